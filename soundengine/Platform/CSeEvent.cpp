@@ -1,0 +1,135 @@
+#include "Platform/CSeEvent.h"
+
+#include <chrono>
+
+namespace SE
+{
+struct CSeEvent::Waiter
+{
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool woken = false;
+};
+
+CSeEvent::CSeEvent(bool manualReset, bool initiallySignalled)
+    : m_signalled(initiallySignalled), m_manualReset(manualReset)
+{
+}
+
+CSeEvent::~CSeEvent() = default;
+
+void CSeEvent::Set()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_signalled = true;
+    if (m_manualReset)
+        m_cond.notify_all();
+    else
+        m_cond.notify_one();
+    for (WaiterLink* link = m_waiters; link; link = link->next)
+    {
+        std::lock_guard<std::mutex> waiterGuard(link->waiter->mutex);
+        link->waiter->woken = true;
+        link->waiter->cond.notify_one();
+    }
+}
+
+void CSeEvent::Reset()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_signalled = false;
+}
+
+bool CSeEvent::IsSignalled()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_signalled;
+}
+
+bool CSeEvent::TryConsumeLocked()
+{
+    if (!m_signalled)
+        return false;
+    if (!m_manualReset)
+        m_signalled = false;
+    return true;
+}
+
+void CSeEvent::AddWaiterLocked(WaiterLink* link)
+{
+    link->next = m_waiters;
+    m_waiters = link;
+}
+
+void CSeEvent::RemoveWaiterLocked(WaiterLink* link)
+{
+    for (WaiterLink** pp = &m_waiters; *pp; pp = &(*pp)->next)
+    {
+        if (*pp == link)
+        {
+            *pp = link->next;
+            return;
+        }
+    }
+}
+
+bool CSeEvent::Wait(uint32_t timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    if (timeoutMs == SE_INFINITE)
+        m_cond.wait(guard, [this] { return m_signalled; });
+    else if (!m_cond.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return m_signalled; }))
+        return false;
+    if (!m_manualReset)
+        m_signalled = false;
+    return true;
+}
+
+int32_t CSeEvent::WaitAny(CSeEvent* const* events, uint32_t count, uint32_t timeoutMs)
+{
+    if (count == 0 || count > MaxWaitObjects)
+        return SE_WAIT_TIMEOUT;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Waiter waiter;
+    WaiterLink links[MaxWaitObjects];
+    bool registered = false;
+    int32_t found = SE_WAIT_TIMEOUT;
+
+    for (;;)
+    {
+        for (uint32_t i = 0; i < count && found < 0; ++i)
+        {
+            CSeEvent* event = events[i];
+            std::lock_guard<std::mutex> guard(event->m_mutex);
+            if (event->TryConsumeLocked())
+                found = static_cast<int32_t>(i);
+            else if (!registered)
+            {
+                links[i].waiter = &waiter;
+                event->AddWaiterLocked(&links[i]);
+            }
+        }
+        if (found >= 0)
+            break;
+        registered = true;
+
+        std::unique_lock<std::mutex> guard(waiter.mutex);
+        if (timeoutMs == SE_INFINITE)
+            waiter.cond.wait(guard, [&] { return waiter.woken; });
+        else if (!waiter.cond.wait_until(guard, deadline, [&] { return waiter.woken; }))
+            break;
+        waiter.woken = false;
+    }
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (links[i].waiter)
+        {
+            std::lock_guard<std::mutex> guard(events[i]->m_mutex);
+            events[i]->RemoveWaiterLocked(&links[i]);
+        }
+    }
+    return found;
+}
+} // namespace SE

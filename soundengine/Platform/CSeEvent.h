@@ -1,0 +1,55 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace SE
+{
+inline constexpr uint32_t SE_INFINITE = 0xFFFFFFFFu;
+
+// Result of a wait: the index of the signalled event, or SE_WAIT_TIMEOUT.
+inline constexpr int32_t SE_WAIT_TIMEOUT = -1;
+
+// Waitable event with manual or automatic reset. An auto-reset event releases one waiter per Set
+// and resets itself; a manual-reset event stays signalled until Reset.
+class CSeEvent
+{
+public:
+    explicit CSeEvent(bool manualReset, bool initiallySignalled = false);
+    ~CSeEvent();
+    CSeEvent(const CSeEvent&) = delete;
+    CSeEvent& operator=(const CSeEvent&) = delete;
+
+    void Set();
+    void Reset();
+    bool IsSignalled();
+
+    // True when signalled within the time-out (milliseconds, SE_INFINITE waits for ever).
+    bool Wait(uint32_t timeoutMs = SE_INFINITE);
+
+    // Waits until any of the events is signalled; returns its index (the lowest one when several
+    // are), or SE_WAIT_TIMEOUT. Consumes the signal of an auto-reset event it returns.
+    static int32_t WaitAny(CSeEvent* const* events, uint32_t count, uint32_t timeoutMs = SE_INFINITE);
+
+    static constexpr uint32_t MaxWaitObjects = 8;
+
+private:
+    struct Waiter;
+    struct WaiterLink
+    {
+        Waiter* waiter = nullptr;
+        WaiterLink* next = nullptr;
+    };
+
+    bool TryConsumeLocked();
+    void AddWaiterLocked(WaiterLink* link);
+    void RemoveWaiterLocked(WaiterLink* link);
+
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    WaiterLink* m_waiters = nullptr;
+    bool m_signalled;
+    const bool m_manualReset;
+};
+} // namespace SE

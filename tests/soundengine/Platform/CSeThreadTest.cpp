@@ -1,0 +1,107 @@
+#include "Platform/CSeThread.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
+
+using namespace SE;
+
+namespace
+{
+struct Observed
+{
+    std::string name;
+    size_t stackSize = 0;
+    int cpu = -1;
+    uint32_t threadId = 0;
+    int runs = 0;
+};
+
+void Observe(void* arg)
+{
+    Observed* observed = static_cast<Observed*>(arg);
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    observed->name = name;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0)
+    {
+        pthread_attr_getstacksize(&attr, &observed->stackSize);
+        pthread_attr_destroy(&attr);
+    }
+    observed->cpu = sched_getcpu();
+    observed->threadId = CSeThread::CurrentThreadId();
+    ++observed->runs;
+}
+} // namespace
+
+TEST(CSeThread, StartsNamedThreadWithMinimumStack)
+{
+    Observed observed;
+    CSeThread thread;
+    SeThreadProperties properties; // 8 KB asked for
+    ASSERT_EQ(thread.Start(&Observe, &observed, "SE::EventManager", properties), SE_Success);
+    EXPECT_TRUE(thread.IsStarted());
+    uint32_t id = thread.GetThreadId();
+    thread.Join();
+    EXPECT_FALSE(thread.IsStarted());
+    EXPECT_EQ(observed.runs, 1);
+    EXPECT_EQ(observed.name, "SE::EventManage"); // Linux keeps 15 characters
+    EXPECT_GE(observed.stackSize, SE_MIN_THREAD_STACK);
+    EXPECT_EQ(observed.threadId, id);
+    EXPECT_NE(id, CSeThread::CurrentThreadId());
+}
+
+TEST(CSeThread, PriorityIsBestEffort)
+{
+    // Raising needs a right an ordinary user lacks; the thread must start either way.
+    for (int32_t priority : {15, 2, 1, 0, -1, -15})
+    {
+        Observed observed;
+        CSeThread thread;
+        SeThreadProperties properties;
+        properties.nPriority = priority;
+        ASSERT_EQ(thread.Start(&Observe, &observed, "SE::IOThread", properties), SE_Success) << priority;
+        thread.Join();
+        EXPECT_EQ(observed.runs, 1);
+    }
+    EXPECT_EQ(CSeThread::PriorityToNice(0), 0);
+    EXPECT_LT(CSeThread::PriorityToNice(2), CSeThread::PriorityToNice(1));
+    EXPECT_EQ(CSeThread::PriorityToNice(15), -20);
+    EXPECT_EQ(CSeThread::PriorityToNice(-15), 19);
+}
+
+TEST(CSeThread, AffinityPinsOrFailsWithoutRunning)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int firstCpu = -1;
+    for (int cpu = 0; cpu < 32 && firstCpu < 0; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            firstCpu = cpu;
+    ASSERT_GE(firstCpu, 0);
+
+    Observed pinned;
+    CSeThread thread;
+    SeThreadProperties properties;
+    properties.dwAffinityMask = 1u << firstCpu;
+    ASSERT_EQ(thread.Start(&Observe, &pinned, "SE::BankManager", properties), SE_Success);
+    thread.Join();
+    EXPECT_EQ(pinned.cpu, firstCpu);
+
+    // A mask naming only processors this process may not use.
+    uint32_t unusable = 0;
+    for (int cpu = 0; cpu < 32; ++cpu)
+        if (!CPU_ISSET(cpu, &allowed))
+            unusable |= 1u << cpu;
+    if (unusable == 0)
+        GTEST_SKIP() << "every processor is usable";
+    Observed refused;
+    properties.dwAffinityMask = unusable;
+    EXPECT_EQ(thread.Start(&Observe, &refused, "SE::BankManager", properties), SE_Fail);
+    EXPECT_FALSE(thread.IsStarted());
+    EXPECT_EQ(refused.runs, 0);
+}
