@@ -1,0 +1,16 @@
+#pragma once
+// A sink of error texts and log lines.
+#include "Containers/Range.h"
+
+namespace Orlavane {
+
+class OutputHandler {
+public:
+    virtual ~OutputHandler() = default;
+    // true: offer the text to the next handler and, after the last, ask for a debugger break;
+    // false: stop here.
+    virtual bool HandleError(StringRange text) = 0;
+    virtual void Print(StringRange line) = 0;
+};
+
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "Shared/OutputHandler.h"
+
+namespace Orlavane {
+
+// A log file handler that is made without a file: it accepts every error silently.
+class OutputHandlerFile : public OutputHandler {
+public:
+    bool HandleError(StringRange text) override;
+    void Print(StringRange line) override;
+};
+
+}

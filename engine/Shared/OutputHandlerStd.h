@@ -1,0 +1,13 @@
+#pragma once
+#include "Shared/OutputHandler.h"
+
+namespace Orlavane {
+
+// Standard output: the text and a line break.
+class OutputHandlerStd : public OutputHandler {
+public:
+    bool HandleError(StringRange text) override;
+    void Print(StringRange line) override;
+};
+
+}

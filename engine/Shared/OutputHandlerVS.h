@@ -1,0 +1,13 @@
+#pragma once
+#include "Shared/OutputHandler.h"
+
+namespace Orlavane {
+
+// The debugger's output: standard error.
+class OutputHandlerVS : public OutputHandler {
+public:
+    bool HandleError(StringRange text) override;
+    void Print(StringRange line) override;
+};
+
+}

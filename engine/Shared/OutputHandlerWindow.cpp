@@ -1,0 +1,49 @@
+#include "Shared/OutputHandlerWindow.h"
+
+#include <cstdlib>
+
+namespace Orlavane {
+
+namespace {
+
+ErrorBoxFunction TheErrorBox = nullptr;
+
+bool BoxAvailable()
+{
+    if (!TheErrorBox || std::getenv("LF_TEST"))
+        return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}
+
+void OutputHandlerWindow::SetErrorBox(ErrorBoxFunction box)
+{
+    TheErrorBox = box;
+}
+
+ErrorBoxFunction OutputHandlerWindow::GetErrorBox()
+{
+    return TheErrorBox;
+}
+
+bool OutputHandlerWindow::HandleError(StringRange text)
+{
+    ErrorBoxAnswer answer = BoxAvailable() ? TheErrorBox(text) : ErrorBoxAnswer::Declined;
+    switch (answer) {
+    case ErrorBoxAnswer::Continue:
+        return false;
+    case ErrorBoxAnswer::Cancel:
+        std::exit(1);
+    case ErrorBoxAnswer::TryAgain:
+    case ErrorBoxAnswer::Declined:
+        break;
+    }
+    return true;
+}
+
+void OutputHandlerWindow::Print(StringRange)
+{
+}
+
+}
