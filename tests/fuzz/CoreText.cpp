@@ -1,0 +1,114 @@
+// fuzz-target-of: engine
+// Text forms, ranges, the parser and a hash map driven by arbitrary bytes: nothing may read out
+// of bounds, and every text that can be written so that it reads back does.
+#include "Containers/Array.h"
+#include "Containers/HashMap.h"
+#include "Containers/Range.h"
+#include "Containers/String.h"
+#include "Containers/StringText.h"
+#include "Shared/OutputHandler.h"
+#include "Shared/OutputManagerImpl.h"
+#include "Shared/Parser.h"
+#include "Shared/StringBuilder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Orlavane;
+
+namespace {
+
+class QuietHandler : public OutputHandler {
+public:
+    bool HandleError(StringRange) override { return false; }
+    void Print(StringRange) override {}
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static OutputManagerImpl manager;
+    manager.AddHandler(new QuietHandler);
+    OutputManager::SetInstance(&manager);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An exact-size copy, so reads past the input's end are caught.
+    std::vector<char> bytes(data, data + size);
+    StringRange text = bytes.empty() ? StringRange() : StringRange(bytes.data(), bytes.data() + size - 1);
+
+    // Reading every value off the front of the text.
+    StringRange cursor = text;
+    while (!cursor.Empty()) {
+        const char* before = cursor.first;
+        String value;
+        StringFromText(value, cursor);
+        Check(cursor.first > before);
+        // Writing it back and reading again gives the same value (unless it holds both quotes).
+        bool both = std::memchr(value.CStr(), '"', static_cast<size_t>(value.Size()))
+            && std::memchr(value.CStr(), '\'', static_cast<size_t>(value.Size()));
+        StringBuilder builder;
+        StringToText(value, builder);
+        StringRange again = builder.Range();
+        String reread;
+        StringFromText(reread, again);
+        Check(both || reread == value);
+    }
+
+    // The parser's cursor never leaves the text.
+    {
+        Parser parser(text);
+        for (int step = 0; step < 64 && !parser.AtEnd(); ++step) {
+            parser.SkipWhitespace();
+            parser.Match("true");
+            StringRange piece;
+            parser.ReadUntil(step % 2 ? ',' : '\n', piece);
+            Check(piece.Empty() || (piece.first >= text.first && piece.last <= text.last));
+        }
+        parser.SetPosition(text.first);
+        Check(parser.Line() >= 1);
+    }
+
+    // Searches and splits stay inside the text.
+    for (const StringRange& piece : SplitAtQuestions(text))
+        Check(piece.Empty() || (piece.first >= text.first && piece.last <= text.last));
+    if (size > 2) {
+        StringRange pattern(text.first, text.first + (data[0] % 3));
+        StringRange found = StringRange::Find(StringRange(text.first + 1, text.last), pattern);
+        Check(found.Empty() || StringRange::Equals(found, pattern));
+    }
+
+    // A map driven by the bytes: insertions and removals of short keys agree with a reference.
+    HashMap<String, int> map;
+    int present[64] = {};
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        char key[2] = {static_cast<char>('A' + data[i] % 64), 0};
+        int slot = data[i] % 64;
+        if (data[i + 1] & 1) {
+            map.Insert(String::FromCString(key), slot);
+            present[slot] = 1;
+        } else if (present[slot]) {
+            Check(map.Remove(StringRange(key)));
+            present[slot] = 0;
+        }
+    }
+    int count = 0;
+    for (int slot = 0; slot < 64; ++slot) {
+        char key[2] = {static_cast<char>('A' + slot), 0};
+        Check((map.Find(StringRange(key)) != nullptr) == (present[slot] != 0));
+        count += present[slot];
+    }
+    Check(static_cast<int>(map.Count()) == count);
+    return 0;
+}
