@@ -9,7 +9,8 @@ CSeIndexedObject* CSeIndexTable::GetPtrAndAddRef(SeUniqueID id)
     {
         if (object->ID() == id)
         {
-            object->AddRef();
+            // Every kind's AddRef is this count change under this lock; the lock is already held.
+            ++object->m_refCount;
             return object;
         }
     }

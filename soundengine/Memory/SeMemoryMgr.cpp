@@ -1,7 +1,7 @@
 #include "Memory/SeMemoryMgr.h"
 
 #include "Memory/CSeTlsfHeap.h"
-#include "Platform/CSeLock.h"
+#include "Platform/CSePlainLock.h"
 #include "Platform/SePageAlloc.h"
 #include "Platform/SeTextConv.h"
 
@@ -28,7 +28,7 @@ struct SeMemPoolRecord
     uint8_t* freeTail = nullptr;
     SeMemPoolAttributes attributes = SeMallocAlloc;
     uint32_t flags = 0;
-    CSeLock lock;
+    CSePlainLock lock;  // never re-entered: a plain lock is enough
     void* heap = nullptr;
     uint32_t alignment = 0;
     uint32_t usedBytes = 0;
@@ -205,7 +205,7 @@ SeMemPoolId CreatePool(void* memory, uint32_t memorySize, uint32_t blockSize, Se
     for (uint32_t i = 0; i < s_maxPools; ++i)
     {
         SeMemPoolRecord& record = s_pools[i];
-        CSeAutoLock<CSeLock> guard(record.lock);
+        CSeAutoLock<CSePlainLock> guard(record.lock);
         if (record.blockCount != 0)
             continue;
         if (!SetUpPool(record, memory, memorySize, blockSize, attributes, blockAlign))
@@ -225,7 +225,7 @@ SERESULT DestroyPool(SeMemPoolId poolId)
     if (result != SE_Success)
         return result;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSeLock> guard(record.lock);
+    CSeAutoLock<CSePlainLock> guard(record.lock);
     record.freeHead = nullptr;
     record.freeTail = nullptr;
     ReleaseMemory(record);
@@ -268,7 +268,7 @@ void* Malign(SeMemPoolId poolId, size_t size, uint32_t alignment)
     SeMemPoolRecord* record = UsedRecord(poolId);
     if (!record || size == 0 || size > UINT32_MAX)
         return nullptr;
-    CSeAutoLock<CSeLock> guard(record->lock);
+    CSeAutoLock<CSePlainLock> guard(record->lock);
     if (!record->heap)
         return nullptr;
     CSeTlsfHeap heap(record->heap);
@@ -283,7 +283,7 @@ void* Malloc(SeMemPoolId poolId, size_t size)
     SeMemPoolRecord* record = UsedRecord(poolId);
     if (!record || size == 0 || size > UINT32_MAX)
         return nullptr;
-    CSeAutoLock<CSeLock> guard(record->lock);
+    CSeAutoLock<CSePlainLock> guard(record->lock);
     if (!record->heap)
         return nullptr;
     CSeTlsfHeap heap(record->heap);
@@ -301,7 +301,7 @@ SERESULT Free(SeMemPoolId poolId, void* pointer)
     SeMemPoolRecord* record = UsedRecord(poolId);
     if (!record)
         return SE_InvalidID;
-    CSeAutoLock<CSeLock> guard(record->lock);
+    CSeAutoLock<CSePlainLock> guard(record->lock);
     // A pointer from another pool would corrupt this heap: refuse it.
     if (!record->heap || !Contains(*record, pointer))
         return SE_Fail;
@@ -358,7 +358,7 @@ SERESULT GetPoolStats(SeMemPoolId poolId, PoolStats& stats)
     if (!s_pools || poolId < 0 || static_cast<uint32_t>(poolId) >= s_maxPools)
         return SE_Fail;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSeLock> guard(record.lock);
+    CSeAutoLock<CSePlainLock> guard(record.lock);
     stats.uReserved = record.usableSize;
     stats.uUsed = record.usedBytes;
     stats.uAllocs = 0;
@@ -374,7 +374,7 @@ void GetPoolMemoryUsed(SeMemPoolId poolId, PoolMemInfo& info)
     if (!s_pools || poolId < 0 || static_cast<uint32_t>(poolId) >= s_maxPools)
         return;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSeLock> guard(record.lock);
+    CSeAutoLock<CSePlainLock> guard(record.lock);
     info.uReserved = record.usableSize;
     info.uUsed = record.usedBytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/CSeAutoLock.h"
+
 #include <mutex>
 
 namespace SE
@@ -22,19 +24,5 @@ public:
 
 private:
     std::recursive_mutex m_mutex;
-};
-
-// Holds a lock for the lifetime of a scope.
-template <class TLock>
-class CSeAutoLock
-{
-public:
-    explicit CSeAutoLock(TLock& lock) : m_lock(lock) { m_lock.Lock(); }
-    ~CSeAutoLock() { m_lock.Unlock(); }
-    CSeAutoLock(const CSeAutoLock&) = delete;
-    CSeAutoLock& operator=(const CSeAutoLock&) = delete;
-
-private:
-    TLock& m_lock;
 };
 } // namespace SE

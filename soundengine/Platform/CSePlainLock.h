@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/CSeAutoLock.h"
+
 #include <mutex>
 
 namespace SE
