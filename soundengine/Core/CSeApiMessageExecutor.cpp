@@ -1,0 +1,127 @@
+#include "Core/CSeApiMessageExecutor.h"
+
+#include "Hierarchy/CSeVoiceManager.h"
+#include "LowerEngine/LEngine.h"
+
+namespace SE
+{
+namespace
+{
+// Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
+// yet; each fills its own when it arrives.
+
+void PostEvent(const SeApiMsgPostEvent&) {}                     // Seam: event posting (delayed actions)
+void SetRTPC(const SeApiMsgSetRTPC&) {}                         // Seam: game-parameter manager
+void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition&) {}           // Seam: game-parameter manager
+void ResetRTPC(const SeApiMsgResetRTPC&) {}                     // Seam: game-parameter manager
+void ResetRTPCWithTransition(const SeApiMsgResetRTPCWithTransition&) {}       // Seam: game-parameter manager
+void SetState(const SeApiMsgSetState&) {}                       // Seam: state manager
+void SetSwitch(const SeApiMsgSetSwitch&) {}                     // Seam: game-parameter manager
+void PostTrigger(const SeApiMsgPostTrigger&) {}                 // Seam: state manager (triggers)
+void RegisterGameObj(const SeApiMsgRegisterGameObj&) {}         // Seam: game-object registry
+void UnregisterGameObj(const SeApiMsgUnregisterGameObj&) {}     // Seam: game-object registry
+void SetPosition(const SeApiMsgSetPosition&) {}                 // Seam: game-object registry
+void SetActiveListeners(const SeApiMsgSetActiveListeners&) {}   // Seam: game-object registry
+void SetListenerPosition(const SeApiMsgSetListenerPosition&) {} // Seam: listeners
+void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization&) {} // Seam: listeners
+void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues&) {}         // Seam: game-object registry
+void SetOutputBusVolume(const SeApiMsgSetGameObjectOutputBusVolume&) {}     // Seam: game-object registry
+void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes&) {}                   // Seam: environment curves
+void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion&) {} // Seam: game-object registry
+void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence&) {}             // Seam: dynamic sequences
+void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand&) {}       // Seam: dynamic sequences
+void StopAll(const SeApiMsgStopAll&) {}                         // Seam: event commands
+void SetListenerPipeline(const SeApiMsgSetListenerPipeline&) {} // Seam: listeners
+void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motion devices
+void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
+void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
+void StopPlayingID(const SeApiMsgStopPlayingID&) {}             // Seam: event commands
+void EventAction(const SeApiMsgEventAction&) {}                 // Seam: event commands
+void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor&) {} // Seam: game-object registry
+void SetMultiplePositions(const SeApiMsgSetMultiplePositions&) {} // Seam: game-object registry
+void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
+void Seek(const SeApiMsgSeek&) {}                               // Seam: event commands
+void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: event commands
+void SetEffect(const SeApiMsgSetEffect&) {}                     // Seam: hierarchy nodes
+
+void KillBank(const SeApiMsgKillBank& message)
+{
+    // Voices must let go of the bank's media before the bank manager releases it.
+    CSeVoiceManager::StopVoicesUsingBank(message.bank);
+    // Seam: the bank manager releases its bank record here.
+}
+
+void SetPanningRule(const SeApiMsgSetPanningRule& message)
+{
+    LEngine::SetPanningRule(message.rule);
+}
+
+// Calls the handler when the message is as long as its record.
+template <class TMessage>
+void Run(const SeApiMessage& message, void (*handler)(const TMessage&))
+{
+    if (message.size >= sizeof(TMessage))
+        handler(reinterpret_cast<const TMessage&>(message));
+}
+
+void RunMultiplePositions(const SeApiMessage& message)
+{
+    if (message.size < sizeof(SeApiMsgSetMultiplePositions))
+        return;
+    const auto& positions = reinterpret_cast<const SeApiMsgSetMultiplePositions&>(message);
+    if (message.size >= sizeof(SeApiMsgSetMultiplePositions) + positions.count * sizeof(SeSoundPosition))
+        SetMultiplePositions(positions);
+}
+} // namespace
+
+void CSeApiMessageExecutor::Execute(const SeApiMessage& message)
+{
+    switch (message.type)
+    {
+    case SeApiMsg_PostEvent:                    Run(message, PostEvent); break;
+    case SeApiMsg_SetRTPC:                      Run(message, SetRTPC); break;
+    case SeApiMsg_SetRTPCWithTransition:        Run(message, SetRTPCWithTransition); break;
+    case SeApiMsg_ResetRTPC:                    Run(message, ResetRTPC); break;
+    case SeApiMsg_ResetRTPCWithTransition:      Run(message, ResetRTPCWithTransition); break;
+    case SeApiMsg_SetState:                     Run(message, SetState); break;
+    case SeApiMsg_SetSwitch:                    Run(message, SetSwitch); break;
+    case SeApiMsg_PostTrigger:                  Run(message, PostTrigger); break;
+    case SeApiMsg_RegisterGameObj:              Run(message, RegisterGameObj); break;
+    case SeApiMsg_UnregisterGameObj:            Run(message, UnregisterGameObj); break;
+    case SeApiMsg_SetPosition:                  Run(message, SetPosition); break;
+    case SeApiMsg_SetActiveListeners:           Run(message, SetActiveListeners); break;
+    case SeApiMsg_SetListenerPosition:          Run(message, SetListenerPosition); break;
+    case SeApiMsg_SetListenerSpatialization:    Run(message, SetListenerSpatialization); break;
+    case SeApiMsg_SetGameObjectAuxSendValues:   Run(message, SetAuxSendValues); break;
+    case SeApiMsg_SetGameObjectOutputBusVolume: Run(message, SetOutputBusVolume); break;
+    case SeApiMsg_SetAuxBusVolumes:             Run(message, SetAuxBusVolumes); break;
+    case SeApiMsg_SetObstructionAndOcclusion:   Run(message, SetObstructionAndOcclusion); break;
+    case SeApiMsg_OpenDynamicSequence:          Run(message, OpenDynamicSequence); break;
+    case SeApiMsg_DynamicSequenceCommand:       Run(message, DynamicSequenceCommand); break;
+    case SeApiMsg_KillBank:                     Run(message, KillBank); break;
+    case SeApiMsg_StopAll:                      Run(message, StopAll); break;
+    case SeApiMsg_SetListenerPipeline:          Run(message, SetListenerPipeline); break;
+    case SeApiMsg_MotionPlayerListener:         Run(message, MotionPlayerListener); break;
+    case SeApiMsg_MotionPlayerDevice:           Run(message, MotionPlayerDevice); break;
+    case SeApiMsg_MotionPlayerVolume:           Run(message, MotionPlayerVolume); break;
+    case SeApiMsg_StopPlayingID:                Run(message, StopPlayingID); break;
+    case SeApiMsg_EventAction:                  Run(message, EventAction); break;
+    case SeApiMsg_SetAttenuationScalingFactor:  Run(message, SetAttenuationScalingFactor); break;
+    case SeApiMsg_SetMultiplePositions:         RunMultiplePositions(message); break;
+    case SeApiMsg_SetListenerScalingFactor:     Run(message, SetListenerScalingFactor); break;
+    case SeApiMsg_Seek:                         Run(message, Seek); break;
+    case SeApiMsg_SourcePlugin:                 Run(message, SourcePlugin); break;
+    case SeApiMsg_SetEffect:                    Run(message, SetEffect); break;
+    case SeApiMsg_SetPanningRule:               Run(message, SetPanningRule); break;
+    default:                                    break;
+    }
+}
+
+void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage&)
+{
+    // Seam: the owners of the references release them here: a post (the playing id's action
+    // reference, the event, the external sources), a dynamic-sequence command (the sequence; a
+    // close also the playing id's action reference), an event action or a seek (the event).
+    // Every other type holds nothing.
+}
+} // namespace SE
