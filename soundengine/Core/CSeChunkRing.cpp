@@ -50,7 +50,7 @@ bool CSeChunkRing::InsertChunk(SeUInt32 position)
     if (m_chunkCount == m_chunkCapacity)
     {
         const SeUInt32 capacity = m_chunkCapacity + ChunkArrayGrowth;
-        Chunk* chunks = static_cast<Chunk*>(MemoryMgr::Malloc(m_poolId, capacity * sizeof(Chunk)));
+        Chunk* chunks = static_cast<Chunk*>(MemoryMgr::Malign(m_poolId, capacity * sizeof(Chunk), ChunkAlignment));
         if (!chunks)
         {
             MemoryMgr::Free(m_poolId, buffer);
