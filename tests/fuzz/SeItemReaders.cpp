@@ -1,0 +1,145 @@
+// fuzz-target-of: soundengine
+// Bank item bodies of events and states, graph-curve points, and pool heap operation sequences.
+// The first byte picks the reader; the rest is its input.
+#include "Core/CSeEventObject.h"
+#include "Core/CSeGraphCurve.h"
+#include "Core/CSeObjectIndex.h"
+#include "Core/CSeStatePropertySet.h"
+#include "Hierarchy/CSeEventAction.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace SE;
+
+namespace
+{
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void ReadEvent(const uint8_t* data, size_t size)
+{
+    std::vector<CSeEventAction*> actions;
+    for (uint32_t id = 1; id <= 8; ++id)
+    {
+        CSeEventAction* action = SeNew<CSeEventAction>(g_DefaultPoolId, id);
+        g_pIndex->Table(SeIndexType_Action).Insert(action);
+        actions.push_back(action);
+    }
+    CSeEventObject* event = CSeEventObject::Create(1);
+    CSeEventObject* second = CSeEventObject::Create(2);
+    event->ReadFromBank(data, static_cast<uint32_t>(size));
+    second->ReadFromBank(data, static_cast<uint32_t>(size));
+    for (CSeEventAction* action = event->FirstAction(); action; action = action->m_pNextAction)
+        Check(action->ID() >= 1 && action->ID() <= 8);
+    event->Release();
+    second->Release();
+    for (CSeEventAction* action : actions)
+        Check(action->Release() == 0);
+}
+
+void ReadState(const uint8_t* data, size_t size)
+{
+    CSeStatePropertySet* state = CSeStatePropertySet::Create(1);
+    if (state->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
+        for (uint32_t i = 0; i < state->Properties().Count(); ++i)
+        {
+            uint32_t value;
+            Check(state->Properties().FindRaw(state->Properties().IdAt(i), value));
+        }
+    state->Release();
+}
+
+void EvaluateCurve(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return;
+    CSeGraphCurve curve;
+    curve.SetFromBytes(data + 1, static_cast<uint32_t>((size - 1) / 12), data[0] & 3);
+    for (float x : {-1e30f, -2.0f, -0.5f, 0.0f, 0.3f, 1.0f, 7.5f, 1e30f})
+    {
+        uint32_t hint = 0;
+        curve.Evaluate(x, hint);
+        hint = 0;
+        curve.EvaluateInteger(x, hint);
+    }
+}
+
+// Each 3-byte op: allocate (aligned or not) a size, or free a slot; contents are checked.
+void RunHeap(const uint8_t* data, size_t size)
+{
+    SeMemPoolId pool = MemoryMgr::CreatePool(nullptr, 3196 + 4096, 4, SeMallocAlloc);
+    struct Block
+    {
+        uint8_t* p = nullptr;
+        uint32_t size = 0;
+        uint8_t tag = 0;
+    };
+    Block blocks[16];
+    for (size_t i = 0; i + 3 <= size; i += 3)
+    {
+        Block& block = blocks[data[i] & 15];
+        uint32_t request = (static_cast<uint32_t>(data[i + 1]) << 4) | (data[i + 2] & 15);
+        if (block.p)
+        {
+            for (uint32_t j = 0; j < block.size; ++j)
+                Check(block.p[j] == block.tag);
+            Check(MemoryMgr::Free(pool, block.p) == SE_Success);
+            block = Block();
+            continue;
+        }
+        uint32_t alignment = (data[i + 2] >> 4) ? 4u << (data[i + 2] >> 5) : 0;
+        void* p = alignment ? MemoryMgr::Malign(pool, request, alignment) : MemoryMgr::Malloc(pool, request);
+        if (!p)
+            continue;
+        if (alignment)
+            Check(reinterpret_cast<uintptr_t>(p) % alignment == 0);
+        block = {static_cast<uint8_t*>(p), request, static_cast<uint8_t>(i)};
+        std::memset(p, block.tag, request);
+    }
+    for (Block& block : blocks)
+        if (block.p)
+            MemoryMgr::Free(pool, block.p);
+    MemoryMgr::PoolMemInfo info;
+    MemoryMgr::GetPoolMemoryUsed(pool, info);
+    Check(info.uUsed == 0);
+    MemoryMgr::DestroyPool(pool);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    SePoolTableSettings settings{4};
+    MemoryMgr::Init(&settings);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
+    g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
+
+    switch (data[0] % 4)
+    {
+    case 0: ReadEvent(data + 1, size - 1); break;
+    case 1: ReadState(data + 1, size - 1); break;
+    case 2: EvaluateCurve(data + 1, size - 1); break;
+    default: RunHeap(data + 1, size - 1); break;
+    }
+
+    MemoryMgr::PoolMemInfo info;
+    MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
+    const uint32_t indexBytes = info.uUsed;
+    SeDelete(g_DefaultPoolId, g_pIndex);
+    g_pIndex = nullptr;
+    MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
+    Check(info.uUsed == 0 && indexBytes > 0);
+    MemoryMgr::Term();
+    g_DefaultPoolId = SE_INVALID_POOL_ID;
+    return 0;
+}
