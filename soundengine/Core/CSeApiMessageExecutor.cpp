@@ -1,5 +1,7 @@
 #include "Core/CSeApiMessageExecutor.h"
 
+#include "Core/CSeEventObject.h"
+#include "Core/CSePlayingIdMgr.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 
@@ -7,10 +9,23 @@ namespace SE
 {
 namespace
 {
+// What the messages that hold references give back, executed or not.
+void ReleasePost(const SeApiMsgPostEvent& message)
+{
+    g_pPlayingIdMgr->ReleaseActionRef(message.playingId);
+    message.event->Release();
+    // Seam: event posting releases its external-source array here.
+}
+
 // Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
 // yet; each fills its own when it arrives.
 
-void PostEvent(const SeApiMsgPostEvent&) {}                     // Seam: event posting (delayed actions)
+void PostEvent(const SeApiMsgPostEvent& message)
+{
+    // Seam: event posting turns each action of the event into a delayed action here.
+    ReleasePost(message);
+}
+
 void SetRTPC(const SeApiMsgSetRTPC&) {}                         // Seam: game-parameter manager
 void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition&) {}           // Seam: game-parameter manager
 void ResetRTPC(const SeApiMsgResetRTPC&) {}                     // Seam: game-parameter manager
@@ -36,11 +51,21 @@ void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motio
 void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
 void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
 void StopPlayingID(const SeApiMsgStopPlayingID&) {}             // Seam: event commands
-void EventAction(const SeApiMsgEventAction&) {}                 // Seam: event commands
+void EventAction(const SeApiMsgEventAction& message)
+{
+    // Seam: the event commands act on the event's actions here.
+    message.event->Release();
+}
+
 void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor&) {} // Seam: game-object registry
 void SetMultiplePositions(const SeApiMsgSetMultiplePositions&) {} // Seam: game-object registry
 void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
-void Seek(const SeApiMsgSeek&) {}                               // Seam: event commands
+void Seek(const SeApiMsgSeek& message)
+{
+    // Seam: the event commands seek the event's play actions here.
+    message.event->Release();
+}
+
 void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: event commands
 void SetEffect(const SeApiMsgSetEffect&) {}                     // Seam: hierarchy nodes
 
@@ -117,11 +142,25 @@ void CSeApiMessageExecutor::Execute(const SeApiMessage& message)
     }
 }
 
-void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage&)
+void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage& message)
 {
-    // Seam: the owners of the references release them here: a post (the playing id's action
-    // reference, the event, the external sources), a dynamic-sequence command (the sequence; a
-    // close also the playing id's action reference), an event action or a seek (the event).
-    // Every other type holds nothing.
+    switch (message.type)
+    {
+    case SeApiMsg_PostEvent:
+        Run(message, ReleasePost);
+        break;
+    case SeApiMsg_EventAction:
+        Run<SeApiMsgEventAction>(message, [](const SeApiMsgEventAction& m) { m.event->Release(); });
+        break;
+    case SeApiMsg_Seek:
+        Run<SeApiMsgSeek>(message, [](const SeApiMsgSeek& m) { m.event->Release(); });
+        break;
+    case SeApiMsg_DynamicSequenceCommand:
+        // Seam: dynamic sequences release the sequence here (a close also its playing id's
+        // action reference).
+    default:
+        // Nothing else holds a reference.
+        break;
+    }
 }
 } // namespace SE

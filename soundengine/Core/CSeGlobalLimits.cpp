@@ -1,5 +1,8 @@
 #include "Core/CSeGlobalLimits.h"
 
+#include "Core/SeDbConversion.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace SE
@@ -24,7 +27,7 @@ SERESULT CSeGlobalLimits::SetVolumeThreshold(SeReal32 dB, SeUInt32 rank)
     {
         s_thresholdRank = rank;
         s_thresholdDb = dB;
-        s_thresholdLinear = std::pow(10.0f, dB / 20.0f);
+        s_thresholdLinear = std::max(std::pow(10.0f, dB / 20.0f), DbToLinear(dB));
     }
     return SE_Success;
 }

@@ -4,6 +4,7 @@
 #include "Core/CSeEventManager.h"
 #include "Core/CSeGlobalLimits.h"
 #include "Core/CSeHostGlobalContext.h"
+#include "Core/CSeObjectIndex.h"
 #include "Core/CSePathMgr.h"
 #include "Core/CSePlayingIdMgr.h"
 #include "Core/CSeRTPCMgr.h"
@@ -87,10 +88,13 @@ SERESULT CreateManagers()
 {
     g_TicksPerMs = static_cast<SeReal32>(Clock::PerformanceFrequency() / 1000);
 
-    SERESULT result = SE_Success;
-    // Seam: the object index is created first.
-    if (result == SE_Success)
-        result = CreateManager(g_pRTPCMgr);
+    if (!g_pIndex)
+    {
+        g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
+        if (!g_pIndex)
+            return SE_InsufficientMemory;
+    }
+    SERESULT result = CreateManager(g_pRTPCMgr);
     if (result == SE_Success)
         result = CreateManager(g_pEnvCurveMgr);
     // Seam: the bank manager comes here; its start-up starts the bank thread.
@@ -254,7 +258,9 @@ void Term()
         SeDelete(g_DefaultPoolId, g_pEventMgr);
         g_pEventMgr = nullptr;
     }
-    // Seam: the bank manager ends here, then the object index releases what the engine made.
+    // Seam: the bank manager ends here.
+    if (g_pIndex)
+        g_pIndex->Term();
 
     DestroyManager(g_pStateGroupMgr);
     DestroyManager(g_pPathMgr);
@@ -264,7 +270,8 @@ void Term()
     DestroyManager(g_pPositionTable);
     DestroyManager(g_pEnvCurveMgr);
     DestroyManager(g_pRTPCMgr);
-    // Seam: the object index ends last.
+    SeDelete(g_DefaultPoolId, g_pIndex);
+    g_pIndex = nullptr;
 
     if (g_DefaultPoolId != SE_INVALID_POOL_ID)
     {

@@ -7,6 +7,9 @@
 
 #include "Core/CSeBehavioralExtensions.h"
 #include "Core/SeAuxSendValue.h"
+#include "Core/SeCallback.h"
+#include "Core/SeCurveInterpolation.h"
+#include "Core/SeExternalSourceInfo.h"
 #include "Core/SeInitSettings.h"
 #include "Core/SeListenerPosition.h"
 #include "Core/SePlatformInitSettings.h"
@@ -29,8 +32,15 @@ using SeStateChangeHook = bool (*)(SeStateGroupID stateGroup, SeStateID state);
 // Called by the bank reader for hierarchy items of a type it has no loader for; 3 means not mine.
 using SeHircItemHook = SERESULT (*)(const void* itemHeader, CSeLoadedBank* bank, SeBankID bankId);
 
-// Curve of a transition, as SeCurveInterpolation numbers: 4 is linear.
-inline constexpr SeUInt32 SE_CURVE_LINEAR = 4;
+// What ExecuteActionOnEvent does to everything an event started.
+enum SeActionOnEventType : SeUInt32
+{
+    SeActionOnEvent_Stop = 0,
+    SeActionOnEvent_Pause = 1,
+    SeActionOnEvent_Resume = 2,
+    SeActionOnEvent_Break = 3,
+};
+
 
 namespace SoundEngine
 {
@@ -79,17 +89,47 @@ SERESULT RenderAudio();
 
 // Queued calls. Named forms return 15 when a name is null or hashes to 0.
 SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeUInt32 curve = SE_CURVE_LINEAR);
+                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeUInt32 curve = SE_CURVE_LINEAR);
+                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT SetRTPCValue(const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeUInt32 curve = SE_CURVE_LINEAR);
+                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(SeRtpcID rtpcId, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeUInt32 curve = SE_CURVE_LINEAR);
+                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(const char* rtpcName, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeUInt32 curve = SE_CURVE_LINEAR);
+                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(const SeWChar* rtpcName, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeUInt32 curve = SE_CURVE_LINEAR);
+                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+
+// Posting: the new playing id, or 0 for an unknown event (or a name hashing to 0) or when the
+// playing id cannot be recorded; nothing is queued then.
+SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
+                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
+                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
+                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
+                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
+                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
+                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+
+// Act on what an event started; 2 for an unknown event, which queues nothing.
+SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
+                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
+                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
+SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
+                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
+                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
+SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
+                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
+                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
+// Seek to a position in milliseconds, or to a fraction of the duration.
+SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
 
 // The state "none" is sent as state id 0.
 SERESULT SetState(SeStateGroupID stateGroup, SeStateID state);
@@ -140,7 +180,7 @@ SERESULT SetActorMixerEffect(SeUniqueID actorMixerId, SeUInt32 slot, SeUniqueID 
 SERESULT SetPanningRule(SePanningRule rule);
 
 SERESULT StopAll(SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT);
-SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration = 0, SeUInt32 curve = SE_CURVE_LINEAR);
+SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 // The new playing id, or 0 when the message could not be queued.
 SePlayingID PlaySourcePlugin(SePluginID pluginId, SeUInt32 companyId, SeGameObjectID gameObj);
 SERESULT StopSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SePlayingID playingId);

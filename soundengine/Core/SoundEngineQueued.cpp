@@ -2,11 +2,15 @@
 
 #include "Core/CSeChunkRing.h"
 #include "Core/CSeEventManager.h"
+#include "Core/CSeEventObject.h"
+#include "Core/CSeObjectIndex.h"
+#include "Core/CSePlayingIdMgr.h"
 #include "Core/SeApiMessage.h"
 #include "Core/SoundEngine.h"
 #include "Core/SoundEngineState.h"
 
 #include <new>
+#include <type_traits>
 
 namespace SE
 {
@@ -37,11 +41,174 @@ bool NameToId(const TChar* name, SeUInt32& id)
     id = SoundEngine::GetIDFromString(name);
     return id != 0;
 }
+// The event with a reference for the message, or null when it is not loaded.
+CSeEventObject* FindEvent(SeUniqueID eventId)
+{
+    if (!g_pIndex)
+        return nullptr;
+    return static_cast<CSeEventObject*>(g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(eventId));
+}
+
+SERESULT QueueEventAction(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
+                          SeCurveInterpolation curve, SePlayingID playingId)
+{
+    if (!g_pEventMgr)
+        return SE_Fail;
+    CSeEventObject* event = FindEvent(eventId);
+    if (!event)
+        return SE_Fail;
+    auto message = MakeMessage<SeApiMsgEventAction>(SeApiMsg_EventAction);
+    message.event = event;
+    message.gameObj = gameObj;
+    message.actionKind = action;
+    message.duration = duration;
+    message.curve = curve;
+    message.playingId = playingId;
+    const SERESULT result = Queue(message);
+    if (result != SE_Success)
+        event->Release();
+    return result;
+}
+
+template <class TPosition>
+SERESULT QueueSeek(SeUniqueID eventId, SeGameObjectID gameObj, TPosition position, bool seekToNearestMarker)
+{
+    if (!g_pEventMgr)
+        return SE_Fail;
+    CSeEventObject* event = FindEvent(eventId);
+    if (!event)
+        return SE_Fail;
+    auto message = MakeMessage<SeApiMsgSeek>(SeApiMsg_Seek);
+    message.event = event;
+    message.gameObj = gameObj;
+    if constexpr (std::is_same_v<TPosition, SeReal32>)
+    {
+        message.positionFraction = position;
+        message.isFraction = 1;
+    }
+    else
+    {
+        message.positionMs = position;
+        message.isFraction = 0;
+    }
+    message.snapToNearestMarker = seekToNearestMarker ? 1 : 0;
+    const SERESULT result = Queue(message);
+    if (result != SE_Success)
+        event->Release();
+    return result;
+}
 } // namespace
 
 namespace SoundEngine
 {
-SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
+                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+{
+    if (!g_pEventMgr)
+        return SE_INVALID_PLAYING_ID;
+    // Seam: event posting copies the external sources; until it does, a post carrying some fails
+    // like one whose copy failed.
+    if (externalSourceCount != 0 && externalSources)
+        return SE_INVALID_PLAYING_ID;
+
+    CSeEventObject* event = FindEvent(eventId);
+    if (!event)
+        return SE_INVALID_PLAYING_ID;
+    const SePlayingID playingId = NextPlayingID();
+    if (g_pPlayingIdMgr->AddPlayingID(playingId, gameObj, eventId, callbackFlags, callback, cookie) != SE_Success)
+    {
+        event->Release();
+        return SE_INVALID_PLAYING_ID;
+    }
+
+    auto message = MakeMessage<SeApiMsgPostEvent>(SeApiMsg_PostEvent);
+    message.gameObj = gameObj;
+    message.playingId = playingId;
+    message.targetPlayingId = targetPlayingId;
+    message.externalSources = nullptr;
+    message.event = event;
+    if (Queue(message) != SE_Success)
+    {
+        event->Release();
+        g_pPlayingIdMgr->ReleaseActionRef(playingId);
+        return SE_INVALID_PLAYING_ID;
+    }
+    return playingId;
+}
+
+SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
+                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+{
+    SeUniqueID id;
+    if (!NameToId(eventName, id))
+        return SE_INVALID_PLAYING_ID;
+    return PostEvent(id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
+}
+
+SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
+                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+{
+    SeUniqueID id;
+    if (!NameToId(eventName, id))
+        return SE_INVALID_PLAYING_ID;
+    return PostEvent(id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
+}
+
+SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
+                              SeCurveInterpolation curve, SePlayingID playingId)
+{
+    return QueueEventAction(eventId, action, gameObj, duration, curve, playingId);
+}
+
+SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
+                              SeCurveInterpolation curve, SePlayingID playingId)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueEventAction(id, action, gameObj, duration, curve, playingId) : SE_IDNotFound;
+}
+
+SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
+                              SeCurveInterpolation curve, SePlayingID playingId)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueEventAction(id, action, gameObj, duration, curve, playingId) : SE_IDNotFound;
+}
+
+SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker)
+{
+    return QueueSeek(eventId, gameObj, position, seekToNearestMarker);
+}
+
+SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker)
+{
+    return QueueSeek(eventId, gameObj, fraction, seekToNearestMarker);
+}
+
+SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueSeek(id, gameObj, position, seekToNearestMarker) : SE_IDNotFound;
+}
+
+SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueSeek(id, gameObj, fraction, seekToNearestMarker) : SE_IDNotFound;
+}
+
+SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueSeek(id, gameObj, position, seekToNearestMarker) : SE_IDNotFound;
+}
+
+SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker)
+{
+    SeUniqueID id;
+    return NameToId(eventName, id) ? QueueSeek(id, gameObj, fraction, seekToNearestMarker) : SE_IDNotFound;
+}
+
+SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     if (duration == 0)
     {
@@ -60,19 +227,19 @@ SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj
     return Queue(message);
 }
 
-SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? SetRTPCValue(id, value, gameObj, duration, curve) : SE_IDNotFound;
 }
 
-SERESULT SetRTPCValue(const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SERESULT SetRTPCValue(const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? SetRTPCValue(id, value, gameObj, duration, curve) : SE_IDNotFound;
 }
 
-SERESULT ResetRTPCValue(SeRtpcID rtpcId, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SERESULT ResetRTPCValue(SeRtpcID rtpcId, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     if (duration == 0)
     {
@@ -89,13 +256,13 @@ SERESULT ResetRTPCValue(SeRtpcID rtpcId, SeGameObjectID gameObj, SeTimeMs durati
     return Queue(message);
 }
 
-SERESULT ResetRTPCValue(const char* rtpcName, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SERESULT ResetRTPCValue(const char* rtpcName, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? ResetRTPCValue(id, gameObj, duration, curve) : SE_IDNotFound;
 }
 
-SERESULT ResetRTPCValue(const SeWChar* rtpcName, SeGameObjectID gameObj, SeTimeMs duration, SeUInt32 curve)
+SERESULT ResetRTPCValue(const SeWChar* rtpcName, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? ResetRTPCValue(id, gameObj, duration, curve) : SE_IDNotFound;
@@ -375,7 +542,7 @@ SERESULT StopAll(SeGameObjectID gameObj)
     return Queue(message);
 }
 
-SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration, SeUInt32 curve)
+SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration, SeCurveInterpolation curve)
 {
     auto message = MakeMessage<SeApiMsgStopPlayingID>(SeApiMsg_StopPlayingID);
     message.playingId = playingId;

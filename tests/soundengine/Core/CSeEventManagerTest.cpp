@@ -2,6 +2,8 @@
 
 #include "Core/CSeChunkRing.h"
 #include "Core/CSeEventManager.h"
+#include "Core/CSeEventObject.h"
+#include "Core/CSeObjectIndex.h"
 #include "Core/SeApiMessage.h"
 #include "Core/SeGlobalLock.h"
 #include "Core/SoundEngine.h"
@@ -88,7 +90,7 @@ TEST_F(EventManagerTest, EveryQueuedCallIsWrittenInOrderWithItsFields)
              const auto& r = m.As<SeApiMsgSetRTPC>();
              EXPECT_EQ(r.rtpcId, 101u); EXPECT_EQ(r.value, 0.5f); EXPECT_EQ(r.gameObj, 7u);
          }},
-        {[] { return SoundEngine::SetRTPCValue("Speed", 2.0f, SE_INVALID_GAME_OBJECT, 300, 1); }, SeApiMsg_SetRTPCWithTransition,
+        {[] { return SoundEngine::SetRTPCValue("Speed", 2.0f, SE_INVALID_GAME_OBJECT, 300, SeCurveInterpolation_Sine); }, SeApiMsg_SetRTPCWithTransition,
          [](const Captured& m) {
              const auto& r = m.As<SeApiMsgSetRTPCWithTransition>();
              EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed")); EXPECT_EQ(r.value, 2.0f);
@@ -99,7 +101,7 @@ TEST_F(EventManagerTest, EveryQueuedCallIsWrittenInOrderWithItsFields)
              const auto& r = m.As<SeApiMsgResetRTPC>();
              EXPECT_EQ(r.rtpcId, 102u); EXPECT_EQ(r.gameObj, 8u);
          }},
-        {[] { return SoundEngine::ResetRTPCValue(u"Speed", 9, 50, 5); }, SeApiMsg_ResetRTPCWithTransition,
+        {[] { return SoundEngine::ResetRTPCValue(u"Speed", 9, 50, SeCurveInterpolation_SCurve); }, SeApiMsg_ResetRTPCWithTransition,
          [](const Captured& m) {
              const auto& r = m.As<SeApiMsgResetRTPCWithTransition>();
              EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed")); EXPECT_EQ(r.gameObj, 9u);
@@ -211,7 +213,7 @@ TEST_F(EventManagerTest, EveryQueuedCallIsWrittenInOrderWithItsFields)
              const auto& r = m.As<SeApiMsgMotionPlayerVolume>();
              EXPECT_EQ(r.volumeDb, -6.0f); EXPECT_EQ(r.player, 200u);
          }},
-        {[] { return SoundEngine::StopPlayingID(41, 500, 8); }, SeApiMsg_StopPlayingID,
+        {[] { return SoundEngine::StopPlayingID(41, 500, SeCurveInterpolation_Exp3); }, SeApiMsg_StopPlayingID,
          [](const Captured& m) {
              const auto& r = m.As<SeApiMsgStopPlayingID>();
              EXPECT_EQ(r.playingId, 41u); EXPECT_EQ(r.duration, 500); EXPECT_EQ(r.curve, 8u);
@@ -408,4 +410,69 @@ TEST_F(EventManagerTest, FullRingMakesTheWriterWaitUntilTheAudioThreadDrainsIt)
     EXPECT_EQ(g_pEventMgr->RingChunkCount(), 2u);
     // The whole ring ran without any RenderAudio, because a writer waited.
     EXPECT_GE(CSeEventManager::CommandSequence(), static_cast<SeUInt32>(Calls - capacity));
+}
+
+TEST_F(EventManagerTest, EventMessagesHoldTheEventUntilExecutedOrDropped)
+{
+    Start();
+    const SeUniqueID eventId = SoundEngine::GetIDFromString("Play_Step");
+    CSeEventObject* event = CSeEventObject::Create(eventId);
+    ASSERT_NE(event, nullptr);
+    event->AddToIndex();
+
+    // Unknown events queue nothing.
+    EXPECT_EQ(SoundEngine::PostEvent("Play_Other", 5), SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(SoundEngine::PostEvent(static_cast<const char*>(nullptr), 5), SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(SoundEngine::ExecuteActionOnEvent(eventId + 1, SeActionOnEvent_Stop), SE_Fail);
+    EXPECT_EQ(SoundEngine::SeekOnEvent(u"Play_Other", 5, 0.5f), SE_Fail);
+    EXPECT_EQ(SoundEngine::SeekOnEvent(static_cast<const char*>(nullptr), 5, 100), SE_IDNotFound);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(event->RefCount(), 1);
+
+    const SePlayingID playingId = SoundEngine::PostEvent(u"PLAY_STEP", 5, 0, nullptr, nullptr, 0, nullptr, 77);
+    ASSERT_NE(playingId, SE_INVALID_PLAYING_ID);
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent("Play_Step", SeActionOnEvent_Pause, 6, 250, SeCurveInterpolation_Sine, playingId), SE_Success);
+    ASSERT_EQ(SoundEngine::SeekOnEvent(eventId, 7, 0.25f, true), SE_Success);
+    ASSERT_EQ(SoundEngine::SeekOnEvent(eventId, 8, 1500), SE_Success);
+    EXPECT_EQ(event->RefCount(), 5);
+
+    const std::vector<Captured> queued = Queued();
+    ASSERT_EQ(queued.size(), 4u);
+    const auto& post = queued[0].As<SeApiMsgPostEvent>();
+    EXPECT_EQ(post.header.type, SeApiMsg_PostEvent);
+    EXPECT_EQ(post.gameObj, 5u);
+    EXPECT_EQ(post.playingId, playingId);
+    EXPECT_EQ(post.targetPlayingId, 77u);
+    EXPECT_EQ(post.zero, 0u);
+    EXPECT_EQ(post.externalSources, nullptr);
+    EXPECT_EQ(post.event, event);
+    const auto& action = queued[1].As<SeApiMsgEventAction>();
+    EXPECT_EQ(action.event, event);
+    EXPECT_EQ(action.gameObj, 6u);
+    EXPECT_EQ(action.actionKind, 1u);
+    EXPECT_EQ(action.duration, 250);
+    EXPECT_EQ(action.curve, 1u);
+    EXPECT_EQ(action.playingId, playingId);
+    const auto& fraction = queued[2].As<SeApiMsgSeek>();
+    EXPECT_EQ(fraction.gameObj, 7u);
+    EXPECT_EQ(fraction.isFraction, 1);
+    EXPECT_EQ(fraction.positionFraction, 0.25f);
+    EXPECT_EQ(fraction.snapToNearestMarker, 1);
+    const auto& time = queued[3].As<SeApiMsgSeek>();
+    EXPECT_EQ(time.isFraction, 0);
+    EXPECT_EQ(time.positionMs, 1500);
+    EXPECT_EQ(time.snapToNearestMarker, 0);
+
+    // Executed messages give their references back.
+    ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
+    ASSERT_TRUE(FrameWatch::WaitUntil([] { return Queued().empty(); }));
+    EXPECT_EQ(event->RefCount(), 1);
+
+    // So do messages still queued when the engine stops.
+    ASSERT_NE(SoundEngine::PostEvent(eventId, 5), SE_INVALID_PLAYING_ID);
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(eventId, SeActionOnEvent_Stop), SE_Success);
+    EXPECT_EQ(event->RefCount(), 3);
+    g_pEventMgr->Term();
+    EXPECT_EQ(event->RefCount(), 1);
+    event->Release();
 }
