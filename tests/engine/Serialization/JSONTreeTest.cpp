@@ -1,0 +1,129 @@
+#include "Serialization/JSONTree.h"
+#include "Shared/Parser.h"
+
+#include "ErrorCapture.h"
+#include "../Shared/RecordingVariables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+// The tree as text: name=value for leaves, name={children} for lists; names are left out inside
+// arrays when empty.
+std::string Dump(const JSONTree::Part& part)
+{
+    std::string out;
+    for (const JSONTree::Node* node : part.m_children) {
+        if (!out.empty())
+            out += ',';
+        std::string name(node->m_name.m_text.View());
+        if (!name.empty())
+            out += name + "=";
+        if (node->m_value.m_children.Empty())
+            out += std::string(node->m_value.m_text.View());
+        else
+            out += "{" + Dump(node->m_value) + "}";
+    }
+    return out;
+}
+
+struct Parsed {
+    explicit Parsed(StringRange text) : parser(text) { JSONTree::Parse(text, root, parser); }
+    Parser parser;
+    JSONTree::Part root;
+};
+
+struct TreeCase {
+    const char* text;
+    const char* tree;
+    const char* report; // empty when the text reads without a report
+};
+
+}
+
+TEST(JSONTree, Grammar)
+{
+    const TreeCase cases[] = {
+        {"r = { a = 1, b = \"x y\", c = ( 1, ( 2, 3 ) ), d = [ 1, 2, ], }, ", "r={a=1,b=\"x y\",c=( 1, ( 2, 3 ) ),d={1,2}}", ""},
+        // Commas are optional; whitespace is any non-printable character.
+        {"r = {\ta = 1\n\tb = 2\r\n}", "r={a=1,b=2}", ""},
+        // A closing character right after a bare value closes its list.
+        {"x = { a = 1}", "x={a=1}", ""},
+        {"x = [ 1, 2]", "x={1,2}", ""},
+        {"x = { a = [ 1 ]}", "x={a={1}}", ""},
+        // Either closing character closes either kind of list.
+        {"x = [ 1, 2 }", "x={1,2}", ""},
+        // Typed values: the value before a second "=" becomes the name.
+        {"x = T = { a = 1 }", "T={a=1}", ""},
+        {"x = [ T = { a = 1 }, U = 2 ]", "x={T={a=1},U=2}", ""},
+        // Quotes have no escapes; each kind may hold the other.
+        {"m = 'it''s'", "m='it','s'=", "Could not find equals sign!"},
+        {"m = \"it's\"", "m=\"it's\"", ""},
+        {"m = '\"a\"'", "m='\"a\"'", ""},
+        // Parentheses nest; quotes inside them are not special.
+        {"v = ( ( 1 ), ( 2, ( 3 ) ) )", "v=( ( 1 ), ( 2, ( 3 ) ) )", ""},
+        {"v = ( \")\" )", "v=( \"),\" )=", "Could not find closing quotation!"},
+        // A stray closing character at the root ends the file.
+        {"a = 1 } b = 2", "a=1", ""},
+        {"a 1", "a=1", "Could not find equals sign!"},
+        {"a = (1, 2", "a=(1, 2", "Could not find closing parenthesis!"},
+        {"a = \"abc", "a=\"abc", "Could not find closing quotation!"},
+        {"a = { b = 1", "a={b=1}", "Expected closing brace before end of file!"},
+        {"", "", ""},
+        {"a = 1, b = 2", "a=1,b=2", ""},
+    };
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestSupport::ErrorCapture errors;
+        std::string text = c.text;
+        Parsed parsed{StringRange(text)};
+        EXPECT_EQ(Dump(parsed.root), c.tree);
+        if (*c.report)
+            EXPECT_TRUE(errors.Contains(c.report)) << (errors.Count() ? errors.Errors()[0] : "no report");
+        else
+            EXPECT_EQ(errors.Count(), 0u) << errors.Errors()[0];
+    }
+}
+
+TEST(JSONTree, ReportsNameTheLineOfTheFault)
+{
+    TestSupport::ErrorCapture errors;
+    errors.Manager().SetVariables(new RecordingVariables);
+    std::string text = "r = {\n  a = 1,\n  b (2)\n}";
+    Parsed parsed{StringRange(text)};
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_TRUE(errors.Contains("Could not find equals sign!"));
+    EXPECT_EQ(static_cast<const RecordingVariables*>(errors.Manager().Variables())->values.at("line"), 3);
+}
+
+TEST(JSONTree, DeepNestingIsCutOffWithoutExhaustingTheStack)
+{
+    TestSupport::ErrorCapture errors;
+    std::string text = "a = ";
+    for (int i = 0; i < 100000; ++i)
+        text += i % 2 ? "[" : "{ b = ";
+    Parsed parsed{StringRange(text)};
+    EXPECT_EQ(errors.Count("Nesting is too deep"), 1u);
+    EXPECT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(parsed.root.m_children.Size(), 1u);
+}
+
+TEST(JSONTree, TextWithoutTrailingNulIsNeverReadPastItsEnd)
+{
+    // Each case ends exactly at the end of a heap block: the sanitizer build catches a read past it.
+    const char* cases[] = {"a", "a =", "a = \"", "a = '", "a = (", "a = {", "a = [", "a = x", "a = T ="};
+    for (const char* c : cases) {
+        TestSupport::ErrorCapture errors;
+        std::size_t size = std::char_traits<char>::length(c);
+        std::unique_ptr<char[]> block(new char[size]);
+        std::memcpy(block.get(), c, size);
+        Parsed parsed{StringRange::FromSize(block.get(), size)};
+        EXPECT_EQ(parsed.root.m_children.Size(), 1u) << c;
+    }
+}
