@@ -1,3 +1,4 @@
+#include "Containers/HashMap.h"
 #include "Math/Float4Key.h"
 #include "Math/IVector2.h"
 #include "Math/RGBA.h"
@@ -135,4 +136,22 @@ TEST(IVector2, ComponentArithmetic)
     EXPECT_NE(IVector2(1, 2), IVector2(2, 1));
     EXPECT_EQ(IVector2(), IVector2(0, 0));
     EXPECT_EQ(sizeof(IVector2), 8u);
+}
+
+TEST(Float4Key, VectorKeyedHashMap)
+{
+    HashMap<Vector, int> map;
+    for (int i = 0; i < 40; ++i) {
+        map.Insert(Vector(static_cast<float>(i), 0.5f, -1.0f, 1.0f), i);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const auto* cell = map.Find(Vector(static_cast<float>(i), 0.5f, -1.0f, 1.0f));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->value, i);
+    }
+    map.Insert(Vector(0.0f, 0.0f, 0.0f, 0.0f), 100);
+    const auto* zero = map.Find(Vector::s_signMask);  // -0 finds the 0 key
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->value, 100);
+    EXPECT_EQ(map.Find(Vector(1.0f, 2.0f, 3.0f, 4.0f)), nullptr);
 }
