@@ -90,6 +90,7 @@ public:
     const T* begin() const { return m_begin; }
     const T* end() const { return m_end; }
     T& Front() { return (*this)[0]; }
+    const T& Front() const { return (*this)[0]; }
     T& Back() { return (*this)[Size() - 1]; }
     const T& Back() const { return (*this)[Size() - 1]; }
     Range All() { return Empty() ? Range() : Range(m_begin, m_end - 1); }

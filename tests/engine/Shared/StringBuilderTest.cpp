@@ -94,10 +94,20 @@ TEST(StringBuilder, GrowingBelowTheLengthIsReported)
     EXPECT_STREQ(builder.CStr(), "0123456789");
 }
 
-TEST(StringBuilder, AppendQuoted)
+TEST(StringBuilder, AppendQuotedAndShrink)
 {
     StringBuilder builder;
     AppendQuoted(builder, "name");
     AppendQuoted(builder, StringRange());
     EXPECT_STREQ(builder.CStr(), "\"name\"\"\"");
+    builder.Append(" | ");
+    builder.Shrink(3);
+    EXPECT_STREQ(builder.CStr(), "\"name\"\"\"");
+    builder.Shrink(100);
+    EXPECT_TRUE(builder.Empty());
+    EXPECT_STREQ(builder.CStr(), "");
+    StringBuilder never;
+    never.Shrink(1);
+    never.Clear();
+    EXPECT_EQ(never.Begin(), nullptr);
 }
