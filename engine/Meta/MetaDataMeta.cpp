@@ -1,0 +1,83 @@
+// The registration of the registry's own types: "MetaData" (the composite of the component
+// kinds), "MetaData*" (written as the type's name) and "MetaTypeInfo".
+#include "Meta/DerivedMetaSpecialStringize.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaComposite.h"
+#include "Meta/MetaNotPOD.h"
+#include "Shared/StringBuilder.h"
+#include "Shared/VariantFunction.h"
+
+#include "Containers/StringText.h"
+
+namespace Orlavane {
+
+template <>
+struct TextForm<MetaData*> {
+    static void Write(MetaData* value, StringBuilder& builder) { builder.Append(value ? value->Name().Range() : StringRange()); }
+    static void Read(MetaData*& value, StringRange& cursor) { value = MetaData::FindByName(StringRangeFromText(cursor)); }
+};
+
+namespace {
+
+MetaTypeInfo GetTypeInfo(MetaData* meta)
+{
+    return static_cast<MetaTypeInfo>(meta->TypeInfo());
+}
+
+String GetTypeName(MetaData* meta)
+{
+    return meta->Name();
+}
+
+u32 GetSize(MetaData* meta)
+{
+    return meta->Size();
+}
+
+u16 GetID(MetaData* meta)
+{
+    return meta->Id();
+}
+
+u32 GetMaxStringEstimate(MetaData* meta)
+{
+    return meta->StringEstimate();
+}
+
+bool IsImmortal(MetaData* meta)
+{
+    return meta->IsImmortal();
+}
+
+void RegisterMetaDataMeta(MetaData* meta)
+{
+    meta->Set(new MetaComposite);
+    meta->Set(new DerivedMetaNotInstantiable<MetaData>);
+    MetaClass* metaClass = new MetaClass;
+    metaClass->AddFunction(String::FromLiteral("GetTypeInfo"), VariantFunction::FromFunction<&GetTypeInfo>());
+    metaClass->AddFunction(String::FromLiteral("GetTypeName"), VariantFunction::FromFunction<&GetTypeName>());
+    metaClass->AddFunction(String::FromLiteral("GetSize"), VariantFunction::FromFunction<&GetSize>());
+    metaClass->AddFunction(String::FromLiteral("GetID"), VariantFunction::FromFunction<&GetID>());
+    metaClass->AddFunction(String::FromLiteral("GetMaxStringEstimate"), VariantFunction::FromFunction<&GetMaxStringEstimate>());
+    metaClass->AddFunction(String::FromLiteral("IsImmortal"), VariantFunction::FromFunction<&IsImmortal>());
+    meta->Set(metaClass);
+    meta->SetTypeInfo(static_cast<u16>(MetaTypeInfo::notBinarySerializeable));
+}
+
+void RegisterMetaDataPointerMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaSpecialStringize<MetaData*>);
+}
+
+// The flag names and their text form come with the bitset support.
+void RegisterMetaTypeInfoMeta(MetaData*)
+{
+}
+
+}
+
+LF_META_DEFINE(MetaData, "MetaData", RegisterMetaDataMeta)
+LF_META_DEFINE_POD(MetaData*, "MetaData*", RegisterMetaDataPointerMeta)
+LF_META_DEFINE_POD(MetaTypeInfo, "MetaTypeInfo", RegisterMetaTypeInfoMeta)
+
+}

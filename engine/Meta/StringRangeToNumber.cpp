@@ -1,0 +1,19 @@
+#include "Meta/StringRangeToNumber.h"
+
+#include "Meta/ToString.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+double StringRangeToNumber::ToDouble(const void* value)
+{
+    StringRange cursor = *static_cast<const StringRange*>(value);
+    return ReadNumber(cursor);
+}
+
+void StringRangeToNumber::FromDouble(void*, double)
+{
+    ReportError("TString", 444, "Can't convert from Double to StringRange!");
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A typed reference to a value it does not own: the value's address and its record. Message
+// arguments and the arguments of bound functions travel as arrays of these.
+#include "Containers/Range.h"
+#include "Containers/String.h"
+#include "Meta/MetaData.h"
+
+namespace Orlavane {
+
+class Variant;
+
+class RefVariant {
+public:
+    RefVariant() = default;
+    RefVariant(const void* data, MetaData* type) : m_data(const_cast<void*>(data)), m_type(type) {}
+
+    template <typename T>
+    static RefVariant Of(T& value)
+    {
+        return RefVariant(&value, GetMetaData<T>());
+    }
+    // The value a Variant holds, inline or on the heap.
+    static RefVariant FromVariant(const Variant& variant);
+
+    void* GetData() const { return m_data; }
+    MetaData* GetType() const { return m_type; }
+
+    // The value seen as target: the same type, a registered base, the most-derived type of an
+    // Object, or a String seen as its StringRange. Anything else reports and gives null.
+    void* As(MetaData* target) const;
+    template <typename T>
+    T* As() const
+    {
+        return static_cast<T*>(As(GetMetaData<T>()));
+    }
+
+    // Copies source's value into destination, converting numbers, bases and text forms.
+    static void ConvertCopy(const RefVariant& destination, const RefVariant& source);
+
+    // The value through its type's number component; 0 after reporting a type without one.
+    double ToNumber() const;
+    void SetNumber(double number) const;
+    // A String of the referenced text (String or StringRange); other types report.
+    String ToString() const;
+    // The characters of a StringRange, String or StringBuilder; other types report.
+    StringRange ToStringRange() const;
+
+    // Types the reference "void": an object whose type its holder knows.
+    void SetVoidType();
+    template <typename T>
+    void SetType()
+    {
+        m_type = GetMetaData<T>();
+    }
+
+    void* m_data = nullptr;
+    MetaData* m_type = nullptr;
+};
+
+}
