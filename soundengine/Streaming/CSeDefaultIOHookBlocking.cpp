@@ -1,0 +1,96 @@
+#include "Streaming/CSeDefaultIOHookBlocking.h"
+
+#include "Streaming/CSeStreamMgr.h"
+#include "Streaming/SeFileOS.h"
+
+namespace SE::StreamMgr
+{
+SERESULT CSeDefaultIOHookBlocking::Init(const SeStreamingDeviceSettings& settings, bool asyncOpen)
+{
+    m_bAsyncOpen = asyncOpen;
+    if (!CSeStreamMgr::GetFileLocationResolver())
+        CSeStreamMgr::SetFileLocationResolver(this);
+    m_deviceID = CSeStreamMgr::CreateDevice(settings, this);
+    return m_deviceID != SE_INVALID_DEVICE_ID ? SE_Success : SE_Fail;
+}
+
+void CSeDefaultIOHookBlocking::Term()
+{
+    if (CSeStreamMgr::GetFileLocationResolver() == this)
+        CSeStreamMgr::SetFileLocationResolver(nullptr);
+    if (CSeStreamMgr::GetDevice(m_deviceID))
+        CSeStreamMgr::DestroyDevice(m_deviceID);
+    m_deviceID = SE_INVALID_DEVICE_ID;
+}
+
+SERESULT CSeDefaultIOHookBlocking::OpenPath(const SeWChar* path, SeOpenMode openMode, bool& syncOpen,
+                                            SeFileDesc& outDesc)
+{
+    outDesc.deviceID = m_deviceID;
+    outDesc.uStartBlock = 0;
+    outDesc.uPackageBlockSize = 0;
+    outDesc.pCustomParam = nullptr;
+    if (!syncOpen && m_bAsyncOpen)
+    {
+        outDesc.iFileSize = 0;
+        outDesc.hFile = SE_INVALID_FILE_HANDLE;
+        return SE_Success;
+    }
+    syncOpen = true;
+    SeFileHandle handle;
+    const SERESULT result = FileOS::Open(path, openMode, handle);
+    outDesc.hFile = handle;
+    if (result != SE_Success)
+        return result;
+    outDesc.iFileSize = FileOS::GetSize(handle);
+    return SE_Success;
+}
+
+SERESULT CSeDefaultIOHookBlocking::OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags,
+                                            bool& syncOpen, SeFileDesc& outDesc)
+{
+    SeWChar path[SE_MAX_PATH] = {};
+    if (syncOpen || !m_bAsyncOpen)
+    {
+        const SERESULT result = GetFullFilePath(fileId, flags, path);
+        if (result != SE_Success)
+            return SE_Fail;
+    }
+    return OpenPath(path, openMode, syncOpen, outDesc);
+}
+
+SERESULT CSeDefaultIOHookBlocking::OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags,
+                                              bool& syncOpen, SeFileDesc& outDesc)
+{
+    SeWChar path[SE_MAX_PATH] = {};
+    if (syncOpen || !m_bAsyncOpen)
+    {
+        const SERESULT result = GetFullFilePath(fileName, flags, openMode, path);
+        if (result != SE_Success)
+            return result == SE_InvalidParameter ? SE_InvalidParameter : SE_Fail;
+    }
+    return OpenPath(path, openMode, syncOpen, outDesc);
+}
+
+SERESULT CSeDefaultIOHookBlocking::Close(SeFileDesc& fileDesc)
+{
+    return FileOS::Close(fileDesc.hFile);
+}
+
+uint32_t CSeDefaultIOHookBlocking::GetBlockSize(SeFileDesc&)
+{
+    return 1;
+}
+
+SERESULT CSeDefaultIOHookBlocking::Read(SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer,
+                                        SeHookTransfer& transfer)
+{
+    return FileOS::ReadAt(fileDesc.hFile, buffer, transfer.uRequestedSize, transfer.uFilePosition);
+}
+
+SERESULT CSeDefaultIOHookBlocking::Write(SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer,
+                                         SeHookTransfer& transfer)
+{
+    return FileOS::WriteAt(fileDesc.hFile, buffer, transfer.uRequestedSize, transfer.uFilePosition);
+}
+} // namespace SE::StreamMgr

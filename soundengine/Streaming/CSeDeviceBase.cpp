@@ -1,0 +1,233 @@
+#include "Streaming/CSeDeviceBase.h"
+
+#include "Memory/SeNew.h"
+#include "Platform/SeClock.h"
+#include "Streaming/CSeStmTask.h"
+#include "Streaming/CSeStreamMgr.h"
+
+namespace SE::StreamMgr
+{
+namespace
+{
+// Whether a later task takes the place of the candidate among tasks of the same urgency: the
+// nearer nonzero deadline, else the higher priority, else the longer wait.
+bool Replaces(float laterDeadline, SePriority laterPriority, int64_t laterStart, float deadline, SePriority priority,
+              int64_t start)
+{
+    if (laterDeadline != 0.0f)
+        return laterDeadline < deadline;
+    if (laterPriority > priority || deadline > 0.0f)
+        return true;
+    return laterPriority == priority && laterStart < start;
+}
+} // namespace
+
+CSeDeviceBase::~CSeDeviceBase() = default;
+
+float CSeDeviceBase::TicksPerMs()
+{
+    return static_cast<float>(Clock::PerformanceFrequency() / 1000);
+}
+
+SERESULT CSeDeviceBase::Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId)
+{
+    if (settings.uGranularity == 0 || (settings.uIOMemorySize != 0 && settings.fTargetAutoStmBufferLength < 0.0f))
+        return SE_InvalidParameter;
+    if ((settings.uSchedulerTypeFlags & SE_SCHEDULER_DEFERRED_LINED_UP)
+        && (settings.uMaxConcurrentIO == 0 || settings.uMaxConcurrentIO > MaxConcurrentIO))
+        return SE_InvalidParameter;
+
+    m_uGranularity = settings.uGranularity;
+    m_fTargetAutoStmBufferLength = settings.fTargetAutoStmBufferLength;
+    m_uMaxConcurrentIO = settings.uMaxConcurrentIO;
+    m_deviceID = deviceId;
+
+    if (m_ioMemMgr.Init(settings) != SE_Success)
+        return SE_Fail;
+    return StartThread(settings.threadProperties);
+}
+
+void CSeDeviceBase::Destroy()
+{
+    StopThread();
+    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
+    if (m_pRecordBlock)
+        MemoryMgr::Free(pool, m_pRecordBlock);
+    m_pRecordBlock = nullptr;
+    m_pFreeRecords = nullptr;
+    m_ioMemMgr.Term();
+    this->~CSeDeviceBase();
+    MemoryMgr::Free(pool, this);
+}
+
+bool CSeDeviceBase::AllocateBufferRecords(uint32_t count)
+{
+    m_pRecordBlock = static_cast<SeBufferRecord*>(
+        MemoryMgr::Malloc(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord) * count));
+    if (!m_pRecordBlock)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        m_pRecordBlock[i] = SeBufferRecord{i + 1 < count ? &m_pRecordBlock[i + 1] : nullptr, nullptr, 0,
+                                           SeBufferRecord::FromBlock};
+    m_pFreeRecords = m_pRecordBlock;
+    return true;
+}
+
+SeBufferRecord* CSeDeviceBase::GetBufferRecord()
+{
+    SeBufferRecord* record = m_pFreeRecords;
+    if (record)
+    {
+        m_pFreeRecords = record->pNext;
+        record->uFlags = SeBufferRecord::FromBlock;
+    }
+    else
+    {
+        // More records than the block holds are only ever needed briefly.
+        record = static_cast<SeBufferRecord*>(MemoryMgr::Malloc(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord)));
+        if (!record)
+            return nullptr;
+        record->uFlags = 0;
+    }
+    record->pNext = nullptr;
+    record->pView = nullptr;
+    record->uDataOffset = 0;
+    return record;
+}
+
+void CSeDeviceBase::ReleaseBufferRecord(SeBufferRecord* record)
+{
+    if (record->uFlags & SeBufferRecord::FromBlock)
+    {
+        record->pNext = m_pFreeRecords;
+        m_pFreeRecords = record;
+    }
+    else
+    {
+        MemoryMgr::Free(CSeStreamMgr::GetPoolID(), record);
+    }
+}
+
+void CSeDeviceBase::UpdateTimeStamp()
+{
+    m_iTime.store(Clock::PerformanceCounter(), std::memory_order_relaxed);
+}
+
+void CSeDeviceBase::AddTask(CSeStmTask* task)
+{
+    CSeAutoLock<CSeLock> guard(m_lockTasksList);
+    task->pNextTask = m_pTaskList;
+    m_pTaskList = task;
+}
+
+void CSeDeviceBase::DestroyTask(CSeStmTask* task)
+{
+    // The client may still be leaving the lock it last released.
+    task->StatusLock().Lock();
+    task->StatusLock().Unlock();
+    SeDelete(CSeStreamMgr::GetPoolID(), task);
+}
+
+bool CSeDeviceBase::CleanupTasks()
+{
+    CSeAutoLock<CSeLock> guard(m_lockTasksList);
+    CSeStmTask** link = &m_pTaskList;
+    while (CSeStmTask* task = *link)
+    {
+        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        {
+            *link = task->pNextTask;
+            DestroyTask(task);
+            continue;
+        }
+        task->Kill();
+        link = &task->pNextTask;
+    }
+    return m_pTaskList == nullptr;
+}
+
+void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
+{
+    CSeAutoLock<CSeLock> guard(m_lockTasksList);
+    CSeStmTask* lowest = nullptr;
+    CSeStmTask** link = &m_pTaskList;
+    while (CSeStmTask* task = *link)
+    {
+        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        {
+            *link = task->pNextTask;
+            DestroyTask(task);
+            continue;
+        }
+        if (killLowest && task->RequiresScheduling() && task->GetPriority() < priority
+            && (!lowest || task->GetPriority() < lowest->GetPriority()))
+            lowest = task;
+        link = &task->pNextTask;
+    }
+    if (lowest)
+        lowest->Kill();
+}
+
+CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline)
+{
+    UpdateTimeStamp();
+    bool memoryIdle;
+    {
+        CSeAutoLock<CSeLock> guard(m_lockDevice);
+        memoryIdle = m_bMemoryIdle;
+    }
+
+    CSeStmTask* best = nullptr;
+    float bestDeadline = 0.0f;
+    SePriority bestPriority = 0;
+    int64_t bestStart = 0;
+    bool bestNeedsIO = false;
+
+    CSeStmTask** link = &m_pTaskList;
+    while (CSeStmTask* task = *link)
+    {
+        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        {
+            *link = task->pNextTask;
+            DestroyTask(task);
+            continue;
+        }
+        link = &task->pNextTask;
+        // Without free I/O memory only standard streams, which transfer into their client's
+        // buffer, can be served.
+        if (!task->RequiresScheduling() || (memoryIdle && task->IsAutoStream()))
+            continue;
+
+        float deadline;
+        bool needsIO;
+        SePriority priority;
+        int64_t start;
+        {
+            CSeAutoLock<CSeLock> guard(task->StatusLock());
+            deadline = task->GetEffectiveDeadline();
+            needsIO = task->ReadyForIO();
+            priority = task->GetPriority();
+            start = task->GetIOStartTime();
+        }
+        bool take;
+        if (!best)
+            take = true;
+        else if (needsIO != bestNeedsIO)
+            take = needsIO;
+        else
+            take = Replaces(deadline, priority, start, bestDeadline, bestPriority, bestStart);
+        if (take)
+        {
+            best = task;
+            bestDeadline = deadline;
+            bestPriority = priority;
+            bestStart = start;
+            bestNeedsIO = needsIO;
+        }
+    }
+    if (best && !bestNeedsIO)
+        return nullptr;
+    outDeadline = bestDeadline;
+    return best;
+}
+} // namespace SE::StreamMgr

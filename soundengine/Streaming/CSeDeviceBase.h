@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Streaming/CSeIOMemMgr.h"
+#include "Streaming/CSeIOThread.h"
+#include "Streaming/ISeLowLevelIOHook.h"
+#include "Streaming/SeBufferRecord.h"
+
+#include <atomic>
+
+namespace SE::StreamMgr
+{
+class CSeStdStmBase;
+class CSeStmTask;
+
+// A streaming device: its I/O thread, its I/O memory and its streams, which it schedules as tasks
+// by deadline and priority.
+class CSeDeviceBase : public CSeIOThread
+{
+public:
+    // Largest number of transfers a deferred device keeps in flight.
+    static constexpr uint32_t MaxConcurrentIO = 1024;
+
+    explicit CSeDeviceBase(ISeLowLevelIOHook* hook) : m_pLowLevelHook(hook) {}
+
+    // 31 for invalid settings, 2 when memory or the thread cannot be had.
+    virtual SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId);
+    // Stops the thread (which frees the remaining streams), releases the memory and frees the device.
+    virtual void Destroy();
+
+    // Streams are made in the manager's pool and join the task list; null on failure (the
+    // descriptor then still belongs to the caller).
+    virtual CSeStdStmBase* CreateStd(SeFileDesc* fileDesc) = 0;
+    virtual bool IsBlocking() const = 0;
+
+    // Frees the streams waiting to be freed and, when asked, kills the active stream of lowest
+    // priority below the given one.
+    void MakeRoom(bool killLowest, SePriority priority);
+
+    ISeLowLevelIOHook* GetLowLevelHook() const { return m_pLowLevelHook; }
+    uint32_t GetGranularity() const { return m_uGranularity; }
+    float GetTargetAutoStmBufferLength() const { return m_fTargetAutoStmBufferLength; }
+    SeDeviceID GetDeviceID() const { return m_deviceID; }
+    int64_t GetTime() const { return m_iTime.load(std::memory_order_relaxed); }
+    const CSeIOMemMgr& GetIOMemMgr() const { return m_ioMemMgr; }
+
+    // Performance-counter ticks per millisecond.
+    static float TicksPerMs();
+
+    // Under the device lock.
+    SeBufferRecord* GetBufferRecord();
+    void ReleaseBufferRecord(SeBufferRecord* record);
+
+protected:
+    ~CSeDeviceBase() override;
+
+    void UpdateTimeStamp() override;
+    bool CleanupTasks() override;
+
+    // Builds the free list of buffer records; false when memory runs out.
+    bool AllocateBufferRecords(uint32_t count);
+    void AddTask(CSeStmTask* task);
+    // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
+    // waiting to be freed are freed on the way.
+    CSeStmTask* ChooseTask(float& outDeadline);
+    void DestroyTask(CSeStmTask* task);
+
+    std::atomic<int64_t> m_iTime{0};
+    CSeStmTask* m_pTaskList = nullptr;     // newest first
+    CSeLock m_lockTasksList;
+    CSeIOMemMgr m_ioMemMgr;
+    ISeLowLevelIOHook* m_pLowLevelHook;
+    uint32_t m_uGranularity = 0;
+    float m_fTargetAutoStmBufferLength = 0.0f;
+    SeDeviceID m_deviceID = SE_INVALID_DEVICE_ID;
+    SeBufferRecord* m_pFreeRecords = nullptr;
+    SeBufferRecord* m_pRecordBlock = nullptr;
+};
+} // namespace SE::StreamMgr

@@ -1,0 +1,221 @@
+#include "Streaming/CSeStdStmBase.h"
+
+#include "Platform/SeClock.h"
+#include "Streaming/CSeDeviceBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SE::StreamMgr
+{
+SERESULT CSeStdStmBase::Init()
+{
+    SERESULT result = SE_Success;
+    if (m_pFileDesc->iFileSize < 0)
+    {
+        result = SE_InvalidParameter;
+    }
+    else
+    {
+        m_uLLBlockSize = m_pDevice->GetLowLevelHook()->GetBlockSize(*m_pFileDesc);
+        const uint32_t granularity = m_pDevice->GetGranularity();
+        if (m_uLLBlockSize == 0 || granularity < m_uLLBlockSize || granularity % m_uLLBlockSize != 0)
+            result = SE_Fail;
+        else if (!CreateClientEvent())
+            result = SE_Fail;
+    }
+    if (result != SE_Success)
+        SetFlag(FlagToBeDestroyed);
+    return result;
+}
+
+void CSeStdStmBase::SetStatus(SeStmStatus status)
+{
+    m_uStatus.store(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
+    if (IsToBeDestroyed() && CanBeDestroyed())
+    {
+        // The I/O thread comes to free it.
+        CountAsReadyForStdIO();
+    }
+    else if (status == SE_StmStatusPending)
+    {
+        SetFlag(FlagRequiresScheduling);
+        CountAsReadyForStdIO();
+    }
+    else
+    {
+        ClearFlag(FlagRequiresScheduling);
+        UncountAsReadyForStdIO();
+    }
+}
+
+SeStmStatus CSeStdStmBase::GetStatus()
+{
+    return Status();
+}
+
+SERESULT CSeStdStmBase::Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+                             uint32_t& outSize)
+{
+    return ExecuteOp(false, buffer, size, wait, priority, deadlineMs, outSize);
+}
+
+SERESULT CSeStdStmBase::Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+                              uint32_t& outSize)
+{
+    return ExecuteOp(true, buffer, size, wait, priority, deadlineMs, outSize);
+}
+
+SERESULT CSeStdStmBase::ExecuteOp(bool write, void* buffer, uint32_t size, bool wait, SePriority priority,
+                                  float deadlineMs, uint32_t& outSize)
+{
+    outSize = 0;
+    if (!buffer || priority > SE_MAX_PRIORITY || deadlineMs < 0.0f)
+        return SE_InvalidParameter;
+
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    // A request in flight keeps its buffer and size until it ends.
+    const SeStmStatus status = Status();
+    if (status == SE_StmStatusPending || status == SE_StmStatusError)
+        return SE_Fail;
+    if (!write)
+    {
+        if (size % m_uLLBlockSize != 0)
+            return SE_Fail;
+        if (IsFileOpen())
+        {
+            const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+            const uint64_t left = m_uCurPosition < fileSize ? fileSize - m_uCurPosition : 0;
+            size = static_cast<uint32_t>(std::min<uint64_t>(size, left));
+        }
+    }
+
+    if (write)
+        SetFlag(FlagWrite);
+    else
+        ClearFlag(FlagWrite);
+    m_priority = priority;
+    m_fDeadline = deadlineMs;
+    m_pBuffer = static_cast<uint8_t*>(buffer);
+    m_uTotalSize = size;
+    m_uTotalScheduledSize = 0;
+    ClearStatusBits(StatusRequestDone);
+
+    if (size == 0)
+    {
+        SetStatus(SE_StmStatusCompleted);
+        return SE_Success;
+    }
+
+    m_iIOStartTime = Clock::PerformanceCounter();
+    SetStatus(SE_StmStatusPending);
+    if (!wait)
+    {
+        outSize = size;
+        return SE_Success;
+    }
+    PrepareClientWait();
+    m_lockStatus.Unlock();
+    WaitForIOThread();
+    m_lockStatus.Lock();
+    outSize = m_uTotalSize;
+    return Status() == SE_StmStatusCompleted ? SE_Success : SE_Fail;
+}
+
+uint64_t CSeStdStmBase::GetPosition(bool* endOfFile)
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    if (endOfFile)
+        *endOfFile = HasFlag(FlagEndOfFile);
+    return m_uCurPosition;
+}
+
+SERESULT CSeStdStmBase::SetPosition(int64_t move, SeMoveMethod method, int64_t* realMove)
+{
+    if (realMove)
+        *realMove = 0;
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    if (Status() == SE_StmStatusPending)
+        return SE_Fail;
+    int64_t origin;
+    switch (method)
+    {
+    case SE_MoveBegin:
+        origin = 0;
+        break;
+    case SE_MoveCurrent:
+        origin = static_cast<int64_t>(m_uCurPosition);
+        break;
+    case SE_MoveEnd:
+        origin = m_pFileDesc->iFileSize;
+        break;
+    default:
+        return SE_InvalidParameter;
+    }
+    if ((move > 0 && origin > INT64_MAX - move) || origin + move < 0)
+        return SE_InvalidParameter;
+    int64_t position = origin + move;
+    position -= position % m_uLLBlockSize;
+    m_uCurPosition = static_cast<uint64_t>(position);
+    if (realMove)
+        *realMove = position - origin;
+    return SE_Success;
+}
+
+void CSeStdStmBase::Cancel()
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    SetStatus(SE_StmStatusCancelled);
+    if (!m_pCurTransfer)
+        return;
+    m_bIsWaitingForTransfer = true;
+    PrepareClientWait();
+    m_lockStatus.Unlock();
+    WaitForIOThread();
+    m_lockStatus.Lock();
+    m_bIsWaitingForTransfer = false;
+    // Now that the transfer is back, a stream being destroyed can be freed.
+    if (IsToBeDestroyed())
+        SetStatus(Status());
+}
+
+void CSeStdStmBase::Destroy()
+{
+    {
+        CSeAutoLock<CSeLock> guard(m_lockStatus);
+        SetFlag(FlagToBeDestroyed);
+        ClearFlag(FlagRequiresScheduling);
+    }
+    // Cancel must not wait while this thread still holds the lock.
+    Cancel();
+}
+
+void CSeStdStmBase::Kill()
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    SetStatus(SE_StmStatusError);
+    ReleaseClient();
+}
+
+void CSeStdStmBase::GetInfo(SeStreamInfo& info)
+{
+    FillInfo(info);
+}
+
+void* CSeStdStmBase::GetData(uint32_t& outSize)
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    outSize = m_uTotalSize;
+    return m_pBuffer;
+}
+
+float CSeStdStmBase::GetEffectiveDeadline()
+{
+    const uint32_t granularity = m_pDevice->GetGranularity();
+    const uint32_t remaining = m_uTotalSize > m_uTotalScheduledSize ? m_uTotalSize - m_uTotalScheduledSize : 0;
+    const uint32_t transfers = std::max<uint32_t>(1, (remaining + granularity - 1) / granularity);
+    const float waited = static_cast<float>(m_pDevice->GetTime() - m_iIOStartTime) / CSeDeviceBase::TicksPerMs();
+    const float deadline = m_fDeadline / static_cast<float>(transfers) - waited;
+    return deadline > 0.0f ? deadline : 0.0f;
+}
+} // namespace SE::StreamMgr

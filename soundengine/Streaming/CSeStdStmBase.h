@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Streaming/CSeStmTask.h"
+#include "Streaming/ISeStdStream.h"
+
+namespace SE::StreamMgr
+{
+// A standard stream: one read or write request at a time into the client's own buffer, split by
+// the device into transfers of at most one granularity.
+class CSeStdStmBase : public CSeStmTask, public ISeStdStream
+{
+public:
+    // 31 for a negative file size; 2 for a block size that does not divide the granularity, or
+    // when memory runs out. A failure leaves the stream flagged for destruction.
+    SERESULT Init();
+
+    void Destroy() override;
+    void GetInfo(SeStreamInfo& info) override;
+    const SeFileDesc* GetFileDescriptor() override { return m_pFileDesc; }
+    SERESULT SetStreamName(const SeWChar* name) override { return SetName(name); }
+    uint32_t GetBlockSize() override { return m_uLLBlockSize; }
+    SERESULT Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+                  uint32_t& outSize) override;
+    SERESULT Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+                   uint32_t& outSize) override;
+    uint64_t GetPosition(bool* endOfFile) override;
+    SERESULT SetPosition(int64_t move, SeMoveMethod method, int64_t* realMove) override;
+    void Cancel() override;
+    void* GetData(uint32_t& outSize) override;
+    SeStmStatus GetStatus() override;
+
+    void Kill() override;
+    float GetEffectiveDeadline() override;
+
+protected:
+    // Status word: bits 0-3 the status, bit 4 set when the transfer being finished ends the request.
+    static constexpr uint8_t StatusMask = 0x0F;
+    static constexpr uint8_t StatusRequestDone = 0x10;
+
+    CSeStdStmBase(CSeDeviceBase* device, SeFileDesc* fileDesc) : CSeStmTask(device, fileDesc) {}
+
+    SERESULT ExecuteOp(bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+                       uint32_t& outSize);
+    // Under the status lock: the new status, and the device's count that follows from it.
+    void SetStatus(SeStmStatus status);
+    SeStmStatus Status() const { return static_cast<SeStmStatus>(m_uStatus.load() & StatusMask); }
+    void SetStatusBits(uint8_t bits) { m_uStatus.fetch_or(bits); }
+    void ClearStatusBits(uint8_t bits) { m_uStatus.fetch_and(static_cast<uint8_t>(~bits)); }
+
+    uint64_t m_uCurPosition = 0;
+    uint8_t* m_pBuffer = nullptr;
+    uint32_t m_uTotalSize = 0;            // the request's size
+    uint32_t m_uTotalScheduledSize = 0;   // bytes already issued for it
+    float m_fDeadline = 0.0f;
+    std::atomic<uint8_t> m_uStatus{SE_StmStatusIdle};
+    SeBufferRecord* m_pCurTransfer = nullptr;
+    bool m_bIsWaitingForTransfer = false;
+};
+} // namespace SE::StreamMgr

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Platform/CSeLock.h"
+#include "Streaming/CSeClientThreadAware.h"
+#include "Streaming/SeBufferRecord.h"
+#include "Streaming/SeDeferredOpen.h"
+
+#include <atomic>
+
+namespace SE::StreamMgr
+{
+class CSeDeviceBase;
+
+// A stream as its device's scheduler sees it: the file, the client's wishes and its state.
+class CSeStmTask : public CSeClientThreadAware
+{
+public:
+    // Task flags.
+    static constexpr uint8_t FlagAutoStream = 1;
+    static constexpr uint8_t FlagWrite = 2;              // the standard stream's request is a write
+    static constexpr uint8_t FlagEndOfFile = 4;
+    static constexpr uint8_t FlagToBeDestroyed = 8;
+    static constexpr uint8_t FlagFileOpen = 16;
+    static constexpr uint8_t FlagReadyForIO = 32;        // counted in the device's waiting counts
+    static constexpr uint8_t FlagRequiresScheduling = 64;
+
+    // Frees everything the task owns; closes its file when it is open.
+    ~CSeStmTask() override;
+
+    // The device's task list.
+    CSeStmTask* pNextTask = nullptr;
+
+    virtual bool CanBeDestroyed() = 0;
+    // Ends the stream in error (device clean-up, or room for a more urgent stream).
+    virtual void Kill() = 0;
+    virtual void SetFileOpen() { SetFlag(FlagFileOpen); }
+    // Under the device's choice: the next transfer, filled into the device's record. Null when
+    // there is nothing to do; transferNeeded is false when the data is already in memory.
+    virtual SeBufferRecord* PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded) = 0;
+    virtual void Update(SeBufferRecord* record, SERESULT result, bool requiredLowLevelTransfer) = 0;
+    // Milliseconds left before the client needs the data; 0 is most urgent.
+    virtual float GetEffectiveDeadline() = 0;
+
+    bool IsAutoStream() const { return HasFlag(FlagAutoStream); }
+    bool IsWriteOp() const { return HasFlag(FlagWrite); }
+    bool IsToBeDestroyed() const { return HasFlag(FlagToBeDestroyed); }
+    bool IsFileOpen() const { return HasFlag(FlagFileOpen); }
+    bool ReadyForIO() const { return HasFlag(FlagReadyForIO); }
+    bool RequiresScheduling() const { return HasFlag(FlagRequiresScheduling); }
+    SePriority GetPriority() const { return m_priority; }
+    int64_t GetIOStartTime() const { return m_iIOStartTime; }
+    SeFileDesc& GetFileDesc() { return *m_pFileDesc; }
+    CSeLock& StatusLock() { return m_lockStatus; }
+
+    // Hands the descriptor back to the creator when the task could not be made.
+    void DetachFileDesc() { m_pFileDesc = nullptr; }
+    void SetDeferredOpen(SeDeferredOpen* deferredOpen) { m_pDeferredOpenData = deferredOpen; }
+    // Opens a file whose open was left to the I/O thread; false when it cannot be opened.
+    bool EnsureFileIsOpen();
+
+protected:
+    CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc);
+
+    bool HasFlag(uint8_t flag) const { return (m_flags.load(std::memory_order_relaxed) & flag) != 0; }
+    void SetFlag(uint8_t flag) { m_flags.fetch_or(flag, std::memory_order_relaxed); }
+    void ClearFlag(uint8_t flag) { m_flags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed); }
+
+    // Under the status lock: counts the task in, or out of, the device's standard-stream count.
+    void CountAsReadyForStdIO();
+    void UncountAsReadyForStdIO();
+
+    SERESULT SetName(const SeWChar* name);
+    void FillInfo(SeStreamInfo& info);
+    void FreeDeferredOpen();
+
+    SeDeferredOpen* m_pDeferredOpenData = nullptr;
+    SeFileDesc* m_pFileDesc;
+    CSeLock m_lockStatus;
+    int64_t m_iIOStartTime = 0;          // performance counter at the client's last request
+    CSeDeviceBase* m_pDevice;
+    SeWChar* m_pszStreamName = nullptr;
+    uint32_t m_uLLBlockSize = 0;
+    SePriority m_priority = SE_DEFAULT_PRIORITY;
+    std::atomic<uint8_t> m_flags{0};
+};
+} // namespace SE::StreamMgr

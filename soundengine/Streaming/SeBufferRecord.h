@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Streaming/SeIOView.h"
+
+namespace SE::StreamMgr
+{
+// A buffer handed to a stream. Standard streams transfer into their client's own buffer and
+// leave the view null.
+struct SeBufferRecord
+{
+    // Bits 0-2 of uFlags.
+    static constexpr uint32_t StateInTransfer = 0;
+    static constexpr uint32_t StateCompletedFirst = 1;   // completed, first to wait on its transfer
+    static constexpr uint32_t StateCancelled = 2;
+    static constexpr uint32_t StateCompleted = 3;
+    static constexpr uint32_t StateMask = 7;
+    static constexpr uint32_t FromBlock = 8;             // cut from the device's block of records
+
+    SeBufferRecord* pNext;
+    SeIOView* pView;
+    uint32_t uDataOffset;     // offset of the stream's data inside the view
+    uint32_t uFlags;
+
+    uint32_t State() const { return uFlags & StateMask; }
+    void SetState(uint32_t state) { uFlags = (uFlags & ~StateMask) | state; }
+};
+} // namespace SE::StreamMgr

@@ -1,0 +1,19 @@
+#pragma once
+
+// The operating system's files, as the low-level I/O uses them.
+
+#include "Streaming/SeStreamTypes.h"
+
+namespace SE::FileOS
+{
+// Opens a file by a path of either separator for the open mode (read: an existing file; write
+// and read-write: created when missing; overwrite: emptied). 66 when the file or a folder of its
+// path does not exist, 31 for an unknown mode or a null path, 2 otherwise (a folder included).
+SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle);
+SERESULT Close(SeFileHandle handle);
+// -1 when the size cannot be read.
+int64_t GetSize(SeFileHandle handle);
+// Whole transfers at a position; a read that meets the end of the file succeeds with fewer bytes.
+SERESULT ReadAt(SeFileHandle handle, void* buffer, uint32_t size, uint64_t position, uint32_t* outRead = nullptr);
+SERESULT WriteAt(SeFileHandle handle, const void* buffer, uint32_t size, uint64_t position);
+} // namespace SE::FileOS

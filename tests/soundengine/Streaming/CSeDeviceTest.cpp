@@ -1,0 +1,107 @@
+#include "StreamingTestEnv.h"
+
+#include "Streaming/CSeDeviceBase.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace SE;
+using namespace SE::StreamMgr;
+
+namespace
+{
+using DeviceTest = StreamingTestEnv::StreamMgrTest;
+
+// Threads of this process named like the I/O thread.
+int CountIOThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == CSeIOThread::ThreadName;
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(SeStreamingDeviceSettings&);
+    } cases[] = {
+        {"granularity 0", [](SeStreamingDeviceSettings& s) { s.uGranularity = 0; }},
+        {"negative target buffering", [](SeStreamingDeviceSettings& s) { s.fTargetAutoStmBufferLength = -1.0f; }},
+        {"0 concurrent transfers", [](SeStreamingDeviceSettings& s) { s.uMaxConcurrentIO = 0; }},
+        {"no scheduler type", [](SeStreamingDeviceSettings& s) { s.uSchedulerTypeFlags = 0; }},
+        {"I/O memory below one buffer", [](SeStreamingDeviceSettings& s) { s.uIOMemorySize = 100; }},
+        {"invalid memory kind", [](SeStreamingDeviceSettings& s) { s.ePoolAttributes = SeAllocMask; }},
+    };
+    CSeDefaultIOHookBlocking hook;
+    const int32_t pools = MemoryMgr::GetNumPools();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+        c.change(settings);
+        EXPECT_EQ(CSeStreamMgr::CreateDevice(settings, &hook), SE_INVALID_DEVICE_ID);
+        EXPECT_EQ(MemoryMgr::GetNumPools(), pools);
+        EXPECT_EQ(CountIOThreads(), 0);
+    }
+    // The failed attempts left one empty slot, which they all reused.
+    EXPECT_EQ(CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook), 0u);
+    EXPECT_EQ(CSeStreamMgr::GetDevice(1), nullptr);
+    CSeStreamMgr::DestroyDevice(0);
+}
+
+TEST_F(DeviceTest, GameSettingsCutTheIOMemoryIntoViewsWithoutCache)
+{
+    CSeDefaultIOHookBlocking hook;
+    const SeDeviceID id = CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook);
+    ASSERT_EQ(id, 0u);
+    const CSeIOMemMgr& memory = CSeStreamMgr::GetDevice(id)->GetIOMemMgr();
+    EXPECT_EQ(memory.GetNumViews(), 128u);
+    EXPECT_EQ(memory.GetNumFreeViews(), 128u);
+    EXPECT_EQ(memory.GetNumBufferRecords(), 128u);
+    EXPECT_FALSE(memory.IsCacheEnabled());
+    EXPECT_EQ(memory.GetView(1)->pBuffer - memory.GetView(0)->pBuffer, 16384);
+    EXPECT_EQ(memory.GetView(0)->fileID, SE_INVALID_FILE_ID);
+
+    SeStreamingDeviceSettings cached = StreamingTestEnv::GameDeviceSettings();
+    cached.uIOMemorySize = 4 * 16384 + 100;
+    cached.fMaxCacheRatio = 1.6f;
+    const SeDeviceID second = CSeStreamMgr::CreateDevice(cached, &hook);
+    ASSERT_EQ(second, 1u);
+    const CSeIOMemMgr& cachedMemory = CSeStreamMgr::GetDevice(second)->GetIOMemMgr();
+    EXPECT_EQ(cachedMemory.GetNumViews(), 4u);
+    EXPECT_EQ(cachedMemory.GetNumBufferRecords(), 6u);
+    EXPECT_TRUE(cachedMemory.IsCacheEnabled());
+
+    // A destroyed device leaves its slot to the next one.
+    EXPECT_EQ(CSeStreamMgr::DestroyDevice(id), SE_Success);
+    EXPECT_EQ(CSeStreamMgr::DestroyDevice(id), SE_Fail);
+    EXPECT_EQ(CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook), 0u);
+}
+
+TEST_F(DeviceTest, EachDeviceRunsAnIOThreadUntilItIsDestroyed)
+{
+    CSeDefaultIOHookBlocking first;
+    CSeDefaultIOHookBlocking second;
+    ASSERT_EQ(first.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+    EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), &first);
+    EXPECT_EQ(CountIOThreads(), 1);
+    ASSERT_EQ(second.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+    EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), &first);
+    EXPECT_EQ(CountIOThreads(), 2);
+
+    first.Term();
+    EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), nullptr);
+    EXPECT_EQ(CountIOThreads(), 1);
+    // The manager's destruction takes the remaining device with it.
+    m_mgr->Destroy();
+    EXPECT_EQ(CountIOThreads(), 0);
+}

@@ -1,0 +1,340 @@
+#include "StreamingTestEnv.h"
+
+#include "TestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace SE;
+using namespace SE::StreamMgr;
+using StreamingTestEnv::Wide;
+
+namespace
+{
+// The disk hook, recording each read and optionally failing or holding it until released.
+class ObservedHook : public CSeDefaultIOHookBlocking
+{
+public:
+    struct Transfer
+    {
+        uint64_t position;
+        uint32_t size;
+        SeStmStatus statusDuring;
+    };
+
+    SERESULT Read(SeFileDesc& desc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_transfers.push_back({transfer.uFilePosition, transfer.uRequestedSize,
+                                   m_observed ? m_observed->GetStatus() : SE_StmStatusIdle});
+            m_entered = true;
+            m_cond.notify_all();
+            m_cond.wait(lock, [this] { return !m_hold; });
+        }
+        if (m_fail)
+            return SE_Fail;
+        return CSeDefaultIOHookBlocking::Read(desc, heuristics, buffer, transfer);
+    }
+
+    std::vector<Transfer> Transfers()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_transfers;
+    }
+    void Observe(ISeStdStream* stream) { m_observed = stream; }
+    void Fail() { m_fail = true; }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = true;
+        m_entered = false;
+    }
+    bool WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cond.wait_for(lock, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hold = false;
+        m_cond.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::vector<Transfer> m_transfers;
+    ISeStdStream* m_observed = nullptr;
+    std::atomic<bool> m_fail{false};
+    bool m_hold = false;
+    bool m_entered = false;
+};
+
+using StdStmTest = StreamingTestEnv::DiskStreamingTest<ObservedHook>;
+
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& c : bytes)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string Sha256Sum(const std::filesystem::path& path)
+{
+    std::string command = "sha256sum '" + path.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    char line[256] = {};
+    const bool read = fgets(line, sizeof(line), pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::string(line, 64) : std::string();
+}
+} // namespace
+
+TEST_F(StdStmTest, LargeFileReadsBackWithTheSameSha256InGranularityTransfers)
+{
+    TestSupport::TempDir dir;
+    const size_t fileSize = 3 * 1024 * 1024 + 12345;
+    TestSupport::WriteWholeFile(dir / "large.bin", Pattern(fileSize));
+
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "large.bin").string(), stream), SE_Success);
+    SeStreamInfo info{};
+    stream->GetInfo(info);
+    EXPECT_EQ(info.uSize, fileSize);
+    EXPECT_TRUE(info.bIsOpen);
+    EXPECT_EQ(info.deviceID, m_io.GetDeviceID());
+
+    std::string copy;
+    std::vector<char> buffer(100000);
+    for (;;)
+    {
+        uint32_t got = 0;
+        ASSERT_EQ(stream->Read(buffer.data(), static_cast<uint32_t>(buffer.size()), true, 50, 0.0f, got), SE_Success);
+        ASSERT_EQ(stream->GetStatus(), SE_StmStatusCompleted);
+        if (got == 0)
+            break;
+        copy.append(buffer.data(), got);
+    }
+    bool endOfFile = false;
+    EXPECT_EQ(stream->GetPosition(&endOfFile), fileSize);
+    EXPECT_TRUE(endOfFile);
+    stream->Destroy();
+
+    ASSERT_EQ(copy.size(), fileSize);
+    TestSupport::WriteWholeFile(dir / "copy.bin", copy);
+    const std::string expected = Sha256Sum(dir / "large.bin");
+    ASSERT_EQ(expected.size(), 64u);
+    EXPECT_EQ(Sha256Sum(dir / "copy.bin"), expected);
+
+    uint64_t next = 0;
+    for (const ObservedHook::Transfer& transfer : m_io.Transfers())
+    {
+        EXPECT_LE(transfer.size, 16384u);
+        EXPECT_EQ(transfer.position, next);
+        next += transfer.size;
+    }
+    EXPECT_EQ(next, fileSize);
+}
+
+TEST_F(StdStmTest, MissingFileGivesFileNotFoundAndLeavesNothingAllocated)
+{
+    TestSupport::TempDir dir;
+    const uint32_t used = ManagerPoolUsed();
+    ISeStdStream* stream = nullptr;
+    EXPECT_EQ(OpenPath((dir / "missing.bnk").string(), stream), SE_FileNotFound);
+    EXPECT_EQ(OpenPath((dir / "no" / "folder.bnk").string(), stream), SE_FileNotFound);
+    EXPECT_EQ(stream, nullptr);
+    // A folder is not a file.
+    EXPECT_EQ(OpenPath(dir.Path().string(), stream), SE_Fail);
+    EXPECT_EQ(ManagerPoolUsed(), used);
+}
+
+TEST_F(StdStmTest, RequestIsSplitIntoGranularityTransfersAndCompletesAfterTheLast)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(50000));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+    m_io.Observe(stream);
+
+    std::vector<char> buffer(40000);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer.data(), 40000, true, 50, 0.0f, got), SE_Success);
+    EXPECT_EQ(got, 40000u);
+    const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
+    ASSERT_EQ(transfers.size(), 3u);
+    EXPECT_EQ(transfers[0].size, 16384u);
+    EXPECT_EQ(transfers[1].size, 16384u);
+    EXPECT_EQ(transfers[2].size, 7232u);
+    for (const ObservedHook::Transfer& transfer : transfers)
+        EXPECT_EQ(transfer.statusDuring, SE_StmStatusPending);
+    EXPECT_EQ(stream->GetStatus(), SE_StmStatusCompleted);
+    EXPECT_EQ(std::string(buffer.data(), 40000), Pattern(50000).substr(0, 40000));
+    uint32_t dataSize = 0;
+    EXPECT_EQ(stream->GetData(dataSize), buffer.data());
+    EXPECT_EQ(dataSize, 40000u);
+    m_io.Observe(nullptr);
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, ReadsAreCutAtTheEndOfTheFile)
+{
+    TestSupport::TempDir dir;
+    const std::string content = Pattern(1000);
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+
+    char buffer[100];
+    uint32_t got = 1;
+    // Nothing to read completes at once.
+    ASSERT_EQ(stream->Read(buffer, 0, false, 50, 0.0f, got), SE_Success);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(stream->GetStatus(), SE_StmStatusCompleted);
+
+    int64_t moved = 0;
+    ASSERT_EQ(stream->SetPosition(-30, SE_MoveEnd, &moved), SE_Success);
+    EXPECT_EQ(moved, -30);
+    ASSERT_EQ(stream->Read(buffer, 100, true, 50, 0.0f, got), SE_Success);
+    EXPECT_EQ(got, 30u);
+    EXPECT_EQ(std::string(buffer, 30), content.substr(970));
+    bool endOfFile = false;
+    EXPECT_EQ(stream->GetPosition(&endOfFile), 1000u);
+    EXPECT_TRUE(endOfFile);
+
+    // Beyond the end: nothing to read, the position stays where it was put.
+    ASSERT_EQ(stream->SetPosition(500, SE_MoveCurrent, &moved), SE_Success);
+    ASSERT_EQ(stream->Read(buffer, 100, true, 50, 0.0f, got), SE_Success);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(stream->GetPosition(nullptr), 1500u);
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, ArgumentsAndPositionsAreChecked)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+    EXPECT_EQ(stream->GetBlockSize(), 1u);
+
+    char buffer[16];
+    uint32_t got = 0;
+    EXPECT_EQ(stream->Read(nullptr, 16, true, 50, 0.0f, got), SE_InvalidParameter);
+    EXPECT_EQ(stream->Read(buffer, 16, true, 101, 0.0f, got), SE_InvalidParameter);
+    EXPECT_EQ(stream->Read(buffer, 16, true, 50, -1.0f, got), SE_InvalidParameter);
+    int64_t moved = 7;
+    EXPECT_EQ(stream->SetPosition(0, static_cast<SeMoveMethod>(3), &moved), SE_InvalidParameter);
+    EXPECT_EQ(stream->SetPosition(-1, SE_MoveBegin, &moved), SE_InvalidParameter);
+    EXPECT_EQ(stream->GetPosition(nullptr), 0u);
+
+    EXPECT_EQ(stream->SetStreamName(u"bank"), SE_Success);
+    SeStreamInfo info{};
+    stream->GetInfo(info);
+    EXPECT_EQ(std::u16string(info.pszName), u"bank");
+    EXPECT_EQ(stream->SetStreamName(nullptr), SE_Success);
+    stream->GetInfo(info);
+    EXPECT_EQ(info.pszName, nullptr);
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, PendingRequestRefusesAnotherAndKeepsItsPosition)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+
+    m_io.Hold();
+    char buffer[64];
+    char other[64];
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer, 64, false, 50, 0.0f, got), SE_Success);
+    ASSERT_TRUE(m_io.WaitUntilEntered());
+    EXPECT_EQ(stream->GetStatus(), SE_StmStatusPending);
+    EXPECT_EQ(stream->SetPosition(0, SE_MoveBegin, nullptr), SE_Fail);
+    EXPECT_EQ(stream->Read(other, 32, false, 50, 0.0f, got), SE_Fail);
+    uint32_t dataSize = 0;
+    EXPECT_EQ(stream->GetData(dataSize), buffer);
+    EXPECT_EQ(dataSize, 64u);
+    m_io.Release();
+    stream->Cancel();
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, FailedTransferLeavesTheStreamInError)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+    m_io.Fail();
+    char buffer[64];
+    uint32_t got = 0;
+    EXPECT_EQ(stream->Read(buffer, 64, true, 50, 0.0f, got), SE_Fail);
+    EXPECT_EQ(stream->GetStatus(), SE_StmStatusError);
+    EXPECT_EQ(stream->Read(buffer, 64, true, 50, 0.0f, got), SE_Fail);
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, DestroyedStreamIsFreedOnlyAfterItsTransferReturned)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    const uint32_t used = ManagerPoolUsed();
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+
+    m_io.Hold();
+    std::vector<char> buffer(64);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer.data(), 64, false, 50, 0.0f, got), SE_Success);
+    ASSERT_TRUE(m_io.WaitUntilEntered());
+
+    std::atomic<bool> destroyed{false};
+    std::thread client([&] {
+        stream->Destroy();
+        destroyed = true;
+    });
+    // Destroy waits for the transfer; the stream's memory is still held meanwhile.
+    EXPECT_FALSE(destroyed);
+    EXPECT_GT(ManagerPoolUsed(), used);
+    m_io.Release();
+    client.join();
+    EXPECT_TRUE(destroyed);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ManagerPoolUsed(), used);
+}
+
+TEST_F(StdStmTest, WrittenDataReadsBack)
+{
+    TestSupport::TempDir dir;
+    const std::string path = (dir / "out.bin").string();
+    const std::string content = Pattern(40000);
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath(path, stream, SE_OpenModeWriteOverwrite), SE_Success);
+    uint32_t written = 0;
+    std::string data = content;
+    ASSERT_EQ(stream->Write(data.data(), 30000, true, 50, 0.0f, written), SE_Success);
+    ASSERT_EQ(stream->Write(data.data() + 30000, 10000, true, 50, 0.0f, written), SE_Success);
+    EXPECT_EQ(stream->GetPosition(nullptr), 40000u);
+    stream->Destroy();
+    EXPECT_EQ(TestSupport::ReadWholeFile(path), content);
+}

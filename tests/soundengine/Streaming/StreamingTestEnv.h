@@ -1,0 +1,91 @@
+#pragma once
+// A memory manager, a streaming manager and the game's blocking device over files on disk, for
+// the streaming tests.
+#include "Memory/SeMemoryMgr.h"
+#include "Platform/SeTextConv.h"
+#include "Streaming/CSeDefaultIOHookBlocking.h"
+#include "Streaming/CSeStreamMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace StreamingTestEnv {
+
+inline std::u16string Wide(const std::string& text)
+{
+    std::u16string out(text.size() * 2 + 1, u'\0');
+    out.resize(SE::Utf8ToUtf16(text.c_str(), out.data(), out.size()));
+    return out;
+}
+
+// The settings the game's audio start-up gives its one device.
+inline SE::SeStreamingDeviceSettings GameDeviceSettings()
+{
+    SE::SeStreamingDeviceSettings settings{};
+    settings.pIOMemory = nullptr;
+    settings.uIOMemorySize = 2097152;
+    settings.uIOMemoryAlignment = 4;
+    settings.ePoolAttributes = SE::SeVirtualAlloc;
+    settings.uGranularity = 16384;
+    settings.uSchedulerTypeFlags = SE::SE_SCHEDULER_BLOCKING;
+    settings.threadProperties = SE::SeThreadProperties{1, 0, 8192};
+    settings.fTargetAutoStmBufferLength = 380.0f;
+    settings.uMaxConcurrentIO = 8;
+    settings.fMaxCacheRatio = 1.0f;
+    return settings;
+}
+
+// Memory manager and streaming manager, without any device.
+class StreamMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SE::SePoolTableSettings pools{20};
+        ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
+        SE::SeStreamingSettings settings{65536};
+        m_mgr = SE::StreamMgr::CSeStreamMgr::Create(settings);
+        ASSERT_NE(m_mgr, nullptr);
+    }
+    void TearDown() override
+    {
+        if (SE::ISeStreamMgr::Get())
+            SE::ISeStreamMgr::Get()->Destroy();
+        SE::MemoryMgr::Term();
+    }
+    static uint32_t ManagerPoolUsed()
+    {
+        SE::MemoryMgr::PoolMemInfo info{};
+        SE::MemoryMgr::GetPoolMemoryUsed(SE::StreamMgr::CSeStreamMgr::GetPoolID(), info);
+        return info.uUsed;
+    }
+
+    SE::ISeStreamMgr* m_mgr = nullptr;
+};
+
+// The game's set-up: one blocking device with the disk I/O as resolver and hook.
+template <class THook = SE::StreamMgr::CSeDefaultIOHookBlocking>
+class DiskStreamingTest : public StreamMgrTest {
+protected:
+    void SetUp() override
+    {
+        StreamMgrTest::SetUp();
+        ASSERT_EQ(m_io.Init(GameDeviceSettings()), SE::SE_Success);
+    }
+    void TearDown() override
+    {
+        m_io.Term();
+        StreamMgrTest::TearDown();
+    }
+
+    // A standard stream on a whole path, opened at once.
+    SE::SERESULT OpenPath(const std::string& path, SE::ISeStdStream*& stream, SE::SeOpenMode mode = SE::SE_OpenModeRead)
+    {
+        SE::SeFileOpenFlags flags{SE::SE_COMPANY_ID_ENGINE, SE::SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+        return m_mgr->CreateStdByName(Wide(path).c_str(), &flags, mode, stream, true);
+    }
+
+    THook m_io;
+};
+
+}
