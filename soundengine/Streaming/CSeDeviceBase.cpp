@@ -63,7 +63,7 @@ void CSeDeviceBase::Destroy()
 bool CSeDeviceBase::AllocateBufferRecords(uint32_t count)
 {
     m_pRecordBlock = static_cast<SeBufferRecord*>(
-        MemoryMgr::Malloc(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord) * count));
+        MemoryMgr::Malign(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord) * count, alignof(SeBufferRecord)));
     if (!m_pRecordBlock)
         return false;
     for (uint32_t i = 0; i < count; ++i)
@@ -84,7 +84,7 @@ SeBufferRecord* CSeDeviceBase::GetBufferRecord()
     else
     {
         // More records than the block holds are only ever needed briefly.
-        record = static_cast<SeBufferRecord*>(MemoryMgr::Malloc(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord)));
+        record = static_cast<SeBufferRecord*>(MemoryMgr::Malign(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord), alignof(SeBufferRecord)));
         if (!record)
             return nullptr;
         record->uFlags = 0;

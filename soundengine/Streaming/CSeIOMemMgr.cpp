@@ -27,7 +27,7 @@ SERESULT CSeIOMemMgr::Init(const SeStreamingDeviceSettings& settings)
 
     m_pMemory = static_cast<uint8_t*>(MemoryMgr::GetBlock(m_poolId));
     const SeMemPoolId viewPool = CSeStreamMgr::GetPoolID();
-    m_pViews = static_cast<SeIOView*>(MemoryMgr::Malloc(viewPool, sizeof(SeIOView) * numViews));
+    m_pViews = static_cast<SeIOView*>(MemoryMgr::Malign(viewPool, sizeof(SeIOView) * numViews, alignof(SeIOView)));
     m_pCacheIndex = static_cast<uint16_t*>(MemoryMgr::Malloc(viewPool, sizeof(uint16_t) * numViews));
     if (!m_pMemory || !m_pViews || !m_pCacheIndex)
     {

@@ -27,7 +27,7 @@ constexpr uint32_t ManagerPoolBlockSize = 32;
 template <class T>
 bool GrowByOne(SeMemPoolId pool, T*& array, uint32_t& count)
 {
-    T* grown = static_cast<T*>(MemoryMgr::Malloc(pool, sizeof(T) * (count + 1)));
+    T* grown = static_cast<T*>(MemoryMgr::Malign(pool, sizeof(T) * (count + 1), alignof(T)));
     if (!grown)
         return false;
     if (count)
@@ -196,7 +196,7 @@ SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFile
                                 SeOpenMode openMode, bool& syncOpen, SeFileDesc*& outDesc,
                                 CSeDeviceBase*& outDevice)
 {
-    SeFileDesc* desc = static_cast<SeFileDesc*>(MemoryMgr::Malloc(m_streamMgrPoolId, sizeof(SeFileDesc)));
+    SeFileDesc* desc = static_cast<SeFileDesc*>(MemoryMgr::Malign(m_streamMgrPoolId, sizeof(SeFileDesc), alignof(SeFileDesc)));
     if (!desc)
         return SE_Fail;
     *desc = SeFileDesc{0, 0, 0, nullptr, SE_INVALID_FILE_HANDLE, SE_INVALID_DEVICE_ID, 0};
@@ -226,7 +226,7 @@ bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, Se
                                    const SeFileOpenFlags* flags, SeOpenMode openMode)
 {
     const SeMemPoolId pool = m_streamMgrPoolId;
-    SeDeferredOpen* open = static_cast<SeDeferredOpen*>(MemoryMgr::Malloc(pool, sizeof(SeDeferredOpen)));
+    SeDeferredOpen* open = static_cast<SeDeferredOpen*>(MemoryMgr::Malign(pool, sizeof(SeDeferredOpen), alignof(SeDeferredOpen)));
     if (!open)
         return false;
     *open = SeDeferredOpen{nullptr, fileId, nullptr, openMode};
@@ -242,7 +242,7 @@ bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, Se
     }
     if (flags)
     {
-        open->pFlags = static_cast<SeFileOpenFlags*>(MemoryMgr::Malloc(pool, sizeof(SeFileOpenFlags)));
+        open->pFlags = static_cast<SeFileOpenFlags*>(MemoryMgr::Malign(pool, sizeof(SeFileOpenFlags), alignof(SeFileOpenFlags)));
         if (!open->pFlags)
             return false;
         *open->pFlags = *flags;
