@@ -6,6 +6,7 @@
 #include "Containers/FixedArray.h"
 #include "Containers/Range.h"
 #include "Containers/String.h"
+#include "Meta/MetaOf.h"
 #include "Meta/PrimitiveTypes.h"
 
 #include <cstddef>
@@ -14,13 +15,8 @@
 namespace Orlavane {
 
 class MetaCompBase;
-class MetaData;
 class Serializer;
 class StringBuilder;
-
-// MetaOf<T>::Record() is T's static record; LF_META_DECLARE declares it, LF_META_DEFINE builds it.
-template <typename T>
-struct MetaOf;
 
 using RegisterMetaFunction = void (*)(MetaData* meta);
 
@@ -190,14 +186,6 @@ void AssignComponentId(MetaData* meta);
 
 #define LF_META_CONCAT_INNER_(a, b) a##b
 #define LF_META_CONCAT_(a, b) LF_META_CONCAT_INNER_(a, b)
-
-// Declares that Type is reflected (inside namespace Orlavane, after Type). Types with commas in
-// their spelling go through an alias.
-#define LF_META_DECLARE(Type)                                                                      \
-    template <>                                                                                    \
-    struct MetaOf<Type> {                                                                          \
-        static ::Orlavane::MetaData* Record();                                                     \
-    };
 
 #define LF_META_RECORD_(Type, size, plainData, name, registerMeta, kindCallback)                   \
     ::Orlavane::MetaData* MetaOf<Type>::Record()                                                   \

@@ -10,6 +10,17 @@
 
 namespace Orlavane {
 
+namespace {
+
+void RegisterVariantMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<Variant>);
+}
+
+}
+
+LF_META_DEFINE(Variant, "Variant", RegisterVariantMeta)
+
 Variant& Variant::operator=(Variant&& other) noexcept
 {
     if (this != &other) {

@@ -71,6 +71,8 @@ private:
     MetaData* m_type = nullptr;
 };
 
+LF_META_DECLARE(Variant)
+
 template <typename T>
 void Variant::Set(const T& value)
 {
