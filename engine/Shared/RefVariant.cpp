@@ -28,10 +28,8 @@ void ReportInvalidPointerConversion(const char* from, const char* to)
 
 }
 
-void* RefVariant::As(MetaData* target) const
+void* RefVariant::Convert(MetaData* target) const
 {
-    if (m_type == target)
-        return m_data;
     if (!m_type) {
         // An empty Variant's value: there is nothing to see as target.
         ReportInvalidPointerConversion("void", target->TypeName());

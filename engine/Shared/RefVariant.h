@@ -27,7 +27,7 @@ public:
 
     // The value seen as target: the same type, a registered base, the most-derived type of an
     // Object, or a String seen as its StringRange. Anything else reports and gives null.
-    void* As(MetaData* target) const;
+    void* As(MetaData* target) const { return m_type == target ? m_data : Convert(target); }
     template <typename T>
     T* As() const
     {
@@ -55,6 +55,10 @@ public:
 
     void* m_data = nullptr;
     MetaData* m_type = nullptr;
+
+private:
+    // As, for a reference of another type than target.
+    void* Convert(MetaData* target) const;
 };
 
 }

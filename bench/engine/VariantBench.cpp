@@ -1,0 +1,143 @@
+// The engine's dynamic values, bound calls and number text forms against the standard library's
+// std::any, std::function and strtod/snprintf.
+#include "Meta/DerivedMetaSpecialStringize.h"
+#include "Meta/MetaSpecialStringize.h"
+#include "Meta/ToString.h"
+#include "Shared/StringBuilder.h"
+#include "Shared/Variant.h"
+#include "Shared/VariantFunction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <any>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+struct Accumulator {
+    int total = 0;
+    void Add(int a, int b) { total += a + b; }
+};
+
+void VariantCopyInt(benchmark::State& state)
+{
+    Variant source = Variant::Of(42);
+    for (auto _ : state) {
+        Variant copy = source;
+        benchmark::DoNotOptimize(copy.GetData());
+    }
+}
+BENCHMARK(VariantCopyInt);
+
+void AnyCopyInt(benchmark::State& state)
+{
+    std::any source = 42;
+    for (auto _ : state) {
+        std::any copy = source;
+        benchmark::DoNotOptimize(&copy);
+    }
+}
+BENCHMARK(AnyCopyInt);
+
+void VariantCopyString(benchmark::State& state)
+{
+    Variant source = Variant::Of(String::FromCString("a text long enough to live on the heap"));
+    for (auto _ : state) {
+        Variant copy = source;
+        benchmark::DoNotOptimize(copy.GetData());
+    }
+}
+BENCHMARK(VariantCopyString);
+
+void AnyCopyString(benchmark::State& state)
+{
+    std::any source = std::string("a text long enough to live on the heap");
+    for (auto _ : state) {
+        std::any copy = source;
+        benchmark::DoNotOptimize(&copy);
+    }
+}
+BENCHMARK(AnyCopyString);
+
+void VariantFunctionCallMember(benchmark::State& state)
+{
+    Accumulator accumulator;
+    VariantFunction function = VariantFunction::BindMember(&accumulator, &Accumulator::Add);
+    int a = 1;
+    int b = 2;
+    RefVariant first = RefVariant::Of(a);
+    RefVariant second = RefVariant::Of(b);
+    Variant result;
+    for (auto _ : state)
+        function.Call2(result, first, second);
+    benchmark::DoNotOptimize(accumulator.total);
+}
+BENCHMARK(VariantFunctionCallMember);
+
+void StdFunctionCallMember(benchmark::State& state)
+{
+    Accumulator accumulator;
+    std::function<void(const std::any&, const std::any&)> function = [&accumulator](const std::any& a, const std::any& b) {
+        accumulator.Add(std::any_cast<int>(a), std::any_cast<int>(b));
+    };
+    std::any first = 1;
+    std::any second = 2;
+    for (auto _ : state)
+        function(first, second);
+    benchmark::DoNotOptimize(accumulator.total);
+}
+BENCHMARK(StdFunctionCallMember);
+
+const char* const s_numbers[] = {"0.5", "1234.75", "-3.25e2", "1e+006", "0.0001", "42"};
+
+void ReadNumberText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const char* text : s_numbers) {
+            StringRange cursor(text);
+            benchmark::DoNotOptimize(ReadNumber(cursor));
+        }
+    }
+}
+BENCHMARK(ReadNumberText);
+
+void StrtodNumberText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const char* text : s_numbers)
+            benchmark::DoNotOptimize(std::strtod(text, nullptr));
+    }
+}
+BENCHMARK(StrtodNumberText);
+
+void WriteFloatText(benchmark::State& state)
+{
+    StringBuilder builder;
+    float value = 1234.75f;
+    for (auto _ : state) {
+        builder.Clear();
+        TextForm<float>::Write(value, builder);
+        benchmark::DoNotOptimize(builder.Begin());
+    }
+}
+BENCHMARK(WriteFloatText);
+
+void SnprintfFloatText(benchmark::State& state)
+{
+    char text[32];
+    float value = 1234.75f;
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(SnprintfFloatText);
+
+}
+
+BENCHMARK_MAIN();
