@@ -1,0 +1,206 @@
+#include "FileIO/ResourceUnpackager.h"
+
+#include "FileIO/ArchiveEntryDecoder.h"
+#include "FileIO/NativePath.h"
+#include "Shared/ReportError.h"
+#include "Shared/StringBuilder.h"
+
+#include <memory>
+#include <string>
+#include <unzip.h>
+
+namespace Orlavane {
+
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool IsFolderEntry(const String& name)
+{
+    return name.Empty() || IsSeparator(name.Range().Back());
+}
+
+StringRange FileNamePart(const String& name)
+{
+    StringRange range = name.Range();
+    for (const char* at = range.last; at > range.first; --at)
+        if (IsSeparator(at[-1]))
+            return StringRange(at, range.last);
+    return range;
+}
+
+}
+
+ResourceUnpackager::~ResourceUnpackager()
+{
+    Close();
+}
+
+void ResourceUnpackager::Close()
+{
+    if (m_archive)
+        unzClose(m_archive);
+    m_archive = nullptr;
+    m_entries.Clear();
+    m_byName.Clear();
+    m_byFileName.Clear();
+    m_next = 0;
+}
+
+void ResourceUnpackager::Open(const String& path)
+{
+    Close();
+    std::string native = NativePath(path.Range());
+    m_archive = unzOpen64(native.c_str());
+    if (!m_archive) {
+        LF_ERROR("Error opening archive %s for unpacking.", path.CStr());
+        return;
+    }
+    ReadDirectory(path);
+}
+
+void ResourceUnpackager::ReadDirectory(const String& path)
+{
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(m_archive, &global) != UNZ_OK || global.number_entry == 0)
+        return;
+    int result = unzGoToFirstFile(m_archive);
+    if (result != UNZ_OK) {
+        LF_ERROR("Error going to first file.");
+        return;
+    }
+    while (result == UNZ_OK) {
+        unz_file_info64 info;
+        unz64_file_pos position;
+        if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzGetFilePos64(m_archive, &position) != UNZ_OK) {
+            break;
+        }
+        // Read whole, however long: a name cut short would be another resource's name.
+        std::unique_ptr<char[]> name(new char[info.size_filename + 1]);
+        if (unzGetCurrentFileInfo64(m_archive, &info, name.get(), info.size_filename + 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        Entry entry;
+        entry.name = String::FromRange(StringRange::FromSize(name.get(), info.size_filename));
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.number = position.num_of_file;
+        std::uint32_t index = static_cast<std::uint32_t>(m_entries.Size());
+        m_byName.Insert(entry.name, index, false);
+        if (!IsFolderEntry(entry.name))
+            m_byFileName.Insert(String::FromRange(FileNamePart(entry.name)), index, false);
+        m_entries.PushBack(entry);
+        result = unzGoToNextFile(m_archive);
+    }
+    if (result != UNZ_END_OF_LIST_OF_FILE)
+        LF_ERROR("The directory of archive %s is damaged after %u entries.", path.CStr(),
+            static_cast<unsigned>(m_entries.Size()));
+}
+
+bool ResourceUnpackager::NextFile(String& name, StringBuilder& bytes)
+{
+    bytes.Clear();
+    if (!m_archive) {
+        LF_ERROR("No file opened.");
+        return false;
+    }
+    while (m_next < m_entries.Size()) {
+        const Entry& entry = m_entries[m_next++];
+        if (!IsFolderEntry(entry.name) && ReadEntry(entry, bytes)) {
+            name = entry.name;
+            return true;
+        }
+    }
+    m_next = 0;
+    return false;
+}
+
+bool ResourceUnpackager::LocateFile(StringRange name, StringBuilder& bytes)
+{
+    bytes.Clear();
+    if (!m_archive) {
+        LF_ERROR("No file opened.");
+        return false;
+    }
+    const auto* cell = m_byName.Find(name);
+    if (!cell) {
+        LF_ERROR("Could not locate resource '%.*s'.", static_cast<int>(name.Size()), name.first);
+        return false;
+    }
+    return ReadEntry(m_entries[cell->value], bytes);
+}
+
+bool ResourceUnpackager::LocateFileByFileName(StringRange fileName, String& entryName, StringBuilder& bytes)
+{
+    bytes.Clear();
+    if (!m_archive) {
+        LF_ERROR("No file opened.");
+        return false;
+    }
+    const auto* cell = m_byFileName.Find(fileName);
+    if (!cell) {
+        LF_ERROR("Could not locate resource '%.*s'.", static_cast<int>(fileName.Size()), fileName.first);
+        return false;
+    }
+    const Entry& entry = m_entries[cell->value];
+    if (!ReadEntry(entry, bytes))
+        return false;
+    entryName = entry.name;
+    return true;
+}
+
+bool ResourceUnpackager::ReadEntry(const Entry& entry, StringBuilder& bytes)
+{
+    bytes.Clear();
+    unz64_file_pos position;
+    position.pos_in_zip_directory = entry.directoryOffset;
+    position.num_of_file = entry.number;
+    unz_file_info64 info;
+    int method = 0;
+    int level = 0;
+    int result = unzGoToFilePos64(m_archive, &position);
+    if (result == UNZ_OK)
+        result = unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    // Raw: minizip hands out the bytes as stored, and the decoder decrypts and inflates them.
+    if (result == UNZ_OK)
+        result = unzOpenCurrentFile2(m_archive, &method, &level, 1);
+    if (result == UNZ_OK && method != 0 && method != Z_DEFLATED) {
+        unzCloseCurrentFile(m_archive);
+        result = UNZ_BADZIPFILE;
+    }
+    if (result != UNZ_OK) {
+        LF_ERROR("Could not open '%s' in the archive (error %d).", entry.name.CStr(), result);
+        return false;
+    }
+
+    ArchiveEntryDecoder::Record record;
+    record.method = method;
+    record.encrypted = (info.flag & 1) != 0;
+    record.size = info.uncompressed_size;
+    record.crc = static_cast<std::uint32_t>(info.crc);
+    ArchiveEntryDecoder decoder(record, Password);
+    std::unique_ptr<unsigned char[]> chunk(new unsigned char[ChunkSize]);
+    for (;;) {
+        int read = unzReadCurrentFile(m_archive, chunk.get(), ChunkSize);
+        if (read == 0) {
+            result = decoder.Finish();
+            break;
+        }
+        result = read < 0 ? read : decoder.Feed(chunk.get(), static_cast<std::size_t>(read), bytes);
+        if (result != UNZ_OK)
+            break;
+    }
+    unzCloseCurrentFile(m_archive);
+    if (result == UNZ_OK)
+        return true;
+    bytes.Clear();
+    if (result == UNZ_CRCERROR)
+        LF_ERROR("CRC error in '%s' from the archive; the entry is discarded.", entry.name.CStr());
+    else
+        LF_ERROR("Error %d reading '%s' from the archive; the entry is discarded.", result, entry.name.CStr());
+    return false;
+}
+
+}

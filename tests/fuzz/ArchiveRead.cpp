@@ -1,0 +1,96 @@
+// fuzz-target-of: engine
+// Packed archives from arbitrary bytes (mutated real encrypted zips): opening, walking and
+// looking entries up report what they cannot read and never crash, hang or read out of bounds.
+#include "Containers/Array.h"
+#include "Containers/String.h"
+#include "FileIO/ResourceUnpackager.h"
+#include "Shared/OutputHandler.h"
+#include "Shared/OutputManagerImpl.h"
+#include "Shared/StringBuilder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace Orlavane;
+
+namespace {
+
+class QuietHandler : public OutputHandler {
+public:
+    bool HandleError(StringRange) override { return false; }
+    void Print(StringRange) override {}
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The archive reader opens files by path: each input is written to this one scratch file.
+std::string& ScratchPath()
+{
+    static std::string path;
+    return path;
+}
+
+void RemoveScratch()
+{
+    unlink(ScratchPath().c_str());
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static OutputManagerImpl manager;
+    manager.AddHandler(new QuietHandler);
+    OutputManager::SetInstance(&manager);
+    char pattern[] = "/tmp/lf-fuzz-archive-XXXXXX";
+    int handle = mkstemp(pattern);
+    Check(handle >= 0);
+    close(handle);
+    ScratchPath() = pattern;
+    std::atexit(RemoveScratch);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(ScratchPath().c_str(), "wb");
+    Check(file != nullptr);
+    Check(std::fwrite(data, 1, size, file) == size);
+    std::fclose(file);
+
+    ResourceUnpackager unpackager;
+    unpackager.Open(String::FromCString(ScratchPath().c_str()));
+    if (!unpackager.IsOpen())
+        return 0;
+
+    // A walk ends: it hands out each readable entry once, then starts over.
+    Array<String> names;
+    String name;
+    StringBuilder bytes;
+    while (unpackager.NextFile(name, bytes)) {
+        Check(bytes.CStr()[bytes.Size()] == '\0');
+        names.PushBack(name);
+        Check(names.Size() <= size);
+    }
+    Check(bytes.Empty());
+
+    StringBuilder found;
+    String entryName;
+    for (const String& walked : names) {
+        unpackager.LocateFile(walked.Range(), found);
+        if (unpackager.LocateFileByFileName(walked.Range(), entryName, found))
+            Check(found.CStr()[found.Size()] == '\0');
+    }
+    if (!names.Empty()) {
+        Check(unpackager.NextFile(name, bytes));
+        Check(name == names[0]);
+    }
+    return 0;
+}

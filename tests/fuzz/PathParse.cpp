@@ -1,0 +1,87 @@
+// fuzz-target-of: engine
+// Path texts from arbitrary bytes: parsing never reads outside the text, the ranges always lie
+// inside the path's own text, parsing again changes nothing, and copies re-base their ranges.
+#include "FileIO/Path.h"
+#include "Shared/OutputHandler.h"
+#include "Shared/OutputManagerImpl.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+using namespace Orlavane;
+
+namespace {
+
+class QuietHandler : public OutputHandler {
+public:
+    bool HandleError(StringRange) override { return false; }
+    void Print(StringRange) override {}
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool Inside(StringRange range, const Path& path)
+{
+    StringRange text = path.Text();
+    return range.Empty() || (range.first >= text.first && range.last <= text.last);
+}
+
+void CheckRanges(const Path& path)
+{
+    StringRange text = path.Text();
+    StringRange name = path.GetFileName();
+    StringRange extension = path.GetExtension();
+    StringRange withDot = path.GetExtensionWithDot();
+    Check(Inside(name, path) && Inside(extension, path) && Inside(withDot, path));
+    if (path.IsFile()) {
+        Check(name.Empty() || name.last == text.last);
+        Check(withDot.Size() == extension.Size() + 1 && *withDot.first == '.');
+        for (char c : name)
+            Check(c != '/' && c != '\\');
+    } else {
+        Check(name.Empty() && extension.Empty() && withDot.Empty());
+        Check(text.Empty() || text.Back() == '/' || text.Back() == '\\');
+    }
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static OutputManagerImpl manager;
+    manager.AddHandler(new QuietHandler);
+    OutputManager::SetInstance(&manager);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An exact-size copy, so reads past the input's end are caught.
+    std::vector<char> bytes(data, data + size);
+    StringRange text = bytes.empty() ? StringRange() : StringRange(bytes.data(), bytes.data() + size - 1);
+
+    Path path(text);
+    CheckRanges(path);
+
+    Path again(path.Text());
+    Check(again.IsFile() == path.IsFile());
+    Check(again.Text().View() == path.Text().View());
+
+    auto* source = new Path(path);
+    Path assigned(StringRange("./x/y.z"));
+    assigned = *source;
+    delete source;
+    CheckRanges(assigned);
+    Check(assigned.GetFileName().View() == path.GetFileName().View());
+
+    if (!path.Text().Empty()) {
+        path.MakeAbsolute();
+        CheckRanges(path);
+    }
+    return 0;
+}
