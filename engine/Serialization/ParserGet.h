@@ -1,0 +1,12 @@
+#pragma once
+// Reads a value of the target's type from the parser's reading position with the type's text
+// form, and moves the parser past what was read.
+namespace Orlavane {
+
+class Parser;
+class RefVariant;
+
+// At the end of the text it reports "Already at the end, cannot get!" and reads nothing.
+void ParserGet(Parser& parser, const RefVariant& target);
+
+}

@@ -1,0 +1,71 @@
+#include "Serialization/QuickInput.h"
+
+#include "Serialization/ParserGet.h"
+#include "Shared/RefVariant.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+QuickInput::QuickInput(StringRange text) : Serializer(false, false), m_parser(text)
+{
+}
+
+void QuickInput::Expect(char c, const char* message)
+{
+    m_parser.SkipWhitespace();
+    if (!m_parser.AtEnd() && *m_parser.Cur() == c) {
+        m_parser.SetRemaining(StringRange(m_parser.Cur() + 1, m_parser.Last()));
+        return;
+    }
+    ReportError("QuickSerializer", __LINE__, "%s", message);
+}
+
+bool QuickInput::BeginMember(StringRange)
+{
+    if (m_needComma)
+        Expect(',', "Could not find ','");
+    Expect('(', "Could not find '('");
+    m_needComma = false;
+    return true;
+}
+
+bool QuickInput::SerializeName(const RefVariant& value)
+{
+    m_parser.SkipWhitespace();
+    if (m_parser.AtEnd() || *m_parser.Cur() == ')')
+        return false;
+    if (m_parser.Cur() == m_lastName) {
+        ReportError("QuickSerializer", __LINE__, "Could not read the entry at '%.*s'",
+            static_cast<int>(m_parser.Remaining().Size()), m_parser.Cur());
+        return false;
+    }
+    m_lastName = m_parser.Cur();
+    return SerializeValue(StringRange(), value);
+}
+
+bool QuickInput::SerializeValue(StringRange name, const RefVariant& value)
+{
+    if (m_needComma)
+        Expect(',', "Could not find ','");
+    m_parser.SkipWhitespace();
+    ParserGet(m_parser, value);
+    m_needComma = true;
+    if (StringRange::Equals(name, StringRange(SizeName))) {
+        // Every element takes at least one character, so a larger count cannot be true; an
+        // untrusted text must not make the reader allocate for it.
+        double room = static_cast<double>(m_parser.Remaining().Size());
+        if (value.ToNumber() > room) {
+            ReportError("QuickSerializer", __LINE__, "Array size %.0f is larger than its text!", value.ToNumber());
+            value.SetNumber(room);
+        }
+    }
+    return true;
+}
+
+void QuickInput::EndMember()
+{
+    Expect(')', "Could not find ')'");
+    m_needComma = true;
+}
+
+}

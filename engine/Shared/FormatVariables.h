@@ -1,0 +1,24 @@
+#pragma once
+// The OutputManager's store of named error variables: values of any reflected type, substituted
+// into error texts by FormatString.
+#include "Containers/HashMap.h"
+#include "Containers/String.h"
+#include "Shared/ErrorVariables.h"
+#include "Shared/Variant.h"
+
+namespace Orlavane {
+
+class FormatVariables : public ErrorVariables {
+public:
+    ErrorVariables* Clone() const override { return new FormatVariables(*this); }
+    void Set(const String& name, const RefVariant& value, bool overwrite) override;
+    void SetInt(const String& name, int value, bool overwrite) override;
+    String Format(StringRange text) const override;
+
+    const HashMap<String, Variant>& Values() const { return m_values; }
+
+private:
+    HashMap<String, Variant> m_values;
+};
+
+}

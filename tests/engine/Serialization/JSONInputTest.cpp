@@ -1,0 +1,139 @@
+#include "Serialization/JSONInput.h"
+
+#include "Shared/RefVariant.h"
+#include "TestRecords.h"
+
+#include "../Meta/MetaTestSupport.h"
+
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+using JSONInputTest = MetaTest;
+
+bool ReadSample(TestSample& sample, const std::string& text)
+{
+    JSONInput input{StringRange(text)};
+    return GetMetaData<TestSample>()->Serialize(input, &sample, StringRange("sample"));
+}
+
+}
+
+TEST_F(JSONInputTest, RootHoldsExactlyOneItem)
+{
+    {
+        JSONInput input{StringRange("")};
+        EXPECT_EQ(m_errors.Count("Nothing was found in this file!"), 1u);
+        int value = 7;
+        EXPECT_FALSE(input.SerializeValue(StringRange("a"), RefVariant::Of(value)));
+        EXPECT_FALSE(input.BeginMember(StringRange("a")));
+        EXPECT_EQ(value, 7);
+    }
+    m_errors.Clear();
+    // Both members are still read; the report holds the text and every root member's name.
+    std::string text = "alpha = 1, beta = 2";
+    JSONInput input{StringRange(text)};
+    ASSERT_EQ(m_errors.Count(), 1u);
+    const std::string& report = m_errors.Errors()[0];
+    EXPECT_NE(report.find("Many items were found at the root of this file!"), std::string::npos);
+    EXPECT_NE(report.find("\nbeta\n"), std::string::npos);
+    EXPECT_NE(report.find("\nalpha\n"), std::string::npos);
+    EXPECT_NE(report.find("alpha = 1, beta = 2"), std::string::npos);
+    int alpha = 0;
+    int beta = 0;
+    EXPECT_TRUE(input.SerializeValue(StringRange("alpha"), RefVariant::Of(alpha)));
+    EXPECT_TRUE(input.SerializeValue(StringRange("beta"), RefVariant::Of(beta)));
+    EXPECT_EQ(alpha + beta, 3);
+}
+
+TEST_F(JSONInputTest, AbsentMembersKeepTheirValuesAndNamesMatchExactly)
+{
+    TestSample sample;
+    sample.m_count = 9;
+    sample.m_name = String::FromLiteral("kept");
+    // "count" is quoted, so it is never found; "Scale" differs in case; the bare name value ends
+    // at its comma instead of running into the rest of the file.
+    std::string text = "sample = { \"count\" = 1, Scale = 2, scale = 0.25, point = ( 1, 2 ), name2 = x, pair = { b = 5 }}";
+    EXPECT_TRUE(ReadSample(sample, text));
+    EXPECT_EQ(sample.m_count, 9);
+    EXPECT_EQ(sample.m_scale, 0.25f);
+    EXPECT_STREQ(sample.m_name.CStr(), "kept");
+    EXPECT_EQ(sample.m_point, (TestPoint{1, 2}));
+    EXPECT_EQ(sample.m_pair, (TestPair{0, 5}));
+    // The property is absent, so its setter is never called.
+    EXPECT_EQ(sample.m_widthSets, 0);
+    EXPECT_EQ(m_errors.Count(), 0u) << m_errors.Errors()[0];
+
+    TestSample bare;
+    EXPECT_TRUE(ReadSample(bare, "sample = { name = hello, count = 4 }"));
+    EXPECT_STREQ(bare.m_name.CStr(), "hello");
+    EXPECT_EQ(bare.m_count, 4);
+
+    TestSample untouched;
+    EXPECT_FALSE(ReadSample(untouched, "other = { count = 4 }"));
+    EXPECT_EQ(untouched.m_count, 0);
+}
+
+TEST_F(JSONInputTest, ArraysAndMaps)
+{
+    TestSample sample;
+    sample.m_pairs.PushBack({9, 9});
+    sample.m_pairs.PushBack({9, 9});
+    sample.m_pairs.PushBack({9, 9});
+    sample.m_map.Insert(String::FromLiteral("old"), TestPair{1, 1});
+    sample.m_map.Insert(String::FromLiteral("new"), TestPair{2, 2});
+    // The count comes from the text: the array is resized to it and read in place; map entries
+    // already present stay unless the text names them again.
+    EXPECT_TRUE(ReadSample(sample, "sample = { pairs = [ { a = 1 }, { b = 2 } ], map = { new = { a = 3 }, 'q' = { b = 4 } } }"));
+    ASSERT_EQ(sample.m_pairs.Size(), 2u);
+    EXPECT_EQ(sample.m_pairs[0], (TestPair{1, 9}));
+    EXPECT_EQ(sample.m_pairs[1], (TestPair{9, 2}));
+    EXPECT_EQ(sample.m_map.Count(), 3u);
+    EXPECT_EQ(sample.m_map.Get(String::FromLiteral("old")), (TestPair{1, 1}));
+    EXPECT_EQ(sample.m_map.Get(String::FromLiteral("new")), (TestPair{3, 0}));
+    EXPECT_EQ(sample.m_map.Get(String::FromLiteral("q")), (TestPair{0, 4}));
+    EXPECT_EQ(m_errors.Count(), 0u) << m_errors.Errors()[0];
+}
+
+TEST_F(JSONInputTest, WalkOperations)
+{
+    std::string text = "list = [ 1, 2 ]";
+    JSONInput input{StringRange(text)};
+    ASSERT_TRUE(input.BeginMember(StringRange("list")));
+    u32 size = 0;
+    EXPECT_TRUE(input.SerializeValue(StringRange("!size"), RefVariant::Of(size)));
+    EXPECT_EQ(size, 2u);
+    int value = 0;
+    EXPECT_TRUE(input.SerializeValue(StringRange("!next"), RefVariant::Of(value)));
+    EXPECT_TRUE(input.SerializeValue(StringRange("!next"), RefVariant::Of(value)));
+    EXPECT_EQ(value, 2);
+    // Past the last element "!next" answers false, and keeps doing so.
+    EXPECT_FALSE(input.SerializeValue(StringRange("!next"), RefVariant::Of(value)));
+    EXPECT_FALSE(input.BeginMember(StringRange("!next")));
+    EXPECT_FALSE(input.SerializeValue(StringRange("!next"), RefVariant::Of(value)));
+    // Asking for an element without a name is reported.
+    input.SerializeValue(StringRange(), RefVariant::Of(value));
+    EXPECT_EQ(m_errors.Count("Trying to serialize nameless element!"), 1u);
+    input.EndMember();
+    EXPECT_EQ(m_errors.Count("Tried to exit root node!"), 0u);
+    input.EndMember();
+    EXPECT_EQ(m_errors.Count("Tried to exit root node!"), 1u);
+}
+
+TEST_F(JSONInputTest, TypedValueNameComesBeforeItsValue)
+{
+    std::string text = "resource = { TestPair = { a = 1, b = 2 } }";
+    JSONInput input{StringRange(text)};
+    ASSERT_TRUE(input.BeginMember(StringRange("resource")));
+    String typeName;
+    EXPECT_TRUE(input.SerializeName(RefVariant::Of(typeName)));
+    EXPECT_STREQ(typeName.CStr(), "TestPair");
+    TestPair pair;
+    EXPECT_TRUE(GetMetaData<TestPair>()->Serialize(input, &pair, StringRange("!next")));
+    EXPECT_EQ(pair, (TestPair{1, 2}));
+    EXPECT_FALSE(input.SerializeName(RefVariant::Of(typeName)));
+    input.EndMember();
+    EXPECT_EQ(m_errors.Count(), 0u);
+}

@@ -1,0 +1,28 @@
+// fuzz-target-of: engine
+// A ".trr" text read through the reflection walk and written back: first as a typed value whose
+// type the text names, then as a map of typed values and as an array of strings.
+#include "FuzzSetup.h"
+
+#include "Meta/MetaData.h"
+#include "Serialization/TrrRewrite.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+using namespace Orlavane;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSetup::Once();
+    if (size == 0)
+        return 0;
+    // An exact copy, so that a read past the text's end is caught.
+    std::unique_ptr<char[]> text(new char[size]);
+    std::memcpy(text.get(), data, size);
+    StringRange range = StringRange::FromSize(text.get(), size);
+    RewriteTrr(range, nullptr);
+    RewriteTrr(range, MetaData::TryFindByName(StringRange("StringVariantMap")));
+    RewriteTrr(range, MetaData::TryFindByName(StringRange("StringArray")));
+    return 0;
+}

@@ -1,0 +1,46 @@
+// fuzz-target-of: engine
+// The text forms of the primitive types, enums and bitsets read from the same text: each reads
+// from the front of the cursor and must stay inside it.
+#include "FuzzSetup.h"
+
+#include "Meta/MetaData.h"
+#include "Shared/RefVariant.h"
+#include "Shared/StringBuilder.h"
+#include "Shared/Variant.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+using namespace Orlavane;
+
+namespace {
+
+const char* const TypeNames[] = {
+    "bool", "i8", "i16", "int", "i64", "u8", "u16", "uint", "u64", "float", "double",
+    "String", "StringRange", "MetaData*", "MetaTypeInfo",
+};
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSetup::Once();
+    std::unique_ptr<char[]> text(new char[size ? size : 1]);
+    if (size)
+        std::memcpy(text.get(), data, size);
+    for (const char* typeName : TypeNames) {
+        MetaData* type = MetaData::TryFindByName(StringRange(typeName));
+        if (!type)
+            continue;
+        StringRange cursor = size ? StringRange::FromSize(text.get(), size) : StringRange();
+        Variant value;
+        value.SetType(type);
+        RefVariant target = RefVariant::FromVariant(value);
+        type->FromString(target.GetData(), cursor);
+        StringBuilder written;
+        written.Grow(64);
+        type->ToString(target.GetData(), written);
+    }
+    return 0;
+}

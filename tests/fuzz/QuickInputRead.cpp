@@ -1,0 +1,48 @@
+// fuzz-target-of: engine
+// A one-line value read with QuickInput into a value of a type chosen by the first byte.
+#include "FuzzSetup.h"
+
+#include "Meta/MetaData.h"
+#include "Shared/RefVariant.h"
+#include "Shared/StringBuilder.h"
+#include "Shared/Variant.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+using namespace Orlavane;
+
+namespace {
+
+const char* const TypeNames[] = {
+    "Vector", "Matrix", "IVector2", "RGBA", "Quaternion", "StringArray", "Array<float>", "Array< uint >",
+    "StringVariantMap", "Variant", "Array<Variant>", "StringPair",
+};
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSetup::Once();
+    if (size == 0)
+        return 0;
+    const char* typeName = TypeNames[data[0] % (sizeof(TypeNames) / sizeof(TypeNames[0]))];
+    MetaData* type = MetaData::TryFindByName(StringRange(typeName));
+    if (!type)
+        return 0;
+    std::unique_ptr<char[]> text(new char[size - 1 + 1]);
+    std::memcpy(text.get(), data + 1, size - 1);
+    StringRange cursor = StringRange::FromSize(text.get(), size - 1);
+
+    Variant value;
+    value.SetType(type);
+    RefVariant target = RefVariant::FromVariant(value);
+    if (!target.GetData())
+        return 0;
+    type->FromString(target.GetData(), cursor);
+    StringBuilder written;
+    written.Grow(64);
+    type->ToString(target.GetData(), written);
+    return 0;
+}
