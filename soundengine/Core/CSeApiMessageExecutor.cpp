@@ -1,6 +1,7 @@
 #include "Core/CSeApiMessageExecutor.h"
 
 #include "Core/CSeEventObject.h"
+#include "Core/CSeLoadedBank.h"
 #include "Core/CSePlayingIdMgr.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
@@ -73,7 +74,7 @@ void KillBank(const SeApiMsgKillBank& message)
 {
     // Voices must let go of the bank's media before the bank manager releases it.
     CSeVoiceManager::StopVoicesUsingBank(message.bank);
-    // Seam: the bank manager releases its bank record here.
+    CSeLoadedBank::Release(message.bank, false);
 }
 
 void SetPanningRule(const SeApiMsgSetPanningRule& message)

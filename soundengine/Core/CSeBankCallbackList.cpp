@@ -38,6 +38,12 @@ CSeBankCallbackList::Entry* CSeBankCallbackList::FindLocked(void* cookie)
 void CSeBankCallbackList::RemoveLocked(Entry* entry)
 {
     *entry = m_entries[--m_count];
+    // Nothing due any more: give the array back, so that an idle engine holds no cookie memory.
+    if (m_count == 0) {
+        MemoryMgr::Free(g_DefaultPoolId, m_entries);
+        m_entries = nullptr;
+        m_capacity = 0;
+    }
 }
 
 SERESULT CSeBankCallbackList::Register(void* cookie)

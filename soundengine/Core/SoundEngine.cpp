@@ -1,5 +1,6 @@
 #include "Core/SoundEngine.h"
 
+#include "Core/CSeBankManager.h"
 #include "Core/CSeEnvCurveMgr.h"
 #include "Core/CSeEventManager.h"
 #include "Core/CSeGlobalLimits.h"
@@ -97,7 +98,8 @@ SERESULT CreateManagers()
     SERESULT result = CreateManager(g_pRTPCMgr);
     if (result == SE_Success)
         result = CreateManager(g_pEnvCurveMgr);
-    // Seam: the bank manager comes here; its start-up starts the bank thread.
+    if (result == SE_Success)
+        result = CreateManager(g_pBankMgr, g_Settings.preparePoolId, g_PlatformSettings.bankThread);
     if (result == SE_Success)
         result = CreateManager(g_pPlayingIdMgr);
     if (result == SE_Success)
@@ -241,7 +243,8 @@ void Term()
         motion->StopAllDevices();
     if (g_pEventMgr)
         g_pEventMgr->StopThread();
-    // Seam: the bank manager's thread stops here.
+    if (g_pBankMgr)
+        g_pBankMgr->StopThread();
     if (g_lowerEngineStarted)
         LEngine::DestroyAllBuses();
 
@@ -258,7 +261,7 @@ void Term()
         SeDelete(g_DefaultPoolId, g_pEventMgr);
         g_pEventMgr = nullptr;
     }
-    // Seam: the bank manager ends here.
+    DestroyManager(g_pBankMgr);
     if (g_pIndex)
         g_pIndex->Term();
 
