@@ -2,6 +2,7 @@
 // A path text split into its file name and extension. Both '/' and '\\' separate folders; a
 // path without an extension in its last element names a folder and ends with a separator.
 #include "Containers/Range.h"
+#include "Meta/MetaOf.h"
 #include "Shared/StringBuilder.h"
 
 namespace Orlavane {
@@ -40,6 +41,8 @@ public:
     static Path AppData(StringRange relative);
 
     StringRange Text() const { return m_text.Range(); }
+    // The reflected property "Data": the text, and a new parsed path from a text.
+    void SetText(StringRange text) { *this = Path(text); }
     const char* CStr() const { return m_text.CStr(); }
     bool IsFile() const { return m_isFile; }
 
@@ -57,5 +60,7 @@ private:
     StringRange m_extension;
     bool m_isFile = false;
 };
+
+LF_META_DECLARE(Path)
 
 }
