@@ -1,19 +1,25 @@
 // fuzz-target-of: soundengine
-// Any bytes as a soundbank, from memory: the load answers with a documented result, never
-// crashes, and once the bank is unloaded no object and no memory of it is left.
+// Any bytes as a soundbank, from memory and from a file through the streaming manager: the load
+// answers with a documented result, never crashes, and once the bank is unloaded no object and
+// no memory of it is left.
 #include "Core/CSeObjectIndex.h"
 #include "Core/SoundEngine.h"
 #include "Core/SoundEngineBanks.h"
 #include "Memory/SeMemoryMgr.h"
+#include "Streaming/CSeFilePackageLowLevelIO.h"
+#include "Streaming/CSeStreamMgr.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace SE;
 
 namespace {
 int32_t g_baselinePools = 0;
+StreamMgr::CSeFilePackageLowLevelIOBlocking g_io;
+std::string g_bankPath;
 
 void Check(bool condition, const char* what)
 {
@@ -55,11 +61,12 @@ uint32_t DefaultPoolUsed()
     return info.uUsed;
 }
 
-// Loads and unloads the bank; returns the default pool's use afterwards.
+// Loads the bank from memory, or from its file when bank is null, and unloads it; returns the
+// default pool's use afterwards.
 uint32_t LoadAndUnload(const void* bank, uint32_t size)
 {
     SeBankID bankId = 0;
-    SERESULT result = SoundEngine::LoadBank(bank, size, bankId);
+    SERESULT result = bank ? SoundEngine::LoadBank(bank, size, bankId) : SoundEngine::LoadBank("Fuzz.bnk", SE_INVALID_POOL_ID, bankId);
     Check(Documented(result), "undocumented result");
     if (result == SE_Success)
         Check(SoundEngine::UnloadBank(bankId) == SE_Success, "unload failed");
@@ -67,12 +74,41 @@ uint32_t LoadAndUnload(const void* bank, uint32_t size)
     Check(MemoryMgr::GetNumPools() == g_baselinePools, "a bank pool was left");
     return DefaultPoolUsed();
 }
+
+void WriteBankFile(const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(g_bankPath.c_str(), "wb");
+    Check(file != nullptr, "bank file not written");
+    if (size)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SePoolTableSettings pools{20};
     MemoryMgr::Init(&pools);
+    SeStreamingSettings streaming{65536};
+    Check(StreamMgr::CSeStreamMgr::Create(streaming) != nullptr, "streaming manager");
+    SeStreamingDeviceSettings device{};
+    device.uIOMemorySize = 262144;
+    device.uIOMemoryAlignment = 4;
+    device.ePoolAttributes = SeMallocAlloc;
+    device.uGranularity = 16384;
+    device.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
+    device.threadProperties = SeThreadProperties{1, 0, 8192};
+    device.fTargetAutoStmBufferLength = 380.0f;
+    device.uMaxConcurrentIO = 8;
+    device.fMaxCacheRatio = 1.0f;
+    Check(g_io.Init(device) == SE_Success, "device");
+    char folder[] = "/tmp/bankreader-fuzz-XXXXXX";
+    Check(mkdtemp(folder) != nullptr, "scratch folder");
+    std::string base = std::string(folder) + "/";
+    g_bankPath = base + "Fuzz.bnk";
+    std::u16string wideBase(base.begin(), base.end());
+    Check(g_io.SetBasePath(wideBase.c_str()) == SE_Success, "base path");
+
     SeInitSettings settings;
     SoundEngine::GetDefaultInitSettings(settings);
     settings.defaultPoolSize = 8 * 1024 * 1024;
@@ -97,5 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t second = LoadAndUnload(bank, static_cast<uint32_t>(size));
     Check(first == second, "memory left in the default pool");
     std::free(bank);
+
+    WriteBankFile(data, size);
+    first = LoadAndUnload(nullptr, 0);
+    second = LoadAndUnload(nullptr, 0);
+    Check(first == second, "memory left in the default pool after a file");
     return 0;
 }
