@@ -1,5 +1,7 @@
 #pragma once
 // Pair of signed 32-bit integers: pixel positions and sizes.
+#include "Meta/MetaOf.h"
+
 #include <cstdint>
 
 namespace Orlavane {
@@ -16,5 +18,8 @@ struct IVector2 {
 
 constexpr IVector2 operator+(const IVector2& a, const IVector2& b) { return IVector2(a.x + b.x, a.y + b.y); }
 constexpr IVector2 operator-(const IVector2& a, const IVector2& b) { return IVector2(a.x - b.x, a.y - b.y); }
+
+// Reflected as plain data (registered in MathMeta.cpp).
+LF_META_DECLARE(IVector2)
 
 }

@@ -2,6 +2,7 @@
 // 4 by 4 float matrix in the row-vector convention: a point p is transformed as p × M, so in
 // A × B the transformation A applies first and a translation sits in the fourth row.
 #include "Math/Vector.h"
+#include "Meta/MetaOf.h"
 
 namespace Orlavane {
 
@@ -108,5 +109,8 @@ constexpr bool operator==(const Matrix& a, const Matrix& b)
 {
     return a.m_0 == b.m_0 && a.m_1 == b.m_1 && a.m_2 == b.m_2 && a.m_3 == b.m_3;
 }
+
+// Reflected as plain data (registered in MathMeta.cpp).
+LF_META_DECLARE(Matrix)
 
 }

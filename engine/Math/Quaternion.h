@@ -1,5 +1,6 @@
 #pragma once
 // Rotation quaternion (x, y, z) = axis × sin(angle / 2), w = cos(angle / 2).
+#include "Meta/MetaOf.h"
 
 namespace Orlavane {
 
@@ -22,5 +23,8 @@ struct Quaternion {
     // in opposite hemispheres b's negation, the same rotation, is the end point.
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 };
+
+// Reflected as plain data (registered in MathMeta.cpp).
+LF_META_DECLARE(Quaternion)
 
 }

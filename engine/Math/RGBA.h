@@ -1,5 +1,7 @@
 #pragma once
 // 8-bit colour whose bytes, read as one little-endian 32-bit number, are 0xAARRGGBB.
+#include "Meta/MetaOf.h"
+
 #include <cstdint>
 
 namespace Orlavane {
@@ -25,5 +27,8 @@ struct RGBA {
 
     friend constexpr bool operator==(const RGBA&, const RGBA&) = default;
 };
+
+// Reflected as plain data (registered in MathMeta.cpp).
+LF_META_DECLARE(RGBA)
 
 }

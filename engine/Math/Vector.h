@@ -1,5 +1,7 @@
 #pragma once
 // Four 32-bit floats in one aligned 16-byte unit: positions, directions and colours.
+#include "Meta/MetaOf.h"
+
 #include <cmath>
 #include <limits>
 
@@ -75,5 +77,8 @@ constexpr Vector Cross(const Vector& a, const Vector& b)
 
 inline float Length(const Vector& v) { return std::sqrt(Dot(v, v)); }
 inline float Length3(const Vector& v) { return std::sqrt(Dot3(v, v)); }
+
+// Reflected as plain data (registered in MathMeta.cpp).
+LF_META_DECLARE(Vector)
 
 }
