@@ -1,10 +1,11 @@
-// The reflection of the math value types: plain data with their fields listed, and the vector
-// arithmetic that data-driven code calls by name.
+// The reflection of the math value types: plain data with their fields listed, written and read
+// as one value, and the vector arithmetic that data-driven code calls by name.
 #include "Math/IVector2.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
+#include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaSpecialProperty.h"
 #include "Shared/VariantFunction.h"
@@ -96,6 +97,7 @@ void RegisterIVector2(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, IVector2, x, 0);
     LF_META_ADD_MEMBER(metaClass, IVector2, y, 0);
     meta->Set(metaClass);
+    meta->Set(new DerivedMetaPrimitiveSerialize<IVector2>);
 }
 
 void RegisterVector(MetaData* meta)
@@ -107,6 +109,7 @@ void RegisterVector(MetaData* meta)
     metaClass->AddStaticFunction(String::FromLiteral("_mul"), VariantFunction(&VectorMultiply));
     metaClass->AddStaticFunction(String::FromLiteral("_div"), VariantFunction(&VectorDivide));
     metaClass->AddStaticFunction(String::FromLiteral("_cmp"), VariantFunction(&VectorCompare));
+    meta->Set(new DerivedMetaPrimitiveSerialize<Vector>);
     meta->Set(new MetaSpecialProperty);
 }
 
@@ -114,6 +117,7 @@ void RegisterQuaternion(MetaData* meta)
 {
     FourFloats(meta, LF_OFFSET_OF(Quaternion, x), LF_OFFSET_OF(Quaternion, y), LF_OFFSET_OF(Quaternion, z),
                LF_OFFSET_OF(Quaternion, w));
+    meta->Set(new DerivedMetaPrimitiveSerialize<Quaternion>);
     meta->Set(new MetaSpecialProperty);
 }
 
@@ -125,6 +129,7 @@ void RegisterMatrix(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, Matrix, m_2, 0);
     LF_META_ADD_MEMBER(metaClass, Matrix, m_3, 0);
     meta->Set(metaClass);
+    meta->Set(new DerivedMetaPrimitiveSerialize<Matrix>);
     meta->Set(new MetaSpecialProperty);
 }
 
@@ -137,6 +142,7 @@ void RegisterRGBA(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, RGBA, g, 0);
     LF_META_ADD_MEMBER(metaClass, RGBA, b, 0);
     meta->Set(metaClass);
+    meta->Set(new DerivedMetaPrimitiveSerialize<RGBA>);
     meta->Set(new MetaSpecialProperty);
 }
 

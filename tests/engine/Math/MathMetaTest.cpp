@@ -6,7 +6,11 @@
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
 #include "Meta/MetaClass.h"
+#include "Meta/MetaSpecialSerialize.h"
 #include "Meta/MetaSpecialProperty.h"
+#include "Serialization/JSONInput.h"
+#include "Serialization/JSONOutput.h"
+#include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
 #include "Shared/VariantFunction.h"
 
@@ -55,6 +59,7 @@ TEST_F(MathMetaTest, TypesAreFoundByNameWithTheirFieldsInOrder)
         MetaData* found = MetaData::FindByName(StringRange(type.name));
         ASSERT_EQ(found, type.record);
         EXPECT_TRUE(found->IsPlainData());
+        EXPECT_TRUE(found->HasComponent<MetaSpecialSerialize>());
         EXPECT_EQ(found->HasComponent<MetaSpecialProperty>(), type.specialProperty);
 
         const MetaClass* metaClass = found->GetComponent<MetaClass>();
@@ -107,6 +112,63 @@ TEST_F(MathMetaTest, SmallTypesTravelInsideAVariant)
     const Variant copy = matrix;
     matrix.Get<Matrix>()->m_0 = Vector::s_zero;
     EXPECT_EQ(*copy.Get<Matrix>(), rotation);
+}
+
+template <typename T>
+std::string OneLine(const T& value)
+{
+    StringBuilder builder;
+    GetMetaData<T>()->ToString(&value, builder);
+    return builder.CStr();
+}
+
+template <typename T>
+T FromOneLine(const std::string& text)
+{
+    T value;
+    StringRange cursor(text.c_str());
+    GetMetaData<T>()->FromString(&value, cursor);
+    return value;
+}
+
+TEST_F(MathMetaTest, OneLineTextFormsRoundTrip)
+{
+    const Matrix m(Vector(1, 0, 0, 0), Vector(0, 0.5f, 0, 0), Vector(0, 0, -2, 0), Vector(7, 8, 9, 1));
+    RGBA colour;
+    colour.a = 255;
+    colour.r = 1;
+    colour.g = 2;
+    colour.b = 3;
+
+    EXPECT_EQ(OneLine(Vector(1, 2.5f, -3, 0)), "( 1, 2.5, -3, 0 )");
+    EXPECT_EQ(OneLine(Quaternion(0, 0, 0.5f, 1)), "( 0, 0, 0.5, 1 )");
+    EXPECT_EQ(OneLine(IVector2(1280, -720)), "( 1280, -720 )");
+    EXPECT_EQ(OneLine(colour), "( 255, 1, 2, 3 )");  // a, r, g, b
+    EXPECT_EQ(OneLine(m), "( ( 1, 0, 0, 0 ), ( 0, 0.5, 0, 0 ), ( 0, 0, -2, 0 ), ( 7, 8, 9, 1 ) )");
+
+    EXPECT_EQ(FromOneLine<Vector>("( 1, 2.5, -3, 0 )"), Vector(1, 2.5f, -3, 0));
+    const Quaternion q = FromOneLine<Quaternion>("( 0, 0, 0.5, 1 )");
+    EXPECT_EQ(Vector(q.x, q.y, q.z, q.w), Vector(0, 0, 0.5f, 1));
+    EXPECT_EQ(FromOneLine<IVector2>("( 1280, -720 )"), IVector2(1280, -720));
+    EXPECT_EQ(FromOneLine<RGBA>("( 255, 1, 2, 3 )"), colour);
+    EXPECT_EQ(FromOneLine<Matrix>(OneLine(m)), m);
+    EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
+}
+
+// Data files hold these values as single leaves in their one-line form.
+TEST_F(MathMetaTest, DataFilesHoldValuesAsOneLeaf)
+{
+    Vector position(1, 2, 3, 1);
+    JSONOutput output;
+    GetMetaData<Vector>()->Serialize(output, &position, StringRange("position"));
+    const std::string text(output.Text().View());
+    EXPECT_NE(text.find("position = ( 1, 2, 3, 1 )"), std::string::npos) << text;
+
+    Matrix rotation;
+    JSONInput input{StringRange("rotation = ( ( 0, 1, 0, 0 ), ( -1, 0, 0, 0 ), ( 0, 0, 1, 0 ), ( 0, 0, 0, 1 ) )")};
+    ASSERT_TRUE(GetMetaData<Matrix>()->Serialize(input, &rotation, StringRange("rotation")));
+    EXPECT_EQ(rotation, Matrix(Vector(0, 1, 0, 0), Vector(-1, 0, 0, 0), Vector(0, 0, 1, 0), Vector::s_unitW));
+    EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
 }
 
 // Calls the vector's static function of that name with the operands in slots 0 and 1.
