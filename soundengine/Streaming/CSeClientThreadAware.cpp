@@ -1,30 +1,16 @@
 #include "Streaming/CSeClientThreadAware.h"
 
-#include "Memory/SeNew.h"
-#include "Streaming/CSeStreamMgr.h"
-
 namespace SE::StreamMgr
 {
-CSeClientThreadAware::~CSeClientThreadAware()
-{
-    SeDelete(CSeStreamMgr::GetPoolID(), m_pClientEvent);
-}
-
-bool CSeClientThreadAware::CreateClientEvent()
-{
-    m_pClientEvent = SeNew<CSeEvent>(CSeStreamMgr::GetPoolID(), true, false);
-    return m_pClientEvent != nullptr;
-}
-
 void CSeClientThreadAware::PrepareClientWait()
 {
-    m_pClientEvent->Reset();
+    m_clientEvent.Reset();
     m_bIsClientWaiting = true;
 }
 
 void CSeClientThreadAware::WaitForIOThread()
 {
-    m_pClientEvent->Wait();
+    m_clientEvent.Wait();
 }
 
 void CSeClientThreadAware::ReleaseClient()
@@ -32,6 +18,6 @@ void CSeClientThreadAware::ReleaseClient()
     if (!m_bIsClientWaiting)
         return;
     m_bIsClientWaiting = false;
-    m_pClientEvent->Set();
+    m_clientEvent.Set();
 }
 } // namespace SE::StreamMgr

@@ -8,15 +8,13 @@ namespace SE::StreamMgr
 class CSeClientThreadAware
 {
 public:
-    virtual ~CSeClientThreadAware();
+    virtual ~CSeClientThreadAware() = default;
     CSeClientThreadAware(const CSeClientThreadAware&) = delete;
     CSeClientThreadAware& operator=(const CSeClientThreadAware&) = delete;
 
 protected:
     CSeClientThreadAware() = default;
 
-    // Makes the event in the manager's pool; false when memory runs out.
-    bool CreateClientEvent();
     // Under the stream's lock: the client is about to wait.
     void PrepareClientWait();
     // Without any lock held.
@@ -24,7 +22,7 @@ protected:
     // Under the stream's lock: wakes a waiting client.
     void ReleaseClient();
 
-    CSeEvent* m_pClientEvent = nullptr;   // manual reset
+    CSeEvent m_clientEvent{true, false};
     bool m_bIsClientWaiting = false;
 };
 } // namespace SE::StreamMgr

@@ -21,8 +21,6 @@ SERESULT CSeStdStmBase::Init()
         const uint32_t granularity = m_pDevice->GetGranularity();
         if (m_uLLBlockSize == 0 || granularity < m_uLLBlockSize || granularity % m_uLLBlockSize != 0)
             result = SE_Fail;
-        else if (!CreateClientEvent())
-            result = SE_Fail;
     }
     if (result != SE_Success)
         SetFlag(FlagToBeDestroyed);

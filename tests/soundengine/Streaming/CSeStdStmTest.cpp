@@ -338,3 +338,48 @@ TEST_F(StdStmTest, WrittenDataReadsBack)
     stream->Destroy();
     EXPECT_EQ(TestSupport::ReadWholeFile(path), content);
 }
+
+TEST_F(StdStmTest, ExhaustedMemoryKillsTheLeastUrgentWaitingStream)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    const std::string path = (dir / "file.bin").string();
+    char buffer[64];
+    char other[64];
+    uint32_t got = 0;
+
+    // The I/O thread is held in a read of an urgent stream; a low-priority read waits behind it.
+    ISeStdStream* urgent = nullptr;
+    ISeStdStream* low = nullptr;
+    ASSERT_EQ(OpenPath(path, urgent), SE_Success);
+    ASSERT_EQ(OpenPath(path, low), SE_Success);
+    m_io.Hold();
+    ASSERT_EQ(urgent->Read(buffer, 64, false, 100, 0.0f, got), SE_Success);
+    ASSERT_TRUE(m_io.WaitUntilEntered());
+    ASSERT_EQ(low->Read(other, 64, false, 10, 0.0f, got), SE_Success);
+
+    ISeStdStream* idle = nullptr;
+    ASSERT_EQ(OpenPath(path, idle), SE_Success);
+
+    // Fill the manager's pool, then leave room for a descriptor but not for a stream.
+    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
+    std::vector<void*> filler;
+    while (void* block = MemoryMgr::Malloc(pool, 64))
+        filler.push_back(block);
+    MemoryMgr::Free(pool, filler.back());
+    filler.pop_back();
+
+    ISeStdStream* stream = nullptr;
+    EXPECT_EQ(OpenPath(path, stream), SE_Fail);
+    EXPECT_EQ(low->GetStatus(), SE_StmStatusError);
+    EXPECT_EQ(urgent->GetStatus(), SE_StmStatusPending);
+    EXPECT_EQ(idle->GetStatus(), SE_StmStatusIdle);
+    for (void* block : filler)
+        MemoryMgr::Free(pool, block);
+
+    m_io.Release();
+    urgent->Cancel();
+    idle->Destroy();
+    urgent->Destroy();
+    low->Destroy();
+}
