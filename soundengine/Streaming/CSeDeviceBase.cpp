@@ -68,7 +68,7 @@ bool CSeDeviceBase::AllocateBufferRecords(uint32_t count)
         return false;
     for (uint32_t i = 0; i < count; ++i)
         m_pRecordBlock[i] = SeBufferRecord{i + 1 < count ? &m_pRecordBlock[i + 1] : nullptr, nullptr, 0,
-                                           SeBufferRecord::FromBlock};
+                                           SeBufferRecord::FromBlock, nullptr, nullptr, nullptr};
     m_pFreeRecords = m_pRecordBlock;
     return true;
 }
@@ -92,6 +92,9 @@ SeBufferRecord* CSeDeviceBase::GetBufferRecord()
     record->pNext = nullptr;
     record->pView = nullptr;
     record->uDataOffset = 0;
+    record->pNextWaiting = nullptr;
+    record->pOwner = nullptr;
+    record->pTransfer = nullptr;
     return record;
 }
 

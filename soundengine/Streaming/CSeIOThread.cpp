@@ -51,6 +51,20 @@ void CSeIOThread::AutoSemDecr()
         m_hAutoSem.Reset();
 }
 
+void CSeIOThread::IncrementIOCount()
+{
+    CSeAutoLock<CSeLock> guard(m_lockDevice);
+    if (++m_cTransfersInProgress >= m_uMaxConcurrentIO)
+        m_hIOSlotFree.Reset();
+}
+
+void CSeIOThread::DecrementIOCount()
+{
+    CSeAutoLock<CSeLock> guard(m_lockDevice);
+    if (m_cTransfersInProgress-- >= m_uMaxConcurrentIO)
+        m_hIOSlotFree.Set();
+}
+
 void CSeIOThread::ThreadMain(void* device)
 {
     static_cast<CSeIOThread*>(device)->Run();

@@ -31,8 +31,9 @@ public:
     void AutoSemIncr();
     void AutoSemDecr();
 
-    void IncrementIOCount() { ++m_cTransfersInProgress; }
-    void DecrementIOCount() { --m_cTransfersInProgress; }
+    // A transfer starts or ends; the thread starts no transfer while the maximum is in progress.
+    void IncrementIOCount();
+    void DecrementIOCount();
     uint32_t GetNumTransfersInProgress() const { return m_cTransfersInProgress; }
 
 protected:

@@ -73,7 +73,7 @@ SERESULT CSeStdStmBase::ExecuteOp(bool write, void* buffer, uint32_t size, bool 
 
     CSeAutoLock<CSeLock> guard(m_lockStatus);
     // A request in flight keeps its buffer and size until it ends.
-    const SeStmStatus status = Status();
+    const SeStmStatus status = GetStatus();
     if (status == SE_StmStatusPending || status == SE_StmStatusError)
         return SE_Fail;
     if (!write)
@@ -133,7 +133,7 @@ SERESULT CSeStdStmBase::SetPosition(int64_t move, SeMoveMethod method, int64_t* 
     if (realMove)
         *realMove = 0;
     CSeAutoLock<CSeLock> guard(m_lockStatus);
-    if (Status() == SE_StmStatusPending)
+    if (GetStatus() == SE_StmStatusPending)
         return SE_Fail;
     int64_t origin;
     switch (method)

@@ -3,6 +3,7 @@
 #include "Memory/SeNew.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeDeviceBlocking.h"
+#include "Streaming/CSeDeviceDeferredLinedUp.h"
 #include "Streaming/CSeStdStmBase.h"
 #include "Streaming/ISeFileLocationResolver.h"
 
@@ -121,7 +122,13 @@ SeDeviceID CSeStreamMgr::CreateDevice(const SeStreamingDeviceSettings& settings,
             return SE_INVALID_DEVICE_ID;
         device = SeNew<CSeDeviceBlocking>(m_streamMgrPoolId, blockingHook);
     }
-    // Deferred lined-up devices are not built yet: their flag, like any other, makes no device.
+    else if (settings.uSchedulerTypeFlags & SE_SCHEDULER_DEFERRED_LINED_UP)
+    {
+        ISeIOHookDeferred* deferredHook = dynamic_cast<ISeIOHookDeferred*>(hook);
+        if (!deferredHook)
+            return SE_INVALID_DEVICE_ID;
+        device = SeNew<CSeDeviceDeferredLinedUp>(m_streamMgrPoolId, deferredHook);
+    }
     if (!device)
         return SE_INVALID_DEVICE_ID;
     if (device->Init(settings, slot) != SE_Success)

@@ -35,8 +35,8 @@ public:
                               SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
                               bool openSynchronously) override;
 
-    // Devices. The hook must be a blocking hook for a blocking device. Returns the id, or
-    // SE_INVALID_DEVICE_ID.
+    // Devices: a blocking device needs a blocking hook, a deferred lined-up device a deferred
+    // hook. Returns the id, or SE_INVALID_DEVICE_ID.
     static SeDeviceID CreateDevice(const SeStreamingDeviceSettings& settings, ISeLowLevelIOHook* hook);
     // Destroys the device and frees its slot; 2 when no device has that id.
     static SERESULT DestroyDevice(SeDeviceID deviceId);

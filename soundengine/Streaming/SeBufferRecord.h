@@ -4,6 +4,9 @@
 
 namespace SE::StreamMgr
 {
+class CSeStmTask;
+struct SeDeferredTransfer;
+
 // A buffer handed to a stream. Standard streams transfer into their client's own buffer and
 // leave the view null.
 struct SeBufferRecord
@@ -15,11 +18,17 @@ struct SeBufferRecord
     static constexpr uint32_t StateCompleted = 3;
     static constexpr uint32_t StateMask = 7;
     static constexpr uint32_t FromBlock = 8;             // cut from the device's block of records
+    static constexpr uint32_t CancelAsked = 16;          // the hook was asked to cancel its transfer
 
     SeBufferRecord* pNext;
     SeIOView* pView;
     uint32_t uDataOffset;     // offset of the stream's data inside the view
     uint32_t uFlags;
+    // Deferred devices: the next record waiting for the same transfer, the owning stream, and the
+    // transfer itself until it has returned.
+    SeBufferRecord* pNextWaiting;
+    CSeStmTask* pOwner;
+    SeDeferredTransfer* pTransfer;
 
     uint32_t State() const { return uFlags & StateMask; }
     void SetState(uint32_t state) { uFlags = (uFlags & ~StateMask) | state; }

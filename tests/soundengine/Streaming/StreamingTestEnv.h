@@ -43,7 +43,7 @@ protected:
     {
         SE::SePoolTableSettings pools{20};
         ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
-        SE::SeStreamingSettings settings{65536};
+        SE::SeStreamingSettings settings{ManagerPoolSize()};
         m_mgr = SE::StreamMgr::CSeStreamMgr::Create(settings);
         ASSERT_NE(m_mgr, nullptr);
     }
@@ -53,6 +53,8 @@ protected:
             SE::ISeStreamMgr::Get()->Destroy();
         SE::MemoryMgr::Term();
     }
+    // The game's size.
+    virtual uint32_t ManagerPoolSize() const { return 65536; }
     static uint32_t ManagerPoolUsed()
     {
         SE::MemoryMgr::PoolMemInfo info{};

@@ -1,0 +1,142 @@
+#include "Streaming/CSeDeviceDeferredLinedUp.h"
+
+#include "Memory/SeNew.h"
+#include "Streaming/CSeStdStmDeferredLinedUp.h"
+#include "Streaming/CSeStreamMgr.h"
+
+namespace SE::StreamMgr
+{
+SERESULT CSeDeviceDeferredLinedUp::Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId)
+{
+    SERESULT result = CSeDeviceBase::Init(settings, deviceId);
+    if (result != SE_Success)
+        return result;
+
+    const uint32_t count = settings.uMaxConcurrentIO;
+    m_pTransferBlock = static_cast<SeDeferredTransfer*>(
+        MemoryMgr::Malign(CSeStreamMgr::GetPoolID(), sizeof(SeDeferredTransfer) * count, alignof(SeDeferredTransfer)));
+    if (!m_pTransferBlock)
+        return SE_Fail;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        m_pTransferBlock[i] = SeDeferredTransfer{};
+        m_pTransferBlock[i].pNextFree = i + 1 < count ? &m_pTransferBlock[i + 1] : nullptr;
+    }
+    m_pFreeTransfers = m_pTransferBlock;
+    // A record for each view, and one for each transfer a standard stream may have in flight.
+    return AllocateBufferRecords(m_ioMemMgr.GetNumBufferRecords() + count) ? SE_Success : SE_Fail;
+}
+
+void CSeDeviceDeferredLinedUp::Destroy()
+{
+    StopThread();
+    if (m_pTransferBlock)
+        MemoryMgr::Free(CSeStreamMgr::GetPoolID(), m_pTransferBlock);
+    m_pTransferBlock = nullptr;
+    m_pFreeTransfers = nullptr;
+    CSeDeviceBase::Destroy();
+}
+
+CSeStdStmBase* CSeDeviceDeferredLinedUp::CreateStd(SeFileDesc* fileDesc)
+{
+    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
+    CSeStdStmDeferredLinedUp* stream = SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
+    if (!stream)
+    {
+        CSeStreamMgr::KillLowestPriorityTask(this, SE_MAX_PRIORITY);
+        stream = SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
+        if (!stream)
+            return nullptr;
+    }
+    if (stream->Init() != SE_Success)
+    {
+        stream->DetachFileDesc();
+        SeDelete<CSeStmTask>(pool, stream);
+        return nullptr;
+    }
+    AddTask(stream);
+    return stream;
+}
+
+void CSeDeviceDeferredLinedUp::PerformNextTransfer()
+{
+    CSeStmTask* task;
+    SeDeferredTransfer* transfer;
+    float deadline = 0.0f;
+    {
+        // The task cannot be freed while the list is held, nor once its transfer is in flight.
+        CSeAutoLock<CSeLock> guard(m_lockTasksList);
+        task = ChooseTask(deadline);
+        if (!task)
+            return;
+        IncrementIOCount();
+        if (!task->EnsureFileIsOpen())
+        {
+            task->Update(nullptr, SE_Fail, false);
+            return;
+        }
+        {
+            CSeAutoLock<CSeLock> deviceGuard(m_lockDevice);
+            transfer = m_pFreeTransfers;
+            if (transfer)
+                m_pFreeTransfers = transfer->pNextFree;
+        }
+        bool transferNeeded = false;
+        SeBufferRecord* record = nullptr;
+        if (transfer)
+        {
+            *transfer = SeDeferredTransfer{};
+            transfer->pCallback = &CSeDeviceDeferredLinedUp::OnTransferComplete;
+            transfer->pCookie = this;
+            record = task->PrepareTransfer(*transfer, transferNeeded);
+        }
+        if (!record)
+        {
+            if (transfer)
+            {
+                CSeAutoLock<CSeLock> deviceGuard(m_lockDevice);
+                transfer->pNextFree = m_pFreeTransfers;
+                m_pFreeTransfers = transfer;
+            }
+            task->Update(nullptr, SE_NoTransferPerformed, false);
+            return;
+        }
+        transfer->uFlags |= SeDeferredTransfer::FlagHandedToHook;
+    }
+
+    const SeHookHeuristics heuristics{deadline, task->GetPriority()};
+    SeFileDesc& fileDesc = task->GetFileDesc();
+    const SERESULT result = task->IsWriteOp() ? m_pDeferredHook->Write(fileDesc, heuristics, *transfer)
+                                              : m_pDeferredHook->Read(fileDesc, heuristics, *transfer);
+    if (result != SE_Success)
+        CompleteTransfer(transfer, SE_Fail);
+}
+
+void CSeDeviceDeferredLinedUp::OnTransferComplete(SeHookTransferDeferred* transfer, SERESULT result)
+{
+    SeDeferredTransfer* deferred = static_cast<SeDeferredTransfer*>(transfer);
+    static_cast<CSeDeviceDeferredLinedUp*>(deferred->pCookie)->CompleteTransfer(deferred, result);
+}
+
+void CSeDeviceDeferredLinedUp::CompleteTransfer(SeDeferredTransfer* transfer, SERESULT result)
+{
+    SeBufferRecord* waiting;
+    {
+        CSeAutoLock<CSeLock> guard(m_lockDevice);
+        waiting = transfer->pWaiting;
+        for (SeBufferRecord* record = waiting; record; record = record->pNextWaiting)
+            record->pTransfer = nullptr;
+        transfer->uFlags |= SeDeferredTransfer::FlagCompleted;
+        transfer->pNextFree = m_pFreeTransfers;
+        m_pFreeTransfers = transfer;
+    }
+    bool first = true;
+    while (waiting)
+    {
+        SeBufferRecord* next = waiting->pNextWaiting;
+        waiting->pOwner->Update(waiting, result == SE_Success ? SE_Success : SE_Fail, first);
+        first = false;
+        waiting = next;
+    }
+}
+} // namespace SE::StreamMgr

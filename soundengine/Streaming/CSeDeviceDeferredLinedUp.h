@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/ISeIOHookDeferred.h"
+#include "Streaming/SeDeferredTransfer.h"
+
+namespace SE::StreamMgr
+{
+// A device that keeps up to its maximum of concurrent transfers in flight through a deferred
+// hook, which completes them later from any thread.
+class CSeDeviceDeferredLinedUp : public CSeDeviceBase
+{
+public:
+    explicit CSeDeviceDeferredLinedUp(ISeIOHookDeferred* hook) : CSeDeviceBase(hook), m_pDeferredHook(hook) {}
+
+    SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId) override;
+    void Destroy() override;
+    CSeStdStmBase* CreateStd(SeFileDesc* fileDesc) override;
+    bool IsBlocking() const override { return false; }
+
+    ISeIOHookDeferred* GetDeferredHook() const { return m_pDeferredHook; }
+
+protected:
+    void PerformNextTransfer() override;
+
+private:
+    static void OnTransferComplete(SeHookTransferDeferred* transfer, SERESULT result);
+    // Returns the transfer record, then updates every stream that waited for it.
+    void CompleteTransfer(SeDeferredTransfer* transfer, SERESULT result);
+
+    ISeIOHookDeferred* m_pDeferredHook;
+    SeDeferredTransfer* m_pFreeTransfers = nullptr;
+    SeDeferredTransfer* m_pTransferBlock = nullptr;
+};
+} // namespace SE::StreamMgr

@@ -1,0 +1,201 @@
+#include "Streaming/CSeStdStmDeferredLinedUp.h"
+
+#include "Streaming/CSeDeviceDeferredLinedUp.h"
+#include "Streaming/SeDeferredTransfer.h"
+
+#include <algorithm>
+
+namespace SE::StreamMgr
+{
+CSeStdStmDeferredLinedUp::CSeStdStmDeferredLinedUp(CSeDeviceDeferredLinedUp* device, SeFileDesc* fileDesc)
+    : CSeStdStmBase(device, fileDesc), m_pDeferredDevice(device)
+{
+}
+
+bool CSeStdStmDeferredLinedUp::CanBeDestroyed()
+{
+    return m_uNumInFlight == 0 && !m_bIsWaitingForTransfer;
+}
+
+SeStmStatus CSeStdStmDeferredLinedUp::GetStatus()
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    return m_uNumInFlight ? SE_StmStatusPending : Status();
+}
+
+void CSeStdStmDeferredLinedUp::ReleaseClientWhenIdle()
+{
+    const SeStmStatus status = Status();
+    if (m_uNumInFlight == 0 && status != SE_StmStatusPending && status != SE_StmStatusIdle)
+        ReleaseClient();
+}
+
+void CSeStdStmDeferredLinedUp::Kill()
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    SetStatus(SE_StmStatusError);
+    ReleaseClientWhenIdle();
+}
+
+SeBufferRecord* CSeStdStmDeferredLinedUp::PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded)
+{
+    transferNeeded = false;
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    if (IsToBeDestroyed() || !RequiresScheduling())
+        return nullptr;
+
+    const uint32_t bufferSize = std::min(m_pDevice->GetGranularity(), m_uTotalSize - m_uTotalScheduledSize);
+    const uint64_t position = m_uCurPosition + m_uTotalScheduledSize;
+    uint32_t size = bufferSize;
+    if (!IsWriteOp())
+    {
+        const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+        size = position < fileSize ? static_cast<uint32_t>(std::min<uint64_t>(size, fileSize - position)) : 0;
+    }
+
+    SeBufferRecord* record;
+    {
+        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
+        record = m_pDevice->GetBufferRecord();
+    }
+    if (!record)
+        return nullptr;
+
+    SeDeferredTransfer& deferred = static_cast<SeDeferredTransfer&>(transfer);
+    deferred.uFilePosition = position + static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize;
+    deferred.uBufferSize = bufferSize;
+    deferred.uRequestedSize = size;
+    deferred.pBuffer = m_pBuffer + m_uTotalScheduledSize;
+    deferred.pWaiting = record;
+    deferred.pOwner = this;
+    record->pOwner = this;
+    record->pTransfer = &deferred;
+    record->SetState(SeBufferRecord::StateInTransfer);
+    m_uTotalScheduledSize += size;
+    // Standard streams have no view: the offset holds where the record's data ends in the request.
+    record->uDataOffset = m_uTotalScheduledSize;
+
+    if (m_pInFlightTail)
+        m_pInFlightTail->pNext = record;
+    else
+        m_pInFlightHead = record;
+    m_pInFlightTail = record;
+    ++m_uNumInFlight;
+    m_iIOStartTime = m_pDevice->GetTime();
+
+    // The request's last transfer is issued: the stream waits for completions only.
+    if (m_uTotalScheduledSize >= m_uTotalSize || size < bufferSize)
+    {
+        ClearFlag(FlagRequiresScheduling);
+        UncountAsReadyForStdIO();
+    }
+    transferNeeded = true;
+    return record;
+}
+
+void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, bool)
+{
+    m_pDevice->DecrementIOCount();
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+
+    // A cancelled transfer may fail: that is no error of the stream.
+    const bool failed = result == SE_Fail && (!record || record->State() != SeBufferRecord::StateCancelled);
+    if (record && record->State() != SeBufferRecord::StateCancelled)
+        record->SetState(SeBufferRecord::StateCompleted);
+    // Completions are taken in issue order: a record whose transfer has returned (its transfer
+    // cleared by the device) waits for the older ones.
+    {
+        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
+        while (m_pInFlightHead && !m_pInFlightHead->pTransfer)
+        {
+            SeBufferRecord* done = m_pInFlightHead;
+            m_pInFlightHead = done->pNext;
+            if (!m_pInFlightHead)
+                m_pInFlightTail = nullptr;
+            --m_uNumInFlight;
+            if (done->State() == SeBufferRecord::StateCompleted && Status() == SE_StmStatusPending
+                && !IsToBeDestroyed() && !(done == record && result != SE_Success))
+            {
+                ClearFlag(FlagEndOfFile);
+                if (done->uDataOffset >= m_uTotalSize)
+                    SetStatusBits(StatusRequestDone);
+                else
+                    ClearStatusBits(StatusRequestDone);
+                const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+                if (!IsWriteOp() && m_uCurPosition + done->uDataOffset >= fileSize)
+                {
+                    SetStatusBits(StatusRequestDone);
+                    SetFlag(FlagEndOfFile);
+                    m_uTotalSize = m_uCurPosition < fileSize ? static_cast<uint32_t>(fileSize - m_uCurPosition) : 0;
+                }
+            }
+            m_pDevice->ReleaseBufferRecord(done);
+        }
+    }
+
+    if (failed)
+    {
+        SetStatus(SE_StmStatusError);
+    }
+    else if ((m_uStatus.load() & StatusRequestDone) && Status() == SE_StmStatusPending)
+    {
+        m_uCurPosition += m_uTotalSize;
+        SetStatus(SE_StmStatusCompleted);
+    }
+    ReleaseClientWhenIdle();
+}
+
+void CSeStdStmDeferredLinedUp::CancelTransfersAtHook()
+{
+    for (;;)
+    {
+        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
+        SeDeferredTransfer* target = nullptr;
+        for (SeBufferRecord* r = m_pInFlightHead; r && !target; r = r->pNext)
+        {
+            // Only a transfer that has not returned and that no other stream waits for.
+            if (r->State() == SeBufferRecord::StateCancelled && !(r->uFlags & SeBufferRecord::CancelAsked)
+                && r->pTransfer && r->pTransfer->pWaiting == r && !r->pNextWaiting)
+            {
+                r->uFlags |= SeBufferRecord::CancelAsked;
+                target = r->pTransfer;
+            }
+        }
+        if (!target)
+            return;
+        bool cancelAll = true;
+        // A synchronous callback may change the list: the walk starts again afterwards.
+        m_pDeferredDevice->GetDeferredHook()->Cancel(*m_pFileDesc, *target, cancelAll);
+        if (cancelAll)
+        {
+            for (SeBufferRecord* r = m_pInFlightHead; r; r = r->pNext)
+                r->uFlags |= SeBufferRecord::CancelAsked;
+            return;
+        }
+    }
+}
+
+void CSeStdStmDeferredLinedUp::Cancel()
+{
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    SetStatus(SE_StmStatusCancelled);
+    for (SeBufferRecord* r = m_pInFlightHead; r; r = r->pNext)
+        r->SetState(SeBufferRecord::StateCancelled);
+    CancelTransfersAtHook();
+    if (m_uNumInFlight == 0)
+    {
+        // The hook may have returned every transfer at once: a stream being destroyed can go.
+        if (IsToBeDestroyed())
+            SetStatus(Status());
+        return;
+    }
+    m_bIsWaitingForTransfer = true;
+    PrepareClientWait();
+    m_lockStatus.Unlock();
+    WaitForIOThread();
+    m_lockStatus.Lock();
+    m_bIsWaitingForTransfer = false;
+    if (IsToBeDestroyed())
+        SetStatus(Status());
+}
+} // namespace SE::StreamMgr
