@@ -1,0 +1,110 @@
+// Reading a file through a standard stream of the game's blocking device (16 KB transfers on the
+// I/O thread, the client waiting on each request) against plain pread calls of the same size.
+#include "Memory/SeMemoryMgr.h"
+#include "Platform/SeTextConv.h"
+#include "Streaming/CSeDefaultIOHookBlocking.h"
+#include "Streaming/CSeStreamMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr size_t FileSize = 16 * 1024 * 1024;
+
+// A file in the temporary folder, removed at exit.
+const std::string& BenchFile()
+{
+    static const std::string path = [] {
+        std::string name = "/tmp/lf-streambench-XXXXXX";
+        const int fd = mkstemp(name.data());
+        std::vector<char> chunk(1 << 20);
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<char>(i * 31);
+        for (size_t done = 0; done < FileSize; done += chunk.size())
+        {
+            if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+                std::abort();
+        }
+        close(fd);
+        return name;
+    }();
+    static const bool removeAtExit = [] { return std::atexit([] { unlink(path.c_str()); }) == 0; }();
+    (void)removeAtExit;
+    return path;
+}
+
+SE::SeStreamingDeviceSettings GameDeviceSettings()
+{
+    SE::SeStreamingDeviceSettings settings{};
+    settings.uIOMemorySize = 2097152;
+    settings.uIOMemoryAlignment = 4;
+    settings.ePoolAttributes = SE::SeVirtualAlloc;
+    settings.uGranularity = 16384;
+    settings.uSchedulerTypeFlags = SE::SE_SCHEDULER_BLOCKING;
+    settings.threadProperties = SE::SeThreadProperties{1, 0, 8192};
+    settings.fTargetAutoStmBufferLength = 380.0f;
+    settings.uMaxConcurrentIO = 8;
+    settings.fMaxCacheRatio = 1.0f;
+    return settings;
+}
+
+void StdStreamRead(benchmark::State& state)
+{
+    const uint32_t requestSize = static_cast<uint32_t>(state.range(0));
+    SE::SePoolTableSettings pools{20};
+    SE::MemoryMgr::Init(&pools);
+    SE::SeStreamingSettings streaming{65536};
+    SE::ISeStreamMgr* mgr = SE::StreamMgr::CSeStreamMgr::Create(streaming);
+    SE::StreamMgr::CSeDefaultIOHookBlocking io;
+    io.Init(GameDeviceSettings());
+    SE::SeWChar path[SE::SE_MAX_PATH];
+    SE::Utf8ToUtf16(BenchFile().c_str(), path, SE::SE_MAX_PATH);
+    SE::SeFileOpenFlags flags{SE::SE_COMPANY_ID_ENGINE, SE::SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+
+    std::vector<char> buffer(requestSize);
+    for (auto _ : state)
+    {
+        SE::ISeStdStream* stream = nullptr;
+        if (mgr->CreateStdByName(path, &flags, SE::SE_OpenModeRead, stream, true) != SE::SE_Success)
+            std::abort();
+        uint32_t got = 0;
+        do
+            stream->Read(buffer.data(), requestSize, true, 50, 0.0f, got);
+        while (got != 0);
+        stream->Destroy();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FileSize);
+
+    io.Term();
+    mgr->Destroy();
+    SE::MemoryMgr::Term();
+}
+
+void PlainPread(benchmark::State& state)
+{
+    const size_t requestSize = static_cast<size_t>(state.range(0));
+    std::vector<char> buffer(requestSize);
+    for (auto _ : state)
+    {
+        const int fd = open(BenchFile().c_str(), O_RDONLY);
+        off_t position = 0;
+        ssize_t got;
+        while ((got = pread(fd, buffer.data(), requestSize, position)) > 0)
+            position += got;
+        close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FileSize);
+}
+} // namespace
+
+BENCHMARK(StdStreamRead)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
