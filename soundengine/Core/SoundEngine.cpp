@@ -21,6 +21,7 @@
 #include "Memory/SeNew.h"
 #include "Platform/SeClock.h"
 #include "Platform/SeTextConv.h"
+#include "Streaming/ISeStreamMgr.h"
 
 #include <atomic>
 #include <cstring>
@@ -56,12 +57,6 @@ constexpr SeUInt32 FnvPrime = 16777619u;
 bool g_initialized = false;
 bool g_lowerEngineStarted = false;
 std::atomic<SeUInt32> g_playingIdCounter{0};
-
-// Seam: the streaming manager's existence, asked for by start-up.
-bool StreamManagerExists()
-{
-    return true;
-}
 
 template <class TManager, class... TArgs>
 SERESULT CreateManager(TManager*& manager, TArgs... initArgs)
@@ -193,7 +188,7 @@ SERESULT Init(SeInitSettings* settings, SePlatformInitSettings* platformSettings
         return SE_SSENotSupported;
     if (!MemoryMgr::IsInitialized())
         return SE_MemManagerNotInitialized;
-    if (!StreamManagerExists())
+    if (!ISeStreamMgr::Get())
         return SE_StreamMgrNotCreated;
 
     if (settings)

@@ -1,8 +1,9 @@
 #pragma once
-// The memory manager around each test, the names of the process's threads, and a way to wait for
+// The memory manager and the streaming manager around each test, the names of the process's threads, and a way to wait for
 // the audio thread's frames.
 #include "Core/SoundEngine.h"
 #include "Memory/SeMemoryMgr.h"
+#include "Streaming/CSeStreamMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,13 @@ protected:
     {
         SE::SePoolTableSettings settings{20};
         ASSERT_EQ(SE::MemoryMgr::Init(&settings), SE::SE_Success);
+        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
     }
     void TearDown() override
     {
         SE::SoundEngine::Term();
+        if (SE::ISeStreamMgr::Get())
+            SE::ISeStreamMgr::Get()->Destroy();
         SE::MemoryMgr::Term();
     }
 

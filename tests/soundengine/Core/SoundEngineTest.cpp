@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "../Streaming/StreamingTestEnv.h"
 
 #include "Core/CSeEventManager.h"
 #include "Core/CSeGlobalLimits.h"
@@ -19,6 +20,7 @@ namespace
 {
 // The kernel keeps 15 characters of a thread's name.
 const std::string AudioThreadName = std::string("SE::EventManager").substr(0, 15);
+const std::string IOThreadName = "SE::IOThread";
 
 std::vector<int> g_calls;
 void ExtensionA(bool lastCall) { g_calls.push_back(lastCall ? 10 : 1); }
@@ -27,27 +29,43 @@ void ExtensionB(bool lastCall) { g_calls.push_back(lastCall ? 20 : 2); }
 
 TEST_F(EngineTest, StartsAndStopsTwoHundredTimesWithoutLeavingThreadsOrPools)
 {
+    // The game's order: streaming device, sound engine; then the reverse.
+    ISeStreamMgr::Get()->Destroy();
     const int poolsBefore = MemoryMgr::GetNumPools();
     ASSERT_EQ(CountThreads(AudioThreadName), 0);
+    ASSERT_EQ(CountThreads(IOThreadName), 0);
     for (int cycle = 0; cycle < 200; ++cycle)
     {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        ASSERT_NE(StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536}), nullptr);
+        StreamMgr::CSeDefaultIOHookBlocking io;
+        ASSERT_EQ(io.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
         SeInitSettings settings = Settings();
-        ASSERT_EQ(SoundEngine::Init(&settings, nullptr), SE_Success) << "cycle " << cycle;
+        ASSERT_EQ(SoundEngine::Init(&settings, nullptr), SE_Success);
         ASSERT_TRUE(SoundEngine::IsInitialized());
-        ASSERT_EQ(CountThreads(AudioThreadName), 1) << "cycle " << cycle;
+        ASSERT_EQ(CountThreads(AudioThreadName), 1);
+        ASSERT_EQ(CountThreads(IOThreadName), 1);
         ASSERT_NE(g_DefaultPoolId, SE_INVALID_POOL_ID);
-        ASSERT_GT(MemoryMgr::GetNumPools(), poolsBefore);
 
         SoundEngine::Term();
         ASSERT_FALSE(SoundEngine::IsInitialized());
-        ASSERT_TRUE(WaitUntilThreadGone(AudioThreadName)) << "cycle " << cycle;
-        ASSERT_EQ(MemoryMgr::GetNumPools(), poolsBefore);
+        ASSERT_TRUE(WaitUntilThreadGone(AudioThreadName));
         ASSERT_EQ(g_DefaultPoolId, SE_INVALID_POOL_ID);
+        io.Term();
+        ISeStreamMgr::Get()->Destroy();
+        ASSERT_TRUE(WaitUntilThreadGone(IOThreadName));
+        ASSERT_EQ(MemoryMgr::GetNumPools(), poolsBefore);
     }
 }
 
-TEST_F(EngineTest, InitNeedsTheMemoryManager)
+TEST_F(EngineTest, InitNeedsTheMemoryManagerAndTheStreamingManager)
 {
+    const int poolsBefore = MemoryMgr::GetNumPools();
+    ISeStreamMgr::Get()->Destroy();
+    EXPECT_EQ(SoundEngine::Init(nullptr, nullptr), SE_StreamMgrNotCreated);
+    EXPECT_FALSE(SoundEngine::IsInitialized());
+    EXPECT_EQ(MemoryMgr::GetNumPools(), poolsBefore - 1);
+
     MemoryMgr::Term();
     EXPECT_EQ(SoundEngine::Init(nullptr, nullptr), SE_MemManagerNotInitialized);
     EXPECT_FALSE(SoundEngine::IsInitialized());
