@@ -156,6 +156,11 @@ void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage& message)
     case SeApiMsg_Seek:
         Run<SeApiMsgSeek>(message, [](const SeApiMsgSeek& m) { m.event->Release(); });
         break;
+    case SeApiMsg_KillBank:
+        // The unload's last release, due on the audio thread that no longer runs: the bank's
+        // memory is freed all the same, without calling back into a game that is shutting down.
+        Run<SeApiMsgKillBank>(message, [](const SeApiMsgKillBank& m) { CSeLoadedBank::Release(m.bank, true); });
+        break;
     case SeApiMsg_DynamicSequenceCommand:
         // Seam: dynamic sequences release the sequence here (a close also its playing id's
         // action reference).

@@ -8,6 +8,7 @@
 #include "Core/SoundEngine.h"
 #include "Core/SoundEngineBanks.h"
 #include "Memory/SeMemoryMgr.h"
+#include "Streaming/CSeStreamMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ protected:
     {
         SE::SePoolTableSettings pools{20};
         ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
+        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
         SE::SeInitSettings settings;
         SE::SoundEngine::GetDefaultInitSettings(settings);
         settings.defaultPoolSize = 4 * 1024 * 1024;
@@ -100,6 +102,8 @@ protected:
     void TearDown() override
     {
         SE::SoundEngine::Term();
+        if (SE::ISeStreamMgr::Get())
+            SE::ISeStreamMgr::Get()->Destroy();
         SE::MemoryMgr::Term();
     }
 

@@ -2,7 +2,10 @@
 
 #include "Core/CSeChunkRing.h"
 #include "Core/CSeEventManager.h"
+#include "Core/CSeApiMessageExecutor.h"
+#include "Core/CSeBankManager.h"
 #include "Core/CSeEventObject.h"
+#include "Core/CSeLoadedBank.h"
 #include "Core/CSeObjectIndex.h"
 #include "Core/SeApiMessage.h"
 #include "Core/SeGlobalLock.h"
@@ -475,4 +478,22 @@ TEST_F(EventManagerTest, EventMessagesHoldTheEventUntilExecutedOrDropped)
     g_pEventMgr->Term();
     EXPECT_EQ(event->RefCount(), 1);
     event->Release();
+}
+
+TEST_F(EventManagerTest, AnUnloadStillQueuedAtShutDownFreesItsBank)
+{
+    Start();
+    MemoryMgr::PoolMemInfo before{};
+    MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, before);
+    CSeLoadedBank* bank = CSeLoadedBank::Create(g_pBankMgr, 0x1234, SE_INVALID_POOL_ID, 1, 0);
+    ASSERT_NE(bank, nullptr);
+    SeApiMsgKillBank message{};
+    message.header = SeApiMessage{sizeof(message), SeApiMsg_KillBank};
+    message.bank = bank;
+
+    // What the event manager's shut-down does with each message left in the ring.
+    CSeApiMessageExecutor::ReleaseUnexecuted(message.header);
+    MemoryMgr::PoolMemInfo after{};
+    MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, after);
+    EXPECT_EQ(after.uUsed, before.uUsed);
 }

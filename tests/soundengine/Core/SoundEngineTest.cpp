@@ -21,6 +21,7 @@ namespace
 // The kernel keeps 15 characters of a thread's name.
 const std::string AudioThreadName = std::string("SE::EventManager").substr(0, 15);
 const std::string IOThreadName = "SE::IOThread";
+const std::string BankThreadName = "SE::BankManager";
 
 std::vector<int> g_calls;
 void ExtensionA(bool lastCall) { g_calls.push_back(lastCall ? 10 : 1); }
@@ -34,6 +35,7 @@ TEST_F(EngineTest, StartsAndStopsTwoHundredTimesWithoutLeavingThreadsOrPools)
     const int poolsBefore = MemoryMgr::GetNumPools();
     ASSERT_EQ(CountThreads(AudioThreadName), 0);
     ASSERT_EQ(CountThreads(IOThreadName), 0);
+    ASSERT_EQ(CountThreads(BankThreadName), 0);
     for (int cycle = 0; cycle < 200; ++cycle)
     {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
@@ -45,11 +47,13 @@ TEST_F(EngineTest, StartsAndStopsTwoHundredTimesWithoutLeavingThreadsOrPools)
         ASSERT_TRUE(SoundEngine::IsInitialized());
         ASSERT_EQ(CountThreads(AudioThreadName), 1);
         ASSERT_EQ(CountThreads(IOThreadName), 1);
+        ASSERT_EQ(CountThreads(BankThreadName), 1);
         ASSERT_NE(g_DefaultPoolId, SE_INVALID_POOL_ID);
 
         SoundEngine::Term();
         ASSERT_FALSE(SoundEngine::IsInitialized());
         ASSERT_TRUE(WaitUntilThreadGone(AudioThreadName));
+        ASSERT_TRUE(WaitUntilThreadGone(BankThreadName));
         ASSERT_EQ(g_DefaultPoolId, SE_INVALID_POOL_ID);
         io.Term();
         ISeStreamMgr::Get()->Destroy();
