@@ -263,8 +263,11 @@ SERESULT CSeBankReader::ApplyEnvironment(CSeBankView view, bool apply)
 SERESULT CSeBankReader::ReadMediaIndex(uint32_t size)
 {
     // One index per bank: a second one would orphan the media indexed against the first.
-    if (m_bank.m_mediaIndex || m_dataRead)
+    if (m_bank.m_mediaIndex)
         return SE_InvalidFile;
+    // Media are indexed when "DATA" is read: an index that comes after it finds none.
+    if (m_dataRead)
+        return SkipBody(size);
     uint32_t count = size / SE_BANK_MEDIA_ENTRY_SIZE;
     const uint8_t* body = m_reader.GetItemData(size);
     if (!body)

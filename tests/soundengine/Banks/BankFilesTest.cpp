@@ -4,6 +4,7 @@
 
 #include "ByteWriter.h"
 #include "Core/CSeLoadedBank.h"
+#include "PackageWriter.h"
 #include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "TestSupport.h"
@@ -28,7 +29,8 @@ SeStreamingDeviceSettings DeviceSettings()
     settings.uIOMemorySize = 2097152;
     settings.uIOMemoryAlignment = 4;
     settings.ePoolAttributes = SeVirtualAlloc;
-    settings.uGranularity = 16384;
+    // Large enough for the 64 KB blocks of a package.
+    settings.uGranularity = 65536;
     settings.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
     settings.threadProperties = SeThreadProperties{1, 0, 8192};
     settings.fTargetAutoStmBufferLength = 380.0f;
@@ -128,6 +130,8 @@ TEST_F(BankFiles, BanksByIdMissingFilesAndTheCallersOwnPool)
     bank.bankId = 123;
     bank.media = {{1, std::vector<uint8_t>(100, 7)}};
     Write("123.bnk", bank);
+    // Banks are asked for under the current language first, then outside it.
+    ASSERT_EQ(StreamMgr::CSeStreamMgr::SetCurrentLanguage(u"English(US)"), SE_Success);
     EXPECT_EQ(SoundEngine::LoadBank(124, SE_INVALID_POOL_ID), SE_FileNotFound);
     SeBankID bankId = 0;
     EXPECT_EQ(SoundEngine::LoadBank("Missing", SE_INVALID_POOL_ID, bankId), SE_FileNotFound);
@@ -199,4 +203,32 @@ TEST_F(BankFiles, BankReadSettingsAreChecked)
     SeBankID bankId = 0;
     EXPECT_EQ(SoundEngine::LoadBank("Slow", SE_INVALID_POOL_ID, bankId), SE_Success);
     EXPECT_EQ(SoundEngine::UnloadBank(bankId), SE_Success);
+}
+
+TEST_F(BankFiles, BanksInsideAPackageReadWithItsBlockSize)
+{
+    BankDescription large;
+    large.bankId = 0x800;
+    large.items = {BankWriter::StateItem(1)};
+    large.media = {{5, std::vector<uint8_t>(5000, 5)}};
+    BankDescription small;
+    small.bankId = 0x801;
+    small.items = {BankWriter::StateItem(2)};
+    PackageWriter package;
+    package.AddSoundBank(0x800, BankWriter::Write(large), {}, 65536);
+    package.AddSoundBank(0x801, BankWriter::Write(small), {}, 2048);
+    ASSERT_TRUE(package.WriteFile(m_dir / "Banks.pck"));
+    uint32_t packageId = 0;
+    ASSERT_EQ(m_io.LoadFilePackage(u"Banks.pck", packageId), SE_Success);
+
+    // The read buffer grows to a block of the first bank and keeps that size for the next.
+    ASSERT_EQ(SoundEngine::LoadBank(0x800, SE_INVALID_POOL_ID), SE_Success);
+    EXPECT_EQ(g_pBankMgr->Reader().GetBufferCapacity(), 65536u);
+    ASSERT_EQ(SoundEngine::LoadBank(0x801, SE_INVALID_POOL_ID), SE_Success);
+    EXPECT_EQ(g_pBankMgr->Reader().GetBufferCapacity(), 65536u);
+    EXPECT_EQ(g_pIndex->Table(SeIndexType_State).Count(), 2u);
+    EXPECT_EQ(SoundEngine::ClearBanks(), SE_Success);
+    EXPECT_EQ(IndexedObjects(), 0u);
+    EXPECT_EQ(MemoryMgr::GetNumPools(), m_baselinePools + 1);   // the package's own pool
+    EXPECT_EQ(m_io.UnloadFilePackage(packageId), SE_Success);
 }

@@ -1,5 +1,6 @@
 #include "BankEngineTest.h"
 
+#include "Core/CSeGlobalLimits.h"
 #include "Core/CSeLoadedBank.h"
 #include "Core/SeGlobalLock.h"
 #include "Platform/CSeThread.h"
@@ -97,6 +98,9 @@ TEST_F(BankManager, InitAndTestBanksLoadFromMemoryAndUnloadWithoutTrace)
         "group 49 500", "transition 49 65>66 0", "transition 49 66>65 250",
         "switch 81 on 97 (0,113) (50,114)", "default 97 25", "default 98 -3",
         "curve 0/0 on 2 (0,0) (100,-6)", "curve 0/1 off 0", "curve 1/0 off 0", "curve 1/1 on 0 (0,1)"}));
+    // The bank's limits hold until the game sets its own.
+    EXPECT_EQ(CSeGlobalLimits::MaxNumVoices(), 40);
+    EXPECT_FLOAT_EQ(CSeGlobalLimits::VolumeThresholdDb(), -80.0f);
 
     ASSERT_EQ(SoundEngine::LoadBank(test.Data(), test.Size(), bankId), SE_Success);
     EXPECT_EQ(bankId, TestBankId);

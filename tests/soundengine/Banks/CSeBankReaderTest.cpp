@@ -89,6 +89,7 @@ TEST_F(BankReading, MalformedBanksFailWithTheirCodeAndLeaveNothing)
         {"chunk longer than the rest of the file", Join({Header(), Words({BankWriter::Tag("ABCD"), 100}), std::vector<uint8_t>(40)}), SE_InvalidFile},
         {"item count larger than the chunk can hold", Join({Header(), Chunk("HIRC", Hierarchy(3, {BankWriter::StateItem(7)}))}), SE_InvalidFile},
         {"item longer than its chunk", Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 200, 0, 0, 0}, state}))}), SE_InvalidFile},
+        {"item size near 4 GB", Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 0xFF, 0xFF, 0xFF, 0xFF}, state}))}), SE_InvalidFile},
         {"item shorter than its id", Join({Header(), Chunk("HIRC", Hierarchy(1, {{1, {7, 0}}}))}), SE_Fail},
         {"state item shorter than its properties", Join({Header(), Chunk("HIRC", Hierarchy(1, {{1, {7, 0, 0, 0, 2, 0, 1, 0, 0}}}))}), SE_Fail},
         {"leftovers of an item and of a chunk are skipped", Join({Header(), Chunk("HIRC", Hierarchy(2, {Padded(BankWriter::StateItem(7), 5), BankWriter::EventItem(8)}, {9, 9, 9}))}), SE_Success},
@@ -97,6 +98,8 @@ TEST_F(BankReading, MalformedBanksFailWithTheirCodeAndLeaveNothing)
         {"items of later kinds are passed over", Join({Header(), Chunk("HIRC", Hierarchy(3, {{2, Words({5, 6, 7})}, {12, Words({6})}, {99, {}}}))}), SE_Success},
         {"media index entry beyond the data", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}, {2, 4, 5}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
         {"second media index", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
+        {"media index after the data", Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DIDX", MediaIndex({{1, 0, 40}}))}), SE_Success},
+        {"second data", Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
         {"data larger than the rest of the file", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Words({BankWriter::Tag("DATA"), 0x7FFFFFFF}), std::vector<uint8_t>(8)}), SE_InvalidFile},
         {"empty data", Join({Header(), Chunk("DATA", {}), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}), SE_Success},
         {"empty settings", Join({Header(), Chunk("STMG", {})}), SE_Success},
@@ -184,6 +187,7 @@ SERESULT MusicHook(const void* header, CSeLoadedBank*, SeBankID)
 TEST_F(BankReading, ItemsWithoutALoaderGoToTheHookWhenOneIsInstalled)
 {
     AlignedBank bank(Join({Header(), Chunk("HIRC", Hierarchy(3, {{12, Words({6, 1})}, {13, Words({6})}, BankWriter::StateItem(7)}))}));
+    g_hookCalls = 0;
     SoundEngine::RegisterHircItemHook(&MusicHook);
     SeBankID bankId = 0;
     EXPECT_EQ(SoundEngine::LoadBank(bank.Data(), bank.Size(), bankId), SE_Success);
