@@ -1,14 +1,12 @@
 #include "Core/CSeBankManager.h"
 
 #include "Core/CSeBankReader.h"
-#include "Core/CSeLoadedBank.h"
 #include "Core/CSeBankView.h"
 #include "Core/CSeEventManager.h"
+#include "Core/CSeLoadedBank.h"
 #include "Core/SeApiMessage.h"
 #include "Core/SoundEngine.h"
 #include "Memory/SeNew.h"
-
-#include <new>
 
 namespace SE
 {
@@ -312,11 +310,13 @@ bool CSeBankManager::UnloadBank(const SeBankCommand& command)
 {
     CSeLoadedBank* bank;
     {
+        // A bank that is only prepared stays listed for its preparations to find.
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
-        bank = m_banks.Remove(command.BankId());
+        bank = m_banks.Find(command.BankId());
+        if (!bank || !(bank->m_flags & CSeLoadedBank::Flag_Loaded))
+            return false;
+        m_banks.Remove(command.BankId());
     }
-    if (!bank || !(bank->m_flags & CSeLoadedBank::Flag_Loaded))
-        return false;
     StartRelease(bank, command.callback, command.cookie);
     return true;
 }
