@@ -6,8 +6,12 @@ namespace Orlavane {
 // The debugger's output: standard error.
 class OutputHandlerVS : public OutputHandler {
 public:
+    LF_OBJECT(OutputHandlerVS)
+
     bool HandleError(StringRange text) override;
     void Print(StringRange line) override;
 };
+
+LF_META_DECLARE(OutputHandlerVS)
 
 }

@@ -12,11 +12,15 @@ using ErrorBoxFunction = ErrorBoxAnswer (*)(StringRange text);
 // no display or under tests (LF_TEST set) the box declines and the next handler takes the text.
 class OutputHandlerWindow : public OutputHandler {
 public:
+    LF_OBJECT(OutputHandlerWindow)
+
     static void SetErrorBox(ErrorBoxFunction box);
     static ErrorBoxFunction GetErrorBox();
 
     bool HandleError(StringRange text) override;
     void Print(StringRange line) override;
 };
+
+LF_META_DECLARE(OutputHandlerWindow)
 
 }

@@ -4,6 +4,7 @@
 // named error actions, and offers it to its handlers in the order they were added.
 #include "Containers/Range.h"
 #include "Containers/String.h"
+#include "Meta/Object.h"
 
 #include <cstdarg>
 
@@ -26,9 +27,9 @@ struct ErrorAction {
     void* userData;
 };
 
-class OutputManager {
+class OutputManager : public Object {
 public:
-    virtual ~OutputManager() = default;
+    LF_OBJECT(OutputManager)
 
     // The program's one instance, or null before the engine has made it.
     static OutputManager* Instance();
@@ -54,5 +55,7 @@ public:
     virtual void SetVariables(ErrorVariables* variables) = 0;
     virtual void SetIntVariable(const String& name, int value, bool overwrite) = 0;
 };
+
+LF_META_DECLARE(OutputManager)
 
 }

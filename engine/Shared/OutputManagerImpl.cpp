@@ -1,6 +1,7 @@
 #include "Shared/OutputManagerImpl.h"
 
 #include "Shared/ErrorVariables.h"
+#include "Shared/FormatVariables.h"
 #include "Shared/OutputHandler.h"
 #include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
@@ -9,8 +10,12 @@
 
 namespace Orlavane {
 
+OutputManagerImpl::OutputManagerImpl() : m_variables(new FormatVariables)
+{
+}
+
 OutputManagerImpl::OutputManagerImpl(const OutputManagerImpl& other)
-    : m_messages(other.m_messages), m_actions(other.m_actions),
+    : OutputManager(other), m_messages(other.m_messages), m_actions(other.m_actions),
       m_variables(other.m_variables ? other.m_variables->Clone() : nullptr), m_throwOnError(other.m_throwOnError)
 {
 }

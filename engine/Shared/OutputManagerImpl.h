@@ -8,7 +8,10 @@ namespace Orlavane {
 
 class OutputManagerImpl : public OutputManager {
 public:
-    OutputManagerImpl() = default;
+    LF_OBJECT(OutputManagerImpl)
+
+    // Starts with the reflection layer's variable store.
+    OutputManagerImpl();
     // A copy takes the messages, actions and variables; the handlers stay with the original.
     OutputManagerImpl(const OutputManagerImpl& other);
     OutputManagerImpl& operator=(const OutputManagerImpl& other);
@@ -41,5 +44,7 @@ private:
     bool m_inError = false;
     bool m_throwOnError = false;
 };
+
+LF_META_DECLARE(OutputManagerImpl)
 
 }
