@@ -112,18 +112,21 @@ void Messager::SendMessage(RefVariant** args, StringRange name)
     if (!cell)
         return;
     RefVariant sender(m_owner, GetMetaData<Object>());
-    RefVariant listener;
+    RefVariant listener(nullptr, sender.m_type);
     args[1] = &sender;
+    Variant result;
     Listener* record = cell->value;
     do {
-        Variant result;
         if (VariantClosure* closure = record->function.GetClosure()) {
             args[0] = &closure->m_self;
-        } else {
-            listener = RefVariant(record->listener, GetMetaData<Object>());
+            closure->m_invoker(result, args);
+        } else if (VariantFunctionPtr function = record->function.GetPlainFunction()) {
+            listener.m_data = record->listener;
             args[0] = &listener;
+            function(result, args);
         }
-        record->function.Invoke(result, args);
+        // Results never reach the sender.
+        result.Destroy();
         record = record->incomingNext;
     } while (!record->firstOfName);
 }

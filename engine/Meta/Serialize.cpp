@@ -14,6 +14,7 @@
 #include "Shared/Variant.h"
 
 #include <cstring>
+#include <new>
 
 namespace Orlavane {
 
@@ -60,7 +61,9 @@ bool MakeFreshValue(Variant& variant, MetaData* type)
         variant.Destroy();
         return false;
     }
-    if (type->IsPlainData())
+    if (type == GetMetaData<StringRange>())
+        new (data) StringRange(); // zero bytes would be a one-character range at address 0
+    else if (type->IsPlainData())
         std::memset(data, 0, type->Size());
     return true;
 }
