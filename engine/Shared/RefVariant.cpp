@@ -4,9 +4,12 @@
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/MetaSpecialStringize.h"
+#include "Serialization/Serializer.h"
 #include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
+
+#include <cstring>
 
 namespace Orlavane {
 
@@ -114,6 +117,37 @@ StringRange RefVariant::ToStringRange() const
         return static_cast<const StringBuilder*>(m_data)->Range();
     ReportError("RefVariant", 204, "Could not convert type %s to string range", m_type->TypeName());
     return StringRange();
+}
+
+RefVariant RefVariant::DeserializeTyped(Serializer& serializer, StringRange name)
+{
+    bool named = !name.Empty();
+    if (named && !serializer.BeginMember(name)) {
+        // Nothing was entered, so nothing is left either.
+        ReportError("RefVariant", 32, "Could find no parameter named \"%.*s\"", static_cast<int>(name.Size()), name.first);
+        return RefVariant();
+    }
+    RefVariant result;
+    if (serializer.m_writing) {
+        ReportError("RefVariant", 35, "Expected input serializer!");
+    } else {
+        String entry;
+        if (serializer.SerializeName(RefVariant::Of(entry))) {
+            StringRange cursor = entry.Range();
+            if (MetaData* type = MetaData::FindByName(StringRangeFromText(cursor))) {
+                void* value = type->New();
+                if (value && type->IsPlainData())
+                    std::memset(value, 0, type->Size());
+                if (value) {
+                    type->Serialize(serializer, value, StringRange(Serializer::NextName));
+                    result = RefVariant(value, type);
+                }
+            }
+        }
+    }
+    if (named)
+        serializer.EndMember();
+    return result;
 }
 
 void RefVariant::SetVoidType()

@@ -7,6 +7,7 @@
 
 namespace Orlavane {
 
+class Serializer;
 class Variant;
 
 class RefVariant {
@@ -44,6 +45,10 @@ public:
     String ToString() const;
     // The characters of a StringRange, String or StringBuilder; other types report.
     StringRange ToStringRange() const;
+
+    // Reads a typed entry (its name gives the type) from serializer under name into a new heap
+    // value, which the caller owns; an empty reference when nothing could be read.
+    static RefVariant DeserializeTyped(Serializer& serializer, StringRange name);
 
     // Types the reference "void": an object whose type its holder knows.
     void SetVoidType();

@@ -1,7 +1,10 @@
 #include "Shared/Variant.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/StringText.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/MetaSpecialSerialize.h"
+#include "Serialization/Serializer.h"
 #include "Shared/RefVariant.h"
 #include "Shared/ReportError.h"
 
@@ -12,9 +15,52 @@ namespace Orlavane {
 
 namespace {
 
+// The type name of a typed entry: the text before its first '=' without the blanks around it, or
+// the whole text when it has no '='.
+StringRange TypeNameOfEntry(const String& entry)
+{
+    StringRange text = entry.Range();
+    StringRange equals = StringRange::Find(text, StringRange("="));
+    if (equals.Empty())
+        return text;
+    StringRange name(text.first, equals.first - 1);
+    while (!name.Empty() && *name.first == ' ')
+        ++name.first;
+    while (!name.Empty() && *name.last == ' ')
+        --name.last;
+    return name;
+}
+
+// A Variant is written under its type's name, and read back as a value of the type the entry
+// names.
+bool SerializeVariant(Serializer& serializer, Variant& variant, StringRange name)
+{
+    if (!serializer.BeginMember(name))
+        return false;
+    if (serializer.m_writing) {
+        if (MetaData* type = variant.GetType())
+            type->Serialize(serializer, variant.GetData(), type->Name().Range());
+    } else {
+        String entry;
+        if (serializer.SerializeName(RefVariant::Of(entry))) {
+            StringRange cursor = TypeNameOfEntry(entry);
+            StringRange typeName = StringRangeFromText(cursor);
+            // An unknown type is reported by the lookup and leaves the Variant as it was.
+            if (MetaData* type = MetaData::FindByName(typeName)) {
+                variant.SetType(type);
+                if (void* data = variant.GetData())
+                    type->Serialize(serializer, data, StringRange(Serializer::NextName));
+            }
+        }
+    }
+    serializer.EndMember();
+    return true;
+}
+
 void RegisterVariantMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Variant>);
+    meta->Set(new DerivedMetaSpecialSerialize<Variant>(&SerializeVariant));
 }
 
 }
