@@ -1,6 +1,7 @@
 #include "Meta/MetaArray.h"
 
 #include "Meta/MetaKindRegistration.h"
+#include "Meta/VecMetaSpecialSerialize.h"
 
 namespace Orlavane {
 
@@ -17,8 +18,8 @@ LF_META_DEFINE_KIND(MetaArray, "MetaArray", RegisterMetaArrayMeta)
 
 void CreateMetaArray(MetaData* meta, MetaArray* component)
 {
-    // The array serializer joins this description when the data formats are in place.
     meta->Set(component);
+    meta->Set(new VecMetaSpecialSerialize);
 }
 
 }

@@ -9,7 +9,7 @@ class RefVariant;
 
 class MetaArray : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaArray)
+    LF_OBJECT(MetaArray)
 
     explicit MetaArray(MetaData* elementType) : m_elementType(elementType) {}
 

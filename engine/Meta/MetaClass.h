@@ -14,7 +14,7 @@ namespace Orlavane {
 
 class MetaClass : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaClass)
+    LF_OBJECT(MetaClass)
 
     // A field. A name whose second character is '_' is stored without its first two characters.
     void AddMember(const String& name, MetaData* type, u32 offset, u32 reload);

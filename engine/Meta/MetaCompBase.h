@@ -2,20 +2,13 @@
 // The base of every meta component: one piece of description stored in a slot of a type's record.
 // Each component kind is itself a reflected class; its record's component id is the slot.
 #include "Meta/MetaData.h"
+#include "Meta/Object.h"
 
 namespace Orlavane {
 
-class MetaCompBase {
+// GetMeta answers the kind's own record.
+class MetaCompBase : public Object {
 public:
-    MetaCompBase() = default;
-    MetaCompBase(const MetaCompBase&) = default;
-    MetaCompBase& operator=(const MetaCompBase&) = default;
-    virtual ~MetaCompBase() = default;
-
-    // The kind's own record.
-    virtual MetaData* GetMeta() const = 0;
-    // Stores the component's address and returns the kind's record.
-    virtual MetaData* GetVirtualMeta(void** object) = 0;
     // Called by MetaData::Set once the component is stored.
     virtual void OnAttach() {}
     // Called when the owning type is finalised, after every registration has run.
@@ -26,12 +19,3 @@ public:
 };
 
 }
-
-// Declares the two meta operations of a component kind.
-#define LF_META_COMPONENT(Type)                                                                    \
-    ::Orlavane::MetaData* GetMeta() const override { return ::Orlavane::GetMetaData<Type>(); }     \
-    ::Orlavane::MetaData* GetVirtualMeta(void** object) override                                   \
-    {                                                                                              \
-        *object = this;                                                                            \
-        return ::Orlavane::GetMetaData<Type>();                                                    \
-    }

@@ -8,7 +8,7 @@ namespace Orlavane {
 
 class MetaComponent : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaComponent)
+    LF_OBJECT(MetaComponent)
 
     MetaComponent(MetaData* composite, u32 id) : m_composite(composite), m_id(id) {}
 

@@ -7,7 +7,7 @@ namespace Orlavane {
 
 class MetaComposite : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaComposite)
+    LF_OBJECT(MetaComposite)
 
     // Stores componentType at its component id, growing the table to the owner's count.
     void Add(MetaData* componentType);

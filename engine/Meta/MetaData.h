@@ -44,6 +44,7 @@ public:
     // Registry ------------------------------------------------------------------------------
     // The record registered under exactly that name; reports and gives null for an unknown name.
     static MetaData* FindByName(StringRange name);
+    static MetaData* FindByName(const String& name) { return FindByName(name.Range()); }
     // The same without the report, for callers that try several names.
     static MetaData* TryFindByName(StringRange name);
     // Names the record and enters it in the name map (once); runs the kind callback.

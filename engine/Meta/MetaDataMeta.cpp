@@ -1,9 +1,11 @@
 // The registration of the registry's own types: "MetaData" (the composite of the component
 // kinds), "MetaData*" (written as the type's name) and "MetaTypeInfo".
+#include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaComposite.h"
 #include "Meta/MetaNotPOD.h"
+#include "Shared/Bitset.h"
 #include "Shared/StringBuilder.h"
 #include "Shared/VariantFunction.h"
 
@@ -67,11 +69,17 @@ void RegisterMetaDataMeta(MetaData* meta)
 void RegisterMetaDataPointerMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaSpecialStringize<MetaData*>);
+    meta->Set(new DerivedMetaPrimitiveSerialize<MetaData*>);
 }
 
-// The flag names and their text form come with the bitset support.
-void RegisterMetaTypeInfoMeta(MetaData*)
+// The flags' names, from the bit of value 2 on (value 1 has no meaning).
+void RegisterMetaTypeInfoMeta(MetaData* meta)
 {
+    static const char* const names[] = {"immortal", "notBinarySerializeable", "addCompsToSize", "dontVariantInline"};
+    MetaClass* metaClass = new MetaClass;
+    ImplementBitset(names, 4, *metaClass, 1);
+    meta->Set(metaClass);
+    meta->Set(new DerivedMetaBitsetStringize);
 }
 
 }

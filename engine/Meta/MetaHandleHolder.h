@@ -10,7 +10,7 @@ class VariantFunction;
 
 class MetaHandleHolder : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaHandleHolder)
+    LF_OBJECT(MetaHandleHolder)
 
     struct Slot {
         i32 id;

@@ -1,5 +1,6 @@
 #include "Meta/MetaHashMap.h"
 
+#include "Meta/HashMapSpecialSerialize.h"
 #include "Meta/MetaKindRegistration.h"
 
 namespace Orlavane {
@@ -17,8 +18,8 @@ LF_META_DEFINE_KIND(MetaHashMap, "MetaHashMap", RegisterMetaHashMapMeta)
 
 void CreateMetaHashMap(MetaData* meta, MetaHashMap* component)
 {
-    // The map serializer joins this description when the data formats are in place.
     meta->Set(component);
+    meta->Set(new HashMapSpecialSerialize);
 }
 
 }

@@ -9,7 +9,7 @@ class RefVariant;
 
 class MetaHashMap : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaHashMap)
+    LF_OBJECT(MetaHashMap)
 
     MetaHashMap(MetaData* keyType, MetaData* valueType) : m_keyType(keyType), m_valueType(valueType) {}
 

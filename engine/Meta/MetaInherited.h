@@ -7,7 +7,7 @@ namespace Orlavane {
 
 class MetaInherited : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaInherited)
+    LF_OBJECT(MetaInherited)
 
     // Records base at offset, replacing the offset of a base already present.
     void AddBase(MetaData* base, i32 offset);

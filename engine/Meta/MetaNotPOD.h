@@ -7,7 +7,7 @@ namespace Orlavane {
 
 class MetaNotPOD : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaNotPOD)
+    LF_OBJECT(MetaNotPOD)
 
     virtual void CopyConstruct(void* destination, const void* source) = 0;
     virtual void Construct(void* address) = 0;

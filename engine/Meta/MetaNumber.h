@@ -6,7 +6,7 @@ namespace Orlavane {
 
 class MetaNumber : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaNumber)
+    LF_OBJECT(MetaNumber)
 
     virtual double ToDouble(const void* value) = 0;
     virtual void FromDouble(void* value, double number) = 0;

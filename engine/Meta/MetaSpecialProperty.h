@@ -6,7 +6,7 @@ namespace Orlavane {
 
 class MetaSpecialProperty final : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaSpecialProperty)
+    LF_OBJECT(MetaSpecialProperty)
 };
 
 LF_META_DECLARE(MetaSpecialProperty)

@@ -9,7 +9,7 @@ class Serializer;
 
 class MetaSpecialSerialize : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaSpecialSerialize)
+    LF_OBJECT(MetaSpecialSerialize)
 
     // Reads or writes the value under name; false when the member is absent.
     virtual bool Serialize(Serializer& serializer, void* value, StringRange name) = 0;

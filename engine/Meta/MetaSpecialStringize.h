@@ -10,7 +10,7 @@ class StringBuilder;
 
 class MetaSpecialStringize : public MetaCompBase {
 public:
-    LF_META_COMPONENT(MetaSpecialStringize)
+    LF_OBJECT(MetaSpecialStringize)
 
     // Appends the value's text.
     virtual void ToString(const void* value, StringBuilder& builder) = 0;

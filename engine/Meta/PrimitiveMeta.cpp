@@ -1,5 +1,6 @@
 // The registrations of the primitive types: the numbers, bool and void.
 #include "Meta/DerivedMetaNumber.h"
+#include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialProperty.h"
@@ -13,12 +14,14 @@ template <typename T>
 void RegisterNumberMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNumber<T>);
+    meta->Set(new DerivedMetaPrimitiveSerialize<T>);
     meta->Set(new DerivedMetaSpecialStringize<T>);
     meta->Set(new MetaSpecialProperty);
 }
 
 void RegisterBoolMeta(MetaData* meta)
 {
+    meta->Set(new DerivedMetaPrimitiveSerialize<bool>);
     meta->Set(new DerivedMetaSpecialStringize<bool>);
     meta->Set(new MetaSpecialProperty);
 }

@@ -1,6 +1,7 @@
 // The registrations of the text types: String, StringRange, StringBuilder and the array of
 // Strings.
 #include "Containers/StringText.h"
+#include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialProperty.h"
@@ -30,6 +31,7 @@ void RegisterStringMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<String>);
     meta->Set(new DerivedMetaSpecialStringize<String>);
+    meta->Set(new DerivedMetaPrimitiveSerialize<String>);
     meta->Set(new MetaSpecialProperty);
     meta->Set(new MetaSpecialProperty);
     meta->SetTypeInfo(NotBinarySerializeable);
@@ -39,6 +41,7 @@ void RegisterStringMeta(MetaData* meta)
 void RegisterStringRangeMeta(MetaData* meta)
 {
     meta->SetTypeInfo(NotBinarySerializeable);
+    meta->Set(new DerivedMetaPrimitiveSerialize<StringRange>);
     meta->Set(new DerivedMetaSpecialStringize<StringRange>);
     meta->Set(new StringRangeToNumber);
 }

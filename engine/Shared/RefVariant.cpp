@@ -3,7 +3,7 @@
 #include "Containers/StringText.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNumber.h"
-#include "Meta/MetaSpecialStringize.h"
+#include "Meta/Object.h"
 #include "Serialization/Serializer.h"
 #include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
@@ -40,6 +40,12 @@ void* RefVariant::Convert(MetaData* target) const
     }
     if (MetaInherited* inherited = m_type->FindComponent<MetaInherited>())
         return inherited->GetBasePointer(m_data, target);
+    if (m_type == GetMetaData<Object>()) {
+        void* object = nullptr;
+        MetaData* type = static_cast<Object*>(m_data)->GetVirtualMeta(&object);
+        if (type != m_type)
+            return RefVariant(object, type).As(target);
+    }
     if (m_type == GetMetaData<String>() && target == GetMetaData<StringRange>())
         return const_cast<StringRange*>(&static_cast<const String*>(m_data)->Range());
     ReportInvalidPointerConversion(m_type->TypeName(), target->TypeName());
@@ -66,16 +72,14 @@ void RefVariant::ConvertCopy(const RefVariant& destination, const RefVariant& so
             to->Assign(destination.m_data, base);
         return;
     }
-    MetaSpecialStringize* toText = to->FindComponent<MetaSpecialStringize>();
-    if (from == GetMetaData<String>() && toText) {
+    if (from == GetMetaData<String>()) {
         StringRange cursor = static_cast<const String*>(source.m_data)->Range();
-        toText->FromString(destination.m_data, cursor);
+        to->FromString(destination.m_data, cursor);
         return;
     }
-    MetaSpecialStringize* fromText = from->FindComponent<MetaSpecialStringize>();
-    if (to == GetMetaData<String>() && fromText) {
+    if (to == GetMetaData<String>()) {
         StringBuilder builder;
-        fromText->ToString(source.m_data, builder);
+        from->ToString(source.m_data, builder);
         static_cast<String*>(destination.m_data)->AssignRange(builder.Range());
         return;
     }
