@@ -2,6 +2,7 @@
 
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/Object.h"
 #include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
 
@@ -52,7 +53,15 @@ struct Whole : Pair, Part {
     int c = 0;
 };
 
+// A reflected object whose references may arrive typed as its base, Object.
+class Widget : public Object {
+public:
+    LF_OBJECT(Widget)
+    int m_size = 3;
+};
+
 LF_META_DECLARE(Tracked)
+LF_META_DECLARE(Widget)
 LF_META_DECLARE(SmallTracked)
 LF_META_DECLARE(Wide)
 LF_META_DECLARE(Pair)
@@ -84,9 +93,16 @@ void RegisterWhole(MetaData* meta)
     CreateMetaInheritable<Whole, Part>(meta);
 }
 
+void RegisterWidget(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<Widget>);
+    CreateMetaInheritable<Widget, Object>(meta);
+}
+
 }
 
 LF_META_DEFINE(Tracked, "Tracked", RegisterConstructed<Tracked>)
+LF_META_DEFINE(Widget, "Widget", RegisterWidget)
 LF_META_DEFINE(SmallTracked, "SmallTracked", RegisterConstructed<SmallTracked>)
 LF_META_DEFINE_POD(Wide, "Wide", RegisterNothing)
 LF_META_DEFINE_POD(Pair, "Pair", RegisterNothing)
@@ -247,6 +263,13 @@ TEST_F(VariantTest, AsSeesValuesThroughTheirBasesAndStringsAsRanges)
 
     Whole whole;
     EXPECT_EQ(RefVariant::Of(whole).As<Part>(), static_cast<Part*>(&whole));
+    EXPECT_EQ(m_errors.Count(), 0u);
+
+    // A reference typed Object is seen through the object's most-derived type.
+    Widget widget;
+    RefVariant sender(static_cast<Object*>(&widget), GetMetaData<Object>());
+    EXPECT_EQ(sender.As<Widget>(), &widget);
+    EXPECT_EQ(RefVariant::Of(widget).As<Object>(), static_cast<Object*>(&widget));
     EXPECT_EQ(m_errors.Count(), 0u);
 
     Pair pair{};
