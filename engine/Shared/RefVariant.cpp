@@ -20,6 +20,12 @@ RefVariant RefVariant::FromVariant(const Variant& variant)
 
 namespace {
 
+// A reference to nothing (an empty Variant's value) is named as the type of nothing.
+const char* NameOf(const MetaData* type)
+{
+    return type ? type->TypeName() : "void";
+}
+
 void ReportInvalidPointerConversion(const char* from, const char* to)
 {
     ReportError("RefVariant", 157,
@@ -35,7 +41,7 @@ void* RefVariant::Convert(MetaData* target) const
 {
     if (!m_type) {
         // An empty Variant's value: there is nothing to see as target.
-        ReportInvalidPointerConversion("void", target->TypeName());
+        ReportInvalidPointerConversion(NameOf(m_type), target->TypeName());
         return nullptr;
     }
     if (MetaInherited* inherited = m_type->FindComponent<MetaInherited>())
@@ -56,6 +62,11 @@ void RefVariant::ConvertCopy(const RefVariant& destination, const RefVariant& so
 {
     MetaData* to = destination.m_type;
     MetaData* from = source.m_type;
+    if (!to || !from) {
+        ReportError("RefVariant", 122, "Invalid conversion from '%s' to '%s', types must be equal, numbers, or derived",
+                    NameOf(from), NameOf(to));
+        return;
+    }
     if (to == from) {
         // The destination holds a live value: assign, never construct over it.
         to->Assign(destination.m_data, source.m_data);
@@ -89,14 +100,18 @@ void RefVariant::ConvertCopy(const RefVariant& destination, const RefVariant& so
 
 double RefVariant::ToNumber() const
 {
-    if (MetaNumber* number = m_type->FindComponent<MetaNumber>())
+    if (MetaNumber* number = m_type ? m_type->FindComponent<MetaNumber>() : nullptr)
         return number->ToDouble(m_data);
-    ReportError("RefVariant", 165, "Cannot convert type '%s' to number", m_type->TypeName());
+    ReportError("RefVariant", 165, "Cannot convert type '%s' to number", NameOf(m_type));
     return 0.0;
 }
 
 void RefVariant::SetNumber(double number) const
 {
+    if (!m_type) {
+        ReportError("RefVariant", 165, "Cannot convert type '%s' to number", NameOf(m_type));
+        return;
+    }
     if (MetaNumber* component = m_type->GetComponent<MetaNumber>())
         component->FromDouble(m_data, number);
 }
@@ -107,7 +122,7 @@ String RefVariant::ToString() const
         return String::FromRange(*static_cast<const StringRange*>(m_data));
     if (m_type == GetMetaData<String>())
         return *static_cast<const String*>(m_data);
-    ReportError("RefVariant", 183, "Could not convert type %s to string", m_type->TypeName());
+    ReportError("RefVariant", 183, "Could not convert type %s to string", NameOf(m_type));
     return String();
 }
 
@@ -119,7 +134,7 @@ StringRange RefVariant::ToStringRange() const
         return static_cast<const String*>(m_data)->Range();
     if (m_type == GetMetaData<StringBuilder>())
         return static_cast<const StringBuilder*>(m_data)->Range();
-    ReportError("RefVariant", 204, "Could not convert type %s to string range", m_type->TypeName());
+    ReportError("RefVariant", 204, "Could not convert type %s to string range", NameOf(m_type));
     return StringRange();
 }
 

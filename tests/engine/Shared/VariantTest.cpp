@@ -305,6 +305,19 @@ TEST_F(VariantTest, TextAndNumbersAreReadFromTheTypesThatHaveThem)
     EXPECT_EQ(m_errors.Count("Could not convert type bool to string range"), 1u);
     EXPECT_EQ(m_errors.Count(), 3u);
 
+    // An empty Variant's value converts to nothing.
+    m_errors.Clear();
+    Variant empty;
+    RefVariant nothing = RefVariant::FromVariant(empty);
+    EXPECT_EQ(nothing.ToNumber(), 0.0);
+    EXPECT_TRUE(nothing.ToString().Empty());
+    RefVariant::ConvertCopy(RefVariant::Of(flag), nothing);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(m_errors.Count("Cannot convert type 'void' to number"), 1u);
+    EXPECT_EQ(m_errors.Count("Could not convert type void to string"), 1u);
+    EXPECT_EQ(m_errors.Count("Invalid conversion from 'void' to 'bool'"), 1u);
+
+    m_errors.Clear();
     int integer = 0;
     RefVariant(&range, GetMetaData<StringRange>()).SetNumber(3.0);
     RefVariant::Of(integer).SetNumber(-7.9);
