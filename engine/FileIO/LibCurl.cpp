@@ -1,0 +1,166 @@
+#include "FileIO/LibCurl.h"
+
+#include "Containers/Allocation.h"
+#include "FileIO/CurlHandle.h"
+#include "Platform/Thread.h"
+#include "Shared/ReportError.h"
+
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+
+namespace Orlavane {
+
+namespace {
+
+// A request that cannot connect or finish within these ends with no answer.
+constexpr long ConnectTimeoutMs = 10000;
+constexpr long GetTimeoutMs = 30000;
+// Downloads may be large: they end only when they stall below this rate for this long.
+constexpr long StalledBytesPerSecond = 1;
+constexpr long StalledSeconds = 30;
+
+bool GlobalStarted = false;
+
+// Without a write function libcurl would print the answer on standard output.
+std::size_t DiscardBody(char*, std::size_t size, std::size_t count, void*)
+{
+    return size * count;
+}
+
+std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* file)
+{
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+// No signals: requests run on threads of their own, and libcurl's time limits would otherwise
+// use SIGALRM on the process.
+void SetCommonOptions(CURL* easy, const char* url)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+}
+
+int PerformGet(CURL* easy, const char* url)
+{
+    SetCommonOptions(easy, url);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, GetTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_perform(easy);
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return static_cast<int>(code);
+}
+
+// The request thread's body; the held URL is a copy of its own, freed here.
+void HttpGetThread(void* heldUrl)
+{
+    CURL* easy = curl_easy_init();
+    PerformGet(easy, static_cast<const char*>(heldUrl));
+    AlignedFree(heldUrl);
+    curl_easy_cleanup(easy);
+}
+
+}
+
+bool InitializeLibCurl()
+{
+    if (GlobalStarted)
+        return true;
+    GlobalStarted = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return GlobalStarted;
+}
+
+String UrlEncode(const String& text)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    const char* characters = text.CStr();
+    int size = text.Size();
+    // Every byte takes at most three characters.
+    char* out = static_cast<char*>(AlignedAlloc(static_cast<std::size_t>(size) * 3 + 1));
+    int length = 0;
+    for (int i = 0; i < size; ++i) {
+        unsigned char c = static_cast<unsigned char>(characters[i]);
+        // '+' is left out of the kept set: a server reads a raw '+' in a query as a space.
+        bool kept = (c >= 0x28 && c <= 0x2D && c != '+') || (c >= '0' && c <= '9') ||
+                    (c >= 0x41 && c <= 0x5B) || (c >= 0x5D && c <= 0x7E);
+        if (kept) {
+            out[length++] = static_cast<char>(c);
+        } else if (c == '\'' || c == '\\') {
+            out[length++] = '\\';
+            out[length++] = static_cast<char>(c);
+        } else {
+            out[length++] = '%';
+            out[length++] = Digits[c >> 4];
+            out[length++] = Digits[c & 15];
+        }
+    }
+    String result = String::FromRange(StringRange::FromSize(out, static_cast<std::size_t>(length)));
+    AlignedFree(out);
+    return result;
+}
+
+String GetServerHost(bool useDefaultHost, const String& defaultHost, const String& host)
+{
+    return useDefaultHost ? defaultHost : host;
+}
+
+int HttpGet(CurlHandle& handle, const String& url, bool asynchronous)
+{
+    CURL* easy = handle.Get();
+    if (!asynchronous)
+        return PerformGet(easy, url.CStr());
+
+    // The thread gets a deep copy: String counts are not atomic, so a shared node would be
+    // touched from two threads.
+    std::size_t size = static_cast<std::size_t>(url.Size());
+    char* heldUrl = static_cast<char*>(AlignedAlloc(size + 1));
+    std::memcpy(heldUrl, url.CStr(), size + 1);
+    Thread thread(heldUrl, &HttpGetThread);
+    if (!thread.IsValid())
+        AlignedFree(heldUrl);
+    thread.Close();
+    return 0;
+}
+
+bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url)
+{
+    std::FILE* file = std::fopen(destination.CStr(), "wb");
+    if (!file) {
+        LF_ERROR("Invalid download destination.");
+        return false;
+    }
+    CURL* easy = handle.Get();
+    SetCommonOptions(easy, url.CStr());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, StalledBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
+    CURLcode result = curl_easy_perform(easy);
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    // The handle must not keep the file once it is closed.
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    bool closed = std::fclose(file) == 0;
+
+    // Protocols without a status (files) answer 0; HTTP and FTP successes are 2xx.
+    char reason[64];
+    if (result != CURLE_OK)
+        std::snprintf(reason, sizeof reason, "%s", curl_easy_strerror(result));
+    else if (code != 0 && (code < 200 || code > 299))
+        std::snprintf(reason, sizeof reason, "HTTP status %ld", code);
+    else if (!closed)
+        std::snprintf(reason, sizeof reason, "the file could not be written");
+    else
+        return true;
+    std::remove(destination.CStr());
+    LF_ERROR("Failed to download %s into %s: %s.", url.CStr(), destination.CStr(), reason);
+    return false;
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+// HTTP requests over libcurl: GETs whose answer is discarded, synchronous or on a thread of their
+// own, downloads into a file, the escaping of query values and the web host the player chose.
+#include "Containers/String.h"
+
+namespace Orlavane {
+
+class CurlHandle;
+
+// libcurl's global start-up; the engine calls it once, on the main thread, before any request.
+// Later calls do nothing. False when libcurl refused.
+bool InitializeLibCurl();
+
+// The text with every byte outside a small safe set percent-encoded; ' and \ get a backslash.
+String UrlEncode(const String& text);
+
+// The host that the player's settings choose: the shipped default when useDefaultHost is set,
+// else the one the player entered. The settings' three members are handed in by the caller.
+String GetServerHost(bool useDefaultHost, const String& defaultHost, const String& host);
+
+// A GET whose body is discarded. Synchronous: returns the HTTP status, 0 when no answer came
+// (within the request's time limit). Asynchronous: returns 0 at once; the request runs on a
+// thread of its own with its own handle and its own copy of the URL.
+int HttpGet(CurlHandle& handle, const String& url, bool asynchronous);
+
+// Stores the answer to a GET of url in the file destination. A destination that cannot be
+// created reports "Invalid download destination." and sends nothing; a failed transfer or an
+// HTTP status outside 2xx reports and deletes the file. True when the file holds the answer.
+bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url);
+
+}

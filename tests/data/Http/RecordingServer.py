@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the request tests, on 127.0.0.1 at a free port.
+
+Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flushed.
+  /status/<code>   answers with that status and a short body
+  /files/<name>    answers with the file <name> of the folder given as the first argument
+  anything else    answers 200 with a body that must never reach the client's standard output
+"""
+import http.server
+import os
+import sys
+import threading
+
+FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
+LOCK = threading.Lock()
+BODY = b"ANSWER-BODY-THAT-IS-DISCARDED\n"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with LOCK:
+            sys.stdout.write("GET " + self.path + "\n")
+            sys.stdout.flush()
+        code, body = 200, BODY
+        if self.path.startswith("/status/"):
+            code, body = int(self.path[len("/status/"):]), b"status body\n"
+        elif self.path.startswith("/files/"):
+            name = os.path.basename(self.path[len("/files/"):])
+            try:
+                with open(os.path.join(FOLDER, name), "rb") as f:
+                    body = f.read()
+            except OSError:
+                code, body = 404, b"missing\n"
+        self.send_response(code)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+sys.stdout.write("PORT %d\n" % server.server_address[1])
+sys.stdout.flush()
+server.serve_forever()

@@ -1,0 +1,352 @@
+#include "FileIO/CurlHandle.h"
+#include "FileIO/LibCurl.h"
+
+#include "ErrorCapture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace Orlavane;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds Wait(10);
+
+// tests/data/Http/RecordingServer.py run on a free port of 127.0.0.1; every request it receives
+// is read back as "GET <raw path>".
+class RecordingServer {
+public:
+    explicit RecordingServer(const std::filesystem::path& folder)
+    {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::string script = TestSupport::DataPath("Http/RecordingServer.py").string();
+        std::string folderText = folder.string();
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-S"), script.data(), folderText.data(), nullptr};
+        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_out = out[0];
+        std::string first = NextLine();
+        if (first.rfind("PORT ", 0) == 0)
+            m_port = first.substr(5);
+    }
+    ~RecordingServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_out);
+    }
+
+    bool Running() const { return !m_port.empty(); }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
+
+    // The next request the server received, "" when none arrived within the wait.
+    std::string NextRequest() { return NextLine(); }
+
+private:
+    std::string NextLine()
+    {
+        Clock::time_point deadline = Clock::now() + Wait;
+        for (;;) {
+            std::size_t end = m_buffered.find('\n');
+            if (end != std::string::npos) {
+                std::string line = m_buffered.substr(0, end);
+                m_buffered.erase(0, end + 1);
+                return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd ready{m_out, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return "";
+            char block[512];
+            ssize_t got = read(m_out, block, sizeof block);
+            if (got <= 0)
+                return "";
+            m_buffered.append(block, static_cast<std::size_t>(got));
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_port;
+    std::string m_buffered;
+};
+
+// Sends this process's standard output into a file while it lives.
+class StdoutCapture {
+public:
+    explicit StdoutCapture(const std::filesystem::path& file) : m_file(file)
+    {
+        std::fflush(stdout);
+        m_saved = dup(1);
+        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        close(fd);
+    }
+    ~StdoutCapture() { Restore(); }
+
+    std::string Restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stdout);
+            dup2(m_saved, 1);
+            close(m_saved);
+            m_saved = -1;
+        }
+        return TestSupport::ReadWholeFile(m_file);
+    }
+
+private:
+    std::filesystem::path m_file;
+    int m_saved = -1;
+};
+
+// A port of 127.0.0.1 on which nothing listens.
+std::string RefusedUrl(const std::string& path)
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+}
+
+String Text(const std::string& text)
+{
+    return String::FromRange(StringRange(std::string_view(text)));
+}
+
+std::string Std(const String& text)
+{
+    return std::string(text.CStr(), static_cast<std::size_t>(text.Size()));
+}
+
+// How a server reads a query value: %XX is a byte and '+' is a space.
+std::string FormDecode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+')
+            out += ' ';
+        else if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += text[i];
+    }
+    return out;
+}
+
+class LibCurl : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(InitializeLibCurl());
+        EXPECT_TRUE(InitializeLibCurl());
+        s_folder = std::make_unique<TestSupport::TempDir>();
+        s_server = std::make_unique<RecordingServer>(s_folder->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        s_folder.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(s_server->Running()) << "python3 test server did not start"; }
+
+    static std::unique_ptr<TestSupport::TempDir> s_folder;
+    static std::unique_ptr<RecordingServer> s_server;
+};
+
+std::unique_ptr<TestSupport::TempDir> LibCurl::s_folder;
+std::unique_ptr<RecordingServer> LibCurl::s_server;
+
+}
+
+TEST(UrlEncode, KeepsTheSafeSetEscapesQuotesAndPercentEncodesTheRest)
+{
+    struct Case {
+        std::string text;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"abcXYZ0129-", "abcXYZ0129-"},
+        {"()*,-[]^_`{|}~", "()*,-[]^_`{|}~"},
+        {" ", "%20"},
+        {".", "%2E"},
+        {"\"", "%22"},
+        {"'", "\\'"},
+        {"\\", "\\\\"},
+        {"\t", "%09"},
+        {"\xE9", "%E9"},
+        {"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
+        {std::string("a\0b", 3), "a%00b"},
+        {"\x7F\x01", "%7F%01"},
+        {"!#$%&/:;<=>?@", "%21%23%24%25%26%2F%3A%3B%3C%3D%3E%3F%40"},
+        // A raw '+' would reach the server as a space.
+        {"+", "%2B"},
+        {"C++ rocks", "C%2B%2B%20rocks"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Std(UrlEncode(Text(c.text))), c.encoded) << "text: " << c.text;
+}
+
+TEST(GetServerHost, ChoosesTheDefaultHostOnlyWhenAsked)
+{
+    String shipped = Text("levels.example.test");
+    String entered = Text("127.0.0.1:8080");
+    EXPECT_EQ(Std(GetServerHost(true, shipped, entered)), "levels.example.test");
+    EXPECT_EQ(Std(GetServerHost(false, shipped, entered)), "127.0.0.1:8080");
+}
+
+TEST_F(LibCurl, SynchronousGetReturnsTheStatusAndKeepsTheBodyOffStandardOutput)
+{
+    TestSupport::TempDir temp;
+    CurlHandle handle;
+    StdoutCapture capture(temp / "stdout.txt");
+    int ok = HttpGet(handle, Text(s_server->Url("/report?eventName=SessionStart")), false);
+    int missing = HttpGet(handle, Text(s_server->Url("/status/404")), false);
+    int failed = HttpGet(handle, Text(s_server->Url("/status/500")), false);
+    int refused = HttpGet(handle, Text(RefusedUrl("/report")), false);
+    int empty = HttpGet(handle, String(), false);
+    std::string printed = capture.Restore();
+
+    EXPECT_EQ(ok, 200);
+    EXPECT_EQ(missing, 404);
+    EXPECT_EQ(failed, 500);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(s_server->NextRequest(), "GET /report?eventName=SessionStart");
+    EXPECT_EQ(s_server->NextRequest(), "GET /status/404");
+    EXPECT_EQ(s_server->NextRequest(), "GET /status/500");
+}
+
+TEST_F(LibCurl, EncodedQueryValuesReachTheServerUnchangedAndDecodeToTheOriginal)
+{
+    CurlHandle handle;
+    const std::string values[] = {"C++ level", "a&b=c #1", "caf\xC3\xA9 100%", "x/y?z"};
+    for (const std::string& value : values) {
+        std::string encoded = Std(UrlEncode(Text(value)));
+        EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/rate_level.php?comment=" + encoded)), false), 200);
+        std::string request = s_server->NextRequest();
+        ASSERT_EQ(request, "GET /rate_level.php?comment=" + encoded);
+        EXPECT_EQ(FormDecode(request.substr(request.find('=') + 1)), value);
+    }
+}
+
+TEST_F(LibCurl, AsynchronousGetReturnsAtOnceAndOutlivesTheCallersHandleAndUrl)
+{
+    {
+        CurlHandle handle;
+        String url = Text(s_server->Url("/analytics_input.php?eventName=LevelEnd&deaths=3"));
+        EXPECT_EQ(HttpGet(handle, url, true), 0);
+    }
+    EXPECT_EQ(s_server->NextRequest(), "GET /analytics_input.php?eventName=LevelEnd&deaths=3");
+
+    // Several at once, each on its own thread.
+    CurlHandle handle;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/many?i=" + std::to_string(i))), true), 0);
+    std::multiset<std::string> seen;
+    for (int i = 0; i < 4; ++i)
+        seen.insert(s_server->NextRequest());
+    EXPECT_EQ(seen, (std::multiset<std::string>{"GET /many?i=0", "GET /many?i=1", "GET /many?i=2", "GET /many?i=3"}));
+}
+
+TEST_F(LibCurl, DownloadWritesTheFileAndTheHandleStaysUsable)
+{
+    std::string content;
+    for (int i = 0; i < 200000; ++i)
+        content += static_cast<char>(i * 7 % 256);
+    TestSupport::WriteWholeFile(s_folder->Path() / "level.json", content);
+    TestSupport::TempDir temp;
+    TestSupport::ErrorCapture errors;
+    CurlHandle handle;
+
+    String destination = Text((temp / "level.json").string());
+    EXPECT_TRUE(DownloadToFile(destination, handle, Text(s_server->Url("/files/level.json"))));
+    EXPECT_EQ(s_server->NextRequest(), "GET /files/level.json");
+    EXPECT_EQ(TestSupport::ReadWholeFile(temp / "level.json"), content);
+
+    // A later GET on the same handle neither writes into the closed file nor prints its body.
+    StdoutCapture capture(temp / "stdout.txt");
+    EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/after")), false), 200);
+    EXPECT_EQ(capture.Restore(), "");
+    EXPECT_EQ(s_server->NextRequest(), "GET /after");
+    EXPECT_EQ(TestSupport::ReadWholeFile(temp / "level.json"), content);
+    EXPECT_EQ(errors.Count(), 0u);
+}
+
+TEST_F(LibCurl, FailedDownloadDeletesThePartialFileAndReports)
+{
+    TestSupport::TempDir temp;
+    CurlHandle handle;
+    struct Case {
+        std::string url;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {s_server->Url("/status/404"), "HTTP status 404"},
+        {s_server->Url("/status/500"), "HTTP status 500"},
+        {s_server->Url("/files/absent.json"), "HTTP status 404"},
+        {RefusedUrl("/files/level.json"), "Failed to download"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::ErrorCapture errors;
+        TestSupport::WriteWholeFile(temp / "level.json", "an older download");
+        EXPECT_FALSE(DownloadToFile(Text((temp / "level.json").string()), handle, Text(c.url))) << c.url;
+        EXPECT_FALSE(std::filesystem::exists(temp / "level.json")) << c.url;
+        ASSERT_EQ(errors.Count(), 1u) << c.url;
+        EXPECT_TRUE(errors.Contains(c.reason)) << errors.Errors()[0];
+        EXPECT_TRUE(errors.Contains(c.url)) << errors.Errors()[0];
+    }
+    EXPECT_EQ(s_server->NextRequest(), "GET /status/404");
+    EXPECT_EQ(s_server->NextRequest(), "GET /status/500");
+    EXPECT_EQ(s_server->NextRequest(), "GET /files/absent.json");
+}
+
+TEST_F(LibCurl, DownloadIntoAMissingFolderReportsAndSendsNothing)
+{
+    TestSupport::TempDir temp;
+    TestSupport::ErrorCapture errors;
+    CurlHandle handle;
+    String destination = Text((temp / "no-such-folder" / "level.json").string());
+    EXPECT_FALSE(DownloadToFile(destination, handle, Text(s_server->Url("/files/never"))));
+    EXPECT_EQ(errors.Count(), 1u);
+    EXPECT_TRUE(errors.Contains("Invalid download destination."));
+
+    // The next request the server sees is this marker, not the download.
+    EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/marker")), false), 200);
+    EXPECT_EQ(s_server->NextRequest(), "GET /marker");
+}
