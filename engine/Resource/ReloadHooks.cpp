@@ -1,0 +1,11 @@
+#include "Resource/ReloadHooks.h"
+
+namespace Orlavane {
+
+ReloadHooks& GetReloadHooks()
+{
+    static ReloadHooks hooks;
+    return hooks;
+}
+
+}

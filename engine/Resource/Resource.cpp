@@ -1,0 +1,41 @@
+#include "Resource/Resource.h"
+
+#include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaNotPOD.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterResourceMeta(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotPODNoCopy<Resource>);
+}
+
+}
+
+LF_META_DEFINE(Resource, "Resource", RegisterResourceMeta)
+
+Resource::Resource() : m_name(String::FromLiteral("Null")), m_type(String::FromLiteral("Null"))
+{
+}
+
+void Resource::Load(const String&)
+{
+}
+
+void Resource::LoadFromMemory(const String&, StringRange)
+{
+}
+
+void Resource::Unload()
+{
+}
+
+void Resource::Reload()
+{
+}
+
+}

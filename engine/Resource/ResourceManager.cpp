@@ -1,0 +1,289 @@
+#include "Resource/ResourceManager.h"
+
+#include "FileIO/File.h"
+#include "FileIO/FileIO.h"
+#include "FileIO/NativePath.h"
+#include "FileIO/Path.h"
+#include "Meta/HashMapMeta.h"
+#include "Meta/HashMapSpecialSerialize.h"
+#include "Meta/MemberWalk.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/Resource.h"
+#include "Resource/TrrResource.h"
+#include "Serialization/JSONInput.h"
+#include "Shared/Helpers.h"
+#include "Shared/StringBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterResourceManagerMeta(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotInstantiable<ResourceManager>);
+}
+
+void RegisterLoaderMapMeta(MetaData* meta)
+{
+    RegisterHashMapMeta<String, String>(meta);
+    meta->Set(new HashMapSpecialSerialize);
+}
+
+ResourceManager* s_instance = nullptr;
+
+String Join(const String& folder, const String& name)
+{
+    return String::Concat3(folder.Range(), StringRange("\\"), name.Range());
+}
+
+bool DerivesFrom(MetaData* type, MetaData* base)
+{
+    if (type == base)
+        return true;
+    MetaInherited* inherited = type->FindComponent<MetaInherited>();
+    return inherited && inherited->m_bases.Find(base);
+}
+
+}
+
+LF_META_DEFINE(ResourceManager, "ResourceManager", RegisterResourceManagerMeta)
+LF_META_DEFINE(ResourceManager::LoaderMap, "ResourceManager::LoaderMap", RegisterLoaderMapMeta)
+
+ResourceManager::ResourceManager(const String& root) : m_root(root)
+{
+    File file(Path(String::Concat(root.Range(), StringRange("\\Extensions.ext")).Range()), File::OpenRead, 2);
+    if (!file.IsOpen())
+        return;
+    StringBuilder text;
+    StringRange bytes = file.ReadAll(text);
+    JSONInput input(bytes);
+    if (!GetMetaData<LoaderMap>()->Serialize(input, &m_loaders, StringRange("Extensions")))
+        LF_ERROR("%s holds no member \"Extensions\"; no resource can be loaded.", file.GetPath().CStr());
+}
+
+ResourceManager::~ResourceManager()
+{
+    for (ResourceMap::Cell& cell : m_resources) {
+        cell.value->Unload();
+        delete cell.value;
+    }
+    m_resources.Clear();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void ResourceManager::LoadDirectory(const String& name, bool allowPack)
+{
+    m_loading = true;
+    if (!allowPack) {
+        LoadDirectoryTree(name);
+    } else {
+        String archive = String::Concat3(StringRange("./"), name.Range(), StringRange(".bin"));
+        if (IsExistingFile(archive.Range()))
+            LoadArchive(archive);
+        else
+            LoadDirectoryTree(Join(m_root, name));
+    }
+    m_loading = false;
+}
+
+void ResourceManager::LoadDirectoryTree(const String& folder)
+{
+    Array<String> folders;
+    ListDirectories(folder, folders);
+    for (const String& subfolder : folders)
+        LoadDirectoryTree(Join(folder, subfolder));
+    LoadFilesInFolder(folder, String());
+}
+
+bool ResourceManager::LoadFilesInFolder(const String& folder, const String& filter)
+{
+    Array<String> files;
+    ListFiles(folder, files);
+    for (const String& file : files) {
+        if (!filter.Empty() && !(file == filter))
+            continue;
+        const LoaderMap::Cell* loader = m_loaders.Find(GetFileExtension(file));
+        if (!loader || m_resources.Find(file))
+            continue;
+        String path = Join(folder, file);
+        Resource* resource = CreateResource(loader->value, path);
+        if (!resource)
+            continue;
+        m_pending.PushBack(file);
+        resource->Load(path);
+        m_pending.PopBack();
+        m_resources.Insert(file, resource, true);
+        if (!filter.Empty())
+            return true;
+    }
+    return false;
+}
+
+bool ResourceManager::LoadFile(const String& folder, const String& fileName)
+{
+    if (m_archive.IsOpen()) {
+        String entryName;
+        StringBuilder bytes;
+        if (!m_archive.LocateFileByFileName(fileName.Range(), entryName, bytes))
+            return false;
+        AddResource(entryName, bytes.Range());
+        return HasResource(fileName.Range());
+    }
+    Array<String> folders;
+    ListDirectories(folder, folders);
+    for (const String& subfolder : folders)
+        if (LoadFile(Join(folder, subfolder), fileName))
+            return true;
+    return LoadFilesInFolder(folder, fileName);
+}
+
+void ResourceManager::LoadArchive(const String& path)
+{
+    m_archive.Open(path);
+    if (!m_archive.IsOpen())
+        return;
+    String name;
+    StringBuilder bytes;
+    while (m_archive.NextFile(name, bytes))
+        AddResource(name, bytes.Range());
+}
+
+void ResourceManager::AddResource(const String& entryName, StringRange bytes)
+{
+    // The debugger's output lists what an archive held.
+    if (DebuggerAttached())
+        std::fprintf(stderr, "%s\n", entryName.CStr());
+    String pathText = String::Concat(StringRange("./"), entryName.Range());
+    Path path(pathText.Range());
+    StringRange extension = path.GetExtensionWithDot();
+    if (!path.IsFile())
+        return;
+    const LoaderMap::Cell* loader = m_loaders.Find(extension);
+    if (!loader)
+        return;
+    String fileName = String::FromRange(path.GetFileName());
+    if (m_resources.Find(fileName))
+        return;
+    Resource* resource = CreateResource(loader->value, entryName);
+    if (!resource)
+        return;
+    m_pending.PushBack(fileName);
+    resource->LoadFromMemory(pathText, bytes);
+    m_pending.PopBack();
+    m_resources.Insert(fileName, resource, true);
+}
+
+Resource* ResourceManager::CreateResource(const String& typeName, const String& name)
+{
+    MetaData* type = MetaData::FindByName(typeName.Range());
+    if (!type)
+        return nullptr;
+    MetaData* resourceType = GetMetaData<Resource>();
+    if (type->IsPlainData() || !CanInstantiate(type) || !DerivesFrom(type, resourceType)) {
+        LF_ERROR("'%s' is not a kind of resource; %s is not loaded.", typeName.CStr(), name.CStr());
+        return nullptr;
+    }
+    void* object = type->New();
+    if (!object)
+        return nullptr;
+    Resource* resource = static_cast<Resource*>(RefVariant(object, type).As(resourceType));
+    resource->SetType(typeName);
+    resource->SetName(name);
+    return resource;
+}
+
+bool ResourceManager::HasResource(StringRange fileName) const
+{
+    return m_resources.Find(fileName) != nullptr;
+}
+
+bool ResourceManager::IsPending(StringRange fileName) const
+{
+    for (const String& pending : m_pending)
+        if (pending == fileName)
+            return true;
+    return false;
+}
+
+Resource* ResourceManager::LoadOnDemand(StringRange fileName, const char* caller)
+{
+    int size = static_cast<int>(fileName.Size());
+    if (!m_loading) {
+        LF_ERROR("Resource %.*s not found!", size, fileName.first);
+        return nullptr;
+    }
+    if (IsPending(fileName)) {
+        LF_ERROR("Resource %.*s asks for itself while it loads!", size, fileName.first);
+        return nullptr;
+    }
+    // One attempt only: a name the tree does not hold is reported once, never searched for again
+    // and again.
+    if (!LoadFile(m_root, String::FromRange(fileName))) {
+        LF_ERROR("%s: Couldn't find file %.*s", caller, size, fileName.first);
+        return nullptr;
+    }
+    const ResourceMap::Cell* cell = m_resources.Find(fileName);
+    return cell ? cell->value : nullptr;
+}
+
+Resource* ResourceManager::GetResource(StringRange fileName)
+{
+    if (const ResourceMap::Cell* cell = m_resources.Find(fileName))
+        return cell->value;
+    return LoadOnDemand(fileName, "ResourceManager::GetResource");
+}
+
+RefVariant ResourceManager::GetTrr(StringRange fileName)
+{
+    Resource* resource;
+    if (const ResourceMap::Cell* cell = m_resources.Find(fileName))
+        resource = cell->value;
+    else
+        resource = LoadOnDemand(fileName, "ResourceManager::GetTrr");
+    if (!resource)
+        return RefVariant();
+    if (!resource->IsTrr()) {
+        LF_ERROR("ResourceManager::GetTrr: Resource %.*s is not a trr.", static_cast<int>(fileName.Size()), fileName.first);
+        return RefVariant();
+    }
+    return static_cast<TrrResource*>(resource)->GetObject();
+}
+
+ResourceManager* ResourceManager::Instance()
+{
+    return s_instance;
+}
+
+void ResourceManager::SetInstance(ResourceManager* manager)
+{
+    s_instance = manager;
+}
+
+bool ResourceManager::IsExistingFile(StringRange path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(NativePath(path), error);
+}
+
+RefVariant GetResourceRef(StringRange fileName)
+{
+    ResourceManager* manager = ResourceManager::Instance();
+    if (!manager) {
+        LF_ERROR("No resource manager holds %.*s!", static_cast<int>(fileName.Size()), fileName.first);
+        return RefVariant();
+    }
+    if (StringRange::EndsWith(fileName, StringRange(".trr")))
+        return manager->GetTrr(fileName);
+    return RefVariant(manager->GetResource(fileName), GetMetaData<Resource>());
+}
+
+}

@@ -1,0 +1,75 @@
+#include "Resource/TextResource.h"
+
+#include "Containers/Allocation.h"
+#include "FileIO/FileIO.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Shared/ReportError.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterTextResourceMeta(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotPODNoCopy<TextResource>);
+    CreateMetaInheritable<TextResource, Resource>(meta);
+}
+
+}
+
+LF_META_DEFINE(TextResource, "TextResource", RegisterTextResourceMeta)
+
+TextResource::~TextResource()
+{
+    Unload();
+}
+
+void TextResource::Load(const String& path)
+{
+    Unload();
+    std::uint32_t size = 0;
+    m_text = ReadWholeFile(path, size);
+    if (!m_text) {
+        LF_ERROR("Couldn't read the text file %s!", path.CStr());
+        return;
+    }
+    m_size = static_cast<i32>(size);
+}
+
+void TextResource::LoadFromMemory(const String&, StringRange bytes)
+{
+    Unload();
+    std::size_t size = bytes.Size();
+    m_text = static_cast<char*>(AlignedAlloc(size + 1));
+    if (size)
+        std::memcpy(m_text, bytes.first, size);
+    m_text[size] = '\0';
+    m_size = static_cast<i32>(size);
+}
+
+void TextResource::Unload()
+{
+    AlignedFree(m_text);
+    m_text = nullptr;
+    m_size = 0;
+}
+
+void TextResource::Reload()
+{
+}
+
+StringRange TextResource::Range() const
+{
+    if (!m_text)
+        return StringRange();
+    return StringRange::FromSize(m_text, static_cast<std::size_t>(m_size));
+}
+
+}

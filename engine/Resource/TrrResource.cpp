@@ -1,0 +1,189 @@
+#include "Resource/TrrResource.h"
+
+#include "FileIO/File.h"
+#include "FileIO/Path.h"
+#include "Meta/MemberWalk.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/ReloadHooks.h"
+#include "Resource/ReloadableMembers.h"
+#include "Serialization/JSONInput.h"
+#include "Shared/OutputManager.h"
+#include "Shared/ReportError.h"
+#include "Shared/StringBuilder.h"
+#include "Shared/Variant.h"
+
+#include <cstring>
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterTrrResourceMeta(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotPODNoCopy<TrrResource>);
+    CreateMetaInheritable<TrrResource, Resource>(meta);
+}
+
+// The typed value under name: the type name from the member's first entry, a new value of that
+// type, its members from the entry's value. The caller owns the value; nothing is made when the
+// member, its entry or its type is missing (each reported).
+RefVariant DeserializeTyped(Serializer& serializer, StringRange name)
+{
+    if (!name.Empty() && !serializer.BeginMember(name)) {
+        LF_ERROR("Could find no parameter named \"%.*s\"", static_cast<int>(name.Size()), name.first);
+        return RefVariant();
+    }
+    RefVariant result;
+    if (serializer.m_writing) {
+        LF_ERROR("Expected input serializer!");
+    } else {
+        String typeName;
+        if (serializer.SerializeName(RefVariant::Of(typeName))) {
+            MetaData* type = MetaData::FindByName(typeName.Range());
+            if (type && !CanInstantiate(type)) {
+                LF_ERROR("Cannot read a value of type '%s': it cannot be instantiated!", type->Name().CStr());
+            } else if (type) {
+                void* value = type->New();
+                if (value && type->IsPlainData())
+                    std::memset(value, 0, type->Size());
+                if (value) {
+                    type->Serialize(serializer, value, StringRange(Serializer::NextName));
+                    result = RefVariant(value, type);
+                }
+            }
+        } else {
+            LF_ERROR("Found no typed value under \"%.*s\"", static_cast<int>(name.Size()), name.first);
+        }
+    }
+    if (!name.Empty())
+        serializer.EndMember();
+    return result;
+}
+
+// Counts the errors reported while it lives, through an error action that adds no text.
+class ErrorCounter {
+public:
+    ErrorCounter() : m_output(OutputManager::Instance())
+    {
+        if (m_output)
+            m_output->PushAction(ActionName(), ErrorAction{&Count, this}, true);
+    }
+    ~ErrorCounter()
+    {
+        if (m_output)
+            m_output->PopAction(ActionName());
+    }
+    ErrorCounter(const ErrorCounter&) = delete;
+    ErrorCounter& operator=(const ErrorCounter&) = delete;
+
+    int Errors() const { return m_errors; }
+
+private:
+    static const String& ActionName()
+    {
+        static const String name = String::FromLiteral("ResourceReload");
+        return name;
+    }
+    static String Count(void* self)
+    {
+        ++static_cast<ErrorCounter*>(self)->m_errors;
+        return String();
+    }
+
+    OutputManager* m_output;
+    int m_errors = 0;
+};
+
+void DeleteObject(const RefVariant& object)
+{
+    if (object.m_data && object.m_type)
+        object.m_type->Delete(object.m_data);
+}
+
+}
+
+LF_META_DEFINE(TrrResource, "TrrResource", RegisterTrrResourceMeta)
+
+TrrResource::TrrResource()
+{
+    m_isTrr = true;
+    m_object.SetVoidType();
+}
+
+TrrResource::~TrrResource()
+{
+    Unload();
+}
+
+void TrrResource::Load(const String& path)
+{
+    File file(Path(path.Range()), File::OpenRead, 2);
+    if (!file.IsOpen())
+        return;
+    StringBuilder text;
+    StringRange bytes = file.ReadAll(text);
+    LoadFromMemory(path, bytes);
+}
+
+void TrrResource::LoadFromMemory(const String& path, StringRange bytes)
+{
+    Path parsed(path.Range());
+    JSONInput input(bytes);
+    m_object = DeserializeTyped(input, StringRange("resource"));
+
+    StringRange fileName = parsed.GetFileName();
+    StringRange extension = parsed.GetExtensionWithDot();
+    if (!m_object.m_data || !parsed.IsFile())
+        return;
+    MetaClass* members = m_object.m_type->FindComponent<MetaClass>();
+    if (!members)
+        return;
+    MemberId setFilename = members->FindMember(StringRange("SetFilename"));
+    if (setFilename.kind != MemberKind::func)
+        return;
+    // A prototype takes its name from its file this way.
+    String bareName = String::FromRange(StringRange(fileName.first, extension.first - 1));
+    Variant ignored;
+    members->GetFunction(setFilename)->function.Call2(ignored, m_object, RefVariant::Of(bareName));
+}
+
+void TrrResource::Unload()
+{
+    DeleteObject(m_object);
+    m_object = RefVariant();
+    m_object.SetVoidType();
+}
+
+void TrrResource::Reload()
+{
+    RefVariant previous = m_object;
+    m_object = RefVariant();
+    m_object.SetVoidType();
+    int errors = 0;
+    {
+        ErrorCounter counter;
+        Load(GetName());
+        errors = counter.Errors();
+    }
+    if (errors > 0 || !m_object.m_data) {
+        DeleteObject(m_object);
+        m_object = previous;
+        LF_ERROR("Reloading %s failed; it keeps its previous values.", GetName().CStr());
+        return;
+    }
+    DeleteObject(previous);
+
+    ReloadHooks& hooks = GetReloadHooks();
+    if (hooks.refreshPrototypeInstances && hooks.refreshPrototypeInstances(m_object))
+        return;
+    if (hooks.findRunningSystem) {
+        if (void* running = hooks.findRunningSystem(m_object.m_type))
+            CopyReloadableMembers(m_object.m_type, m_object.m_data, running);
+    }
+}
+
+}

@@ -1,0 +1,70 @@
+#include "ResourceTestRecords.h"
+
+#include "Containers/Allocation.h"
+#include "FileIO/FileIO.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/ResourceManager.h"
+#include "Shared/VariantFunction.h"
+
+#include <cstdint>
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterTuningRecord(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<TuningRecord>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, TuningRecord, m_speed, 1);
+    LF_META_ADD_MEMBER(metaClass, TuningRecord, m_label, 1);
+    LF_META_ADD_MEMBER(metaClass, TuningRecord, m_count, 0);
+    metaClass->AddGetSet(String::FromLiteral("Volume"), GetMetaData<float>(), 1,
+                         VariantFunction::FromMethod<&TuningRecord::GetVolume>(),
+                         VariantFunction::FromMethod<&TuningRecord::SetVolume>());
+    metaClass->AddGetSet(String::FromLiteral("Gain"), GetMetaData<float>(), 0,
+                         VariantFunction::FromMethod<&TuningRecord::GetGain>(),
+                         VariantFunction::FromMethod<&TuningRecord::SetGain>());
+    metaClass->AddFunction(String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&TuningRecord::SetFilename>());
+    meta->Set(metaClass);
+}
+
+void RegisterLinkResource(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotPODNoCopy<LinkResource>);
+    CreateMetaInheritable<LinkResource, Resource>(meta);
+}
+
+}
+
+LF_META_DEFINE(TuningRecord, "TuningRecord", RegisterTuningRecord)
+LF_META_DEFINE(LinkResource, "LinkResource", RegisterLinkResource)
+
+void LinkResource::Load(const String& path)
+{
+    m_loadedFrom = path;
+    m_fromMemory = false;
+    std::uint32_t size = 0;
+    char* text = ReadWholeFile(path, size);
+    if (text)
+        Resolve(StringRange::FromSize(text, size));
+    AlignedFree(text);
+}
+
+void LinkResource::LoadFromMemory(const String& path, StringRange bytes)
+{
+    m_loadedFrom = path;
+    m_fromMemory = true;
+    Resolve(bytes);
+}
+
+void LinkResource::Resolve(StringRange name)
+{
+    m_target = GetResourceRef(name).GetData();
+}
+
+}
