@@ -5,7 +5,6 @@
 #include "FileIO/NativePath.h"
 #include "FileIO/Path.h"
 #include "Meta/HashMapMeta.h"
-#include "Meta/HashMapSpecialSerialize.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
@@ -31,11 +30,6 @@ void RegisterResourceManagerMeta(MetaData* meta)
     meta->Set(new DerivedMetaNotInstantiable<ResourceManager>);
 }
 
-void RegisterLoaderMapMeta(MetaData* meta)
-{
-    RegisterHashMapMeta<String, String>(meta);
-    meta->Set(new HashMapSpecialSerialize);
-}
 
 ResourceManager* s_instance = nullptr;
 
@@ -55,7 +49,7 @@ bool DerivesFrom(MetaData* type, MetaData* base)
 }
 
 LF_META_DEFINE(ResourceManager, "ResourceManager", RegisterResourceManagerMeta)
-LF_META_DEFINE(ResourceManager::LoaderMap, "ResourceManager::LoaderMap", RegisterLoaderMapMeta)
+LF_META_DEFINE(ResourceManager::LoaderMap, "ResourceManager::LoaderMap", (RegisterHashMapMeta<String, String>))
 
 ResourceManager::ResourceManager(const String& root) : m_root(root)
 {

@@ -2,7 +2,6 @@
 
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
-#include "Meta/MemberWalk.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaInherited.h"
@@ -15,8 +14,6 @@
 #include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
 
-#include <cstring>
-
 namespace Orlavane {
 
 namespace {
@@ -26,42 +23,6 @@ void RegisterTrrResourceMeta(MetaData* meta)
     meta->Set(new MetaClass);
     meta->Set(new DerivedMetaNotPODNoCopy<TrrResource>);
     CreateMetaInheritable<TrrResource, Resource>(meta);
-}
-
-// The typed value under name: the type name from the member's first entry, a new value of that
-// type, its members from the entry's value. The caller owns the value; nothing is made when the
-// member, its entry or its type is missing (each reported).
-RefVariant DeserializeTyped(Serializer& serializer, StringRange name)
-{
-    if (!name.Empty() && !serializer.BeginMember(name)) {
-        LF_ERROR("Could find no parameter named \"%.*s\"", static_cast<int>(name.Size()), name.first);
-        return RefVariant();
-    }
-    RefVariant result;
-    if (serializer.m_writing) {
-        LF_ERROR("Expected input serializer!");
-    } else {
-        String typeName;
-        if (serializer.SerializeName(RefVariant::Of(typeName))) {
-            MetaData* type = MetaData::FindByName(typeName.Range());
-            if (type && !CanInstantiate(type)) {
-                LF_ERROR("Cannot read a value of type '%s': it cannot be instantiated!", type->Name().CStr());
-            } else if (type) {
-                void* value = type->New();
-                if (value && type->IsPlainData())
-                    std::memset(value, 0, type->Size());
-                if (value) {
-                    type->Serialize(serializer, value, StringRange(Serializer::NextName));
-                    result = RefVariant(value, type);
-                }
-            }
-        } else {
-            LF_ERROR("Found no typed value under \"%.*s\"", static_cast<int>(name.Size()), name.first);
-        }
-    }
-    if (!name.Empty())
-        serializer.EndMember();
-    return result;
 }
 
 // Counts the errors reported while it lives, through an error action that adds no text.
@@ -133,7 +94,12 @@ void TrrResource::LoadFromMemory(const String& path, StringRange bytes)
 {
     Path parsed(path.Range());
     JSONInput input(bytes);
-    m_object = DeserializeTyped(input, StringRange("resource"));
+    m_object = RefVariant::DeserializeTyped(input, StringRange("resource"));
+    if (!m_object.m_data) {
+        // The reader's reports do not name the file.
+        LF_ERROR("%s holds no object: its member \"resource\" could not be read.", path.CStr());
+        m_object.SetVoidType();
+    }
 
     StringRange fileName = parsed.GetFileName();
     StringRange extension = parsed.GetExtensionWithDot();
