@@ -6,7 +6,6 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaStartup.h"
-#include "Meta/VecMetaSpecialSerialize.h"
 #include "Meta/VectorMetaArray.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
@@ -65,17 +64,11 @@ void RegisterBenchRecord(MetaData* meta)
     meta->Set(metaClass);
 }
 
-void RegisterBenchRecords(MetaData* meta)
-{
-    RegisterArrayMeta<BenchRecord>(meta);
-    meta->Set(new VecMetaSpecialSerialize);
-}
-
 }
 
 LF_META_DEFINE_POD(BenchPoint, "BenchPoint", RegisterBenchPoint)
 LF_META_DEFINE(BenchRecord, "BenchRecord", RegisterBenchRecord)
-LF_META_DEFINE(BenchRecords, "Array<BenchRecord>", RegisterBenchRecords)
+LF_META_DEFINE(BenchRecords, "Array<BenchRecord>", RegisterArrayMeta<BenchRecord>)
 
 }
 

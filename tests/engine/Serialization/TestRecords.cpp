@@ -4,8 +4,6 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/HashMapMeta.h"
-#include "Meta/HashMapSpecialSerialize.h"
-#include "Meta/VecMetaSpecialSerialize.h"
 #include "Meta/VectorMetaArray.h"
 #include "Shared/VariantFunction.h"
 
@@ -42,18 +40,14 @@ void RegisterTestEmpty(MetaData*)
 {
 }
 
-// Array and map types get their serializers here as well, whether or not the shared registration
-// attaches them.
-void RegisterTestPairArray(MetaData* meta)
+void RegisterTestBag(MetaData* meta)
 {
-    RegisterArrayMeta<TestPair>(meta);
-    meta->Set(new VecMetaSpecialSerialize);
-}
-
-void RegisterTestPairMap(MetaData* meta)
-{
-    RegisterHashMapMeta<String, TestPair>(meta);
-    meta->Set(new HashMapSpecialSerialize);
+    meta->Set(new DerivedMetaNotPOD<TestBag>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, TestBag, m_a, 0);
+    LF_META_ADD_MEMBER(metaClass, TestBag, m_b, 0);
+    LF_META_ADD_MEMBER(metaClass, TestBag, m_c, 0);
+    meta->Set(metaClass);
 }
 
 void RegisterTestSample(MetaData* meta)
@@ -79,8 +73,9 @@ LF_META_DEFINE_POD(TestPair, "TestPair", RegisterTestPair)
 LF_META_DEFINE_POD(TestPoint, "TestPoint", RegisterTestPoint)
 LF_META_DEFINE_POD(TestNested, "TestNested", RegisterTestNested)
 LF_META_DEFINE_POD(TestEmpty, "TestEmpty", RegisterTestEmpty)
-LF_META_DEFINE(TestPairArray, "Array<TestPair>", RegisterTestPairArray)
-LF_META_DEFINE(TestPairMap, "TestPairMap", RegisterTestPairMap)
+LF_META_DEFINE(TestPairArray, "Array<TestPair>", RegisterArrayMeta<TestPair>)
+LF_META_DEFINE(TestPairMap, "TestPairMap", (RegisterHashMapMeta<String, TestPair>))
 LF_META_DEFINE(TestSample, "TestSample", RegisterTestSample)
+LF_META_DEFINE(TestBag, "TestBag", RegisterTestBag)
 
 }

@@ -5,6 +5,7 @@
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
+#include "Shared/Variant.h"
 
 namespace Orlavane {
 
@@ -52,6 +53,14 @@ struct TestSample {
 };
 
 LF_META_DECLARE(TestPair)
+// Typed values in members.
+struct TestBag {
+    Variant m_a;
+    Variant m_b;
+    Variant m_c;
+};
+
+LF_META_DECLARE(TestBag)
 LF_META_DECLARE(TestPoint)
 LF_META_DECLARE(TestNested)
 LF_META_DECLARE(TestEmpty)
