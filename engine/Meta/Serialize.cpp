@@ -1,9 +1,9 @@
 // The reflection walk: one pass over a type's registration that reads or writes a value through a
 // Serializer, and the one-line text conversion of any value built on it.
 #include "Meta/MemberWalk.h"
-#include "Meta/MetaMembers.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
+#include "Meta/MetaMembers.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
 #include "Meta/MetaSpecialStringize.h"
