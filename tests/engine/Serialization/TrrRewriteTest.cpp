@@ -100,3 +100,18 @@ TEST_F(TrrRewriteTest, HandWrittenFilesSettleAfterOneRewrite)
         EXPECT_EQ(m_errors.Count(), 0u) << m_errors.Errors()[0];
     }
 }
+
+TEST_F(TrrRewriteTest, TypedValuesNestOnlyAsDeepAsTheWalkAllows)
+{
+    // Each typed value holding another is one level of the walk; a hostile file cannot take the
+    // walk deeper than its limit, whatever the text's own nesting allows.
+    std::string text = "v = { ";
+    for (int i = 0; i < 80; ++i)
+        text += "Variant = { ";
+    text += "int = 1";
+    text += std::string(81, '}');
+    std::string once = Rewrite(text);
+    EXPECT_EQ(m_errors.Count("nested too deeply"), 1u);
+    EXPECT_EQ(Rewrite(once), once);
+    EXPECT_EQ(once.find("int ="), std::string::npos);
+}
