@@ -1,0 +1,58 @@
+// fuzz-target-of: engine
+// One archive entry handed to the resource manager: the entry name up to the first line break,
+// then its bytes, loaded as a ".trr" or text resource and looked up again by its file name.
+#include "FuzzSetup.h"
+
+#include "Resource/ResourceManager.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+// A root folder holding only "Extensions.ext", made once per process.
+const String& Root()
+{
+    static const String root = [] {
+        char pattern[] = "/tmp/lf-fuzz-resources-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        std::string path = std::string(folder ? folder : "/tmp") + "/Extensions.ext";
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fputs("Extensions = { .trr = TrrResource, .txt = TextResource, }", file);
+            std::fclose(file);
+        }
+        return String::FromCString(folder ? folder : "/tmp");
+    }();
+    return root;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSetup::Once();
+    const char* text = reinterpret_cast<const char*>(data);
+    const void* lineBreak = std::memchr(text, '\n', size);
+    if (!lineBreak)
+        return 0;
+    std::size_t nameSize = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - text);
+    // Exact copies, so that a read past either end is caught.
+    std::unique_ptr<char[]> bytes(new char[size - nameSize]);
+    std::memcpy(bytes.get(), text + nameSize + 1, size - nameSize - 1);
+    String name = String::FromRange(StringRange::FromSize(text, nameSize));
+
+    ResourceManager manager(Root());
+    ResourceManager::SetInstance(&manager);
+    manager.AddResource(name, StringRange::FromSize(bytes.get(), size - nameSize - 1));
+    for (const ResourceManager::ResourceMap::Cell& cell : manager.GetResources()) {
+        manager.GetResource(cell.key.Range());
+        GetResourceRef(cell.key.Range());
+    }
+    return 0;
+}
