@@ -1,0 +1,66 @@
+#include "Platform/DesktopCapture.h"
+
+#include "../FileIO/FileTestSupport.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace Orlavane;
+
+namespace {
+
+// A window painted in a known colour at a known place shows up in the capture, bottom row first,
+// in blue, green, red order.
+TEST(DesktopCaptureTest, TheScreenIsReadBottomUpInBlueGreenRed)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no display";
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no X display";
+    }
+    SDL_Window* window = SDL_CreateWindow("capture", 100, 50, 64, 64, SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 100, 50));
+
+    IVector2 size = GetScreenSize();
+    Array<u8> image;
+    // The server draws the window when it gets to it: read until it has.
+    bool painted = false;
+    for (int attempt = 0; attempt < 100 && !painted; ++attempt) {
+        SDL_PumpEvents();
+        SDL_UpdateWindowSurface(window);
+        CaptureDesktop(image);
+        ASSERT_EQ(image.Size(), static_cast<std::size_t>(size.x) * size.y * 4);
+        const u8* pixel = image.Data() + (static_cast<std::size_t>(size.y - 1 - 80) * size.x + 130) * 4;
+        painted = pixel[0] == 50 && pixel[1] == 100 && pixel[2] == 200;
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(painted);
+    // Outside the window the screen is the server's black.
+    const u8* corner = image.Data() + (static_cast<std::size_t>(size.y - 1) * size.x) * 4;
+    EXPECT_EQ(corner[0] | corner[1] | corner[2] | corner[3], 0);
+
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(DesktopCaptureTest, WithoutADisplayThePictureIsBlack)
+{
+    FileTestSupport::ScopedEnvironment noDisplay("DISPLAY", nullptr);
+    EXPECT_EQ(GetScreenSize(), IVector2(1280, 720));
+    Array<u8> image;
+    image.PushBack(7);
+    CaptureDesktop(image);
+    ASSERT_EQ(image.Size(), 1280u * 720u * 4u);
+    for (u8 byte : image)
+        ASSERT_EQ(byte, 0);
+}
+
+}

@@ -1,0 +1,41 @@
+#include "Platform/ErrorBox.h"
+
+#include "Shared/OutputHandlerStd.h"
+#include "Shared/OutputHandlerWindow.h"
+#include "Shared/OutputManagerImpl.h"
+#include "Shared/ReportError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+// The suite runs with LF_TEST set, as ctest sets it.
+TEST(ErrorBoxTest, UnderTestsTheBoxDeclinesAndStandardOutputTakesTheText)
+{
+    ASSERT_NE(std::getenv("LF_TEST"), nullptr);
+    const char text[] = "abc";
+    EXPECT_EQ(ShowErrorBox(StringRange(text, text + 1)), ErrorBoxAnswer::Declined);
+
+    ErrorBoxFunction previousBox = OutputHandlerWindow::GetErrorBox();
+    OutputHandlerWindow::SetErrorBox(&ShowErrorBox);
+    OutputManager* previous = OutputManager::Instance();
+    {
+        OutputManagerImpl manager;
+        manager.AddHandler(new OutputHandlerWindow);
+        manager.AddHandler(new OutputHandlerStd);
+        OutputManager::SetInstance(&manager);
+
+        testing::internal::CaptureStdout();
+        ReportError("Window.cpp", 42, "Window creation failed, GetLastError = %u!", 7u);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Window(42): Window creation failed, GetLastError = 7!"), std::string::npos) << out;
+    }
+    OutputManager::SetInstance(previous);
+    OutputHandlerWindow::SetErrorBox(previousBox);
+}
+
+}
