@@ -73,7 +73,7 @@ TEST_F(FileWatcherTest, AnAppendedFileArrivesAsAModifiedChangeOnTheMainThread)
     Append(m_folder / "Systems.trr", "b");
 
     ASSERT_TRUE(WaitFor("/Systems.trr"));
-    const RecordedEvent& change = Changes().front();
+    RecordedEvent change = Changes().front();
     EXPECT_EQ(change.path, "/Systems.trr");
     EXPECT_EQ(change.action, FileChange::modified);
     // The record exists only while its event is delivered.

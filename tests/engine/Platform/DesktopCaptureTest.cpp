@@ -1,6 +1,9 @@
 #include "Platform/DesktopCapture.h"
 
 #include "../FileIO/FileTestSupport.h"
+#include "ErrorCapture.h"
+#include "Platform/PumpMessages.h"
+#include "Platform/Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -16,15 +19,13 @@ namespace {
 // in blue, green, red order.
 TEST(DesktopCaptureTest, TheScreenIsReadBottomUpInBlueGreenRed)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "no display";
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    TestSupport::ErrorCapture errors;
+    Window window(IVector2(64, 64), IVector2(100, 50), "capture");
+    if (!window.NativeHandle() || SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
         GTEST_SKIP() << "no X display";
-    }
-    SDL_Window* window = SDL_CreateWindow("capture", 100, 50, 64, 64, SDL_WINDOW_BORDERLESS);
-    ASSERT_NE(window, nullptr);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    window.SetFormat(WindowFormat::fullscreen);
+    window.Show();
+    SDL_Surface* surface = SDL_GetWindowSurface(window.NativeHandle());
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 100, 50));
 
@@ -33,8 +34,8 @@ TEST(DesktopCaptureTest, TheScreenIsReadBottomUpInBlueGreenRed)
     // The server draws the window when it gets to it: read until it has.
     bool painted = false;
     for (int attempt = 0; attempt < 100 && !painted; ++attempt) {
-        SDL_PumpEvents();
-        SDL_UpdateWindowSurface(window);
+        PumpMessages();
+        SDL_UpdateWindowSurface(window.NativeHandle());
         CaptureDesktop(image);
         ASSERT_EQ(image.Size(), static_cast<std::size_t>(size.x) * size.y * 4);
         const u8* pixel = image.Data() + (static_cast<std::size_t>(size.y - 1 - 80) * size.x + 130) * 4;
@@ -46,9 +47,6 @@ TEST(DesktopCaptureTest, TheScreenIsReadBottomUpInBlueGreenRed)
     // Outside the window the screen is the server's black.
     const u8* corner = image.Data() + (static_cast<std::size_t>(size.y - 1) * size.x) * 4;
     EXPECT_EQ(corner[0] | corner[1] | corner[2] | corner[3], 0);
-
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(DesktopCaptureTest, WithoutADisplayThePictureIsBlack)
