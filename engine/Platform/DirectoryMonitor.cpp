@@ -58,11 +58,11 @@ DirectoryMonitor::DirectoryMonitor(std::string folder, u32 filter, u32 windowId)
 
 DirectoryMonitor::~DirectoryMonitor()
 {
-    if (m_thread.joinable()) {
+    if (IsRunning()) {
         std::uint64_t one = 1;
         while (write(m_stopFd, &one, sizeof one) < 0 && errno == EINTR) {
         }
-        m_thread.join();
+        m_thread->Wait();
     }
     if (m_notifyFd >= 0)
         close(m_notifyFd);
@@ -80,7 +80,8 @@ DirectoryMonitor::StartResult DirectoryMonitor::Start()
         return StartResult::noNotifier;
     if (!WatchTree("", nullptr))
         return StartResult::noFolder;
-    m_thread = std::thread(&DirectoryMonitor::Run, this);
+    // A thread that cannot be made is reported by Thread; the folder is then not watched.
+    m_thread = std::make_unique<Thread>(this, &Thread::CallMember<DirectoryMonitor, &DirectoryMonitor::Run>);
     return StartResult::started;
 }
 

@@ -4,8 +4,10 @@
 // The thread never reports itself: its failures are posted for the main thread to report.
 #include "Meta/PrimitiveTypes.h"
 
+#include "Platform/Thread.h"
+
+#include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 namespace Orlavane {
@@ -32,7 +34,7 @@ public:
 
     // Watches the tree and starts the thread.
     StartResult Start();
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_thread && m_thread->IsValid(); }
 
 private:
     void Run();
@@ -54,7 +56,7 @@ private:
     int m_notifyFd = -1;
     // Written once to stop the thread.
     int m_stopFd = -1;
-    std::thread m_thread;
+    std::unique_ptr<Thread> m_thread;
     // Watch descriptor to folder relative to the root ('/' separated). The thread's alone once
     // it runs.
     std::unordered_map<int, std::string> m_folders;
