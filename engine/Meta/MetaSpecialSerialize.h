@@ -12,6 +12,7 @@ public:
     LF_OBJECT(MetaSpecialSerialize)
 
     // Reads or writes the value under name; false when the member is absent.
+    using Object::Serialize;
     virtual bool Serialize(Serializer& serializer, void* value, StringRange name) = 0;
 };
 

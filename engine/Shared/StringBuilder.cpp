@@ -73,7 +73,8 @@ void StringBuilder::Append(StringRange text)
 {
     std::size_t length = text.Size();
     std::size_t size = Size();
-    if (Capacity() < size + length) {
+    // A builder without a buffer still needs one for the terminating NUL.
+    if (!m_begin || Capacity() < size + length) {
         // The text may be part of this builder's own buffer, which growing frees.
         bool inside = length > 0 && text.first >= m_begin && text.first < m_end;
         std::size_t offset = inside ? static_cast<std::size_t>(text.first - m_begin) : 0;

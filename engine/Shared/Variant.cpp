@@ -2,6 +2,7 @@
 
 #include "Containers/Allocation.h"
 #include "Containers/StringText.h"
+#include "Meta/MemberWalk.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
 #include "Serialization/Serializer.h"
@@ -46,10 +47,10 @@ bool SerializeVariant(Serializer& serializer, Variant& variant, StringRange name
             StringRange cursor = TypeNameOfEntry(entry);
             StringRange typeName = StringRangeFromText(cursor);
             // An unknown type is reported by the lookup and leaves the Variant as it was.
+            // An uninstantiable type is reported by MakeFreshValue and skipped, never filled.
             if (MetaData* type = MetaData::FindByName(typeName)) {
-                variant.SetType(type);
-                if (void* data = variant.GetData())
-                    type->Serialize(serializer, data, StringRange(Serializer::NextName));
+                if (MakeFreshValue(variant, type))
+                    type->Serialize(serializer, variant.GetData(), StringRange(Serializer::NextName));
             }
         }
     }

@@ -10,6 +10,10 @@ using namespace Orlavane;
 
 TEST(StringBuilder, GrowthRules)
 {
+    StringBuilder empty;
+    empty.Append("");
+    EXPECT_STREQ(empty.CStr(), "");
+
     StringBuilder builder;
     EXPECT_EQ(builder.Begin(), nullptr);
     EXPECT_STREQ(builder.CStr(), "");

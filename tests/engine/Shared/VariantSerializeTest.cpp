@@ -60,6 +60,16 @@ TEST_F(VariantSerializeTest, TheTypeIsTheEntryNameUpToItsEqualsSign)
     }
 }
 
+TEST_F(VariantSerializeTest, ATypeThatCannotBeMadeIsReportedAndNeverFilled)
+{
+    const char* text = "( \"void\", 2.5 )";
+    Variant value = Variant::Of(1);
+    QuickInput input{StringRange(text)};
+    GetMetaData<Variant>()->Serialize(input, &value, StringRange());
+    EXPECT_EQ(value.GetType(), nullptr);
+    EXPECT_EQ(m_errors.Count("Cannot read a value of type 'void': it cannot be instantiated!"), 1u);
+}
+
 TEST_F(VariantSerializeTest, DeserializeTypedMakesAHeapValueOfTheNamedType)
 {
     const char* text = "resource = {\n  String = \"level one\",\n}";
