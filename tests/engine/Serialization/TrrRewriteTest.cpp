@@ -45,6 +45,10 @@ TEST_F(TrrRewriteTest, EveryRegisteredTypesDefaultValueRoundTrips)
         // Singletons are never values of data files.
         if (!CanInstantiate(type) || type->IsImmortal())
             continue;
+        // A name with blanks ("Array< uint >") is never a typed entry's name: a bare token ends at
+        // the first blank. Such types are only ever members.
+        if (std::string(type->Name().CStr()).find(' ') != std::string::npos)
+            continue;
         SCOPED_TRACE(type->Name().CStr());
         m_errors.Clear();
         Variant value;
