@@ -3,6 +3,11 @@
 #include "Core/CSeEventObject.h"
 #include "Core/CSeLoadedBank.h"
 #include "Core/CSePlayingIdMgr.h"
+#include "Core/CSeRTPCMgr.h"
+#include "Core/CSeRegistryMgr.h"
+#include "Core/CSeStateGroupMgr.h"
+#include "Core/SoundEngine.h"
+#include "Core/TransParams.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 
@@ -27,23 +32,123 @@ void PostEvent(const SeApiMsgPostEvent& message)
     ReleasePost(message);
 }
 
-void SetRTPC(const SeApiMsgSetRTPC&) {}                         // Seam: game-parameter manager
-void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition&) {}           // Seam: game-parameter manager
-void ResetRTPC(const SeApiMsgResetRTPC&) {}                     // Seam: game-parameter manager
-void ResetRTPCWithTransition(const SeApiMsgResetRTPCWithTransition&) {}       // Seam: game-parameter manager
-void SetState(const SeApiMsgSetState&) {}                       // Seam: state manager
-void SetSwitch(const SeApiMsgSetSwitch&) {}                     // Seam: game-parameter manager
-void PostTrigger(const SeApiMsgPostTrigger&) {}                 // Seam: state manager (triggers)
-void RegisterGameObj(const SeApiMsgRegisterGameObj&) {}         // Seam: game-object registry
-void UnregisterGameObj(const SeApiMsgUnregisterGameObj&) {}     // Seam: game-object registry
-void SetPosition(const SeApiMsgSetPosition&) {}                 // Seam: game-object registry
-void SetActiveListeners(const SeApiMsgSetActiveListeners&) {}   // Seam: game-object registry
+// The registered object a message names, with a reference; null for -1 (global, or all game
+// objects). False when the object is not registered: the message then does nothing.
+bool LookUpObject(SeGameObjectID id, CSeRegisteredObj*& object)
+{
+    object = nullptr;
+    if (id == SE_INVALID_GAME_OBJECT)
+        return true;
+    object = g_pRegistryMgr->GetObjAndAddref(id);
+    return object != nullptr;
+}
+
+void ReleaseObject(CSeRegisteredObj* object)
+{
+    if (object)
+        object->Release();
+}
+
+void SetRTPCValue(SeRtpcID id, SeRtpcValue value, SeGameObjectID gameObj, const TransParams& trans)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(gameObj, object))
+        return;
+    g_pRTPCMgr->SetRTPCInternal(id, value, object, trans, SeValueMeaning_Independent);
+    ReleaseObject(object);
+}
+
+void ResetRTPCValue(SeRtpcID id, SeGameObjectID gameObj, const TransParams& trans)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(gameObj, object))
+        return;
+    g_pRTPCMgr->ResetRTPCInternal(id, object, trans);
+    ReleaseObject(object);
+}
+
+void SetRTPC(const SeApiMsgSetRTPC& message)
+{
+    SetRTPCValue(message.rtpcId, message.value, message.gameObj, TransParams{0, SeCurveInterpolation_Linear});
+}
+
+void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition& message)
+{
+    SetRTPCValue(message.rtpcId, message.value, message.gameObj,
+                 TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+}
+
+void ResetRTPC(const SeApiMsgResetRTPC& message)
+{
+    ResetRTPCValue(message.rtpcId, message.gameObj, TransParams{0, SeCurveInterpolation_Linear});
+}
+
+void ResetRTPCWithTransition(const SeApiMsgResetRTPCWithTransition& message)
+{
+    ResetRTPCValue(message.rtpcId, message.gameObj, TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+}
+
+void SetState(const SeApiMsgSetState& message)
+{
+    g_pStateGroupMgr->SetStateInternal(message.stateGroupId, message.stateId, message.immediate != 0, message.silent != 0);
+}
+
+void SetSwitch(const SeApiMsgSetSwitch& message)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(message.gameObj, object))
+        return;
+    g_pRTPCMgr->SetSwitchInternal(message.switchGroupId, message.switchId, object);
+    ReleaseObject(object);
+}
+
+void PostTrigger(const SeApiMsgPostTrigger& message)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(message.gameObj, object))
+        return;
+    g_pStateGroupMgr->Trigger(message.triggerId, object);
+    ReleaseObject(object);
+}
+
+void RegisterGameObj(const SeApiMsgRegisterGameObj& message)
+{
+    g_pRegistryMgr->RegisterGameObj(message.gameObj);
+}
+
+void UnregisterGameObj(const SeApiMsgUnregisterGameObj& message)
+{
+    g_pRegistryMgr->UnregisterGameObj(message.gameObj);
+}
+
+void SetPosition(const SeApiMsgSetPosition& message)
+{
+    g_pRegistryMgr->SetPosition(message.gameObj, &message.position, 1, SoundEngine::MultiPositionType_Single, message.listenerIndex);
+}
+
+void SetActiveListeners(const SeApiMsgSetActiveListeners& message)
+{
+    g_pRegistryMgr->SetActiveListeners(message.gameObj, message.listenerMask);
+}
+
 void SetListenerPosition(const SeApiMsgSetListenerPosition&) {} // Seam: listeners
 void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization&) {} // Seam: listeners
-void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues&) {}         // Seam: game-object registry
-void SetOutputBusVolume(const SeApiMsgSetGameObjectOutputBusVolume&) {}     // Seam: game-object registry
+void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues& message)
+{
+    g_pRegistryMgr->SetAuxSends(message.gameObj, message.values, message.count);
+}
+
+void SetOutputBusVolume(const SeApiMsgSetGameObjectOutputBusVolume& message)
+{
+    g_pRegistryMgr->SetOutputBusVolume(message.gameObj, message.volume);
+}
+
 void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes&) {}                   // Seam: environment curves
-void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion&) {} // Seam: game-object registry
+void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& message)
+{
+    g_pRegistryMgr->SetObstructionOcclusion(message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
+}
+
 void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence&) {}             // Seam: dynamic sequences
 void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand&) {}       // Seam: dynamic sequences
 void StopAll(const SeApiMsgStopAll&) {}                         // Seam: event commands
@@ -58,8 +163,16 @@ void EventAction(const SeApiMsgEventAction& message)
     message.event->Release();
 }
 
-void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor&) {} // Seam: game-object registry
-void SetMultiplePositions(const SeApiMsgSetMultiplePositions&) {} // Seam: game-object registry
+void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor& message)
+{
+    g_pRegistryMgr->SetAttenuationScalingFactor(message.gameObj, message.factor);
+}
+
+void SetMultiplePositions(const SeApiMsgSetMultiplePositions& message)
+{
+    g_pRegistryMgr->SetPosition(message.gameObj, message.Positions(), message.count, message.multiPositionType, 0xFFFFFFFFu);
+}
+
 void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
 void Seek(const SeApiMsgSeek& message)
 {

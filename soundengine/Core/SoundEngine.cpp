@@ -3,6 +3,7 @@
 #include "Core/CSeBankManager.h"
 #include "Core/CSeEnvCurveMgr.h"
 #include "Core/CSeEventManager.h"
+#include "Core/CSeGameSyncSettings.h"
 #include "Core/CSeGlobalLimits.h"
 #include "Core/CSeHostGlobalContext.h"
 #include "Core/CSeObjectIndex.h"
@@ -107,6 +108,9 @@ SERESULT CreateManagers()
         result = CreateManager(g_pPathMgr, g_Settings.maxNumPaths);
     if (result == SE_Success)
         result = CreateManager(g_pStateGroupMgr);
+    // The initialisation bank's state groups, switch mappings and defaults go to the managers.
+    if (result == SE_Success)
+        g_pBankMgr->SetSettingsSink(&CSeGameSyncSettings::Get());
     return result;
 }
 
