@@ -1,0 +1,391 @@
+#include "SyncTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace SE;
+
+namespace
+{
+constexpr SeRtpcID Speed = 1001;
+constexpr SeRtpcID Height = 1002;
+
+// y = x, and y = 2x + 1, over 0..100.
+const SeGraphPoint Identity[] = {{0.0f, 0.0f, 4}, {100.0f, 100.0f, 4}};
+const SeGraphPoint Double[] = {{0.0f, 1.0f, 4}, {100.0f, 201.0f, 4}};
+
+TransParams Now()
+{
+    return TransParams{0, SeCurveInterpolation_Linear};
+}
+
+TransParams Over(SeTimeMs ms)
+{
+    return TransParams{ms, SeCurveInterpolation_Linear};
+}
+
+class RTPCTest : public SyncManagersTest
+{
+protected:
+    // Subscribes and forgets the calls the subscription itself made.
+    SERESULT Subscribe(RecordingSubscriber& subscriber, SeRTPCSubscriberKind kind, SeUInt32 property = 0,
+                       CSeRegisteredObj* object = nullptr, SeRtpcID parameter = Speed, const SeGraphPoint* points = Identity,
+                       SeUInt32 curveId = 1)
+    {
+        const SERESULT result = m_rtpc->SubscribeRTPC(&subscriber, parameter, property, curveId, 0, points, 2, object, kind);
+        subscriber.calls.clear();
+        return result;
+    }
+
+    // The values of one kind of call ("" for all), rounded to thousandths against float noise.
+    static std::vector<float> Values(const RecordingSubscriber& subscriber, const std::string& what = "")
+    {
+        std::vector<float> values;
+        for (const auto& call : subscriber.calls)
+        {
+            if (what.empty() || call.what == what)
+                values.push_back(std::round(call.value * 1000.0f) / 1000.0f);
+        }
+        return values;
+    }
+
+    bool ObjectSpecific(SeRtpcID parameter, CSeRegisteredObj* object)
+    {
+        float value = 0.0f;
+        bool specific = false;
+        m_rtpc->GetRTPCValue(parameter, object, value, specific);
+        return specific;
+    }
+};
+} // namespace
+
+TEST_F(RTPCTest, ObjectValuesStandAboveTheGlobalValueAndTheDefault)
+{
+    CSeRegisteredObj* a = Register(1);
+    CSeRegisteredObj* b = Register(2);
+    RecordingSubscriber node;
+    ASSERT_EQ(Subscribe(node, SeRTPCKind_Node), SE_Success);
+
+    // Never set, no default: 0.
+    EXPECT_EQ(m_rtpc->GetValue(Height, a), 0.0f);
+    bool known = true;
+    EXPECT_EQ(m_rtpc->GetDefaultValue(Height, &known), 0.0f);
+    EXPECT_FALSE(known);
+
+    ASSERT_EQ(m_rtpc->SetDefaultValue(Speed, 5.0f), SE_Success);
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 5.0f);
+    ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Now()), SE_Success);
+    ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 20.0f, nullptr, Now()), SE_Success);
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 10.0f);
+    EXPECT_EQ(m_rtpc->GetValue(Speed, b), 20.0f);
+    EXPECT_EQ(m_rtpc->GetValue(Speed, nullptr), 20.0f);
+    EXPECT_TRUE(ObjectSpecific(Speed, a));
+    EXPECT_FALSE(ObjectSpecific(Speed, b));
+
+    ASSERT_EQ(node.calls.size(), 2u);
+    EXPECT_EQ(node.calls[0].gameObj, a);
+    EXPECT_EQ(node.calls[0].value, 10.0f);
+    EXPECT_FALSE(node.calls[0].hasExceptions);
+    // The global change lists A, which keeps its own value.
+    EXPECT_EQ(node.calls[1].gameObj, nullptr);
+    EXPECT_EQ(node.calls[1].value, 20.0f);
+    EXPECT_EQ(node.calls[1].exceptions, std::vector<CSeRegisteredObj*>{a});
+
+    // The same value again tells nobody.
+    m_rtpc->SetRTPCInternal(Speed, 20.0f, nullptr, Now());
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Over(500));
+    EXPECT_EQ(node.calls.size(), 2u);
+}
+
+TEST_F(RTPCTest, RampsStepEveryFrameAlongTheirCurve)
+{
+    CSeRegisteredObj* a = Register(1);
+    RecordingSubscriber node;
+    Subscribe(node, SeRTPCKind_Node);
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Now());
+    node.calls.clear();
+
+    ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 60.0f, a, TransParams{105, SeCurveInterpolation_SCurve}), SE_Success);
+    EXPECT_TRUE(node.calls.empty());
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 10.0f);
+    for (int frame = 1; frame < 5; ++frame)
+    {
+        Frame();
+        EXPECT_NEAR(m_rtpc->GetValue(Speed, a), Interpolate(frame / 5.0f, 10.0f, 60.0f, SeCurveInterpolation_SCurve), 1e-4f);
+    }
+    // The last frame lands on the target itself.
+    Frame();
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 60.0f);
+    ASSERT_EQ(node.calls.size(), 5u);
+    EXPECT_NEAR(node.calls.back().value, 60.0f, 1e-4f);
+    EXPECT_EQ(node.calls.back().gameObj, a);
+    Frames(3);
+    EXPECT_EQ(node.calls.size(), 5u);
+    EXPECT_EQ(m_transitions->Count(SeTransitionArray_Fade), 0u);
+}
+
+TEST_F(RTPCTest, OffsetsAddToTheTargetOfARampInProgress)
+{
+    // +10 twice on a value ramping from 0 to 50 ends at 70, whether the offsets ramp or not.
+    for (SeTimeMs offsetTime : {0, 105})
+    {
+        SCOPED_TRACE(offsetTime);
+        CSeRegisteredObj* a = Register(1);
+        m_rtpc->SetRTPCInternal(Speed, 0.0f, a, Now());
+        m_rtpc->SetRTPCInternal(Speed, 50.0f, a, Over(210));
+        Frames(3);
+        m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Over(offsetTime), SeValueMeaning_Offset);
+        m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Over(offsetTime), SeValueMeaning_Offset);
+        Frames(12);
+        EXPECT_EQ(m_rtpc->GetValue(Speed, a), 70.0f);
+        m_registry->UnregisterGameObj(1);
+    }
+    // An offset without an own value adds to the global value.
+    CSeRegisteredObj* b = Register(2);
+    m_rtpc->SetRTPCInternal(Height, 3.0f, nullptr, Now());
+    m_rtpc->SetRTPCInternal(Height, 4.0f, b, Now(), SeValueMeaning_Offset);
+    EXPECT_EQ(m_rtpc->GetValue(Height, b), 7.0f);
+}
+
+TEST_F(RTPCTest, AnImmediateChangeEndsARampInProgress)
+{
+    CSeRegisteredObj* a = Register(1);
+    m_rtpc->SetRTPCInternal(Speed, 50.0f, a, Over(210));
+    Frames(2);
+    EXPECT_NEAR(m_rtpc->GetValue(Speed, a), 10.0f, 1e-5f);
+    m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now());
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 30.0f);
+    Frames(10);
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 30.0f);
+}
+
+TEST_F(RTPCTest, ResetFallsBackToTheGlobalValueThenToTheDefault)
+{
+    CSeRegisteredObj* a = Register(1);
+    CSeRegisteredObj* b = Register(2);
+    RecordingSubscriber node;
+    Subscribe(node, SeRTPCKind_Node);
+    m_rtpc->SetDefaultValue(Speed, 1.0f);
+    m_rtpc->SetRTPCInternal(Speed, 40.0f, nullptr, Now());
+    m_rtpc->SetRTPCInternal(Speed, 90.0f, a, Now());
+    node.calls.clear();
+
+    // B has no value of its own: nothing happens.
+    m_rtpc->ResetRTPCInternal(Speed, b, Now());
+    EXPECT_TRUE(node.calls.empty());
+
+    // 500 ms: 24 frames down to the global value, then A has no value of its own.
+    m_rtpc->ResetRTPCInternal(Speed, a, Over(500));
+    Frames(23);
+    EXPECT_TRUE(ObjectSpecific(Speed, a));
+    EXPECT_GT(m_rtpc->GetValue(Speed, a), 40.0f);
+    Frame();
+    EXPECT_FALSE(ObjectSpecific(Speed, a));
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 40.0f);
+    EXPECT_EQ(node.calls.size(), 24u);
+
+    m_rtpc->ResetRTPCInternal(Speed, nullptr, Now());
+    EXPECT_EQ(m_rtpc->GetValue(Speed, a), 1.0f);
+    EXPECT_EQ(node.calls.back().value, 1.0f);
+    float value = 0.0f;
+    bool specific = false;
+    EXPECT_FALSE(m_rtpc->GetRTPCValue(Speed, a, value, specific));
+    // A second reset finds no global value: nothing.
+    m_rtpc->ResetRTPCInternal(Speed, nullptr, Now());
+    EXPECT_EQ(node.calls.size(), 25u);
+}
+
+TEST_F(RTPCTest, EachKindOfSubscriberHearsTheChangesMeantForIt)
+{
+    CSeRegisteredObj* a = Register(1);
+    CSeRegisteredObj* b = Register(2);
+    RecordingSubscriber pluginOfA, instanceOfA, globalNodeIdle, globalNodeVolume, idleNode, layer, idleLayer;
+    globalNodeIdle.active = globalNodeVolume.active = idleNode.active = idleLayer.active = false;
+    Subscribe(pluginOfA, SeRTPCKind_PluginParam, 7, a, Speed, Double);
+    Subscribe(instanceOfA, SeRTPCKind_PlaybackInstance, 8, a, Speed, Double);
+    Subscribe(globalNodeIdle, SeRTPCKind_NodeGlobal, 5);
+    Subscribe(globalNodeVolume, SeRTPCKind_NodeGlobal, 0);
+    Subscribe(idleNode, SeRTPCKind_Node, 0);
+    Subscribe(layer, SeRTPCKind_BlendLayer, 0);
+    ASSERT_EQ(m_rtpc->SubscribeCrossfadeRTPC(&layer, Speed), SE_Success);
+    ASSERT_EQ(m_rtpc->SubscribeCrossfadeRTPC(&idleLayer, Speed), SE_Success);
+    layer.calls.clear();
+    idleLayer.calls.clear();
+
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, b, Now());   // object B
+    m_rtpc->SetRTPCInternal(Speed, 20.0f, nullptr, Now()); // global, A without its own value
+    m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now());   // object A
+    m_rtpc->SetRTPCInternal(Speed, 40.0f, nullptr, Now()); // global, A keeps its own
+
+    struct Expected
+    {
+        const char* who;
+        const RecordingSubscriber& subscriber;
+        std::vector<float> values;
+    };
+    const Expected expected[] = {
+        {"plug-in of A: A's changes and globals while A has no value", pluginOfA, {41.0f, 61.0f}},
+        {"instance of A: the same, summed", instanceOfA, {41.0f, 61.0f}},
+        {"idle global node, property 5: nothing", globalNodeIdle, {}},
+        {"idle global node, volume: globals only", globalNodeVolume, {20.0f, 40.0f}},
+        {"idle node: nothing", idleNode, {}},
+        {"idle layer: nothing", idleLayer, {}},
+    };
+    for (const Expected& e : expected)
+        EXPECT_EQ(Values(e.subscriber), e.values) << e.who;
+    // The playing layer gets the raw value as crossfade, and its curve's value.
+    EXPECT_EQ(Values(layer, "crossfade"), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
+    EXPECT_EQ(Values(layer, "changed"), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
+    EXPECT_EQ(layer.calls.front().gameObj, b);
+    EXPECT_EQ(pluginOfA.calls[0].property, 7u);
+}
+
+TEST_F(RTPCTest, SubscriptionsPushTheirValueAndReplaceCurvesById)
+{
+    CSeRegisteredObj* a = Register(1);
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Now());
+    m_rtpc->SetRTPCInternal(Height, 5.0f, a, Now());
+    RecordingSubscriber plugin, node;
+
+    EXPECT_EQ(m_rtpc->SubscribeRTPC(nullptr, Speed, 0, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node), SE_InvalidParameter);
+    EXPECT_EQ(m_rtpc->SubscribeRTPC(&node, Speed, 0, 1, 0, nullptr, 0, nullptr, SeRTPCKind_Node), SE_InvalidParameter);
+    EXPECT_EQ(m_rtpc->FindSubscription(&node, 0), nullptr);
+
+    // The plug-in gets its value at once, summed over both parameters' curves.
+    ASSERT_EQ(m_rtpc->SubscribeRTPC(&plugin, Speed, 3, 1, 0, Identity, 2, a, SeRTPCKind_PluginParam), SE_Success);
+    ASSERT_EQ(m_rtpc->SubscribeRTPC(&plugin, Height, 3, 2, 0, Double, 2, a, SeRTPCKind_PluginParam), SE_Success);
+    ASSERT_EQ(plugin.calls.size(), 2u);
+    EXPECT_EQ(plugin.calls[0].value, 10.0f);
+    EXPECT_EQ(plugin.calls[1].value, 10.0f + 11.0f);
+    EXPECT_EQ(m_rtpc->GetRTPCConvertedValue(&plugin, 3, a), 21.0f);
+
+    // Nodes recompute.
+    ASSERT_EQ(m_rtpc->SubscribeRTPC(&node, Speed, 0, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node), SE_Success);
+    ASSERT_EQ(node.calls.size(), 1u);
+    EXPECT_EQ(node.calls[0].what, "recompute");
+
+    // The same curve id replaces the curve: Speed now follows Double.
+    ASSERT_EQ(m_rtpc->SubscribeRTPC(&node, Speed, 0, 1, 0, Double, 2, nullptr, SeRTPCKind_Node), SE_Success);
+    EXPECT_EQ(m_rtpc->GetRTPCConvertedValue(&node, 0, a), 21.0f);
+    const SeRTPCSubscription* subscription = m_rtpc->FindSubscription(&node, 0);
+    ASSERT_NE(subscription, nullptr);
+    EXPECT_EQ(subscription->curves.Length(), 1u);
+    node.calls.clear();
+    m_rtpc->SetRTPCInternal(Speed, 20.0f, a, Now());
+    ASSERT_EQ(node.calls.size(), 1u);  // told once, not once per curve ever given
+    EXPECT_EQ(node.calls[0].value, 41.0f);
+
+    bool remain = true;
+    m_rtpc->RemoveRTPCCurve(&plugin, 3, 2, &remain);
+    EXPECT_TRUE(remain);
+    EXPECT_EQ(m_rtpc->GetRTPCConvertedValue(&plugin, 3, a), 20.0f);
+    m_rtpc->RemoveRTPCCurve(&plugin, 3, 1, &remain);
+    EXPECT_FALSE(remain);
+    EXPECT_EQ(m_rtpc->FindSubscription(&plugin, 3), nullptr);
+
+    m_rtpc->UnsubscribeAllRTPC(&node);
+    node.calls.clear();
+    m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now());
+    EXPECT_TRUE(node.calls.empty());
+}
+
+TEST_F(RTPCTest, AnObjectGoingAwayTakesItsValuesRampsSubscriptionsAndSwitches)
+{
+    CSeRegisteredObj* a = Register(1);
+    RecordingSubscriber instance, node;
+    Subscribe(instance, SeRTPCKind_PlaybackInstance, 0, a);
+    Subscribe(node, SeRTPCKind_Node);
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, a, Now());
+    m_rtpc->SetRTPCInternal(Height, 80.0f, a, Over(1000));
+    m_rtpc->SetSwitchInternal(77, 5, a);
+    Frame();
+    EXPECT_EQ(m_transitions->Count(SeTransitionArray_Fade), 1u);
+
+    m_registry->UnregisterGameObj(1);  // the last reference: the record goes
+    EXPECT_EQ(m_rtpc->FindSubscription(&instance, 0), nullptr);
+    EXPECT_NE(m_rtpc->FindSubscription(&node, 0), nullptr);
+    Frame();
+    EXPECT_EQ(m_transitions->Count(SeTransitionArray_Fade), 0u);
+
+    // A new object at the same address starts clean.
+    CSeRegisteredObj* again = Register(1);
+    EXPECT_FALSE(ObjectSpecific(Speed, again));
+    EXPECT_EQ(m_rtpc->GetSwitch(77, again), 0u);
+}
+
+TEST_F(RTPCTest, SwitchesFallBackToTheGlobalSwitchThenToZero)
+{
+    CSeRegisteredObj* a = Register(1);
+    CSeRegisteredObj* b = Register(2);
+    RecordingSwitchUser container, other;
+    ASSERT_EQ(m_rtpc->SubscribeSwitch(&container, 77), SE_Success);
+    ASSERT_EQ(m_rtpc->SubscribeSwitch(&other, 78), SE_Success);
+    EXPECT_EQ(m_rtpc->SubscribeSwitch(nullptr, 77), SE_InvalidParameter);
+
+    EXPECT_EQ(m_rtpc->GetSwitch(77, a), 0u);
+    m_rtpc->SetSwitchInternal(77, 11, nullptr);
+    m_rtpc->SetSwitchInternal(77, 12, a);
+    EXPECT_EQ(m_rtpc->GetSwitch(77, a), 12u);
+    EXPECT_EQ(m_rtpc->GetSwitch(77, b), 11u);
+    EXPECT_EQ(m_rtpc->GetSwitch(77, nullptr), 11u);
+    EXPECT_EQ(m_rtpc->GetSwitch(78, a), 0u);
+
+    ASSERT_EQ(container.calls.size(), 2u);
+    EXPECT_EQ(container.calls[1].value, 12u);
+    EXPECT_EQ(container.calls[1].gameObj, a);
+    EXPECT_TRUE(other.calls.empty());
+
+    m_rtpc->UnsubscribeSwitch(&container);
+    m_rtpc->SetSwitchInternal(77, 13, a);
+    EXPECT_EQ(container.calls.size(), 2u);
+}
+
+TEST_F(RTPCTest, SwitchGroupsBoundToAGameParameterFollowItsCurve)
+{
+    constexpr SeSwitchGroupID Surface = 500;
+    constexpr SeSwitchStateID Grass = 501, Gravel = 502, Stone = 503;
+    CSeRegisteredObj* a = Register(1);
+    RecordingSwitchUser early, late;
+    // Subscribed before the mapping exists: moved into it.
+    ASSERT_EQ(m_rtpc->SubscribeSwitch(&early, Surface), SE_Success);
+
+    SeGraphPoint points[3];
+    const SeSwitchStateID states[] = {Grass, Gravel, Stone};
+    for (int i = 0; i < 3; ++i)
+    {
+        points[i].x = i * 10.0f;
+        std::memcpy(&points[i].y, &states[i], 4);
+        points[i].interpolation = SeCurveInterpolation_Constant;
+    }
+    ASSERT_EQ(m_rtpc->AddSwitchRTPC(Surface, Speed, points, 3), SE_Success);
+    ASSERT_EQ(m_rtpc->SubscribeSwitch(&late, Surface), SE_Success);
+
+    EXPECT_EQ(m_rtpc->GetSwitch(Surface, a), Grass);
+    m_rtpc->SetRTPCInternal(Speed, 12.0f, a, Now());
+    EXPECT_EQ(m_rtpc->GetSwitch(Surface, a), Gravel);
+    EXPECT_EQ(m_rtpc->GetSwitch(Surface, nullptr), Grass);
+    // Within Gravel's range: nobody is told.
+    m_rtpc->SetRTPCInternal(Speed, 15.0f, a, Now());
+    m_rtpc->SetRTPCInternal(Speed, 25.0f, nullptr, Now());
+
+    for (const RecordingSwitchUser* user : {&early, &late})
+    {
+        ASSERT_EQ(user->calls.size(), 2u);
+        EXPECT_EQ(user->calls[0].value, Gravel);
+        EXPECT_EQ(user->calls[0].gameObj, a);
+        EXPECT_EQ(user->calls[1].value, Stone);
+        EXPECT_EQ(user->calls[1].gameObj, nullptr);
+    }
+
+    // A switch set on a mapped group is kept but not followed, and tells nobody.
+    m_rtpc->SetSwitchInternal(Surface, Grass, a);
+    EXPECT_EQ(m_rtpc->GetSwitch(Surface, a), Gravel);
+    EXPECT_EQ(early.calls.size(), 2u);
+
+    // Without the mapping the group's own switches count again, and its subscribers hear them.
+    m_rtpc->RemoveSwitchRTPC(Surface);
+    EXPECT_EQ(m_rtpc->GetSwitch(Surface, a), Grass);
+    m_rtpc->SetSwitchInternal(Surface, Stone, a);
+    EXPECT_EQ(early.calls.size(), 3u);
+    EXPECT_EQ(late.calls.size(), 3u);
+}
