@@ -171,6 +171,8 @@ class LibCurl : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // A proxy from the environment must not stand between the tests and their server.
+        setenv("no_proxy", "127.0.0.1", 1);
         ASSERT_TRUE(InitializeLibCurl());
         EXPECT_TRUE(InitializeLibCurl());
         s_folder = std::make_unique<TestSupport::TempDir>();
