@@ -78,7 +78,7 @@ DirectoryMonitor::StartResult DirectoryMonitor::Start()
     m_stopFd = eventfd(0, EFD_CLOEXEC);
     if (m_notifyFd < 0 || m_stopFd < 0)
         return StartResult::noNotifier;
-    if (!WatchTree("", nullptr))
+    if (!WatchTree("", nullptr) || m_folders.empty())
         return StartResult::noFolder;
     // A thread that cannot be made is reported by Thread; the folder is then not watched.
     m_thread = std::make_unique<Thread>(this, &Thread::CallMember<DirectoryMonitor, &DirectoryMonitor::Run>);
@@ -94,8 +94,10 @@ bool DirectoryMonitor::WatchTree(const std::string& relative, ChangeBatch* found
 {
     std::string native = NativeFolder(relative);
     int watch = inotify_add_watch(m_notifyFd, native.c_str(), WatchMask(m_filter));
-    if (watch < 0)
-        return false;
+    if (watch < 0) {
+        // A folder that is already gone again (a tool's scratch folder) is no failure.
+        return errno == ENOENT || errno == ENOTDIR;
+    }
     m_folders[watch] = relative;
 
     DIR* folder = opendir(native.c_str());

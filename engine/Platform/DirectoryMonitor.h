@@ -38,9 +38,9 @@ public:
 
 private:
     void Run();
-    // Watches relative (a folder below the root, "" for the root) and the folders below it.
-    // With found, the files already there are added as changes: they were made before the
-    // watch could see them.
+    // Watches relative (a folder below the root, "" for the root) and the folders below it;
+    // false when it cannot be watched (one that no longer exists is skipped). With found, the
+    // files already there are added as changes: they were made before the watch could see them.
     bool WatchTree(const std::string& relative, ChangeBatch* found);
     void UnwatchTree(const std::string& relative);
     // Reads every pending notification into batch; false when reading failed.

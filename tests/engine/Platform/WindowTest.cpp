@@ -257,6 +257,24 @@ TEST_F(WindowTest, FocusComesThroughActivationAndKeyboardFocus)
     Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_FOCUS_LOST)});
 }
 
+TEST_F(WindowTest, ALockedCursorIsHeldWhileTheWindowHasFocus)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    m_window.SetLockCursor(true);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+
+    Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_FOCUS_GAINED)});
+    m_window.SetLockCursor(false);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(WindowTest, SizeLeaveDeviceAndCloseMessages)
 {
     Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), WindowEventOf(Id(), SDL_WINDOWEVENT_MINIMIZED),
