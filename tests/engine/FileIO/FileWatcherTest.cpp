@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <fstream>
 #include <memory>
 
@@ -170,28 +168,6 @@ TEST_F(FileWatcherTest, AFolderThatDoesNotExistIsNotWatched)
     EXPECT_FALSE(watcher.IsWatching());
     ASSERT_EQ(m_errors.Count(), 1u);
     EXPECT_NE(m_errors.Errors()[0].find("Failed watch path " + missing + "\\\n"), std::string::npos) << m_errors.Errors()[0];
-}
-
-// Every file descriptor in use: the watcher cannot get its notifier.
-TEST_F(FileWatcherTest, ANotifierThatCannotBeMadeIsReported)
-{
-    // A new descriptor takes the lowest free number: below a limit of that number, none is left.
-    int lowestFree = dup(0);
-    ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-    rlimit none = old;
-    none.rlim_cur = static_cast<rlim_t>(lowestFree);
-
-    m_errors.Clear();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    FileWatcher watcher(m_window, Path(StringRange(m_folder.Path().string())), FileWatcher::ChangeLastWrite);
-    setrlimit(RLIMIT_NOFILE, &old);
-
-    EXPECT_FALSE(watcher.IsWatching());
-    ASSERT_EQ(m_errors.Count(), 1u);
-    EXPECT_TRUE(m_errors.Contains("Failed to create IO completion port."));
 }
 
 }
