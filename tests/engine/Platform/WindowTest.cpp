@@ -175,6 +175,15 @@ TEST_F(WindowTest, TextArrivesAsUtf16Characters)
         units.push_back(message.wParam);
     EXPECT_EQ(units, (std::vector<WParam>{'a', 0xE9, 0xD83D, 0xDE00}));
     EXPECT_TRUE(m_recorder.events.empty());
+
+    // Broken sequences are skipped: a stray continuation byte, a lead byte cut short, one at
+    // the very end.
+    m_recorder.Clear();
+    Feed({TextEvent(Id(), "\x80x\xC3y\xF0\x9F")});
+    units.clear();
+    for (const RecordedMessage& message : m_recorder.messages)
+        units.push_back(message.wParam);
+    EXPECT_EQ(units, (std::vector<WParam>{'x', 'y'}));
 }
 
 TEST_F(WindowTest, RelativeMotionMovesTheMouseInClientWidths)
