@@ -114,6 +114,11 @@ SERESULT CSeRTPCMgr::StoreValue(Entry& entry, CSeRegisteredObj* gameObj, SeReal3
 {
     bool found = false;
     const SeUInt32 index = SlotIndex(entry, gameObj, found);
+    return StoreValueAt(entry, index, found, gameObj, value, remove);
+}
+
+SERESULT CSeRTPCMgr::StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
+{
     if (remove)
     {
         if (found)
@@ -174,9 +179,12 @@ void CSeRTPCMgr::ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj
 
 SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove)
 {
-    // A copy: storing may move the slots.
+    // A copy: storing may move the slots. The slot's place holds until the value is stored:
+    // nothing told in between may change the values.
+    bool found = false;
+    const SeUInt32 index = SlotIndex(entry, gameObj, found);
+    const SeRTPCValueSlot* slot = found ? &entry.values[index] : nullptr;
     SeRTPCValueSlot old{};
-    const SeRTPCValueSlot* slot = FindSlot(entry, gameObj);
     if (slot)
         old = *slot;
     const SeRTPCValueSlot* oldSlot = slot ? &old : nullptr;
@@ -227,7 +235,7 @@ SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* g
     if (!changed && !remove)
         return SE_Success;
     Notify(entry, oldSlot, target, gameObj);
-    return StoreValue(entry, gameObj, target, remove);
+    return StoreValueAt(entry, index, found, gameObj, target, remove);
 }
 
 void CSeRTPCMgr::Ramp::TransUpdateValue(SeUInt32, SeReal32 value, bool done)

@@ -139,6 +139,8 @@ private:
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
     // Stores the value of the object's slot, or deletes the slot; 2 when memory runs out.
     SERESULT StoreValue(Entry& entry, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
+    // The same at the slot's known place (SlotIndex).
+    static SERESULT StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);
     SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const;
