@@ -95,11 +95,12 @@ void SetState(const SeApiMsgSetState& message)
 
 void SetSwitch(const SeApiMsgSetSwitch& message)
 {
-    CSeRegisteredObj* object = nullptr;
-    if (!LookUpObject(message.gameObj, object))
+    // Switches are set on one registered game object: -1 names none.
+    CSeRegisteredObj* object = g_pRegistryMgr->GetObjAndAddref(message.gameObj);
+    if (!object)
         return;
     g_pRTPCMgr->SetSwitchInternal(message.switchGroupId, message.switchId, object);
-    ReleaseObject(object);
+    object->Release();
 }
 
 void PostTrigger(const SeApiMsgPostTrigger& message)

@@ -480,8 +480,9 @@ TEST_F(GameSyncApiTest, SwitchesAndTriggersReachTheirGameObjects)
     });
 
     ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Wood", 50), SE_Success);
-    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Metal", SE_INVALID_GAME_OBJECT), SE_Success);
-    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Sand", 99), SE_Success);  // not registered
+    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Metal", SE_INVALID_GAME_OBJECT), SE_Success);  // no such object
+    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Sand", 99), SE_Success);                        // not registered
+    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Stone", 51), SE_Success);
     ASSERT_EQ(SoundEngine::PostTrigger("Hit", 50), SE_Success);
     ASSERT_EQ(SoundEngine::PostTrigger(hit + 1, SE_INVALID_GAME_OBJECT), SE_Success);
     ASSERT_EQ(SoundEngine::PostTrigger(hit, 99), SE_Success);             // not registered
@@ -491,10 +492,11 @@ TEST_F(GameSyncApiTest, SwitchesAndTriggersReachTheirGameObjects)
     ASSERT_EQ(switches.size(), 2u);
     EXPECT_EQ(switches[0].value, static_cast<float>(SoundEngine::GetIDFromString("wood")));
     EXPECT_EQ(switches[0].gameObj, 50u);
-    EXPECT_EQ(switches[1].gameObj, SE_INVALID_GAME_OBJECT);
+    EXPECT_EQ(switches[1].gameObj, 51u);
     Locked([&] {
         EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(50)), SoundEngine::GetIDFromString("wood"));
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(51)), SoundEngine::GetIDFromString("metal"));
+        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(51)), SoundEngine::GetIDFromString("stone"));
+        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, nullptr), 0u);
     });
 
     EXPECT_EQ(m_log.Of("trigger", 50).size(), 2u);
