@@ -5,9 +5,12 @@
 #include "Platform/Thread.h"
 #include "Shared/ReportError.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <mutex>
 
 namespace Orlavane {
 
@@ -21,6 +24,18 @@ constexpr long StalledBytesPerSecond = 1;
 constexpr long StalledSeconds = 30;
 
 bool GlobalStarted = false;
+
+// Asynchronous GETs still running; the request threads count themselves out.
+std::mutex RequestsMutex;
+std::condition_variable RequestsEnded;
+int RequestsInFlight = 0;
+
+void RequestEnded()
+{
+    std::lock_guard<std::mutex> lock(RequestsMutex);
+    --RequestsInFlight;
+    RequestsEnded.notify_all();
+}
 
 // Without a write function libcurl would print the answer on standard output.
 std::size_t DiscardBody(char*, std::size_t size, std::size_t count, void*)
@@ -62,6 +77,7 @@ void HttpGetThread(void* heldUrl)
     PerformGet(easy, static_cast<const char*>(heldUrl));
     AlignedFree(heldUrl);
     curl_easy_cleanup(easy);
+    RequestEnded();
 }
 
 }
@@ -119,11 +135,23 @@ int HttpGet(CurlHandle& handle, const String& url, bool asynchronous)
     std::size_t size = static_cast<std::size_t>(url.Size());
     char* heldUrl = static_cast<char*>(AlignedAlloc(size + 1));
     std::memcpy(heldUrl, url.CStr(), size + 1);
+    {
+        std::lock_guard<std::mutex> lock(RequestsMutex);
+        ++RequestsInFlight;
+    }
     Thread thread(heldUrl, &HttpGetThread);
-    if (!thread.IsValid())
+    if (!thread.IsValid()) {
         AlignedFree(heldUrl);
+        RequestEnded();
+    }
     thread.Close();
     return 0;
+}
+
+bool WaitForRequests(u32 timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(RequestsMutex);
+    return RequestsEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return RequestsInFlight == 0; });
 }
 
 bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url)

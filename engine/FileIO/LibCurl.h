@@ -2,6 +2,7 @@
 // HTTP requests over libcurl: GETs whose answer is discarded, synchronous or on a thread of their
 // own, downloads into a file, the escaping of query values and the web host the player chose.
 #include "Containers/String.h"
+#include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
 
@@ -22,6 +23,10 @@ String GetServerHost(bool useDefaultHost, const String& defaultHost, const Strin
 // (within the request's time limit). Asynchronous: returns 0 at once; the request runs on a
 // thread of its own with its own handle and its own copy of the URL.
 int HttpGet(CurlHandle& handle, const String& url, bool asynchronous);
+
+// Waits until no asynchronous GET is running any more, or at most timeoutMs milliseconds; true
+// when none is left. The program calls it before it ends, so that reports just sent get out.
+bool WaitForRequests(u32 timeoutMs);
 
 // Stores the answer to a GET of url in the file destination. A destination that cannot be
 // created reports "Invalid download destination." and sends nothing; a failed transfer or an

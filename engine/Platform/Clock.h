@@ -1,0 +1,16 @@
+#pragma once
+// The high-resolution counter that the frame loop, the space clocks and the system timings read:
+// the monotonic clock in nanoseconds, so its frequency is 1e9 ticks per second.
+#include "Meta/PrimitiveTypes.h"
+
+namespace Orlavane {
+
+class Clock {
+public:
+    // The counter's current value; never goes backwards and is never 0.
+    static u64 Counter();
+    // Ticks per second.
+    static u64 Frequency() { return 1000000000ull; }
+};
+
+}
