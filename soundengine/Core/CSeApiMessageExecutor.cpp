@@ -1,14 +1,19 @@
 #include "Core/CSeApiMessageExecutor.h"
 
+#include "Core/CSeDelayedAction.h"
+#include "Core/CSeEventManager.h"
 #include "Core/CSeEventObject.h"
 #include "Core/CSeLoadedBank.h"
 #include "Core/CSePlayingIdMgr.h"
 #include "Core/CSeRTPCMgr.h"
 #include "Core/CSeRegistryMgr.h"
 #include "Core/CSeStateGroupMgr.h"
+#include "Core/SeExternalSourceArray.h"
 #include "Core/SoundEngine.h"
 #include "Core/TransParams.h"
+#include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/CSeVoiceManager.h"
+#include "Memory/SeNew.h"
 #include "LowerEngine/LEngine.h"
 
 namespace SE
@@ -20,16 +25,8 @@ void ReleasePost(const SeApiMsgPostEvent& message)
 {
     g_pPlayingIdMgr->ReleaseActionRef(message.playingId);
     message.event->Release();
-    // Seam: event posting releases its external-source array here.
-}
-
-// Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
-// yet; each fills its own when it arrives.
-
-void PostEvent(const SeApiMsgPostEvent& message)
-{
-    // Seam: event posting turns each action of the event into a delayed action here.
-    ReleasePost(message);
+    if (message.externalSources)
+        message.externalSources->Release();
 }
 
 // The registered object a message names, with a reference; null for -1 (global, or all game
@@ -47,6 +44,33 @@ void ReleaseObject(CSeRegisteredObj* object)
 {
     if (object)
         object->Release();
+}
+
+// Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
+// yet; each fills its own when it arrives.
+
+void PostEvent(const SeApiMsgPostEvent& message)
+{
+    CSeRegisteredObj* gameObj = g_pRegistryMgr->GetObjAndAddref(message.gameObj);
+    for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+    {
+        // An action on the posting object needs it registered; the others act on every object.
+        const bool onPostingObject = action->ActsOnPostingObject();
+        if (onPostingObject && !gameObj)
+            continue;
+        CSeDelayedAction* delayed = SeNew<CSeDelayedAction>(g_DefaultPoolId, onPostingObject ? gameObj : nullptr);
+        if (!delayed)
+            continue;
+        delayed->m_pAction = action;
+        delayed->m_targetPlayingId = message.targetPlayingId;
+        for (SeUInt32 i = 0; i < 3; ++i)
+            delayed->m_customParams.customWords[i] = message.customWords[i];
+        delayed->m_customParams.SetExternalSources(message.externalSources);
+        delayed->m_customParams.playingId = message.playingId;
+        g_pEventMgr->EnqueueDelayedAction(delayed);
+    }
+    ReleaseObject(gameObj);
+    ReleasePost(message);
 }
 
 void SetRTPCValue(SeRtpcID id, SeRtpcValue value, SeGameObjectID gameObj, const TransParams& trans)
@@ -152,15 +176,64 @@ void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& messag
 
 void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence&) {}             // Seam: dynamic sequences
 void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand&) {}       // Seam: dynamic sequences
-void StopAll(const SeApiMsgStopAll&) {}                         // Seam: event commands
+void StopAll(const SeApiMsgStopAll& message)
+{
+    CSeRegisteredObj* gameObj;
+    if (!LookUpObject(message.gameObj, gameObj))
+        return;
+    // Seam: a transient stop action of scope "all" or "one object" also stops the playing
+    // instances once the action kinds exist; its event manager step is this one.
+    g_pEventMgr->StopDelayedActions(nullptr, gameObj, SE_INVALID_PLAYING_ID);
+    ReleaseObject(gameObj);
+}
+
 void SetListenerPipeline(const SeApiMsgSetListenerPipeline&) {} // Seam: listeners
 void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motion devices
 void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
 void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
-void StopPlayingID(const SeApiMsgStopPlayingID&) {}             // Seam: event commands
+void StopPlayingID(const SeApiMsgStopPlayingID& message)
+{
+    g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);
+    // Seam: the master bus stops the playing id's instances here once buses exist.
+}
+
 void EventAction(const SeApiMsgEventAction& message)
 {
-    // Seam: the event commands act on the event's actions here.
+    CSeRegisteredObj* gameObj;
+    if (LookUpObject(message.gameObj, gameObj))
+    {
+        const SePlayingID playingId = message.playingId;
+        for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+        {
+            if (action->ActionType() != SeActionType_Play)
+            {
+                switch (message.actionKind)
+                {
+                case SeActionOnEvent_Stop:
+                case SeActionOnEvent_Break: g_pEventMgr->DiscardDelayedActionsOfAction(action->ID(), playingId); break;
+                case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActionsOfAction(action->ID(), playingId); break;
+                case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActionsOfAction(action->ID(), playingId); break;
+                default: break;
+                }
+                continue;
+            }
+            // A play whose target is not loaded has nothing of its own to act on.
+            CSeIndexedObject* node = action->GetTargetNode();
+            if (!node)
+                continue;
+            switch (message.actionKind)
+            {
+            case SeActionOnEvent_Stop: g_pEventMgr->StopDelayedActions(node, gameObj, playingId); break;
+            case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActions(node, gameObj, true, playingId); break;
+            case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActions(node, gameObj, false, playingId); break;
+            case SeActionOnEvent_Break: g_pEventMgr->BreakDelayedActions(node, gameObj, playingId); break;
+            default: break;
+            }
+            // Seam: the node's ApplyAction acts on its playing instances here once nodes exist.
+            node->Release();
+        }
+        ReleaseObject(gameObj);
+    }
     message.event->Release();
 }
 
@@ -177,11 +250,24 @@ void SetMultiplePositions(const SeApiMsgSetMultiplePositions& message)
 void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
 void Seek(const SeApiMsgSeek& message)
 {
-    // Seam: the event commands seek the event's play actions here.
+    CSeRegisteredObj* gameObj;
+    if (LookUpObject(message.gameObj, gameObj))
+    {
+        for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+        {
+            if (action->ActionType() != SeActionType_Play || action->TargetIsBus())
+                continue;
+            // Seam: the target node's ApplyAction seeks its playing instances here once nodes
+            // exist; delayed actions are not sought.
+            if (CSeIndexedObject* node = action->GetTargetNode())
+                node->Release();
+        }
+        ReleaseObject(gameObj);
+    }
     message.event->Release();
 }
 
-void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: event commands
+void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: plug-in registry and sound nodes
 void SetEffect(const SeApiMsgSetEffect&) {}                     // Seam: hierarchy nodes
 
 void KillBank(const SeApiMsgKillBank& message)

@@ -32,7 +32,9 @@ SERESULT CSeEventManager::Init(SeUInt32 maxChunks, SeMemPoolId poolId)
 {
     m_batchesQueued = 0;
     m_batchesExecuted = 0;
-    // Seam: the waiting and paused lists of delayed actions take their node blocks here.
+    m_closed = false;
+    if (m_waiting.Init() != SE_Success || m_paused.Init() != SE_Success)
+        return SE_InsufficientMemory;
     return m_ring.Init(maxChunks, poolId);
 }
 
@@ -66,11 +68,14 @@ void CSeEventManager::StopThread()
 void CSeEventManager::Term()
 {
     StopThread();
+    m_closed = true;
     m_lock.Lock();
     m_ring.ForEachUnread([](const SeApiMessage& message) { CSeApiMessageExecutor::ReleaseUnexecuted(message); });
-    DiscardDelayedActions();
     m_ring.Term();
     m_lock.Unlock();
+    DiscardDelayedActions();
+    m_waiting.Term();
+    m_paused.Term();
 }
 
 SeUInt32 CSeEventManager::RingChunkCount()
@@ -107,6 +112,8 @@ SERESULT CSeEventManager::Enqueue(SeApiMessage& message, SeUInt32 size)
     // Refused before the ring is touched: no chunk could hold it, and the size field could not.
     if (size > CSeChunkRing::ChunkSize)
         return SE_CommandTooLarge;
+    if (m_closed)
+        return SE_Fail;
 
     m_lock.Lock();
     message.size = static_cast<SeUInt16>(size);
@@ -118,6 +125,8 @@ SERESULT CSeEventManager::Enqueue(SeApiMessage& message, SeUInt32 size)
 SERESULT CSeEventManager::RenderAudio()
 {
     bool appended = false;
+    if (m_closed)
+        return SE_Success;
     m_lock.Lock();
     if (!m_ring.IsEmpty())
     {
@@ -237,15 +246,5 @@ bool CSeEventManager::ExecuteMessages(SeUInt8* messages, SeUInt32 available, SeU
             return true;
     }
     return false;
-}
-
-void CSeEventManager::ProcessDelayedActions()
-{
-    // Seam: event posting runs the delayed actions whose frame has come.
-}
-
-void CSeEventManager::DiscardDelayedActions()
-{
-    // Seam: event posting discards the paused, then the waiting delayed actions.
 }
 } // namespace SE

@@ -113,6 +113,16 @@ SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32
                       void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
                       SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
 
+// Callbacks cancelled for a playing id, or for every playing id with the cookie, never run once
+// the cancel has returned (called from a callback, the cancel returns at once). Nothing before
+// Init.
+void CancelEventCallback(SePlayingID playingId);
+void CancelEventCallbackCookie(void* cookie);
+// The play position of the playing id's source in milliseconds, extrapolated to now when asked:
+// 1, 2 when unknown (position 0), 31 for a null out pointer. The post must have asked for it
+// (SeCallback_EnableGetSourcePlayPosition).
+SERESULT GetSourcePlayPosition(SePlayingID playingId, SeTimeMs* position, bool extrapolate = true);
+
 // Act on what an event started; 2 for an unknown event, which queues nothing.
 SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
                               SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,

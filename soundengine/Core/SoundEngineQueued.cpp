@@ -1,11 +1,14 @@
 // The interface calls that only check their arguments and queue one message for the audio thread.
 
+#include "Core/CSeApiMessageExecutor.h"
 #include "Core/CSeChunkRing.h"
 #include "Core/CSeEventManager.h"
 #include "Core/CSeEventObject.h"
 #include "Core/CSeObjectIndex.h"
 #include "Core/CSePlayingIdMgr.h"
 #include "Core/SeApiMessage.h"
+#include "Core/SeCustomParams.h"
+#include "Core/SeExternalSourceArray.h"
 #include "Core/SoundEngine.h"
 #include "Core/SoundEngineState.h"
 
@@ -106,34 +109,47 @@ SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callb
 {
     if (!g_pEventMgr)
         return SE_INVALID_PLAYING_ID;
-    // Seam: event posting copies the external sources; until it does, a post carrying some fails
-    // like one whose copy failed.
+    SeExternalSourceArray* sources = nullptr;
     if (externalSourceCount != 0 && externalSources)
-        return SE_INVALID_PLAYING_ID;
+    {
+        sources = SeExternalSourceArray::Create(externalSourceCount, externalSources);
+        if (!sources)
+            return SE_INVALID_PLAYING_ID;
+    }
 
     CSeEventObject* event = FindEvent(eventId);
     if (!event)
+    {
+        if (sources)
+            sources->Release();
         return SE_INVALID_PLAYING_ID;
-    const SePlayingID playingId = NextPlayingID();
-    if (g_pPlayingIdMgr->AddPlayingID(playingId, gameObj, eventId, callbackFlags, callback, cookie) != SE_Success)
+    }
+    SeCustomParams params;
+    params.SetExternalSources(sources);
+    params.playingId = NextPlayingID();
+    if (g_pPlayingIdMgr->AddPlayingID(params, callback, cookie, callbackFlags, eventId, gameObj) != SE_Success)
     {
         event->Release();
+        if (sources)
+            sources->Release();
         return SE_INVALID_PLAYING_ID;
     }
 
+    // The message holds the creation reference of the external sources.
     auto message = MakeMessage<SeApiMsgPostEvent>(SeApiMsg_PostEvent);
     message.gameObj = gameObj;
-    message.playingId = playingId;
+    message.playingId = params.playingId;
     message.targetPlayingId = targetPlayingId;
-    message.externalSources = nullptr;
+    message.externalSources = sources;
     message.event = event;
     if (Queue(message) != SE_Success)
     {
-        event->Release();
-        g_pPlayingIdMgr->ReleaseActionRef(playingId);
+        // A post that returns 0 never calls back.
+        g_pPlayingIdMgr->CancelCallback(params.playingId);
+        CSeApiMessageExecutor::ReleaseUnexecuted(message.header);
         return SE_INVALID_PLAYING_ID;
     }
-    return playingId;
+    return params.playingId;
 }
 
 SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,

@@ -1,0 +1,18 @@
+#include "Core/CSeDelayedAction.h"
+
+#include "Core/CSeRegisteredObj.h"
+
+namespace SE
+{
+CSeDelayedAction::CSeDelayedAction(CSeRegisteredObj* gameObj) : m_pGameObj(gameObj)
+{
+    if (m_pGameObj)
+        m_pGameObj->AddRef();
+}
+
+CSeDelayedAction::~CSeDelayedAction()
+{
+    if (m_pGameObj)
+        m_pGameObj->Release();
+}
+} // namespace SE
