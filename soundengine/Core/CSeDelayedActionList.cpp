@@ -7,7 +7,7 @@ namespace SE
 SERESULT CSeDelayedActionList::Init()
 {
     Term();
-    m_block = static_cast<Node*>(MemoryMgr::Malloc(g_DefaultPoolId, BlockNodes * sizeof(Node)));
+    m_block = static_cast<Node*>(MemoryMgr::Malign(g_DefaultPoolId, BlockNodes * sizeof(Node), alignof(Node)));
     if (!m_block)
         return SE_InsufficientMemory;
     for (SeUInt32 i = 0; i < BlockNodes; ++i)
@@ -44,7 +44,7 @@ CSeDelayedActionList::Node* CSeDelayedActionList::NewNode()
         m_free = node->next;
         return node;
     }
-    return static_cast<Node*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(Node)));
+    return static_cast<Node*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(Node), alignof(Node)));
 }
 
 void CSeDelayedActionList::FreeNode(Node* node)

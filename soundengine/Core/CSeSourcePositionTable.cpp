@@ -28,7 +28,7 @@ SERESULT CSeSourcePositionTable::Init(SeUInt32 initialCapacity)
     Term();
     if (initialCapacity == 0)
         return SE_Success;
-    m_entries = static_cast<Entry*>(MemoryMgr::Malloc(g_DefaultPoolId, initialCapacity * sizeof(Entry)));
+    m_entries = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, initialCapacity * sizeof(Entry), alignof(Entry)));
     if (!m_entries)
         return SE_InsufficientMemory;
     m_capacity = initialCapacity;
@@ -58,7 +58,7 @@ CSeSourcePositionTable::Entry* CSeSourcePositionTable::Append(SePlayingID playin
     if (m_count == m_capacity)
     {
         // Grows one entry at a time: few sounds ask for their position.
-        auto* grown = static_cast<Entry*>(MemoryMgr::Malloc(g_DefaultPoolId, (m_capacity + 1) * sizeof(Entry)));
+        auto* grown = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, (m_capacity + 1) * sizeof(Entry), alignof(Entry)));
         if (!grown)
             return nullptr;
         if (m_entries)

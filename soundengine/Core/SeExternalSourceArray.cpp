@@ -28,7 +28,7 @@ SeExternalSourceArray* SeExternalSourceArray::Create(SeUInt32 count, const SeExt
         return nullptr;
     static_assert(sizeof(SeExternalSourceArray) % alignof(SeExternalSourceInfo) == 0, "entries follow aligned");
     const size_t size = sizeof(SeExternalSourceArray) + size_t(count) * sizeof(SeExternalSourceInfo);
-    void* memory = MemoryMgr::Malloc(g_DefaultPoolId, size);
+    void* memory = MemoryMgr::Malign(g_DefaultPoolId, size, alignof(SeExternalSourceInfo));
     if (!memory)
         return nullptr;
     auto* array = new (memory) SeExternalSourceArray;
