@@ -1,6 +1,5 @@
 // The interface calls that only check their arguments and queue one message for the audio thread.
 
-#include "Core/CSeApiMessageExecutor.h"
 #include "Core/CSeChunkRing.h"
 #include "Core/CSeEventManager.h"
 #include "Core/CSeEventObject.h"
@@ -146,7 +145,10 @@ SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callb
     {
         // A post that returns 0 never calls back.
         g_pPlayingIdMgr->CancelCallback(params.playingId);
-        CSeApiMessageExecutor::ReleaseUnexecuted(message.header);
+        g_pPlayingIdMgr->ReleaseActionRef(params.playingId);
+        event->Release();
+        if (sources)
+            sources->Release();
         return SE_INVALID_PLAYING_ID;
     }
     return params.playingId;
