@@ -1,0 +1,40 @@
+#include "Engine/Engine.h"
+
+#include "GameObject/GameObjectManager.h"
+#include "Meta/MetaNotPOD.h"
+
+namespace Orlavane {
+
+namespace {
+
+Engine* s_engine = nullptr;
+
+void RegisterEngineMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPODNoCopy<Engine>);
+}
+
+}
+
+LF_META_DEFINE(Engine, "Engine", RegisterEngineMeta)
+
+Engine::Engine() : m_engineMessager(this)
+{
+    s_engine = this;
+    m_objectManager = new GameObjectManager;
+}
+
+Engine::~Engine()
+{
+    delete m_objectManager;
+    m_objectManager = nullptr;
+    if (s_engine == this)
+        s_engine = nullptr;
+}
+
+Engine* Engine::Instance()
+{
+    return s_engine;
+}
+
+}

@@ -1,0 +1,187 @@
+#include "GameObject/GameObject.h"
+
+#include "Engine/Engine.h"
+#include "GameObject/Children.h"
+#include "GameObject/GameObjectPrototype.h"
+#include "GameObject/ObjectSpace.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaComposite.h"
+#include "Meta/MetaHandleHolder.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/ReloadableMembers.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+namespace {
+
+u64 s_uniqueIdCounter = 0;
+
+MetaHandleHolder& ObjectTable()
+{
+    return *GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>();
+}
+
+}
+
+LF_META_DEFINE(GameObject, "GameObject", GameObject::RegisterMeta)
+
+void GameObject::RegisterMeta(MetaData* meta)
+{
+    meta->Set(new MetaComposite);
+    meta->Set(new DerivedMetaNotInstantiable<GameObject>);
+    meta->Set(new MetaHandleHolder(LF_OFFSET_OF(GameObject, m_handle)));
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, GameObject, m_protoName, 0);
+    LF_META_ADD_MEMBER(metaClass, GameObject, m_name, 0);
+    meta->Set(metaClass);
+}
+
+MetaData* GameObject::ComponentTypeAt(MetaData* type)
+{
+    u32 index = static_cast<u32>(type->ComponentId());
+    if (index >= ComponentCount())
+        return nullptr;
+    MetaComposite* composite = GetMetaData<GameObject>()->FindComponent<MetaComposite>();
+    if (!composite || index >= composite->m_components.Size())
+        return nullptr;
+    MetaData* registered = composite->m_components[index];
+    if (registered == type)
+        return registered;
+    // A refinement answers to its base's index; a type of another composite merely shares a number.
+    MetaInherited* inherited = type->FindComponent<MetaInherited>();
+    return inherited && inherited->m_bases.Find(registered) ? registered : nullptr;
+}
+
+u32 GameObject::ComponentCount()
+{
+    return GetMetaData<GameObject>()->ComponentCount();
+}
+
+GameObject::GameObject(GameObject* space, const String& name)
+    : m_space(space), m_name(this), m_objectMessager(this), m_uniqueId(++s_uniqueIdCounter)
+{
+    // The empty name enters nothing but tells the space.
+    m_name.Register();
+    if (space) {
+        if (space->Has<ObjectSpace>())
+            IntrusiveAppend(space->Get<ObjectSpace>()->m_objects, this);
+        else
+            LF_ERROR("Tried to add game object to a space that contained no object space");
+    }
+    Engine* engine = Engine::Instance();
+    ObjectComponent** table = Components();
+    u32 count = ComponentCount();
+    u32 initialised = 0;
+    try {
+        if (!name.Empty())
+            m_name.Set(name);
+        TakeHandle(ObjectTable(), this);
+        // Every component exists before the first is initialised; each one initialised can be
+        // reached by the later ones.
+        for (; initialised < count; ++initialised) {
+            if (ObjectComponent* component = table[initialised]) {
+                component->TakeHandle();
+                component->Initialize(space, engine);
+            }
+        }
+    } catch (...) {
+        DestroyComponents(initialised);
+        ObjectTable().Release(this);
+        if (m_space && m_listIndex >= 0)
+            IntrusiveRemove(m_space->Get<ObjectSpace>()->m_objects, this);
+        throw;
+    }
+}
+
+GameObject::~GameObject()
+{
+    if (m_parent) {
+        if (Children* children = m_parent->Get<Children>())
+            children->RemoveChild(this);
+    }
+    DestroyComponents(ComponentCount());
+    ObjectTable().Release(this);
+    // An object that joined no list (its space had no ObjectSpace) does not touch the space.
+    if (m_space && m_listIndex >= 0)
+        IntrusiveRemove(m_space->Get<ObjectSpace>()->m_objects, this);
+}
+
+void GameObject::DestroyComponents(u32 initialised)
+{
+    Engine* engine = Engine::Instance();
+    ObjectComponent** table = Components();
+    u32 count = ComponentCount();
+    // Table order, as for initialisation.
+    for (u32 i = 0; i < count; ++i) {
+        ObjectComponent* component = table[i];
+        if (!component)
+            continue;
+        component->ReleaseHandle();
+        if (i < initialised)
+            component->Uninitialize(m_space, engine);
+        component->~ObjectComponent();
+        table[i] = nullptr;
+    }
+}
+
+bool GameObject::Has(MetaData* type) const
+{
+    if (!ComponentTypeAt(type)) {
+        LF_ERROR("Tried to Has<%s>() when %s is not a component of GameObject", type->TypeName(), type->TypeName());
+        return false;
+    }
+    ObjectComponent* component = Components()[type->ComponentId()];
+    if (!component)
+        return false;
+    MetaData* own = component->GetMeta();
+    if (own == type)
+        return true;
+    MetaInherited* inherited = own->FindComponent<MetaInherited>();
+    return inherited && inherited->m_bases.Find(type);
+}
+
+ObjectComponent* GameObject::Get(MetaData* type) const
+{
+    MetaData* registered = ComponentTypeAt(type);
+    if (!registered) {
+        LF_ERROR("Tried to Get<%s>() when %s is not a component of GameObject", type->TypeName(), type->TypeName());
+        return nullptr;
+    }
+    ObjectComponent* component = Components()[type->ComponentId()];
+    if (!component)
+        LF_ERROR("Contained no component named '%s'", registered->TypeName());
+    return component;
+}
+
+GameObjectPrototype* GameObject::GetPrototype() const
+{
+    return GameObjectPrototype::Find(m_protoName.Range());
+}
+
+void GameObject::RefreshFromPrototype()
+{
+    GameObjectPrototype* prototype = GetPrototype();
+    if (!prototype)
+        return;
+    const Array<ObjectComponent*>& sources = prototype->GetComponents();
+    ObjectComponent** table = Components();
+    u32 count = ComponentCount();
+    for (u32 i = 0; i < count && i < sources.Size(); ++i) {
+        ObjectComponent* component = table[i];
+        ObjectComponent* source = sources[i];
+        if (!component || !source)
+            continue;
+        void* from = nullptr;
+        void* to = nullptr;
+        MetaData* sourceType = source->MostDerived(&from);
+        MetaData* ownType = component->MostDerived(&to);
+        // A shape changed in the prototype: the values are not laid out alike.
+        if (sourceType != ownType || !sourceType->FindComponent<MetaClass>())
+            continue;
+        CopyReloadableMembers(sourceType, from, to);
+    }
+}
+
+}

@@ -1,0 +1,44 @@
+#include "GameObject/ObjectComponent.h"
+
+#include "Meta/MetaHandleHolder.h"
+#include "Meta/MetaNotPOD.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterObjectComponentMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotInstantiable<ObjectComponent>);
+    meta->Set(new MetaHandleHolder(LF_OFFSET_OF(ObjectComponent, m_handle)));
+}
+
+MetaHandleHolder* TableOf(ObjectComponent& component, void** object)
+{
+    MetaData* type = component.MostDerived(object);
+    MetaHandleHolder* table = type->FindComponent<MetaHandleHolder>();
+    if (!table)
+        LF_ERROR("Component type %s has no handle table!", type->TypeName());
+    return table;
+}
+
+}
+
+LF_META_DEFINE(ObjectComponent, "ObjectComponent", RegisterObjectComponentMeta)
+
+void ObjectComponent::TakeHandle()
+{
+    void* object = nullptr;
+    if (MetaHandleHolder* table = TableOf(*this, &object))
+        Orlavane::TakeHandle(*table, object);
+}
+
+void ObjectComponent::ReleaseHandle()
+{
+    void* object = nullptr;
+    if (MetaHandleHolder* table = TableOf(*this, &object))
+        table->Release(object);
+}
+
+}

@@ -1,0 +1,9 @@
+#include "Gameplay/Rail.h"
+
+#include "GameObject/ComponentRegistration.h"
+
+namespace Orlavane {
+
+LF_META_DEFINE(Rail, "Rail", RegisterComponent<Rail>)
+
+}

@@ -1,0 +1,9 @@
+#include "Gameplay/Timeline.h"
+
+#include "GameObject/ComponentRegistration.h"
+
+namespace Orlavane {
+
+LF_META_DEFINE(Timeline, "Timeline", RegisterComponent<Timeline>)
+
+}

@@ -1,0 +1,9 @@
+#include "Graphics/Camera.h"
+
+#include "GameObject/ComponentRegistration.h"
+
+namespace Orlavane {
+
+LF_META_DEFINE(Camera, "Camera", RegisterComponent<Camera>)
+
+}
