@@ -78,6 +78,10 @@ bool HasMember(Serializer& serializer, StringRange name)
 
 const StringArray* DefaultComponentNames()
 {
+    // Outside a running engine (tools reading data files) there is no resource layer and so no
+    // defaults; with one, a missing list is reported there.
+    if (!ResourceManager::Instance())
+        return nullptr;
     RefVariant names = GetResourceRef(StringRange("DefaultComponents.trr"));
     if (!names.m_data || !names.m_type)
         return nullptr;
