@@ -9,9 +9,10 @@ namespace {
 
 Engine* s_engine = nullptr;
 
+// Made only by the program itself: a data file naming the type must not start a second engine.
 void RegisterEngineMeta(MetaData* meta)
 {
-    meta->Set(new DerivedMetaNotPODNoCopy<Engine>);
+    meta->Set(new DerivedMetaNotInstantiable<Engine>);
 }
 
 }

@@ -20,7 +20,7 @@ u64 s_uniqueIdCounter = 0;
 
 MetaHandleHolder& ObjectTable()
 {
-    return *GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>();
+    return *GameObjectHandle::s_table;
 }
 
 }
@@ -31,7 +31,8 @@ void GameObject::RegisterMeta(MetaData* meta)
 {
     meta->Set(new MetaComposite);
     meta->Set(new DerivedMetaNotInstantiable<GameObject>);
-    meta->Set(new MetaHandleHolder(LF_OFFSET_OF(GameObject, m_handle)));
+    GameObjectHandle::s_table = new MetaHandleHolder(LF_OFFSET_OF(GameObject, m_handle));
+    meta->Set(GameObjectHandle::s_table);
     MetaClass* metaClass = new MetaClass;
     LF_META_ADD_MEMBER(metaClass, GameObject, m_protoName, 0);
     LF_META_ADD_MEMBER(metaClass, GameObject, m_name, 0);

@@ -12,9 +12,10 @@ namespace Orlavane {
 
 namespace {
 
+// Made only by the engine: a second manager would delete every object when it goes.
 void RegisterGameObjectManagerMeta(MetaData* meta)
 {
-    meta->Set(new DerivedMetaNotPODNoCopy<GameObjectManager>);
+    meta->Set(new DerivedMetaNotInstantiable<GameObjectManager>);
 }
 
 std::size_t RoundUp16(std::size_t size)
@@ -72,7 +73,7 @@ GameObject* GameObjectManager::CreateFromPrototype(const GameObjectPrototype& pr
                                                    const String& name)
 {
     // Refuse a full table before anything is built.
-    ReserveHandleSlot(*GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>());
+    ReserveHandleSlot(*GameObjectHandle::s_table);
 
     u32 count = GameObject::ComponentCount();
     const Array<ObjectComponent*>& source = prototype.GetComponents();
@@ -153,7 +154,7 @@ void GameObjectManager::Update()
 void GameObjectManager::DestroyAll()
 {
     m_busy = true;
-    MetaHandleHolder* table = GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>();
+    MetaHandleHolder* table = GameObjectHandle::s_table;
     // Slots are read afresh each time: deleting one object may delete others (and so free their
     // slots) before the walk reaches them.
     for (u32 i = 0; table && i < table->SlotCount(); ++i) {

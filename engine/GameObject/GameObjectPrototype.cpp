@@ -225,7 +225,7 @@ Array<GameObject*> GameObjectPrototype::FindInstances() const
 {
     Array<GameObject*> instances;
     InstanceCollector collector{&m_name, &instances};
-    if (MetaHandleHolder* objects = GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>())
+    if (MetaHandleHolder* objects = GameObjectHandle::s_table)
         objects->ForEach(VariantFunction::BindMember(&collector, &InstanceCollector::Visit));
     return instances;
 }

@@ -3,6 +3,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TypeHandle.h"
+#include "Resource/Resource.h"
 #include "Meta/MetaHandleHolder.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +178,19 @@ TEST_F(ObjectTest, ObjectsAreMadeFromPrototypeFilesByName)
 
     EXPECT_EQ(Create("Missing"), nullptr);
     EXPECT_TRUE(m_errors.Contains("Missing.trr"));
+}
+
+TEST_F(ObjectTest, DataFilesCannotMakeAnEngineOrAManager)
+{
+    Write("Manager.trr", "resource = {\n  GameObjectManager = { },\n}\n");
+    Write("Engine.trr", "resource = {\n  Engine = { },\n}\n");
+    Start();
+    auto prototype = NewPrototype<>();
+    GameObjectHandle survivor = Build(*prototype)->GetHandle();
+    // Reading them again after the objects exist changes nothing.
+    m_resources->GetResource(StringRange("Manager.trr"))->Reload();
+    m_resources->GetResource(StringRange("Engine.trr"))->Reload();
+    EXPECT_EQ(m_errors.Count("Cannot new uinstantiable class"), 4u) << Reports();
+    EXPECT_TRUE(survivor.IsValid());
+    EXPECT_EQ(Engine::Instance(), m_engine.get());
 }

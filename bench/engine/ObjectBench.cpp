@@ -1,0 +1,179 @@
+// Game objects: creating and destroying 100,000 objects from a six-component prototype, in one
+// block each, against the same objects whose six components are allocated one by one; and
+// resolving object handles against looking objects up in a std::unordered_map.
+#include "Containers/Allocation.h"
+#include "Engine/Engine.h"
+#include "GameObject/Children.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/GameObjectPrototype.h"
+#include "GameObject/Transform.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RenderComponent.h"
+#include "Meta/MetaStartup.h"
+#include "Physics/ColliderBox.h"
+#include "Physics/RigidBody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+using namespace Orlavane;
+
+namespace {
+
+constexpr int ObjectCount = 100000;
+// At most 65,535 objects live at once (a handle's slot index has 16 bits): the 100,000 are made
+// and destroyed in two rounds.
+constexpr int RoundSize = ObjectCount / 2;
+
+struct World {
+    World()
+    {
+        StartMeta();
+        engine = new Engine;
+        prototype = new GameObjectPrototype;
+        for (MetaData* type : {GetMetaData<Transform>(), GetMetaData<Children>(), GetMetaData<RigidBody>(),
+                               GetMetaData<ColliderBox>(), GetMetaData<Camera>(), GetMetaData<RenderComponent>()})
+            prototype->SetComponent(type, nullptr);
+    }
+    Engine* engine;
+    GameObjectPrototype* prototype;
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+void CreateAndDestroyFromPrototype(benchmark::State& state)
+{
+    World& world = TheWorld();
+    GameObjectManager& objects = *world.engine->GetObjectManager();
+    std::vector<GameObjectHandle> handles(RoundSize);
+    for (auto _ : state) {
+        for (int round = 0; round < ObjectCount / RoundSize; ++round) {
+            for (GameObjectHandle& handle : handles)
+                handle = objects.CreateFromPrototype(*world.prototype, nullptr, String())->GetHandle();
+            for (const GameObjectHandle& handle : handles)
+                objects.Destroy(handle);
+            objects.Update();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * ObjectCount);
+}
+BENCHMARK(CreateAndDestroyFromPrototype)->Unit(benchmark::kMillisecond);
+
+// The same objects with the same work (handles, messager, initialisation), except that the
+// block holds only the header and the table and every component is an allocation of its own.
+void CreateAndDestroyComponentByComponent(benchmark::State& state)
+{
+    World& world = TheWorld();
+    u32 count = GameObject::ComponentCount();
+    const Array<ObjectComponent*>& source = world.prototype->GetComponents();
+    struct Loose {
+        GameObject* object;
+        void* parts[6];
+    };
+    std::vector<Loose> objects(RoundSize);
+    for (auto _ : state) {
+        for (int round = 0; round < ObjectCount / RoundSize; ++round) {
+            for (Loose& loose : objects) {
+                void* block = AlignedAlloc(sizeof(GameObject) + count * sizeof(ObjectComponent*));
+                ObjectComponent** table = GameObject::TableOf(block);
+                int part = 0;
+                for (u32 i = 0; i < count; ++i) {
+                    table[i] = nullptr;
+                    if (ObjectComponent* component = source[i]) {
+                        void* original = nullptr;
+                        MetaData* type = component->MostDerived(&original);
+                        void* copy = AlignedAlloc(type->Size());
+                        type->CopyConstruct(copy, original);
+                        loose.parts[part++] = copy;
+                        table[i] = reinterpret_cast<ObjectComponent*>(static_cast<unsigned char*>(copy) +
+                                                                      (reinterpret_cast<unsigned char*>(component) -
+                                                                       static_cast<unsigned char*>(original)));
+                        table[i]->m_owner = static_cast<GameObject*>(block);
+                    }
+                }
+                loose.object = new (block) GameObject(nullptr, String());
+            }
+            for (Loose& loose : objects) {
+                loose.object->~GameObject();
+                AlignedFree(loose.object);
+                for (void* part : loose.parts)
+                    AlignedFree(part);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * ObjectCount);
+}
+BENCHMARK(CreateAndDestroyComponentByComponent)->Unit(benchmark::kMillisecond);
+
+struct Population {
+    std::vector<GameObjectHandle> handles;
+    std::vector<u64> ids;
+    std::unordered_map<u64, GameObject*> byId;
+};
+
+// 10,000 live objects, visited in a shuffled order.
+Population& ThePopulation()
+{
+    static Population population = [] {
+        World& world = TheWorld();
+        Population made;
+        for (int i = 0; i < 10000; ++i) {
+            GameObject* object = world.engine->GetObjectManager()->CreateFromPrototype(*world.prototype, nullptr, String());
+            made.handles.push_back(object->GetHandle());
+            made.ids.push_back(object->GetUniqueId());
+            made.byId.emplace(object->GetUniqueId(), object);
+        }
+        std::mt19937 random(7);
+        std::vector<std::size_t> order(made.handles.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        Population shuffled;
+        for (std::size_t i : order) {
+            shuffled.handles.push_back(made.handles[i]);
+            shuffled.ids.push_back(made.ids[i]);
+        }
+        shuffled.byId = std::move(made.byId);
+        return shuffled;
+    }();
+    return population;
+}
+
+void ResolveHandles(benchmark::State& state)
+{
+    Population& population = ThePopulation();
+    for (auto _ : state) {
+        u64 sum = 0;
+        for (const GameObjectHandle& handle : population.handles)
+            sum += GameObjectManager::Get(handle)->GetUniqueId();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(population.handles.size()));
+}
+BENCHMARK(ResolveHandles);
+
+void LookUpUnorderedMap(benchmark::State& state)
+{
+    Population& population = ThePopulation();
+    for (auto _ : state) {
+        u64 sum = 0;
+        for (u64 id : population.ids)
+            sum += population.byId.find(id)->second->GetUniqueId();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(population.ids.size()));
+}
+BENCHMARK(LookUpUnorderedMap);
+
+}
+
+BENCHMARK_MAIN();
