@@ -2,6 +2,8 @@
 
 #include "Memory/SeNew.h"
 
+#include <iterator>
+
 namespace SE
 {
 namespace
