@@ -1,10 +1,91 @@
 #include "GameObject/Children.h"
 
+#include "Engine/Engine.h"
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/GameObjectManager.h"
+#include "Meta/MetaClass.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(Children, "Children", RegisterComponent<Children>)
+namespace {
+
+void RegisterChildrenMeta(MetaData* meta)
+{
+    RegisterComponent<Children>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Children, m_instances, 0);
+    LF_META_ADD_MEMBER(metaClass, Children, m_rotationOffset, 0);
+    meta->Set(metaClass);
+}
+
+}
+
+LF_META_DEFINE(Children, "Children", RegisterChildrenMeta)
+
+void Children::Initialize(GameObject* space, Engine*)
+{
+    m_handles.Clear();
+    m_objects.Clear();
+    m_localTransforms.Clear();
+    for (const GameObjectInstance& instance : m_instances) {
+        GameObject* child = instance.Instantiate(space);
+        if (!child)
+            continue;
+        m_handles.PushBack(child->GetHandle());
+        if (child->Has<Transform>())
+            m_localTransforms.PushBack(*child->Get<Transform>());
+        else
+            m_localTransforms.PushBack(Transform());
+        child->SetParent(m_owner);
+        m_objects.PushBack(child);
+    }
+    // The owner's transform is initialised after this component: the children are placed with
+    // the values it will have then, so that a scale left unset does not flatten them.
+    if (HasSibling<Transform>())
+        GetSibling<Transform>()->Sanitize();
+    UpdateChildren();
+}
+
+void Children::Uninitialize(GameObject*, Engine* engine)
+{
+    // The children may outlive this component when their destruction is queued: they must not
+    // reach back into it.
+    for (GameObject* child : m_objects)
+        child->SetParent(nullptr);
+    m_objects.Clear();
+    m_localTransforms.Clear();
+    GameObjectManager* objects = engine ? engine->GetObjectManager() : nullptr;
+    for (const GameObjectHandle& handle : m_handles) {
+        if (objects && handle.IsValid())
+            objects->Destroy(handle);
+    }
+}
+
+void Children::UpdateChildren()
+{
+    if (m_objects.Empty())
+        return;
+    Transform* parent = GetSibling<Transform>();
+    if (!parent)
+        return;
+    const Vector& position = parent->GetPosition();
+    const Matrix& rotation = parent->GetRotation();
+    const Vector& scale = parent->GetScale();
+    Vector pivot = m_rotationOffset + position;
+    for (std::size_t i = 0; i < m_objects.Size(); ++i) {
+        Transform* child = m_objects[i]->Get<Transform>();
+        if (!child)
+            continue;
+        const Transform& local = m_localTransforms[i];
+        const Vector& localPosition = local.GetPosition();
+        Vector placed(localPosition.x + position.x, localPosition.y + position.y, localPosition.z + position.z, 1.0f);
+        Vector offset = placed - pivot;
+        const Vector& localScale = local.GetScale();
+        child->Set(pivot + offset * rotation, local.GetRotation() * rotation,
+                   Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
+    }
+}
 
 GameObject* Children::FindChild(StringRange name) const
 {
@@ -20,6 +101,8 @@ void Children::RemoveChild(GameObject* child)
     for (std::size_t i = 0; i < m_objects.Size(); ++i) {
         if (m_objects[i] == child) {
             m_objects.EraseAt(i);
+            if (i < m_localTransforms.Size())
+                m_localTransforms.EraseAt(i);
             return;
         }
     }

@@ -1,9 +1,144 @@
 #include "GameObject/Transform.h"
 
+#include "GameObject/Children.h"
 #include "GameObject/ComponentRegistration.h"
+#include "Meta/MetaClass.h"
+#include "Shared/ReportError.h"
+#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(Transform, "Transform", RegisterComponent<Transform>)
+namespace {
+
+// None of the three reloads: refreshing an object from its prototype never moves it.
+void RegisterTransformMeta(MetaData* meta)
+{
+    RegisterComponent<Transform>(meta);
+    MetaClass* metaClass = new MetaClass;
+    metaClass->AddGetSet(String::FromLiteral("Position"), GetMetaData<Vector>(), 0,
+                         VariantFunction::FromMethod<&Transform::GetPosition>(),
+                         VariantFunction::FromMethod<&Transform::SetPosition>());
+    metaClass->AddGetSet(String::FromLiteral("Rotation"), GetMetaData<Matrix>(), 0,
+                         VariantFunction::FromMethod<&Transform::GetRotation>(),
+                         VariantFunction::FromMethod<&Transform::SetRotation>());
+    metaClass->AddGetSet(String::FromLiteral("Scale"), GetMetaData<Vector>(), 0,
+                         VariantFunction::FromMethod<&Transform::GetScale>(),
+                         VariantFunction::FromMethod<&Transform::SetScale>());
+    meta->Set(metaClass);
+}
+
+// 2^-23: below it a scale is taken to be unset.
+constexpr float SmallestScale = 1.0f / 8388608.0f;
+
+}
+
+LF_META_DEFINE(Transform, "Transform", RegisterTransformMeta)
+
+Transform::Transform(const Transform& other)
+    : ObjectComponent(other), m_position(other.m_position), m_rotation(other.m_rotation), m_scale(other.m_scale)
+{
+}
+
+Transform& Transform::operator=(const Transform& other)
+{
+    ObjectComponent::operator=(other);
+    m_position = other.m_position;
+    m_rotation = other.m_rotation;
+    m_scale = other.m_scale;
+    m_worldMatrix = other.m_worldMatrix;
+    Changed();
+    return *this;
+}
+
+void Transform::Initialize(GameObject*, Engine*)
+{
+    Sanitize();
+}
+
+void Transform::Sanitize()
+{
+    m_position.w = 1.0f;
+    if (Dot(m_scale, m_scale) < SmallestScale)
+        m_scale = Vector::s_oneXYZ;
+    m_dirty = true;
+}
+
+void Transform::SetPosition(const Vector& position)
+{
+    m_position = position;
+    Changed();
+}
+
+void Transform::SetRotation(const Matrix& rotation)
+{
+    m_rotation = rotation;
+    Changed();
+}
+
+void Transform::SetScale(const Vector& scale)
+{
+    m_scale = scale;
+    Changed();
+}
+
+void Transform::Set(const Vector& position, const Matrix& rotation, const Vector& scale)
+{
+    m_position = position;
+    m_rotation = rotation;
+    m_scale = scale;
+    Changed();
+}
+
+void Transform::Changed()
+{
+    m_dirty = true;
+    if (HasSibling<Children>())
+        GetSibling<Children>()->UpdateChildren();
+}
+
+void Transform::WarnModify(const char* what) const
+{
+    if (HasSibling<Children>())
+        LF_ERROR("Cannot use %s on objects with children. Switch to Get/Set.", what);
+}
+
+Vector& Transform::ModifyPosition()
+{
+    WarnModify("ModifyPosition");
+    m_dirty = true;
+    return m_position;
+}
+
+Matrix& Transform::ModifyRotation()
+{
+    WarnModify("ModifyRotation");
+    m_dirty = true;
+    return m_rotation;
+}
+
+Vector& Transform::ModifyScale()
+{
+    WarnModify("ModifyScale");
+    m_dirty = true;
+    return m_scale;
+}
+
+const Matrix& Transform::GetWorldMatrix()
+{
+    if (!m_dirty)
+        return m_worldMatrix;
+    Matrix::Multiply(m_worldMatrix, Matrix::Scale(m_scale.x, m_scale.y, m_scale.z), m_rotation);
+    m_worldMatrix.m_3 = Vector(m_position.x, m_position.y, m_position.z, 1.0f);
+    m_dirty = false;
+    return m_worldMatrix;
+}
+
+void Transform::RotateAbout(const Matrix& rotation, const Vector& pivot)
+{
+    Vector offset = m_position - pivot;
+    m_rotation = m_rotation * rotation;
+    m_position = pivot + offset * rotation;
+    m_dirty = true;
+}
 
 }

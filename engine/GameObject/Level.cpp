@@ -1,0 +1,75 @@
+#include "GameObject/Level.h"
+
+#include "FileIO/File.h"
+#include "FileIO/Path.h"
+#include "GameObject/GameObject.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/ResourceManager.h"
+#include "Serialization/JSONOutput.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterLevelMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<Level>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Level, m_objects, 0);
+    LF_META_ADD_MEMBER(metaClass, Level, m_groups, 0);
+    LF_META_ADD_MEMBER(metaClass, Level, m_properties, 1);
+    meta->Set(metaClass);
+}
+
+}
+
+LF_META_DEFINE(Level, "Level", RegisterLevelMeta)
+
+Array<GameObject*> Level::Instantiate(GameObject* space) const
+{
+    Array<GameObject*> objects;
+    for (const GameObjectInstance& instance : m_objects) {
+        if (GameObject* object = instance.Instantiate(space))
+            objects.PushBack(object);
+    }
+    return objects;
+}
+
+String Level::ToFileText()
+{
+    MetaData* type = GetMetaData<Level>();
+    JSONOutput output;
+    output.BeginMember(StringRange("resource"));
+    String typeName = type->Name();
+    output.SerializeName(RefVariant::Of(typeName));
+    type->Serialize(output, this, StringRange(Serializer::NextName));
+    output.EndMember();
+    return String::FromRange(output.Text());
+}
+
+bool Level::Save(const String& path)
+{
+    String text = ToFileText();
+    File file(Path(path.Range()), File::OpenWrite, 2);
+    if (!file.IsOpen())
+        return false;
+    file.Write(text.CStr(), static_cast<u32>(text.Size()));
+    return true;
+}
+
+Level* GetLevel(StringRange name)
+{
+    String file = String::Concat(name, StringRange(".trr"));
+    RefVariant object = GetResourceRef(file.Range());
+    if (!object.m_data || !object.m_type)
+        return nullptr;
+    if (object.m_type != GetMetaData<Level>()) {
+        LF_ERROR("%s holds a %s, not a level!", file.CStr(), object.m_type->TypeName());
+        return nullptr;
+    }
+    return static_cast<Level*>(object.m_data);
+}
+
+}
