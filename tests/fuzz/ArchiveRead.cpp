@@ -1,11 +1,11 @@
 // fuzz-target-of: engine
 // Packed archives from arbitrary bytes (mutated real encrypted zips): opening, walking and
 // looking entries up report what they cannot read and never crash, hang or read out of bounds.
+#include "FuzzSetup.h"
+
 #include "Containers/Array.h"
 #include "Containers/String.h"
 #include "FileIO/ResourceUnpackager.h"
-#include "Shared/OutputHandler.h"
-#include "Shared/OutputManagerImpl.h"
 #include "Shared/StringBuilder.h"
 
 #include <cstdint>
@@ -15,20 +15,9 @@
 #include <unistd.h>
 
 using namespace Orlavane;
+using FuzzSetup::Check;
 
 namespace {
-
-class QuietHandler : public OutputHandler {
-public:
-    bool HandleError(StringRange) override { return false; }
-    void Print(StringRange) override {}
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The archive reader opens files by path: each input is written to this one scratch file.
 std::string& ScratchPath()
@@ -46,9 +35,7 @@ void RemoveScratch()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static OutputManagerImpl manager;
-    manager.AddHandler(new QuietHandler);
-    OutputManager::SetInstance(&manager);
+    FuzzSetup::QuietOutput();
     char pattern[] = "/tmp/lf-fuzz-archive-XXXXXX";
     int handle = mkstemp(pattern);
     Check(handle >= 0);

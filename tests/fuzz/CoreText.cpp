@@ -1,44 +1,26 @@
 // fuzz-target-of: engine
 // Text forms, ranges, the parser and a hash map driven by arbitrary bytes: nothing may read out
 // of bounds, and every text that can be written so that it reads back does.
+#include "FuzzSetup.h"
+
 #include "Containers/Array.h"
 #include "Containers/HashMap.h"
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Containers/StringText.h"
-#include "Shared/OutputHandler.h"
-#include "Shared/OutputManagerImpl.h"
 #include "Shared/Parser.h"
 #include "Shared/StringBuilder.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 using namespace Orlavane;
-
-namespace {
-
-class QuietHandler : public OutputHandler {
-public:
-    bool HandleError(StringRange) override { return false; }
-    void Print(StringRange) override {}
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}
+using FuzzSetup::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static OutputManagerImpl manager;
-    manager.AddHandler(new QuietHandler);
-    OutputManager::SetInstance(&manager);
+    FuzzSetup::QuietOutput();
     return 0;
 }
 

@@ -1,29 +1,17 @@
 // fuzz-target-of: engine
 // Path texts from arbitrary bytes: parsing never reads outside the text, the ranges always lie
 // inside the path's own text, parsing again changes nothing, and copies re-base their ranges.
+#include "FuzzSetup.h"
+
 #include "FileIO/Path.h"
-#include "Shared/OutputHandler.h"
-#include "Shared/OutputManagerImpl.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 using namespace Orlavane;
+using FuzzSetup::Check;
 
 namespace {
-
-class QuietHandler : public OutputHandler {
-public:
-    bool HandleError(StringRange) override { return false; }
-    void Print(StringRange) override {}
-};
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool Inside(StringRange range, const Path& path)
 {
@@ -53,9 +41,7 @@ void CheckRanges(const Path& path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static OutputManagerImpl manager;
-    manager.AddHandler(new QuietHandler);
-    OutputManager::SetInstance(&manager);
+    FuzzSetup::QuietOutput();
     return 0;
 }
 
