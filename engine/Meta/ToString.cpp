@@ -136,6 +136,24 @@ void ReadSigned(T& value, StringRange& cursor)
     value = static_cast<T>(magnitude);
 }
 
+template <typename T>
+void ReadInteger(T& value, StringRange& cursor)
+{
+    if constexpr (std::is_signed_v<T>)
+        ReadSigned(value, cursor);
+    else
+        ReadUnsigned(value, cursor);
+}
+
+template <typename T>
+void WriteInteger(T value, StringBuilder& builder)
+{
+    if constexpr (std::is_signed_v<T>)
+        AppendFormatted(builder, "%lli", static_cast<long long>(value));
+    else
+        AppendFormatted(builder, "%llu", static_cast<unsigned long long>(value));
+}
+
 // 10 raised to magnitude, by repeated squaring.
 double PowerOfTen(u64 magnitude)
 {
@@ -293,85 +311,27 @@ void TextForm<bool>::Read(bool& value, StringRange& cursor)
     }
 }
 
-void TextForm<i8>::Write(i8 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%i", static_cast<int>(value));
-}
+// The integer types' text forms differ only in their type.
+#define LF_INTEGER_TEXT_FORM(Type)                                                                 \
+    void TextForm<Type>::Write(Type value, StringBuilder& builder)                                 \
+    {                                                                                              \
+        WriteInteger(value, builder);                                                              \
+    }                                                                                              \
+    void TextForm<Type>::Read(Type& value, StringRange& cursor)                                    \
+    {                                                                                              \
+        ReadInteger(value, cursor);                                                                \
+    }
 
-void TextForm<i8>::Read(i8& value, StringRange& cursor)
-{
-    ReadSigned(value, cursor);
-}
+LF_INTEGER_TEXT_FORM(i8)
+LF_INTEGER_TEXT_FORM(i16)
+LF_INTEGER_TEXT_FORM(i32)
+LF_INTEGER_TEXT_FORM(i64)
+LF_INTEGER_TEXT_FORM(u8)
+LF_INTEGER_TEXT_FORM(u16)
+LF_INTEGER_TEXT_FORM(u32)
+LF_INTEGER_TEXT_FORM(u64)
 
-void TextForm<i16>::Write(i16 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%i", static_cast<int>(value));
-}
-
-void TextForm<i16>::Read(i16& value, StringRange& cursor)
-{
-    ReadSigned(value, cursor);
-}
-
-void TextForm<i32>::Write(i32 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%i", value);
-}
-
-void TextForm<i32>::Read(i32& value, StringRange& cursor)
-{
-    ReadSigned(value, cursor);
-}
-
-void TextForm<i64>::Write(i64 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%lli", static_cast<long long>(value));
-}
-
-void TextForm<i64>::Read(i64& value, StringRange& cursor)
-{
-    ReadSigned(value, cursor);
-}
-
-void TextForm<u8>::Write(u8 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%u", static_cast<unsigned>(value));
-}
-
-void TextForm<u8>::Read(u8& value, StringRange& cursor)
-{
-    ReadUnsigned(value, cursor);
-}
-
-void TextForm<u16>::Write(u16 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%u", static_cast<unsigned>(value));
-}
-
-void TextForm<u16>::Read(u16& value, StringRange& cursor)
-{
-    ReadUnsigned(value, cursor);
-}
-
-void TextForm<u32>::Write(u32 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%u", static_cast<unsigned>(value));
-}
-
-void TextForm<u32>::Read(u32& value, StringRange& cursor)
-{
-    ReadUnsigned(value, cursor);
-}
-
-void TextForm<u64>::Write(u64 value, StringBuilder& builder)
-{
-    AppendFormatted(builder, "%llu", static_cast<unsigned long long>(value));
-}
-
-void TextForm<u64>::Read(u64& value, StringRange& cursor)
-{
-    ReadUnsigned(value, cursor);
-}
+#undef LF_INTEGER_TEXT_FORM
 
 void TextForm<float>::Write(float value, StringBuilder& builder)
 {
