@@ -135,6 +135,17 @@ inline std::size_t PresentSlots(RefVariant** args)
     return count;
 }
 
+// The slot's value seen as Value (a RefVariant parameter takes the slot itself); null for a
+// missing argument or one that does not convert.
+template <typename Value>
+Value* SlotAs(RefVariant* slot)
+{
+    if constexpr (std::is_same_v<Value, RefVariant>)
+        return slot;
+    else
+        return slot ? slot->As<Value>() : nullptr;
+}
+
 // One argument converted to the parameter's type, built in place (it may point at itself).
 // A missing argument, or one that does not convert, gives the parameter a default value.
 template <typename P>
@@ -142,12 +153,8 @@ class Argument {
     using Value = std::remove_cvref_t<P>;
 
 public:
-    explicit Argument(RefVariant* slot)
+    explicit Argument(RefVariant* slot) : m_pointer(SlotAs<Value>(slot))
     {
-        if constexpr (std::is_same_v<Value, RefVariant>)
-            m_pointer = slot;
-        else
-            m_pointer = slot ? slot->As<Value>() : nullptr;
         if (!m_pointer)
             m_pointer = &m_fallback.emplace();
     }
@@ -167,13 +174,7 @@ class Argument<P*> {
     using Value = std::remove_cv_t<P>;
 
 public:
-    explicit Argument(RefVariant* slot)
-    {
-        if constexpr (std::is_same_v<Value, RefVariant>)
-            m_pointer = slot;
-        else
-            m_pointer = slot ? slot->As<Value>() : nullptr;
-    }
+    explicit Argument(RefVariant* slot) : m_pointer(SlotAs<Value>(slot)) {}
     Argument(const Argument&) = delete;
     Argument& operator=(const Argument&) = delete;
 
