@@ -3,6 +3,7 @@
 #include "Containers/String.h"
 
 #include "ErrorCapture.h"
+#include "Tracked.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,9 @@
 #include <vector>
 
 using namespace Orlavane;
+using ContainerTest::Tracked;
 
 namespace {
-
-// Counts live instances, so leaks and double destruction show.
-struct Tracked {
-    static inline int live = 0;
-    Tracked(int v = 0) : value(v) { ++live; }
-    Tracked(const Tracked& other) : value(other.value) { ++live; }
-    Tracked& operator=(const Tracked&) = default;
-    ~Tracked() { --live; }
-    int value;
-};
 
 std::vector<int> Values(const Array<Tracked>& array)
 {

@@ -2,6 +2,7 @@
 #include "Containers/String.h"
 
 #include "ErrorCapture.h"
+#include "Tracked.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace Orlavane;
+using ContainerTest::Tracked;
 
 namespace {
 
@@ -35,15 +37,6 @@ std::ptrdiff_t CellIndex(const IntMap& map, const IntMap::Cell* cell)
 {
     return cell - map.Cells();
 }
-
-struct Tracked {
-    static inline int live = 0;
-    Tracked(int v = 0) : value(v) { ++live; }
-    Tracked(const Tracked& other) : value(other.value) { ++live; }
-    Tracked& operator=(const Tracked&) = default;
-    ~Tracked() { --live; }
-    int value;
-};
 
 struct alignas(16) Wide {
     float lanes[4];
