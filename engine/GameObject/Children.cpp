@@ -33,10 +33,8 @@ void Children::Initialize(GameObject* space, Engine*)
         if (!child)
             continue;
         m_handles.PushBack(child->GetHandle());
-        if (child->Has<Transform>())
-            m_localTransforms.PushBack(*child->Get<Transform>());
-        else
-            m_localTransforms.PushBack(Transform());
+        Transform* placement = Transform::Find(child);
+        m_localTransforms.PushBack(placement ? *placement : Transform());
         child->SetParent(m_owner);
         m_objects.PushBack(child);
     }
@@ -74,7 +72,8 @@ void Children::UpdateChildren()
     const Vector& scale = parent->GetScale();
     Vector pivot = m_rotationOffset + position;
     for (std::size_t i = 0; i < m_objects.Size(); ++i) {
-        Transform* child = m_objects[i]->Get<Transform>();
+        // A child without a transform has nothing to place.
+        Transform* child = Transform::Find(m_objects[i]);
         if (!child)
             continue;
         const Transform& local = m_localTransforms[i];
@@ -85,6 +84,11 @@ void Children::UpdateChildren()
         child->Set(pivot + offset * rotation, local.GetRotation() * rotation,
                    Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
     }
+}
+
+Children* Children::Find(const GameObject* object)
+{
+    return object ? static_cast<Children*>(object->Components()[GetMetaData<Children>()->ComponentId()]) : nullptr;
 }
 
 GameObject* Children::FindChild(StringRange name) const

@@ -36,6 +36,10 @@ public:
     const Array<GameObject*>& GetObjects() const { return m_objects; }
     const Array<Transform>& GetLocalTransforms() const { return m_localTransforms; }
 
+    // The object's children component, or null, without a report: the slot holds exactly this
+    // type.
+    static Children* Find(const GameObject* object);
+
     // The descriptions of the children to create, in order.
     Array<GameObjectInstance> m_instances;
     Array<GameObjectHandle> m_handles;

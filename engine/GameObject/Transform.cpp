@@ -2,6 +2,7 @@
 
 #include "GameObject/Children.h"
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
 #include "Meta/MetaClass.h"
 #include "Shared/ReportError.h"
 #include "Shared/VariantFunction.h"
@@ -92,13 +93,13 @@ void Transform::Set(const Vector& position, const Matrix& rotation, const Vector
 void Transform::Changed()
 {
     m_dirty = true;
-    if (HasSibling<Children>())
-        GetSibling<Children>()->UpdateChildren();
+    if (Children* children = Children::Find(m_owner))
+        children->UpdateChildren();
 }
 
 void Transform::WarnModify(const char* what) const
 {
-    if (HasSibling<Children>())
+    if (Children::Find(m_owner))
         LF_ERROR("Cannot use %s on objects with children. Switch to Get/Set.", what);
 }
 
@@ -121,6 +122,11 @@ Vector& Transform::ModifyScale()
     WarnModify("ModifyScale");
     m_dirty = true;
     return m_scale;
+}
+
+Transform* Transform::Find(const GameObject* object)
+{
+    return object ? static_cast<Transform*>(object->Components()[GetMetaData<Transform>()->ComponentId()]) : nullptr;
 }
 
 const Matrix& Transform::GetWorldMatrix()

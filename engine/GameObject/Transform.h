@@ -48,6 +48,9 @@ public:
 
     bool IsDirty() const { return m_dirty; }
 
+    // The object's transform, or null, without a report: the slot holds exactly this type.
+    static Transform* Find(const GameObject* object);
+
 private:
     // Marks the matrix stale and moves the children.
     void Changed();
