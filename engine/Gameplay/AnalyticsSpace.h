@@ -1,6 +1,6 @@
 #pragma once
-// The space component that turns game messages into analytics reports. Registered here so the
-// component table keeps its order; its reports come with the game flow.
+// The space component that turns game messages into analytics reports. Least version until the
+// game flow arrives: it hears "QuitLevel" on its space object and sends no report.
 #include "GameObject/ObjectComponent.h"
 
 namespace Orlavane {
@@ -9,8 +9,12 @@ class AnalyticsSpace : public ObjectComponent {
 public:
     LF_OBJECT(AnalyticsSpace)
 
-    void Initialize(GameObject*, Engine*) override {}
+    // Listens for "QuitLevel" on the space object.
+    void Initialize(GameObject* space, Engine* engine) override;
     void Uninitialize(GameObject*, Engine*) override {}
+
+    // The handler of "QuitLevel", sent when the program ends: the report of the level left.
+    void OnQuitLevel();
 };
 
 LF_META_DECLARE(AnalyticsSpace)

@@ -1,0 +1,190 @@
+#include "Engine/SystemManager.h"
+
+#include "Engine/System.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Meta/VectorMetaArray.h"
+#include "Platform/Clock.h"
+#include "Resource/ReloadHooks.h"
+#include "Resource/ResourceManager.h"
+#include "Shared/ReportError.h"
+#include "Shared/Variant.h"
+
+namespace Orlavane {
+
+namespace {
+
+// The manager whose systems a reloaded system file refreshes.
+SystemManager* s_reloadTarget = nullptr;
+
+// Made only by the engine.
+void RegisterSystemManagerMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotInstantiable<SystemManager>);
+}
+
+bool IsSystemType(MetaData* type)
+{
+    MetaInherited* inherited = type->FindComponent<MetaInherited>();
+    return inherited && inherited->m_bases.Find(GetMetaData<System>());
+}
+
+// A reloaded system file: the running system of its exact type, seen as its most-derived object.
+void* FindRunningSystem(MetaData* type)
+{
+    if (!s_reloadTarget || !type || !IsSystemType(type) || !s_reloadTarget->HasSystem(type))
+        return nullptr;
+    void* object = nullptr;
+    s_reloadTarget->GetSystem(type)->GetVirtualMeta(&object);
+    return object;
+}
+
+// Every field in registration order, then every property, each through a Variant.
+void CopyAllMembers(MetaData* type, void* from, void* to)
+{
+    MetaClass* members = type->FindComponent<MetaClass>();
+    if (!members)
+        return;
+    for (const RawMember& member : members->m_rawMembers) {
+        Variant value = Variant::FromRefVariant(RefVariant(static_cast<char*>(from) + member.offset, member.type));
+        RefVariant::ConvertCopy(RefVariant(static_cast<char*>(to) + member.offset, member.type),
+                                RefVariant::FromVariant(value));
+    }
+    RefVariant source(from, type);
+    RefVariant destination(to, type);
+    for (const GetSetMember& member : members->m_getSetMembers) {
+        Variant value;
+        members->CallGetter(member, source, value);
+        Variant ignored;
+        member.setter.Call2(ignored, destination, RefVariant::FromVariant(value));
+    }
+}
+
+}
+
+LF_META_DEFINE(SystemManager, "SystemManager", RegisterSystemManagerMeta)
+LF_META_DEFINE(Array<float>, "Array<float>", RegisterArrayMeta<float>)
+
+SystemManager::SystemManager()
+{
+    s_reloadTarget = this;
+    GetReloadHooks().findRunningSystem = &FindRunningSystem;
+}
+
+SystemManager::~SystemManager()
+{
+    for (System* system : m_systems) {
+        void* object = nullptr;
+        MetaData* type = system->GetVirtualMeta(&object);
+        type->SetComponentId(-1);
+        type->Delete(object);
+    }
+    m_systems = Array<System*>();
+    if (s_reloadTarget == this) {
+        s_reloadTarget = nullptr;
+        GetReloadHooks().findRunningSystem = nullptr;
+    }
+}
+
+void SystemManager::CreateSystems(const Array<String>& names)
+{
+    for (const String& name : names)
+        CreateSystem(GetResourceRef(String::Concat(name.Range(), StringRange(".trr")).Range()));
+}
+
+System* SystemManager::CreateSystem(const RefVariant& templateObject)
+{
+    if (!templateObject.GetData())
+        return nullptr;
+    System* system = templateObject.As<System>();
+    if (!system)
+        return nullptr;
+    void* source = nullptr;
+    MetaData* type = system->GetVirtualMeta(&source);
+    void* created = type->New();
+    if (!created)
+        return nullptr;
+    CopyAllMembers(type, source, created);
+    System* running = static_cast<System*>(RefVariant(created, type).As<System>());
+    type->SetComponentId(static_cast<i32>(m_systems.Size()));
+    m_systems.PushBack(running);
+    return running;
+}
+
+void SystemManager::InitializeAll()
+{
+    for (System* system : m_systems)
+        system->Initialize();
+}
+
+void SystemManager::Update()
+{
+    double frequency = static_cast<double>(Clock::Frequency());
+    std::size_t count = m_systems.Size();
+    m_systemNames.Resize(count);
+    m_systemTimes.Resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        System* system = m_systems[i];
+        u64 start = Clock::Counter();
+        system->Update();
+        u64 end = Clock::Counter();
+        m_systemTimes[i] += static_cast<float>(static_cast<double>(end - start) / frequency * 1000.0);
+        m_systemNames[i] = system->GetMeta()->Name();
+    }
+    if (++m_frameCounter < ReportInterval)
+        return;
+    for (float& time : m_systemTimes)
+        time /= static_cast<float>(m_frameCounter);
+    SendStatistics();
+    m_systemTimes.Clear();
+    m_frameCounter = 0;
+}
+
+void SystemManager::SendStatistics()
+{
+    // The HUD page shows them; until it exists there is nothing to send to.
+    GameObject* hud = Name::FindObject(StringRange("HUDBrowser"));
+    if (!hud)
+        return;
+    if (Messager* messager = GetMessager(hud))
+        messager->Send(StringRange("SystemTimes"), m_systemTimes);
+    // The handlers of the first message may have destroyed the page.
+    hud = Name::FindObject(StringRange("HUDBrowser"));
+    if (!hud)
+        return;
+    if (Messager* messager = GetMessager(hud))
+        messager->Send(StringRange("SystemNames"), m_systemNames);
+}
+
+void SystemManager::ShutdownAll()
+{
+    for (System* system : m_systems)
+        system->Shutdown();
+}
+
+System* SystemManager::FindSystem(MetaData* type) const
+{
+    for (System* system : m_systems) {
+        if (system->GetMeta() == type)
+            return m_systems[static_cast<std::size_t>(type->ComponentId())];
+    }
+    return nullptr;
+}
+
+System* SystemManager::GetSystem(MetaData* type) const
+{
+    System* system = FindSystem(type);
+    if (!system)
+        LF_ERROR("%s is not a system!", type->TypeName());
+    return system;
+}
+
+bool SystemManager::HasSystem(MetaData* type) const
+{
+    return GetSystem(type) != nullptr;
+}
+
+}
