@@ -1,9 +1,8 @@
-// The game program. The engine's start-up and frame loop arrive with the runtime;
-// until then the program only says what it is.
-#include <cstdio>
+// The game program: the game runs under the crash guard.
+#include "Engine/GameMain.h"
+#include "Platform/CrashGuard.h"
 
 int main()
 {
-    std::printf("Lanternfold: the engine runtime is not built yet; nothing to play.\n");
-    return 0;
+    return Orlavane::RunWithCrashGuard(&Orlavane::GameMain);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The program's main module: the start-up in its fixed order, the frame loop and the window
+// callback it installs. GameMain keeps one for the life of the process. Systems are initialised
+// only once every system exists and the window is open; the main menu exists before the first
+// frame.
+#include "Meta/PrimitiveTypes.h"
+#include "Platform/WindowEvent.h"
+
+namespace Orlavane {
+
+class Engine;
+class FileWatcher;
+class Window;
+struct WindowEventInfo;
+
+class GameLoop {
+public:
+    GameLoop() = default;
+    // Every object (unless that was done), the watcher, the window, then the engine. The game
+    // never gets here: it ends inside Engine::Quit.
+    ~GameLoop();
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
+
+    // The engine, the window (1280 by 720, windowed, cursor locked), the running flag, the
+    // engine's initialisation, the watcher on "./Resources/Default" with hot reload, the systems'
+    // initialisation, the window shown, "AudioEvent" "BeginMusic" and the main menu.
+    void Start();
+    // One frame: every space clock steps to one counter reading, every system updates, objects
+    // queued for destruction go, and the window's events of the frame are handled.
+    void RunFrame();
+    // Frames while the running flag holds; no limit, no sleep, no fixed step.
+    void Run();
+
+    Engine* GetEngine() const { return m_engine; }
+    Window* GetWindow() const { return m_window; }
+    FileWatcher* GetWatcher() const { return m_watcher; }
+
+private:
+    Engine* m_engine = nullptr;
+    Window* m_window = nullptr;
+    FileWatcher* m_watcher = nullptr;
+    u64 m_frequency = 0;
+    u64 m_counter = 0;
+};
+
+// The main module's window-event callback: closing the window quits unless the close is
+// suppressed.
+void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& info);
+
+}

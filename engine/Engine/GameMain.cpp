@@ -1,0 +1,61 @@
+#include "Engine/GameMain.h"
+
+#include "Engine/Engine.h"
+#include "Engine/GameLoop.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "Shared/VariantFunction.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Orlavane {
+
+namespace {
+
+// The statistics a report carries, written to standard output: argument slot 2 holds the array.
+void PrintSystemTimes(Variant&, RefVariant** args)
+{
+    if (Array<float>* times = args[2]->As<Array<float>>()) {
+        std::printf("SystemTimes:");
+        for (float time : *times)
+            std::printf(" %g", static_cast<double>(time));
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+void PrintSystemNames(Variant&, RefVariant** args)
+{
+    if (Array<String>* names = args[2]->As<Array<String>>()) {
+        std::printf("SystemNames:");
+        for (const String& name : *names)
+            std::printf(" %s", name.CStr());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+// For test runs (LF_FRAME_TRACE set): the engine listens to the reports the HUD receives.
+void TraceStatistics(Engine& engine)
+{
+    GameObject* hud = Name::FindObject(StringRange("HUDBrowser"));
+    if (!hud)
+        return;
+    engine.Listen(hud, String::FromLiteral("SystemTimes"), VariantFunction(&PrintSystemTimes));
+    engine.Listen(hud, String::FromLiteral("SystemNames"), VariantFunction(&PrintSystemNames));
+}
+
+}
+
+int GameMain()
+{
+    GameLoop loop;
+    loop.Start();
+    if (std::getenv("LF_FRAME_TRACE"))
+        TraceStatistics(*loop.GetEngine());
+    loop.Run();
+    return 0;
+}
+
+}

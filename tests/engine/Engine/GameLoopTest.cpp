@@ -1,0 +1,107 @@
+#include "EngineTestSupport.h"
+
+#include "../Platform/WindowTestSupport.h"
+#include "Engine/GameLoop.h"
+#include "Engine/TimeSpace.h"
+#include "FileIO/FileWatcher.h"
+#include "GameObject/ObjectSpace.h"
+#include "Platform/Window.h"
+#include "Shared/VariantFunction.h"
+#include "UI/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+class GameLoopTest : public EngineRuntimeTest {
+protected:
+    GameLoopTest()
+    {
+        WriteSystems("ProbeSystem, OtherProbeSystem");
+        WriteSystem("ProbeSystem", "speed = 1, count = 2,");
+        WriteSystem("OtherProbeSystem", "");
+        WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
+        WritePrototype("HUDBrowser", "");
+    }
+    ~GameLoopTest() override { m_loop.reset(); }
+
+    std::unique_ptr<GameLoop> m_loop = std::make_unique<GameLoop>();
+};
+
+}
+
+TEST_F(GameLoopTest, StartsInOrderAndEveryFrameStepsTheClocksTheSystemsAndTheHudReports)
+{
+    m_loop->Start();
+    Engine* engine = m_loop->GetEngine();
+    ASSERT_EQ(engine, Engine::Instance());
+    EXPECT_TRUE(Engine::IsRunning());
+    if (m_loop->GetWindow()->NativeHandle()) {
+        EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+    }
+
+    // Systems are initialised in list order once the window exists; then the music starts; no
+    // system has run a frame yet.
+    EXPECT_EQ(SystemLog(), (std::vector<std::string>{"ProbeSystem Initialize", "OtherProbeSystem Initialize",
+                                                      "AudioEvent BeginMusic"}));
+    Window* window = m_loop->GetWindow();
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetSize(), IVector2(1280, 720));
+    EXPECT_EQ(window->GetFormat(), WindowFormat::windowed);
+    EXPECT_TRUE(window->IsCursorLocked());
+    EXPECT_EQ(m_loop->GetWatcher()->GetDirectory().Text().View(), "./Resources/Default\\");
+
+    // The main menu made the HUD in the UI space before the first frame.
+    GameObject* mainSpace = Find("MainSpace");
+    GameObject* uiSpace = Find("UISpace");
+    GameObject* hud = Find("HUDBrowser");
+    ASSERT_NE(mainSpace, nullptr);
+    ASSERT_NE(uiSpace, nullptr);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetSpace(), uiSpace);
+    ShowMainMenu();
+    EXPECT_EQ(Find("HUDBrowser"), hud);
+    EXPECT_EQ(uiSpace->Get<ObjectSpace>()->GetObjects().Size(), 1u);
+
+    int reports = 0;
+    std::vector<std::string> names;
+    engine->Listen(hud, String::FromLiteral("SystemNames"), VariantFunction::BindLambda([&](Object*, Array<String>* sent) {
+        ++reports;
+        names.clear();
+        for (const String& name : *sent)
+            names.emplace_back(name.CStr());
+    }));
+
+    SystemLog().clear();
+    m_loop->RunFrame();
+    TimeSpace* mainClock = mainSpace->Get<TimeSpace>();
+    TimeSpace* uiClock = uiSpace->Get<TimeSpace>();
+    EXPECT_EQ(mainClock->m_step, 0.0f);
+    EXPECT_EQ(SystemLog(), (std::vector<std::string>{"ProbeSystem Update", "OtherProbeSystem Update"}));
+    for (int frame = 2; frame <= 20; ++frame)
+        m_loop->RunFrame();
+    EXPECT_EQ(mainClock->m_frameCount, 20u);
+    EXPECT_EQ(uiClock->m_frameCount, 20u);
+    // Both clocks were stepped to the same reading.
+    EXPECT_EQ(mainClock->m_lastCounter, uiClock->m_lastCounter);
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"ProbeSystem", "OtherProbeSystem"}));
+}
+
+TEST_F(GameLoopTest, ASavedSystemFileReachesTheRunningSystemThroughTheWatcherBetweenFrames)
+{
+    m_loop->Start();
+    ProbeSystem* probe = GetSystem<ProbeSystem>();
+    ASSERT_NE(probe, nullptr);
+    probe->m_count = 40;
+    m_loop->RunFrame();
+
+    WriteSystem("ProbeSystem", "speed = 6, count = 7,");
+    EXPECT_TRUE(WindowTestSupport::PumpUntil([&] {
+        m_loop->RunFrame();
+        return probe->m_speed == 6.0f;
+    }));
+    EXPECT_EQ(probe->m_count, 40);
+}
