@@ -13,10 +13,22 @@
 
 namespace Orlavane {
 
+// A record is written as its bare name; no record as an empty quoted name, which reads back as
+// null without a lookup.
 template <>
 struct TextForm<MetaData*> {
-    static void Write(MetaData* value, StringBuilder& builder) { builder.Append(value ? value->Name().Range() : StringRange()); }
-    static void Read(MetaData*& value, StringRange& cursor) { value = MetaData::FindByName(StringRangeFromText(cursor)); }
+    static void Write(MetaData* value, StringBuilder& builder)
+    {
+        if (value)
+            builder.Append(value->Name().Range());
+        else
+            StringRangeToText(StringRange(), builder);
+    }
+    static void Read(MetaData*& value, StringRange& cursor)
+    {
+        StringRange name = StringRangeFromText(cursor);
+        value = name.Empty() ? nullptr : MetaData::FindByName(name);
+    }
 };
 
 namespace {

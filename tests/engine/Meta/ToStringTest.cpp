@@ -238,5 +238,22 @@ TEST_F(ToStringTest, NumbersConvertFromDoubleAsTheProcessorTruncates)
     EXPECT_FALSE(GetMetaData<bool>()->HasComponent<MetaNumber>());
 }
 
+TEST_F(ToStringTest, RecordPointersAreWrittenByNameAndNoRecordAsAnEmptyName)
+{
+    Value record = Value::Of(GetMetaData<float>());
+    EXPECT_EQ(record.Text(), "float");
+    Value none = Value::Of<MetaData*>(nullptr);
+    EXPECT_EQ(none.Text(), "\"\"");
+
+    // Reading the empty name gives no record and no report; reading a name finds its record.
+    EXPECT_EQ(record.Read("\"\", next"), ", next");
+    EXPECT_EQ(*record.variant.Get<MetaData*>(), nullptr);
+    EXPECT_EQ(none.Read("double"), "");
+    EXPECT_EQ(*none.variant.Get<MetaData*>(), GetMetaData<double>());
+    EXPECT_EQ(m_errors.Count(), 0u);
+    none.Read("NoSuchType");
+    EXPECT_EQ(m_errors.Count("Could find no meta named 'NoSuchType'"), 1u);
+}
+
 }
 }

@@ -1,7 +1,6 @@
 #include "Serialization/TrrRewrite.h"
 
 #include "Meta/MemberWalk.h"
-#include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Serialization/JSONOutput.h"
 #include "Shared/Variant.h"
@@ -16,19 +15,6 @@ using namespace Orlavane;
 namespace {
 
 using TrrRewriteTest = MetaTest;
-
-// A null "MetaData*" has no name to write: it is written as an empty value, which reads back
-// with a report. Default values of such types still round-trip; only that report is expected.
-bool HoldsRecordPointer(MetaData* type)
-{
-    if (type == GetMetaData<MetaData*>())
-        return true;
-    if (const MetaClass* members = type->FindComponent<MetaClass>())
-        for (const RawMember& member : members->m_rawMembers)
-            if (member.type == GetMetaData<MetaData*>())
-                return true;
-    return false;
-}
 
 std::string Rewrite(const std::string& text, MetaData* type = nullptr)
 {
@@ -61,8 +47,7 @@ TEST_F(TrrRewriteTest, EveryRegisteredTypesDefaultValueRoundTrips)
         std::string once = Rewrite(written);
         EXPECT_EQ(once, written);
         EXPECT_EQ(Rewrite(once), once);
-        std::size_t expected = HoldsRecordPointer(type) ? m_errors.Count("Already at the end, cannot get!") : 0;
-        EXPECT_EQ(m_errors.Count(), expected) << m_errors.Errors()[0];
+        EXPECT_EQ(m_errors.Count(), 0u) << m_errors.Errors()[0];
         ++checked;
     }
     EXPECT_GT(checked, 20);
@@ -88,6 +73,9 @@ TEST_F(TrrRewriteTest, HandWrittenFilesSettleAfterOneRewrite)
         {"strings = [ one, \"two words\", 'three \"quoted\"' ]", "StringArray", "'three \"quoted\"', "},
         // One-line values, tight and loose.
         {"resource = { TestPoint = (1,2) }", nullptr, "TestPoint = ( 1, 2 ), "},
+        // A record pointer, and no record.
+        {"resource = { MetaData* = TestPoint }", nullptr, "MetaData* = TestPoint, "},
+        {"resource = { MetaData* = \"\" }", nullptr, "MetaData* = \"\", "},
         {"resource = { TestSample = { point = (   -1.5 ,  3 ) , pair = { a = 1, b = 2}} }", nullptr, "point = ( -1.5, 3 ), "},
     };
     for (const Case& c : cases) {
