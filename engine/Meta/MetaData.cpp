@@ -9,6 +9,7 @@
 #include "Shared/ReportError.h"
 
 #include <cstring>
+#include <new>
 
 namespace Orlavane {
 
@@ -29,6 +30,16 @@ Registry& TheRegistry()
 {
     static Registry registry;
     return registry;
+}
+
+// A fresh plain value: zero bytes, except a StringRange, whose zero bytes would be one character
+// at address 0.
+void MakePlainValue(const MetaData* type, void* address)
+{
+    if (type == GetMetaData<StringRange>())
+        new (address) StringRange();
+    else
+        std::memset(address, 0, type->Size());
 }
 
 }
@@ -251,8 +262,12 @@ void MetaData::SetTypeInfo(u16 flags)
 
 void* MetaData::New() const
 {
-    if (m_plainData)
-        return AlignedAlloc(m_size);
+    if (m_plainData) {
+        void* block = AlignedAlloc(m_size);
+        if (block)
+            MakePlainValue(this, block);
+        return block;
+    }
     MetaNotPOD* construction = GetComponent<MetaNotPOD>();
     return construction ? construction->New() : nullptr;
 }
@@ -282,8 +297,10 @@ void MetaData::Delete(void* value) const
 
 void MetaData::Construct(void* address) const
 {
-    if (m_plainData)
+    if (m_plainData) {
+        MakePlainValue(this, address);
         return;
+    }
     if (MetaNotPOD* construction = GetComponent<MetaNotPOD>())
         construction->Construct(address);
 }

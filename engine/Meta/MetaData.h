@@ -88,7 +88,8 @@ public:
 
     // Values ----------------------------------------------------------------------------------
     // A heap value: plain data as an engine block of size bytes, other types through their
-    // construction operations (which may refuse and give null).
+    // construction operations (which may refuse and give null). A new or constructed plain value
+    // is zero bytes (a StringRange is empty).
     void* New() const;
     void* NewCopy(const void* source) const;
     void Delete(void* value) const;
@@ -200,7 +201,7 @@ void AssignComponentId(MetaData* meta);
 // Builds Type's record before program entry (inside namespace Orlavane, in one source file).
 // registerMeta fills the record's components when the type is first used or at start-up.
 #define LF_META_DEFINE(Type, name, registerMeta) LF_META_RECORD_(Type, sizeof(Type), false, name, registerMeta, nullptr)
-// The same for a plain-data type: copied byte for byte, never constructed or destroyed.
+// The same for a plain-data type: made as zero bytes, copied byte for byte, never destroyed.
 #define LF_META_DEFINE_POD(Type, name, registerMeta) LF_META_RECORD_(Type, sizeof(Type), true, name, registerMeta, nullptr)
 // The same for a meta-component kind.
 #define LF_META_DEFINE_KIND(Type, name, registerMeta)                                              \

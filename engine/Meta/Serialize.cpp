@@ -13,9 +13,6 @@
 #include "Shared/ReportError.h"
 #include "Shared/Variant.h"
 
-#include <cstring>
-#include <new>
-
 namespace Orlavane {
 
 namespace {
@@ -56,15 +53,10 @@ bool MakeFreshValue(Variant& variant, MetaData* type)
         return false;
     }
     variant.SetType(type);
-    void* data = variant.GetData();
-    if (!data) {
+    if (!variant.GetData()) {
         variant.Destroy();
         return false;
     }
-    if (type == GetMetaData<StringRange>())
-        new (data) StringRange(); // zero bytes would be a one-character range at address 0
-    else if (type->IsPlainData())
-        std::memset(data, 0, type->Size());
     return true;
 }
 

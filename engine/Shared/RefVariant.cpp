@@ -9,8 +9,6 @@
 #include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
 
-#include <cstring>
-
 namespace Orlavane {
 
 RefVariant RefVariant::FromVariant(const Variant& variant)
@@ -154,10 +152,7 @@ RefVariant RefVariant::DeserializeTyped(Serializer& serializer, StringRange name
         if (serializer.SerializeName(RefVariant::Of(entry))) {
             StringRange cursor = entry.Range();
             if (MetaData* type = MetaData::FindByName(StringRangeFromText(cursor))) {
-                void* value = type->New();
-                if (value && type->IsPlainData())
-                    std::memset(value, 0, type->Size());
-                if (value) {
+                if (void* value = type->New()) {
                     type->Serialize(serializer, value, StringRange(Serializer::NextName));
                     result = RefVariant(value, type);
                 }

@@ -1,6 +1,5 @@
 #include "Shared/Variant.h"
 
-#include "Containers/Allocation.h"
 #include "Containers/StringText.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaNotPOD.h"
@@ -97,18 +96,10 @@ void Variant::SetType(MetaData* type)
     m_type = type;
     if (!type)
         return;
-    if (type->FitsInline()) {
-        if (!type->IsPlainData())
-            type->Construct(m_storage);
-        return;
-    }
-    if (type->IsPlainData()) {
-        void* block = AlignedAlloc(type->Size());
-        std::memset(block, 0, type->Size());
-        SetHeapBlock(block);
-    } else {
+    if (type->FitsInline())
+        type->Construct(m_storage);
+    else
         SetHeapBlock(type->New());
-    }
 }
 
 void Variant::CopyConstruct(const Variant& other)

@@ -39,8 +39,7 @@ public:
     // Holds a copy of value (the previous value is destroyed).
     template <typename T>
     void Set(const T& value);
-    // Holds a new value of type: constructed for non-plain types, left as the storage's bytes or
-    // a fresh block for plain data.
+    // Holds a new value of type, made by the type (plain data as zero bytes).
     void SetType(MetaData* type);
     void CopyConstruct(const Variant& other);
     void Assign(const Variant& other);

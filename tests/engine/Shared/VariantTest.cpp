@@ -143,6 +143,37 @@ TEST_F(VariantTest, SmallValuesLiveInsideLargeOnesOnTheHeapAndCopiesAreIndepende
     EXPECT_EQ(heapCopy.Get<Wide>()->values[15], 8.0f);
 }
 
+TEST_F(VariantTest, FreshPlainValuesAreZeroAndAFreshStringRangeIsEmpty)
+{
+    MetaData* rangeType = GetMetaData<StringRange>();
+    Variant fresh;
+    fresh.SetType(rangeType);
+    EXPECT_TRUE(fresh.Get<StringRange>()->Empty());
+    EXPECT_EQ(fresh.Get<StringRange>()->Size(), 0u);
+    StringBuilder text;
+    text.Grow(8);
+    rangeType->ToString(fresh.GetData(), text);
+    EXPECT_STREQ(text.CStr(), "\"\"");
+
+    // Nothing a previous value left in the storage shows through.
+    Variant reused = Variant::Of(StringRange("abc"));
+    reused.SetType(rangeType);
+    EXPECT_TRUE(reused.Get<StringRange>()->Empty());
+    Variant pair = Variant::Of(Pair{1, 2});
+    pair.SetType(GetMetaData<Pair>());
+    EXPECT_EQ(pair.Get<Pair>()->a, 0);
+    EXPECT_EQ(pair.Get<Pair>()->b, 0);
+
+    void* made = rangeType->New();
+    EXPECT_TRUE(static_cast<StringRange*>(made)->Empty());
+    rangeType->Delete(made);
+    Variant wide;
+    wide.SetType(GetMetaData<Wide>());
+    for (float value : wide.Get<Wide>()->values)
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(VariantTest, NonPlainValuesAreConstructedCopiedAndDestroyedByTheirType)
 {
     {
