@@ -36,14 +36,21 @@ void PrintSystemNames(Variant&, RefVariant** args)
     }
 }
 
-// For test runs (LF_FRAME_TRACE set): the engine listens to the reports the HUD receives.
-void TraceStatistics(Engine& engine)
+void PrintQuitLevel(Variant&, RefVariant**)
 {
-    GameObject* hud = Name::FindObject(StringRange("HUDBrowser"));
-    if (!hud)
-        return;
-    engine.Listen(hud, String::FromLiteral("SystemTimes"), VariantFunction(&PrintSystemTimes));
-    engine.Listen(hud, String::FromLiteral("SystemNames"), VariantFunction(&PrintSystemNames));
+    std::printf("QuitLevel\n");
+}
+
+// For test runs (LF_FRAME_TRACE set): the engine listens to the reports the HUD receives and to
+// the last message "MainSpace" gets.
+void Trace(Engine& engine)
+{
+    if (GameObject* hud = Name::FindObject(StringRange("HUDBrowser"))) {
+        engine.Listen(hud, String::FromLiteral("SystemTimes"), VariantFunction(&PrintSystemTimes));
+        engine.Listen(hud, String::FromLiteral("SystemNames"), VariantFunction(&PrintSystemNames));
+    }
+    if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace")))
+        engine.Listen(mainSpace, String::FromLiteral("QuitLevel"), VariantFunction(&PrintQuitLevel));
 }
 
 }
@@ -53,7 +60,7 @@ int GameMain()
     GameLoop loop;
     loop.Start();
     if (std::getenv("LF_FRAME_TRACE"))
-        TraceStatistics(*loop.GetEngine());
+        Trace(*loop.GetEngine());
     loop.Run();
     return 0;
 }

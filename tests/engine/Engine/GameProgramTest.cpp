@@ -1,7 +1,7 @@
 // The built program, started from the repository's root under the test's display: it starts from
 // the data tree, opens its window, runs frames that report their statistics to "HUDBrowser", and
 // ends with exit code 0 when the window is closed through the X server, as a window manager
-// closes it.
+// closes it, after telling "MainSpace" that the level is being left.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,5 +223,9 @@ TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsC
 
     RequestClose(display, window);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);
+    // The space of the level being left heard of it last.
+    ASSERT_FALSE(game.Lines().empty());
+    EXPECT_EQ(game.Lines().back(), "QuitLevel");
+    EXPECT_EQ(game.Count("QuitLevel"), 1u);
     XCloseDisplay(display);
 }
