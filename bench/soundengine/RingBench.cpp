@@ -5,7 +5,7 @@
 #include "Core/CSeChunkRing.h"
 #include "Core/SeApiMessage.h"
 #include "Memory/SeMemoryMgr.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 #include <benchmark/benchmark.h>
 

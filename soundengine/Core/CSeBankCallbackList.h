@@ -2,7 +2,7 @@
 // Cookies of the bank callbacks still due, so that a cookie can be cancelled: every callback still
 // due for it is then swallowed, and Cancel returns only once no callback runs on another thread.
 #include "Core/SeBankCommand.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 #include <condition_variable>
 

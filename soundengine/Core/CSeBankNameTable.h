@@ -2,7 +2,7 @@
 // Bank id to bank file name ("<name>.bnk"). An id keeps the first name it is given. The interface
 // thread registers names while the bank thread reads "STID", so every access takes the table's lock.
 #include "Core/SeTypes.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 namespace SE
 {

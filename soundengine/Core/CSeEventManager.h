@@ -6,7 +6,7 @@
 #include "Core/SeApiMessage.h"
 #include "Core/SeTypes.h"
 #include "Platform/CSeEvent.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 #include <atomic>
 

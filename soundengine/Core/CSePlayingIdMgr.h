@@ -5,7 +5,7 @@
 #include "Core/SePlayingIdRecord.h"
 #include "Core/SeTypes.h"
 #include "Platform/CSeEvent.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SeTypes.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 
 namespace SE
 {

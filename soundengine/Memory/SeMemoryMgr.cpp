@@ -1,7 +1,7 @@
 #include "Memory/SeMemoryMgr.h"
 
 #include "Memory/CSeTlsfHeap.h"
-#include "Platform/CSePlainLock.h"
+#include "Platform/CSeLock.h"
 #include "Platform/SePageAlloc.h"
 #include "Platform/SeTextConv.h"
 

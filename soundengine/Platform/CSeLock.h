@@ -6,23 +6,29 @@
 
 namespace SE
 {
-// Re-entrant lock: the owning thread may take it again (release cascades re-enter their table lock).
-class CSeLock
+// A lock over a standard mutex, with the engine's Lock/Unlock names and BasicLockable's, for
+// std::lock_guard and std::unique_lock.
+template <class TMutex>
+class CSeMutexLock
 {
 public:
-    CSeLock() = default;
-    CSeLock(const CSeLock&) = delete;
-    CSeLock& operator=(const CSeLock&) = delete;
+    CSeMutexLock() = default;
+    CSeMutexLock(const CSeMutexLock&) = delete;
+    CSeMutexLock& operator=(const CSeMutexLock&) = delete;
 
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
     bool TryLock() { return m_mutex.try_lock(); }
 
-    // BasicLockable, for std::lock_guard and std::unique_lock.
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
 
 private:
-    std::recursive_mutex m_mutex;
+    TMutex m_mutex;
 };
+
+// Re-entrant lock: the owning thread may take it again (release cascades re-enter their table lock).
+using CSeLock = CSeMutexLock<std::recursive_mutex>;
+// Non-re-entrant lock for short sections that never call out while holding it.
+using CSePlainLock = CSeMutexLock<std::mutex>;
 } // namespace SE
