@@ -2,6 +2,7 @@
 
 #include "Memory/SeNew.h"
 #include "Platform/SeClock.h"
+#include "Streaming/CSeStdStmBase.h"
 #include "Streaming/CSeStmTask.h"
 #include "Streaming/CSeStreamMgr.h"
 
@@ -116,6 +117,27 @@ void CSeDeviceBase::UpdateTimeStamp()
     m_iTime.store(Clock::PerformanceCounter(), std::memory_order_relaxed);
 }
 
+CSeStdStmBase* CSeDeviceBase::CreateStd(SeFileDesc* fileDesc)
+{
+    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
+    CSeStdStmBase* stream = NewStd(pool, fileDesc);
+    if (!stream)
+    {
+        CSeStreamMgr::KillLowestPriorityTask(this, SE_MAX_PRIORITY);
+        stream = NewStd(pool, fileDesc);
+        if (!stream)
+            return nullptr;
+    }
+    if (stream->Init() != SE_Success)
+    {
+        stream->DetachFileDesc();
+        SeDelete<CSeStmTask>(pool, stream);
+        return nullptr;
+    }
+    AddTask(stream);
+    return stream;
+}
+
 void CSeDeviceBase::AddTask(CSeStmTask* task)
 {
     CSeAutoLock<CSeLock> guard(m_lockTasksList);
@@ -169,6 +191,20 @@ void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
     }
     if (lowest)
         lowest->Kill();
+}
+
+CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline)
+{
+    CSeStmTask* task = ChooseTask(outDeadline);
+    if (!task)
+        return nullptr;
+    IncrementIOCount();
+    if (!task->EnsureFileIsOpen())
+    {
+        task->Update(nullptr, SE_Fail, false);
+        return nullptr;
+    }
+    return task;
 }
 
 CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline)

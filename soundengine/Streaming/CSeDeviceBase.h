@@ -27,9 +27,10 @@ public:
     // Stops the thread (which frees the remaining streams), releases the memory and frees the device.
     virtual void Destroy();
 
-    // Streams are made in the manager's pool and join the task list; null on failure (the
-    // descriptor then still belongs to the caller).
-    virtual CSeStdStmBase* CreateStd(SeFileDesc* fileDesc) = 0;
+    // Streams are made in the manager's pool (once more after killing the stream of lowest
+    // priority) and join the task list; null on failure (the descriptor then still belongs to the
+    // caller).
+    CSeStdStmBase* CreateStd(SeFileDesc* fileDesc);
     virtual bool IsBlocking() const = 0;
 
     // Frees the streams waiting to be freed and, when asked, kills the active stream of lowest
@@ -56,12 +57,16 @@ protected:
     void UpdateTimeStamp() override;
     bool CleanupTasks() override;
 
+    // A standard stream of the device's kind, not yet initialised; null when memory runs out.
+    virtual CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) = 0;
+
     // Builds the free list of buffer records; false when memory runs out.
     bool AllocateBufferRecords(uint32_t count);
     void AddTask(CSeStmTask* task);
-    // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
-    // waiting to be freed are freed on the way.
-    CSeStmTask* ChooseTask(float& outDeadline);
+    // Under the task-list lock: the task to serve now, with its deadline, counted as a transfer in
+    // progress and with its file open; null when none needs a transfer or its file cannot be
+    // opened (the task is then told of the failure).
+    CSeStmTask* ChooseTaskToTransfer(float& outDeadline);
     void DestroyTask(CSeStmTask* task);
 
     std::atomic<int64_t> m_iTime{0};
@@ -74,5 +79,10 @@ protected:
     SeDeviceID m_deviceID = SE_INVALID_DEVICE_ID;
     SeBufferRecord* m_pFreeRecords = nullptr;
     SeBufferRecord* m_pRecordBlock = nullptr;
+
+private:
+    // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
+    // waiting to be freed are freed on the way.
+    CSeStmTask* ChooseTask(float& outDeadline);
 };
 } // namespace SE::StreamMgr

@@ -17,25 +17,9 @@ SERESULT CSeDeviceBlocking::Init(const SeStreamingDeviceSettings& settings, SeDe
     return AllocateBufferRecords(m_ioMemMgr.GetNumBufferRecords() + 1) ? SE_Success : SE_Fail;
 }
 
-CSeStdStmBase* CSeDeviceBlocking::CreateStd(SeFileDesc* fileDesc)
+CSeStdStmBase* CSeDeviceBlocking::NewStd(SeMemPoolId pool, SeFileDesc* fileDesc)
 {
-    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
-    CSeStdStmBlocking* stream = SeNew<CSeStdStmBlocking>(pool, this, fileDesc);
-    if (!stream)
-    {
-        CSeStreamMgr::KillLowestPriorityTask(this, SE_MAX_PRIORITY);
-        stream = SeNew<CSeStdStmBlocking>(pool, this, fileDesc);
-        if (!stream)
-            return nullptr;
-    }
-    if (stream->Init() != SE_Success)
-    {
-        stream->DetachFileDesc();
-        SeDelete<CSeStmTask>(pool, stream);
-        return nullptr;
-    }
-    AddTask(stream);
-    return stream;
+    return SeNew<CSeStdStmBlocking>(pool, this, fileDesc);
 }
 
 void CSeDeviceBlocking::PerformNextTransfer()
@@ -47,15 +31,9 @@ void CSeDeviceBlocking::PerformNextTransfer()
     {
         // The task stays in the list, and cannot be freed, until its transfer is prepared.
         CSeAutoLock<CSeLock> guard(m_lockTasksList);
-        task = ChooseTask(deadline);
+        task = ChooseTaskToTransfer(deadline);
         if (!task)
             return;
-        IncrementIOCount();
-        if (!task->EnsureFileIsOpen())
-        {
-            task->Update(nullptr, SE_Fail, false);
-            return;
-        }
         record = task->PrepareTransfer(m_transfer, transferNeeded);
         if (!record)
         {

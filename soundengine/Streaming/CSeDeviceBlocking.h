@@ -13,10 +13,10 @@ public:
 
     // Also refuses a maximum of 0 concurrent transfers, with which the thread would never transfer.
     SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId) override;
-    CSeStdStmBase* CreateStd(SeFileDesc* fileDesc) override;
     bool IsBlocking() const override { return true; }
 
 protected:
+    CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) override;
     void PerformNextTransfer() override;
 
     SeHookTransfer m_transfer{};

@@ -37,25 +37,9 @@ void CSeDeviceDeferredLinedUp::Destroy()
     CSeDeviceBase::Destroy();
 }
 
-CSeStdStmBase* CSeDeviceDeferredLinedUp::CreateStd(SeFileDesc* fileDesc)
+CSeStdStmBase* CSeDeviceDeferredLinedUp::NewStd(SeMemPoolId pool, SeFileDesc* fileDesc)
 {
-    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
-    CSeStdStmDeferredLinedUp* stream = SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
-    if (!stream)
-    {
-        CSeStreamMgr::KillLowestPriorityTask(this, SE_MAX_PRIORITY);
-        stream = SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
-        if (!stream)
-            return nullptr;
-    }
-    if (stream->Init() != SE_Success)
-    {
-        stream->DetachFileDesc();
-        SeDelete<CSeStmTask>(pool, stream);
-        return nullptr;
-    }
-    AddTask(stream);
-    return stream;
+    return SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
 }
 
 void CSeDeviceDeferredLinedUp::PerformNextTransfer()
@@ -66,15 +50,9 @@ void CSeDeviceDeferredLinedUp::PerformNextTransfer()
     {
         // The task cannot be freed while the list is held, nor once its transfer is in flight.
         CSeAutoLock<CSeLock> guard(m_lockTasksList);
-        task = ChooseTask(deadline);
+        task = ChooseTaskToTransfer(deadline);
         if (!task)
             return;
-        IncrementIOCount();
-        if (!task->EnsureFileIsOpen())
-        {
-            task->Update(nullptr, SE_Fail, false);
-            return;
-        }
         {
             CSeAutoLock<CSeLock> deviceGuard(m_lockDevice);
             transfer = m_pFreeTransfers;

@@ -15,12 +15,12 @@ public:
 
     SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId) override;
     void Destroy() override;
-    CSeStdStmBase* CreateStd(SeFileDesc* fileDesc) override;
     bool IsBlocking() const override { return false; }
 
     ISeIOHookDeferred* GetDeferredHook() const { return m_pDeferredHook; }
 
 protected:
+    CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) override;
     void PerformNextTransfer() override;
 
 private:
