@@ -4,6 +4,7 @@
 #include "Engine/TimeSpace.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
+#include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
@@ -46,6 +47,7 @@ void GameLoop::Start()
 
     // After the reload callback, so hot reload sees every event first.
     m_window->AddEventCallback({nullptr, &OnWindowEvent});
+    m_window->AddMessageCallback({nullptr, &OnWindowMessage});
     m_window->Show();
 
     String music = String::FromLiteral("BeginMusic");
@@ -73,10 +75,18 @@ void GameLoop::Run()
         RunFrame();
 }
 
-void OnWindowEvent(void*, WindowEvent event, const WindowEventInfo&)
+void OnWindowEvent(void*, WindowEvent event, const WindowEventInfo& info)
 {
     if (event == WindowEvent::closed && !Window::IsCloseSuppressed())
         Engine::Quit();
+    if (Input* input = GetSystem<Input>())
+        input->HandleWindowEvent(event, info);
+}
+
+void OnWindowMessage(void*, u32 message, WParam wParam, LParam lParam)
+{
+    if (Input* input = GetSystem<Input>())
+        input->HandleRawMessage(message, wParam, lParam);
 }
 
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The program's main module: the start-up in its fixed order, the frame loop and the window
-// callback it installs. GameMain keeps one for the life of the process. Systems are initialised
+// callbacks it installs. GameMain keeps one for the life of the process. Systems are initialised
 // only once every system exists and the window is open; the main menu exists before the first
 // frame.
 #include "Meta/PrimitiveTypes.h"
 #include "Platform/WindowEvent.h"
+#include "Platform/WindowMessage.h"
 
 namespace Orlavane {
 
@@ -45,7 +46,9 @@ private:
 };
 
 // The main module's window-event callback: closing the window quits unless the close is
-// suppressed.
+// suppressed; every event then goes to the input system.
 void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& info);
+// The main module's raw-message callback: every raw message goes to the input system.
+void OnWindowMessage(void* userData, u32 message, WParam wParam, LParam lParam);
 
 }

@@ -1,9 +1,160 @@
 #include "Input/InputSpace.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "Input/Input.h"
+#include "Input/KeyNames.h"
+#include "Meta/MetaClass.h"
+#include "Meta/Messager.h"
+#include "Meta/VectorMetaArray.h"
+#include "Shared/ReportError.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(InputSpace, "InputSpace", RegisterComponent<InputSpace>)
+namespace {
+
+// The mouse messages' own record: an array of texts under the name the component gives it.
+MetaData& MouseMessagesRecord()
+{
+    static MetaData record(sizeof(InputSpace::MouseMessages), false, "InputSpace::MouseMessages",
+                           RegisterArrayMeta<String>, nullptr);
+    return record;
+}
+
+[[maybe_unused]] MetaData* const s_mouseMessagesRecord = &MouseMessagesRecord();
+
+// The record, registered on first use like every other.
+MetaData* MouseMessagesMeta()
+{
+    MetaData* meta = &MouseMessagesRecord();
+    if (!meta->IsInitialised())
+        meta->InitialiseOnUse();
+    return meta;
+}
+
+bool IsDevMessage(const String& message)
+{
+    return message.Range().View().starts_with("DEV_");
+}
+
+}
+
+LF_META_DEFINE(InputSpace, "InputSpace", InputSpace::RegisterMeta)
+LF_META_DEFINE(InputSpace::SerializedMessageBindings, "InputSpace::SerializedMessageBindings", RegisterArrayMeta<StringPair>)
+
+void InputSpace::RegisterMeta(MetaData* meta)
+{
+    RegisterComponent<InputSpace>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, InputSpace, m_upBindings, 0);
+    LF_META_ADD_MEMBER(metaClass, InputSpace, m_downBindings, 0);
+    metaClass->AddMember(String::FromLiteral("m_mouseMsgs"), MouseMessagesMeta(), LF_OFFSET_OF(InputSpace, m_mouseMsgs), 0);
+    meta->Set(metaClass);
+}
+
+void InputSpace::ParseBindings(const SerializedMessageBindings& pairs, MessageMap& map)
+{
+    for (const StringPair& pair : pairs) {
+        u32 code = KeyNameToCode(pair.first.Range());
+        if (code == InputKey::NoKey) {
+            LF_ERROR("InputSpace: %s is not a properly formatted binding for %s.", pair.first.CStr(), pair.second.CStr());
+            continue;
+        }
+        if (IsDevMessage(pair.second))
+            continue;
+        MessageMap::Cell* cell = map.Find(code);
+        if (!cell)
+            cell = map.Insert(code, Array<String>());
+        cell->value.PushBack(pair.second);
+    }
+}
+
+void InputSpace::Initialize(GameObject*, Engine*)
+{
+    ParseBindings(m_upBindings, m_upMessages);
+    ParseBindings(m_downBindings, m_downMessages);
+    // Every message, the "DEV_" ones too, can be asked whether it is held.
+    for (const StringPair& pair : m_downBindings) {
+        u32 code = KeyNameToCode(pair.first.Range());
+        if (code == InputKey::NoKey)
+            continue;
+        HashMap<String, Array<u32>>::Cell* cell = m_bindingKeys.Find(pair.second);
+        if (!cell)
+            cell = m_bindingKeys.Insert(pair.second, Array<u32>());
+        cell->value.PushBack(code);
+    }
+    if (Input* input = GetInput())
+        input->AddListener(this);
+}
+
+void InputSpace::Uninitialize(GameObject*, Engine*)
+{
+    if (Input* input = GetInput())
+        input->RemoveListener(this);
+}
+
+void InputSpace::SendAll(const Array<String>& messages, WindowEventInfo& info)
+{
+    Messager* messager = GetMessager(m_owner);
+    if (!messager)
+        return;
+    for (const String& message : messages)
+        messager->Send(message.Range(), info);
+}
+
+void InputSpace::HandleInputEvent(WindowEvent event, const WindowEventInfo& info)
+{
+    if (!m_active)
+        return;
+    Messager* messager = GetMessager(m_owner);
+    if (!messager)
+        return;
+    WindowEventInfo sent = info;
+    messager->Send(StringRange("AnyInput"), event, sent);
+
+    const MessageMap* map = nullptr;
+    switch (event) {
+    case WindowEvent::mouseMove:
+        SendAll(m_mouseMsgs, sent);
+        return;
+    case WindowEvent::keyPressed:
+        map = &m_downMessages;
+        break;
+    case WindowEvent::keyReleased:
+        map = &m_upMessages;
+        break;
+    default:
+        return;
+    }
+    if (const MessageMap::Cell* cell = map->Find(info.key.id))
+        SendAll(cell->value, sent);
+}
+
+void InputSpace::HandlePadButton(u32 index, bool pressed)
+{
+    if (!m_active)
+        return;
+    const MessageMap& map = pressed ? m_downMessages : m_upMessages;
+    const MessageMap::Cell* cell = map.Find(InputKey::FirstPadButton + index);
+    if (!cell)
+        return;
+    Messager* messager = GetMessager(m_owner);
+    if (!messager)
+        return;
+    for (const String& message : cell->value)
+        messager->Send(message.Range());
+}
+
+bool InputSpace::IsBindingDown(StringRange message) const
+{
+    const HashMap<String, Array<u32>>::Cell* cell = m_bindingKeys.Find(message);
+    Input* input = cell ? GetInput() : nullptr;
+    if (!input)
+        return false;
+    for (u32 code : cell->value) {
+        if (input->IsKeyDown(code))
+            return true;
+    }
+    return false;
+}
 
 }

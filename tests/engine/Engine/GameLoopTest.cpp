@@ -5,6 +5,7 @@
 #include "Engine/TimeSpace.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
+#include "Input/Input.h"
 #include "Platform/Window.h"
 #include "Shared/VariantFunction.h"
 #include "UI/MainMenu.h"
@@ -104,4 +105,33 @@ TEST_F(GameLoopTest, ASavedSystemFileReachesTheRunningSystemThroughTheWatcherBet
         return probe->m_speed == 6.0f;
     }));
     EXPECT_EQ(probe->m_count, 40);
+}
+
+TEST_F(GameLoopTest, KeysReachingTheWindowBecomeTheMainSpacesBoundMessagesAndRawInput)
+{
+    WriteSystems("Input");
+    WriteSystem("Input", "");
+    WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
+                                "    InputSpace = { downBindings = [ ( \"W\", \"Project\" ) ], },");
+    m_loop->Start();
+    Window* window = m_loop->GetWindow();
+    if (!window->NativeHandle())
+        GTEST_SKIP() << "no display";
+    Engine* engine = m_loop->GetEngine();
+    std::vector<u32> projected;
+    std::vector<u32> raw;
+    engine->Listen(Find("MainSpace"), String::FromLiteral("Project"),
+                   VariantFunction::BindLambda([&](Object*, WindowEventInfo* info) { projected.push_back(info->key.id); }));
+    engine->Listen(engine, String::FromLiteral("RawInput"), VariantFunction::BindLambda([&](Object*, u32* message, u32* wParam, u32*) {
+                       if (*message == WindowMessage::KeyDown)
+                           raw.push_back(*wParam);
+                   }));
+    m_loop->RunFrame();
+
+    WindowTestSupport::Push(WindowTestSupport::KeyEvent(window->NativeId(), SDL_SCANCODE_W, true));
+    m_loop->RunFrame();
+    EXPECT_EQ(projected, std::vector<u32>{87});
+    EXPECT_EQ(raw, std::vector<u32>{87});
+    EXPECT_TRUE(GetSystem<Input>()->IsKeyDown('W'));
+    EXPECT_EQ(Reports(), "");
 }

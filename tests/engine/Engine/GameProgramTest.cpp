@@ -213,7 +213,7 @@ TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsC
     ASSERT_GE(reports.size(), 6u);
     for (std::size_t i = 0; i + 1 < reports.size(); i += 2) {
         EXPECT_EQ(reports[i].rfind("SystemTimes: ", 0), 0u) << reports[i];
-        EXPECT_EQ(reports[i + 1], "SystemNames: Audio");
+        EXPECT_EQ(reports[i + 1], "SystemNames: Input Audio");
     }
 
     Window window = 0;

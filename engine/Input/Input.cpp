@@ -1,0 +1,244 @@
+#include "Input/Input.h"
+
+#include "Engine/Engine.h"
+#include "GameObject/UnorderedIntrusiveBase.h"
+#include "Input/InputSpace.h"
+#include "Meta/MetaClass.h"
+#include "Meta/Messager.h"
+#include "Platform/GamePad.h"
+
+#include <cstdlib>
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterInputMeta(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    RegisterSystemType<Input>(meta);
+}
+
+// The pad-state bit of each pad button index.
+constexpr u16 PadButtonMasks[Input::PadButtonCount] = {
+    GamePadButton::DpadUp,       GamePadButton::DpadDown,      GamePadButton::DpadLeft, GamePadButton::DpadRight,
+    GamePadButton::Start,        GamePadButton::Back,          GamePadButton::LeftThumb, GamePadButton::RightThumb,
+    GamePadButton::LeftShoulder, GamePadButton::RightShoulder, GamePadButton::A,         GamePadButton::B,
+    GamePadButton::X,            GamePadButton::Y,
+};
+
+// The face buttons first, then the pad, start and back, the shoulders and the stick buttons.
+constexpr u32 PadButtonOrder[Input::PadButtonCount] = {10, 11, 12, 13, 0, 1, 2, 3, 4, 5, 8, 9, 6, 7};
+
+// The pad-button indices that the left stick's directions share with the pad.
+constexpr u32 StickUp = 0;
+constexpr u32 StickDown = 1;
+constexpr u32 StickLeft = 2;
+constexpr u32 StickRight = 3;
+
+// A stored axis this close to 0 was centred.
+constexpr float CentredLimit = 0.001f;
+
+bool InDeadZone(i16 raw)
+{
+    return std::abs(static_cast<i32>(raw)) <= Input::StickDeadZone;
+}
+
+float Scaled(i16 raw)
+{
+    return InDeadZone(raw) ? 0.0f : static_cast<float>(raw) / 32767.0f;
+}
+
+Messager* EngineMessager()
+{
+    return GetMessager(Engine::Instance());
+}
+
+}
+
+LF_META_DEFINE(Input, "Input", RegisterInputMeta)
+
+// The walk of the listeners, however it ends (a handler may throw): the outermost one admits the
+// spaces that joined meanwhile. An event handed out from inside another keeps the outer deferral.
+struct Input::DispatchScope {
+    explicit DispatchScope(Input& input) : m_input(input), m_outer(!input.m_dispatching) { input.m_dispatching = true; }
+    ~DispatchScope()
+    {
+        if (!m_outer)
+            return;
+        m_input.m_dispatching = false;
+        for (InputSpace* space : m_input.m_pendingListeners)
+            IntrusiveAppend(m_input.m_listeners, space);
+        m_input.m_pendingListeners.Clear();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+    Input& m_input;
+    bool m_outer;
+};
+
+Input::Input()
+{
+    ClearKeys();
+    EnableGamePads();
+    GamePadState state;
+    m_padConnected = ReadGamePad(0, state);
+}
+
+void Input::Update()
+{
+    m_mouseDelta = Vector();
+    if (m_padConnected)
+        PollPad();
+}
+
+void Input::PollPad()
+{
+    GamePadState state;
+    // A pad that stops answering is left alone until a device arrives.
+    if (!ReadGamePad(0, state)) {
+        m_padConnected = false;
+        return;
+    }
+    UpdateStickAxis(m_leftStick.x, state.thumbLX, StickLeft, StickRight);
+    UpdateStickAxis(m_leftStick.y, state.thumbLY, StickDown, StickUp);
+    m_rightStick.x = Scaled(state.thumbRX);
+    m_rightStick.y = Scaled(state.thumbRY);
+
+    for (u32 index : PadButtonOrder) {
+        u8& held = m_keyStates[InputKey::FirstPadButton + index];
+        bool down = (state.buttons & PadButtonMasks[index]) != 0;
+        if (down == (held != 0))
+            continue;
+        held = down ? 1 : 0;
+        for (std::size_t i = 0; i < m_listeners.Size(); ++i)
+            m_listeners[i]->HandlePadButton(index, down);
+        SendPadEdge(index, down);
+    }
+}
+
+void Input::UpdateStickAxis(float& stored, i16 raw, u32 negative, u32 positive)
+{
+    if (!InDeadZone(raw)) {
+        if (stored > -CentredLimit && stored < CentredLimit)
+            SendPadEdge(raw < 0 ? negative : positive, true);
+        stored = Scaled(raw);
+        return;
+    }
+    if (stored >= CentredLimit)
+        SendPadEdge(positive, false);
+    else if (stored <= -CentredLimit)
+        SendPadEdge(negative, false);
+    stored = 0.0f;
+}
+
+void Input::SendPadEdge(u32 index, bool pressed)
+{
+    if (Messager* messager = EngineMessager())
+        messager->Send(StringRange("XBOXInput"), index, pressed);
+}
+
+void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
+{
+    DispatchScope scope(*this);
+    switch (event) {
+    case WindowEvent::closed:
+        if (Messager* messager = EngineMessager())
+            messager->Send(StringRange("QuitGame"));
+        break;
+    case WindowEvent::lostFocus:
+    case WindowEvent::gainedFocus:
+        ClearKeys();
+        break;
+    case WindowEvent::deviceConnected: {
+        GamePadState state;
+        m_padConnected = ReadGamePad(0, state);
+        break;
+    }
+    case WindowEvent::mouseMove:
+        m_mouseDelta += Vector(info.mouseDX, info.mouseDY, 0.0f, 0.0f);
+        break;
+    case WindowEvent::keyPressed:
+        SetKeyDown(info.key.id);
+        break;
+    case WindowEvent::keyReleased:
+        SetKeyUp(info.key.id);
+        break;
+    default:
+        break;
+    }
+
+    for (std::size_t i = 0; i < m_listeners.Size(); ++i)
+        m_listeners[i]->HandleInputEvent(event, info);
+}
+
+void Input::HandleRawMessage(u32 message, WParam wParam, LParam lParam)
+{
+    Messager* messager = EngineMessager();
+    if (!messager)
+        return;
+    u32 sentWParam = static_cast<u32>(wParam);
+    u32 sentLParam = static_cast<u32>(lParam);
+    messager->Send(StringRange("RawInput"), message, sentWParam, sentLParam);
+}
+
+Vector Input::GetMouseDelta()
+{
+    Input* input = GetInput();
+    return input ? input->m_mouseDelta : Vector();
+}
+
+void Input::SetKeyDown(u32 key)
+{
+    // The table's own check reports a code beyond it; nothing is written then.
+    u8& state = m_keyStates[key];
+    if (key < InputKey::Count)
+        state = 1;
+}
+
+void Input::SetKeyUp(u32 key)
+{
+    u8& state = m_keyStates[key];
+    if (key < InputKey::Count)
+        state = 0;
+}
+
+bool Input::IsKeyDown(u32 key) const
+{
+    const u8& state = m_keyStates[key];
+    return key < InputKey::Count && state != 0;
+}
+
+void Input::ClearKeys()
+{
+    for (u8& state : m_keyStates)
+        state = 0;
+}
+
+void Input::AddListener(InputSpace* space)
+{
+    if (m_dispatching)
+        m_pendingListeners.PushBack(space);
+    else
+        IntrusiveAppend(m_listeners, space);
+}
+
+void Input::RemoveListener(InputSpace* space)
+{
+    IntrusiveRemove(m_listeners, space);
+    // A space that goes before it was admitted must not be admitted afterwards.
+    for (std::size_t i = 0; i < m_pendingListeners.Size(); ++i) {
+        if (m_pendingListeners[i] == space) {
+            m_pendingListeners.EraseAt(i);
+            break;
+        }
+    }
+}
+
+Input* GetInput()
+{
+    return Engine::Instance() ? GetSystem<Input>() : nullptr;
+}
+
+}

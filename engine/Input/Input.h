@@ -1,0 +1,81 @@
+#pragma once
+// The input system: the table of held keys, the mouse motion of the frame and pad 0's sticks. It
+// hands every window event to the spaces' key bindings (InputSpace) and publishes, on the engine's
+// messager, "XBOXInput" (index, pressed) for pad edges, "RawInput" (message, wParam, lParam) for
+// raw window messages and "QuitGame" when the window closes. Main thread only.
+#include "Containers/Array.h"
+#include "Containers/FixedArray.h"
+#include "Engine/System.h"
+#include "Input/InputKey.h"
+#include "Math/Vector.h"
+#include "Platform/WindowEvent.h"
+#include "Platform/WindowEventInfo.h"
+#include "Platform/WindowMessage.h"
+
+namespace Orlavane {
+
+class InputSpace;
+
+class Input : public System {
+public:
+    LF_OBJECT(Input)
+
+    // A stick axis whose magnitude is at most this reads as centred.
+    static constexpr i32 StickDeadZone = 7849;
+    static constexpr u32 PadButtonCount = 14;
+
+    // Probes pad 0.
+    Input();
+
+    // Once per frame: clears the frame's mouse motion and polls pad 0 for stick directions and
+    // button edges.
+    void Update() override;
+
+    // Every window event, after the engine's own handling of it.
+    void HandleWindowEvent(WindowEvent event, const WindowEventInfo& info);
+    // Every raw message of the window; sent on as "RawInput".
+    void HandleRawMessage(u32 message, WParam wParam, LParam lParam);
+
+    // The mouse motion of the current frame, of the running engine's input system.
+    static Vector GetMouseDelta();
+
+    // A key code above the last one is reported and changes nothing.
+    void SetKeyDown(u32 key);
+    void SetKeyUp(u32 key);
+    bool IsKeyDown(u32 key) const;
+    void ClearKeys();
+
+    bool IsPadConnected() const { return m_padConnected; }
+    // (x, y, 0, 0), each axis 0 inside the dead zone, else the raw value over 32767 (up positive).
+    const Vector& GetLeftStick() const { return m_leftStick; }
+    const Vector& GetRightStick() const { return m_rightStick; }
+
+    // A space's bindings join the listeners at once, or once the event being handed out is done.
+    void AddListener(InputSpace* space);
+    void RemoveListener(InputSpace* space);
+
+private:
+    struct DispatchScope;
+
+    void PollPad();
+    // The edges of one left-stick axis; negative and positive are the pad-button indices of its two
+    // directions.
+    void UpdateStickAxis(float& stored, i16 raw, u32 negative, u32 positive);
+    void SendPadEdge(u32 index, bool pressed);
+
+    FixedArray<u8, InputKey::Count> m_keyStates;
+    Vector m_mouseDelta;
+    Array<InputSpace*> m_listeners;
+    bool m_dispatching = false;
+    Array<InputSpace*> m_pendingListeners;
+    bool m_padConnected = false;
+    Vector m_leftStick;
+    Vector m_rightStick;
+};
+
+LF_META_DECLARE(Input)
+
+// The running engine's input system.
+Input* GetInput();
+
+}

@@ -1,0 +1,177 @@
+#include "Input/InputSpace.h"
+
+#include "InputTestSupport.h"
+#include "Meta/MetaClass.h"
+#include "Serialization/JSONInput.h"
+#include "Serialization/JSONOutput.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Any(WindowEvent event, u32 key)
+{
+    return "AnyInput " + std::to_string(static_cast<int>(event)) + " " + std::to_string(key);
+}
+
+class InputSpaceTest : public InputTest {
+protected:
+    // messages come with the event's info, bare ones (the pad's) without arguments.
+    void StartWith(const std::string& bindings, const std::vector<const char*>& messages,
+                   const std::vector<const char*>& bare = {})
+    {
+        WriteMainSpace(bindings);
+        StartInput();
+        ASSERT_NE(m_space, nullptr);
+        m_log.HearAnyInput(m_space);
+        for (const char* message : messages)
+            m_log.Hear(m_space, message);
+        for (const char* message : bare)
+            m_log.HearBare(m_space, message);
+    }
+};
+
+TEST_F(InputSpaceTest, KeysMouseButtonsAndMotionSendTheirBoundMessagesWithTheEventsInfo)
+{
+    StartWith("upBindings = [ ( \"W\", \"ProjectUp\" ), ( \"RightClick\", \"Menu\" ) ],\n"
+              "downBindings = [ ( \"W\", \"Project\" ), ( \"VK_LEFT\", \"Left\" ), ( \"W\", \"Second\" ), ( \"LeftClick\", \"Click\" ), ( \"w\", \"Lower\" ),\n"
+              "                 ( \"Escape\", \"Pause\" ), ( \"VK_LEFT\", \"Back\" ) ],\n"
+              "mouseMsgs = [ Look, Turn ],",
+              {"Project", "ProjectUp", "Second", "Left", "Back", "Click", "Menu", "Lower", "Pause", "Look", "Turn"});
+    EXPECT_EQ(Reports(), "");
+    EXPECT_EQ(Bindings()->GetDownBindings().Size(), 7u);
+    EXPECT_STREQ(Bindings()->GetDownBindings()[2].second.CStr(), "Second");
+
+    struct Case {
+        WindowEvent event;
+        u32 key;
+        Lines heard;
+    };
+    const Case cases[] = {
+        // Two messages on one key go in file order; one message may have several keys.
+        {WindowEvent::keyPressed, 'W', {Any(WindowEvent::keyPressed, 87), "Project 87", "Second 87"}},
+        {WindowEvent::keyReleased, 'W', {Any(WindowEvent::keyReleased, 87), "ProjectUp 87"}},
+        {WindowEvent::keyPressed, 37, {Any(WindowEvent::keyPressed, 37), "Left 37", "Back 37"}},
+        {WindowEvent::keyReleased, 37, {Any(WindowEvent::keyReleased, 37)}},
+        {WindowEvent::keyPressed, 27, {Any(WindowEvent::keyPressed, 27), "Pause 27"}},
+        // The mouse buttons are keys 0 (left), 1 (middle, no name) and 2 (right).
+        {WindowEvent::keyPressed, 0, {Any(WindowEvent::keyPressed, 0), "Click 0"}},
+        {WindowEvent::keyReleased, 0, {Any(WindowEvent::keyReleased, 0)}},
+        {WindowEvent::keyPressed, 1, {Any(WindowEvent::keyPressed, 1)}},
+        {WindowEvent::keyReleased, 2, {Any(WindowEvent::keyReleased, 2), "Menu 2"}},
+        // A lower-case w is the code of F8, not of the W key.
+        {WindowEvent::keyPressed, 119, {Any(WindowEvent::keyPressed, 119), "Lower 119"}},
+        {WindowEvent::mouseMove, InputKey::NoKey, {Any(WindowEvent::mouseMove, InputKey::NoKey), "Look 65535", "Turn 65535"}},
+        {WindowEvent::mouseWheel, 'W', {Any(WindowEvent::mouseWheel, 87)}},
+        {WindowEvent::gainedFocus, 'W', {Any(WindowEvent::gainedFocus, 87)}},
+    };
+    for (const Case& c : cases) {
+        Event(c.event, c.key);
+        EXPECT_EQ(Heard(), c.heard) << static_cast<int>(c.event) << " " << c.key;
+    }
+    EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesAreReportedOnce)
+{
+    StartWith("downBindings = [ ( \"Shift\", \"DEV_Fly\" ), ( \"Tab\", \"Broken\" ), ( \"Shift\", \"Run\" ), ( \"Backspace\", \"Run\" ) ],\n"
+              "upBindings = [ ( \"Shift\", \"DEV_Land\" ), ( \"Tilde\", \"Console\" ) ],",
+              {"DEV_Fly", "DEV_Land", "Broken", "Run", "Console"});
+    EXPECT_EQ(m_errors.Count(), 1u);
+    EXPECT_EQ(m_errors.Count("InputSpace: Tab is not a properly formatted binding for Broken."), 1u);
+
+    InputSpace* bindings = Bindings();
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Fly")));
+    Event(WindowEvent::keyPressed, 16);
+    EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyPressed, 16), "Run 16"}));
+    EXPECT_TRUE(bindings->IsBindingDown(StringRange("DEV_Fly")));
+    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Run")));
+    // Up bindings, broken pairs and unknown messages hold no keys.
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Land")));
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("Broken")));
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("Nothing")));
+
+    Event(WindowEvent::keyReleased, 16);
+    EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyReleased, 16)}));
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Fly")));
+    // Any one of a message's keys holds it.
+    Event(WindowEvent::keyPressed, 8);
+    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Run")));
+    Event(WindowEvent::keyReleased, 192);
+    EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyPressed, 8), "Run 8", Any(WindowEvent::keyReleased, 192), "Console 192"}));
+    EXPECT_EQ(m_errors.Count(), 1u);
+}
+
+TEST_F(InputSpaceTest, PadButtonsSendWithoutArgumentsAndAnInactiveSpaceIgnoresEverything)
+{
+    StartWith("downBindings = [ ( \"XBOX_A\", \"Jump\" ), ( \"XBOX_Dpad_Left\", \"Left\" ), ( \"W\", \"Project\" ) ],\n"
+              "upBindings = [ ( \"XBOX_A\", \"Land\" ) ],\n"
+              "mouseMsgs = [ Look ],",
+              {"Project", "Look"}, {"Jump", "Left", "Land"});
+    InputSpace* bindings = Bindings();
+    EXPECT_TRUE(bindings->IsActive());
+
+    bindings->HandlePadButton(10, true);
+    bindings->HandlePadButton(2, true);
+    bindings->HandlePadButton(10, false);
+    bindings->HandlePadButton(11, true);
+    EXPECT_EQ(Heard(), (Lines{"Jump", "Left", "Land"}));
+
+    bindings->SetActive(false);
+    Event(WindowEvent::keyPressed, 'W');
+    Event(WindowEvent::mouseMove);
+    Event(WindowEvent::closed);
+    bindings->HandlePadButton(10, true);
+    EXPECT_EQ(Heard(), Lines{});
+    // The key table is the system's: it still follows the keys.
+    EXPECT_TRUE(m_input->IsKeyDown('W'));
+
+    bindings->SetActive(true);
+    Event(WindowEvent::keyPressed, 'W');
+    EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyPressed, 87), "Project 87"}));
+    EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(InputSpaceTest, BindingsAreWrittenAsPositionalPairsAndReadBackEqual)
+{
+    StartWith("downBindings = [ ( \"W\", \"Project\" ), ( \"XBOX_A\", \"Jump\" ) ],\n"
+              "upBindings = [ ( \"Escape\", \"Pause Menu\" ) ],\n"
+              "mouseMsgs = [ Look ],",
+              {});
+    // Members in registration order, stored without their prefix.
+    std::vector<std::string> members;
+    for (const RawMember& member : GetMetaData<InputSpace>()->GetComponent<MetaClass>()->m_rawMembers)
+        members.push_back(std::string(member.name.Range().View()) + ":" + member.type->TypeName());
+    EXPECT_EQ(members, (Lines{"upBindings:InputSpace::SerializedMessageBindings",
+                              "downBindings:InputSpace::SerializedMessageBindings", "mouseMsgs:InputSpace::MouseMessages"}));
+    EXPECT_NE(MetaData::TryFindByName(StringRange("InputSpace::MouseMessages")), nullptr);
+
+    InputSpace* bindings = Bindings();
+    JSONOutput output;
+    GetMetaData<InputSpace>()->Serialize(output, bindings, StringRange("InputSpace"));
+    std::string text(output.Text().View());
+    for (const char* part : {"upBindings = [", "downBindings = [", "mouseMsgs = [", "( \"W\", \"Project\" )",
+                             "( \"Escape\", \"Pause Menu\" )"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+
+    InputSpace read;
+    JSONInput input{StringRange(text)};
+    GetMetaData<InputSpace>()->Serialize(input, &read, StringRange("InputSpace"));
+    auto pairs = [](const InputSpace::SerializedMessageBindings& list) {
+        std::vector<std::string> all;
+        for (const StringPair& pair : list)
+            all.push_back(std::string(pair.first.Range().View()) + "|" + std::string(pair.second.Range().View()));
+        return all;
+    };
+    EXPECT_EQ(pairs(read.GetDownBindings()), (Lines{"W|Project", "XBOX_A|Jump"}));
+    EXPECT_EQ(pairs(read.GetUpBindings()), (Lines{"Escape|Pause Menu"}));
+    ASSERT_EQ(read.GetMouseMessages().Size(), 1u);
+    EXPECT_STREQ(read.GetMouseMessages()[0].CStr(), "Look");
+    EXPECT_EQ(Reports(), "");
+}
+
+}
