@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "../Platform/GamePadTestSupport.h"
 #include "../Platform/WindowTestSupport.h"
 #include "Engine/GameLoop.h"
 #include "Engine/TimeSpace.h"
@@ -107,31 +108,50 @@ TEST_F(GameLoopTest, ASavedSystemFileReachesTheRunningSystemThroughTheWatcherBet
     EXPECT_EQ(probe->m_count, 40);
 }
 
-TEST_F(GameLoopTest, KeysReachingTheWindowBecomeTheMainSpacesBoundMessagesAndRawInput)
+TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessagesGoOutAsRawInput)
 {
     WriteSystems("Input");
     WriteSystem("Input", "");
     WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
-                                "    InputSpace = { downBindings = [ ( \"W\", \"Project\" ) ], },");
+                                "    InputSpace = { downBindings = [ ( \"W\", \"Project\" ), ( \"LeftClick\", \"Click\" ), "
+                                "( \"XBOX_A\", \"Jump\" ) ], mouseMsgs = [ Look ], },");
+    // The pad is found when the input system is made.
+    GamePadTestSupport::VirtualPad pad;
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     m_loop->Start();
     Window* window = m_loop->GetWindow();
     if (!window->NativeHandle())
         GTEST_SKIP() << "no display";
     Engine* engine = m_loop->GetEngine();
-    std::vector<u32> projected;
-    std::vector<u32> raw;
-    engine->Listen(Find("MainSpace"), String::FromLiteral("Project"),
-                   VariantFunction::BindLambda([&](Object*, WindowEventInfo* info) { projected.push_back(info->key.id); }));
+    GameObject* mainSpace = Find("MainSpace");
+    std::vector<std::string> heard;
+    for (const char* name : {"Project", "Click", "Look"})
+        engine->Listen(mainSpace, String::FromCString(name), VariantFunction::BindLambda([&heard, name](Object*, WindowEventInfo* info) {
+                           heard.push_back(std::string(name) + " " + std::to_string(info->key.id));
+                       }));
+    engine->Listen(mainSpace, String::FromLiteral("Jump"), VariantFunction::BindLambda([&](Object*) { heard.push_back("Jump"); }));
+    std::vector<u32> rawKeys;
     engine->Listen(engine, String::FromLiteral("RawInput"), VariantFunction::BindLambda([&](Object*, u32* message, u32* wParam, u32*) {
                        if (*message == WindowMessage::KeyDown)
-                           raw.push_back(*wParam);
+                           rawKeys.push_back(*wParam);
                    }));
     m_loop->RunFrame();
+    heard.clear();
 
-    WindowTestSupport::Push(WindowTestSupport::KeyEvent(window->NativeId(), SDL_SCANCODE_W, true));
+    using namespace WindowTestSupport;
+    Push(KeyEvent(window->NativeId(), SDL_SCANCODE_W, true));
+    Push(ButtonEvent(window->NativeId(), SDL_BUTTON_LEFT, true, 700, 400));
+    Push(MotionEvent(window->NativeId(), 710, 400, 10, 0));
     m_loop->RunFrame();
-    EXPECT_EQ(projected, std::vector<u32>{87});
-    EXPECT_EQ(raw, std::vector<u32>{87});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Project 87", "Click 0", "Look 0"}));
+    EXPECT_EQ(rawKeys, std::vector<u32>{87});
     EXPECT_TRUE(GetSystem<Input>()->IsKeyDown('W'));
+
+    if (pad.Attached()) {
+        heard.clear();
+        pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+        m_loop->RunFrame();
+        EXPECT_EQ(heard, std::vector<std::string>{"Jump"});
+    }
     EXPECT_EQ(Reports(), "");
 }
