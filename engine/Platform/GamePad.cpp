@@ -70,6 +70,8 @@ GamePadState GamePadStateOf(u16 buttons, const GamePadAxes& axes)
 
 void EnableGamePads()
 {
+    // A pad is read whether or not the window has the focus, as the desktop pad interface does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

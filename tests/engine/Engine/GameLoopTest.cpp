@@ -117,7 +117,6 @@ TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessag
                                 "( \"XBOX_A\", \"Jump\" ) ], mouseMsgs = [ Look ], },");
     // The pad is found when the input system is made.
     GamePadTestSupport::VirtualPad pad;
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     m_loop->Start();
     Window* window = m_loop->GetWindow();
     if (!window->NativeHandle())

@@ -100,8 +100,6 @@ protected:
     {
         if (!m_pad.Attached())
             GTEST_SKIP() << m_pad.Why();
-        // The test windows never get the focus, and the platform drops pad changes without it.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         StartWith(bindings);
         ASSERT_TRUE(m_input->IsPadConnected());
     }
