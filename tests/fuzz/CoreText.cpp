@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 using namespace Orlavane;
 using FuzzSetup::Check;
@@ -26,9 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // An exact-size copy, so reads past the input's end are caught.
-    std::vector<char> bytes(data, data + size);
-    StringRange text = bytes.empty() ? StringRange() : StringRange(bytes.data(), bytes.data() + size - 1);
+    FuzzSetup::InputCopy input(data, size);
+    StringRange text = input.Text();
 
     // Reading every value off the front of the text.
     StringRange cursor = text;

@@ -7,8 +7,6 @@
 #include "Serialization/TrrRewrite.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 using namespace Orlavane;
 
@@ -17,10 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSetup::Once();
     if (size == 0)
         return 0;
-    // An exact copy, so that a read past the text's end is caught.
-    std::unique_ptr<char[]> text(new char[size]);
-    std::memcpy(text.get(), data, size);
-    StringRange range = StringRange::FromSize(text.get(), size);
+    FuzzSetup::InputCopy text(data, size);
+    StringRange range = text.Text();
     RewriteTrr(range, nullptr);
     RewriteTrr(range, MetaData::TryFindByName(StringRange("StringVariantMap")));
     RewriteTrr(range, MetaData::TryFindByName(StringRange("StringArray")));

@@ -2,6 +2,7 @@
 // A level file read as the resource layer reads it, over a small tree of prototypes (one with
 // attached children, one missing), built into a space, captured, written, read and built again;
 // and the same bytes read as one placed instance in the one-line form.
+#include "FuzzResources.h"
 #include "FuzzSetup.h"
 
 #include "Engine/Engine.h"
@@ -11,48 +12,27 @@
 #include "GameObject/Level.h"
 #include "GameObject/ObjectSpace.h"
 #include "Meta/MetaData.h"
-#include "Resource/ResourceManager.h"
 #include "Resource/TrrResource.h"
 #include "Serialization/QuickInput.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 
 using namespace Orlavane;
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const char* text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The engine and a space, over a resource tree in a scratch folder that the process works in.
 GameObject& Setup()
 {
     static GameObject* space = [] {
-        char folder[] = "/tmp/lf-level-fuzz-XXXXXX";
-        if (!mkdtemp(folder))
-            std::abort();
-        static std::filesystem::path root(folder);
-        std::atexit([] { std::filesystem::remove_all(root); });
-        std::filesystem::current_path(root);
-        WriteFile(root / "Resources/Extensions.ext", "Extensions = { .trr = TrrResource, }");
-        WriteFile(root / "Resources/Default/DefaultComponents.trr", "resource = { StringArray = [ Transform ], }");
-        WriteFile(root / "Resources/Default/Space.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, }, }");
-        WriteFile(root / "Resources/Default/Box.trr",
-                  "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }");
-        WriteFile(root / "Resources/Default/Rack.trr",
-                  "resource = { GameObjectPrototype = { Children = { instances = [ { protoBase = Box, name = shelf, "
-                  "Transform = { scale = ( 2, 2, 2, 0 ), }, }, ], rotationOffset = ( 0, 1, 0, 0 ), }, }, }");
-        static ResourceManager resources(String::FromLiteral("./Resources"));
-        ResourceManager::SetInstance(&resources);
-        resources.LoadDirectory(String::FromLiteral("Default"), true);
+        FuzzSetup::EnterResourceTree(
+            "/tmp/lf-level-fuzz-XXXXXX",
+            {{"DefaultComponents.trr", "resource = { StringArray = [ Transform ], }"},
+             {"Space.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, }, }"},
+             {"Box.trr", "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }"},
+             {"Rack.trr",
+              "resource = { GameObjectPrototype = { Children = { instances = [ { protoBase = Box, name = shelf, "
+              "Transform = { scale = ( 2, 2, 2, 0 ), }, }, ], rotationOffset = ( 0, 1, 0, 0 ), }, }, }"}});
         static Engine engine;
         return engine.GetObjectManager()->Create(String::FromLiteral("Space"), nullptr, String::FromLiteral("Space"));
     }();
@@ -73,10 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameObject& space = Setup();
     if (size == 0)
         return 0;
-    // An exact copy, so that a read past the text's end is caught.
-    std::unique_ptr<char[]> text(new char[size]);
-    std::memcpy(text.get(), data, size);
-    StringRange range = StringRange::FromSize(text.get(), size);
+    FuzzSetup::InputCopy text(data, size);
+    StringRange range = text.Text();
     {
         TrrResource resource;
         resource.LoadFromMemory(String::FromLiteral("./Fuzz.trr"), range);

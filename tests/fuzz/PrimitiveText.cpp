@@ -9,8 +9,6 @@
 #include "Shared/Variant.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 using namespace Orlavane;
 
@@ -26,14 +24,12 @@ const char* const TypeNames[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
-    std::unique_ptr<char[]> text(new char[size ? size : 1]);
-    if (size)
-        std::memcpy(text.get(), data, size);
+    FuzzSetup::InputCopy text(data, size);
     for (const char* typeName : TypeNames) {
         MetaData* type = MetaData::TryFindByName(StringRange(typeName));
         if (!type)
             continue;
-        StringRange cursor = size ? StringRange::FromSize(text.get(), size) : StringRange();
+        StringRange cursor = text.Text();
         Variant value;
         value.SetType(type);
         RefVariant target = RefVariant::FromVariant(value);

@@ -8,8 +8,6 @@
 #include "Shared/Variant.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 using namespace Orlavane;
 
@@ -31,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MetaData* type = MetaData::TryFindByName(StringRange(typeName));
     if (!type)
         return 0;
-    std::unique_ptr<char[]> text(new char[size - 1 + 1]);
-    std::memcpy(text.get(), data + 1, size - 1);
-    StringRange cursor = StringRange::FromSize(text.get(), size - 1);
+    FuzzSetup::InputCopy text(data + 1, size - 1);
+    StringRange cursor = text.Text();
 
     Variant value;
     value.SetType(type);

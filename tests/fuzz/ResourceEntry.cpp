@@ -1,16 +1,15 @@
 // fuzz-target-of: engine
 // One archive entry handed to the resource manager: the entry name up to the first line break,
 // then its bytes, loaded as a ".trr" or text resource and looked up again by its file name.
+#include "FuzzResources.h"
 #include "FuzzSetup.h"
 
 #include "Resource/ResourceManager.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 using namespace Orlavane;
 
@@ -20,14 +19,9 @@ namespace {
 const String& Root()
 {
     static const String root = [] {
-        char pattern[] = "/tmp/lf-fuzz-resources-XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        std::string path = std::string(folder ? folder : "/tmp") + "/Extensions.ext";
-        if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fputs("Extensions = { .trr = TrrResource, .txt = TextResource, }", file);
-            std::fclose(file);
-        }
-        return String::FromCString(folder ? folder : "/tmp");
+        const std::filesystem::path& folder = FuzzSetup::ScratchFolder("/tmp/lf-fuzz-resources-XXXXXX");
+        FuzzSetup::WriteFile(folder / "Extensions.ext", "Extensions = { .trr = TrrResource, .txt = TextResource, }");
+        return String::FromCString(folder.c_str());
     }();
     return root;
 }
