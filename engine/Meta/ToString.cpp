@@ -3,7 +3,6 @@
 #include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,24 +12,6 @@
 namespace Orlavane {
 
 namespace {
-
-bool StartsWith(StringRange cursor, const char* text)
-{
-    std::size_t length = std::strlen(text);
-    return cursor.Size() >= length && std::memcmp(cursor.first, text, length) == 0;
-}
-
-bool StartsWithNoCase(StringRange cursor, const char* text)
-{
-    std::size_t length = std::strlen(text);
-    if (cursor.Size() < length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (std::tolower(static_cast<unsigned char>(cursor.first[i])) != text[i])
-            return false;
-    }
-    return true;
-}
 
 void Skip(StringRange& cursor, std::size_t count)
 {
@@ -207,12 +188,12 @@ void ReadFloating(T& value, StringRange& cursor)
     if (negative)
         ++cursor.first;
     // The C library's own spellings of the non-finite values.
-    if (StartsWithNoCase(cursor, "inf")) {
-        Skip(cursor, StartsWithNoCase(cursor, "infinity") ? 8 : 3);
+    if (StringRange::StartsWithNoCase(cursor, "inf")) {
+        Skip(cursor, StringRange::StartsWithNoCase(cursor, "infinity") ? 8 : 3);
         value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
         return;
     }
-    if (StartsWithNoCase(cursor, "nan")) {
+    if (StringRange::StartsWithNoCase(cursor, "nan")) {
         Skip(cursor, 3);
         value = QuietNaN<T>();
         return;
@@ -237,12 +218,13 @@ void ReadFloating(T& value, StringRange& cursor)
                 continue;
             }
             if (c == '#') {
-                if (StartsWith(cursor, "#INF")) {
+                if (StringRange::StartsWith(cursor, "#INF")) {
                     Skip(cursor, 4);
                     value = std::numeric_limits<T>::infinity();
                     break;
                 }
-                if (StartsWith(cursor, "#IND") || StartsWith(cursor, "#QNAN") || StartsWith(cursor, "#SNAN")) {
+                if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN") ||
+                    StringRange::StartsWith(cursor, "#SNAN")) {
                     Skip(cursor, *(cursor.first + 1) == 'I' ? 4 : 5);
                     value = QuietNaN<T>();
                     return;
@@ -300,10 +282,10 @@ void TextForm<bool>::Write(bool value, StringBuilder& builder)
 
 void TextForm<bool>::Read(bool& value, StringRange& cursor)
 {
-    if (StartsWithNoCase(cursor, "false")) {
+    if (StringRange::StartsWithNoCase(cursor, "false")) {
         value = false;
         Skip(cursor, 5);
-    } else if (StartsWithNoCase(cursor, "true")) {
+    } else if (StringRange::StartsWithNoCase(cursor, "true")) {
         value = true;
         Skip(cursor, 4);
     } else {
