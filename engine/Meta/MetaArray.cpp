@@ -5,16 +5,7 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaArrayMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaArray>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaArray, "MetaArray", RegisterMetaArrayMeta)
+LF_META_DEFINE_KIND(MetaArray, "MetaArray", RegisterBareMetaKind<MetaArray>)
 
 void CreateMetaArray(MetaData* meta, MetaArray* component)
 {

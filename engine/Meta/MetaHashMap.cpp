@@ -5,16 +5,7 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaHashMapMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaHashMap>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaHashMap, "MetaHashMap", RegisterMetaHashMapMeta)
+LF_META_DEFINE_KIND(MetaHashMap, "MetaHashMap", RegisterBareMetaKind<MetaHashMap>)
 
 void CreateMetaHashMap(MetaData* meta, MetaHashMap* component)
 {

@@ -8,16 +8,7 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaInheritedMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaInherited>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaInherited, "MetaInherited", RegisterMetaInheritedMeta)
+LF_META_DEFINE_KIND(MetaInherited, "MetaInherited", RegisterBareMetaKind<MetaInherited>)
 
 void MetaInherited::AddBase(MetaData* base, i32 offset)
 {

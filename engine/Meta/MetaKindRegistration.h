@@ -16,4 +16,11 @@ MetaClass* RegisterMetaKind(MetaData* meta)
     return metaClass;
 }
 
+// The registration callback of a kind with no bound functions.
+template <typename Kind>
+void RegisterBareMetaKind(MetaData* meta)
+{
+    RegisterMetaKind<Kind>(meta);
+}
+
 }

@@ -12,14 +12,9 @@ const char* OwnerName(const MetaCompBase* component)
     return component->m_owner ? component->m_owner->TypeName() : "";
 }
 
-void RegisterMetaNotPODMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaNotPOD>(meta);
 }
 
-}
-
-LF_META_DEFINE_KIND(MetaNotPOD, "MetaNotPOD", RegisterMetaNotPODMeta)
+LF_META_DEFINE_KIND(MetaNotPOD, "MetaNotPOD", RegisterBareMetaKind<MetaNotPOD>)
 
 void MetaNotPODNoCopyBase::CopyConstruct(void*, const void*)
 {

@@ -4,15 +4,6 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaNumberMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaNumber>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaNumber, "MetaNumber", RegisterMetaNumberMeta)
+LF_META_DEFINE_KIND(MetaNumber, "MetaNumber", RegisterBareMetaKind<MetaNumber>)
 
 }

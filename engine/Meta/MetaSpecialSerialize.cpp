@@ -4,15 +4,6 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaSpecialSerializeMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaSpecialSerialize>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaSpecialSerialize, "MetaSpecialSerialize", RegisterMetaSpecialSerializeMeta)
+LF_META_DEFINE_KIND(MetaSpecialSerialize, "MetaSpecialSerialize", RegisterBareMetaKind<MetaSpecialSerialize>)
 
 }

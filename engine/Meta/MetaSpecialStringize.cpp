@@ -4,15 +4,6 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterMetaSpecialStringizeMeta(MetaData* meta)
-{
-    RegisterMetaKind<MetaSpecialStringize>(meta);
-}
-
-}
-
-LF_META_DEFINE_KIND(MetaSpecialStringize, "MetaSpecialStringize", RegisterMetaSpecialStringizeMeta)
+LF_META_DEFINE_KIND(MetaSpecialStringize, "MetaSpecialStringize", RegisterBareMetaKind<MetaSpecialStringize>)
 
 }
