@@ -2,10 +2,8 @@
 
 #include "Containers/Allocation.h"
 #include "FileIO/FileIO.h"
-#include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
+#include "Resource/ResourceRegistration.h"
 #include "Shared/ReportError.h"
 
 #include <cstdint>
@@ -13,18 +11,7 @@
 
 namespace Orlavane {
 
-namespace {
-
-void RegisterTextResourceMeta(MetaData* meta)
-{
-    meta->Set(new MetaClass);
-    meta->Set(new DerivedMetaNotPODNoCopy<TextResource>);
-    CreateMetaInheritable<TextResource, Resource>(meta);
-}
-
-}
-
-LF_META_DEFINE(TextResource, "TextResource", RegisterTextResourceMeta)
+LF_META_DEFINE(TextResource, "TextResource", RegisterResourceType<TextResource>)
 
 TextResource::~TextResource()
 {

@@ -4,10 +4,9 @@
 #include "FileIO/Path.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
 #include "Resource/ReloadHooks.h"
 #include "Resource/ReloadableMembers.h"
+#include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 #include "Shared/OutputManager.h"
 #include "Shared/ReportError.h"
@@ -17,13 +16,6 @@
 namespace Orlavane {
 
 namespace {
-
-void RegisterTrrResourceMeta(MetaData* meta)
-{
-    meta->Set(new MetaClass);
-    meta->Set(new DerivedMetaNotPODNoCopy<TrrResource>);
-    CreateMetaInheritable<TrrResource, Resource>(meta);
-}
 
 // Counts the errors reported while it lives, through an error action that adds no text.
 class ErrorCounter {
@@ -67,7 +59,7 @@ void DeleteObject(const RefVariant& object)
 
 }
 
-LF_META_DEFINE(TrrResource, "TrrResource", RegisterTrrResourceMeta)
+LF_META_DEFINE(TrrResource, "TrrResource", RegisterResourceType<TrrResource>)
 
 TrrResource::TrrResource()
 {

@@ -4,9 +4,9 @@
 #include "FileIO/FileIO.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceManager.h"
+#include "Resource/ResourceRegistration.h"
 #include "Shared/VariantFunction.h"
 
 #include <cstdint>
@@ -32,17 +32,10 @@ void RegisterTuningRecord(MetaData* meta)
     meta->Set(metaClass);
 }
 
-void RegisterLinkResource(MetaData* meta)
-{
-    meta->Set(new MetaClass);
-    meta->Set(new DerivedMetaNotPODNoCopy<LinkResource>);
-    CreateMetaInheritable<LinkResource, Resource>(meta);
-}
-
 }
 
 LF_META_DEFINE(TuningRecord, "TuningRecord", RegisterTuningRecord)
-LF_META_DEFINE(LinkResource, "LinkResource", RegisterLinkResource)
+LF_META_DEFINE(LinkResource, "LinkResource", RegisterResourceType<LinkResource>)
 
 void LinkResource::Load(const String& path)
 {

@@ -1,0 +1,19 @@
+#pragma once
+// The registration shared by the resource types: made by the manager through their default
+// constructors, never copied, derived from Resource, with no members of their own.
+#include "Meta/MetaClass.h"
+#include "Meta/MetaInherited.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/Resource.h"
+
+namespace Orlavane {
+
+template <typename T>
+void RegisterResourceType(MetaData* meta)
+{
+    meta->Set(new MetaClass);
+    meta->Set(new DerivedMetaNotPODNoCopy<T>);
+    CreateMetaInheritable<T, Resource>(meta);
+}
+
+}
