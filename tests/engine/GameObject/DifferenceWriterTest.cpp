@@ -1,4 +1,5 @@
 #include "../Meta/MetaTestSupport.h"
+#include "../Serialization/TestRecords.h"
 
 #include "GameObject/DifferenceWriter.h"
 #include "Math/Vector.h"
@@ -14,39 +15,25 @@
 
 namespace Orlavane {
 
-struct DiffInner {
-    int a = 0;
-    int b = 0;
-};
-
 // A component-like record: a number, a leaf vector, a walked record, an array, and two properties.
 struct DiffRecord {
     int m_count = 0;
     Vector m_offset{0, 0, 0, 1};
-    DiffInner m_inner;
+    TestPair m_inner;
     StringArray m_tags;
 
     Vector GetPlace() const { return m_place; }
     void SetPlace(Vector place) { m_place = place; }
-    DiffInner GetPair() const { return m_pair; }
-    void SetPair(DiffInner pair) { m_pair = pair; }
+    TestPair GetPair() const { return m_pair; }
+    void SetPair(TestPair pair) { m_pair = pair; }
 
     Vector m_place{0, 0, 0, 1};
-    DiffInner m_pair;
+    TestPair m_pair;
 };
 
-LF_META_DECLARE(DiffInner)
 LF_META_DECLARE(DiffRecord)
 
 namespace {
-
-void RegisterDiffInner(MetaData* meta)
-{
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, DiffInner, a, 0);
-    LF_META_ADD_MEMBER(metaClass, DiffInner, b, 0);
-    meta->Set(metaClass);
-}
 
 void RegisterDiffRecord(MetaData* meta)
 {
@@ -59,7 +46,7 @@ void RegisterDiffRecord(MetaData* meta)
     metaClass->AddGetSet(String::FromLiteral("Place"), GetMetaData<Vector>(), 0,
                          VariantFunction::FromMethod<&DiffRecord::GetPlace>(),
                          VariantFunction::FromMethod<&DiffRecord::SetPlace>());
-    metaClass->AddGetSet(String::FromLiteral("Pair"), GetMetaData<DiffInner>(), 0,
+    metaClass->AddGetSet(String::FromLiteral("Pair"), GetMetaData<TestPair>(), 0,
                          VariantFunction::FromMethod<&DiffRecord::GetPair>(),
                          VariantFunction::FromMethod<&DiffRecord::SetPair>());
     meta->Set(metaClass);
@@ -67,7 +54,6 @@ void RegisterDiffRecord(MetaData* meta)
 
 }
 
-LF_META_DEFINE_POD(DiffInner, "DiffInner", RegisterDiffInner)
 LF_META_DEFINE(DiffRecord, "DiffRecord", RegisterDiffRecord)
 
 namespace {
@@ -147,7 +133,7 @@ TEST_F(DifferenceWriterTest, DecidesPerValueAndLeavesTheTypeRecordsAlone)
               "\nfirst = {\n  inner = {\n    a = 1, \n  }, \n}, "
               "\nsecond = {\n  inner = {\n    b = 2, \n  }, \n}, ");
 
-    for (MetaData* record : {type, GetMetaData<DiffInner>()}) {
+    for (MetaData* record : {type, GetMetaData<TestPair>()}) {
         const MetaClass* members = record->FindComponent<MetaClass>();
         for (const RawMember& member : members->m_rawMembers)
             EXPECT_TRUE(member.flags & MemberSerialized) << member.name.CStr();
