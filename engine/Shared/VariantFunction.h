@@ -113,6 +113,9 @@ public:
 private:
     // A closure with count 1 and room for stateSize bytes of state.
     static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*));
+    // BindMember for a method of either constness, with the parameters P.
+    template <typename C, typename Method, typename... P>
+    static VariantFunction BindMethod(C* object, Method method);
     void CallWith(Variant& result, const RefVariant* const* arguments, std::size_t count) const;
 
     void* m_target = nullptr;
@@ -277,11 +280,11 @@ VariantFunction VariantFunction::BindPointer(T* object)
     return BindPointer(const_cast<void*>(static_cast<const void*>(object)), invoker);
 }
 
-template <typename C, typename R, typename... P>
-VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...))
+template <typename C, typename Method, typename... P>
+VariantFunction VariantFunction::BindMethod(C* object, Method method)
 {
     static_assert(sizeof...(P) <= 5, "bound functions take at most five arguments");
-    using State = VariantBinding::MemberState<C, R (C::*)(P...)>;
+    using State = VariantBinding::MemberState<C, Method>;
     VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
         State* state = static_cast<State*>(args[0]->m_data);
         VariantBinding::Parameters<P...>::template Call<1>(result, args, [state](auto&&... values) {
@@ -293,18 +296,15 @@ VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...))
 }
 
 template <typename C, typename R, typename... P>
+VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...))
+{
+    return BindMethod<C, R (C::*)(P...), P...>(object, method);
+}
+
+template <typename C, typename R, typename... P>
 VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...) const)
 {
-    static_assert(sizeof...(P) <= 5, "bound functions take at most five arguments");
-    using State = VariantBinding::MemberState<C, R (C::*)(P...) const>;
-    VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
-        State* state = static_cast<State*>(args[0]->m_data);
-        VariantBinding::Parameters<P...>::template Call<1>(result, args, [state](auto&&... values) {
-            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
-        });
-    }, [](void*) {});
-    new (function.GetClosure()->State()) State{object, method};
-    return function;
+    return BindMethod<C, R (C::*)(P...) const, P...>(object, method);
 }
 
 template <typename F>
