@@ -1,4 +1,5 @@
 #include "ObjectTestSupport.h"
+#include "../Math/MathTestSupport.h"
 
 #include "GameObject/Children.h"
 #include "GameObject/Name.h"
@@ -11,16 +12,11 @@
 #include <numbers>
 
 using namespace Orlavane;
+using MathTest::VectorNear;
 
 namespace {
 
 constexpr float QuarterTurn = std::numbers::pi_v<float> / 2;
-
-void ExpectNear(const Vector& actual, const Vector& expected)
-{
-    for (int lane = 0; lane < 4; ++lane)
-        EXPECT_NEAR(actual[lane], expected[lane], 1e-5f) << "lane " << lane;
-}
 
 class ChildrenTest : public ObjectTest {
 protected:
@@ -110,7 +106,7 @@ TEST_F(ChildrenTest, ChildrenFollowTheParentsPositionRotationAndScale)
         m_children->m_rotationOffset = c.offset;
         parent->Set(Vector(10, 0, 0, 1), c.rotation, c.scale);
         Transform* child = ChildTransform("a");
-        ExpectNear(child->GetPosition(), c.expected);
+        EXPECT_TRUE(VectorNear(child->GetPosition(), c.expected));
         EXPECT_EQ(child->GetRotation(), c.rotation);
         EXPECT_EQ(child->GetScale(), Vector(c.scale.x, c.scale.y, c.scale.z, 0));
         EXPECT_TRUE(child->IsDirty());
@@ -120,12 +116,12 @@ TEST_F(ChildrenTest, ChildrenFollowTheParentsPositionRotationAndScale)
     parent->Set(Vector(10, 0, 0, 1), Matrix::s_identity, Vector(1, 1, 1, 0));
     m_children->m_rotationOffset = Vector(0, 0, 0, 0);
     parent->SetPosition(Vector(0, 0, 0, 1));
-    ExpectNear(ChildTransform("b")->GetPosition(), Vector(0, 5, 0, 1));
+    EXPECT_TRUE(VectorNear(ChildTransform("b")->GetPosition(), Vector(0, 5, 0, 1)));
     GameObject* grandchild = m_children->FindChild(StringRange("b"))->Get<Children>()->FindChild(StringRange("g"));
-    ExpectNear(grandchild->Get<Transform>()->GetPosition(), Vector(0, 5, 1, 1));
+    EXPECT_TRUE(VectorNear(grandchild->Get<Transform>()->GetPosition(), Vector(0, 5, 1, 1)));
     parent->SetRotation(turn);
-    ExpectNear(ChildTransform("b")->GetPosition(), Vector(-5, 0, 0, 1));
-    ExpectNear(grandchild->Get<Transform>()->GetPosition(), Vector(-5, 0, 1, 1));
+    EXPECT_TRUE(VectorNear(ChildTransform("b")->GetPosition(), Vector(-5, 0, 0, 1)));
+    EXPECT_TRUE(VectorNear(grandchild->Get<Transform>()->GetPosition(), Vector(-5, 0, 1, 1)));
     parent->SetScale(Vector(3, 3, 3, 0));
     EXPECT_EQ(grandchild->Get<Transform>()->GetScale(), Vector(3, 3, 3, 0));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
@@ -143,9 +139,9 @@ TEST_F(ChildrenTest, ModifyingAParentReportsAndLeavesTheChildrenUntilTheNextUpda
     EXPECT_TRUE(m_errors.Contains("Cannot use ModifyRotation on objects with children. Switch to Get/Set."));
     EXPECT_TRUE(m_errors.Contains("Cannot use ModifyScale on objects with children. Switch to Get/Set."));
     EXPECT_EQ(parent->GetPosition().x, 20.0f);
-    ExpectNear(ChildTransform("a")->GetPosition(), Vector(11, 2, 3, 1));
+    EXPECT_TRUE(VectorNear(ChildTransform("a")->GetPosition(), Vector(11, 2, 3, 1)));
     m_children->UpdateChildren();
-    ExpectNear(ChildTransform("a")->GetPosition(), Vector(21, 2, 3, 1));
+    EXPECT_TRUE(VectorNear(ChildTransform("a")->GetPosition(), Vector(21, 2, 3, 1)));
     // Objects without children modify silently.
     m_errors.Clear();
     m_children->GetObjects()[0]->Get<Children>()->GetObjects()[0]->Get<Transform>()->ModifyPosition().x = 0;
@@ -157,7 +153,7 @@ TEST_F(ChildrenTest, FirstPlacementUsesTheScaleTheParentWillHave)
     // The parent's scale is unset until its transform is initialised, after its children.
     WriteFamily("position = ( 10, 0, 0, 5 ), scale = ( 0, 0, 0, 0 ),");
     EXPECT_EQ(ChildTransform("a")->GetScale(), Vector(1, 1, 1, 0));
-    ExpectNear(ChildTransform("a")->GetPosition(), Vector(11, 2, 3, 1));
+    EXPECT_TRUE(VectorNear(ChildTransform("a")->GetPosition(), Vector(11, 2, 3, 1)));
     EXPECT_EQ(m_parent->Get<Transform>()->GetScale(), Vector(1, 1, 1, 0));
 }
 
@@ -211,8 +207,8 @@ TEST_F(ChildrenTest, DestructionKeepsParentAndChildrenLinksConsistent)
         ASSERT_EQ(m_children->GetObjects().Size(), 2u);
         ASSERT_EQ(m_children->GetLocalTransforms().Size(), 2u);
         m_parent->Get<Transform>()->SetPosition(Vector(0, 0, 0, 1));
-        ExpectNear(ChildTransform("a")->GetPosition(), Vector(1, 2, 3, 1));
-        ExpectNear(ChildTransform("c")->GetPosition(), Vector(0, 0, 7, 1));
+        EXPECT_TRUE(VectorNear(ChildTransform("a")->GetPosition(), Vector(1, 2, 3, 1)));
+        EXPECT_TRUE(VectorNear(ChildTransform("c")->GetPosition(), Vector(0, 0, 7, 1)));
         Objects().Destroy(parentHandle);
         Objects().Update();
     }

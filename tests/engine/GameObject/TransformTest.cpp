@@ -1,4 +1,5 @@
 #include "ObjectTestSupport.h"
+#include "../Math/MathTestSupport.h"
 
 #include "GameObject/Transform.h"
 #include "Math/Matrix.h"
@@ -10,24 +11,12 @@
 #include <numbers>
 
 using namespace Orlavane;
+using MathTest::MatrixNear;
+using MathTest::VectorNear;
 
 namespace {
 
 constexpr float QuarterTurn = std::numbers::pi_v<float> / 2;
-
-void ExpectNear(const Vector& actual, const Vector& expected)
-{
-    for (int lane = 0; lane < 4; ++lane)
-        EXPECT_NEAR(actual[lane], expected[lane], 1e-5f) << "lane " << lane;
-}
-
-void ExpectNear(const Matrix& actual, const Matrix& expected)
-{
-    for (int row = 0; row < 4; ++row) {
-        SCOPED_TRACE(row);
-        ExpectNear(actual[row], expected[row]);
-    }
-}
 
 }
 
@@ -73,9 +62,9 @@ TEST_F(ObjectTest, WorldMatrixScalesThenRotatesThenMovesAndIsBuiltOnlyAfterAChan
     EXPECT_TRUE(transform.IsDirty());
 
     const Matrix& world = transform.GetWorldMatrix();
-    ExpectNear(world, Matrix(turn.m_0 * 2, turn.m_1 * 2, turn.m_2 * 2, Vector(4, 5, 6, 1)));
+    EXPECT_TRUE(MatrixNear(world, Matrix(turn.m_0 * 2, turn.m_1 * 2, turn.m_2 * 2, Vector(4, 5, 6, 1))));
     // (1, 0, 0) doubled, turned onto +Y and moved.
-    ExpectNear(Vector(1, 0, 0, 1) * world, Vector(4, 7, 6, 1));
+    EXPECT_TRUE(VectorNear(Vector(1, 0, 0, 1) * world, Vector(4, 7, 6, 1)));
     EXPECT_FALSE(transform.IsDirty());
     EXPECT_EQ(&transform.GetWorldMatrix(), &world);
     EXPECT_FALSE(transform.IsDirty());
@@ -86,7 +75,7 @@ TEST_F(ObjectTest, WorldMatrixScalesThenRotatesThenMovesAndIsBuiltOnlyAfterAChan
     EXPECT_EQ(transform.GetWorldMatrix().m_3, Vector(10, 5, 6, 1));
     transform.SetScale(Vector(1, 1, 1, 0));
     EXPECT_TRUE(transform.IsDirty());
-    ExpectNear(transform.GetWorldMatrix(), Matrix(turn.m_0, turn.m_1, turn.m_2, Vector(10, 5, 6, 1)));
+    EXPECT_TRUE(MatrixNear(transform.GetWorldMatrix(), Matrix(turn.m_0, turn.m_1, turn.m_2, Vector(10, 5, 6, 1))));
 }
 
 TEST_F(ObjectTest, TransformCopiesAreFreshAndAssignmentsKeepTheCachedMatrix)
@@ -130,11 +119,11 @@ TEST_F(ObjectTest, RotateAboutTurnsThePlacementAboutAPivot)
         transform.SetPosition(c.position);
         transform.GetWorldMatrix();
         transform.RotateAbout(turn, c.pivot);
-        ExpectNear(transform.GetPosition(), c.expected);
-        ExpectNear(transform.GetRotation(), turn);
+        EXPECT_TRUE(VectorNear(transform.GetPosition(), c.expected));
+        EXPECT_TRUE(MatrixNear(transform.GetRotation(), turn));
         EXPECT_TRUE(transform.IsDirty());
         transform.RotateAbout(turn, c.pivot);
-        ExpectNear(transform.GetRotation(), turn * turn);
+        EXPECT_TRUE(MatrixNear(transform.GetRotation(), turn * turn));
     }
 }
 
