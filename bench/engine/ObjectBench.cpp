@@ -2,7 +2,7 @@
 // block each, against the same objects whose six components are allocated one by one; and
 // resolving object handles against looking objects up in a std::unordered_map.
 #include "Containers/Allocation.h"
-#include "Engine/Engine.h"
+#include "BenchEngine.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
@@ -10,7 +10,6 @@
 #include "GameObject/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RenderComponent.h"
-#include "Meta/MetaStartup.h"
 #include "Physics/ColliderBox.h"
 #include "Physics/RigidBody.h"
 
@@ -33,8 +32,7 @@ constexpr int RoundSize = ObjectCount / 2;
 struct World {
     World()
     {
-        StartMeta();
-        engine = new Engine;
+        engine = StartBenchEngine();
         prototype = new GameObjectPrototype;
         for (MetaData* type : {GetMetaData<Transform>(), GetMetaData<Children>(), GetMetaData<RigidBody>(),
                                GetMetaData<ColliderBox>(), GetMetaData<Camera>(), GetMetaData<RenderComponent>()})

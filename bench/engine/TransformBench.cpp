@@ -1,7 +1,7 @@
 // Transforms: reading the world matrices of 10,000 unchanged transforms (cached) against building
 // each one on every read; and moving a parent with 100 attached children against computing the same
 // 100 placements by hand.
-#include "Engine/Engine.h"
+#include "BenchEngine.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectInstance.h"
@@ -9,7 +9,6 @@
 #include "GameObject/GameObjectPrototype.h"
 #include "GameObject/Transform.h"
 #include "Math/Matrix.h"
-#include "Meta/MetaStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,8 +59,7 @@ BENCHMARK(RebuiltWorldMatrices);
 struct Family {
     Family()
     {
-        StartMeta();
-        engine = new Engine;
+        engine = StartBenchEngine();
         GameObjectPrototype prototype;
         prototype.SetComponent(GetMetaData<Transform>(), nullptr);
         prototype.SetComponent(GetMetaData<Children>(), nullptr);
