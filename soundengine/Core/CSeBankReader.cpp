@@ -135,18 +135,23 @@ SERESULT CSeBankReader::SkipBody(uint32_t size)
     return SE_Success;
 }
 
+SERESULT CSeBankReader::CheckThenApply(uint32_t size, SERESULT (CSeBankReader::*pass)(CSeBankView, bool))
+{
+    const uint8_t* body = m_reader.GetItemData(size);
+    if (!body && size != 0)
+        return SE_InvalidFile;
+    SERESULT result = (this->*pass)(CSeBankView(body, size), false);
+    if (result == SE_Success)
+        result = (this->*pass)(CSeBankView(body, size), true);
+    m_reader.ReleaseItemBuffer();
+    return result;
+}
+
 SERESULT CSeBankReader::ReadSettings(uint32_t size)
 {
     if (size == 0)
         return SE_Success;
-    const uint8_t* body = m_reader.GetItemData(size);
-    if (!body)
-        return SE_InvalidFile;
-    SERESULT result = ApplySettings(CSeBankView(body, size), false);
-    if (result == SE_Success)
-        result = ApplySettings(CSeBankView(body, size), true);
-    m_reader.ReleaseItemBuffer();
-    return result;
+    return CheckThenApply(size, &CSeBankReader::ApplySettings);
 }
 
 SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
@@ -226,14 +231,7 @@ SERESULT CSeBankReader::ReadEnvironment(uint32_t size)
 {
     if (size == 0)
         return SE_Fail;
-    const uint8_t* body = m_reader.GetItemData(size);
-    if (!body)
-        return SE_InvalidFile;
-    SERESULT result = ApplyEnvironment(CSeBankView(body, size), false);
-    if (result == SE_Success)
-        result = ApplyEnvironment(CSeBankView(body, size), true);
-    m_reader.ReleaseItemBuffer();
-    return result;
+    return CheckThenApply(size, &CSeBankReader::ApplyEnvironment);
 }
 
 SERESULT CSeBankReader::ApplyEnvironment(CSeBankView view, bool apply)
@@ -377,14 +375,7 @@ SERESULT CSeBankReader::ReadHierarchy(uint32_t size)
 
 SERESULT CSeBankReader::ReadBankNames(uint32_t size)
 {
-    const uint8_t* body = m_reader.GetItemData(size);
-    if (!body && size != 0)
-        return SE_InvalidFile;
-    SERESULT result = ApplyBankNames(CSeBankView(body, size), false);
-    if (result == SE_Success)
-        result = ApplyBankNames(CSeBankView(body, size), true);
-    m_reader.ReleaseItemBuffer();
-    return result;
+    return CheckThenApply(size, &CSeBankReader::ApplyBankNames);
 }
 
 SERESULT CSeBankReader::ApplyBankNames(CSeBankView view, bool apply)

@@ -33,6 +33,8 @@ private:
     SERESULT ReadBankNames(uint32_t size);
 
     // Checks the whole body first, then applies it, so that a bad chunk changes nothing.
+    SERESULT CheckThenApply(uint32_t size, SERESULT (CSeBankReader::*pass)(CSeBankView, bool));
+    // One pass over a body: apply is false for the checking pass.
     SERESULT ApplySettings(CSeBankView view, bool apply);
     SERESULT ApplyEnvironment(CSeBankView view, bool apply);
     SERESULT ApplyBankNames(CSeBankView view, bool apply);
