@@ -77,21 +77,17 @@ void CSeBankFileReader::SetMemorySource(const void* data, uint32_t size)
     m_consumed = 0;
 }
 
-SERESULT CSeBankFileReader::OpenById(SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific)
+template <class Create>
+SERESULT CSeBankFileReader::OpenStream(SeFileOpenFlags flags, uint32_t seekOffset, Create create)
 {
-    SeFileOpenFlags flags;
-    flags.uCompanyID = 0;
-    flags.uCodecID = codecId;
-    flags.uCustomParamSize = 0;
-    flags.pCustomParam = customParam;
-    flags.bIsLanguageSpecific = languageSpecific;
     ISeStreamMgr* manager = ISeStreamMgr::Get();
     if (!manager)
         return SE_Fail;
-    SERESULT result = manager->CreateStdById(fileId, &flags, SE_OpenModeRead, m_stream, true);
+    SERESULT result = create(*manager, &flags);
+    // A bank not found under the current language may be a common one.
     if (result != SE_Success && flags.bIsLanguageSpecific) {
         flags.bIsLanguageSpecific = false;
-        result = manager->CreateStdById(fileId, &flags, SE_OpenModeRead, m_stream, true);
+        result = create(*manager, &flags);
     }
     if (result != SE_Success) {
         m_stream = nullptr;
@@ -100,29 +96,22 @@ SERESULT CSeBankFileReader::OpenById(SeFileID fileId, uint32_t seekOffset, SeCod
     return FinishOpen(seekOffset);
 }
 
+SERESULT CSeBankFileReader::OpenById(SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific)
+{
+    return OpenStream(SeFileOpenFlags{0, codecId, 0, customParam, languageSpecific, 0, false, 0}, seekOffset,
+                      [&](ISeStreamMgr& manager, SeFileOpenFlags* flags) {
+                          return manager.CreateStdById(fileId, flags, SE_OpenModeRead, m_stream, true);
+                      });
+}
+
 SERESULT CSeBankFileReader::OpenByName(const char* name, uint32_t seekOffset, void* customParam)
 {
     SeWChar wideName[SE_MAX_PATH];
     Utf8ToUtf16(name, wideName, SE_MAX_PATH);
-    SeFileOpenFlags flags;
-    flags.uCompanyID = 0;
-    flags.uCodecID = 0;
-    flags.uCustomParamSize = 0;
-    flags.pCustomParam = customParam;
-    flags.bIsLanguageSpecific = true;
-    ISeStreamMgr* manager = ISeStreamMgr::Get();
-    if (!manager)
-        return SE_Fail;
-    SERESULT result = manager->CreateStdByName(wideName, &flags, SE_OpenModeRead, m_stream, true);
-    if (result != SE_Success) {
-        flags.bIsLanguageSpecific = false;
-        result = manager->CreateStdByName(wideName, &flags, SE_OpenModeRead, m_stream, true);
-    }
-    if (result != SE_Success) {
-        m_stream = nullptr;
-        return result;
-    }
-    return FinishOpen(seekOffset);
+    return OpenStream(SeFileOpenFlags{0, 0, 0, customParam, true, 0, false, 0}, seekOffset,
+                      [&](ISeStreamMgr& manager, SeFileOpenFlags* flags) {
+                          return manager.CreateStdByName(wideName, flags, SE_OpenModeRead, m_stream, true);
+                      });
 }
 
 SERESULT CSeBankFileReader::FinishOpen(uint32_t seekOffset)
@@ -171,6 +160,23 @@ void CSeBankFileReader::Consume(uint32_t size)
     m_consumed += size;
 }
 
+uint32_t CSeBankFileReader::CopyBuffered(uint8_t* destination, uint32_t size)
+{
+    uint32_t part = std::min(m_available, size);
+    std::memcpy(destination, m_cursor, part);
+    Consume(part);
+    return part;
+}
+
+const uint8_t* CSeBankFileReader::TakeFromMemory(uint32_t size)
+{
+    const uint8_t* taken = m_memory;
+    m_memory += size;
+    m_available -= size;
+    m_consumed += size;
+    return taken;
+}
+
 SERESULT CSeBankFileReader::StreamRead(void* destination, uint32_t size, uint32_t askedForDeadline, uint32_t& count, bool& ended)
 {
     count = 0;
@@ -200,20 +206,14 @@ SERESULT CSeBankFileReader::Read(void* destination, uint32_t size, uint32_t& cou
     auto* out = static_cast<uint8_t*>(destination);
     if (m_memory) {
         count = std::min(size, m_available);
-        std::memcpy(out, m_memory, count);
-        m_memory += count;
-        m_available -= count;
-        m_consumed += count;
+        std::memcpy(out, TakeFromMemory(count), count);
         return SE_Success;
     }
     if (!m_stream)
         return SE_Fail;
     while (count < size) {
         if (m_available > 0) {
-            uint32_t part = std::min(m_available, size - count);
-            std::memcpy(out + count, m_cursor, part);
-            Consume(part);
-            count += part;
+            count += CopyBuffered(out + count, size - count);
             continue;
         }
         uint32_t rest = size - count;
@@ -226,10 +226,7 @@ SERESULT CSeBankFileReader::Read(void* destination, uint32_t size, uint32_t& cou
                 return SE_Success;
             if (ended) {
                 // What came before the stream stopped is still delivered.
-                uint32_t part = std::min(m_available, rest);
-                std::memcpy(out + count, m_cursor, part);
-                Consume(part);
-                count += part;
+                count += CopyBuffered(out + count, rest);
                 return SE_Success;
             }
             continue;
@@ -263,9 +260,7 @@ SERESULT CSeBankFileReader::Skip(uint32_t size, uint32_t& count)
     count = 0;
     if (m_memory) {
         count = std::min(size, m_available);
-        m_memory += count;
-        m_available -= count;
-        m_consumed += count;
+        TakeFromMemory(count);
         return SE_Success;
     }
     if (!m_stream)
@@ -314,11 +309,7 @@ const uint8_t* CSeBankFileReader::GetItemData(uint32_t size)
         // An item longer than the memory left would be read past the caller's block.
         if (size > m_available)
             return nullptr;
-        const uint8_t* item = m_memory;
-        m_memory += size;
-        m_available -= size;
-        m_consumed += size;
-        return item;
+        return TakeFromMemory(size);
     }
     if (!m_stream)
         return nullptr;

@@ -6,6 +6,7 @@
 namespace SE
 {
 class ISeStdStream;
+struct SeFileOpenFlags;
 
 class CSeBankFileReader
 {
@@ -47,12 +48,20 @@ public:
     int8_t GetPriority() const { return m_priority; }
 
 private:
+    // create makes the stream with the flags it is given; a language-specific file is tried
+    // again as a common one.
+    template <class Create>
+    SERESULT OpenStream(SeFileOpenFlags flags, uint32_t seekOffset, Create create);
     SERESULT FinishOpen(uint32_t seekOffset);
     // Reads whole blocks, at most size bytes rounded down, blocking; count is what came, and
     // ended is set when the stream did not complete (its end, or an error it reported).
     SERESULT StreamRead(void* destination, uint32_t size, uint32_t askedForDeadline, uint32_t& count, bool& ended);
     SERESULT FillBuffer(uint32_t asked, bool& ended);
     void Consume(uint32_t size);
+    // Copies out of the buffer what it holds of the next size bytes; how much that was.
+    uint32_t CopyBuffered(uint8_t* destination, uint32_t size);
+    // The next size bytes of a memory source, at most what it has left.
+    const uint8_t* TakeFromMemory(uint32_t size);
 
     uint8_t* m_buffer = nullptr;
     const uint8_t* m_cursor = nullptr;
