@@ -164,17 +164,68 @@ void CSeStdStmBase::Cancel()
 {
     CSeAutoLock<CSeLock> guard(m_lockStatus);
     SetStatus(SE_StmStatusCancelled);
-    if (!m_pCurTransfer)
-        return;
+    if (m_pCurTransfer)
+        WaitForTransfers();
+}
+
+void CSeStdStmBase::WaitForTransfers()
+{
     m_bIsWaitingForTransfer = true;
     PrepareClientWait();
     m_lockStatus.Unlock();
     WaitForIOThread();
     m_lockStatus.Lock();
     m_bIsWaitingForTransfer = false;
-    // Now that the transfer is back, a stream being destroyed can be freed.
+    // Now that the transfers are back, a stream being destroyed can be freed.
     if (IsToBeDestroyed())
         SetStatus(Status());
+}
+
+SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer)
+{
+    if (IsToBeDestroyed() || !RequiresScheduling())
+        return nullptr;
+
+    const uint32_t bufferSize = std::min(m_pDevice->GetGranularity(), m_uTotalSize - m_uTotalScheduledSize);
+    const uint64_t position = m_uCurPosition + m_uTotalScheduledSize;
+    uint32_t size = bufferSize;
+    if (!IsWriteOp())
+    {
+        const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+        size = position < fileSize ? static_cast<uint32_t>(std::min<uint64_t>(size, fileSize - position)) : 0;
+    }
+
+    SeBufferRecord* record;
+    {
+        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
+        record = m_pDevice->GetBufferRecord();
+    }
+    if (!record)
+        return nullptr;
+
+    transfer.uFilePosition = position + static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize;
+    transfer.uBufferSize = bufferSize;
+    transfer.uRequestedSize = size;
+    transfer.pBuffer = m_pBuffer + m_uTotalScheduledSize;
+    m_uTotalScheduledSize += size;
+    m_iIOStartTime = m_pDevice->GetTime();
+    return record;
+}
+
+void CSeStdStmBase::NoteTransferDone(uint32_t dataEnd)
+{
+    ClearFlag(FlagEndOfFile);
+    if (dataEnd >= m_uTotalSize)
+        SetStatusBits(StatusRequestDone);
+    else
+        ClearStatusBits(StatusRequestDone);
+    const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+    if (!IsWriteOp() && m_uCurPosition + dataEnd >= fileSize)
+    {
+        SetStatusBits(StatusRequestDone);
+        SetFlag(FlagEndOfFile);
+        m_uTotalSize = m_uCurPosition < fileSize ? static_cast<uint32_t>(fileSize - m_uCurPosition) : 0;
+    }
 }
 
 void CSeStdStmBase::Destroy()

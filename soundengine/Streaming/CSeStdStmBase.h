@@ -47,6 +47,16 @@ protected:
     void SetStatusBits(uint8_t bits) { m_uStatus.fetch_or(bits); }
     void ClearStatusBits(uint8_t bits) { m_uStatus.fetch_and(static_cast<uint8_t>(~bits)); }
 
+    // Under the status lock, for the devices' PrepareTransfer: a record for the request's next
+    // transfer, which is filled in and counted as scheduled; null when nothing is due or no
+    // record is free.
+    SeBufferRecord* ScheduleNextTransfer(SeHookTransfer& transfer);
+    // Under the status lock: a transfer whose data ends dataEnd bytes into the request came back.
+    void NoteTransferDone(uint32_t dataEnd);
+    // Under the status lock, after a cancel: waits, the lock let go, for the transfers still in
+    // flight to come back.
+    void WaitForTransfers();
+
     uint64_t m_uCurPosition = 0;
     uint8_t* m_pBuffer = nullptr;
     uint32_t m_uTotalSize = 0;            // the request's size

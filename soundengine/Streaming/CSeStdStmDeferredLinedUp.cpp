@@ -3,8 +3,6 @@
 #include "Streaming/CSeDeviceDeferredLinedUp.h"
 #include "Streaming/SeDeferredTransfer.h"
 
-#include <algorithm>
-
 namespace SE::StreamMgr
 {
 CSeStdStmDeferredLinedUp::CSeStdStmDeferredLinedUp(CSeDeviceDeferredLinedUp* device, SeFileDesc* fileDesc)
@@ -41,37 +39,16 @@ SeBufferRecord* CSeStdStmDeferredLinedUp::PrepareTransfer(SeHookTransfer& transf
 {
     transferNeeded = false;
     CSeAutoLock<CSeLock> guard(m_lockStatus);
-    if (IsToBeDestroyed() || !RequiresScheduling())
-        return nullptr;
-
-    const uint32_t bufferSize = std::min(m_pDevice->GetGranularity(), m_uTotalSize - m_uTotalScheduledSize);
-    const uint64_t position = m_uCurPosition + m_uTotalScheduledSize;
-    uint32_t size = bufferSize;
-    if (!IsWriteOp())
-    {
-        const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
-        size = position < fileSize ? static_cast<uint32_t>(std::min<uint64_t>(size, fileSize - position)) : 0;
-    }
-
-    SeBufferRecord* record;
-    {
-        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
-        record = m_pDevice->GetBufferRecord();
-    }
+    SeBufferRecord* record = ScheduleNextTransfer(transfer);
     if (!record)
         return nullptr;
 
     SeDeferredTransfer& deferred = static_cast<SeDeferredTransfer&>(transfer);
-    deferred.uFilePosition = position + static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize;
-    deferred.uBufferSize = bufferSize;
-    deferred.uRequestedSize = size;
-    deferred.pBuffer = m_pBuffer + m_uTotalScheduledSize;
     deferred.pWaiting = record;
     deferred.pOwner = this;
     record->pOwner = this;
     record->pTransfer = &deferred;
     record->SetState(SeBufferRecord::StateInTransfer);
-    m_uTotalScheduledSize += size;
     // Standard streams have no view: the offset holds where the record's data ends in the request.
     record->uDataOffset = m_uTotalScheduledSize;
 
@@ -81,10 +58,9 @@ SeBufferRecord* CSeStdStmDeferredLinedUp::PrepareTransfer(SeHookTransfer& transf
         m_pInFlightHead = record;
     m_pInFlightTail = record;
     ++m_uNumInFlight;
-    m_iIOStartTime = m_pDevice->GetTime();
 
     // The request's last transfer is issued: the stream waits for completions only.
-    if (m_uTotalScheduledSize >= m_uTotalSize || size < bufferSize)
+    if (m_uTotalScheduledSize >= m_uTotalSize || transfer.uRequestedSize < transfer.uBufferSize)
     {
         ClearFlag(FlagRequiresScheduling);
         UncountAsReadyForStdIO();
@@ -116,18 +92,7 @@ void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, b
             if (done->State() == SeBufferRecord::StateCompleted && Status() == SE_StmStatusPending
                 && !IsToBeDestroyed() && !(done == record && result != SE_Success))
             {
-                ClearFlag(FlagEndOfFile);
-                if (done->uDataOffset >= m_uTotalSize)
-                    SetStatusBits(StatusRequestDone);
-                else
-                    ClearStatusBits(StatusRequestDone);
-                const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
-                if (!IsWriteOp() && m_uCurPosition + done->uDataOffset >= fileSize)
-                {
-                    SetStatusBits(StatusRequestDone);
-                    SetFlag(FlagEndOfFile);
-                    m_uTotalSize = m_uCurPosition < fileSize ? static_cast<uint32_t>(fileSize - m_uCurPosition) : 0;
-                }
+                NoteTransferDone(done->uDataOffset);
             }
             m_pDevice->ReleaseBufferRecord(done);
         }
@@ -189,13 +154,6 @@ void CSeStdStmDeferredLinedUp::Cancel()
             SetStatus(Status());
         return;
     }
-    m_bIsWaitingForTransfer = true;
-    PrepareClientWait();
-    m_lockStatus.Unlock();
-    WaitForIOThread();
-    m_lockStatus.Lock();
-    m_bIsWaitingForTransfer = false;
-    if (IsToBeDestroyed())
-        SetStatus(Status());
+    WaitForTransfers();
 }
 } // namespace SE::StreamMgr
