@@ -36,6 +36,13 @@ SERESULT Queue(const SeBankCommand& command)
     return g_pBankMgr ? g_pBankMgr->QueueBankCommand(command) : SE_Fail;
 }
 
+SERESULT Queue(SeBankCommand command, SeBankCallbackFunc callback, void* cookie)
+{
+    command.callback = callback;
+    command.cookie = cookie;
+    return Queue(command);
+}
+
 // Queues the command with a waiter as its callback and waits for the bank thread's result.
 SERESULT QueueAndWait(SeBankCommand command, SeMemPoolId* outPoolId = nullptr)
 {
@@ -145,10 +152,7 @@ SERESULT LoadBank(const char* name, SeBankCallbackFunc callback, void* cookie, S
     outBankId = BankIdFromName(name);
     if (outBankId == SE_INVALID_BANK_ID)
         return SE_IDNotFound;
-    SeBankCommand command = LoadCommand(SeBankSource_ByName, outBankId, poolId);
-    command.callback = callback;
-    command.cookie = cookie;
-    return Queue(command);
+    return Queue(LoadCommand(SeBankSource_ByName, outBankId, poolId), callback, cookie);
 }
 
 SERESULT LoadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId)
@@ -156,29 +160,19 @@ SERESULT LoadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie
     outBankId = BankIdFromName(name);
     if (outBankId == SE_INVALID_BANK_ID)
         return SE_IDNotFound;
-    SeBankCommand command = LoadCommand(SeBankSource_ByName, outBankId, poolId);
-    command.callback = callback;
-    command.cookie = cookie;
-    return Queue(command);
+    return Queue(LoadCommand(SeBankSource_ByName, outBankId, poolId), callback, cookie);
 }
 
 SERESULT LoadBank(SeBankID bankId, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId)
 {
-    SeBankCommand command = LoadCommand(SeBankSource_ById, bankId, poolId);
-    command.callback = callback;
-    command.cookie = cookie;
-    return Queue(command);
+    return Queue(LoadCommand(SeBankSource_ById, bankId, poolId), callback, cookie);
 }
 
 SERESULT LoadBank(const void* data, SeUInt32 size, SeBankCallbackFunc callback, void* cookie, SeBankID& outBankId)
 {
     SeBankCommand command;
     SERESULT result = MemoryCommand(data, size, outBankId, command);
-    if (result != SE_Success)
-        return result;
-    command.callback = callback;
-    command.cookie = cookie;
-    return Queue(command);
+    return result == SE_Success ? Queue(command, callback, cookie) : result;
 }
 
 SERESULT UnloadBank(const char* name, SeMemPoolId* outPoolId)
@@ -212,10 +206,7 @@ SERESULT UnloadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cook
 
 SERESULT UnloadBank(SeBankID bankId, SeBankCallbackFunc callback, void* cookie)
 {
-    SeBankCommand command = UnloadCommand(bankId);
-    command.callback = callback;
-    command.cookie = cookie;
-    return Queue(command);
+    return Queue(UnloadCommand(bankId), callback, cookie);
 }
 
 SERESULT ClearBanks()
