@@ -96,6 +96,24 @@ SeMemPoolRecord* UsedRecord(SeMemPoolId poolId)
     return &s_pools[poolId];
 }
 
+// A block of the pool's heap, taken under its lock and counted as used; null for a pool without a
+// heap or a size it cannot serve.
+template <class Take>
+void* Allocate(SeMemPoolId poolId, size_t size, Take take)
+{
+    SeMemPoolRecord* record = UsedRecord(poolId);
+    if (!record || size == 0 || size > UINT32_MAX)
+        return nullptr;
+    CSeAutoLock<CSePlainLock> guard(record->lock);
+    if (!record->heap)
+        return nullptr;
+    CSeTlsfHeap heap(record->heap);
+    void* pointer = take(heap, *record, static_cast<uint32_t>(size));
+    if (pointer)
+        record->usedBytes += heap.BlockSize(pointer) + CSeTlsfHeap::BlockHeaderOverhead;
+    return pointer;
+}
+
 bool Contains(const SeMemPoolRecord& record, const void* pointer)
 {
     const uint8_t* p = static_cast<const uint8_t*>(pointer);
@@ -265,33 +283,16 @@ uint32_t GetBlockSize(SeMemPoolId poolId)
 
 void* Malign(SeMemPoolId poolId, size_t size, uint32_t alignment)
 {
-    SeMemPoolRecord* record = UsedRecord(poolId);
-    if (!record || size == 0 || size > UINT32_MAX)
-        return nullptr;
-    CSeAutoLock<CSePlainLock> guard(record->lock);
-    if (!record->heap)
-        return nullptr;
-    CSeTlsfHeap heap(record->heap);
-    void* pointer = heap.Memalign(alignment, static_cast<uint32_t>(size));
-    if (pointer)
-        record->usedBytes += heap.BlockSize(pointer) + CSeTlsfHeap::BlockHeaderOverhead;
-    return pointer;
+    return Allocate(poolId, size, [alignment](CSeTlsfHeap& heap, const SeMemPoolRecord&, uint32_t bytes) {
+        return heap.Memalign(alignment, bytes);
+    });
 }
 
 void* Malloc(SeMemPoolId poolId, size_t size)
 {
-    SeMemPoolRecord* record = UsedRecord(poolId);
-    if (!record || size == 0 || size > UINT32_MAX)
-        return nullptr;
-    CSeAutoLock<CSePlainLock> guard(record->lock);
-    if (!record->heap)
-        return nullptr;
-    CSeTlsfHeap heap(record->heap);
-    void* pointer = record->alignment <= 4 ? heap.Malloc(static_cast<uint32_t>(size))
-                                           : heap.Memalign(record->alignment, static_cast<uint32_t>(size));
-    if (pointer)
-        record->usedBytes += heap.BlockSize(pointer) + CSeTlsfHeap::BlockHeaderOverhead;
-    return pointer;
+    return Allocate(poolId, size, [](CSeTlsfHeap& heap, const SeMemPoolRecord& record, uint32_t bytes) {
+        return record.alignment <= 4 ? heap.Malloc(bytes) : heap.Memalign(record.alignment, bytes);
+    });
 }
 
 SERESULT Free(SeMemPoolId poolId, void* pointer)
