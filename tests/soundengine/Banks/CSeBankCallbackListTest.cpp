@@ -1,4 +1,4 @@
-#include "BankTestPools.h"
+#include "../Memory/DefaultPoolTest.h"
 
 #include "Core/CSeBankCallbackList.h"
 
@@ -27,7 +27,7 @@ struct Gate {
 };
 }
 
-using BankCallbackList = BankTestPools;
+using BankCallbackList = DefaultPoolTest;
 
 TEST_F(BankCallbackList, CancelSwallowsEveryPendingCallbackOfItsCookieOnly)
 {

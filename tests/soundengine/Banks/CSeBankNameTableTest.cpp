@@ -1,4 +1,4 @@
-#include "BankTestPools.h"
+#include "../Memory/DefaultPoolTest.h"
 
 #include "Core/CSeBankNameTable.h"
 
@@ -6,7 +6,7 @@
 
 using namespace SE;
 
-using BankNameTable = BankTestPools;
+using BankNameTable = DefaultPoolTest;
 
 TEST_F(BankNameTable, AnIdKeepsItsFirstNameWithTheBankExtension)
 {

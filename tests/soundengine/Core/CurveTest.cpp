@@ -1,3 +1,5 @@
+#include "../Memory/DefaultPoolTest.h"
+
 #include "Core/CSeGraphCurve.h"
 #include "Core/SeCurveInterpolation.h"
 #include "Core/SeDbConversion.h"
@@ -29,23 +31,13 @@ double ExactShape(uint32_t shape, double t)
     }
 }
 
-class DefaultPoolTest : public ::testing::Test
+class CurveTest : public DefaultPoolTest
 {
 protected:
-    void SetUp() override
-    {
-        SePoolTableSettings settings{4};
-        ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
-        g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
-        ASSERT_GE(g_DefaultPoolId, 0);
-    }
     void TearDown() override
     {
-        MemoryMgr::PoolMemInfo info;
-        MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
-        EXPECT_EQ(info.uUsed, 0u) << "a curve leaked its points";
-        MemoryMgr::Term();
-        g_DefaultPoolId = SE_INVALID_POOL_ID;
+        EXPECT_EQ(DefaultPoolUsed(), 0u) << "a curve leaked its points";
+        DefaultPoolTest::TearDown();
     }
 };
 } // namespace
@@ -105,7 +97,7 @@ TEST(SeDbConversion, KnownValuesAndLimits)
         EXPECT_NEAR(LinearToDb(DbToLinear(db)), db, 0.04f) << db;
 }
 
-TEST_F(DefaultPoolTest, GraphCurveWalksSegments)
+TEST_F(CurveTest, GraphCurveWalksSegments)
 {
     const SeGraphPoint linear[] = {{0, 0, SeCurveInterpolation_Linear}, {10, 100, SeCurveInterpolation_Linear}};
     CSeGraphCurve curve;
@@ -131,7 +123,7 @@ TEST_F(DefaultPoolTest, GraphCurveWalksSegments)
     EXPECT_FLOAT_EQ(curve.Evaluate(100.0f), -7.0f);
 }
 
-TEST_F(DefaultPoolTest, GraphCurveScalingAndEmptyCurves)
+TEST_F(CurveTest, GraphCurveScalingAndEmptyCurves)
 {
     CSeGraphCurve empty;
     EXPECT_FLOAT_EQ(empty.Evaluate(0.25f), 0.25f);
@@ -157,7 +149,7 @@ TEST_F(DefaultPoolTest, GraphCurveScalingAndEmptyCurves)
     EXPECT_NEAR(power.Evaluate(2.0f), 100.0f, 0.3f);
 }
 
-TEST_F(DefaultPoolTest, SwitchCurvesEvaluateStateIds)
+TEST_F(CurveTest, SwitchCurvesEvaluateStateIds)
 {
     const uint32_t high = 0xFFFFFFF0u;
     const uint8_t records[] = {
@@ -178,7 +170,7 @@ TEST_F(DefaultPoolTest, SwitchCurvesEvaluateStateIds)
     EXPECT_EQ(std::bit_cast<uint32_t>(curve.Points()[2].y), high);
 }
 
-TEST_F(DefaultPoolTest, CurveSetFailsCleanlyWhenMemoryRunsOut)
+TEST_F(CurveTest, CurveSetFailsCleanlyWhenMemoryRunsOut)
 {
     SeMemPoolId big = g_DefaultPoolId;
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 3208 + 24, 1, SeMallocAlloc);

@@ -1,3 +1,5 @@
+#include "../Memory/DefaultPoolTest.h"
+
 #include "Core/CSeEventObject.h"
 #include "Core/CSeObjectIndex.h"
 #include "Core/CSeStatePropertySet.h"
@@ -38,15 +40,12 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
     return bytes;
 }
 
-class ObjectIndexTest : public ::testing::Test
+class ObjectIndexTest : public DefaultPoolTest
 {
 protected:
     void SetUp() override
     {
-        SePoolTableSettings settings{4};
-        ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
-        g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
-        ASSERT_GE(g_DefaultPoolId, 0);
+        ASSERT_NO_FATAL_FAILURE(DefaultPoolTest::SetUp());
         g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
         ASSERT_NE(g_pIndex, nullptr);
         TestObject::s_destroyed = 0;
@@ -56,11 +55,8 @@ protected:
         g_pIndex->Term();
         SeDelete(g_DefaultPoolId, g_pIndex);
         g_pIndex = nullptr;
-        MemoryMgr::PoolMemInfo info;
-        MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
-        EXPECT_EQ(info.uUsed, 0u) << "objects leaked";
-        MemoryMgr::Term();
-        g_DefaultPoolId = SE_INVALID_POOL_ID;
+        EXPECT_EQ(DefaultPoolUsed(), 0u) << "objects leaked";
+        DefaultPoolTest::TearDown();
     }
 
     static CSeEventAction* AddAction(SeUniqueID id)

@@ -1,3 +1,5 @@
+#include "../Memory/DefaultPoolTest.h"
+
 #include "Core/CSeDelayedActionList.h"
 #include "Memory/SeMemoryMgr.h"
 
@@ -11,29 +13,9 @@ using namespace SE;
 
 namespace
 {
-class DelayedActionListTest : public ::testing::Test
+class DelayedActionListTest : public DefaultPoolTest
 {
 protected:
-    void SetUp() override
-    {
-        SePoolTableSettings settings{4};
-        ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
-        g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
-        ASSERT_GE(g_DefaultPoolId, 0);
-    }
-    void TearDown() override
-    {
-        MemoryMgr::Term();
-        g_DefaultPoolId = SE_INVALID_POOL_ID;
-    }
-
-    static SeUInt32 Used()
-    {
-        MemoryMgr::PoolMemInfo info{};
-        MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
-        return info.uUsed;
-    }
-
     // The list only keeps the pointers: stand-ins numbered by their place in this array.
     CSeDelayedAction* Item(int i) { return reinterpret_cast<CSeDelayedAction*>(&m_items[i]); }
     int Index(CSeDelayedAction* action) { return static_cast<int>(reinterpret_cast<char*>(action) - m_items); }
@@ -44,7 +26,7 @@ protected:
 
 TEST_F(DelayedActionListTest, SortedByKeyFirstInFirstOutBeyondItsBlock)
 {
-    const SeUInt32 baseline = Used();
+    const SeUInt32 baseline = DefaultPoolUsed();
     {
         CSeDelayedActionList list;
         ASSERT_EQ(list.Init(), SE_Success);
@@ -91,5 +73,5 @@ TEST_F(DelayedActionListTest, SortedByKeyFirstInFirstOutBeyondItsBlock)
         EXPECT_EQ(order, wanted);
         EXPECT_TRUE(list.IsEmpty());
     }
-    EXPECT_EQ(Used(), baseline) << "nodes given back";
+    EXPECT_EQ(DefaultPoolUsed(), baseline) << "nodes given back";
 }

@@ -1,10 +1,10 @@
 #pragma once
-// A memory manager with a default pool for the bank tests that run without the whole engine.
+// A memory manager with a 1 MB default pool, for the tests that run without the whole engine.
 #include "Memory/SeMemoryMgr.h"
 
 #include <gtest/gtest.h>
 
-class BankTestPools : public ::testing::Test {
+class DefaultPoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,6 +19,7 @@ protected:
         g_DefaultPoolId = SE::SE_INVALID_POOL_ID;
         SE::MemoryMgr::Term();
     }
+    // Bytes the default pool has lent out.
     static uint32_t DefaultPoolUsed()
     {
         SE::MemoryMgr::PoolMemInfo info{};
