@@ -1,5 +1,6 @@
 // Reading a file through a standard stream of the game's blocking device (16 KB transfers on the
 // I/O thread, the client waiting on each request) against plain pread calls of the same size.
+#include "../../tests/soundengine/Streaming/GameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeDefaultIOHookBlocking.h"
@@ -40,21 +41,6 @@ const std::string& BenchFile()
     return path;
 }
 
-SE::SeStreamingDeviceSettings GameDeviceSettings()
-{
-    SE::SeStreamingDeviceSettings settings{};
-    settings.uIOMemorySize = 2097152;
-    settings.uIOMemoryAlignment = 4;
-    settings.ePoolAttributes = SE::SeVirtualAlloc;
-    settings.uGranularity = 16384;
-    settings.uSchedulerTypeFlags = SE::SE_SCHEDULER_BLOCKING;
-    settings.threadProperties = SE::SeThreadProperties{1, 0, 8192};
-    settings.fTargetAutoStmBufferLength = 380.0f;
-    settings.uMaxConcurrentIO = 8;
-    settings.fMaxCacheRatio = 1.0f;
-    return settings;
-}
-
 void StdStreamRead(benchmark::State& state)
 {
     const uint32_t requestSize = static_cast<uint32_t>(state.range(0));
@@ -63,7 +49,7 @@ void StdStreamRead(benchmark::State& state)
     SE::SeStreamingSettings streaming{65536};
     SE::ISeStreamMgr* mgr = SE::StreamMgr::CSeStreamMgr::Create(streaming);
     SE::StreamMgr::CSeDefaultIOHookBlocking io;
-    io.Init(GameDeviceSettings());
+    io.Init(StreamingTestEnv::GameDeviceSettings());
     SE::SeWChar path[SE::SE_MAX_PATH];
     SE::Utf8ToUtf16(BenchFile().c_str(), path, SE::SE_MAX_PATH);
     SE::SeFileOpenFlags flags{SE::SE_COMPANY_ID_ENGINE, SE::SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};

@@ -2,6 +2,7 @@
 // low-level I/O, as the game reads "Init.bnk" and its other banks.
 #include "BankEngineTest.h"
 
+#include "../Streaming/GameDeviceSettings.h"
 #include "ByteWriter.h"
 #include "Core/CSeLoadedBank.h"
 #include "PackageWriter.h"
@@ -25,17 +26,9 @@ std::u16string Wide(const std::string& text)
 
 SeStreamingDeviceSettings DeviceSettings()
 {
-    SeStreamingDeviceSettings settings{};
-    settings.uIOMemorySize = 2097152;
-    settings.uIOMemoryAlignment = 4;
-    settings.ePoolAttributes = SeVirtualAlloc;
+    SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
     // Large enough for the 64 KB blocks of a package.
     settings.uGranularity = 65536;
-    settings.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
-    settings.threadProperties = SeThreadProperties{1, 0, 8192};
-    settings.fTargetAutoStmBufferLength = 380.0f;
-    settings.uMaxConcurrentIO = 8;
-    settings.fMaxCacheRatio = 1.0f;
     return settings;
 }
 

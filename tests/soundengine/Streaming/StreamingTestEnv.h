@@ -1,6 +1,7 @@
 #pragma once
 // A memory manager, a streaming manager and the game's blocking device over files on disk, for
 // the streaming tests.
+#include "GameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeDefaultIOHookBlocking.h"
@@ -17,23 +18,6 @@ inline std::u16string Wide(const std::string& text)
     std::u16string out(text.size() * 2 + 1, u'\0');
     out.resize(SE::Utf8ToUtf16(text.c_str(), out.data(), out.size()));
     return out;
-}
-
-// The settings the game's audio start-up gives its one device.
-inline SE::SeStreamingDeviceSettings GameDeviceSettings()
-{
-    SE::SeStreamingDeviceSettings settings{};
-    settings.pIOMemory = nullptr;
-    settings.uIOMemorySize = 2097152;
-    settings.uIOMemoryAlignment = 4;
-    settings.ePoolAttributes = SE::SeVirtualAlloc;
-    settings.uGranularity = 16384;
-    settings.uSchedulerTypeFlags = SE::SE_SCHEDULER_BLOCKING;
-    settings.threadProperties = SE::SeThreadProperties{1, 0, 8192};
-    settings.fTargetAutoStmBufferLength = 380.0f;
-    settings.uMaxConcurrentIO = 8;
-    settings.fMaxCacheRatio = 1.0f;
-    return settings;
 }
 
 // Memory manager and streaming manager, without any device.
