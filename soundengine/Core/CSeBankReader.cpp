@@ -37,6 +37,23 @@ void FreePoints(SeGraphPoint* points)
     if (points)
         MemoryMgr::Free(g_DefaultPoolId, points);
 }
+
+// The count graph points next in the view: skipped on the checking pass, else handed to give in a
+// copy that lives for the call.
+template <class Give>
+SERESULT GivePoints(CSeBankView& view, uint32_t count, bool apply, Give give)
+{
+    if (!apply) {
+        view.Skip(static_cast<uint64_t>(count) * SE_BANK_GRAPH_POINT_SIZE);
+        return SE_Success;
+    }
+    SeGraphPoint* points = nullptr;
+    SERESULT result = CopyPoints(view, count, points);
+    if (result == SE_Success)
+        result = give(points);
+    FreePoints(points);
+    return result;
+}
 }
 
 CSeBankReader::CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank)
@@ -196,15 +213,9 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
         view.U32(group);
         view.U32(parameter);
         view.U32(count);
-        if (!sink) {
-            view.Skip(static_cast<uint64_t>(count) * SE_BANK_GRAPH_POINT_SIZE);
-            continue;
-        }
-        SeGraphPoint* points = nullptr;
-        SERESULT result = CopyPoints(view, count, points);
-        if (result == SE_Success)
-            result = sink->AddSwitchMapping(group, parameter, points, count);
-        FreePoints(points);
+        SERESULT result = GivePoints(view, count, sink != nullptr, [&](const SeGraphPoint* points) {
+            return sink->AddSwitchMapping(group, parameter, points, count);
+        });
         if (result != SE_Success)
             return result;
     }
@@ -243,15 +254,9 @@ SERESULT CSeBankReader::ApplyEnvironment(CSeBankView view, bool apply)
         view.U8(enabled);
         view.U8(scaling);
         view.U16(count);
-        if (!sink) {
-            view.Skip(static_cast<uint64_t>(count) * SE_BANK_GRAPH_POINT_SIZE);
-            continue;
-        }
-        SeGraphPoint* points = nullptr;
-        SERESULT result = CopyPoints(view, count, points);
-        if (result == SE_Success)
-            result = sink->SetEnvironmentCurve(curve / 2, curve % 2, enabled != 0, scaling, points, count);
-        FreePoints(points);
+        SERESULT result = GivePoints(view, count, sink != nullptr, [&](const SeGraphPoint* points) {
+            return sink->SetEnvironmentCurve(curve / 2, curve % 2, enabled != 0, scaling, points, count);
+        });
         if (result != SE_Success)
             return result;
     }
