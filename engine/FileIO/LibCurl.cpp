@@ -25,16 +25,26 @@ constexpr long StalledSeconds = 30;
 
 bool GlobalStarted = false;
 
-// Asynchronous GETs still running; the request threads count themselves out.
-std::mutex RequestsMutex;
-std::condition_variable RequestsEnded;
-int RequestsInFlight = 0;
+// Asynchronous GETs still running; the request threads count themselves out. Never destroyed: a
+// request may still be counting itself out while the process exits.
+struct RequestCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int inFlight = 0;
+};
+
+RequestCount& Requests()
+{
+    static RequestCount* requests = new RequestCount;
+    return *requests;
+}
 
 void RequestEnded()
 {
-    std::lock_guard<std::mutex> lock(RequestsMutex);
-    --RequestsInFlight;
-    RequestsEnded.notify_all();
+    RequestCount& requests = Requests();
+    std::lock_guard<std::mutex> lock(requests.mutex);
+    --requests.inFlight;
+    requests.ended.notify_all();
 }
 
 // Without a write function libcurl would print the answer on standard output.
@@ -136,8 +146,9 @@ int HttpGet(CurlHandle& handle, const String& url, bool asynchronous)
     char* heldUrl = static_cast<char*>(AlignedAlloc(size + 1));
     std::memcpy(heldUrl, url.CStr(), size + 1);
     {
-        std::lock_guard<std::mutex> lock(RequestsMutex);
-        ++RequestsInFlight;
+        RequestCount& requests = Requests();
+        std::lock_guard<std::mutex> lock(requests.mutex);
+        ++requests.inFlight;
     }
     Thread thread(heldUrl, &HttpGetThread);
     if (!thread.IsValid()) {
@@ -150,8 +161,9 @@ int HttpGet(CurlHandle& handle, const String& url, bool asynchronous)
 
 bool WaitForRequests(u32 timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(RequestsMutex);
-    return RequestsEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return RequestsInFlight == 0; });
+    RequestCount& requests = Requests();
+    std::unique_lock<std::mutex> lock(requests.mutex);
+    return requests.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&requests] { return requests.inFlight == 0; });
 }
 
 bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url)
