@@ -49,7 +49,7 @@ SERESULT CSePlayingIdMgr::AddPlayingID(const SeCustomParams& params, SeCallbackF
 {
     SePlayingIdRecord* record = SeNew<SePlayingIdRecord>(g_DefaultPoolId);
     if (!record)
-        return SE_InsufficientMemory;
+        return SE_Fail;
     record->eventId = eventId;
     record->gameObj = gameObj;
     record->customParams = params;

@@ -220,3 +220,26 @@ TEST_F(EventEngineTest, SourcePlayPositionsPerPlayingId)
     EXPECT_EQ(SoundEngine::GetSourcePlayPosition(params.playingId, &position, false), SE_Fail);
     EXPECT_TRUE(g_pPositionTable->IsEmpty());
 }
+
+TEST(PlayingIdMgrTest, ARecordThatCannotBeMadeIsAFailure)
+{
+    SePoolTableSettings settings{4};
+    ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 4096, 16, SeMallocAlloc);
+    ASSERT_GE(g_DefaultPoolId, 0);
+    std::vector<void*> blocks;
+    while (void* block = MemoryMgr::Malloc(g_DefaultPoolId, 16))
+        blocks.push_back(block);
+    {
+        CSePlayingIdMgr manager;
+        ASSERT_EQ(manager.Init(), SE_Success);
+        SeCustomParams params;
+        params.playingId = 9;
+        EXPECT_EQ(manager.AddPlayingID(params, nullptr, nullptr, 0, 1, 1), SE_Fail);
+        EXPECT_EQ(manager.Count(), 0u);
+    }
+    for (void* block : blocks)
+        MemoryMgr::Free(g_DefaultPoolId, block);
+    MemoryMgr::Term();
+    g_DefaultPoolId = SE_INVALID_POOL_ID;
+}
