@@ -35,6 +35,9 @@ public:
 
     // 1; 2 when no list item can be had; 52 when the cookie cannot be registered.
     SERESULT QueueBankCommand(const SeBankCommand& command);
+    // Frees the id array a preparation command owns (more than one id); the bank thread does so
+    // once it ran the command, the interface when the command could not be queued.
+    static void FreeOwnedIds(const SeBankCommand& command);
 
     // The bank id in the header of a bank held in memory, or 0 when it is shorter than 24 bytes.
     static SeBankID GetBankIDFromMemory(const void* data, uint32_t size);
@@ -83,7 +86,6 @@ private:
     // Takes a loaded bank's objects away and hands its last release to the audio thread.
     bool StartRelease(CSeLoadedBank* bank, SeBankCallbackFunc callback, void* cookie);
     void FreeItem(CommandItem* item);
-    static void FreeOwnedIds(const SeBankCommand& command);
 
     static constexpr uint32_t PreallocatedItems = 10;
 

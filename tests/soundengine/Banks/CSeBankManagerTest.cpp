@@ -200,3 +200,42 @@ TEST_F(BankManager, ACancelledCookieGetsNoCallbackWhileItsLoadsStillHappen)
     EXPECT_EQ(SoundEngine::ClearBanks(), SE_Success);
     ExpectNothingLeft();
 }
+
+TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThread)
+{
+    const SeUniqueID ids[3] = {0x2101, 0x2102, 0x2103};
+    const char* names[2] = {"Play_Door", nullptr};
+    EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, ids, 0), SE_InvalidParameter);
+    EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, static_cast<const SeUniqueID*>(nullptr), 2), SE_InvalidParameter);
+    EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, names, 2), SE_IDNotFound);
+    EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, 0x31, ids, 0), SE_InvalidParameter);
+    EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, 0x31, nullptr, 1), SE_InvalidParameter);
+    EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, static_cast<const char*>(nullptr), names, 1),
+              SE_IDNotFound);
+
+    int single = 0, several = 0, syncs = 0;
+    ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, names, 1, &Deliver, &single), SE_Success);
+    ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Unload, ids, 3, &Deliver, &several), SE_Success);
+    ASSERT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_Switch, 0x51, ids, 3, &Deliver, &syncs), SE_Success);
+    EXPECT_EQ(SoundEngine::ClearPreparedEvents(), SE_Success);
+    std::vector<Delivery> calls = WaitForDeliveries(3);
+    ASSERT_EQ(calls.size(), 3u);
+    // One event names itself in the callback; several, or game syncs, give 0.
+    EXPECT_EQ(calls[0].bankId, SoundEngine::GetIDFromString("play_door"));
+    EXPECT_EQ(calls[0].cookie, &single);
+    EXPECT_EQ(calls[1].bankId, 0u);
+    EXPECT_EQ(calls[1].cookie, &several);
+    EXPECT_EQ(calls[2].bankId, 0u);
+    EXPECT_EQ(calls[2].poolId, SE_INVALID_POOL_ID);
+    EXPECT_EQ(calls[2].cookie, &syncs);
+    // The copied id arrays went with their commands.
+    ExpectNothingLeft();
+
+    int bank = 0;
+    ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Load, "Prepared.bnk", &Deliver, &bank), SE_Success);
+    calls = WaitForDeliveries(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].bankId, SoundEngine::GetIDFromString("Prepared"));
+    EXPECT_EQ(calls[0].poolId, SE_INVALID_POOL_ID);
+    EXPECT_STREQ(g_pBankMgr->GetBankFileName(calls[0].bankId), "Prepared.bnk");
+}
