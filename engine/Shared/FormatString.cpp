@@ -2,6 +2,7 @@
 
 #include "Meta/MetaData.h"
 #include "Shared/RefVariant.h"
+#include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
 #include "Shared/Variant.h"
 
@@ -44,6 +45,8 @@ String FormatString(StringRange text, const HashMap<String, Variant>& variables)
         cur = close ? close + 1 : last + 1;
         const auto* cell = variables.Find(name);
         if (!cell) {
+            ReportError("FormatString", 35, "Could not find variable of name '%.*s' to format.",
+                        static_cast<int>(name.Size()), name.first);
             builder.Append(StringRange(dollar, cur - 1));
             continue;
         }

@@ -9,8 +9,8 @@ namespace Orlavane {
 
 class Variant;
 
-// A name that is not among the variables stays in the text as it was written: the formatting
-// runs while an error is shown, where a report of its own could only hide that error.
+// A name that is not among the variables is reported and stays in the text as it was written.
+// Inside OutputManager::Error that report is a double error, so the error is shown unformatted.
 String FormatString(StringRange text, const HashMap<String, Variant>& variables);
 
 }
