@@ -465,7 +465,7 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
     {
         result = SE_InsufficientMemory;
         Entry* entry = FindOrCreateEntry(parameter);
-        SeRTPCSubscription::Curve* curve = entry ? subscription->curves.AddLast(curveId, parameter, CSeGraphCurve{}) : nullptr;
+        SeRTPCSubscription::Curve* curve = entry ? subscription->curves.AddLast(SeRTPCSubscription::Curve{curveId, parameter, CSeGraphCurve{}}) : nullptr;
         if (curve)
         {
             result = withPoints ? curve->curve.Set(points, count, scaling) : SE_Success;
