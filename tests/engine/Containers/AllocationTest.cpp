@@ -39,7 +39,7 @@ TEST(Allocation, EveryFormOfNewIsAlignedToSixteen)
         void* nothrow = ::operator new(size, std::nothrow);
         char* expression = new char[size + 1];
         EXPECT_TRUE(Aligned16(plain) && Aligned16(array) && Aligned16(nothrow) && Aligned16(expression)) << size;
-        ::operator delete(plain, size);
+        ::operator delete(plain);
         ::operator delete[](array);
         ::operator delete(nothrow, std::nothrow);
         delete[] expression;
