@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     SePoolTableSettings settings{4};
     MemoryMgr::Init(&settings);
-    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
     switch (data[0] % 4)
