@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace SE;
@@ -117,6 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Check(mkdtemp(folder) != nullptr, "scratch folder");
     std::string base = std::string(folder) + "/";
     g_bankPath = base + "Fuzz.bnk";
+    std::atexit([] { std::filesystem::remove_all(std::filesystem::path(g_bankPath).parent_path()); });
     std::u16string wideBase(base.begin(), base.end());
     Check(g_io.SetBasePath(wideBase.c_str()) == SE_Success, "base path");
 
