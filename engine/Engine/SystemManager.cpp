@@ -167,11 +167,12 @@ void SystemManager::ShutdownAll()
 
 System* SystemManager::FindSystem(MetaData* type) const
 {
-    for (System* system : m_systems) {
-        if (system->GetMeta() == type)
-            return m_systems[static_cast<std::size_t>(type->ComponentId())];
-    }
-    return nullptr;
+    // The type's record holds its position, so a lookup needs no walk of the list.
+    i32 index = type->ComponentId();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_systems.Size())
+        return nullptr;
+    System* system = m_systems[static_cast<std::size_t>(index)];
+    return system->GetMeta() == type ? system : nullptr;
 }
 
 System* SystemManager::GetSystem(MetaData* type) const
