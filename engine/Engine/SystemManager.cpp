@@ -124,15 +124,18 @@ void SystemManager::Update()
 {
     double frequency = static_cast<double>(Clock::Frequency());
     std::size_t count = m_systems.Size();
-    m_systemNames.Resize(count);
+    // Systems are only ever appended, so the names change only when the list has grown.
+    if (m_systemNames.Size() != count) {
+        m_systemNames.Resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_systemNames[i] = m_systems[i]->GetMeta()->Name();
+    }
     m_systemTimes.Resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        System* system = m_systems[i];
         u64 start = Clock::Counter();
-        system->Update();
+        m_systems[i]->Update();
         u64 end = Clock::Counter();
         m_systemTimes[i] += static_cast<float>(static_cast<double>(end - start) / frequency * 1000.0);
-        m_systemNames[i] = system->GetMeta()->Name();
     }
     if (++m_frameCounter < ReportInterval)
         return;
