@@ -35,10 +35,13 @@ bool IsSystemType(MetaData* type)
 // A reloaded system file: the running system of its exact type, seen as its most-derived object.
 void* FindRunningSystem(MetaData* type)
 {
-    if (!s_reloadTarget || !type || !IsSystemType(type) || !s_reloadTarget->HasSystem(type))
+    if (!s_reloadTarget || !type || !IsSystemType(type))
+        return nullptr;
+    System* system = s_reloadTarget->GetSystem(type);
+    if (!system)
         return nullptr;
     void* object = nullptr;
-    s_reloadTarget->GetSystem(type)->GetVirtualMeta(&object);
+    system->GetVirtualMeta(&object);
     return object;
 }
 
