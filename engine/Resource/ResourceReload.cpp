@@ -14,11 +14,12 @@ void ReloadChangedResource(ResourceManager& manager, const FileChange& change)
         return;
     String text = String::Concat3(manager.GetRoot().Range(), StringRange("\\Default\\"), change.path.Text());
     Path path(text.Range());
-    if (!path.IsFile() || !ResourceManager::IsExistingFile(path.Text()))
+    if (!path.IsFile())
         return;
-    StringRange fileName = path.GetFileName();
-    if (manager.HasResource(fileName))
-        manager.GetResource(fileName)->Reload();
+    // The name is looked up once, and the disk asked only about files the manager holds.
+    const ResourceManager::ResourceMap::Cell* cell = manager.GetResources().Find(path.GetFileName());
+    if (cell && ResourceManager::IsExistingFile(path.Text()))
+        cell->value->Reload();
 }
 
 void OnResourceFileChanged(void* manager, WindowEvent event, const WindowEventInfo& info)
