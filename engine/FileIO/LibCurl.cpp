@@ -83,10 +83,11 @@ int PerformGet(CURL* easy, const char* url)
 // The request thread's body; the held URL is a copy of its own, freed here.
 void HttpGetThread(void* heldUrl)
 {
-    CURL* easy = curl_easy_init();
-    PerformGet(easy, static_cast<const char*>(heldUrl));
+    {
+        CurlHandle handle;
+        PerformGet(handle.Get(), static_cast<const char*>(heldUrl));
+    }
     AlignedFree(heldUrl);
-    curl_easy_cleanup(easy);
     RequestEnded();
 }
 
