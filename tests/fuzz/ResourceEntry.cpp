@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 using namespace Orlavane;
 
@@ -36,14 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!lineBreak)
         return 0;
     std::size_t nameSize = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - text);
-    // Exact copies, so that a read past either end is caught.
-    std::unique_ptr<char[]> bytes(new char[size - nameSize]);
-    std::memcpy(bytes.get(), text + nameSize + 1, size - nameSize - 1);
+    FuzzSetup::InputCopy bytes(data + nameSize + 1, size - nameSize - 1);
     String name = String::FromRange(StringRange::FromSize(text, nameSize));
 
     ResourceManager manager(Root());
     ResourceManager::SetInstance(&manager);
-    manager.AddResource(name, StringRange::FromSize(bytes.get(), size - nameSize - 1));
+    manager.AddResource(name, bytes.Text());
     for (const ResourceManager::ResourceMap::Cell& cell : manager.GetResources()) {
         manager.GetResource(cell.key.Range());
         GetResourceRef(cell.key.Range());
