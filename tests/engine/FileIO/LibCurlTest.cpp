@@ -9,7 +9,6 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -96,35 +95,6 @@ private:
     int m_out = -1;
     std::string m_port;
     std::string m_buffered;
-};
-
-// Sends this process's standard output into a file while it lives.
-class StdoutCapture {
-public:
-    explicit StdoutCapture(const std::filesystem::path& file) : m_file(file)
-    {
-        std::fflush(stdout);
-        m_saved = dup(1);
-        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        close(fd);
-    }
-    ~StdoutCapture() { Restore(); }
-
-    std::string Restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, 1);
-            close(m_saved);
-            m_saved = -1;
-        }
-        return TestSupport::ReadWholeFile(m_file);
-    }
-
-private:
-    std::filesystem::path m_file;
-    int m_saved = -1;
 };
 
 // A port of 127.0.0.1 on which nothing listens.
@@ -233,15 +203,14 @@ TEST(GetServerHost, ChoosesTheDefaultHostOnlyWhenAsked)
 
 TEST_F(LibCurl, SynchronousGetReturnsTheStatusAndKeepsTheBodyOffStandardOutput)
 {
-    TestSupport::TempDir temp;
     CurlHandle handle;
-    StdoutCapture capture(temp / "stdout.txt");
+    testing::internal::CaptureStdout();
     int ok = HttpGet(handle, Text(s_server->Url("/report?eventName=SessionStart")), false);
     int missing = HttpGet(handle, Text(s_server->Url("/status/404")), false);
     int failed = HttpGet(handle, Text(s_server->Url("/status/500")), false);
     int refused = HttpGet(handle, Text(RefusedUrl("/report")), false);
     int empty = HttpGet(handle, String(), false);
-    std::string printed = capture.Restore();
+    std::string printed = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(ok, 200);
     EXPECT_EQ(missing, 404);
@@ -302,9 +271,9 @@ TEST_F(LibCurl, DownloadWritesTheFileAndTheHandleStaysUsable)
     EXPECT_EQ(TestSupport::ReadWholeFile(temp / "level.json"), content);
 
     // A later GET on the same handle neither writes into the closed file nor prints its body.
-    StdoutCapture capture(temp / "stdout.txt");
+    testing::internal::CaptureStdout();
     EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/after")), false), 200);
-    EXPECT_EQ(capture.Restore(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(s_server->NextRequest(), "GET /after");
     EXPECT_EQ(TestSupport::ReadWholeFile(temp / "level.json"), content);
     EXPECT_EQ(errors.Count(), 0u);
