@@ -40,8 +40,8 @@ void Children::Initialize(GameObject* space, Engine*)
     }
     // The owner's transform is initialised after this component: the children are placed with
     // the values it will have then, so that a scale left unset does not flatten them.
-    if (HasSibling<Transform>())
-        GetSibling<Transform>()->Sanitize();
+    if (Transform* transform = Transform::Find(m_owner))
+        transform->Sanitize();
     UpdateChildren();
 }
 
