@@ -66,8 +66,8 @@ GameObject::GameObject(GameObject* space, const String& name)
     // The empty name enters nothing but tells the space.
     m_name.Register();
     if (space) {
-        if (space->Has<ObjectSpace>())
-            IntrusiveAppend(space->Get<ObjectSpace>()->m_objects, this);
+        if (ObjectSpace* list = ObjectSpace::Find(space))
+            IntrusiveAppend(list->m_objects, this);
         else
             LF_ERROR("Tried to add game object to a space that contained no object space");
     }
@@ -91,7 +91,7 @@ GameObject::GameObject(GameObject* space, const String& name)
         DestroyComponents(initialised);
         ObjectTable().Release(this);
         if (m_space && m_listIndex >= 0)
-            IntrusiveRemove(m_space->Get<ObjectSpace>()->m_objects, this);
+            IntrusiveRemove(ObjectSpace::Find(m_space)->m_objects, this);
         throw;
     }
 }
@@ -106,7 +106,7 @@ GameObject::~GameObject()
     ObjectTable().Release(this);
     // An object that joined no list (its space had no ObjectSpace) does not touch the space.
     if (m_space && m_listIndex >= 0)
-        IntrusiveRemove(m_space->Get<ObjectSpace>()->m_objects, this);
+        IntrusiveRemove(ObjectSpace::Find(m_space)->m_objects, this);
 }
 
 void GameObject::DestroyComponents(u32 initialised)

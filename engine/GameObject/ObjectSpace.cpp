@@ -26,6 +26,11 @@ void ObjectSpace::Uninitialize(GameObject*, Engine* engine)
     IntrusiveRemove(engine->GetSpaces(), static_cast<ObjectSpace*>(this));
 }
 
+ObjectSpace* ObjectSpace::Find(const GameObject* object)
+{
+    return object ? static_cast<ObjectSpace*>(object->Components()[GetMetaData<ObjectSpace>()->ComponentId()]) : nullptr;
+}
+
 void ObjectSpace::DestroyObjectsExcept(const Array<GameObjectHandle>& keep)
 {
     // Inside the deletion pass every destruction is immediate and shrinks the list (and may take

@@ -29,6 +29,9 @@ public:
 
     const Array<GameObject*>& GetObjects() const { return m_objects; }
 
+    // The object's object space, or null, without a report: the slot holds exactly this type.
+    static ObjectSpace* Find(const GameObject* object);
+
     // The members in no fixed order; each member's list index is its position here. Changed
     // only by the members' construction and destruction.
     Array<GameObject*> m_objects;
