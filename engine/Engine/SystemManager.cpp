@@ -26,16 +26,10 @@ void RegisterSystemManagerMeta(MetaData* meta)
     meta->Set(new DerivedMetaNotInstantiable<SystemManager>);
 }
 
-bool IsSystemType(MetaData* type)
-{
-    MetaInherited* inherited = type->FindComponent<MetaInherited>();
-    return inherited && inherited->m_bases.Find(GetMetaData<System>());
-}
-
 // A reloaded system file: the running system of its exact type, seen as its most-derived object.
 void* FindRunningSystem(MetaData* type)
 {
-    if (!s_reloadTarget || !type || !IsSystemType(type))
+    if (!s_reloadTarget || !type || !InheritsFrom(type, GetMetaData<System>()))
         return nullptr;
     System* system = s_reloadTarget->GetSystem(type);
     if (!system)

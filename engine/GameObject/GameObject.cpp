@@ -51,8 +51,7 @@ MetaData* GameObject::ComponentTypeAt(MetaData* type)
     if (registered == type)
         return registered;
     // A refinement answers to its base's index; a type of another composite merely shares a number.
-    MetaInherited* inherited = type->FindComponent<MetaInherited>();
-    return inherited && inherited->m_bases.Find(registered) ? registered : nullptr;
+    return InheritsFrom(type, registered) ? registered : nullptr;
 }
 
 u32 GameObject::ComponentCount()
@@ -139,8 +138,7 @@ bool GameObject::Has(MetaData* type) const
     MetaData* own = component->GetMeta();
     if (own == type)
         return true;
-    MetaInherited* inherited = own->FindComponent<MetaInherited>();
-    return inherited && inherited->m_bases.Find(type);
+    return InheritsFrom(own, type);
 }
 
 ObjectComponent* GameObject::Get(MetaData* type) const

@@ -10,6 +10,12 @@ namespace Orlavane {
 
 LF_META_DEFINE_KIND(MetaInherited, "MetaInherited", RegisterBareMetaKind<MetaInherited>)
 
+bool InheritsFrom(MetaData* type, MetaData* base)
+{
+    MetaInherited* inherited = type->FindComponent<MetaInherited>();
+    return inherited && inherited->m_bases.Find(base);
+}
+
 void MetaInherited::AddBase(MetaData* base, i32 offset)
 {
     m_bases.Insert(base, offset, true);

@@ -22,6 +22,9 @@ public:
 
 LF_META_DECLARE(MetaInherited)
 
+// Whether base is a registered base class of type (directly or not); a type is not its own base.
+bool InheritsFrom(MetaData* type, MetaData* base);
+
 namespace MetaInheritedDetail {
 
 // The offset of Base inside Derived, from a pointer conversion on storage that holds no object.

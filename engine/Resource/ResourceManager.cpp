@@ -38,14 +38,6 @@ String Join(const String& folder, const String& name)
     return String::Concat3(folder.Range(), StringRange("\\"), name.Range());
 }
 
-bool DerivesFrom(MetaData* type, MetaData* base)
-{
-    if (type == base)
-        return true;
-    MetaInherited* inherited = type->FindComponent<MetaInherited>();
-    return inherited && inherited->m_bases.Find(base);
-}
-
 }
 
 LF_META_DEFINE(ResourceManager, "ResourceManager", RegisterResourceManagerMeta)
@@ -182,7 +174,7 @@ Resource* ResourceManager::CreateResource(const String& typeName, const String& 
     if (!type)
         return nullptr;
     MetaData* resourceType = GetMetaData<Resource>();
-    if (type->IsPlainData() || !CanInstantiate(type) || !DerivesFrom(type, resourceType)) {
+    if (type->IsPlainData() || !CanInstantiate(type) || (type != resourceType && !InheritsFrom(type, resourceType))) {
         LF_ERROR("'%s' is not a kind of resource; %s is not loaded.", typeName.CStr(), name.CStr());
         return nullptr;
     }
