@@ -110,13 +110,6 @@ void CSeRTPCMgr::RemoveRamp(Entry& entry, Ramp* ramp)
     SeDelete(g_DefaultPoolId, ramp);
 }
 
-SERESULT CSeRTPCMgr::StoreValue(Entry& entry, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
-{
-    bool found = false;
-    const SeUInt32 index = SlotIndex(entry, gameObj, found);
-    return StoreValueAt(entry, index, found, gameObj, value, remove);
-}
-
 SERESULT CSeRTPCMgr::StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
 {
     if (remove)
@@ -240,12 +233,14 @@ SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* g
 
 void CSeRTPCMgr::Ramp::TransUpdateValue(SeUInt32, SeReal32 value, bool done)
 {
+    // As in SetValue: the slot's place holds across the notification.
+    bool found = false;
+    const SeUInt32 index = SlotIndex(*entry, gameObj, found);
     SeRTPCValueSlot old{};
-    const SeRTPCValueSlot* slot = FindSlot(*entry, gameObj);
-    if (slot)
-        old = *slot;
-    manager->Notify(*entry, slot ? &old : nullptr, value, gameObj);
-    manager->StoreValue(*entry, gameObj, value, done && removeAtEnd);
+    if (found)
+        old = entry->values[index];
+    manager->Notify(*entry, found ? &old : nullptr, value, gameObj);
+    StoreValueAt(*entry, index, found, gameObj, value, done && removeAtEnd);
     if (!done)
         return;
     // The transition ends with this call and is freed by its manager.

@@ -137,9 +137,8 @@ private:
     static SeUInt32 SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
 
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
-    // Stores the value of the object's slot, or deletes the slot; 2 when memory runs out.
-    SERESULT StoreValue(Entry& entry, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
-    // The same at the slot's known place (SlotIndex).
+    // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; 2 when
+    // memory runs out.
     static SERESULT StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);
