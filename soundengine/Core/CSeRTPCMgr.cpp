@@ -64,18 +64,9 @@ CSeRTPCMgr::Entry* CSeRTPCMgr::FindOrCreateEntry(SeRtpcID parameter)
 
 SeUInt32 CSeRTPCMgr::SlotIndex(const Entry& entry, const CSeRegisteredObj* gameObj, bool& found)
 {
-    SeUInt32 low = 0;
-    SeUInt32 high = entry.values.Length();
-    while (low < high)
-    {
-        const SeUInt32 middle = (low + high) / 2;
-        if (Before(entry.values[middle].gameObj, gameObj))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    found = low < entry.values.Length() && entry.values[low].gameObj == gameObj;
-    return low;
+    const SeUInt32 index = SlotLowerBound(entry.values.begin(), entry.values.Length(), gameObj);
+    found = index < entry.values.Length() && entry.values[index].gameObj == gameObj;
+    return index;
 }
 
 const SeRTPCValueSlot* CSeRTPCMgr::FindSlot(const Entry& entry, const CSeRegisteredObj* gameObj)

@@ -2,8 +2,6 @@
 
 #include "Core/SeRTPCValueSlot.h"
 
-#include <functional>
-
 namespace SE
 {
 // The game objects that hold their own value of a game parameter, handed along with a global
@@ -18,17 +16,8 @@ public:
 
     bool Contains(const CSeRegisteredObj* gameObj) const
     {
-        SeUInt32 low = 0;
-        SeUInt32 high = m_count;
-        while (low < high)
-        {
-            const SeUInt32 middle = (low + high) / 2;
-            if (std::less<const CSeRegisteredObj*>()(m_slots[middle].gameObj, gameObj))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low < m_count && m_slots[low].gameObj == gameObj;
+        const SeUInt32 index = SlotLowerBound(m_slots, m_count, gameObj);
+        return index < m_count && m_slots[index].gameObj == gameObj;
     }
 
 private:
