@@ -65,12 +65,17 @@ SERESULT CSePlayingIdMgr::AddPlayingID(const SeCustomParams& params, SeCallbackF
     return SE_Success;
 }
 
+SePlayingIdRecord** CSePlayingIdMgr::FindLinkLocked(SePlayingID playingId)
+{
+    SePlayingIdRecord** link = &m_buckets[playingId % BucketCount];
+    while (*link && (*link)->customParams.playingId != playingId)
+        link = &(*link)->next;
+    return link;
+}
+
 SePlayingIdRecord* CSePlayingIdMgr::FindLocked(SePlayingID playingId)
 {
-    for (SePlayingIdRecord* record = m_buckets[playingId % BucketCount]; record; record = record->next)
-        if (record->customParams.playingId == playingId)
-            return record;
-    return nullptr;
+    return *FindLinkLocked(playingId);
 }
 
 void CSePlayingIdMgr::AddActionRef(SePlayingID playingId)
@@ -87,9 +92,10 @@ void CSePlayingIdMgr::ReleaseActionRef(SePlayingID playingId)
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
     m_lock.Lock();
-    if (SePlayingIdRecord* record = FindLocked(playingId))
-        --record->actionRefs;
-    EndIfDoneAndUnlock(playingId);
+    SePlayingIdRecord** link = FindLinkLocked(playingId);
+    if (*link)
+        --(*link)->actionRefs;
+    EndIfDoneAndUnlock(link);
 }
 
 SeUInt32 CSePlayingIdMgr::AddInstanceRef(SePlayingID playingId)
@@ -109,22 +115,21 @@ void CSePlayingIdMgr::ReleaseInstanceRef(SePlayingID playingId)
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
     m_lock.Lock();
-    if (SePlayingIdRecord* record = FindLocked(playingId))
-        --record->instanceRefs;
-    EndIfDoneAndUnlock(playingId);
+    SePlayingIdRecord** link = FindLinkLocked(playingId);
+    if (*link)
+        --(*link)->instanceRefs;
+    EndIfDoneAndUnlock(link);
 }
 
-void CSePlayingIdMgr::EndIfDoneAndUnlock(SePlayingID playingId)
+void CSePlayingIdMgr::EndIfDoneAndUnlock(SePlayingIdRecord** link)
 {
-    SePlayingIdRecord** link = &m_buckets[playingId % BucketCount];
-    while (*link && (*link)->customParams.playingId != playingId)
-        link = &(*link)->next;
     SePlayingIdRecord* record = *link;
     if (!record || record->actionRefs > 0 || record->instanceRefs > 0)
     {
         m_lock.Unlock();
         return;
     }
+    const SePlayingID playingId = record->customParams.playingId;
 
     if ((record->callbackFlags & SeCallback_EnableGetSourcePlayPosition) && g_pPositionTable)
         g_pPositionTable->RemovePlayingID(playingId);

@@ -62,9 +62,11 @@ public:
     SeUInt32 Count();
 
 private:
+    // The link that holds the record, pointing to null when there is none.
+    SePlayingIdRecord** FindLinkLocked(SePlayingID playingId);
     SePlayingIdRecord* FindLocked(SePlayingID playingId);
-    // Called with the lock held; releases it.
-    void EndIfDoneAndUnlock(SePlayingID playingId);
+    // Called with the lock held on the record's link (FindLinkLocked); releases it.
+    void EndIfDoneAndUnlock(SePlayingIdRecord** link);
     // Fills the head (and the event id for event infos), then calls the callback without the
     // lock; nothing when the record is gone, has no callback or did not ask for the type.
     template <class TInfo>
