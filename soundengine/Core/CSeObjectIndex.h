@@ -26,6 +26,8 @@ struct SeNodeKey
 {
     SeUniqueID id;
     bool bIsBus;
+
+    bool operator==(const SeNodeKey&) const = default;
 };
 
 // Every object that banks define, and a few made at run time, found by id.

@@ -7,11 +7,6 @@ namespace SE
 {
 namespace
 {
-bool SameNode(const SeNodeKey& a, const SeNodeKey& b)
-{
-    return a.id == b.id && a.bIsBus == b.bIsBus;
-}
-
 SeUInt8 Level255(SeReal32 level)
 {
     // Out-of-range levels (and NaN) are held to 0..1 rather than wrapping the byte.
@@ -99,7 +94,7 @@ SePerObjectNodeData CSeRegisteredObj::GetNodeData(const SeNodeKey& node) const
 {
     for (const NodeData& entry : m_nodeData)
     {
-        if (SameNode(entry.node, node))
+        if (entry.node == node)
             return entry.data;
     }
     return SePerObjectNodeData{{0, 0}};
@@ -109,7 +104,7 @@ SERESULT CSeRegisteredObj::SetNodeData(const SeNodeKey& node, const SePerObjectN
 {
     for (NodeData& entry : m_nodeData)
     {
-        if (SameNode(entry.node, node))
+        if (entry.node == node)
         {
             entry.data = data;
             return SE_Success;
@@ -122,7 +117,7 @@ void CSeRegisteredObj::ClearNodeData(const SeNodeKey& node)
 {
     for (SeUInt32 i = 0; i < m_nodeData.Length(); ++i)
     {
-        if (SameNode(m_nodeData[i].node, node))
+        if (m_nodeData[i].node == node)
         {
             m_nodeData.EraseSwap(i);
             return;
@@ -132,7 +127,7 @@ void CSeRegisteredObj::ClearNodeData(const SeNodeKey& node)
 
 SERESULT CSeRegisteredObj::AddModifiedNode(const SeNodeKey& node)
 {
-    if (m_modifiedNodes.Find([&](const SeNodeKey& listed) { return SameNode(listed, node); }))
+    if (m_modifiedNodes.Find([&](const SeNodeKey& listed) { return listed == node; }))
         return SE_Success;
     return m_modifiedNodes.AddLast(node) ? SE_Success : SE_Fail;
 }

@@ -183,7 +183,7 @@ void CSeRegistryMgr::ClearPerObjectNodeData(const SeNodeKey& node, CSeRegistered
 
 SERESULT CSeRegistryMgr::AddModifiedNode(const SeNodeKey& node)
 {
-    if (m_modifiedNodes.Find([&](const SeNodeKey& listed) { return listed.id == node.id && listed.bIsBus == node.bIsBus; }))
+    if (m_modifiedNodes.Find([&](const SeNodeKey& listed) { return listed == node; }))
         return SE_Success;
     return m_modifiedNodes.AddLast(node) ? SE_Success : SE_Fail;
 }
