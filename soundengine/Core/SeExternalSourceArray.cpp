@@ -1,6 +1,7 @@
 #include "Core/SeExternalSourceArray.h"
 
 #include "Memory/SeMemoryMgr.h"
+#include "Platform/SeTextConv.h"
 
 #include <cstring>
 #include <new>
@@ -12,9 +13,7 @@ namespace
 // Copy of a zero-terminated wide name, terminator included; null when memory runs out.
 SeWChar* CopyName(const SeWChar* name)
 {
-    size_t length = 0;
-    while (name[length] != 0)
-        ++length;
+    const size_t length = WideLength(name);
     auto* copy = static_cast<SeWChar*>(MemoryMgr::Malloc(g_DefaultPoolId, (length + 1) * sizeof(SeWChar)));
     if (copy)
         std::memcpy(copy, name, (length + 1) * sizeof(SeWChar));
