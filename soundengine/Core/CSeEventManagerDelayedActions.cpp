@@ -7,14 +7,13 @@
 #include "Core/SeExceptionList.h"
 #include "Core/SoundEngineState.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 
 namespace SE
 {
 namespace
 {
-constexpr SeUInt32 FrameSamples = 1024;
-
 // The node, or one on its parent and bus chains, is the one looked for. Seam: the parent and bus
 // chains join once hierarchy nodes know them; until then only the node itself matches.
 bool IsOnChains(CSeIndexedObject* target, CSeIndexedObject* node)
@@ -83,8 +82,8 @@ void CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
     // A negative randomised delay runs at once.
     const SeInt32 signedDelay = action->GetDelay();
     const SeUInt32 delay = signedDelay > 0 ? static_cast<SeUInt32>(signedDelay) : 0;
-    SeUInt32 frames = delay / FrameSamples;
-    const SeUInt32 remainder = delay % FrameSamples;
+    SeUInt32 frames = delay / LEngine::FrameLength;
+    const SeUInt32 remainder = delay % LEngine::FrameLength;
     delayedAction->m_launchFrame = FrameCounter();
     delayedAction->m_startOffset = remainder;
 
@@ -93,7 +92,7 @@ void CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
         // Continuous playback schedules its next item ahead by the look-ahead frames.
         const SeUInt32 lookAhead = frames < g_Settings.lookAheadFrames ? frames : g_Settings.lookAheadFrames;
         frames -= lookAhead;
-        delayedAction->m_startOffset = lookAhead * FrameSamples + remainder;
+        delayedAction->m_startOffset = lookAhead * LEngine::FrameLength + remainder;
     }
     if (frames == 0)
     {

@@ -9,7 +9,6 @@ namespace SE
 namespace
 {
 constexpr SeUInt32 DefaultMaxTransitions = 255;
-constexpr SeUInt32 SamplesPerFrame = 1024;
 } // namespace
 
 SERESULT CSeTransitionMgr::Init(SeUInt32 maxTransitions)
@@ -60,7 +59,7 @@ void CSeTransitionMgr::FreeArray(TransitionArray& array)
 
 SeUInt32 CSeTransitionMgr::FrameMs()
 {
-    return SamplesPerFrame * 1000 / LEngine::SampleRate();
+    return LEngine::FrameLength * 1000 / LEngine::SampleRate();
 }
 
 SeUInt32 CSeTransitionMgr::CurrentFrame() const

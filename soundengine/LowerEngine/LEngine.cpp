@@ -10,8 +10,6 @@ namespace LEngine
 {
 namespace
 {
-constexpr SeUInt32 FrameLength = 1024;
-
 SePlatformInitSettings g_settings{};
 SeUInt32 g_sampleRate = 48000;
 SeUInt32 g_waitTimeMs = 10;
@@ -22,7 +20,7 @@ std::atomic<SeUInt32> g_panningRule{0};
 void SetSampleRate(SeUInt32 rate)
 {
     g_sampleRate = rate;
-    g_waitTimeMs = static_cast<SeUInt32>(1024000.0 / rate * 0.5);
+    g_waitTimeMs = static_cast<SeUInt32>(FrameLength * 1000.0 / rate * 0.5);
     g_msPerBuffer = static_cast<SeUInt32>(1000.0 / (static_cast<double>(rate) / FrameLength));
 }
 } // namespace

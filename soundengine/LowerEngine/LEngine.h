@@ -10,6 +10,9 @@ namespace SE
 // elapsed buffer duration of the system clock.
 namespace LEngine
 {
+// Samples in one audio frame: the buffer rendered per frame, and the unit of frame counters.
+inline constexpr SeUInt32 FrameLength = 1024;
+
 // Copies the settings in, raises a refill count below 2 to 4 and writes the result back.
 void SetPlatformSettings(SePlatformInitSettings& settings);
 SERESULT Init();
