@@ -10,7 +10,8 @@
 #include "Streaming/CSeStreamMgr.h"
 #include "TestSupport.h"
 
-#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -34,8 +35,7 @@ SeStreamingDeviceSettings DeviceSettings()
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    TestSupport::WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 }
 
