@@ -46,7 +46,7 @@ struct Fixture {
     StdMap standard;
 };
 
-void EngineHit(benchmark::State& state)
+void HashMapHit_Ours(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -55,7 +55,7 @@ void EngineHit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void StdHit(benchmark::State& state)
+void HashMapHit_StdUnorderedMap(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -64,7 +64,7 @@ void StdHit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void EngineMiss(benchmark::State& state)
+void HashMapMiss_Ours(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -73,7 +73,7 @@ void EngineMiss(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void StdMiss(benchmark::State& state)
+void HashMapMiss_StdUnorderedMap(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -83,7 +83,7 @@ void StdMiss(benchmark::State& state)
 }
 
 // Keys are made beforehand (a String caches its hash when it is built), so both sides only insert.
-void EngineInsert(benchmark::State& state)
+void HashMapInsert_Ours(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -95,7 +95,7 @@ void EngineInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void StdInsert(benchmark::State& state)
+void HashMapInsert_StdUnorderedMap(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -108,7 +108,7 @@ void StdInsert(benchmark::State& state)
 }
 
 // Lookups by a borrowed view of the text, which must be hashed on every lookup.
-void EngineRangeLookup(benchmark::State& state)
+void HashMapViewLookup_Ours(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -117,7 +117,7 @@ void EngineRangeLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void StdViewLookup(benchmark::State& state)
+void HashMapViewLookup_StdUnorderedMap(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -126,7 +126,7 @@ void StdViewLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void SuperFastHashBench(benchmark::State& state)
+void HashText_Ours(benchmark::State& state)
 {
     std::string text(static_cast<std::size_t>(state.range(0)), 'x');
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -138,7 +138,7 @@ void SuperFastHashBench(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void StdHashBench(benchmark::State& state)
+void HashText_StdHash(benchmark::State& state)
 {
     std::string text(static_cast<std::size_t>(state.range(0)), 'x');
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -152,15 +152,15 @@ void StdHashBench(benchmark::State& state)
 
 }
 
-BENCHMARK(EngineHit)->Arg(16)->Arg(1000);
-BENCHMARK(StdHit)->Arg(16)->Arg(1000);
-BENCHMARK(EngineMiss)->Arg(16)->Arg(1000);
-BENCHMARK(StdMiss)->Arg(16)->Arg(1000);
-BENCHMARK(EngineInsert)->Arg(16)->Arg(1000);
-BENCHMARK(StdInsert)->Arg(16)->Arg(1000);
-BENCHMARK(EngineRangeLookup)->Arg(16)->Arg(1000);
-BENCHMARK(StdViewLookup)->Arg(16)->Arg(1000);
-BENCHMARK(SuperFastHashBench)->Arg(8)->Arg(32)->Arg(256);
-BENCHMARK(StdHashBench)->Arg(8)->Arg(32)->Arg(256);
+BENCHMARK(HashMapHit_Ours)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapHit_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapMiss_Ours)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapMiss_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapInsert_Ours)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapInsert_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapViewLookup_Ours)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapViewLookup_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashText_Ours)->Arg(8)->Arg(32)->Arg(256);
+BENCHMARK(HashText_StdHash)->Arg(8)->Arg(32)->Arg(256);
 
 BENCHMARK_MAIN();

@@ -31,7 +31,7 @@ void NaiveMultiply(Matrix& out, const Matrix& a, const Matrix& b)
     out = r;
 }
 
-void MatrixMultiply(benchmark::State& state)
+void MatrixMultiply_Ours(benchmark::State& state)
 {
     Matrix a = Transform();
     const Matrix b = Matrix::RotationAxis(Vector(0.0f, 0.0f, 1.0f, 0.0f), 1e-3f);
@@ -40,9 +40,9 @@ void MatrixMultiply(benchmark::State& state)
         benchmark::DoNotOptimize(a);
     }
 }
-BENCHMARK(MatrixMultiply);
+BENCHMARK(MatrixMultiply_Ours);
 
-void MatrixMultiplyNaive(benchmark::State& state)
+void MatrixMultiply_NaiveLoops(benchmark::State& state)
 {
     Matrix a = Transform();
     const Matrix b = Matrix::RotationAxis(Vector(0.0f, 0.0f, 1.0f, 0.0f), 1e-3f);
@@ -51,7 +51,7 @@ void MatrixMultiplyNaive(benchmark::State& state)
         benchmark::DoNotOptimize(a);
     }
 }
-BENCHMARK(MatrixMultiplyNaive);
+BENCHMARK(MatrixMultiply_NaiveLoops);
 
 void TransformVector(benchmark::State& state)
 {

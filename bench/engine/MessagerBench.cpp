@@ -46,7 +46,7 @@ namespace {
 const char* const OtherNames[] = {"LevelLoaded", "AddAction", "SetAnimationState", "OnCollide", "PhysicsData",
                                   "RawInput", "XBOXInput", "AudioEvent", "StartLevel", "TriggerFunction"};
 
-void MessagerSend(benchmark::State& state)
+void MessagerSend_Ours(benchmark::State& state)
 {
     int handlers = static_cast<int>(state.range(0));
     BenchTalker sender;
@@ -68,7 +68,7 @@ void MessagerSend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * handlers);
 }
 
-void StdMapOfFunctions(benchmark::State& state)
+void MessagerSend_StdUnorderedMap(benchmark::State& state)
 {
     int handlers = static_cast<int>(state.range(0));
     std::unordered_map<std::string, std::vector<std::function<void(void*, int&)>>> names;
@@ -92,8 +92,8 @@ void StdMapOfFunctions(benchmark::State& state)
 
 }
 
-BENCHMARK(MessagerSend)->Arg(1)->Arg(8);
-BENCHMARK(StdMapOfFunctions)->Arg(1)->Arg(8);
+BENCHMARK(MessagerSend_Ours)->Arg(1)->Arg(8);
+BENCHMARK(MessagerSend_StdUnorderedMap)->Arg(1)->Arg(8);
 
 int main(int argc, char** argv)
 {

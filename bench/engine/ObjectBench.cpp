@@ -48,7 +48,7 @@ World& TheWorld()
     return world;
 }
 
-void CreateAndDestroyFromPrototype(benchmark::State& state)
+void ObjectCreateDestroy_Ours(benchmark::State& state)
 {
     World& world = TheWorld();
     GameObjectManager& objects = *world.engine->GetObjectManager();
@@ -64,11 +64,11 @@ void CreateAndDestroyFromPrototype(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
-BENCHMARK(CreateAndDestroyFromPrototype)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectCreateDestroy_Ours)->Unit(benchmark::kMillisecond);
 
 // The same objects with the same work (handles, messager, initialisation), except that the
 // block holds only the header and the table and every component is an allocation of its own.
-void CreateAndDestroyComponentByComponent(benchmark::State& state)
+void ObjectCreateDestroy_ComponentByComponent(benchmark::State& state)
 {
     World& world = TheWorld();
     u32 count = GameObject::ComponentCount();
@@ -110,7 +110,7 @@ void CreateAndDestroyComponentByComponent(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
-BENCHMARK(CreateAndDestroyComponentByComponent)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectCreateDestroy_ComponentByComponent)->Unit(benchmark::kMillisecond);
 
 struct Population {
     std::vector<GameObjectHandle> handles;
@@ -146,7 +146,7 @@ Population& ThePopulation()
     return population;
 }
 
-void ResolveHandles(benchmark::State& state)
+void ObjectLookup_Ours(benchmark::State& state)
 {
     Population& population = ThePopulation();
     for (auto _ : state) {
@@ -157,9 +157,9 @@ void ResolveHandles(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(population.handles.size()));
 }
-BENCHMARK(ResolveHandles);
+BENCHMARK(ObjectLookup_Ours);
 
-void LookUpUnorderedMap(benchmark::State& state)
+void ObjectLookup_StdUnorderedMap(benchmark::State& state)
 {
     Population& population = ThePopulation();
     for (auto _ : state) {
@@ -170,7 +170,7 @@ void LookUpUnorderedMap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(population.ids.size()));
 }
-BENCHMARK(LookUpUnorderedMap);
+BENCHMARK(ObjectLookup_StdUnorderedMap);
 
 }
 

@@ -132,7 +132,7 @@ const Texts& TextsOf(int count)
     return count == 100 ? small : large;
 }
 
-void JSONInputWithReflection(benchmark::State& state)
+void ReadDataFile_Ours(benchmark::State& state)
 {
     const Texts& texts = TextsOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -144,7 +144,7 @@ void JSONInputWithReflection(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texts.trr.size()));
 }
 
-void NlohmannJsonToStructs(benchmark::State& state)
+void ReadDataFile_Nlohmann(benchmark::State& state)
 {
     const Texts& texts = TextsOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -169,8 +169,8 @@ void NlohmannJsonToStructs(benchmark::State& state)
 
 }
 
-BENCHMARK(JSONInputWithReflection)->Arg(100)->Arg(2000);
-BENCHMARK(NlohmannJsonToStructs)->Arg(100)->Arg(2000);
+BENCHMARK(ReadDataFile_Ours)->Arg(100)->Arg(2000);
+BENCHMARK(ReadDataFile_Nlohmann)->Arg(100)->Arg(2000);
 
 int main(int argc, char** argv)
 {

@@ -30,7 +30,7 @@ std::vector<Transform> Placed()
     return transforms;
 }
 
-void CachedWorldMatrices(benchmark::State& state)
+void WorldMatrices_Ours(benchmark::State& state)
 {
     std::vector<Transform> transforms = Placed();
     for (auto _ : state) {
@@ -39,9 +39,9 @@ void CachedWorldMatrices(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * TransformCount);
 }
-BENCHMARK(CachedWorldMatrices);
+BENCHMARK(WorldMatrices_Ours);
 
-void RebuiltWorldMatrices(benchmark::State& state)
+void WorldMatrices_RebuiltEachRead(benchmark::State& state)
 {
     std::vector<Transform> transforms = Placed();
     for (auto _ : state) {
@@ -54,7 +54,7 @@ void RebuiltWorldMatrices(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * TransformCount);
 }
-BENCHMARK(RebuiltWorldMatrices);
+BENCHMARK(WorldMatrices_RebuiltEachRead);
 
 struct Family {
     Family()
@@ -82,7 +82,7 @@ Family& TheFamily()
     return family;
 }
 
-void MoveParentWithChildren(benchmark::State& state)
+void MoveParent_Ours(benchmark::State& state)
 {
     Transform* parent = TheFamily().parent->Get<Transform>();
     float x = 0;
@@ -90,10 +90,10 @@ void MoveParentWithChildren(benchmark::State& state)
         parent->SetPosition(Vector(x += 1, 0, 0, 1));
     state.SetItemsProcessed(state.iterations() * (ChildCount + 1));
 }
-BENCHMARK(MoveParentWithChildren);
+BENCHMARK(MoveParent_Ours);
 
 // The same placements computed by hand into plain transforms, without objects or links.
-void PlaceTransformsByHand(benchmark::State& state)
+void MoveParent_ByHand(benchmark::State& state)
 {
     std::vector<Transform> locals(ChildCount);
     std::vector<Transform> placed(ChildCount);
@@ -116,7 +116,7 @@ void PlaceTransformsByHand(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (ChildCount + 1));
 }
-BENCHMARK(PlaceTransformsByHand);
+BENCHMARK(MoveParent_ByHand);
 
 }
 

@@ -24,7 +24,7 @@ struct Accumulator {
     void Add(int a, int b) { total += a + b; }
 };
 
-void VariantCopyInt(benchmark::State& state)
+void VariantCopyInt_Ours(benchmark::State& state)
 {
     Variant source = Variant::Of(42);
     for (auto _ : state) {
@@ -32,9 +32,9 @@ void VariantCopyInt(benchmark::State& state)
         benchmark::DoNotOptimize(copy.GetData());
     }
 }
-BENCHMARK(VariantCopyInt);
+BENCHMARK(VariantCopyInt_Ours);
 
-void AnyCopyInt(benchmark::State& state)
+void VariantCopyInt_StdAny(benchmark::State& state)
 {
     std::any source = 42;
     for (auto _ : state) {
@@ -42,9 +42,9 @@ void AnyCopyInt(benchmark::State& state)
         benchmark::DoNotOptimize(&copy);
     }
 }
-BENCHMARK(AnyCopyInt);
+BENCHMARK(VariantCopyInt_StdAny);
 
-void VariantCopyString(benchmark::State& state)
+void VariantCopyString_Ours(benchmark::State& state)
 {
     Variant source = Variant::Of(String::FromCString("a text long enough to live on the heap"));
     for (auto _ : state) {
@@ -52,9 +52,9 @@ void VariantCopyString(benchmark::State& state)
         benchmark::DoNotOptimize(copy.GetData());
     }
 }
-BENCHMARK(VariantCopyString);
+BENCHMARK(VariantCopyString_Ours);
 
-void AnyCopyString(benchmark::State& state)
+void VariantCopyString_StdAny(benchmark::State& state)
 {
     std::any source = std::string("a text long enough to live on the heap");
     for (auto _ : state) {
@@ -62,9 +62,9 @@ void AnyCopyString(benchmark::State& state)
         benchmark::DoNotOptimize(&copy);
     }
 }
-BENCHMARK(AnyCopyString);
+BENCHMARK(VariantCopyString_StdAny);
 
-void VariantFunctionCallMember(benchmark::State& state)
+void BoundMemberCall_Ours(benchmark::State& state)
 {
     Accumulator accumulator;
     VariantFunction function = VariantFunction::BindMember(&accumulator, &Accumulator::Add);
@@ -77,9 +77,9 @@ void VariantFunctionCallMember(benchmark::State& state)
         function.Call2(result, first, second);
     benchmark::DoNotOptimize(accumulator.total);
 }
-BENCHMARK(VariantFunctionCallMember);
+BENCHMARK(BoundMemberCall_Ours);
 
-void StdFunctionCallMember(benchmark::State& state)
+void BoundMemberCall_StdFunction(benchmark::State& state)
 {
     Accumulator accumulator;
     std::function<void(const std::any&, const std::any&)> function = [&accumulator](const std::any& a, const std::any& b) {
@@ -91,11 +91,11 @@ void StdFunctionCallMember(benchmark::State& state)
         function(first, second);
     benchmark::DoNotOptimize(accumulator.total);
 }
-BENCHMARK(StdFunctionCallMember);
+BENCHMARK(BoundMemberCall_StdFunction);
 
 const char* const s_numbers[] = {"0.5", "1234.75", "-3.25e2", "1e+006", "0.0001", "42"};
 
-void ReadNumberText(benchmark::State& state)
+void ReadNumberText_Ours(benchmark::State& state)
 {
     for (auto _ : state) {
         for (const char* text : s_numbers) {
@@ -104,18 +104,18 @@ void ReadNumberText(benchmark::State& state)
         }
     }
 }
-BENCHMARK(ReadNumberText);
+BENCHMARK(ReadNumberText_Ours);
 
-void StrtodNumberText(benchmark::State& state)
+void ReadNumberText_Strtod(benchmark::State& state)
 {
     for (auto _ : state) {
         for (const char* text : s_numbers)
             benchmark::DoNotOptimize(std::strtod(text, nullptr));
     }
 }
-BENCHMARK(StrtodNumberText);
+BENCHMARK(ReadNumberText_Strtod);
 
-void WriteFloatText(benchmark::State& state)
+void WriteFloatText_Ours(benchmark::State& state)
 {
     StringBuilder builder;
     float value = 1234.75f;
@@ -125,9 +125,9 @@ void WriteFloatText(benchmark::State& state)
         benchmark::DoNotOptimize(builder.Begin());
     }
 }
-BENCHMARK(WriteFloatText);
+BENCHMARK(WriteFloatText_Ours);
 
-void SnprintfFloatText(benchmark::State& state)
+void WriteFloatText_Snprintf(benchmark::State& state)
 {
     char text[32];
     float value = 1234.75f;
@@ -136,7 +136,7 @@ void SnprintfFloatText(benchmark::State& state)
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(SnprintfFloatText);
+BENCHMARK(WriteFloatText_Snprintf);
 
 }
 

@@ -41,7 +41,7 @@ struct Pools
     }
 };
 
-void BM_DelayedActionList(benchmark::State& state)
+void DelayedActions_Ours(benchmark::State& state)
 {
     Pools pools;
     const std::vector<SE::SeUInt32> frames = LaunchFrames();
@@ -58,9 +58,9 @@ void BM_DelayedActionList(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Actions);
 }
-BENCHMARK(BM_DelayedActionList);
+BENCHMARK(DelayedActions_Ours);
 
-void BM_StdMultimap(benchmark::State& state)
+void DelayedActions_StdMultimap(benchmark::State& state)
 {
     const std::vector<SE::SeUInt32> frames = LaunchFrames();
     std::multimap<SE::SeUInt32, void*> list;
@@ -78,7 +78,7 @@ void BM_StdMultimap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Actions);
 }
-BENCHMARK(BM_StdMultimap);
+BENCHMARK(DelayedActions_StdMultimap);
 } // namespace
 
 BENCHMARK_MAIN();

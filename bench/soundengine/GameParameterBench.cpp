@@ -52,7 +52,7 @@ struct Node : CSeRTPCSubscriber
     double sum = 0.0;
 };
 
-void BM_RTPCMgr(benchmark::State& state)
+void GameParameters_Ours(benchmark::State& state)
 {
     EnsurePools();
     CSeRTPCMgr* manager = SeNew<CSeRTPCMgr>(g_DefaultPoolId);
@@ -90,9 +90,9 @@ void BM_RTPCMgr(benchmark::State& state)
     SeDelete(g_DefaultPoolId, manager);
     g_pRTPCMgr = nullptr;
 }
-BENCHMARK(BM_RTPCMgr);
+BENCHMARK(GameParameters_Ours);
 
-void BM_StdContainers(benchmark::State& state)
+void GameParameters_StdContainers(benchmark::State& state)
 {
     EnsurePools();
     struct Parameter
@@ -138,7 +138,7 @@ void BM_StdContainers(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * Objects * Parameters);
 }
-BENCHMARK(BM_StdContainers);
+BENCHMARK(GameParameters_StdContainers);
 } // namespace
 
 BENCHMARK_MAIN();

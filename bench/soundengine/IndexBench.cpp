@@ -46,7 +46,7 @@ std::vector<uint32_t> LookupOrder(const std::vector<uint32_t>& ids)
     return order;
 }
 
-void BM_ObjectIndexLookup(benchmark::State& state)
+void ObjectIndexLookup_Ours(benchmark::State& state)
 {
     SE::SePoolTableSettings settings{4};
     SE::MemoryMgr::Init(&settings);
@@ -80,7 +80,7 @@ void BM_ObjectIndexLookup(benchmark::State& state)
     g_DefaultPoolId = SE::SE_INVALID_POOL_ID;
 }
 
-void BM_UnorderedMapUnderMutex(benchmark::State& state)
+void ObjectIndexLookup_StdUnorderedMapMutex(benchmark::State& state)
 {
     struct Entry
     {
@@ -115,6 +115,6 @@ void BM_UnorderedMapUnderMutex(benchmark::State& state)
 } // namespace
 
 // Object counts: a small game's banks, and ten times that (about ten objects per bucket).
-BENCHMARK(BM_ObjectIndexLookup)->Arg(200)->Arg(2000);
-BENCHMARK(BM_UnorderedMapUnderMutex)->Arg(200)->Arg(2000);
+BENCHMARK(ObjectIndexLookup_Ours)->Arg(200)->Arg(2000);
+BENCHMARK(ObjectIndexLookup_StdUnorderedMapMutex)->Arg(200)->Arg(2000);
 BENCHMARK_MAIN();

@@ -105,7 +105,7 @@ void Replay(benchmark::State& state, Alloc alloc, Free release)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * trace.size()));
 }
 
-void BM_PoolMallocFree(benchmark::State& state)
+void AllocationTrace_Ours(benchmark::State& state)
 {
     SE::SePoolTableSettings settings{4};
     SE::MemoryMgr::Init(&settings);
@@ -116,7 +116,7 @@ void BM_PoolMallocFree(benchmark::State& state)
     SE::MemoryMgr::Term();
 }
 
-void BM_HeapWithoutLock(benchmark::State& state)
+void AllocationTraceHeapWithoutLock(benchmark::State& state)
 {
     std::vector<uint8_t> memory(64u << 20);
     SE::CSeTlsfHeap::Create(memory.data(), static_cast<uint32_t>(memory.size()));
@@ -125,13 +125,13 @@ void BM_HeapWithoutLock(benchmark::State& state)
         state, [&heap](uint32_t size) { return heap.Malloc(size); }, [&heap](void* p) { heap.Free(p); });
 }
 
-void BM_GlibcMallocFree(benchmark::State& state)
+void AllocationTrace_GlibcMalloc(benchmark::State& state)
 {
     Replay(
         state, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
 }
 
-void BM_PoolObjectsAligned16(benchmark::State& state)
+void AllocationTraceAligned16(benchmark::State& state)
 {
     SE::SePoolTableSettings settings{4};
     SE::MemoryMgr::Init(&settings);
@@ -143,8 +143,8 @@ void BM_PoolObjectsAligned16(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_PoolMallocFree);
-BENCHMARK(BM_HeapWithoutLock);
-BENCHMARK(BM_PoolObjectsAligned16);
-BENCHMARK(BM_GlibcMallocFree);
+BENCHMARK(AllocationTrace_Ours);
+BENCHMARK(AllocationTraceHeapWithoutLock);
+BENCHMARK(AllocationTraceAligned16);
+BENCHMARK(AllocationTrace_GlibcMalloc);
 BENCHMARK_MAIN();

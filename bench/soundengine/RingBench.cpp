@@ -59,7 +59,7 @@ SeMemPoolId RingPool()
     return pools.pool;
 }
 
-void BM_ChunkRing(benchmark::State& state)
+void CommandQueue_Ours(benchmark::State& state)
 {
     const auto mix = MessageMix();
     CSeChunkRing ring;
@@ -96,9 +96,9 @@ void BM_ChunkRing(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MessagesPerFrame);
     ring.Term();
 }
-BENCHMARK(BM_ChunkRing);
+BENCHMARK(CommandQueue_Ours);
 
-void BM_MutexDeque(benchmark::State& state)
+void CommandQueue_MutexDeque(benchmark::State& state)
 {
     const auto mix = MessageMix();
     std::deque<std::vector<SeUInt8>> queue;
@@ -127,7 +127,7 @@ void BM_MutexDeque(benchmark::State& state)
     benchmark::DoNotOptimize(checksum);
     state.SetItemsProcessed(state.iterations() * MessagesPerFrame);
 }
-BENCHMARK(BM_MutexDeque);
+BENCHMARK(CommandQueue_MutexDeque);
 } // namespace
 
 BENCHMARK_MAIN();

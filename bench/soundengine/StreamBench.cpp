@@ -41,7 +41,7 @@ const std::string& BenchFile()
     return path;
 }
 
-void StdStreamRead(benchmark::State& state)
+void StreamRead_Ours(benchmark::State& state)
 {
     const uint32_t requestSize = static_cast<uint32_t>(state.range(0));
     SE::SePoolTableSettings pools{20};
@@ -73,7 +73,7 @@ void StdStreamRead(benchmark::State& state)
     SE::MemoryMgr::Term();
 }
 
-void PlainPread(benchmark::State& state)
+void StreamRead_Pread(benchmark::State& state)
 {
     const size_t requestSize = static_cast<size_t>(state.range(0));
     std::vector<char> buffer(requestSize);
@@ -90,7 +90,7 @@ void PlainPread(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(StdStreamRead)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
