@@ -1,6 +1,6 @@
 // The waiting list of delayed actions (sorted insert, due items popped from the front) against
 // std::multimap, with the shape of a game's posts: most delays equal or growing, a few shorter.
-#include "Core/CSeDelayedActionList.h"
+#include "Events/CSeDelayedActionList.h"
 #include "Memory/SeMemoryMgr.h"
 
 #include <benchmark/benchmark.h>

@@ -2,12 +2,12 @@
 // through a curve, against the same bookkeeping in standard containers (an unordered map of
 // parameters, each with a std::map of per-object values and a vector of std::function
 // subscribers). One game frame: every object moves every parameter once.
-#include "Core/CSeRTPCMgr.h"
-#include "Core/CSeRTPCSubscriber.h"
-#include "Core/CSeRegisteredObj.h"
-#include "Core/CSeGraphCurve.h"
+#include "Base/CSeGraphCurve.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Objects/CSeRegisteredObj.h"
+#include "Sync/CSeRTPCMgr.h"
+#include "Sync/CSeRTPCSubscriber.h"
 
 #include <benchmark/benchmark.h>
 

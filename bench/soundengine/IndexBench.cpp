@@ -1,5 +1,5 @@
 // Object-index lookups (find, add a reference, release it) against std::unordered_map under a mutex.
-#include "Core/CSeObjectIndex.h"
+#include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 

@@ -2,8 +2,8 @@
 // game frame appends a batch of messages (each append under the lock, as the interface does) and
 // the audio pass then reads them back in order (one lock hold per run of a chunk, as the audio
 // thread does). Single-threaded, so the figure is the cost of the two data structures.
-#include "Core/CSeChunkRing.h"
-#include "Core/SeApiMessage.h"
+#include "Api/CSeChunkRing.h"
+#include "Api/SeApiMessage.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeLock.h"
 

@@ -1,6 +1,6 @@
 #include "Hierarchy/CSeEventAction.h"
 
-#include "Core/CSeObjectIndex.h"
+#include "Base/CSeObjectIndex.h"
 
 namespace SE
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/CSeIndexedObject.h"
-#include "Core/SePropertyBundle.h"
+#include "Base/CSeIndexedObject.h"
+#include "Base/SePropertyBundle.h"
 
 namespace SE
 {

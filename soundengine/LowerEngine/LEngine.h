@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/SePlatformInitSettings.h"
-#include "Core/SeTypes.h"
+#include "Base/SeTypes.h"
+#include "Platform/SePlatformInitSettings.h"
 
 namespace SE
 {

@@ -3,7 +3,7 @@
 // The memory manager: a fixed table of pools, each one stretch of memory that is either cut into
 // equal blocks (fixed-block pools) or managed as a two-level segregated-fit heap.
 
-#include "Core/SeTypes.h"
+#include "Base/SeTypes.h"
 
 namespace SE
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/SeTypes.h"
+#include "Base/SeTypes.h"
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
 #include "Streaming/CSeDefaultIOHookBlocking.h"
 
+#include "Platform/SeFileOS.h"
 #include "Streaming/CSeStreamMgr.h"
-#include "Streaming/SeFileOS.h"
 
 namespace SE::StreamMgr
 {

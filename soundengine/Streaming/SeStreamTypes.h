@@ -2,7 +2,7 @@
 
 // Records that travel through the streaming manager's interfaces.
 
-#include "Core/SeTypes.h"
+#include "Base/SeTypes.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeThread.h"
 

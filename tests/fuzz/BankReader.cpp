@@ -2,9 +2,9 @@
 // Any bytes as a soundbank, from memory and from a file through the streaming manager: the load
 // answers with a documented result, never crashes, and once the bank is unloaded no object and
 // no memory of it is left.
-#include "Core/CSeObjectIndex.h"
-#include "Core/SoundEngine.h"
-#include "Core/SoundEngineBanks.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
+#include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "Streaming/CSeStreamMgr.h"

@@ -1,13 +1,13 @@
 // fuzz-target-of: soundengine
 // Bank item bodies of events and states, graph-curve points, and pool heap operation sequences.
 // The first byte picks the reader; the rest is its input.
-#include "Core/CSeEventObject.h"
-#include "Core/CSeGraphCurve.h"
-#include "Core/CSeObjectIndex.h"
-#include "Core/CSeStatePropertySet.h"
+#include "Base/CSeGraphCurve.h"
+#include "Base/CSeObjectIndex.h"
+#include "Events/CSeEventObject.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Sync/CSeStatePropertySet.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #pragma once
 // A started sound engine around each bank test, banks held in aligned memory, and a record of
 // what banks hand to the game-sync and environment managers.
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
 #include "BankWriter.h"
-#include "Core/CSeBankManager.h"
-#include "Core/CSeBankSettingsSink.h"
-#include "Core/CSeObjectIndex.h"
-#include "Core/SoundEngine.h"
-#include "Core/SoundEngineBanks.h"
+#include "Banks/CSeBankManager.h"
+#include "Banks/CSeBankSettingsSink.h"
+#include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
 

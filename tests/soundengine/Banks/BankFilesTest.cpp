@@ -3,8 +3,8 @@
 #include "BankEngineTest.h"
 
 #include "../Streaming/GameDeviceSettings.h"
+#include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
-#include "Core/CSeLoadedBank.h"
 #include "PackageWriter.h"
 #include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "Streaming/CSeStreamMgr.h"

@@ -1,6 +1,6 @@
 #include "../Memory/DefaultPoolTest.h"
 
-#include "Core/CSeBankCallbackList.h"
+#include "Banks/CSeBankCallbackList.h"
 
 #include <atomic>
 #include <chrono>

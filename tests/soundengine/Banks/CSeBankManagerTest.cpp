@@ -1,8 +1,8 @@
 #include "BankEngineTest.h"
 
-#include "Core/CSeGlobalLimits.h"
-#include "Core/CSeLoadedBank.h"
-#include "Core/SeGlobalLock.h"
+#include "Banks/CSeLoadedBank.h"
+#include "Base/SeGlobalLock.h"
+#include "Objects/CSeGlobalLimits.h"
 #include "Platform/CSeThread.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "../Memory/DefaultPoolTest.h"
 
-#include "Core/CSeBankNameTable.h"
+#include "Banks/CSeBankNameTable.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // leaves nothing behind.
 #include "BankEngineTest.h"
 
+#include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
-#include "Core/CSeLoadedBank.h"
 
 using namespace SE;
 using namespace SE::Tools;

@@ -1,6 +1,6 @@
 #include "../Memory/DefaultPoolTest.h"
 
-#include "Core/CSeDelayedActionList.h"
+#include "Events/CSeDelayedActionList.h"
 #include "Memory/SeMemoryMgr.h"
 
 #include <gtest/gtest.h>

@@ -1,20 +1,20 @@
 #pragma once
 // A started engine with hand-built events and actions that record when and how they run, and a
 // recorder of the callbacks the game gets.
-#include "../Core/EngineTestSupport.h"
+#include "../Api/EngineTestSupport.h"
 
-#include "Core/CSeBankView.h"
-#include "Core/CSeDelayedAction.h"
-#include "Core/CSeEventManager.h"
-#include "Core/CSeEventObject.h"
-#include "Core/CSeObjectIndex.h"
-#include "Core/CSePlayingIdMgr.h"
-#include "Core/CSeRegisteredObj.h"
-#include "Core/SeGlobalLock.h"
-#include "Core/SoundEngine.h"
-#include "Core/SoundEngineState.h"
+#include "Api/CSeEventManager.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineState.h"
+#include "Base/CSeBankView.h"
+#include "Base/CSeObjectIndex.h"
+#include "Base/SeGlobalLock.h"
+#include "Events/CSeDelayedAction.h"
+#include "Events/CSeEventObject.h"
+#include "Events/CSePlayingIdMgr.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Memory/SeNew.h"
+#include "Objects/CSeRegisteredObj.h"
 #include "Platform/CSeThread.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EventTestSupport.h"
 
-#include "Core/CSeSourcePositionTable.h"
+#include "Events/CSeSourcePositionTable.h"
 
 #include <atomic>
 #include <future>

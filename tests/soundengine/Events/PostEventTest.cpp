@@ -1,6 +1,6 @@
 #include "EventTestSupport.h"
 
-#include "Core/SeExternalSourceArray.h"
+#include "Events/SeExternalSourceArray.h"
 
 #include <algorithm>
 #include <cstring>

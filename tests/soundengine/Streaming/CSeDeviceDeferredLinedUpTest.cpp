@@ -1,8 +1,8 @@
 #include "StreamingTestEnv.h"
 
+#include "Platform/SeFileOS.h"
 #include "Streaming/CSeDeviceBase.h"
 #include "Streaming/ISeIOHookDeferred.h"
-#include "Streaming/SeFileOS.h"
 #include "TestSupport.h"
 
 #include <atomic>

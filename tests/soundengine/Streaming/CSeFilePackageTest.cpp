@@ -1,6 +1,6 @@
 #include "StreamingTestEnv.h"
 
-#include "Core/SoundEngine.h"
+#include "Api/SoundEngine.h"
 #include "PackageWriter.h"
 #include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "TestSupport.h"

@@ -1,8 +1,8 @@
 #include "SyncTestSupport.h"
 
-#include "Core/CSeObjectIndex.h"
-#include "Core/SoundEngine.h"
-#include "Core/SoundEngineState.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineState.h"
+#include "Base/CSeObjectIndex.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "SyncTestSupport.h"
 
-#include "Core/SeCurveInterpolation.h"
-#include "Core/SeDbConversion.h"
+#include "Base/SeCurveInterpolation.h"
+#include "Base/SeDbConversion.h"
 
 #include <cmath>
 

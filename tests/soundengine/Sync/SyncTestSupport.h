@@ -2,20 +2,20 @@
 // The managers of game objects, game parameters, states and transitions on their own, over a
 // default pool, with frames stepped by hand; and recording stand-ins for the objects those
 // managers call back (nodes, layers, plug-ins, switch containers, trigger handlers).
-#include "Core/CSeRTPCMgr.h"
-#include "Core/CSeRTPCSubscriber.h"
-#include "Core/CSeRegisteredObj.h"
-#include "Core/CSeRegistryMgr.h"
-#include "Core/CSeStateGroupMember.h"
-#include "Core/CSeStateGroupMgr.h"
-#include "Core/CSeStatePropertySet.h"
-#include "Core/CSeSwitchGroupUser.h"
-#include "Core/CSeTransitionMgr.h"
-#include "Core/CSeTransitionUser.h"
-#include "Core/CSeTriggerHandler.h"
-#include "Core/SeRTPCExceptionList.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Objects/CSeRegisteredObj.h"
+#include "Objects/CSeRegistryMgr.h"
+#include "Sync/CSeRTPCMgr.h"
+#include "Sync/CSeRTPCSubscriber.h"
+#include "Sync/CSeStateGroupMember.h"
+#include "Sync/CSeStateGroupMgr.h"
+#include "Sync/CSeStatePropertySet.h"
+#include "Sync/CSeSwitchGroupUser.h"
+#include "Sync/CSeTransitionMgr.h"
+#include "Sync/CSeTransitionUser.h"
+#include "Sync/CSeTriggerHandler.h"
+#include "Sync/SeRTPCExceptionList.h"
 
 #include <gtest/gtest.h>
 

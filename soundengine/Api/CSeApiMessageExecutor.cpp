@@ -1,0 +1,372 @@
+#include "Api/CSeApiMessageExecutor.h"
+
+#include "Api/CSeEventManager.h"
+#include "Api/SoundEngine.h"
+#include "Banks/CSeLoadedBank.h"
+#include "Events/CSeDelayedAction.h"
+#include "Events/CSeEventObject.h"
+#include "Events/CSePlayingIdMgr.h"
+#include "Events/SeExternalSourceArray.h"
+#include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeVoiceManager.h"
+#include "LowerEngine/LEngine.h"
+#include "Memory/SeNew.h"
+#include "Objects/CSeRegistryMgr.h"
+#include "Sync/CSeRTPCMgr.h"
+#include "Sync/CSeStateGroupMgr.h"
+#include "Sync/TransParams.h"
+
+namespace SE
+{
+namespace
+{
+// What the messages that hold references give back, executed or not.
+void ReleasePost(const SeApiMsgPostEvent& message)
+{
+    g_pPlayingIdMgr->ReleaseActionRef(message.playingId);
+    message.event->Release();
+    if (message.externalSources)
+        message.externalSources->Release();
+}
+
+// The registered object a message names, with a reference; null for -1 (global, or all game
+// objects). False when the object is not registered: the message then does nothing.
+bool LookUpObject(SeGameObjectID id, CSeRegisteredObj*& object)
+{
+    object = nullptr;
+    if (id == SE_INVALID_GAME_OBJECT)
+        return true;
+    object = g_pRegistryMgr->GetObjAndAddref(id);
+    return object != nullptr;
+}
+
+void ReleaseObject(CSeRegisteredObj* object)
+{
+    if (object)
+        object->Release();
+}
+
+// Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
+// yet; each fills its own when it arrives.
+
+void PostEvent(const SeApiMsgPostEvent& message)
+{
+    CSeRegisteredObj* gameObj = g_pRegistryMgr->GetObjAndAddref(message.gameObj);
+    for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+    {
+        // An action on the posting object needs it registered; the others act on every object.
+        const bool onPostingObject = action->ActsOnPostingObject();
+        if (onPostingObject && !gameObj)
+            continue;
+        CSeDelayedAction* delayed = SeNew<CSeDelayedAction>(g_DefaultPoolId, onPostingObject ? gameObj : nullptr);
+        if (!delayed)
+            continue;
+        delayed->m_pAction = action;
+        delayed->m_targetPlayingId = message.targetPlayingId;
+        for (SeUInt32 i = 0; i < 3; ++i)
+            delayed->m_customParams.customWords[i] = message.customWords[i];
+        delayed->m_customParams.SetExternalSources(message.externalSources);
+        delayed->m_customParams.playingId = message.playingId;
+        g_pEventMgr->EnqueueDelayedAction(delayed);
+    }
+    ReleaseObject(gameObj);
+    ReleasePost(message);
+}
+
+void SetRTPCValue(SeRtpcID id, SeRtpcValue value, SeGameObjectID gameObj, const TransParams& trans)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(gameObj, object))
+        return;
+    g_pRTPCMgr->SetRTPCInternal(id, value, object, trans, SeValueMeaning_Independent);
+    ReleaseObject(object);
+}
+
+void ResetRTPCValue(SeRtpcID id, SeGameObjectID gameObj, const TransParams& trans)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(gameObj, object))
+        return;
+    g_pRTPCMgr->ResetRTPCInternal(id, object, trans);
+    ReleaseObject(object);
+}
+
+void SetRTPC(const SeApiMsgSetRTPC& message)
+{
+    SetRTPCValue(message.rtpcId, message.value, message.gameObj, TransParams{0, SeCurveInterpolation_Linear});
+}
+
+void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition& message)
+{
+    SetRTPCValue(message.rtpcId, message.value, message.gameObj,
+                 TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+}
+
+void ResetRTPC(const SeApiMsgResetRTPC& message)
+{
+    ResetRTPCValue(message.rtpcId, message.gameObj, TransParams{0, SeCurveInterpolation_Linear});
+}
+
+void ResetRTPCWithTransition(const SeApiMsgResetRTPCWithTransition& message)
+{
+    ResetRTPCValue(message.rtpcId, message.gameObj, TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+}
+
+void SetState(const SeApiMsgSetState& message)
+{
+    g_pStateGroupMgr->SetStateInternal(message.stateGroupId, message.stateId, message.immediate != 0, message.silent != 0);
+}
+
+void SetSwitch(const SeApiMsgSetSwitch& message)
+{
+    // Switches are set on one registered game object: -1 names none.
+    CSeRegisteredObj* object = g_pRegistryMgr->GetObjAndAddref(message.gameObj);
+    if (!object)
+        return;
+    g_pRTPCMgr->SetSwitchInternal(message.switchGroupId, message.switchId, object);
+    object->Release();
+}
+
+void PostTrigger(const SeApiMsgPostTrigger& message)
+{
+    CSeRegisteredObj* object = nullptr;
+    if (!LookUpObject(message.gameObj, object))
+        return;
+    g_pStateGroupMgr->Trigger(message.triggerId, object);
+    ReleaseObject(object);
+}
+
+void RegisterGameObj(const SeApiMsgRegisterGameObj& message)
+{
+    g_pRegistryMgr->RegisterGameObj(message.gameObj);
+}
+
+void UnregisterGameObj(const SeApiMsgUnregisterGameObj& message)
+{
+    g_pRegistryMgr->UnregisterGameObj(message.gameObj);
+}
+
+void SetPosition(const SeApiMsgSetPosition& message)
+{
+    g_pRegistryMgr->SetPosition(message.gameObj, &message.position, 1, SoundEngine::MultiPositionType_Single, message.listenerIndex);
+}
+
+void SetActiveListeners(const SeApiMsgSetActiveListeners& message)
+{
+    g_pRegistryMgr->SetActiveListeners(message.gameObj, message.listenerMask);
+}
+
+void SetListenerPosition(const SeApiMsgSetListenerPosition&) {} // Seam: listeners
+void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization&) {} // Seam: listeners
+void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues& message)
+{
+    g_pRegistryMgr->SetAuxSends(message.gameObj, message.values, message.count);
+}
+
+void SetOutputBusVolume(const SeApiMsgSetGameObjectOutputBusVolume& message)
+{
+    g_pRegistryMgr->SetOutputBusVolume(message.gameObj, message.volume);
+}
+
+void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes&) {}                   // Seam: environment curves
+void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& message)
+{
+    g_pRegistryMgr->SetObstructionOcclusion(message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
+}
+
+void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence&) {}             // Seam: dynamic sequences
+void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand&) {}       // Seam: dynamic sequences
+void StopAll(const SeApiMsgStopAll& message)
+{
+    CSeRegisteredObj* gameObj;
+    if (!LookUpObject(message.gameObj, gameObj))
+        return;
+    // Seam: a transient stop action of scope "all" or "one object" also stops the playing
+    // instances once the action kinds exist; its event manager step is this one.
+    g_pEventMgr->StopDelayedActions(nullptr, gameObj, SE_INVALID_PLAYING_ID);
+    ReleaseObject(gameObj);
+}
+
+void SetListenerPipeline(const SeApiMsgSetListenerPipeline&) {} // Seam: listeners
+void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motion devices
+void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
+void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
+void StopPlayingID(const SeApiMsgStopPlayingID& message)
+{
+    g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);
+    // Seam: the master bus stops the playing id's instances here once buses exist.
+}
+
+void EventAction(const SeApiMsgEventAction& message)
+{
+    CSeRegisteredObj* gameObj;
+    if (LookUpObject(message.gameObj, gameObj))
+    {
+        const SePlayingID playingId = message.playingId;
+        for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+        {
+            if (action->ActionType() != SeActionType_Play)
+            {
+                switch (message.actionKind)
+                {
+                case SeActionOnEvent_Stop:
+                case SeActionOnEvent_Break: g_pEventMgr->DiscardDelayedActionsOfAction(action->ID(), playingId); break;
+                case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActionsOfAction(action->ID(), playingId); break;
+                case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActionsOfAction(action->ID(), playingId); break;
+                default: break;
+                }
+                continue;
+            }
+            // A play whose target is not loaded has nothing of its own to act on.
+            CSeIndexedObject* node = action->GetTargetNode();
+            if (!node)
+                continue;
+            switch (message.actionKind)
+            {
+            case SeActionOnEvent_Stop: g_pEventMgr->StopDelayedActions(node, gameObj, playingId); break;
+            case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActions(node, gameObj, true, playingId); break;
+            case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActions(node, gameObj, false, playingId); break;
+            case SeActionOnEvent_Break: g_pEventMgr->BreakDelayedActions(node, gameObj, playingId); break;
+            default: break;
+            }
+            // Seam: the node's ApplyAction acts on its playing instances here once nodes exist.
+            node->Release();
+        }
+        ReleaseObject(gameObj);
+    }
+    message.event->Release();
+}
+
+void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor& message)
+{
+    g_pRegistryMgr->SetAttenuationScalingFactor(message.gameObj, message.factor);
+}
+
+void SetMultiplePositions(const SeApiMsgSetMultiplePositions& message)
+{
+    g_pRegistryMgr->SetPosition(message.gameObj, message.Positions(), message.count, message.multiPositionType, 0xFFFFFFFFu);
+}
+
+void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
+void Seek(const SeApiMsgSeek& message)
+{
+    CSeRegisteredObj* gameObj;
+    if (LookUpObject(message.gameObj, gameObj))
+    {
+        for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
+        {
+            if (action->ActionType() != SeActionType_Play || action->TargetIsBus())
+                continue;
+            // Seam: the target node's ApplyAction seeks its playing instances here once nodes
+            // exist; delayed actions are not sought.
+            if (CSeIndexedObject* node = action->GetTargetNode())
+                node->Release();
+        }
+        ReleaseObject(gameObj);
+    }
+    message.event->Release();
+}
+
+void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: plug-in registry and sound nodes
+void SetEffect(const SeApiMsgSetEffect&) {}                     // Seam: hierarchy nodes
+
+void KillBank(const SeApiMsgKillBank& message)
+{
+    // Voices must let go of the bank's media before the bank manager releases it.
+    CSeVoiceManager::StopVoicesUsingBank(message.bank);
+    CSeLoadedBank::Release(message.bank, false);
+}
+
+void SetPanningRule(const SeApiMsgSetPanningRule& message)
+{
+    LEngine::SetPanningRule(message.rule);
+}
+
+// Calls the handler when the message is as long as its record.
+template <class TMessage>
+void Run(const SeApiMessage& message, void (*handler)(const TMessage&))
+{
+    if (message.size >= sizeof(TMessage))
+        handler(reinterpret_cast<const TMessage&>(message));
+}
+
+void RunMultiplePositions(const SeApiMessage& message)
+{
+    if (message.size < sizeof(SeApiMsgSetMultiplePositions))
+        return;
+    const auto& positions = reinterpret_cast<const SeApiMsgSetMultiplePositions&>(message);
+    if (message.size >= sizeof(SeApiMsgSetMultiplePositions) + positions.count * sizeof(SeSoundPosition))
+        SetMultiplePositions(positions);
+}
+} // namespace
+
+void CSeApiMessageExecutor::Execute(const SeApiMessage& message)
+{
+    switch (message.type)
+    {
+    case SeApiMsg_PostEvent:                    Run(message, PostEvent); break;
+    case SeApiMsg_SetRTPC:                      Run(message, SetRTPC); break;
+    case SeApiMsg_SetRTPCWithTransition:        Run(message, SetRTPCWithTransition); break;
+    case SeApiMsg_ResetRTPC:                    Run(message, ResetRTPC); break;
+    case SeApiMsg_ResetRTPCWithTransition:      Run(message, ResetRTPCWithTransition); break;
+    case SeApiMsg_SetState:                     Run(message, SetState); break;
+    case SeApiMsg_SetSwitch:                    Run(message, SetSwitch); break;
+    case SeApiMsg_PostTrigger:                  Run(message, PostTrigger); break;
+    case SeApiMsg_RegisterGameObj:              Run(message, RegisterGameObj); break;
+    case SeApiMsg_UnregisterGameObj:            Run(message, UnregisterGameObj); break;
+    case SeApiMsg_SetPosition:                  Run(message, SetPosition); break;
+    case SeApiMsg_SetActiveListeners:           Run(message, SetActiveListeners); break;
+    case SeApiMsg_SetListenerPosition:          Run(message, SetListenerPosition); break;
+    case SeApiMsg_SetListenerSpatialization:    Run(message, SetListenerSpatialization); break;
+    case SeApiMsg_SetGameObjectAuxSendValues:   Run(message, SetAuxSendValues); break;
+    case SeApiMsg_SetGameObjectOutputBusVolume: Run(message, SetOutputBusVolume); break;
+    case SeApiMsg_SetAuxBusVolumes:             Run(message, SetAuxBusVolumes); break;
+    case SeApiMsg_SetObstructionAndOcclusion:   Run(message, SetObstructionAndOcclusion); break;
+    case SeApiMsg_OpenDynamicSequence:          Run(message, OpenDynamicSequence); break;
+    case SeApiMsg_DynamicSequenceCommand:       Run(message, DynamicSequenceCommand); break;
+    case SeApiMsg_KillBank:                     Run(message, KillBank); break;
+    case SeApiMsg_StopAll:                      Run(message, StopAll); break;
+    case SeApiMsg_SetListenerPipeline:          Run(message, SetListenerPipeline); break;
+    case SeApiMsg_MotionPlayerListener:         Run(message, MotionPlayerListener); break;
+    case SeApiMsg_MotionPlayerDevice:           Run(message, MotionPlayerDevice); break;
+    case SeApiMsg_MotionPlayerVolume:           Run(message, MotionPlayerVolume); break;
+    case SeApiMsg_StopPlayingID:                Run(message, StopPlayingID); break;
+    case SeApiMsg_EventAction:                  Run(message, EventAction); break;
+    case SeApiMsg_SetAttenuationScalingFactor:  Run(message, SetAttenuationScalingFactor); break;
+    case SeApiMsg_SetMultiplePositions:         RunMultiplePositions(message); break;
+    case SeApiMsg_SetListenerScalingFactor:     Run(message, SetListenerScalingFactor); break;
+    case SeApiMsg_Seek:                         Run(message, Seek); break;
+    case SeApiMsg_SourcePlugin:                 Run(message, SourcePlugin); break;
+    case SeApiMsg_SetEffect:                    Run(message, SetEffect); break;
+    case SeApiMsg_SetPanningRule:               Run(message, SetPanningRule); break;
+    default:                                    break;
+    }
+}
+
+void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage& message)
+{
+    switch (message.type)
+    {
+    case SeApiMsg_PostEvent:
+        Run(message, ReleasePost);
+        break;
+    case SeApiMsg_EventAction:
+        Run<SeApiMsgEventAction>(message, [](const SeApiMsgEventAction& m) { m.event->Release(); });
+        break;
+    case SeApiMsg_Seek:
+        Run<SeApiMsgSeek>(message, [](const SeApiMsgSeek& m) { m.event->Release(); });
+        break;
+    case SeApiMsg_KillBank:
+        // The unload's last release, due on the audio thread that no longer runs: the bank's
+        // memory is freed all the same, without calling back into a game that is shutting down.
+        Run<SeApiMsgKillBank>(message, [](const SeApiMsgKillBank& m) { CSeLoadedBank::Release(m.bank, true); });
+        break;
+    case SeApiMsg_DynamicSequenceCommand:
+        // Seam: dynamic sequences release the sequence here (a close also its playing id's
+        // action reference).
+    default:
+        // Nothing else holds a reference.
+        break;
+    }
+}
+} // namespace SE

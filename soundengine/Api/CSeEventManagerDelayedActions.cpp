@@ -1,0 +1,355 @@
+// The event manager's delayed actions: scheduling by frame, running, pausing, resuming and
+// dropping them.
+
+#include "Api/CSeEventManager.h"
+#include "Api/SoundEngineState.h"
+#include "Events/CSeDelayedAction.h"
+#include "Events/CSePlayingIdMgr.h"
+#include "Events/SeExceptionList.h"
+#include "Hierarchy/CSeEventAction.h"
+#include "LowerEngine/LEngine.h"
+#include "Memory/SeNew.h"
+
+namespace SE
+{
+namespace
+{
+// The node, or one on its parent and bus chains, is the one looked for. Seam: the parent and bus
+// chains join once hierarchy nodes know them; until then only the node itself matches.
+bool IsOnChains(CSeIndexedObject* target, CSeIndexedObject* node)
+{
+    return target == node;
+}
+
+bool IsExcepted(const CSeEventAction& action, const SeExceptionList& exceptions)
+{
+    return exceptions.Contains(action.TargetID(), action.TargetIsBus());
+}
+} // namespace
+
+// What one list operation acts on.
+struct CSeEventManager::Match
+{
+    bool nodeGiven = false;                 // node match: null matches everything unless required
+    CSeIndexedObject* node = nullptr;
+    CSeRegisteredObj* gameObj = nullptr;    // null: every game object
+    SePlayingID playingId = SE_INVALID_PLAYING_ID;
+    const SeExceptionList* exceptions = nullptr;
+    bool actionGiven = false;
+    SeUniqueID actionId = SE_INVALID_UNIQUE_ID;
+    bool skipDuckRecovery = false;
+    bool skipResumes = false;               // include-resume-actions clear
+    bool onlyPlays = false;
+
+    bool operator()(const CSeDelayedAction* delayed) const
+    {
+        const CSeEventAction& action = *delayed->Action();
+        if (skipDuckRecovery && action.ActionType() == SeActionType_DuckRecovery)
+            return false;
+        if (skipResumes && action.Kind() == SE_ACTION_KIND_RESUME)
+            return false;
+        if (onlyPlays && action.Kind() != SE_ACTION_KIND_PLAY)
+            return false;
+        if (gameObj && delayed->GameObj() != gameObj)
+            return false;
+        if (playingId != SE_INVALID_PLAYING_ID && delayed->PlayingID() != playingId)
+            return false;
+        if (actionGiven && action.ID() != actionId)
+            return false;
+        if (exceptions && IsExcepted(action, *exceptions))
+            return false;
+        if (nodeGiven || node)
+        {
+            if (!node)
+                return false;
+            CSeIndexedObject* target = action.GetTargetNode();
+            if (!target)
+                return false;
+            const bool onChains = IsOnChains(target, node);
+            target->Release();
+            return onChains;
+        }
+        return true;
+    }
+};
+
+void CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
+{
+    g_pPlayingIdMgr->AddActionRef(delayedAction->PlayingID());
+    CSeEventAction* action = delayedAction->Action();
+    action->AddRef();
+
+    // A negative randomised delay runs at once.
+    const SeInt32 signedDelay = action->GetDelay();
+    const SeUInt32 delay = signedDelay > 0 ? static_cast<SeUInt32>(signedDelay) : 0;
+    SeUInt32 frames = delay / LEngine::FrameLength;
+    const SeUInt32 remainder = delay % LEngine::FrameLength;
+    delayedAction->m_launchFrame = FrameCounter();
+    delayedAction->m_startOffset = remainder;
+
+    if (frames != 0 && action->ActionType() == SeActionType_PlayAndContinue)
+    {
+        // Continuous playback schedules its next item ahead by the look-ahead frames.
+        const SeUInt32 lookAhead = frames < g_Settings.lookAheadFrames ? frames : g_Settings.lookAheadFrames;
+        frames -= lookAhead;
+        delayedAction->m_startOffset = lookAhead * LEngine::FrameLength + remainder;
+    }
+    if (frames == 0)
+    {
+        RunAndDiscard(delayedAction);
+        return;
+    }
+    delayedAction->m_launchFrame += frames;
+    if (!m_waiting.Insert(delayedAction->m_launchFrame, delayedAction))
+        Discard(delayedAction);
+}
+
+void CSeEventManager::RunAndDiscard(CSeDelayedAction* delayedAction)
+{
+    delayedAction->Action()->Execute(*delayedAction);
+    Discard(delayedAction);
+}
+
+void CSeEventManager::Discard(CSeDelayedAction* delayedAction)
+{
+    const SePlayingID playingId = delayedAction->PlayingID();
+    CSeEventAction* action = delayedAction->Action();
+    SeDelete(g_DefaultPoolId, delayedAction);
+    // The end of the playing id may call the game back: nothing of the action is touched after.
+    action->Release();
+    g_pPlayingIdMgr->ReleaseActionRef(playingId);
+}
+
+void CSeEventManager::ProcessDelayedActions()
+{
+    const SeUInt32 frame = FrameCounter();
+    while (CSeDelayedAction* due = m_waiting.PopFirstUpTo(frame))
+    {
+        RunAndDiscard(due);
+        s_commandSequence.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void CSeEventManager::DiscardDelayedActions()
+{
+    while (CSeDelayedAction* paused = m_paused.PopFirst())
+        Discard(paused);
+    while (CSeDelayedAction* waiting = m_waiting.PopFirst())
+        Discard(waiting);
+}
+
+void CSeEventManager::MoveToPaused(CSeDelayedAction* delayedAction)
+{
+    delayedAction->m_pauseFrame = FrameCounter();
+    delayedAction->m_pauseCount = 0;
+    if (!m_paused.Insert(delayedAction->Action()->TargetID(), delayedAction))
+        Discard(delayedAction);
+}
+
+void CSeEventManager::Resume(CSeDelayedAction* delayedAction)
+{
+    // It waits what was left of its wait when it was paused.
+    delayedAction->m_launchFrame = FrameCounter() + delayedAction->m_launchFrame - delayedAction->m_pauseFrame;
+    if (!m_waiting.Insert(delayedAction->m_launchFrame, delayedAction))
+        Discard(delayedAction);
+}
+
+void CSeEventManager::PauseDelayedAction(CSeDelayedAction* delayedAction)
+{
+    if (m_waiting.Remove(delayedAction))
+        MoveToPaused(delayedAction);
+    else if (m_paused.Contains(delayedAction))
+        ++delayedAction->m_pauseCount;
+}
+
+void CSeEventManager::RemoveDelayedAction(CSeDelayedAction* delayedAction)
+{
+    if (m_paused.Remove(delayedAction) || m_waiting.Remove(delayedAction))
+        Discard(delayedAction);
+}
+
+void CSeEventManager::DiscardMatches(const Match& match, bool waiting, bool paused)
+{
+    auto discard = [this](CSeDelayedAction* delayed) { Discard(delayed); };
+    if (waiting)
+        m_waiting.Extract(match, discard);
+    if (paused)
+        m_paused.Extract(match, discard);
+}
+
+void CSeEventManager::PauseMatches(const Match& match)
+{
+    // Paused ones count one pause more; waiting ones move (after the walk, so that none is
+    // counted twice).
+    m_paused.ForEach([&](CSeDelayedAction* delayed) {
+        if (match(delayed))
+            ++delayed->m_pauseCount;
+    });
+    m_waiting.Extract(match, [this](CSeDelayedAction* delayed) { MoveToPaused(delayed); });
+}
+
+void CSeEventManager::ResumeMatches(const Match& match, bool resumeAll)
+{
+    // Seam: waiting play-and-continue actions drop their pause transition here once continuous
+    // playback exists.
+    m_paused.Extract(
+        [&](CSeDelayedAction* delayed) {
+            if (!match(delayed))
+                return false;
+            if (resumeAll || delayed->m_pauseCount == 0)
+                return true;
+            --delayed->m_pauseCount;
+            return false;
+        },
+        [this](CSeDelayedAction* delayed) { Resume(delayed); });
+}
+
+void CSeEventManager::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
+{
+    Match match;
+    match.node = node;
+    match.gameObj = gameObj;
+    match.playingId = playingId;
+    match.skipDuckRecovery = true;
+    DiscardMatches(match, true, true);
+}
+
+void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
+{
+    // Seam: play-and-continue actions whose continuation allows a break go too, waiting or
+    // paused, once continuous playback exists.
+    Match match;
+    match.node = node;
+    match.gameObj = gameObj;
+    match.playingId = playingId;
+    match.onlyPlays = true;
+    DiscardMatches(match, true, false);
+}
+
+void CSeEventManager::PauseDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes,
+                                          SePlayingID playingId)
+{
+    Match match;
+    match.node = node;
+    match.gameObj = gameObj;
+    match.playingId = playingId;
+    match.skipDuckRecovery = true;
+    match.skipResumes = !includeResumes;
+    PauseMatches(match);
+}
+
+void CSeEventManager::ResumeDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll,
+                                           SePlayingID playingId)
+{
+    Match match;
+    match.node = node;
+    match.gameObj = gameObj;
+    match.playingId = playingId;
+    ResumeMatches(match, resumeAll);
+}
+
+void CSeEventManager::StopDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
+                                                 SePlayingID playingId)
+{
+    Match match;
+    match.gameObj = gameObj;
+    match.exceptions = &exceptions;
+    match.playingId = playingId;
+    match.skipDuckRecovery = true;
+    DiscardMatches(match, true, true);
+}
+
+void CSeEventManager::PauseDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
+                                                  bool includeResumes, SePlayingID playingId)
+{
+    Match match;
+    match.gameObj = gameObj;
+    match.exceptions = &exceptions;
+    match.playingId = playingId;
+    match.skipDuckRecovery = true;
+    match.skipResumes = !includeResumes;
+    PauseMatches(match);
+}
+
+void CSeEventManager::ResumeDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
+                                                   bool resumeAll, SePlayingID playingId)
+{
+    Match match;
+    match.gameObj = gameObj;
+    match.exceptions = &exceptions;
+    match.playingId = playingId;
+    ResumeMatches(match, resumeAll);
+}
+
+void CSeEventManager::RemoveWaitingActionsOfNode(CSeIndexedObject* node)
+{
+    Match match;
+    match.nodeGiven = true;
+    match.node = node;
+    match.skipDuckRecovery = true;
+    DiscardMatches(match, true, false);
+}
+
+void CSeEventManager::RemovePausedActionsOfNode(CSeIndexedObject* node)
+{
+    Match match;
+    match.nodeGiven = true;
+    match.node = node;
+    DiscardMatches(match, false, true);
+}
+
+void CSeEventManager::DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+{
+    Match match;
+    match.actionGiven = true;
+    match.actionId = actionId;
+    match.playingId = playingId;
+    DiscardMatches(match, true, true);
+}
+
+void CSeEventManager::PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+{
+    Match match;
+    match.actionGiven = true;
+    match.actionId = actionId;
+    match.playingId = playingId;
+    PauseMatches(match);
+}
+
+void CSeEventManager::ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+{
+    Match match;
+    match.actionGiven = true;
+    match.actionId = actionId;
+    match.playingId = playingId;
+    ResumeMatches(match, false);
+}
+
+void CSeEventManager::DiscardDelayedActionsOfPlayingID(SePlayingID playingId)
+{
+    if (playingId == SE_INVALID_PLAYING_ID)
+        return;
+    Match match;
+    match.playingId = playingId;
+    DiscardMatches(match, true, true);
+}
+
+void CSeEventManager::PauseDelayedActionsOfPlayingID(SePlayingID playingId)
+{
+    if (playingId == SE_INVALID_PLAYING_ID)
+        return;
+    Match match;
+    match.playingId = playingId;
+    match.skipDuckRecovery = true;
+    PauseMatches(match);
+}
+
+void CSeEventManager::ResumeDelayedActionsOfPlayingID(SePlayingID playingId)
+{
+    if (playingId == SE_INVALID_PLAYING_ID)
+        return;
+    Match match;
+    match.playingId = playingId;
+    ResumeMatches(match, false);
+}
+} // namespace SE

@@ -1,0 +1,137 @@
+#include "Banks/CSeBankItemLoader.h"
+
+#include "Api/SoundEngineState.h"
+#include "Banks/CSeBankFileReader.h"
+#include "Banks/CSeLoadedBank.h"
+#include "Base/CSeBankView.h"
+#include "Base/CSeObjectIndex.h"
+#include "Base/SeGlobalLock.h"
+#include "Events/CSeEventObject.h"
+#include "Sync/CSeStatePropertySet.h"
+
+namespace SE
+{
+namespace
+{
+// The body of an item, released back to the reader when the loader is done with it.
+class ItemBody
+{
+public:
+    ItemBody(CSeBankFileReader& reader, uint32_t size) : m_reader(reader), m_data(reader.GetItemData(size)), m_size(size) {}
+    ~ItemBody() { m_reader.ReleaseItemBuffer(); }
+    ItemBody(const ItemBody&) = delete;
+    ItemBody& operator=(const ItemBody&) = delete;
+
+    const uint8_t* Data() const { return m_data; }
+    uint32_t Size() const { return m_size; }
+    // The object id that starts every body; false when the body is shorter than that.
+    bool Id(SeUniqueID& id) const { return m_data && CSeBankView(m_data, m_size).U32(id); }
+
+private:
+    CSeBankFileReader& m_reader;
+    const uint8_t* m_data;
+    uint32_t m_size;
+};
+
+// Lists an object in the bank, which takes over its reference.
+void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
+{
+    if (!bank.AppendObject(object))
+        object->Release();
+}
+}
+
+SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
+{
+    switch (header.type) {
+    case SeHircType_State:
+        return LoadState(header, reader, bank);
+    case SeHircType_Event:
+        return LoadEvent(header, reader, bank);
+    // These classes come with the sound hierarchy, effects and dialogue; until then their items
+    // are passed over.
+    case SeHircType_Sound:
+    case SeHircType_Action:
+    case SeHircType_RandomSequence:
+    case SeHircType_Switch:
+    case SeHircType_ActorMixer:
+    case SeHircType_Bus:
+    case SeHircType_Layer:
+    case SeHircType_Attenuation:
+    case SeHircType_DialogueEvent:
+    case SeHircType_MotionBus:
+    case SeHircType_MotionNode:
+    case SeHircType_EffectShareSet:
+    case SeHircType_CustomEffect:
+    case SeHircType_AuxBus:
+        return SkipItem(header, reader);
+    default:
+        if (SeHircItemHook hook = g_pHircItemHook) {
+            SERESULT result = hook(&header, &bank, bank.m_bankId);
+            if (result != SE_NotHandled)
+                return result;
+        }
+        return SkipItem(header, reader);
+    }
+}
+
+SERESULT CSeBankItemLoader::SkipItem(const SeBankItemHeader& header, CSeBankFileReader& reader)
+{
+    uint32_t skipped = 0;
+    SERESULT result = reader.Skip(header.size, skipped);
+    return result == SE_Success && skipped == header.size ? SE_Success : SE_InvalidFile;
+}
+
+SERESULT CSeBankItemLoader::LoadState(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
+{
+    ItemBody body(reader, header.size);
+    SeUniqueID id = 0;
+    if (!body.Id(id))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(id)) {
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    CSeStatePropertySet* state = nullptr;
+    SERESULT result;
+    {
+        CSeAutoLock<CSeLock> global(SeGlobalLock());
+        state = CSeStatePropertySet::Create(id);
+        if (!state)
+            return SE_InsufficientMemory;
+        result = state->ReadFromBank(body.Data(), body.Size());
+        if (result != SE_Success)
+            state->Release();
+    }
+    if (result == SE_Success)
+        Keep(bank, state);
+    return result;
+}
+
+SERESULT CSeBankItemLoader::LoadEvent(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
+{
+    ItemBody body(reader, header.size);
+    SeUniqueID id = 0;
+    if (!body.Id(id))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(id)) {
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    CSeEventObject* event = CSeEventObject::Create(id);
+    if (!event)
+        return SE_InsufficientMemory;
+    SERESULT result;
+    {
+        CSeAutoLock<CSeLock> global(SeGlobalLock());
+        result = event->ReadFromBank(body.Data(), body.Size());
+        if (result == SE_Success)
+            event->AddToIndex();
+        else
+            event->Release();
+    }
+    if (result == SE_Success)
+        Keep(bank, event);
+    return result;
+}
+} // namespace SE

@@ -1,0 +1,112 @@
+#pragma once
+// Everything about soundbanks at run time: the queue of bank commands that the interface fills,
+// the bank thread "SE::BankManager" that executes them one at a time, the loaded banks, the bank
+// file names and the completion callbacks with their cookies.
+#include "Banks/CSeBankCallbackList.h"
+#include "Banks/CSeBankFileReader.h"
+#include "Banks/CSeBankNameTable.h"
+#include "Banks/CSeLoadedBankTable.h"
+#include "Banks/SeBankCommand.h"
+#include "Platform/CSeEvent.h"
+#include "Platform/CSeLock.h"
+#include "Platform/CSeThread.h"
+
+#include <atomic>
+
+namespace SE
+{
+class CSeBankSettingsSink;
+
+class CSeBankManager
+{
+public:
+    CSeBankManager() = default;
+    ~CSeBankManager();
+    CSeBankManager(const CSeBankManager&) = delete;
+    CSeBankManager& operator=(const CSeBankManager&) = delete;
+
+    // Prepares the tables and the command items and starts the bank thread.
+    SERESULT Init(SeMemPoolId preparePoolId, const SeThreadProperties& threadProperties);
+    // Stops the bank thread (an early step of the engine's shutdown).
+    void StopThread();
+    // Drops the commands still queued (without callbacks) and frees every bank (after the audio
+    // thread is gone).
+    void Term();
+
+    // 1; 2 when no list item can be had; 52 when the cookie cannot be registered.
+    SERESULT QueueBankCommand(const SeBankCommand& command);
+    // Frees the id array a preparation command owns (more than one id); the bank thread does so
+    // once it ran the command, the interface when the command could not be queued.
+    static void FreeOwnedIds(const SeBankCommand& command);
+
+    // The bank id in the header of a bank held in memory, or 0 when it is shorter than 24 bytes.
+    static SeBankID GetBankIDFromMemory(const void* data, uint32_t size);
+
+    // The stored file name of the bank; when it has none yet, name plus ".bnk". Null when memory runs out.
+    const char* RegisterBankName(SeBankID bankId, const char* name, uint32_t length);
+    const char* GetBankFileName(SeBankID bankId) { return m_bankNames.Find(bankId); }
+
+    SERESULT SetBankLoadIOSettings(float throughput, int8_t priority) { return m_reader.SetIOSettings(throughput, priority); }
+    void CancelBankCallbackCookie(void* cookie) { m_callbacks.Cancel(cookie); }
+
+    CSeBankCallbackList& Callbacks() { return m_callbacks; }
+    CSeBankFileReader& Reader() { return m_reader; }
+
+    // From the "BKHD" of the bank being loaded: its node items carry the motion fields.
+    bool GetFeedbackFlag() const { return m_feedback; }
+    void SetFeedbackFlag(bool feedback) { m_feedback = feedback; }
+
+    CSeBankSettingsSink* GetSettingsSink() const { return m_settingsSink; }
+    void SetSettingsSink(CSeBankSettingsSink* sink) { m_settingsSink = sink; }
+
+    // Media of a bank are found through its record; the shared media table takes them over when
+    // media preparation exists.
+    SERESULT IndexMedia(CSeLoadedBank*) { return SE_Success; }
+    void UnindexMedia(CSeLoadedBank*) {}
+
+    // The loaded or prepared bank with that id, or null; the caller holds CSeLoadedBank::BankLock.
+    CSeLoadedBank* FindBankLocked(SeBankID bankId) const { return m_banks.Find(bankId); }
+
+    uint32_t GetBankThreadId() const { return m_threadId.load(); }
+
+private:
+    struct CommandItem
+    {
+        SeBankCommand command;
+        CommandItem* next;
+    };
+
+    static void ThreadMain(void* manager);
+    void Run();
+    void Execute(const SeBankCommand& command);
+    SERESULT LoadBank(const SeBankCommand& command);
+    // True when the unload finishes later, on the audio thread.
+    bool UnloadBank(const SeBankCommand& command);
+    void ClearBanks();
+    // Takes a loaded bank's objects away and hands its last release to the audio thread.
+    bool StartRelease(CSeLoadedBank* bank, SeBankCallbackFunc callback, void* cookie);
+    void FreeItem(CommandItem* item);
+
+    static constexpr uint32_t PreallocatedItems = 10;
+
+    CSeBankFileReader m_reader;
+    CSeLock m_commandLock;
+    CommandItem* m_itemBlock = nullptr;
+    CommandItem* m_freeItems = nullptr;
+    CommandItem* m_head = nullptr;
+    CommandItem* m_tail = nullptr;
+    CSeEvent m_wake{false};
+    std::atomic<bool> m_stop{false};
+    CSeLoadedBankTable m_banks;
+    CSeBankNameTable m_bankNames;
+    bool m_feedback = false;
+    CSeBankCallbackList m_callbacks;
+    CSeBankSettingsSink* m_settingsSink = nullptr;
+    SeMemPoolId m_preparePoolId = SE_INVALID_POOL_ID;
+    CSeThread m_thread;
+    std::atomic<uint32_t> m_threadId{0};
+};
+
+// Created by the engine's start-up.
+extern CSeBankManager* g_pBankMgr;
+} // namespace SE

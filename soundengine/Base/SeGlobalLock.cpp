@@ -1,0 +1,10 @@
+#include "Base/SeGlobalLock.h"
+
+namespace SE
+{
+CSeLock& SeGlobalLock()
+{
+    static CSeLock lock;
+    return lock;
+}
+} // namespace SE

@@ -1,0 +1,84 @@
+#include "Base/SePropertyBundle.h"
+
+#include "Base/CSeBankView.h"
+#include "Memory/SeMemoryMgr.h"
+
+#include <cstring>
+
+namespace SE
+{
+SePropertyBundle::~SePropertyBundle()
+{
+    Free();
+}
+
+void SePropertyBundle::Free()
+{
+    if (m_pProps)
+        MemoryMgr::Free(g_DefaultPoolId, m_pProps);
+    m_pProps = nullptr;
+}
+
+SERESULT SePropertyBundle::ReadFromBank(CSeBankView& view)
+{
+    Free();
+    uint8_t count;
+    if (!view.U8(count))
+        return SE_Fail;
+    if (count == 0)
+        return SE_Success;
+    const uint8_t* ids = view.Take(count);
+    const uint8_t* values = view.Take(4u * count);
+    if (!ids || !values)
+        return SE_Fail;
+    const uint32_t valuesOffset = ValuesOffset(count);
+    uint8_t* buffer = static_cast<uint8_t*>(MemoryMgr::Malloc(g_DefaultPoolId, valuesOffset + 4u * count));
+    if (!buffer)
+        return SE_InsufficientMemory;
+    std::memset(buffer, 0, valuesOffset);
+    buffer[0] = count;
+    std::memcpy(buffer + 1, ids, count);
+    // Values are little-endian in banks and in memory alike.
+    std::memcpy(buffer + valuesOffset, values, 4u * count);
+    m_pProps = buffer;
+    return SE_Success;
+}
+
+uint32_t SePropertyBundle::RawValueAt(uint32_t index) const
+{
+    uint32_t value;
+    std::memcpy(&value, m_pProps + ValuesOffset(m_pProps[0]) + 4 * index, sizeof(value));
+    return value;
+}
+
+bool SePropertyBundle::FindRaw(uint8_t id, uint32_t& value) const
+{
+    for (uint32_t i = 0; i < Count(); ++i)
+    {
+        if (IdAt(i) == id)
+        {
+            value = RawValueAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SePropertyBundle::GetFloat(uint8_t id, float& value) const
+{
+    uint32_t raw;
+    if (!FindRaw(id, raw))
+        return false;
+    std::memcpy(&value, &raw, sizeof(value));
+    return true;
+}
+
+bool SePropertyBundle::GetInt(uint8_t id, int32_t& value) const
+{
+    uint32_t raw;
+    if (!FindRaw(id, raw))
+        return false;
+    value = static_cast<int32_t>(raw);
+    return true;
+}
+} // namespace SE

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Base/CSeIndexedObject.h"
+
+namespace SE
+{
+class CSeEventAction;
+
+// An event: the list of actions it runs, in order. Holds one reference on each action.
+class CSeEventObject : public CSeIndexedObject
+{
+public:
+    // A new event with one reference, not yet in the index; null when memory runs out.
+    static CSeEventObject* Create(SeUniqueID id);
+
+    ~CSeEventObject() override;
+
+    int32_t AddRef() override;
+    int32_t Release() override;
+
+    // Body of a bank event item: u32 id, u32 action count, the action ids in execution order.
+    // 14 for an action id of 0, 2 for an action that is not loaded or already listed by an event,
+    // or for a truncated body.
+    SERESULT ReadFromBank(const uint8_t* data, uint32_t size);
+
+    void AddToIndex();
+
+    CSeEventAction* FirstAction() const { return m_pFirstAction; }
+
+    CSeEventAction* m_pFirstAction = nullptr;
+
+private:
+    explicit CSeEventObject(SeUniqueID id) : CSeIndexedObject(id) {}
+    template <class T, class... TArgs>
+    friend T* SeNew(SeMemPoolId, TArgs&&...);
+};
+} // namespace SE

@@ -1,0 +1,590 @@
+#include "Sync/CSeRTPCMgr.h"
+
+#include "Memory/SeNew.h"
+#include "Sync/CSeRTPCSubscriber.h"
+#include "Sync/CSeTransitionMgr.h"
+#include "Sync/CSeValueTransition.h"
+#include "Sync/SeRTPCExceptionList.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace SE
+{
+namespace
+{
+constexpr SeUInt32 PreallocatedSwitchSubscribers = 16;
+
+// Properties a node that follows global changes is told of even when it is not playing.
+bool AlwaysToldProperty(SeUInt32 propertyId)
+{
+    return propertyId == 0 || propertyId == 4 || (propertyId >= 24 && propertyId <= 28);
+}
+
+bool Before(const void* a, const void* b)
+{
+    return std::less<const void*>()(a, b);
+}
+} // namespace
+
+SERESULT CSeRTPCMgr::Init()
+{
+    return m_switchSubscribers.Init(PreallocatedSwitchSubscribers) ? SE_Success : SE_InsufficientMemory;
+}
+
+void CSeRTPCMgr::Term()
+{
+    m_entries.ForEach([&](Entry& entry) {
+        while (entry.ramps)
+            RemoveRamp(entry, entry.ramps);
+    });
+    m_entries.RemoveAll();
+    m_subscriptions.RemoveAll();
+    m_switchValues.RemoveAll();
+    m_switchMappings.Term();
+    m_switchSubscribers.Term();
+}
+
+// Entries and slots --------------------------------------------------------------------------
+
+CSeRTPCMgr::Entry* CSeRTPCMgr::FindEntry(SeRtpcID parameter) const
+{
+    return const_cast<CSeIdHashTable<Entry>&>(m_entries).Find(parameter);
+}
+
+CSeRTPCMgr::Entry* CSeRTPCMgr::FindOrCreateEntry(SeRtpcID parameter)
+{
+    if (Entry* entry = FindEntry(parameter))
+        return entry;
+    Entry* entry = m_entries.Insert(parameter);
+    if (entry)
+        entry->id = parameter;
+    return entry;
+}
+
+SeUInt32 CSeRTPCMgr::SlotIndex(const Entry& entry, const CSeRegisteredObj* gameObj, bool& found)
+{
+    const SeUInt32 index = SlotLowerBound(entry.values.begin(), entry.values.Length(), gameObj);
+    found = index < entry.values.Length() && entry.values[index].gameObj == gameObj;
+    return index;
+}
+
+const SeRTPCValueSlot* CSeRTPCMgr::FindSlot(const Entry& entry, const CSeRegisteredObj* gameObj)
+{
+    bool found = false;
+    const SeUInt32 index = SlotIndex(entry, gameObj, found);
+    return found ? &entry.values[index] : nullptr;
+}
+
+CSeRTPCMgr::Ramp* CSeRTPCMgr::FindRamp(const Entry& entry, const CSeRegisteredObj* gameObj)
+{
+    for (Ramp* ramp = entry.ramps; ramp; ramp = ramp->pNext)
+    {
+        if (ramp->gameObj == gameObj)
+            return ramp;
+    }
+    return nullptr;
+}
+
+void CSeRTPCMgr::RemoveRamp(Entry& entry, Ramp* ramp)
+{
+    if (g_pTransitionMgr && ramp->transition)
+        g_pTransitionMgr->RemoveTransitionUser(ramp->transition, ramp);
+    for (Ramp** link = &entry.ramps; *link; link = &(*link)->pNext)
+    {
+        if (*link == ramp)
+        {
+            *link = ramp->pNext;
+            break;
+        }
+    }
+    SeDelete(g_DefaultPoolId, ramp);
+}
+
+SERESULT CSeRTPCMgr::StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
+{
+    if (remove)
+    {
+        if (found)
+            entry.values.Erase(index);
+        return SE_Success;
+    }
+    if (found)
+    {
+        entry.values[index].value = value;
+        return SE_Success;
+    }
+    return entry.values.Insert(index, SeRTPCValueSlot{gameObj, value}) ? SE_Success : SE_Fail;
+}
+
+// Values ---------------------------------------------------------------------------------------
+
+SERESULT CSeRTPCMgr::SetRTPCInternal(SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans,
+                                     SeValueMeaning meaning)
+{
+    Entry* entry = FindOrCreateEntry(parameter);
+    if (!entry)
+        return SE_Fail;
+    SeReal32 target = value;
+    if (meaning == SeValueMeaning_Offset)
+    {
+        // An offset adds to where the value is going, not to where a ramp has reached.
+        SeReal32 current = entry->defaultValue;
+        if (const Ramp* ramp = FindRamp(*entry, gameObj))
+            current = ramp->transition->Target();
+        else if (const SeRTPCValueSlot* own = FindSlot(*entry, gameObj))
+            current = own->value;
+        else if (const SeRTPCValueSlot* global = FindSlot(*entry, nullptr))
+            current = global->value;
+        target = current + value;
+    }
+    return SetValue(*entry, target, gameObj, trans, false);
+}
+
+void CSeRTPCMgr::ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj, const TransParams& trans)
+{
+    Entry* entry = FindEntry(parameter);
+    if (!entry)
+        return;
+    SeReal32 target = entry->defaultValue;
+    if (gameObj)
+    {
+        if (!FindSlot(*entry, gameObj))
+            return;
+        if (const SeRTPCValueSlot* global = FindSlot(*entry, nullptr))
+            target = global->value;
+    }
+    else if (!FindSlot(*entry, nullptr))
+    {
+        return;
+    }
+    SetValue(*entry, target, gameObj, trans, true);
+}
+
+SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove)
+{
+    // A copy: storing may move the slots. The slot's place holds until the value is stored:
+    // nothing told in between may change the values.
+    bool found = false;
+    const SeUInt32 index = SlotIndex(entry, gameObj, found);
+    const SeRTPCValueSlot* slot = found ? &entry.values[index] : nullptr;
+    SeRTPCValueSlot old{};
+    if (slot)
+        old = *slot;
+    const SeRTPCValueSlot* oldSlot = slot ? &old : nullptr;
+    const bool changed = !slot || old.value != target;
+
+    if (trans.transitionTime > 0 && changed)
+    {
+        SeReal32 start = entry.defaultValue;
+        if (slot)
+            start = old.value;
+        else if (const SeRTPCValueSlot* global = FindSlot(entry, nullptr))
+            start = global->value;
+
+        Ramp* ramp = FindRamp(entry, gameObj);
+        if (ramp && start != target)
+        {
+            g_pTransitionMgr->ChangeTransitionTarget(ramp->transition, SeTransitionKind_GameParameter, target,
+                                                     trans.transitionTime, trans.curve, SeValueMeaning_Independent);
+            ramp->removeAtEnd = remove;
+            return SE_Success;
+        }
+        if (!ramp && start != target && g_pTransitionMgr)
+        {
+            ramp = SeNew<Ramp>(g_DefaultPoolId);
+            if (ramp)
+            {
+                ramp->manager = this;
+                ramp->entry = &entry;
+                ramp->gameObj = gameObj;
+                ramp->removeAtEnd = remove;
+                const SeTransitionParameters parameters{ramp, SeTransitionKind_GameParameter, start, target,
+                                                        trans.transitionTime, trans.curve, false, false};
+                ramp->transition = g_pTransitionMgr->AddTransition(parameters, true, SeTransitionArray_Fade);
+                if (ramp->transition)
+                {
+                    ramp->pNext = entry.ramps;
+                    entry.ramps = ramp;
+                    return SE_Success;
+                }
+                SeDelete(g_DefaultPoolId, ramp);
+            }
+            // No ramp could be made: the change applies at once.
+        }
+    }
+
+    if (Ramp* ramp = FindRamp(entry, gameObj))
+        RemoveRamp(entry, ramp);
+    if (!changed && !remove)
+        return SE_Success;
+    Notify(entry, oldSlot, target, gameObj);
+    return StoreValueAt(entry, index, found, gameObj, target, remove);
+}
+
+void CSeRTPCMgr::Ramp::TransUpdateValue(SeUInt32, SeReal32 value, bool done)
+{
+    // As in SetValue: the slot's place holds across the notification.
+    bool found = false;
+    const SeUInt32 index = SlotIndex(*entry, gameObj, found);
+    SeRTPCValueSlot old{};
+    if (found)
+        old = entry->values[index];
+    manager->Notify(*entry, found ? &old : nullptr, value, gameObj);
+    StoreValueAt(*entry, index, found, gameObj, value, done && removeAtEnd);
+    if (!done)
+        return;
+    // The transition ends with this call and is freed by its manager.
+    transition = nullptr;
+    manager->RemoveRamp(*entry, this);
+}
+
+bool CSeRTPCMgr::GetRTPCValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj, SeReal32& value, bool& objectSpecific) const
+{
+    objectSpecific = false;
+    value = 0.0f;
+    const Entry* entry = FindEntry(parameter);
+    if (!entry)
+        return false;
+    if (gameObj)
+    {
+        if (const SeRTPCValueSlot* own = FindSlot(*entry, gameObj))
+        {
+            value = own->value;
+            objectSpecific = true;
+            return true;
+        }
+    }
+    if (const SeRTPCValueSlot* global = FindSlot(*entry, nullptr))
+    {
+        value = global->value;
+        return true;
+    }
+    value = entry->defaultValue;
+    return false;
+}
+
+SeReal32 CSeRTPCMgr::GetValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj) const
+{
+    SeReal32 value = 0.0f;
+    bool objectSpecific = false;
+    GetRTPCValue(parameter, gameObj, value, objectSpecific);
+    return value;
+}
+
+SeReal32 CSeRTPCMgr::GetDefaultValue(SeRtpcID parameter, bool* known) const
+{
+    const Entry* entry = FindEntry(parameter);
+    if (known)
+        *known = entry != nullptr;
+    return entry ? entry->defaultValue : 0.0f;
+}
+
+SERESULT CSeRTPCMgr::SetDefaultValue(SeRtpcID parameter, SeReal32 value)
+{
+    Entry* entry = FindOrCreateEntry(parameter);
+    if (!entry)
+        return SE_Fail;
+    entry->defaultValue = value;
+    return SE_Success;
+}
+
+// Notification -------------------------------------------------------------------------------
+
+SeReal32 CSeRTPCMgr::SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const
+{
+    SeReal32 sum = 0.0f;
+    for (const SeRTPCSubscription::Curve& curve : subscription.curves)
+    {
+        if (curve.parameterId == parameter)
+            sum += curve.curve.Evaluate(value);
+    }
+    return sum;
+}
+
+void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj)
+{
+    // The objects with their own value: every slot after the global one.
+    const SeRTPCValueSlot* own = entry.values.begin();
+    SeUInt32 ownCount = entry.values.Length();
+    if (ownCount != 0 && own->gameObj == nullptr)
+    {
+        ++own;
+        --ownCount;
+    }
+    const SeRTPCExceptionList exceptions(own, ownCount);
+    const SeRTPCExceptionList* globalExceptions = gameObj ? nullptr : &exceptions;
+
+    const SeRTPCSubscription* previous = nullptr;
+    for (SeRTPCSubscription* subscription : entry.subscriptions)
+    {
+        // Listed once per curve on this parameter, handled once.
+        if (subscription == previous)
+            continue;
+        previous = subscription;
+        if (gameObj && subscription->gameObj && subscription->gameObj != gameObj)
+            continue;
+
+        CSeRTPCSubscriber* subscriber = subscription->subscriber;
+        const SeUInt32 property = subscription->propertyId;
+        switch (subscription->kind)
+        {
+        case SeRTPCKind_PluginParam:
+        case SeRTPCKind_PlaybackInstance:
+        {
+            // A change for one object reaches only that object's subscription; a global one
+            // skips subscriptions of objects that keep their own value.
+            if (gameObj ? subscription->gameObj != gameObj : (subscription->gameObj && exceptions.Contains(subscription->gameObj)))
+                continue;
+            SeReal32 converted = 0.0f;
+            if (subscription->kind == SeRTPCKind_PlaybackInstance)
+            {
+                converted = SumCurves(*subscription, entry.id, value);
+            }
+            else
+            {
+                for (const SeRTPCSubscription::Curve& curve : subscription->curves)
+                {
+                    if (curve.parameterId == entry.id)
+                    {
+                        converted = curve.curve.Evaluate(value);
+                        break;
+                    }
+                }
+            }
+            subscriber->SetRTPCParam(property, &converted, sizeof(converted));
+            break;
+        }
+        case SeRTPCKind_NodeGlobal:
+        case SeRTPCKind_Node:
+        {
+            const bool globalOnly = subscription->kind == SeRTPCKind_NodeGlobal;
+            if (globalOnly && gameObj)
+                continue;
+            if (!subscriber->IsRTPCActive() && !(globalOnly && AlwaysToldProperty(property)))
+                continue;
+            subscriber->RTPCValueChanged(*subscription, property, SumCurves(*subscription, entry.id, value), gameObj,
+                                         globalOnly ? nullptr : globalExceptions);
+            break;
+        }
+        case SeRTPCKind_BlendLayer:
+            if (!subscriber->IsRTPCActive())
+                continue;
+            if (property == SE_RTPC_CROSSFADE_PROPERTY)
+                subscriber->SetCrossfade(value, gameObj);
+            else
+                subscriber->RTPCValueChanged(*subscription, property, SumCurves(*subscription, entry.id, value), gameObj,
+                                             globalExceptions);
+            break;
+        }
+    }
+    NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
+}
+
+// Subscriptions ------------------------------------------------------------------------------
+
+SeUInt32 CSeRTPCMgr::SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId)
+{
+    return static_cast<SeUInt32>(reinterpret_cast<uintptr_t>(subscriber) + propertyId);
+}
+
+const SeRTPCSubscription* CSeRTPCMgr::FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const
+{
+    return const_cast<CSeIdHashTable<SeRTPCSubscription>&>(m_subscriptions)
+        .FindIf(SubscriptionKey(subscriber, propertyId), [&](const SeRTPCSubscription& listed) {
+            return listed.subscriber == subscriber && listed.propertyId == propertyId;
+        });
+}
+
+void CSeRTPCMgr::DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter)
+{
+    Entry* entry = FindEntry(parameter);
+    if (!entry)
+        return;
+    const SeUInt32 index = entry->subscriptions.IndexOf(&subscription);
+    if (index < entry->subscriptions.Length())
+        entry->subscriptions.Erase(index);
+}
+
+void CSeRTPCMgr::DetachSubscription(SeRTPCSubscription& subscription)
+{
+    for (const SeRTPCSubscription::Curve& curve : subscription.curves)
+        DetachCurve(subscription, curve.parameterId);
+}
+
+SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId, SeUInt32 curveId,
+                                   SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
+                                   SeRTPCSubscriberKind kind)
+{
+    if (!subscriber)
+        return SE_InvalidParameter;
+    const SeUInt32 key = SubscriptionKey(subscriber, propertyId);
+    auto* subscription = const_cast<SeRTPCSubscription*>(FindSubscription(subscriber, propertyId));
+    if (subscription)
+    {
+        for (SeUInt32 i = 0; i < subscription->curves.Length(); ++i)
+        {
+            if (subscription->curves[i].curveId == curveId)
+            {
+                const SeRtpcID replaced = subscription->curves[i].parameterId;
+                subscription->curves.Erase(i);
+                DetachCurve(*subscription, replaced);
+                break;
+            }
+        }
+    }
+    else
+    {
+        subscription = m_subscriptions.Insert(key);
+        if (!subscription)
+            return SE_InsufficientMemory;
+        subscription->subscriber = subscriber;
+        subscription->propertyId = propertyId;
+        subscription->gameObj = gameObj;
+        subscription->kind = kind;
+    }
+
+    const bool withPoints = points && count != 0;
+    const bool crossfade = kind == SeRTPCKind_BlendLayer && propertyId == SE_RTPC_CROSSFADE_PROPERTY;
+    SERESULT result = SE_InvalidParameter;
+    if (withPoints || crossfade)
+    {
+        result = SE_InsufficientMemory;
+        Entry* entry = FindOrCreateEntry(parameter);
+        SeRTPCSubscription::Curve* curve = entry ? subscription->curves.AddLast(SeRTPCSubscription::Curve{curveId, parameter, CSeGraphCurve{}}) : nullptr;
+        if (curve)
+        {
+            result = withPoints ? curve->curve.Set(points, count, scaling) : SE_Success;
+            if (result == SE_Success)
+            {
+                SeUInt32 at = 0;
+                while (at < entry->subscriptions.Length() && !Before(subscription, entry->subscriptions[at]))
+                    ++at;
+                if (!entry->subscriptions.Insert(at, subscription))
+                    result = SE_InsufficientMemory;
+            }
+            if (result != SE_Success)
+                subscription->curves.Erase(subscription->curves.Length() - 1);
+        }
+    }
+
+    if (result != SE_Success)
+    {
+        if (subscription->curves.IsEmpty())
+            m_subscriptions.RemoveIf(key, [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+        return result;
+    }
+    PushCurrentValues(subscriber);
+    return SE_Success;
+}
+
+SERESULT CSeRTPCMgr::SubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter)
+{
+    return SubscribeRTPC(subscriber, parameter, SE_RTPC_CROSSFADE_PROPERTY, 0, 0, nullptr, 0, nullptr, SeRTPCKind_BlendLayer);
+}
+
+void CSeRTPCMgr::PushCurrentValues(CSeRTPCSubscriber* subscriber)
+{
+    bool recompute = false;
+    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
+        if (subscription.subscriber != subscriber)
+            return;
+        if (subscription.kind == SeRTPCKind_PluginParam || subscription.kind == SeRTPCKind_PlaybackInstance)
+        {
+            const SeReal32 value = GetCurveSetValue(subscription, subscription.gameObj, 0);
+            subscriber->SetRTPCParam(subscription.propertyId, &value, sizeof(value));
+        }
+        else
+        {
+            recompute = true;
+        }
+    });
+    if (recompute)
+        subscriber->RecomputeRTPCParams();
+}
+
+void CSeRTPCMgr::UnsubscribeRTPC(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId)
+{
+    auto* subscription = const_cast<SeRTPCSubscription*>(FindSubscription(subscriber, propertyId));
+    if (!subscription)
+        return;
+    DetachSubscription(*subscription);
+    m_subscriptions.RemoveIf(SubscriptionKey(subscriber, propertyId),
+                             [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+}
+
+void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
+{
+    UnsubscribeRTPC(subscriber, SE_RTPC_CROSSFADE_PROPERTY);
+}
+
+void CSeRTPCMgr::UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber)
+{
+    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
+        if (subscription.subscriber == subscriber)
+            DetachSubscription(subscription);
+    });
+    m_subscriptions.RemoveAllIf([&](const SeRTPCSubscription& subscription) { return subscription.subscriber == subscriber; });
+}
+
+void CSeRTPCMgr::RemoveRTPCCurve(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain)
+{
+    auto* subscription = const_cast<SeRTPCSubscription*>(FindSubscription(subscriber, propertyId));
+    bool remain = false;
+    if (subscription)
+    {
+        for (SeUInt32 i = 0; i < subscription->curves.Length(); ++i)
+        {
+            if (subscription->curves[i].curveId == curveId)
+            {
+                const SeRtpcID parameter = subscription->curves[i].parameterId;
+                subscription->curves.Erase(i);
+                DetachCurve(*subscription, parameter);
+                break;
+            }
+        }
+        remain = !subscription->curves.IsEmpty();
+        if (!remain)
+            UnsubscribeRTPC(subscriber, propertyId);
+    }
+    if (curvesRemain)
+        *curvesRemain = remain;
+}
+
+SeReal32 CSeRTPCMgr::GetCurveSetValue(const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const
+{
+    SeReal32 sum = 0.0f;
+    for (const SeRTPCSubscription::Curve& curve : subscription.curves)
+    {
+        if (parameter == 0 || curve.parameterId == parameter)
+            sum += curve.curve.Evaluate(GetValue(curve.parameterId, gameObj));
+    }
+    return sum;
+}
+
+SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const
+{
+    const SeRTPCSubscription* subscription = FindSubscription(subscriber, propertyId);
+    return subscription ? GetCurveSetValue(*subscription, gameObj, 0) : 0.0f;
+}
+
+void CSeRTPCMgr::RemoveGameObject(CSeRegisteredObj* gameObj)
+{
+    if (!gameObj)
+        return;
+    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
+        if (subscription.gameObj == gameObj)
+            DetachSubscription(subscription);
+    });
+    m_subscriptions.RemoveAllIf([&](const SeRTPCSubscription& subscription) { return subscription.gameObj == gameObj; });
+    m_switchValues.RemoveAllIf([&](const SwitchValue& value) { return value.gameObj == gameObj; });
+    m_entries.ForEach([&](Entry& entry) {
+        if (Ramp* ramp = FindRamp(entry, gameObj))
+            RemoveRamp(entry, ramp);
+        bool found = false;
+        const SeUInt32 index = SlotIndex(entry, gameObj, found);
+        if (found)
+            entry.values.Erase(index);
+    });
+}
+} // namespace SE

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "Base/CSeArray.h"
+#include "Base/CSeGraphCurve.h"
+#include "Base/CSeIdHashTable.h"
+#include "Base/CSePooledList.h"
+#include "Base/SeGraphPoint.h"
+#include "Base/SeTypes.h"
+#include "Sync/CSeTransitionUser.h"
+#include "Sync/SeRTPCSubscription.h"
+#include "Sync/SeRTPCValueSlot.h"
+#include "Sync/SeValueMeaning.h"
+#include "Sync/TransParams.h"
+
+namespace SE
+{
+class CSeRegisteredObj;
+class CSeRTPCSubscriber;
+class CSeSwitchGroupUser;
+class CSeValueTransition;
+
+// The game parameters, globally and per game object, the curves through which sound objects
+// follow them, and the switch groups (set per game object, or following a game parameter).
+// A change reaches every subscriber at once, or ramps along a transition. Used on the audio
+// thread, and by the bank thread for the initialisation bank under the engine's global lock.
+class CSeRTPCMgr
+{
+public:
+    CSeRTPCMgr() = default;
+    ~CSeRTPCMgr() { Term(); }
+    CSeRTPCMgr(const CSeRTPCMgr&) = delete;
+    CSeRTPCMgr& operator=(const CSeRTPCMgr&) = delete;
+
+    // 52 when the switch subscribers' items cannot be allocated.
+    SERESULT Init();
+    void Term();
+
+    // Game parameters. A null object is the global value. 1, or 2 when memory runs out.
+    SERESULT SetRTPCInternal(SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans,
+                             SeValueMeaning meaning = SeValueMeaning_Independent);
+    // Back to the global value (an object) or the default (global), after the transition.
+    void ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj, const TransParams& trans);
+    // The object's own value, else the global value: false when neither exists.
+    bool GetRTPCValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj, SeReal32& value, bool& objectSpecific) const;
+    // The value in force for the object: its own, the global, the default, else 0.
+    SeReal32 GetValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj) const;
+    SeReal32 GetDefaultValue(SeRtpcID parameter, bool* known = nullptr) const;
+    // Makes the parameter's entry when needed; 2 when memory runs out.
+    SERESULT SetDefaultValue(SeRtpcID parameter, SeReal32 value);
+
+    // Subscriptions. 31 for a null subscriber, or without points unless it is a crossfade.
+    SERESULT SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId, SeUInt32 curveId,
+                           SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
+                           SeRTPCSubscriberKind kind);
+    SERESULT SubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter);
+    void UnsubscribeRTPC(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
+    void UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber);
+    void UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber);
+    // Removes one curve; a subscription left without curves goes too.
+    void RemoveRTPCCurve(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain = nullptr);
+    // Sum of the subscription's curves, each at its parameter's value for the object.
+    SeReal32 GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const;
+    // The same over the curves of one parameter (0: all).
+    SeReal32 GetCurveSetValue(const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const;
+    const SeRTPCSubscription* FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const;
+
+    // Forgets an object that is going away: its subscriptions, switches, values and ramps.
+    void RemoveGameObject(CSeRegisteredObj* gameObj);
+
+    // Switches. A null object is the global switch. 2 when memory runs out (subscribers are
+    // told all the same).
+    SERESULT SetSwitchInternal(SeSwitchGroupID group, SeSwitchStateID state, CSeRegisteredObj* gameObj);
+    // A mapped group follows its parameter; else the object's switch, the global switch, or 0.
+    SeSwitchStateID GetSwitch(SeSwitchGroupID group, const CSeRegisteredObj* gameObj) const;
+    // 31 for a null subscriber, 2 when no item can be had.
+    SERESULT SubscribeSwitch(CSeSwitchGroupUser* subscriber, SeSwitchGroupID group);
+    void UnsubscribeSwitch(CSeSwitchGroupUser* subscriber);
+    // A switch group that follows a game parameter through a curve of state ids.
+    SERESULT AddSwitchRTPC(SeSwitchGroupID group, SeRtpcID parameter, const SeGraphPoint* points, SeUInt32 count);
+    void RemoveSwitchRTPC(SeSwitchGroupID group);
+
+private:
+    struct Entry;
+
+    // A parameter of one object (or global) on its way to a target.
+    class Ramp final : public CSeTransitionUser
+    {
+    public:
+        void TransUpdateValue(SeUInt32 kind, SeReal32 value, bool done) override;
+
+        Ramp* pNext;
+        CSeValueTransition* transition;
+        CSeRTPCMgr* manager;
+        Entry* entry;
+        CSeRegisteredObj* gameObj;
+        bool removeAtEnd;
+    };
+
+    struct Entry
+    {
+        SeRtpcID id = 0;
+        SeReal32 defaultValue = 0.0f;
+        // Sorted by object; null (global) first.
+        CSeArray<SeRTPCValueSlot, 4> values;
+        // Sorted by address; a subscription is listed once per curve it has on this parameter.
+        CSeArray<SeRTPCSubscription*, 4> subscriptions;
+        Ramp* ramps = nullptr;
+    };
+
+    struct SwitchValue
+    {
+        SeSwitchGroupID group;
+        CSeRegisteredObj* gameObj;
+        SeSwitchStateID state;
+    };
+
+    struct SwitchSubscription
+    {
+        CSeSwitchGroupUser* subscriber;
+        SeSwitchGroupID group;
+    };
+
+    struct SwitchMapping
+    {
+        SeSwitchGroupID group = 0;
+        SeRtpcID parameter = 0;
+        CSeGraphCurve curve;
+        CSePooledList<CSeSwitchGroupUser*> subscribers;
+    };
+
+    Entry* FindEntry(SeRtpcID parameter) const;
+    Entry* FindOrCreateEntry(SeRtpcID parameter);
+    static SeUInt32 SlotIndex(const Entry& entry, const CSeRegisteredObj* gameObj, bool& found);
+    static const SeRTPCValueSlot* FindSlot(const Entry& entry, const CSeRegisteredObj* gameObj);
+    static Ramp* FindRamp(const Entry& entry, const CSeRegisteredObj* gameObj);
+    void RemoveRamp(Entry& entry, Ramp* ramp);
+    static SeUInt32 SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
+
+    SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
+    // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; 2 when
+    // memory runs out.
+    static SERESULT StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
+    void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    void PushCurrentValues(CSeRTPCSubscriber* subscriber);
+    SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const;
+    // Takes the subscription out of every parameter entry of its curves.
+    void DetachSubscription(SeRTPCSubscription& subscription);
+    void DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter);
+
+    SwitchMapping* FindMapping(SeSwitchGroupID group) const;
+    void NotifySwitchMappings(SeRtpcID parameter, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    void MoveMappingSubscribersBack(SwitchMapping& mapping);
+
+    CSeIdHashTable<Entry> m_entries;
+    CSeIdHashTable<SeRTPCSubscription> m_subscriptions;
+    CSeIdHashTable<SwitchValue> m_switchValues;
+    CSePooledList<SwitchSubscription> m_switchSubscribers;
+    CSePooledList<SwitchMapping> m_switchMappings;
+};
+} // namespace SE
+
+// Exported.
+extern SE::CSeRTPCMgr* g_pRTPCMgr;
