@@ -17,8 +17,8 @@ namespace {
 // text of every empty String is the second.
 constexpr char EmptyText[2] = {0, 0};
 
-// Never freed: releases cannot bring its count to zero because every default construction
-// resets it.
+// Never freed: its count is kept up for readers of the node, but releasing never frees it, as
+// more releases than copies since the last reset (a million-element array) would reach zero.
 constinit StringNode EmptyNode = {9999999, 0, 0, StringRange(EmptyText + 1, EmptyText)};
 
 // Keys are literal addresses, not texts; the pool keeps one reference to each String until exit.
@@ -38,6 +38,8 @@ String::String() : m_node(&EmptyNode)
 
 void String::Release()
 {
+    if (m_node == &EmptyNode)
+        return;
     if (--m_node->count == 0)
         AlignedFree(m_node);
 }

@@ -136,7 +136,7 @@ StringRange File::ReadAll(StringBuilder& buffer)
         if (result < 0) {
             if (errno == EINTR)
                 continue;
-            ReportWindowsError(__FILE__, __LINE__, "Failed to read file!");
+            ReportWindowsError(__FILE__, __LINE__, "Cannot read %s!", m_path.CStr());
             break;
         }
         if (result == 0)

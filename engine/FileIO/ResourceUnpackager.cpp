@@ -53,6 +53,7 @@ void ResourceUnpackager::Close()
 void ResourceUnpackager::Open(const String& path)
 {
     Close();
+    m_path = path;
     std::string native = NativePath(path.Range());
     m_archive = unzOpen64(native.c_str());
     if (!m_archive) {
@@ -196,10 +197,16 @@ bool ResourceUnpackager::ReadEntry(const Entry& entry, StringBuilder& bytes)
     if (result == UNZ_OK)
         return true;
     bytes.Clear();
-    if (result == UNZ_CRCERROR)
-        LF_ERROR("CRC error in '%s' from the archive; the entry is discarded.", entry.name.CStr());
+    // Under a wrong password the bytes decrypt to noise that fails to inflate or fails its CRC:
+    // either way the player learns more from what most likely went wrong than from the code.
+    if (record.encrypted)
+        LF_ERROR("Could not decrypt '%s' from the archive %s (wrong password or damaged archive); the entry is "
+                 "discarded.", entry.name.CStr(), m_path.CStr());
+    else if (result == UNZ_CRCERROR)
+        LF_ERROR("CRC error in '%s' from the archive %s; the entry is discarded.", entry.name.CStr(), m_path.CStr());
     else
-        LF_ERROR("Error %d reading '%s' from the archive; the entry is discarded.", result, entry.name.CStr());
+        LF_ERROR("Error %d reading '%s' from the archive %s; the entry is discarded.", result, entry.name.CStr(),
+                 m_path.CStr());
     return false;
 }
 

@@ -54,6 +54,8 @@ private:
 
     // The minizip handle, null while no archive is open.
     void* m_archive = nullptr;
+    // The archive's path, for reports.
+    String m_path;
     Array<Entry> m_entries;
     HashMap<String, std::uint32_t> m_byName;
     HashMap<String, std::uint32_t> m_byFileName;

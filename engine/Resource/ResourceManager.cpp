@@ -50,7 +50,7 @@ ResourceManager::ResourceManager(const String& root) : m_root(root)
         return;
     StringBuilder text;
     StringRange bytes = file.ReadAll(text);
-    JSONInput input(bytes);
+    JSONInput input(bytes, file.GetPath().Range());
     if (!GetMetaData<LoaderMap>()->Serialize(input, &m_loaders, StringRange("Extensions")))
         LF_ERROR("%s holds no member \"Extensions\"; no resource can be loaded.", file.GetPath().CStr());
 }

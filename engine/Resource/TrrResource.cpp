@@ -85,10 +85,9 @@ void TrrResource::Load(const String& path)
 void TrrResource::LoadFromMemory(const String& path, StringRange bytes)
 {
     Path parsed(path.Range());
-    JSONInput input(bytes);
+    JSONInput input(bytes, path.Range());
     m_object = RefVariant::DeserializeTyped(input, StringRange("resource"));
     if (!m_object.m_data) {
-        // The reader's reports do not name the file.
         LF_ERROR("%s holds no object: its member \"resource\" could not be read.", path.CStr());
         m_object.SetVoidType();
     }

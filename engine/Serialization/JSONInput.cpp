@@ -5,6 +5,8 @@
 #include "Shared/OutputManager.h"
 #include "Shared/RefVariant.h"
 #include "Shared/ReportError.h"
+#include "Shared/ReportText.h"
+#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 
@@ -29,32 +31,57 @@ bool IsNamed(StringRange name, const char* special)
 
 }
 
-JSONInput::JSONInput(StringRange text) : Serializer(true, false), m_parser(text), m_current(&m_root)
+JSONInput::JSONInput(StringRange text, StringRange origin)
+    : Serializer(true, false), m_parser(text), m_current(&m_root), m_origin(String::FromRange(origin))
 {
+    if (!origin.Empty()) {
+        m_actionOwner = OutputManager::Instance();
+        if (m_actionOwner)
+            m_actionOwner->PushAction(String::FromLiteral("DataFilePosition"), ErrorAction{&PositionAction, this}, true);
+    }
     JSONTree::Parse(text, m_root, m_parser);
 
     std::size_t count = m_root.m_children.Size();
-    if (count == 0) {
+    if (count == 0)
         ReportError(Source, __LINE__, "Nothing was found in this file!");
-    } else if (count > 1) {
-        // The whole text and every root member's name, as literal context.
-        OutputManager* output = OutputManager::Instance();
-        int pushed = 0;
-        if (output) {
-            output->PushMessage("%.*s", static_cast<int>(text.Size()), text.first);
-            ++pushed;
-            for (Node* node : m_root.m_children) {
-                output->PushMessage("%.*s", static_cast<int>(node->m_name.m_text.Size()), node->m_name.m_text.first);
-                ++pushed;
-            }
-        }
-        ReportError(Source, __LINE__, "Many items were found at the root of this file!");
-        for (int i = 0; i < pushed; ++i)
-            output->PopMessage();
-    }
+    else if (count > 1)
+        ReportRootItems();
 }
 
-JSONInput::~JSONInput() = default;
+JSONInput::~JSONInput()
+{
+    if (m_actionOwner && m_actionOwner == OutputManager::Instance())
+        m_actionOwner->PopAction(String::FromLiteral("DataFilePosition"));
+}
+
+String JSONInput::PositionAction(void* input)
+{
+    const JSONInput& self = *static_cast<const JSONInput*>(input);
+    return String::Format("in %s, line %d, column %d\n", 2048, self.m_origin.CStr(), self.m_parser.Line(),
+                          self.m_parser.Column());
+}
+
+void JSONInput::ReportRootItems()
+{
+    // The first few names and the count: a file of a million root entries gives a short report.
+    constexpr std::size_t Shown = 5;
+    StringBuilder names;
+    std::size_t count = m_root.m_children.Size();
+    for (std::size_t i = 0; i < count && i < Shown; ++i) {
+        if (i > 0)
+            names.Append(StringRange(", "));
+        names.Append(DataExcerpt(m_root.m_children[i]->m_name.m_text).Range());
+    }
+    if (count > Shown)
+        names.Append(StringRange(", ..."));
+    m_parser.SetRemaining(m_root.m_children[1]->m_name.m_text);
+    OutputManager* output = OutputManager::Instance();
+    if (output)
+        output->PushMessage("%zu items at the root: %s", count, names.CStr());
+    ReportError(Source, __LINE__, "Many items were found at the root of this file!");
+    if (output)
+        output->PopMessage();
+}
 
 void JSONInput::Enter(Part& part)
 {

@@ -3,19 +3,24 @@
 // parts that point into the caller's text (JSONTree); the reflection walk then moves through the
 // tree by member names and "!next", and each leaf value reads its own text form from its part.
 #include "Containers/Range.h"
+#include "Containers/String.h"
 #include "Serialization/JSONTree.h"
 #include "Serialization/Serializer.h"
 #include "Shared/Parser.h"
 
 namespace Orlavane {
 
+class OutputManager;
+
 class JSONInput : public Serializer {
 public:
     using Part = JSONTree::Part;
     using Node = JSONTree::Node;
 
-    // The text must outlive the reader: the tree points into it.
-    explicit JSONInput(StringRange text);
+    // The text must outlive the reader: the tree points into it. origin names the text in reports
+    // (a data file's path); while the reader lives, every error adds the origin and the line and
+    // column at which the reader stopped.
+    explicit JSONInput(StringRange text, StringRange origin = StringRange());
     ~JSONInput();
     JSONInput(const JSONInput&) = delete;
     JSONInput& operator=(const JSONInput&) = delete;
@@ -35,10 +40,14 @@ private:
     Node* NextChild();
     Node* FindChild(StringRange name, int& index);
     void ReadValue(const Part& part, const RefVariant& value);
+    void ReportRootItems();
+    static String PositionAction(void* input);
 
     Parser m_parser;
     Part m_root;
     Part* m_current;
+    String m_origin;
+    OutputManager* m_actionOwner = nullptr;
 };
 
 }

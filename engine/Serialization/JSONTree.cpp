@@ -2,6 +2,7 @@
 
 #include "Shared/Parser.h"
 #include "Shared/ReportError.h"
+#include "Shared/ReportText.h"
 
 #include <cstring>
 
@@ -49,8 +50,22 @@ void JSONTree::SkipWhitespace()
 
 void JSONTree::ReportAt(const char* position, const char* message)
 {
+    if (m_stopped)
+        return;
     m_parser.SetRemaining(StringRange(position, m_last));
     ReportError("JSONSerializer", __LINE__, "%s", message);
+    if (++m_reports == MaxReports)
+        StopAt(position, "Too many problems were found in this file; the rest of it is ignored!");
+}
+
+void JSONTree::StopAt(const char* position, const char* message)
+{
+    if (m_stopped)
+        return;
+    m_parser.SetRemaining(StringRange(position, m_last));
+    ReportError("JSONSerializer", __LINE__, "%s", message);
+    m_stopped = true;
+    m_cur = m_last + 1;
 }
 
 const char* JSONTree::ParseMembers(Part& list, bool named, int depth)
@@ -71,8 +86,17 @@ const char* JSONTree::ParseMembers(Part& list, bool named, int depth)
                 SkipWhitespace();
                 if (!AtEnd() && *m_cur == ',')
                     ++m_cur;
+            } else {
+                String rest = DataExcerpt(StringRange(closer, m_last));
+                m_parser.SetRemaining(StringRange(closer, m_last));
+                ReportError("JSONSerializer", __LINE__, "Text was found after the root item and is ignored: %s",
+                            rest.CStr());
             }
             return closer;
+        }
+        if (depth == 0 && list.m_children.Size() == static_cast<std::size_t>(MaxRootItems)) {
+            StopAt(m_cur, "Too many items were found at the root of this file; the rest of it is ignored!");
+            return nullptr;
         }
 
         Node* node = new Node;
@@ -115,10 +139,8 @@ void JSONTree::ParseValue(Part& part, int depth)
         bool named = *m_cur == '{';
         ++m_cur;
         if (depth + 1 > MaxDepth) {
-            ReportAt(start, "Nesting is too deep; the rest of the file is ignored!");
-            m_stopped = true;
             part.m_text = StringRange(m_cur, m_last);
-            m_cur = m_last + 1;
+            StopAt(start, "Nesting is too deep; the rest of the file is ignored!");
             return;
         }
         const char* closer = ParseMembers(part, named, depth + 1);

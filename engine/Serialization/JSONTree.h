@@ -46,6 +46,12 @@ public:
     // Deeper nesting in an untrusted file is reported and the rest of the text ignored, so that
     // reading a hostile file cannot exhaust the stack.
     static constexpr int MaxDepth = 100;
+    // A data file holds one root item; past this many the rest of the text is not read, so that a
+    // hostile file cannot make the tree (and its report) grow without bound.
+    static constexpr int MaxRootItems = 1000;
+    // Past this many faults reported in one text the rest of it is ignored: a damaged file gives a
+    // few reports, not one for each of its million entries.
+    static constexpr int MaxReports = 20;
 
     // Parses text into root, reporting faults through the OutputManager with parser positioned
     // at them (so that the error's "line" names their line). The text must outlive the tree.
@@ -58,11 +64,14 @@ private:
     void SkipWhitespace();
     bool AtEnd() const { return m_cur > m_last; }
     void ReportAt(const char* position, const char* message);
+    // Reports and ignores the rest of the text.
+    void StopAt(const char* position, const char* message);
 
     Parser& m_parser;
     const char* m_cur;
     const char* m_last;
     bool m_stopped = false;
+    int m_reports = 0;
 };
 
 }

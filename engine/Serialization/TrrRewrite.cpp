@@ -4,16 +4,39 @@
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 #include "Shared/RefVariant.h"
+#include "Shared/ReportError.h"
 #include "Shared/Variant.h"
 
 namespace Orlavane {
 
-String RewriteTrr(StringRange text, MetaData* type)
+namespace {
+
+// The type of the typed value the root member holds ("resource = { T = ... }"), or null.
+MetaData* HeldType(const JSONInput::Part& root)
 {
-    JSONInput input(text);
+    const JSONInput::Part& value = root.m_children[0]->m_value;
+    if (value.m_children.Size() != 1)
+        return nullptr;
+    return MetaData::TryFindByName(value.m_children[0]->m_name.m_text);
+}
+
+}
+
+String RewriteTrr(StringRange text, MetaData* type, StringRange origin)
+{
+    JSONInput input(text, origin);
     if (input.Root().m_children.Empty())
         return String();
     StringRange rootName = input.Root().m_children[0]->m_name.m_text;
+    if (type) {
+        if (MetaData* held = HeldType(input.Root())) {
+            if (held != type) {
+                LF_ERROR("The root of this file holds a %s, not a %s!", held->Name().CStr(), type->Name().CStr());
+                return String();
+            }
+            type = nullptr;
+        }
+    }
 
     Variant holder;
     MetaData* walked = MetaData::FindByName(StringRange("Variant"));

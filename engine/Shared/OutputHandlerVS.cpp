@@ -1,13 +1,19 @@
 #include "Shared/OutputHandlerVS.h"
 
+#include "Shared/Helpers.h"
+
 #include <cstdio>
 
 namespace Orlavane {
 
 namespace {
 
+// Only a debugger reads this output: without one the standard-output handler already shows the
+// text, and writing it here too would show every error twice on a terminal.
 void WriteDebugOutput(StringRange text)
 {
+    if (!DebuggerAttached())
+        return;
     std::fwrite(text.first, 1, text.Size(), stderr);
     std::fflush(stderr);
 }

@@ -3,7 +3,7 @@
 
 namespace Orlavane {
 
-// The debugger's output: standard error.
+// The debugger's output: standard error, while a debugger is attached.
 class OutputHandlerVS : public OutputHandler {
 public:
     LF_OBJECT(OutputHandlerVS)

@@ -2,6 +2,8 @@
 
 #include "Shared/Helpers.h"
 #include "Shared/ReportError.h"
+#include "Shared/ReportText.h"
+#include "Shared/StringBuilder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,10 +64,11 @@ void ReportError(const char* source, unsigned line, const char* format, ...)
     if (!manager) {
         // Nothing to report to yet: break for a debugger and keep the text on stderr.
         RequestDebuggerBreak();
-        std::fprintf(stderr, "\n%s(%u): ", name, line);
-        std::vfprintf(stderr, format, args);
-        std::fputc('\n', stderr);
+        StringBuilder message;
+        message.AppendFormatV(format, 2048, args);
         va_end(args);
+        String shown = EscapeUnprintable(message.Range());
+        std::fprintf(stderr, "\n%s(%u): %s\n", name, line, shown.CStr());
         return;
     }
     manager->PushMessageV(format, args);

@@ -3,6 +3,7 @@
 #include "Shared/ErrorVariables.h"
 #include "Shared/FormatVariables.h"
 #include "Shared/OutputHandler.h"
+#include "Shared/ReportText.h"
 #include "Shared/ReportError.h"
 #include "Shared/StringBuilder.h"
 
@@ -55,8 +56,9 @@ void OutputManagerImpl::Print(const char* format, ...)
     builder.AppendFormatV(format, 512, args);
     va_end(args);
     builder.Append("\n");
+    String line = EscapeUnprintable(builder.Range());
     for (OutputHandler* handler : m_handlers)
-        handler->Print(builder.Range());
+        handler->Print(line.Range());
 }
 
 void OutputManagerImpl::PushMessageV(const char* format, std::va_list args)
@@ -170,6 +172,8 @@ bool OutputManagerImpl::Error(const char* file, unsigned line)
     }
     if (!formatted)
         text = String::FromRange(builder.Range());
+    // Reports quote bytes of data files, which must not reach a terminal raw.
+    text = EscapeUnprintable(text.Range());
 
     bool answer = true;
     for (std::size_t i = 0; i < m_handlers.Size() && answer; ++i) {

@@ -8,7 +8,9 @@
 
 namespace Orlavane {
 
-Parser::Parser(StringRange text) : m_cur(text.first), m_last(text.last), m_start(text.first), m_end(text.last)
+Parser::Parser(StringRange text)
+    : m_cur(text.first), m_last(text.last), m_start(text.first), m_end(text.last), m_countedTo(text.first),
+      m_lineStart(text.first)
 {
     m_actionOwner = OutputManager::Instance();
     if (m_actionOwner)
@@ -84,14 +86,36 @@ void Parser::SetRemaining(StringRange rest)
     m_last = rest.last;
 }
 
-int Parser::Line() const
+const char* Parser::CountLines() const
 {
     const char* stop = m_cur <= m_end ? m_cur : m_end + 1;
-    int line = 1;
-    for (const char* c = m_start; c < stop; ++c)
-        if (*c == '\n')
-            ++line;
-    return line;
+    if (stop < m_start)
+        stop = m_start;
+    if (stop < m_countedTo) {
+        m_countedTo = m_start;
+        m_lineStart = m_start;
+        m_countedLines = 1;
+    }
+    for (const char* c = m_countedTo; c < stop; ++c) {
+        if (*c == '\n') {
+            ++m_countedLines;
+            m_lineStart = c + 1;
+        }
+    }
+    m_countedTo = stop;
+    return stop;
+}
+
+int Parser::Line() const
+{
+    CountLines();
+    return m_countedLines;
+}
+
+int Parser::Column() const
+{
+    const char* stop = CountLines();
+    return static_cast<int>(stop - m_lineStart) + 1;
 }
 
 String ParserLineAction(void* parser)

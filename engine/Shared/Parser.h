@@ -39,6 +39,8 @@ public:
     void SetRemaining(StringRange rest);
     // 1 + the line breaks before the cursor.
     int Line() const;
+    // 1 + the characters between the last line break before the cursor and the cursor.
+    int Column() const;
 
 private:
     const char* m_cur;
@@ -46,6 +48,13 @@ private:
     const char* m_start;
     const char* m_end;
     OutputManager* m_actionOwner = nullptr;
+    // Where Line last counted to, so that many reports in one long text count its lines once.
+    mutable const char* m_countedTo;
+    mutable const char* m_lineStart;
+    mutable int m_countedLines = 1;
+
+    // Counts lines up to the cursor (clamped to the text) and returns that position.
+    const char* CountLines() const;
 };
 
 // The "ParserLine" error action: sets "line" for the parser in userData and adds no text.

@@ -5,14 +5,16 @@
 //
 // Without --type the file's root member must hold a typed value (TypeName = { ... }), as
 // resource files do; with it the root member is read as a value of that type (system and
-// settings files). Problems in the file are reported on standard error; the exit code is 1 when
-// the file cannot be read or any problem was reported.
+// settings files); a root holding a typed value of another type is reported. Problems in the file
+// are reported on standard error; the exit code is 1 when the file cannot be read or any problem
+// was reported.
 #include "Meta/MetaData.h"
 #include "Meta/MetaStartup.h"
 #include "Serialization/TrrRewrite.h"
 #include "Shared/OutputHandler.h"
 #include "Shared/OutputManagerImpl.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,6 +37,20 @@ public:
 
     int m_errors = 0;
 };
+
+// A folder opens as a stream and fails only when read, which the stream reports by throwing.
+bool ReadWholeFile(const char* path, std::string& text)
+{
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+}
 
 int Usage()
 {
@@ -62,12 +78,11 @@ int main(int argc, char** argv)
     if (!inputPath)
         return Usage();
 
-    std::ifstream in(inputPath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "trrcat: cannot read %s\n", inputPath);
+    std::string text;
+    if (!ReadWholeFile(inputPath, text)) {
+        std::fprintf(stderr, "trrcat: cannot read %s: %s\n", inputPath, std::strerror(errno));
         return 1;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     OutputManagerImpl output;
     StderrHandler* handler = new StderrHandler;
@@ -81,7 +96,8 @@ int main(int argc, char** argv)
         if (!type)
             return 1;
     }
-    String result = RewriteTrr(StringRange(text), type);
+
+    String result = RewriteTrr(StringRange(text), type, StringRange(inputPath));
 
     if (outputPath) {
         std::ofstream out(outputPath, std::ios::binary);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -65,6 +66,18 @@ TEST(String, EmptyNodeIsNeverFreedAndItsCountIsResetByConstruction)
     EXPECT_EQ(fresh.Node()->count, 1000000);
     String copy(fresh);
     EXPECT_EQ(fresh.Node()->count, 1000001);
+}
+
+// More default Strings released than the reset count (an array of a million empty texts read
+// from a file) must not free the static node.
+TEST(String, ReleasingMoreEmptyStringsThanTheResetCountKeepsTheNode)
+{
+    {
+        std::vector<String> many(1000001);
+    }
+    String after;
+    EXPECT_TRUE(after.Empty());
+    EXPECT_STREQ(String(after).CStr(), "");
 }
 
 TEST(String, CopiesShareTheNodeAndCountIt)

@@ -206,22 +206,20 @@ TEST_F(ResourceUnpackagerTest, LookupsByNameAndByFileNameLeaveTheWalkAlone)
 TEST_F(ResourceUnpackagerTest, EntriesThatDoNotDecodeAreReportedAndPassedOver)
 {
     // Under another password a stored entry decrypts to bytes that fail their CRC, and a
-    // deflated one mostly to data that cannot be inflated.
-    struct Case {
-        const char* archive;
-        const char* report;
-    };
-    for (const Case& c : {Case{"WrongStored.bin", "CRC error in '"}, Case{"WrongDeflated.bin", "Error -3 reading '"}}) {
-        SCOPED_TRACE(c.archive);
+    // deflated one mostly to data that cannot be inflated: both are reported as not decrypted,
+    // naming the entry and the archive.
+    for (const char* archive : {"WrongStored.bin", "WrongDeflated.bin"}) {
+        SCOPED_TRACE(archive);
         TestSupport::ErrorCapture errors;
         ResourceUnpackager unpackager;
-        unpackager.Open(StringOf(Archive(c.archive)));
+        unpackager.Open(StringOf(Archive(archive)));
         String name;
         StringBuilder bytes;
         EXPECT_FALSE(unpackager.NextFile(name, bytes));
         EXPECT_TRUE(name.Empty());
-        EXPECT_EQ(errors.Count("from the archive; the entry is discarded."), 3u);
-        EXPECT_TRUE(errors.Contains(c.report));
+        EXPECT_EQ(errors.Count(" (wrong password or damaged archive); the entry is discarded."), 3u);
+        EXPECT_TRUE(errors.Contains("Could not decrypt 'Systems.trr' from the archive " + Archive(archive)));
+        EXPECT_EQ(errors.Count("Error -3"), 0u);
         StringBuilder found;
         EXPECT_FALSE(unpackager.LocateFile("Levels/Big.bin", found));
         EXPECT_TRUE(found.Empty());
@@ -248,7 +246,7 @@ TEST_F(ResourceUnpackagerTest, ADamagedEntryIsDiscardedAndTheWalkGoesOn)
             names.emplace_back(name.CStr());
         EXPECT_EQ(names.size(), Entries().size() - 1);
         EXPECT_EQ(std::count(names.begin(), names.end(), "Levels/Big.bin"), 0);
-        EXPECT_EQ(errors.Count("'Levels/Big.bin' from the archive; the entry is discarded."), 1u);
+        EXPECT_EQ(errors.Count("'Levels/Big.bin' from the archive " + damaged), 1u);
         EXPECT_EQ(errors.Count(), 1u);
     }
 }

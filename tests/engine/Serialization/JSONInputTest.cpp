@@ -1,6 +1,7 @@
 #include "Serialization/JSONInput.h"
 
 #include "Shared/RefVariant.h"
+#include "Shared/ReportError.h"
 #include "TestRecords.h"
 
 #include "../Meta/MetaTestSupport.h"
@@ -32,15 +33,13 @@ TEST_F(JSONInputTest, RootHoldsExactlyOneItem)
         EXPECT_EQ(value, 7);
     }
     m_errors.Clear();
-    // Both members are still read; the report holds the text and every root member's name.
+    // Both members are still read; the report gives the count and the first names.
     std::string text = "alpha = 1, beta = 2";
     JSONInput input{StringRange(text)};
     ASSERT_EQ(m_errors.Count(), 1u);
     const std::string& report = m_errors.Errors()[0];
     EXPECT_NE(report.find("Many items were found at the root of this file!"), std::string::npos);
-    EXPECT_NE(report.find("\nbeta\n"), std::string::npos);
-    EXPECT_NE(report.find("\nalpha\n"), std::string::npos);
-    EXPECT_NE(report.find("alpha = 1, beta = 2"), std::string::npos);
+    EXPECT_NE(report.find("2 items at the root: alpha, beta\n"), std::string::npos) << report;
     int alpha = 0;
     int beta = 0;
     EXPECT_TRUE(input.SerializeValue(StringRange("alpha"), RefVariant::Of(alpha)));
@@ -136,4 +135,22 @@ TEST_F(JSONInputTest, TypedValueNameComesBeforeItsValue)
     EXPECT_FALSE(input.SerializeName(RefVariant::Of(typeName)));
     input.EndMember();
     EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(JSONInputTest, ReportsNameTheDataFileWithTheLineAndColumnWhereReadingStopped)
+{
+    std::string text = "r = {\n  a = 1,\n  b (2)\n}";
+    {
+        JSONInput input{StringRange(text), StringRange("Resources/Default/Broken.trr")};
+        ASSERT_EQ(m_errors.Count(), 1u);
+        const std::string& report = m_errors.Errors()[0];
+        EXPECT_NE(report.find("JSONSerializer("), std::string::npos) << report;
+        EXPECT_NE(report.find("Could not find equals sign!"), std::string::npos) << report;
+        EXPECT_NE(report.find("in Resources/Default/Broken.trr, line 3, column 5"), std::string::npos) << report;
+    }
+    // Once the reader is gone, other reports do not name its file.
+    m_errors.Clear();
+    LF_ERROR("unrelated");
+    ASSERT_EQ(m_errors.Count(), 1u);
+    EXPECT_EQ(m_errors.Errors()[0].find("Broken.trr"), std::string::npos);
 }

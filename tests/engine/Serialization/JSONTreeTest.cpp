@@ -69,8 +69,9 @@ TEST(JSONTree, Grammar)
         // Parentheses nest; quotes inside them are not special.
         {"v = ( ( 1 ), ( 2, ( 3 ) ) )", "v=( ( 1 ), ( 2, ( 3 ) ) )", ""},
         {"v = ( \")\" )", "v=( \"),\" )=", "Could not find closing quotation!"},
-        // A stray closing character at the root ends the file.
-        {"a = 1 } b = 2", "a=1", ""},
+        // A stray closing character at the root ends the file, and what it ignores is reported.
+        {"a = 1 } b = 2", "a=1", "Text was found after the root item and is ignored: } b = 2"},
+        {"a = { b = 1 } }}", "a={b=1}", "Text was found after the root item and is ignored: }}"},
         {"a 1", "a=1", "Could not find equals sign!"},
         {"a = (1, 2", "a=(1, 2", "Could not find closing parenthesis!"},
         {"a = \"abc", "a=\"abc", "Could not find closing quotation!"},

@@ -65,7 +65,9 @@ TEST(OutputHandlers, StreamsAndFile)
     debug.Print("log\n");
     EXPECT_TRUE(file.HandleError(text));
     file.Print("nothing");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(text) + "log\n");
+    // No debugger is attached to the tests: the debugger's output stays silent, so a terminal
+    // sees each text once.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(text) + "\nline\n\n");
 }
 
