@@ -1,0 +1,120 @@
+#include "Gameplay/Gameplay.h"
+
+#include "Engine/Engine.h"
+#include "Engine/TimeSpace.h"
+#include "GameObject/GameObject.h"
+#include "Gameplay/Animation.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/GameplayUpdateBase.h"
+#include "Gameplay/LevelPortal.h"
+#include "Gameplay/LevelRequirements.h"
+#include "Gameplay/PlayerController.h"
+#include "Gameplay/ProjectedPlayer.h"
+#include "Gameplay/Rail.h"
+#include "Gameplay/RailPlayer.h"
+#include "Gameplay/RotatingComponent.h"
+#include "Gameplay/Timeline.h"
+#include "Gameplay/Trigger3D.h"
+#include "Gameplay/TriggerFunction.h"
+#include "Gameplay/TriggerText.h"
+#include "Meta/MetaClass.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterGameplayMeta(MetaData* meta)
+{
+    RegisterSystemType<Gameplay>(meta);
+    meta->Set(new MetaClass);
+}
+
+}
+
+LF_META_DEFINE(Gameplay, "Gameplay", RegisterGameplayMeta)
+
+Gameplay* GetGameplay()
+{
+    Engine* engine = Engine::Instance();
+    return engine ? engine->GetSystemManager()->GetSystem<Gameplay>() : nullptr;
+}
+
+void Gameplay::Initialize()
+{
+    GetMetaData<PlayerController>();
+    GetMetaData<Trigger3D>();
+    GetMetaData<ProjectedPlayer>();
+    GetMetaData<Animation>();
+    GetMetaData<Timeline>();
+    GetMetaData<Rail>();
+    GetMetaData<RailPlayer>();
+    GetMetaData<LevelPortal>();
+    GetMetaData<RotatingComponent>();
+    GetMetaData<LevelRequirements>();
+    BuildTriggerTable();
+    if (Engine* engine = Engine::Instance())
+        Listen(engine, String::FromLiteral("TriggerFunction"),
+               VariantFunction::BindLambda(
+                   [this](Object*, StringRange text, GameObject* object) { CallTrigger(text, object); }));
+}
+
+void Gameplay::Update()
+{
+    for (std::size_t i = 0; i < m_spaces.Size(); ++i)
+        m_spaces[i]->Update();
+    for (std::size_t i = 0; i < m_updateList.Size(); ++i) {
+        GameplayUpdateBase* component = m_updateList[i];
+        if (!component->IsActive())
+            continue;
+        GameObject* owner = component->GetOwner();
+        GameObject* clockHolder = owner->GetSpace();
+        if (!clockHolder) {
+            if (!owner->Has<TimeSpace>())
+                continue;
+            clockHolder = owner;
+        }
+        if (TimeSpace* clock = clockHolder->Get<TimeSpace>())
+            component->Update(clock->m_step);
+    }
+}
+
+void Gameplay::CallTrigger(StringRange text, GameObject* object)
+{
+    TriggerText parsed;
+    if (!parsed.Parse(text))
+        return;
+    const VariantFunction* found = FindTriggerFunction(parsed.name);
+    if (!found) {
+        LF_ERROR("No trigger function exists for \"%s\"", String::FromRange(text).CStr());
+        return;
+    }
+    // The function may rebuild the table while it runs.
+    VariantFunction function = *found;
+    Array<Variant> arguments;
+    arguments.Reserve(parsed.arguments.Size() + 1);
+    for (StringRange piece : parsed.arguments)
+        arguments.PushBack(Variant::Of(piece));
+    if (object)
+        arguments.PushBack(Variant::Of(object->GetHandle()));
+    Variant result;
+    function.Call(result, arguments.All());
+}
+
+void Gameplay::BuildTriggerTable()
+{
+    AddTriggerFunction(String::FromLiteral("TriggerNothing"), VariantFunction(&TriggerNothing));
+}
+
+void Gameplay::AddTriggerFunction(const String& name, const VariantFunction& function)
+{
+    m_triggerFunctions.Insert(name, function);
+}
+
+const VariantFunction* Gameplay::FindTriggerFunction(StringRange name) const
+{
+    const HashMap<String, VariantFunction>::Cell* cell = m_triggerFunctions.Find(name);
+    return cell ? &cell->value : nullptr;
+}
+
+}

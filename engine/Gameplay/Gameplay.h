@@ -1,0 +1,55 @@
+#pragma once
+// The system of the game layer. Every frame it updates the game-flow spaces, then every active
+// update component with the step of its own space's clock. It owns the table of trigger
+// functions that level data calls by name in trigger texts, and runs the texts that arrive as
+// "TriggerFunction" (text, object) on the engine. Main thread only.
+#include "Containers/Array.h"
+#include "Containers/HashMap.h"
+#include "Containers/Range.h"
+#include "Containers/String.h"
+#include "Engine/System.h"
+#include "Shared/VariantFunction.h"
+
+namespace Orlavane {
+
+class GameObject;
+class GameplaySpace;
+class GameplayUpdateBase;
+
+class Gameplay : public System {
+public:
+    LF_OBJECT(Gameplay)
+
+    // The game-play component types' registrations, the trigger table, then the listener of
+    // "TriggerFunction".
+    void Initialize() override;
+    // The spaces first, then the update list by index, its length read again before every member
+    // (members appended during the pass run in it). An owner without a space is its own clock's
+    // holder when it has a TimeSpace; otherwise the member is skipped.
+    void Update() override;
+
+    // Parses text and calls the function it names with its pieces and, when object is given,
+    // object's handle last. A text without "(" does nothing; an unknown name is reported.
+    void CallTrigger(StringRange text, GameObject* object);
+
+    // Fills the table with the game's trigger functions; a name already there is replaced.
+    void BuildTriggerTable();
+    void AddTriggerFunction(const String& name, const VariantFunction& function);
+    const VariantFunction* FindTriggerFunction(StringRange name) const;
+
+    Array<GameplaySpace*>& GetSpaces() { return m_spaces; }
+    Array<GameplayUpdateBase*>& GetUpdateList() { return m_updateList; }
+
+private:
+    Array<GameplaySpace*> m_spaces;
+    HashMap<String, VariantFunction> m_triggerFunctions;
+    Array<GameplayUpdateBase*> m_updateList;
+};
+
+LF_META_DECLARE(Gameplay)
+
+// The running engine's Gameplay system; null (reported) when it is not listed, null (silently)
+// without an engine.
+Gameplay* GetGameplay();
+
+}
