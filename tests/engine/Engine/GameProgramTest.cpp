@@ -189,6 +189,26 @@ void RequestClose(Display* display, Window window)
     XFlush(display);
 }
 
+// "SystemNames:" and the names "Systems.trr" lists, as the statistics give them.
+std::string ListedSystemNames()
+{
+    std::string text = TestSupport::ReadWholeFile(std::string(LF_SOURCE_DIR) + "/Resources/Default/Systems.trr");
+    std::size_t open = text.find('[');
+    std::size_t close = text.find(']', open);
+    std::string names = "SystemNames:";
+    std::string name;
+    for (char c : text.substr(open + 1, close - open - 1)) {
+        if (c == ',' || c == ' ' || c == '\n') {
+            if (!name.empty())
+                names += " " + name;
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    return name.empty() ? names : names + " " + name;
+}
+
 }
 
 TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsClosed)
@@ -213,7 +233,7 @@ TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsC
     ASSERT_GE(reports.size(), 6u);
     for (std::size_t i = 0; i + 1 < reports.size(); i += 2) {
         EXPECT_EQ(reports[i].rfind("SystemTimes: ", 0), 0u) << reports[i];
-        EXPECT_EQ(reports[i + 1], "SystemNames: Input Audio");
+        EXPECT_EQ(reports[i + 1], ListedSystemNames());
     }
 
     Window window = 0;
