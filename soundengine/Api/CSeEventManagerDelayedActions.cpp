@@ -2,7 +2,7 @@
 // dropping them.
 
 #include "Api/CSeEventManager.h"
-#include "Api/SoundEngineState.h"
+#include "Base/SoundEngineState.h"
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExceptionList.h"

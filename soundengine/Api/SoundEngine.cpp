@@ -1,10 +1,11 @@
 #include "Api/SoundEngine.h"
 
 #include "Api/CSeEventManager.h"
-#include "Api/SoundEngineState.h"
 #include "Banks/CSeBankManager.h"
+#include "Banks/CSeGameSyncSettings.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
+#include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "Hierarchy/CSeVoiceManager.h"
@@ -17,9 +18,7 @@
 #include "Objects/CSeRegistryMgr.h"
 #include "Platform/CSeHostGlobalContext.h"
 #include "Platform/SeClock.h"
-#include "Platform/SeTextConv.h"
 #include "Streaming/ISeStreamMgr.h"
-#include "Sync/CSeGameSyncSettings.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
 #include "Sync/CSeTransitionMgr.h"
@@ -51,9 +50,6 @@ namespace
 constexpr SeUInt32 DefaultPoolSize = 16 * 1024 * 1024;
 constexpr SeUInt32 DefaultPoolBlockSize = 64;
 constexpr SeUInt16 DefaultRefillCount = 4;
-constexpr SeUInt32 MaxNameLength = SE_MAX_PATH - 1;
-constexpr SeUInt32 FnvOffsetBasis = 2166136261u;
-constexpr SeUInt32 FnvPrime = 16777619u;
 
 bool g_initialized = false;
 bool g_lowerEngineStarted = false;
@@ -129,20 +125,6 @@ SERESULT StartAudio()
     if (result != SE_Success)
         return result;
     return g_pEventMgr->Start(g_PlatformSettings.audioThread);
-}
-
-SeUInt32 HashBytes(const char* text, size_t length)
-{
-    SeUInt32 hash = FnvOffsetBasis;
-    for (size_t i = 0; i < length; ++i)
-    {
-        SeUInt8 byte = static_cast<SeUInt8>(text[i]);
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<SeUInt8>(byte + 32);
-        hash *= FnvPrime;
-        hash ^= byte;
-    }
-    return hash;
 }
 } // namespace
 
@@ -286,30 +268,6 @@ void Term()
 bool IsInitialized()
 {
     return g_initialized;
-}
-
-SeUInt32 GetIDFromString(const char* name)
-{
-    if (!name)
-        return 0;
-    return HashBytes(name, strnlen(name, MaxNameLength));
-}
-
-SeUInt32 GetIDFromString(const SeWChar* name)
-{
-    if (!name)
-        return 0;
-    SeWChar wide[SE_MAX_PATH];
-    SeUInt32 length = 0;
-    while (length < MaxNameLength && name[length] != 0)
-    {
-        wide[length] = name[length];
-        ++length;
-    }
-    wide[length] = 0;
-    char narrow[SE_MAX_PATH];
-    const size_t bytes = Utf16ToUtf8(wide, narrow, sizeof(narrow));
-    return HashBytes(narrow, bytes);
 }
 
 SERESULT AddBehavioralExtension(SeBehavioralExtension extension)

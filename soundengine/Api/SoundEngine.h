@@ -5,8 +5,10 @@
 // successful Init and Term (before Init they return 2). Registrations, limits, name hashing and a
 // few queries act at once on the caller's thread.
 
-#include "Api/SeInitSettings.h"
 #include "Base/SeCurveInterpolation.h"
+#include "Base/SeEngineHooks.h"
+#include "Base/SeIdFromString.h"
+#include "Base/SeInitSettings.h"
 #include "Base/SeSpeakerVolumes.h"
 #include "Base/SeTypes.h"
 #include "Events/CSeBehavioralExtensions.h"
@@ -19,18 +21,11 @@
 
 namespace SE
 {
-class CSeLoadedBank;
-
 enum SePanningRule : SeUInt32
 {
     SePanningRule_Speakers = 0,
     SePanningRule_Headphones = 1,
 };
-
-// Called by the state manager before a state changes; true holds the change back.
-using SeStateChangeHook = bool (*)(SeStateGroupID stateGroup, SeStateID state);
-// Called by the bank reader for hierarchy items of a type it has no loader for; 3 means not mine.
-using SeHircItemHook = SERESULT (*)(const void* itemHeader, CSeLoadedBank* bank, SeBankID bankId);
 
 // What ExecuteActionOnEvent does to everything an event started.
 enum SeActionOnEventType : SeUInt32
@@ -61,10 +56,6 @@ SERESULT Init(SeInitSettings* settings, SePlatformInitSettings* platformSettings
 // Safe at any time, also after a failed Init or twice.
 void Term();
 bool IsInitialized();
-
-// 32-bit FNV-1 of the lower-cased name (only 'A'-'Z' are folded); 0 for a null name.
-SeUInt32 GetIDFromString(const char* name);
-SeUInt32 GetIDFromString(const SeWChar* name);
 
 // Extensions: start-up and shut-down only (no lock).
 SERESULT AddBehavioralExtension(SeBehavioralExtension extension);

@@ -1,11 +1,11 @@
 #include "Banks/CSeBankItemLoader.h"
 
-#include "Api/SoundEngineState.h"
 #include "Banks/CSeBankFileReader.h"
 #include "Banks/CSeLoadedBank.h"
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
+#include "Base/SoundEngineState.h"
 #include "Events/CSeEventObject.h"
 #include "Sync/CSeStatePropertySet.h"
 

@@ -1,6 +1,6 @@
 #include "Events/CSeSourcePositionTable.h"
 
-#include "Api/SoundEngineState.h"
+#include "Base/SoundEngineState.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeClock.h"
 

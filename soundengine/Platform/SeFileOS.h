@@ -2,7 +2,22 @@
 
 // The operating system's files, as the low-level I/O uses them.
 
-#include "Streaming/SeStreamTypes.h"
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+// An open file of the operating system; -1 when none.
+using SeFileHandle = int32_t;
+inline constexpr SeFileHandle SE_INVALID_FILE_HANDLE = -1;
+
+enum SeOpenMode : uint32_t
+{
+    SE_OpenModeRead = 0,
+    SE_OpenModeWrite = 1,
+    SE_OpenModeWriteOverwrite = 2,
+    SE_OpenModeReadWrite = 3,
+};
+} // namespace SE
 
 namespace SE::FileOS
 {

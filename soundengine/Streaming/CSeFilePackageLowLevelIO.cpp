@@ -1,6 +1,6 @@
 #include "Streaming/CSeFilePackageLowLevelIO.h"
 
-#include "Api/SoundEngine.h"
+#include "Base/SeIdFromString.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeDiskPackage.h"
 #include "Streaming/CSeStreamMgr.h"

@@ -5,14 +5,11 @@
 #include "Base/SeTypes.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeThread.h"
+#include "Platform/SeFileOS.h"
 
 namespace SE
 {
 using SeDeviceID = uint32_t;
-
-// An open file of the operating system; -1 when none.
-using SeFileHandle = int32_t;
-inline constexpr SeFileHandle SE_INVALID_FILE_HANDLE = -1;
 
 // Company and codec ids that select how a file is looked up.
 inline constexpr uint32_t SE_COMPANY_ID_ENGINE = 0;       // soundbanks and media of the engine
@@ -35,14 +32,6 @@ inline constexpr uint32_t SE_MAX_LANGUAGE_NAME = 31;
 struct SeStreamingSettings
 {
     uint32_t uMemorySize;   // size of the manager's own pool
-};
-
-enum SeOpenMode : uint32_t
-{
-    SE_OpenModeRead = 0,
-    SE_OpenModeWrite = 1,
-    SE_OpenModeWriteOverwrite = 2,
-    SE_OpenModeReadWrite = 3,
 };
 
 enum SeMoveMethod : uint32_t

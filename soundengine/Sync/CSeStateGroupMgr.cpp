@@ -1,6 +1,6 @@
 #include "Sync/CSeStateGroupMgr.h"
 
-#include "Api/SoundEngineState.h"
+#include "Base/SoundEngineState.h"
 #include "Memory/SeNew.h"
 #include "Sync/CSeStateGroupMember.h"
 #include "Sync/CSeStatePropertySet.h"

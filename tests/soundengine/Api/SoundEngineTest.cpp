@@ -3,7 +3,7 @@
 
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
-#include "Api/SoundEngineState.h"
+#include "Base/SoundEngineState.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Objects/CSeGlobalLimits.h"
 

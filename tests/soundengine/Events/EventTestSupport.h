@@ -5,10 +5,10 @@
 
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
-#include "Api/SoundEngineState.h"
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
+#include "Base/SoundEngineState.h"
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSeEventObject.h"
 #include "Events/CSePlayingIdMgr.h"

@@ -1,8 +1,8 @@
 #include "SyncTestSupport.h"
 
 #include "Api/SoundEngine.h"
-#include "Api/SoundEngineState.h"
 #include "Base/CSeObjectIndex.h"
+#include "Base/SoundEngineState.h"
 
 #include <cstring>
 

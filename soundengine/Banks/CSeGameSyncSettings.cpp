@@ -1,4 +1,4 @@
-#include "Sync/CSeGameSyncSettings.h"
+#include "Banks/CSeGameSyncSettings.h"
 
 #include "Base/SeGlobalLock.h"
 #include "Sync/CSeRTPCMgr.h"

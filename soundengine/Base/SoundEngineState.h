@@ -2,8 +2,8 @@
 
 // Process-wide state of the engine that SE::SoundEngine::Init sets up and other parts read.
 
-#include "Api/SeInitSettings.h"
-#include "Api/SoundEngine.h"
+#include "Base/SeEngineHooks.h"
+#include "Base/SeInitSettings.h"
 #include "Platform/SePlatformInitSettings.h"
 
 namespace SE
