@@ -1,8 +1,12 @@
 #include "LowerEngine/LEngine.h"
 
-#include "Platform/SeClock.h"
+#include "LowerEngine/LEngineState.h"
+#include "LowerEngine/Output/CSeAudioOutput.h"
+#include "LowerEngine/SeFlushToZero.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Streaming/ISeStreamMgr.h"
 
-#include <atomic>
+#include <cstring>
 
 namespace SE
 {
@@ -10,56 +14,151 @@ namespace LEngine
 {
 namespace
 {
-SePlatformInitSettings g_settings{};
-SeUInt32 g_sampleRate = 48000;
-SeUInt32 g_waitTimeMs = 10;
-SeUInt32 g_msPerBuffer = 21;
-SeUInt32 g_lastTick = 0;
-std::atomic<SeUInt32> g_panningRule{0};
+constexpr SeUInt32 DefaultPoolSize = 16 * 1024 * 1024;
+constexpr SeUInt16 DefaultRefillCount = 4;
+constexpr SeUInt32 MixBytesPerChannel = FrameLength * sizeof(SeReal32);
 
-void SetSampleRate(SeUInt32 rate)
+SERESULT AllocateFinalMix()
 {
-    g_sampleRate = rate;
-    g_waitTimeMs = static_cast<SeUInt32>(FrameLength * 1000.0 / rate * 0.5);
-    g_msPerBuffer = static_cast<SeUInt32>(1000.0 / (static_cast<double>(rate) / FrameLength));
+    State& state = Globals();
+    const SeUInt32 mask = state.output->ChannelMask();
+    const SeUInt32 bytes = MixBytesPerChannel * SeChannelCount(mask);
+    void* data = MemoryMgr::Malign(g_LEngineDefaultPoolId, bytes, 16);
+    if (!data)
+        return SE_InsufficientMemory;
+    std::memset(data, 0, bytes);
+    state.finalMix = SeSampleBuffer{};
+    state.finalMix.data = data;
+    state.finalMix.channelMask = mask;
+    state.finalMix.state = SE_DataNeeded;
+    state.finalMix.maxFrames = FrameLength;
+    return SE_Success;
 }
+
+// Seam: the bus pipelines' mixing pass, which ends with the master mix into the final mix buffer.
+// Until bus pipelines exist nothing is mixed and every frame is written as silence.
+void MixPass(SeSampleBuffer& /*finalMix*/) {}
 } // namespace
+
+State& Globals()
+{
+    static State state;
+    return state;
+}
+
+void GetDefaultPlatformSettings(SePlatformInitSettings& settings)
+{
+    std::memset(static_cast<void*>(&settings), 0, sizeof(settings));
+    settings.audioThread = SeThreadProperties{1, 0, 8192};
+    settings.bankThread = SeThreadProperties{0, 0, 8192};
+    settings.lowerEnginePoolSize = DefaultPoolSize;
+    settings.lowerEnginePoolLowMemoryRatio = 1.0f;
+    settings.refillCount = DefaultRefillCount;
+    settings.globalFocus = true;
+    settings.reservedThread = SeThreadProperties{1, 0, 8192};
+}
 
 void SetPlatformSettings(SePlatformInitSettings& settings)
 {
-    g_settings = settings;
-    if (g_settings.refillCount < 2)
-        g_settings.refillCount = 4;
-    settings = g_settings;
+    State& state = Globals();
+    state.settings = settings;
+    if (state.settings.refillCount < 2)
+        state.settings.refillCount = DefaultRefillCount;
+    settings = state.settings;
+}
+
+const SePlatformInitSettings& PlatformSettings()
+{
+    return Globals().settings;
+}
+
+void SetSampleRate(SeUInt32 rate)
+{
+    State& state = Globals();
+    state.sampleRate = rate;
+    state.frameDurationMs = static_cast<SeUInt32>(FrameLength / (rate * 0.001));
+    state.waitTimeMs = static_cast<SeUInt32>(static_cast<double>(FrameLength * 1000) / rate * 0.5);
+    // The constant is single precision, the product double: 127 at 48000 Hz and 63 at 24000 Hz.
+    constexpr SeReal32 PerSample = 0.000020833333f;
+    state.lowPassRampLength = static_cast<SeUInt32>(rate * static_cast<SeReal64>(PerSample) * 128.0);
+}
+
+SERESULT CreatePool()
+{
+    if (g_LEngineDefaultPoolId != SE_INVALID_POOL_ID)
+        return SE_Success;
+    const SeUInt32 size = Globals().settings.lowerEnginePoolSize > 64 ? Globals().settings.lowerEnginePoolSize : DefaultPoolSize;
+    g_LEngineDefaultPoolId = MemoryMgr::CreatePool(nullptr, size, 64, SeMallocAlloc, 16);
+    return g_LEngineDefaultPoolId == SE_INVALID_POOL_ID ? SE_InsufficientMemory : SE_Success;
+}
+
+void DestroyPool()
+{
+    if (g_LEngineDefaultPoolId == SE_INVALID_POOL_ID)
+        return;
+    if (MemoryMgr::IsInitialized())
+        MemoryMgr::DestroyPool(g_LEngineDefaultPoolId);
+    g_LEngineDefaultPoolId = SE_INVALID_POOL_ID;
 }
 
 SERESULT Init()
 {
-    g_panningRule = 0;
-    SetSampleRate(g_settings.sampleRateSelector == 1 ? 24000 : 48000);
-    g_lastTick = Clock::TickCount();
-    return SE_Success;
-}
-
-void Term() {}
-
-void StartOutput() {}
-
-SeUInt32 GetNumBuffersToRender()
-{
-    const SeUInt32 now = Clock::TickCount();
-    if (now < g_lastTick)
+    State& state = Globals();
+    state.panningRule = 0;
+    if (!MemoryMgr::IsInitialized() || !ISeStreamMgr::Get())
+        return SE_Fail;
+    SetSampleRate(state.settings.sampleRateSelector == 1 ? 24000 : 48000);
+    SERESULT result = CreatePool();
+    if (result != SE_Success)
+        return result;
+    StartDeviceChangeDetection();
+    if (!state.output)
     {
-        g_lastTick = now;
-        return 1;
+        result = CreateInitialOutput();
+        if (result != SE_Success)
+            return result;
     }
-    const SeUInt32 count = (now - g_lastTick) / g_msPerBuffer;
-    if (count != 0)
-        g_lastTick = now;
-    return count;
+    result = AllocateFinalMix();
+    if (result != SE_Success)
+        return result;
+    return state.output->Init();
 }
 
-void RenderFrame() {}
+void Term()
+{
+    State& state = Globals();
+    if (state.finalMix.data)
+        MemoryMgr::Falign(g_LEngineDefaultPoolId, state.finalMix.data);
+    state.finalMix = SeSampleBuffer{};
+    FreeCachedBuffers();
+    StopDeviceChangeDetection();
+    TermOutputs();
+    DestroyPool();
+}
+
+void StartOutput()
+{
+    if (CSeAudioOutput* output = Globals().output)
+        output->Start();
+}
+
+void RenderFrame()
+{
+    State& state = Globals();
+    CSeAudioOutput* output = state.output;
+    if (!output)
+        return;
+    if (output->HasUnderrun())
+        output->ClearUnderrun();
+
+    CSeFlushToZeroScope flushToZero;
+    state.finalMix.validFrames = 0;
+    MixPass(state.finalMix);
+    if (state.finalMix.validFrames > 0)
+        output->WriteMix(state.finalMix);
+    else
+        output->WriteSilence(FrameLength);
+}
 
 bool HasPendingPlayCommands()
 {
@@ -70,30 +169,51 @@ void ProcessPlayCommands() {}
 
 void DestroyAllBuses() {}
 
-SeUInt32 WaitTimeMs()
-{
-    return g_waitTimeMs;
-}
-
 SeUInt32 SampleRate()
 {
-    return g_sampleRate;
+    return Globals().sampleRate;
+}
+
+SeUInt32 FrameDurationMs()
+{
+    return Globals().frameDurationMs;
+}
+
+SeUInt32 WaitTimeMs()
+{
+    return Globals().waitTimeMs;
+}
+
+SeUInt32 LowPassRampLength()
+{
+    return Globals().lowPassRampLength;
 }
 
 SeUInt32 ChannelMask()
 {
-    return 3;
+    const CSeAudioOutput* output = Globals().output;
+    return output ? output->ChannelMask() : SE_CHANNEL_MASK_STEREO;
+}
+
+CSeAudioOutput* CurrentOutput()
+{
+    return Globals().output;
+}
+
+SeSampleBuffer& FinalMixBuffer()
+{
+    return Globals().finalMix;
 }
 
 SERESULT SetPanningRule(SeUInt32 rule)
 {
-    g_panningRule = rule;
+    Globals().panningRule = rule;
     return SE_Success;
 }
 
 SeUInt32 GetPanningRule()
 {
-    return g_panningRule;
+    return Globals().panningRule;
 }
 } // namespace LEngine
 } // namespace SE

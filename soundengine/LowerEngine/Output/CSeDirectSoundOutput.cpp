@@ -1,0 +1,190 @@
+#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/SeSampleBuffer.h"
+#include "Memory/SeNew.h"
+#include "Platform/ISeAudioRing.h"
+
+#include <cstring>
+
+namespace SE
+{
+namespace
+{
+constexpr SeUInt32 BytesPerChannelBuffer = 2048;
+
+SeUInt32 SpeakerMask(ISeAudioRing& ring, SeUInt32 settingsMask)
+{
+    SeUInt32 mask = settingsMask;
+    if (mask == 0)
+        mask = ring.SpeakerChannels() >= 4 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO;
+    return mask == SE_CHANNEL_MASK_5POINT1 ? mask : SE_CHANNEL_MASK_STEREO;
+}
+
+// Does the write offset lie, in circular order, between the old play cursor and the new write
+// cursor? Then the device has moved past frames not yet written.
+bool PassedWriteOffset(SeUInt32 oldPlay, SeUInt32 offset, SeUInt32 newWrite)
+{
+    return (oldPlay < offset && offset < newWrite) || (newWrite < oldPlay && oldPlay < offset) ||
+           (offset < newWrite && newWrite < oldPlay);
+}
+} // namespace
+
+CSeDirectSoundOutput::CSeDirectSoundOutput(ISeAudioRing* ring, bool ownsRing)
+    : m_ring(ring), m_ownsRing(ownsRing), m_toInt16(SeMixConversion::SelectToInt16())
+{
+}
+
+CSeDirectSoundOutput::~CSeDirectSoundOutput()
+{
+    Stop();
+    if (m_ownsRing)
+        SeDelete(g_LEngineDefaultPoolId, m_ring);
+}
+
+SERESULT CSeDirectSoundOutput::Open(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
+{
+    m_channelMask = SpeakerMask(*m_ring, settings.channelMask);
+    SERESULT result = SetFormat(settings, sampleRate);
+    if (result != SE_Success && m_channelMask != SE_CHANNEL_MASK_STEREO)
+    {
+        m_channelMask = SE_CHANNEL_MASK_STEREO;
+        result = SetFormat(settings, sampleRate);
+    }
+    m_ready = result == SE_Success;
+    return result;
+}
+
+SERESULT CSeDirectSoundOutput::SetFormat(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
+{
+    for (;;)
+    {
+        const SeUInt32 channels = SeChannelCount(m_channelMask);
+        FreeRing();
+        m_bufferBytes = channels * settings.refillCount * BytesPerChannelBuffer;
+        m_memory = static_cast<SeUInt8*>(MemoryMgr::Malign(g_LEngineDefaultPoolId, m_bufferBytes, 16));
+        if (!m_memory)
+            return SE_InsufficientMemory;
+        std::memset(m_memory, 0, m_bufferBytes);
+        if (m_ring->Open(sampleRate, channels, m_memory, m_bufferBytes) == SE_Success)
+        {
+            m_opened = true;
+            return SE_Success;
+        }
+        FreeRing();
+        if (m_channelMask == SE_CHANNEL_MASK_STEREO)
+            return SE_FormatNotSupported;
+        m_channelMask = SE_CHANNEL_MASK_STEREO;
+    }
+}
+
+SERESULT CSeDirectSoundOutput::Init()
+{
+    if (!m_opened || (m_channelMask != SE_CHANNEL_MASK_STEREO && m_channelMask != SE_CHANNEL_MASK_5POINT1))
+        return SE_Fail;
+    m_blockAlign = static_cast<SeUInt16>(2 * SeChannelCount(m_channelMask));
+    std::memset(m_memory, 0, m_bufferBytes);
+    m_writeOffset = 0;
+    m_playCursor = m_writeCursor = 0;
+    m_underrun = false;
+    return SE_Success;
+}
+
+SERESULT CSeDirectSoundOutput::Start()
+{
+    return m_opened ? m_ring->Play() : SE_Fail;
+}
+
+void CSeDirectSoundOutput::Stop()
+{
+    FreeRing();
+}
+
+void CSeDirectSoundOutput::FreeRing()
+{
+    if (m_opened)
+    {
+        m_ring->Close();
+        m_opened = false;
+    }
+    if (m_memory)
+    {
+        MemoryMgr::Falign(g_LEngineDefaultPoolId, m_memory);
+        m_memory = nullptr;
+    }
+}
+
+SERESULT CSeDirectSoundOutput::FreeBufferCount(SeUInt32& count)
+{
+    SeUInt32 play = 0;
+    SeUInt32 write = 0;
+    if (!m_opened || !m_ring->GetCurrentPosition(play, write))
+        return SE_Fail;
+
+    SeUInt32 freeBytes = m_bufferBytes;
+    if (play != 0 || write != 0)
+    {
+        if (PassedWriteOffset(m_playCursor, m_writeOffset, write))
+        {
+            m_underrun = true;
+            // Writing on at the old offset would land behind the device: start again where it may
+            // be written.
+            m_writeOffset = write - write % m_blockAlign;
+        }
+        const SeInt64 distance = static_cast<SeInt64>(play) - m_writeOffset;
+        freeBytes = static_cast<SeUInt32>(distance < 0 ? distance + m_bufferBytes : distance);
+    }
+    m_playCursor = play;
+    m_writeCursor = write;
+    m_framesWritable = freeBytes / m_blockAlign;
+    count = m_framesWritable / LEngine::FrameLength;
+    return SE_Success;
+}
+
+SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
+{
+    if (!m_opened)
+        return SE_Fail;
+    if (mix.validFrames == 0)
+        return SE_Success;
+
+    const SeUInt32 channels = SeChannelCount(m_channelMask);
+    const SeUInt32 bytes = channels * BytesPerChannelBuffer;
+    // After a resync the offset need not be buffer-aligned: a block that would pass the ring's end
+    // is converted aside and copied in two runs.
+    const bool wraps = m_writeOffset + bytes > m_bufferBytes;
+    SeInt16 aside[LEngine::FrameLength * 6];
+    SeInt16* out = wraps ? aside : reinterpret_cast<SeInt16*>(m_memory + m_writeOffset);
+    SeReal32* in = static_cast<SeReal32*>(mix.data);
+    const SeUInt32 frames = LEngine::FrameLength;
+    if (mix.channelMask == m_channelMask)
+        m_toInt16(in, out, frames * channels);
+    else if (mix.channelMask == SE_CHANNEL_MASK_STEREO)
+        SeMixConversion::StereoTo51(in, out, frames);
+    else
+        SeMixConversion::FiveOneToStereo(in, out, frames);
+    if (wraps)
+    {
+        const SeUInt32 first = m_bufferBytes - m_writeOffset;
+        std::memcpy(m_memory + m_writeOffset, aside, first);
+        std::memcpy(m_memory, reinterpret_cast<SeUInt8*>(aside) + first, bytes - first);
+    }
+    m_writeOffset = (m_writeOffset + bytes) % m_bufferBytes;
+    return SE_Success;
+}
+
+SERESULT CSeDirectSoundOutput::WriteSilence(SeUInt32 frames)
+{
+    if (!m_opened)
+        return SE_Fail;
+    SeUInt32 bytes = frames * m_blockAlign;
+    while (bytes > 0)
+    {
+        const SeUInt32 run = bytes < m_bufferBytes - m_writeOffset ? bytes : m_bufferBytes - m_writeOffset;
+        std::memset(m_memory + m_writeOffset, 0, run);
+        m_writeOffset = (m_writeOffset + run) % m_bufferBytes;
+        bytes -= run;
+    }
+    return SE_Success;
+}
+} // namespace SE

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "LowerEngine/Output/CSeAudioOutput.h"
+
+namespace SE
+{
+// Plays nothing: asks for frames at the pace of the system clock so that the engine runs on
+// while no device works.
+class CSeNullOutput : public CSeAudioOutput
+{
+public:
+    explicit CSeNullOutput(SeUInt32 sampleRate);
+
+    SERESULT Init() override { return SE_Success; }
+    SERESULT Start() override { return SE_Success; }
+    void Stop() override {}
+    SERESULT FreeBufferCount(SeUInt32& count) override;
+    SERESULT WriteMix(SeSampleBuffer&) override { return SE_Success; }
+    SERESULT WriteSilence(SeUInt32) override { return SE_Success; }
+
+    // Tests: the clock reading of the last served query.
+    void SetLastTick(SeUInt32 tick) { m_lastTick = tick; }
+    SeUInt32 MsPerBuffer() const { return m_msPerBuffer; }
+
+private:
+    SeUInt32 m_lastTick;
+    SeUInt32 m_msPerBuffer;
+    SeUInt16 m_blockAlign = 4;
+};
+} // namespace SE

@@ -1,0 +1,220 @@
+#include "Platform/SeAudioDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace SE
+{
+namespace
+{
+constexpr Uint16 DevicePeriodFrames = 512;
+
+// Open devices and the output names known at the last open, shared with SDL's threads.
+struct WatchState
+{
+    std::mutex lock;
+    std::set<CSeAudioDevice*> devices;
+    std::set<std::string> knownOutputs;
+    void (*onChange)() = nullptr;
+    bool started = false;
+};
+
+WatchState& Watch()
+{
+    static WatchState state;
+    return state;
+}
+
+void RememberOutputs()
+{
+    std::set<std::string> names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 0))
+            names.insert(name);
+    std::lock_guard<std::mutex> guard(Watch().lock);
+    Watch().knownOutputs = std::move(names);
+}
+
+int OnEvent(void*, SDL_Event* event)
+{
+    if (event->type != SDL_AUDIODEVICEADDED && event->type != SDL_AUDIODEVICEREMOVED)
+        return 0;
+    if (event->adevice.iscapture)
+        return 0;
+    if (event->type == SDL_AUDIODEVICEADDED)
+    {
+        const char* name = SDL_GetAudioDeviceName(static_cast<int>(event->adevice.which), 0);
+        void (*onChange)() = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(Watch().lock);
+            if (name && Watch().knownOutputs.insert(name).second)
+                onChange = Watch().onChange;
+        }
+        if (onChange)
+            onChange();
+        return 0;
+    }
+    std::lock_guard<std::mutex> guard(Watch().lock);
+    for (CSeAudioDevice* device : Watch().devices)
+        if (device->DeviceId() == event->adevice.which)
+            device->MarkRemoved();
+    return 0;
+}
+
+bool StartSubsystem()
+{
+    return SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_AUDIO) == 0;
+}
+
+void StopSubsystem()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+}
+} // namespace
+
+bool CSeAudioDevice::DevicesAllowed()
+{
+    return !std::getenv("LF_TEST") || std::getenv("SDL_AUDIODRIVER");
+}
+
+CSeAudioDevice::~CSeAudioDevice()
+{
+    Close();
+}
+
+SeUInt32 CSeAudioDevice::SpeakerChannels()
+{
+    if (!DevicesAllowed() || !StartSubsystem())
+        return 0;
+    SDL_AudioSpec spec{};
+    char* name = nullptr;
+    const SeUInt32 channels = SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 ? spec.channels : 0;
+    SDL_free(name);
+    StopSubsystem();
+    return channels;
+}
+
+SERESULT CSeAudioDevice::Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory, SeUInt32 bytes)
+{
+    Close();
+    if (!DevicesAllowed() || !StartSubsystem())
+        return SE_Fail;
+    m_subsystemStarted = true;
+
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = DevicePeriodFrames;
+    want.callback = &CSeAudioDevice::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    m_memory = memory;
+    m_bytes = bytes;
+    m_playCursor.store(0);
+    m_removed.store(false);
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    // A device that would mix 5.1 down (or up) by itself is a refusal: the caller retries stereo.
+    if (m_device == 0 || have.channels != channels)
+    {
+        Close();
+        return SE_Fail;
+    }
+    m_periodBytes = std::min<SeUInt32>(have.samples * 2u * channels, bytes);
+    RememberOutputs();
+    std::lock_guard<std::mutex> guard(Watch().lock);
+    Watch().devices.insert(this);
+    return SE_Success;
+}
+
+SERESULT CSeAudioDevice::Play()
+{
+    if (m_device == 0)
+        return SE_Fail;
+    SDL_PauseAudioDevice(m_device, 0);
+    return SE_Success;
+}
+
+void CSeAudioDevice::Close()
+{
+    if (m_device != 0)
+    {
+        {
+            std::lock_guard<std::mutex> guard(Watch().lock);
+            Watch().devices.erase(this);
+        }
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
+    if (m_subsystemStarted)
+    {
+        StopSubsystem();
+        m_subsystemStarted = false;
+    }
+    m_memory = nullptr;
+}
+
+bool CSeAudioDevice::GetCurrentPosition(SeUInt32& play, SeUInt32& write)
+{
+    if (m_device == 0 || m_removed.load(std::memory_order_relaxed) ||
+        SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED)
+        return false;
+    play = m_playCursor.load(std::memory_order_acquire);
+    write = (play + m_periodBytes) % m_bytes;
+    return true;
+}
+
+void CSeAudioDevice::Callback(void* self, SeUInt8* stream, int length)
+{
+    CSeAudioDevice* device = static_cast<CSeAudioDevice*>(self);
+    SeUInt32 play = device->m_playCursor.load(std::memory_order_relaxed);
+    SeUInt32 left = static_cast<SeUInt32>(length);
+    while (left > 0)
+    {
+        const SeUInt32 run = std::min(left, device->m_bytes - play);
+        std::memcpy(stream, device->m_memory + play, run);
+        // What was played turns to silence, so a starved ring plays zeros instead of old frames.
+        std::memset(device->m_memory + play, 0, run);
+        stream += run;
+        left -= run;
+        play = (play + run) % device->m_bytes;
+    }
+    device->m_playCursor.store(play, std::memory_order_release);
+}
+
+namespace SeAudioDeviceWatch
+{
+void Start(void (*onChange)())
+{
+    if (!CSeAudioDevice::DevicesAllowed() || Watch().started || !StartSubsystem())
+        return;
+    RememberOutputs();
+    {
+        std::lock_guard<std::mutex> guard(Watch().lock);
+        Watch().onChange = onChange;
+    }
+    SDL_AddEventWatch(&OnEvent, nullptr);
+    Watch().started = true;
+}
+
+void Stop()
+{
+    if (!Watch().started)
+        return;
+    SDL_DelEventWatch(&OnEvent, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(Watch().lock);
+        Watch().onChange = nullptr;
+    }
+    StopSubsystem();
+    Watch().started = false;
+}
+} // namespace SeAudioDeviceWatch
+} // namespace SE

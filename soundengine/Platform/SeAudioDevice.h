@@ -1,0 +1,53 @@
+#pragma once
+
+// The platform's audio device (SDL2) seen as a looping ring, and the watch over device arrivals
+// and removals.
+
+#include "Platform/ISeAudioRing.h"
+
+#include <atomic>
+
+namespace SE
+{
+class CSeAudioDevice final : public ISeAudioRing
+{
+public:
+    CSeAudioDevice() = default;
+    ~CSeAudioDevice() override;
+    CSeAudioDevice(const CSeAudioDevice&) = delete;
+    CSeAudioDevice& operator=(const CSeAudioDevice&) = delete;
+
+    SeUInt32 SpeakerChannels() override;
+    SERESULT Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory, SeUInt32 bytes) override;
+    SERESULT Play() override;
+    void Close() override;
+    bool GetCurrentPosition(SeUInt32& play, SeUInt32& write) override;
+
+    // Devices may be opened: not under tests unless a driver is named (SDL_AUDIODRIVER), so
+    // that no test ever needs a sound card.
+    static bool DevicesAllowed();
+
+    // Called by the watch, from SDL's threads.
+    void MarkRemoved() { m_removed.store(true, std::memory_order_relaxed); }
+    SeUInt32 DeviceId() const { return m_device; }
+
+private:
+    static void Callback(void* self, SeUInt8* stream, int length);
+
+    SeUInt32 m_device = 0;
+    bool m_subsystemStarted = false;
+    SeUInt8* m_memory = nullptr;
+    SeUInt32 m_bytes = 0;
+    SeUInt32 m_periodBytes = 0;
+    std::atomic<SeUInt32> m_playCursor{0};  // written by SDL's audio thread, read by ours
+    std::atomic<bool> m_removed{false};
+};
+
+namespace SeAudioDeviceWatch
+{
+// Calls onChange (from any thread) when an output device that was not there when the last device
+// opened arrives, or when the open device is removed.
+void Start(void (*onChange)());
+void Stop();
+} // namespace SeAudioDeviceWatch
+} // namespace SE

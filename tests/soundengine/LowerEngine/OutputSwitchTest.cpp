@@ -1,0 +1,131 @@
+// Replacing a failed output with the null output, the retries of the real one, device changes, and
+// the null output's clock.
+#include "LowerEngineTestSupport.h"
+
+#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeNullOutput.h"
+#include "Platform/SeClock.h"
+
+#include <atomic>
+#include <mutex>
+
+using namespace SE;
+
+namespace {
+// What the next device opens do, and at which retry counter they were tried.
+std::atomic<bool> g_deviceOpens{true};
+std::mutex g_attemptsLock;
+std::vector<SeUInt32> g_attempts;
+
+CSeAudioOutput* MakeRingOutput(const SePlatformInitSettings& settings)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_attemptsLock);
+        g_attempts.push_back(LEngine::OutputRetryCounter());
+    }
+    FakeRing* ring = SeNew<FakeRing>(g_LEngineDefaultPoolId);
+    if (!g_deviceOpens)
+        ring->refusedChannels = {2, 6};
+    auto* output = SeNew<CSeDirectSoundOutput>(g_LEngineDefaultPoolId, ring, true);
+    if (output->Open(settings, LEngine::SampleRate()) != SE_Success) {
+        LEngine::DestroyOutput(output);
+        return nullptr;
+    }
+    return output;
+}
+
+FakeRing* CurrentRing()
+{
+    return static_cast<FakeRing*>(LEngine::CurrentOutput()->DeviceInterface());
+}
+
+class OutputSwitchTest : public LowerEngineTest {
+protected:
+    void SetUp() override
+    {
+        LowerEngineTest::SetUp();
+        g_deviceOpens = true;
+        ASSERT_EQ(Start(&MakeRingOutput), SE_Success);
+        ASSERT_NE(CurrentRing(), nullptr);
+        LEngine::StartOutput();
+        std::lock_guard<std::mutex> guard(g_attemptsLock);
+        g_attempts.clear();
+    }
+    // One wake-up, letting a retry it started finish before the next.
+    static SeUInt32 WakeUp()
+    {
+        const SeUInt32 count = LEngine::GetNumBuffersToRender();
+        LEngine::WaitForOutputRetry();
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(OutputSwitchTest, FailedDeviceRunsOnTheNullOutputAndIsRetriedTenTimes)
+{
+    CurrentRing()->present = false;
+    g_deviceOpens = false;
+    EXPECT_EQ(WakeUp(), 0u);  // a failed query wrote no count
+    EXPECT_EQ(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
+    for (int i = 0; i < 250; ++i)
+        WakeUp();
+    const std::vector<SeUInt32> expected{180, 160, 140, 120, 100, 80, 60, 40, 20, 0};
+    EXPECT_EQ(g_attempts, expected);
+    EXPECT_EQ(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
+
+    // Only a device change starts a new series; this time the device opens at the first try.
+    g_deviceOpens = true;
+    LEngine::SignalDeviceChange();
+    WakeUp();
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
+    for (int i = 0; i < 21 && LEngine::CurrentOutput()->DeviceInterface() == nullptr; ++i)
+        WakeUp();
+    ASSERT_NE(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 0u);
+    EXPECT_EQ(g_attempts.size(), 11u);
+}
+
+TEST_F(OutputSwitchTest, DeviceChangeKeepsTheOldOutputsCountForThatWakeUp)
+{
+    FakeRing* ring = CurrentRing();
+    ring->play = 8192;
+    ring->write = 10240;
+    LEngine::SignalDeviceChange();
+    EXPECT_EQ(WakeUp(), 2u);
+    EXPECT_EQ(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
+    // A working device comes back at the first retry, 20 wake-ups later.
+    for (int i = 0; i < 20; ++i)
+        WakeUp();
+    EXPECT_EQ(g_attempts, std::vector<SeUInt32>{180});
+    WakeUp();
+    EXPECT_NE(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
+}
+
+TEST_F(OutputSwitchTest, TermWaitsForARetryInFlight)
+{
+    CurrentRing()->present = false;
+    LEngine::GetNumBuffersToRender();
+    for (int i = 0; i < 20; ++i)
+        LEngine::GetNumBuffersToRender();  // the last one starts a retry and does not wait for it
+    LEngine::Term();
+    EXPECT_EQ(LEngine::CurrentOutput(), nullptr);
+}
+
+TEST(NullOutput, CountsWholeBuffersByTheClockAndForgetsTheRemainder)
+{
+    CSeNullOutput output(48000);
+    EXPECT_EQ(output.MsPerBuffer(), 21u);
+    EXPECT_EQ(CSeNullOutput(24000).MsPerBuffer(), 42u);
+    SeUInt32 count = 9;
+    output.SetLastTick(Clock::TickCount() - 25);
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 0u);  // the 4 ms beyond the buffer were dropped
+    // A clock that went backwards (wrapped) serves one buffer.
+    output.SetLastTick(Clock::TickCount() + 1000);
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 1u);
+}
