@@ -1,6 +1,6 @@
 #include "Containers/Array.h"
 #include "Containers/Range.h"
-#include "Containers/ReportError.h"
+#include "Shared/ReportError.h"
 
 #include <cctype>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

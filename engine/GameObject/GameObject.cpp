@@ -1,6 +1,5 @@
 #include "GameObject/GameObject.h"
 
-#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectPrototype.h"
@@ -11,6 +10,7 @@
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ReloadableMembers.h"
+#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

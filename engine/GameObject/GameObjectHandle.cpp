@@ -1,6 +1,6 @@
 #include "GameObject/GameObjectHandle.h"
 
-#include "Containers/ReportError.h"
+#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

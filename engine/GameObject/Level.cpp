@@ -1,6 +1,5 @@
 #include "GameObject/Level.h"
 
-#include "Containers/ReportError.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "GameObject/GameObject.h"
@@ -8,6 +7,7 @@
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceManager.h"
 #include "Serialization/JSONOutput.h"
+#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -6,7 +6,7 @@
 // callables they install, never by overriding. Main thread only.
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Meta/MetaOf.h"
-#include "Meta/VariantFunction.h"
+#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -1,13 +1,13 @@
 #include "Graphics/Mesh.h"
 
 #include "Containers/Allocation.h"
-#include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/ObjReader.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/VectorMetaArray.h"
 #include "Resource/ResourceRegistration.h"
+#include "Shared/ReportError.h"
 
 #include <algorithm>
 #include <cmath>

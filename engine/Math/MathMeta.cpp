@@ -8,7 +8,7 @@
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaSpecialProperty.h"
-#include "Meta/VariantFunction.h"
+#include "Shared/VariantFunction.h"
 
 #include <type_traits>
 

@@ -4,8 +4,8 @@
 // nested positional group.
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaSpecialSerialize.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Serializer.h"
+#include "Serialization/Serializer.h"
+#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 

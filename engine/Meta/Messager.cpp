@@ -1,9 +1,9 @@
 #include "Meta/Messager.h"
 
-#include "Containers/ReportError.h"
 #include "Meta/ConnectionTable.h"
 #include "Meta/Object.h"
-#include "Meta/Variant.h"
+#include "Shared/ReportError.h"
+#include "Shared/Variant.h"
 
 namespace Orlavane {
 

@@ -1,6 +1,5 @@
 // The registrations of the text types: String, StringRange, StringBuilder and the array of
 // Strings.
-#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
@@ -8,6 +7,7 @@
 #include "Meta/MetaSpecialProperty.h"
 #include "Meta/StringRangeToNumber.h"
 #include "Meta/VectorMetaArray.h"
+#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

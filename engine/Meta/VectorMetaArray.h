@@ -3,7 +3,7 @@
 #include "Containers/Array.h"
 #include "Meta/MetaArray.h"
 #include "Meta/MetaNotPOD.h"
-#include "Meta/RefVariant.h"
+#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 

@@ -2,8 +2,8 @@
 
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Shared/RefVariant.h"
+#include "Shared/Variant.h"
 
 namespace Orlavane {
 

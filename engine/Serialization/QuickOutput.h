@@ -1,6 +1,6 @@
 #pragma once
 // Writes the one-line value form: ( 1, ( 2, 3 ) ).
-#include "Meta/Serializer.h"
+#include "Serialization/Serializer.h"
 
 namespace Orlavane {
 

@@ -1,6 +1,6 @@
 #include "Shared/OutputHandlerVS.h"
 
-#include "Containers/Helpers.h"
+#include "Shared/Helpers.h"
 
 #include <cstdio>
 

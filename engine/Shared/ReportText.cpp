@@ -1,6 +1,6 @@
 #include "Shared/ReportText.h"
 
-#include "Containers/StringBuilder.h"
+#include "Shared/StringBuilder.h"
 
 #include <cstdio>
 

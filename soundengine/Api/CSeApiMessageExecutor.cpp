@@ -7,6 +7,8 @@
 #include "Events/CSeEventObject.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExternalSourceArray.h"
+#include "Hierarchy/Actions/CSePlaybackControlAction.h"
+#include "Hierarchy/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
@@ -168,7 +170,10 @@ void SetOutputBusVolume(const SeApiMsgSetGameObjectOutputBusVolume& message)
     g_pRegistryMgr->SetOutputBusVolume(message.gameObj, message.volume);
 }
 
-void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes&) {}                   // Seam: environment curves
+void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes& message)
+{
+    CSeAuxBusNode::SetSpeakerVolumes(message.auxBusId, message.volumes);
+}
 void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& message)
 {
     g_pRegistryMgr->SetObstructionOcclusion(message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
@@ -181,9 +186,15 @@ void StopAll(const SeApiMsgStopAll& message)
     CSeRegisteredObj* gameObj;
     if (!LookUpObject(message.gameObj, gameObj))
         return;
-    // Seam: a transient stop action of scope "all" or "one object" also stops the playing
-    // instances once the action kinds exist; its event manager step is this one.
-    g_pEventMgr->StopDelayedActions(nullptr, gameObj, SE_INVALID_PLAYING_ID);
+    // A stop of every node, run at once: for all game objects or for the one given.
+    CSeStopAction* action = SeNew<CSeStopAction>(g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(gameObj ? 0x0105 : 0x0104));
+    if (action)
+    {
+        CSeDelayedAction delayed(gameObj);
+        delayed.m_pAction = action;
+        action->Execute(delayed);
+        action->Release();
+    }
     ReleaseObject(gameObj);
 }
 
@@ -194,7 +205,11 @@ void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion 
 void StopPlayingID(const SeApiMsgStopPlayingID& message)
 {
     g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);
-    // Seam: the master bus stops the playing id's instances here once buses exist.
+    if (CSeBusNode* master = CSeBusNode::GetMasterBus())
+    {
+        master->StopNode(nullptr, message.playingId, message.duration, static_cast<SeCurveInterpolation>(message.curve));
+        master->Release();
+    }
 }
 
 void EventAction(const SeApiMsgEventAction& message)
@@ -218,7 +233,7 @@ void EventAction(const SeApiMsgEventAction& message)
                 continue;
             }
             // A play whose target is not loaded has nothing of its own to act on.
-            CSeIndexedObject* node = action->GetTargetNode();
+            CSeHierarchyNode* node = action->GetTargetNode();
             if (!node)
                 continue;
             switch (message.actionKind)
@@ -229,7 +244,17 @@ void EventAction(const SeApiMsgEventAction& message)
             case SeActionOnEvent_Break: g_pEventMgr->BreakDelayedActions(node, gameObj, playingId); break;
             default: break;
             }
-            // Seam: the node's ApplyAction acts on its playing instances here once nodes exist.
+            if (message.actionKind <= SeActionOnEvent_Break)
+            {
+                SeNodeActionParams params;
+                params.kind = static_cast<SeNodeActionKind>(message.actionKind);
+                params.gameObj = gameObj;
+                params.playingId = playingId;
+                params.transitionTime = message.duration;
+                params.curve = static_cast<SeCurveInterpolation>(message.curve);
+                params.breakNode = node;
+                node->ApplyAction(params);
+            }
             node->Release();
         }
         ReleaseObject(gameObj);
@@ -257,10 +282,19 @@ void Seek(const SeApiMsgSeek& message)
         {
             if (action->ActionType() != SeActionType_Play || action->TargetIsBus())
                 continue;
-            // Seam: the target node's ApplyAction seeks its playing instances here once nodes
-            // exist; delayed actions are not sought.
-            if (CSeIndexedObject* node = action->GetTargetNode())
+            // Delayed actions are not sought: a play that has not run starts from its beginning.
+            if (CSeHierarchyNode* node = action->GetTargetNode())
+            {
+                SeNodeActionParams params;
+                params.kind = SeNodeAction_Seek;
+                params.gameObj = gameObj;
+                params.curve = SeCurveInterpolation_Linear;
+                params.seekValue = message.isFraction ? message.positionFraction : static_cast<SeReal32>(message.positionMs);
+                params.seekFlags = static_cast<SeUInt8>((message.isFraction ? SeNodeActionParams::SeekFlag_Percent : 0) |
+                                                        (message.snapToNearestMarker ? SeNodeActionParams::SeekFlag_Snap : 0));
+                node->ApplyAction(params);
                 node->Release();
+            }
         }
         ReleaseObject(gameObj);
     }
@@ -268,7 +302,17 @@ void Seek(const SeApiMsgSeek& message)
 }
 
 void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: plug-in registry and sound nodes
-void SetEffect(const SeApiMsgSetEffect&) {}                     // Seam: hierarchy nodes
+void SetEffect(const SeApiMsgSetEffect& message)
+{
+    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(message.nodeId, message.nodeIsBus != 0));
+    if (!node)
+        return;
+    if (message.effectId == SE_INVALID_UNIQUE_ID)
+        node->ClearEffect(message.slot);
+    else
+        node->SetEffect(message.slot, message.effectId, true);
+    node->Release();
+}
 
 void KillBank(const SeApiMsgKillBank& message)
 {

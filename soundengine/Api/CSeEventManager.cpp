@@ -6,6 +6,7 @@
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/LEngineCommands.h"
 #include "Objects/CSePathMgr.h"
 #include "Platform/SeRandom.h"
 #include "Sync/CSeTransitionMgr.h"
@@ -179,6 +180,7 @@ void CSeEventManager::Perform()
         if (g_pPathMgr)
             g_pPathMgr->ProcessPaths(nextFrame);
         CSeVoiceManager::ApplyInstanceLimits();
+        LEngine::PerformCommands();
         LEngine::RenderFrame();
         CSeVoiceManager::ProcessDeferredCommands();
 

@@ -2,11 +2,13 @@
 // dropping them.
 
 #include "Api/CSeEventManager.h"
+#include "Base/CSeObjectIndex.h"
 #include "Base/SoundEngineState.h"
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExceptionList.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeHierarchyNode.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 
@@ -14,16 +16,31 @@ namespace SE
 {
 namespace
 {
-// The node, or one on its parent and bus chains, is the one looked for. Seam: the parent and bus
-// chains join once hierarchy nodes know them; until then only the node itself matches.
-bool IsOnChains(CSeIndexedObject* target, CSeIndexedObject* node)
+// The node, or one on its parent and bus chains, is the one looked for.
+bool IsOnChains(CSeHierarchyNode* target, CSeIndexedObject* node)
 {
-    return target == node;
+    return target->HasAncestor(static_cast<CSeHierarchyNode*>(node));
 }
 
+// The target, or a node on its chains, is in the list with the same is-bus flag.
 bool IsExcepted(const CSeEventAction& action, const SeExceptionList& exceptions)
 {
-    return exceptions.Contains(action.TargetID(), action.TargetIsBus());
+    if (exceptions.Contains(action.TargetID(), action.TargetIsBus()))
+        return true;
+    CSeHierarchyNode* target = action.GetTargetNode();
+    if (!target)
+        return false;
+    bool excepted = false;
+    for (SeUInt32 i = 0; i < exceptions.count && !excepted; ++i)
+    {
+        auto* listed = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(exceptions.entries[i].id, exceptions.entries[i].isBus != 0));
+        if (!listed)
+            continue;
+        excepted = target->HasAncestor(listed);
+        listed->Release();
+    }
+    target->Release();
+    return excepted;
 }
 } // namespace
 
@@ -62,7 +79,7 @@ struct CSeEventManager::Match
         {
             if (!node)
                 return false;
-            CSeIndexedObject* target = action.GetTargetNode();
+            CSeHierarchyNode* target = action.GetTargetNode();
             if (!target)
                 return false;
             const bool onChains = IsOnChains(target, node);

@@ -8,11 +8,12 @@
 #include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/CSeSourcePositionTable.h"
+#include "Hierarchy/CSeHierarchyItemLoader.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
-#include "Objects/CSeEnvCurveMgr.h"
+#include "Sync/CSeEnvCurveMgr.h"
 #include "Objects/CSeGlobalLimits.h"
 #include "Objects/CSePathMgr.h"
 #include "Objects/CSeRegistryMgr.h"
@@ -107,6 +108,7 @@ SERESULT CreateManagers()
     // The initialisation bank's state groups, switch mappings and defaults go to the managers.
     if (result == SE_Success)
         g_pBankMgr->SetSettingsSink(&CSeGameSyncSettings::Get());
+    CSeHierarchyItemLoader::Install();
     return result;
 }
 

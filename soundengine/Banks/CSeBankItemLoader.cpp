@@ -9,6 +9,8 @@
 #include "Events/CSeEventObject.h"
 #include "Sync/CSeStatePropertySet.h"
 
+#include <atomic>
+
 namespace SE
 {
 namespace
@@ -33,6 +35,9 @@ private:
     uint32_t m_size;
 };
 
+// The installed loaders, by item type.
+std::atomic<SeHircItemLoader> g_loaders[256];
+
 // Lists an object in the bank, which takes over its reference.
 void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
 {
@@ -41,8 +46,17 @@ void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
 }
 }
 
+void CSeBankItemLoader::SetLoader(uint8_t type, SeHircItemLoader loader)
+{
+    g_loaders[type].store(loader);
+}
+
 SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
 {
+    if (SeHircItemLoader loader = g_loaders[header.type].load()) {
+        ItemBody body(reader, header.size);
+        return body.Data() ? loader(body.Data(), body.Size(), bank) : SE_Fail;
+    }
     switch (header.type) {
     case SeHircType_State:
         return LoadState(header, reader, bank);

@@ -1,8 +1,9 @@
 #pragma once
-// Hands each hierarchy item to the loader of its type. Item types whose classes do not exist yet
-// have a loader that skips the body; types without a loader go to the hierarchy-item hook when one
-// is installed (it gets the SeBankItemHeader and reads the body itself through the bank manager's
-// reader), else they are skipped too.
+// Hands each hierarchy item to the loader of its type. States and events load here; the sound
+// hierarchy installs the loaders of its own items (SetLoader). Item types whose classes do not
+// exist yet have a loader that skips the body; types without a loader go to the hierarchy-item
+// hook when one is installed (it gets the SeBankItemHeader and reads the body itself through the
+// bank manager's reader), else they are skipped too.
 #include "Banks/SeBankFormat.h"
 
 namespace SE
@@ -10,9 +11,15 @@ namespace SE
 class CSeBankFileReader;
 class CSeLoadedBank;
 
+// Loads one item from its whole body (the object id first) and lists the object in the bank.
+using SeHircItemLoader = SERESULT (*)(const uint8_t* body, uint32_t size, CSeLoadedBank& bank);
+
 class CSeBankItemLoader
 {
 public:
+    // The loader of an item type; null gives the type back to the default handling.
+    static void SetLoader(uint8_t type, SeHircItemLoader loader);
+
     // The item's body is next in the reader; consumes exactly header.size bytes unless it fails.
     static SERESULT Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
 

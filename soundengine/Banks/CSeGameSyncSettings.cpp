@@ -1,6 +1,7 @@
 #include "Banks/CSeGameSyncSettings.h"
 
 #include "Base/SeGlobalLock.h"
+#include "Sync/CSeEnvCurveMgr.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
 
@@ -41,9 +42,11 @@ SERESULT CSeGameSyncSettings::SetGameParameterDefault(SeRtpcID gameParameter, fl
     return g_pRTPCMgr ? g_pRTPCMgr->SetDefaultValue(gameParameter, value) : SE_Fail;
 }
 
-SERESULT CSeGameSyncSettings::SetEnvironmentCurve(uint32_t, uint32_t, bool, uint8_t, const SeGraphPoint*, uint32_t)
+SERESULT CSeGameSyncSettings::SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling,
+                                                  const SeGraphPoint* points, uint32_t count)
 {
-    // Seam: the obstruction and occlusion curves' manager takes these when it exists.
-    return SE_Success;
+    // The audio thread reads the curves while it renders: they change only between its passes.
+    CSeAutoLock<CSeLock> global(SeGlobalLock());
+    return g_pEnvCurveMgr ? g_pEnvCurveMgr->SetCurve(kind, target, enabled, points, count, scaling) : SE_Fail;
 }
 } // namespace SE

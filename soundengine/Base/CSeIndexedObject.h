@@ -5,6 +5,7 @@
 namespace SE
 {
 class CSeIndexTable;
+class CSeRegisteredObj;
 
 // A reference-counted object found by its 32-bit id in one table of the object index. Each kind's
 // AddRef and Release take its own table's lock; the last Release removes the object from its
@@ -20,6 +21,8 @@ public:
     virtual int32_t AddRef() = 0;
     virtual int32_t Release() = 0;
     virtual uint32_t GetClassKind() const { return 0; }
+    // A game object goes away: what the object keeps for it goes too (hierarchy nodes' modifiers).
+    virtual void ClearGameObjectModifiers(CSeRegisteredObj* /*gameObj*/) {}
 
     SeUniqueID ID() const { return m_key; }
     int32_t RefCount() const { return m_refCount; }

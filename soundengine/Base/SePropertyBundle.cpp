@@ -44,6 +44,37 @@ SERESULT SePropertyBundle::ReadFromBank(CSeBankView& view)
     return SE_Success;
 }
 
+SERESULT SePropertyBundle::SetRaw(uint8_t id, uint32_t value)
+{
+    const uint32_t count = Count();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (IdAt(i) == id)
+        {
+            std::memcpy(m_pProps + ValuesOffset(count) + 4 * i, &value, sizeof(value));
+            return SE_Success;
+        }
+    }
+    if (count == 255)
+        return SE_InsufficientMemory;
+    const uint32_t grownOffset = ValuesOffset(count + 1);
+    auto* grown = static_cast<uint8_t*>(MemoryMgr::Malloc(g_DefaultPoolId, grownOffset + 4u * (count + 1)));
+    if (!grown)
+        return SE_InsufficientMemory;
+    std::memset(grown, 0, grownOffset);
+    grown[0] = static_cast<uint8_t>(count + 1);
+    if (count != 0)
+    {
+        std::memcpy(grown + 1, m_pProps + 1, count);
+        std::memcpy(grown + grownOffset, m_pProps + ValuesOffset(count), 4u * count);
+    }
+    grown[1 + count] = id;
+    std::memcpy(grown + grownOffset + 4u * count, &value, sizeof(value));
+    Free();
+    m_pProps = grown;
+    return SE_Success;
+}
+
 uint32_t SePropertyBundle::RawValueAt(uint32_t index) const
 {
     uint32_t value;

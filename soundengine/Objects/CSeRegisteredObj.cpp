@@ -30,7 +30,7 @@ CSeRegisteredObj::~CSeRegisteredObj()
             break;
         if (CSeIndexedObject* node = g_pIndex->GetNodeByKeyAndAddRef(item->value))
         {
-            // Seam: the hierarchy node drops this object's per-object values here.
+            node->ClearGameObjectModifiers(this);
             node->Release();
         }
     }

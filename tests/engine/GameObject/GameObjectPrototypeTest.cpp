@@ -1,6 +1,5 @@
 #include "ObjectTestSupport.h"
 
-#include "Containers/StringBuilder.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
 #include "Meta/MetaNotPOD.h"
@@ -12,6 +11,7 @@
 #include "Serialization/JSONOutput.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
+#include "Shared/StringBuilder.h"
 
 #include <gtest/gtest.h>
 

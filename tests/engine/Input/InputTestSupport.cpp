@@ -1,7 +1,7 @@
 #include "InputTestSupport.h"
 
 #include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -2,7 +2,7 @@
 
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -12,6 +12,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSeEventObject.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "Hierarchy/CSeBranchNode.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeRegisteredObj.h"
@@ -88,14 +89,6 @@ private:
     static inline std::vector<ActionRun> s_runs;
 };
 
-// A loaded node (as the node table holds them) for play actions to target.
-class TestNode : public SE::CSeIndexedObject
-{
-public:
-    explicit TestNode(SE::SeUniqueID id) : CSeIndexedObject(id) {}
-    int32_t AddRef() override { return AddRefIn(SE::g_pIndex->Table(SE::SeIndexType_Node)); }
-    int32_t Release() override { return ReleaseIn(SE::g_pIndex->Table(SE::SeIndexType_Node)); }
-};
 
 // One callback the game got.
 struct CallbackCall
@@ -161,8 +154,11 @@ protected:
     }
     void TearDown() override
     {
-        for (SE::CSeIndexedObject* object : m_owned)
-            object->Release();
+        {
+            std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());
+            for (SE::CSeIndexedObject* object : m_owned)
+                object->Release();
+        }
         EngineTest::TearDown();
     }
 
@@ -188,10 +184,14 @@ protected:
         return event;
     }
 
-    TestNode* MakeNode(SE::SeUniqueID id)
+    // A loaded node for play actions to target: an actor-mixer, which plays nothing.
+    SE::CSeActorMixerNode* MakeNode(SE::SeUniqueID id)
     {
-        auto* node = SE::SeNew<TestNode>(g_DefaultPoolId, id);
-        SE::g_pIndex->Table(SE::SeIndexType_Node).Insert(node);
+        SE::CSeActorMixerNode* node;
+        {
+            std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());
+            node = SE::CSeActorMixerNode::Create(id);
+        }
         m_owned.push_back(node);
         return node;
     }

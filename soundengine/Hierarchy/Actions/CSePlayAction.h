@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Hierarchy/CSeEventAction.h"
+
+namespace SE
+{
+// Plays its target node for the post's game object, with a fade-in of its transition time.
+class CSePlayAction final : public CSeEventAction
+{
+public:
+    using CSeEventAction::CSeEventAction;
+
+    SERESULT Execute(CSeDelayedAction& delayed) override;
+    SeBankID BankId() const { return m_bankId; }
+
+protected:
+    // Curve, then the bank the target's media lives in.
+    SERESULT ReadParamsFromBank(CSeBankView& view) override;
+
+private:
+    SeBankID m_bankId = 0xFFFFFFFFu;
+};
+} // namespace SE

@@ -1,0 +1,163 @@
+#include "Hierarchy/CSeHierarchyItemLoader.h"
+
+#include "Banks/CSeBankItemLoader.h"
+#include "Banks/CSeBankManager.h"
+#include "Banks/CSeLoadedBank.h"
+#include "Base/CSeBankView.h"
+#include "Base/CSeObjectIndex.h"
+#include "Base/SeGlobalLock.h"
+#include "Hierarchy/CSeBranchNode.h"
+#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeSoundNode.h"
+
+namespace SE
+{
+namespace
+{
+// Lists an object in the bank, which takes over its reference.
+void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
+{
+    if (!bank.AppendObject(object))
+        object->Release();
+}
+
+bool Feedback()
+{
+    return g_pBankMgr && g_pBankMgr->GetFeedbackFlag();
+}
+
+// The common road of the node items: an id another bank loaded is listed again; a new one is
+// created and read under the global lock, and released when its read fails.
+template <class TNode, class Create, class Read>
+SERESULT LoadNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank, bool isBus, Create create, Read read)
+{
+    SeUniqueID id = 0;
+    if (!CSeBankView(body, size).U32(id))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, isBus))
+    {
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    TNode* node = nullptr;
+    SERESULT result;
+    {
+        CSeAutoLock<CSeLock> global(SeGlobalLock());
+        node = create(id);
+        if (!node)
+            return SE_InsufficientMemory;
+        result = read(*node);
+        if (result != SE_Success)
+            node->Release();
+    }
+    if (result == SE_Success)
+        Keep(bank, node);
+    return result;
+}
+} // namespace
+
+void CSeHierarchyItemLoader::Install()
+{
+    CSeBankItemLoader::SetLoader(SeHircType_Sound, &LoadSound);
+    CSeBankItemLoader::SetLoader(SeHircType_Action, &LoadAction);
+    CSeBankItemLoader::SetLoader(SeHircType_ActorMixer, &LoadActorMixer);
+    CSeBankItemLoader::SetLoader(SeHircType_Bus, &LoadBus);
+    CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
+}
+
+SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    SeUniqueID id = 0;
+    if (!CSeBankView(body, size).U32(id))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, false))
+    {
+        auto* node = static_cast<CSeHierarchyNode*>(existing);
+        // A sound whose first bank did not hold its source takes it from this one.
+        if (node->GetNodeKind() == SeNodeKind_Sound)
+        {
+            auto* sound = static_cast<CSeSoundNode*>(node);
+            if (!sound->Source().HasSource() || sound->Source().StorageKind() == SeStorage_None)
+            {
+                SERESULT result;
+                {
+                    CSeAutoLock<CSeLock> global(SeGlobalLock());
+                    result = sound->ReadFromBank(body, size, true, Feedback());
+                }
+                if (result != SE_Success)
+                {
+                    existing->Release();
+                    return result;
+                }
+            }
+        }
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    return LoadNode<CSeSoundNode>(body, size, bank, false, &CSeSoundNode::Create,
+                                  [&](CSeSoundNode& sound) { return sound.ReadFromBank(body, size, false, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadActorMixer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeActorMixerNode>(body, size, bank, false, &CSeActorMixerNode::Create,
+                                       [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeBusNode>(body, size, bank, true, &CSeBusNode::Create,
+                                [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeAuxBusNode>(body, size, bank, true, &CSeAuxBusNode::Create,
+                                   [&](CSeAuxBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    CSeBankView view(body, size);
+    SeUniqueID id = 0;
+    SeUInt16 type = 0;
+    if (!view.U32(id) || !view.U16(type))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_Action).GetPtrAndAddRef(id))
+    {
+        auto* action = static_cast<CSeEventAction*>(existing);
+        // A play action that never had a bank id reads this bank's body.
+        if (action->ActionType() == SeActionType_Play && !action->BankIdGiven())
+        {
+            SERESULT result;
+            {
+                CSeAutoLock<CSeLock> global(SeGlobalLock());
+                result = action->ReadFromBank(body, size);
+            }
+            if (result != SE_Success)
+            {
+                existing->Release();
+                return result;
+            }
+        }
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    CSeEventAction* action = nullptr;
+    SERESULT result;
+    {
+        CSeAutoLock<CSeLock> global(SeGlobalLock());
+        // The type makes the class before the body is read: a type without one fails the item.
+        action = CreateEventAction(type, id);
+        if (!action)
+            return SE_Fail;
+        result = action->ReadFromBank(body, size);
+        if (result != SE_Success)
+            action->Release();
+    }
+    if (result == SE_Success)
+        Keep(bank, action);
+    return result;
+}
+} // namespace SE

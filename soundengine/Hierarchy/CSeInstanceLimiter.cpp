@@ -1,0 +1,144 @@
+#include "Hierarchy/CSeInstanceLimiter.h"
+
+#include "Hierarchy/CSePlaybackInstance.h"
+#include "Hierarchy/CSeVoiceManager.h"
+
+namespace SE
+{
+CSeInstanceLimiter::~CSeInstanceLimiter()
+{
+    Term();
+}
+
+void CSeInstanceLimiter::Term()
+{
+    if (m_listed)
+        CSeVoiceManager::RemoveActiveLimiter(this);
+    m_entries.Term();
+}
+
+bool CSeInstanceLimiter::Before(const SeLimiterEntry* a, const SeLimiterEntry* b) const
+{
+    if (a->m_priority != b->m_priority)
+        return a->m_priority > b->m_priority;
+    return m_killNewest ? a->m_serial < b->m_serial : a->m_serial > b->m_serial;
+}
+
+SeUInt32 CSeInstanceLimiter::LowerBound(const SeLimiterEntry* entry) const
+{
+    SeUInt32 low = 0, high = m_entries.Length();
+    while (low < high)
+    {
+        const SeUInt32 middle = (low + high) / 2;
+        if (Before(m_entries[middle], entry))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+SERESULT CSeInstanceLimiter::Insert(SeLimiterEntry* entry, Kind kind)
+{
+    if (!m_entries.Insert(LowerBound(entry), entry))
+        return SE_Fail;
+    if (!m_listed)
+    {
+        m_kind = kind;
+        CSeVoiceManager::AddActiveLimiter(this);
+    }
+    return SE_Success;
+}
+
+SeUInt32 CSeInstanceLimiter::Find(const SeLimiterEntry* entry) const
+{
+    const SeUInt32 at = LowerBound(entry);
+    if (at < m_entries.Length() && m_entries[at] == entry)
+        return at;
+    // The key moved without the limiter: the address still finds it.
+    for (SeUInt32 i = 0; i < m_entries.Length(); ++i)
+        if (m_entries[i] == entry)
+            return i;
+    return m_entries.Length();
+}
+
+void CSeInstanceLimiter::Remove(SeLimiterEntry* entry)
+{
+    const SeUInt32 at = Find(entry);
+    if (at == m_entries.Length())
+        return;
+    m_entries.Erase(at);
+    if (m_entries.IsEmpty() && m_listed)
+        CSeVoiceManager::RemoveActiveLimiter(this);
+}
+
+void CSeInstanceLimiter::Reseat(SeUInt32 index)
+{
+    if (index >= m_entries.Length())
+        return;
+    SeLimiterEntry* entry = m_entries[index];
+    // Bubble towards its place: priorities change a little at a time, so this is often one swap.
+    while (index > 0 && Before(entry, m_entries[index - 1]))
+    {
+        m_entries[index] = m_entries[index - 1];
+        --index;
+    }
+    while (index + 1 < m_entries.Length() && Before(m_entries[index + 1], entry))
+    {
+        m_entries[index] = m_entries[index + 1];
+        ++index;
+    }
+    m_entries[index] = entry;
+}
+
+void CSeInstanceLimiter::UpdatePriority(SeReal32 priority, SeLimiterEntry* entry)
+{
+    const SeUInt32 at = Find(entry);
+    entry->m_priority = priority;
+    Reseat(at);
+}
+
+void CSeInstanceLimiter::SetKillNewest(bool killNewest)
+{
+    if (m_killNewest == killNewest)
+        return;
+    m_killNewest = killNewest;
+    Resort();
+}
+
+void CSeInstanceLimiter::Resort()
+{
+    // Insertion sort in place: the array is small and nearly sorted.
+    for (SeUInt32 i = 1; i < m_entries.Length(); ++i)
+    {
+        SeLimiterEntry* entry = m_entries[i];
+        SeUInt32 at = i;
+        for (; at > 0 && Before(entry, m_entries[at - 1]); --at)
+            m_entries[at] = m_entries[at - 1];
+        m_entries[at] = entry;
+    }
+}
+
+void CSeInstanceLimiter::Enforce()
+{
+    if (m_max == 0 || m_entries.Length() <= m_max)
+        return;
+    SeUInt32 placed = 0;
+    SeUInt32 i = 0;
+    for (; i < m_entries.Length() && placed < m_max; ++i)
+    {
+        if (static_cast<CSePlaybackInstance*>(m_entries[i])->TakesLimitPlace())
+            ++placed;
+    }
+    for (; i < m_entries.Length(); ++i)
+    {
+        auto* instance = static_cast<CSePlaybackInstance*>(m_entries[i]);
+        if (instance->IsStopping())
+            continue;
+        if (m_useVirtual)
+            instance->KillOrVirtualize(m_kind == Kind_Global);
+        else
+            instance->Kill(m_kind == Kind_Global);
+    }
+}
+} // namespace SE

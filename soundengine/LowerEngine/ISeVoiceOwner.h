@@ -1,0 +1,31 @@
+#pragma once
+// What a voice asks of, and tells, the playback instance it plays for. The lower engine sees
+// instances only through it.
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+class ISeVoiceOwner
+{
+public:
+    // The voice the lower engine keeps for the instance, null while none exists.
+    virtual void* VoiceContext() const = 0;
+    virtual void SetVoiceContext(void* voice) = 0;
+
+    // Each records the voice's state and is carried back to the instance later in the frame.
+    virtual void NotifyVoiceStarted() = 0;
+    virtual void NotifyVoiceStopped() = 0;
+    virtual void NotifyVoiceEnding(SeReal32 remainingMs) = 0;
+    virtual void NotifyVoiceDestroyed(bool failed) = 0;
+
+    virtual void CalcParametersIfNeeded() = 0;
+    virtual SeReal32 Gain() const = 0;
+    virtual bool IsStopped() const = 0;
+    virtual bool IsPaused() const = 0;
+    // The pending seek: samples, or a fraction.
+    virtual SeReal32 PendingSeek() const = 0;
+
+protected:
+    ~ISeVoiceOwner() = default;
+};
+} // namespace SE

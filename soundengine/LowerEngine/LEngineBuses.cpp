@@ -1,0 +1,59 @@
+#include "LowerEngine/LEngineBuses.h"
+
+#include "LowerEngine/ISeLEngineRecorder.h"
+
+namespace SE
+{
+namespace LEngine
+{
+namespace
+{
+// Until the bus mixers exist, the calls reach the recorder alone.
+void Record(SeLEngineBusCall call, SeUniqueID bus, SeReal32 value, SeUInt32 bits, SeUInt32 mask)
+{
+    if (ISeLEngineRecorder* recorder = Recorder())
+        recorder->OnBusCall(call, bus, value, bits, mask);
+}
+} // namespace
+
+void SetBusVolume(SeUniqueID bus, SeReal32 volume)
+{
+    Record(SeBusCall_SetBusVolume, bus, volume, 0, 0);
+}
+
+void SetMasterBusVolume(SeReal32 volume)
+{
+    Record(SeBusCall_SetMasterBusVolume, 0, volume, 0, 0);
+}
+
+void AddBusVolume(SeUniqueID bus, SeReal32 difference)
+{
+    Record(SeBusCall_AddBusVolume, bus, difference, 0, 0);
+}
+
+void AddMasterBusVolume(SeReal32 difference)
+{
+    Record(SeBusCall_AddMasterBusVolume, 0, difference, 0, 0);
+}
+
+void SetBusEffectBypass(SeUniqueID bus, SeUInt32 bits, SeUInt32 mask)
+{
+    Record(SeBusCall_SetBusEffectBypass, bus, 0.0f, bits, mask);
+}
+
+void SetMasterBusEffectBypass(SeUInt32 bits, SeUInt32 mask)
+{
+    Record(SeBusCall_SetMasterBusEffectBypass, 0, 0.0f, bits, mask);
+}
+
+void SetBusEffectSlot(SeUniqueID bus, SeUInt32 slot)
+{
+    Record(SeBusCall_SetBusEffectSlot, bus, 0.0f, slot, 0);
+}
+
+void SetMasterBusEffectSlot(SeUInt32 slot)
+{
+    Record(SeBusCall_SetMasterBusEffectSlot, 0, 0.0f, slot, 0);
+}
+} // namespace LEngine
+} // namespace SE

@@ -1,0 +1,40 @@
+#pragma once
+// The lower engine's command list: what playback instances ask of their voices (play, play paused,
+// stop, pause, resume, stop looping, seek), carried out at the start of the next rendered frame.
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+class ISeVoiceOwner;
+
+namespace LEngine
+{
+enum SeLEngineCommand : SeUInt32
+{
+    SeLECommand_Play = 0,
+    SeLECommand_PlayPaused = 1,
+    SeLECommand_Stop = 2,
+    SeLECommand_Pause = 3,
+    SeLECommand_Resume = 4,
+    SeLECommand_StopLooping = 5,
+    SeLECommand_Seek = 6,
+};
+
+// 52 when the node block cannot be allocated.
+SERESULT InitCommands();
+// Recycles every queued command, destroys the voices left and frees the nodes.
+void TermCommands();
+
+// Every command but stop: 1, or 2 when no node can be had.
+SERESULT EnqueueCommand(SeUInt32 command, ISeVoiceOwner* instance);
+// A stop before the voice exists drops the play: the instance is told at once that its voice is
+// gone. Otherwise a stop command is queued.
+SERESULT EnqueueStop(ISeVoiceOwner* instance);
+void RemoveCommands(ISeVoiceOwner* instance);
+SeUInt32 QueuedCommandCount();
+
+// The frame's command pass and voice pass: queued commands reach their voices, then every voice
+// runs (and stops when its instance is silent and stopped).
+void PerformCommands();
+} // namespace LEngine
+} // namespace SE

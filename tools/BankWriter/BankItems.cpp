@@ -1,0 +1,354 @@
+#include "BankItems.h"
+
+#include "ByteWriter.h"
+
+#include <cstring>
+
+namespace SE::Tools {
+
+namespace {
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+// A body with its count fields noted as they are written.
+class ItemWriter {
+public:
+    ByteWriter out;
+    std::vector<BankBuiltItem::CountField> counts;
+
+    void Count8(const char* name, size_t value)
+    {
+        counts.push_back({name, out.Size(), 1});
+        out.U8(static_cast<uint8_t>(value));
+    }
+    void Count16(const char* name, size_t value)
+    {
+        counts.push_back({name, out.Size(), 2});
+        out.U16(static_cast<uint16_t>(value));
+    }
+    void Count32(const char* name, size_t value)
+    {
+        counts.push_back({name, out.Size(), 4});
+        out.U32(static_cast<uint32_t>(value));
+    }
+    // Appends the pieces another writer made, moving its count offsets along.
+    void Append(const ItemWriter& other)
+    {
+        for (BankBuiltItem::CountField field : other.counts) {
+            field.offset += out.Size();
+            counts.push_back(field);
+        }
+        out.Bytes(other.out.Get());
+    }
+    BankBuiltItem Build(uint8_t type) { return BankBuiltItem(type, out.Take(), std::move(counts)); }
+};
+
+void Properties(ItemWriter& w, const std::vector<BankProperty>& properties)
+{
+    w.Count8("properties", properties.size());
+    for (const BankProperty& property : properties)
+        w.out.U8(property.id);
+    for (const BankProperty& property : properties)
+        w.out.U32(property.bits);
+}
+
+void Ranges(ItemWriter& w, const std::vector<BankRange>& ranges)
+{
+    w.Count8("ranges", ranges.size());
+    for (const BankRange& range : ranges)
+        w.out.U8(range.id);
+    for (const BankRange& range : ranges)
+        w.out.U32(range.minBits).U32(range.maxBits);
+}
+
+void Points(ItemWriter& w, const std::vector<BankGraphPoint>& points)
+{
+    for (const BankGraphPoint& point : points)
+        w.out.F32(point.x).U32(point.yBits).U32(point.interpolation);
+}
+
+void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
+{
+    w.Count16("rtpcs", rtpcs.size());
+    for (const BankRtpcCurve& rtpc : rtpcs) {
+        w.out.U32(rtpc.gameParameterId).U32(rtpc.parameterId).U32(rtpc.curveId).U8(rtpc.scaling);
+        w.Count16("points", rtpc.points.size());
+        Points(w, rtpc.points);
+    }
+}
+
+void StateGroups(ItemWriter& w, const std::vector<BankStateGroupUse>& groups)
+{
+    w.Count32("stateGroups", groups.size());
+    for (const BankStateGroupUse& group : groups) {
+        w.out.U32(group.groupId).U8(group.syncType);
+        w.Count16("states", group.states.size());
+        for (const auto& [state, set] : group.states)
+            w.out.U32(state).U32(set);
+    }
+}
+
+void Positioning(ItemWriter& w, const BankPositioning& p)
+{
+    w.out.U8(p.overridesParent);
+    if (!p.overridesParent)
+        return;
+    w.out.U8(p.is3D);
+    if (!p.is3D) {
+        w.out.U8(p.panning2D);
+        return;
+    }
+    w.out.U32(p.kind).U32(p.attenuationId).U8(p.spatialize);
+    if (p.kind == 3) {
+        w.out.U8(p.updateEveryFrame);
+        return;
+    }
+    if (p.kind != 2)
+        return;
+    w.out.U32(p.pathMode).U8(p.loopingPath).U32(p.transitionMs).U8(p.listenerRelative);
+    w.Count32("vertices", p.vertices.size());
+    for (const BankPathVertex& v : p.vertices)
+        w.out.F32(v.x).F32(v.y).F32(v.z).U32(v.durationMs);
+    w.Count32("pathItems", p.items.size());
+    for (const BankPathItem& item : p.items)
+        w.out.U32(item.firstVertex).U32(item.vertexCount);
+    for (const BankPathItem& item : p.items)
+        w.out.F32(item.rangeX).F32(item.rangeY);
+}
+
+void MotionBus(ItemWriter& w, const std::optional<uint32_t>& motionBusId)
+{
+    if (motionBusId)
+        w.out.U32(*motionBusId);
+}
+
+ItemWriter NodeParams(const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U8(params.effectsOverrideParent);
+    w.Count8("effects", params.effects.size());
+    if (!params.effects.empty()) {
+        w.out.U8(params.bypassBits);
+        for (const BankEffect& effect : params.effects)
+            w.out.U8(effect.slot).U32(effect.effectId).U8(effect.shareSet).U8(effect.rendered);
+    }
+    w.out.U32(params.outputBusId).U32(params.parentId);
+    w.out.U8(params.priorityOverridesParent).U8(params.priorityDistanceOffset);
+    Properties(w, params.properties);
+    Ranges(w, params.ranges);
+    Positioning(w, params.positioning);
+
+    const BankAuxSends& aux = params.auxSends;
+    w.out.U8(aux.overridesGameDefined).U8(aux.usesGameDefined).U8(aux.overridesUserDefined).U8(aux.userBuses.has_value());
+    if (aux.userBuses)
+        for (uint32_t bus : *aux.userBuses)
+            w.out.U32(bus);
+
+    const BankAdvancedSettings& a = params.advanced;
+    w.out.U8(a.virtualResumeMode).U8(a.killNewest).U8(a.useVirtualBehaviour).U16(a.maxInstances).U8(a.globalLimit);
+    w.out.U8(a.virtualBehaviour).U8(a.limitOverridesParent).U8(a.virtualOverridesParent);
+
+    StateGroups(w, params.stateGroups);
+    Rtpcs(w, params.rtpcs);
+    MotionBus(w, params.motionBusId);
+    return w;
+}
+
+ItemWriter SourceRecord(const BankSourceRecord& s)
+{
+    ItemWriter w;
+    w.out.U32(s.pluginId).U32(s.streamType).U32(s.sourceId).U32(s.fileId);
+    if (s.streamType != 1)
+        w.out.U32(s.fileOffset).U32(s.inMemorySize);
+    w.out.U8(s.bits);
+    const uint32_t pluginType = s.pluginId & 15;
+    if (pluginType == 2 || pluginType == 5) {
+        w.Count32("params", s.params.size());
+        w.out.Bytes(s.params);
+    }
+    return w;
+}
+
+void Exceptions(ItemWriter& w, const std::vector<std::pair<uint32_t, bool>>& exceptions)
+{
+    w.Count32("exceptions", exceptions.size());
+    for (const auto& [id, isBus] : exceptions)
+        w.out.U32(id).U8(isBus);
+}
+
+void ActionClassPart(ItemWriter& w, const BankAction& a)
+{
+    const uint8_t kind = static_cast<uint8_t>(a.type >> 8);
+    switch (kind) {
+    case 0x04:
+        w.out.U8(a.curve).U32(a.bankId);
+        break;
+    case 0x01:
+    case 0x06:
+    case 0x07:
+        w.out.U8(a.curve);
+        Exceptions(w, a.exceptions);
+        break;
+    case 0x02:
+    case 0x03:
+        w.out.U8(a.curve).U8(a.flag);
+        Exceptions(w, a.exceptions);
+        break;
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
+    case 0x13: case 0x14:
+        w.out.U8(a.curve).U8(a.valueMeaning).F32(a.base).F32(a.min).F32(a.max);
+        Exceptions(w, a.exceptions);
+        break;
+    case 0x12:
+    case 0x19:
+        w.out.U32(a.groupId).U32(a.stateId);
+        break;
+    case 0x1A:
+    case 0x1B:
+        w.out.U8(a.flag).U8(a.bypassMask);
+        Exceptions(w, a.exceptions);
+        break;
+    case 0x1E:
+        w.out.U8(a.isPercent).F32(a.base).F32(a.min).F32(a.max).U8(a.snapToMarker);
+        Exceptions(w, a.exceptions);
+        break;
+    default:   // use state, break, trigger and kinds without a class read nothing more
+        break;
+    }
+}
+
+BankBuiltItem BusItem(uint8_t type, uint32_t id, const BankBusParams& b)
+{
+    ItemWriter w;
+    w.out.U32(id).U32(b.parentBusId);
+    Properties(w, b.properties);
+    w.out.U8(b.killNewest).U8(b.useVirtualBehaviour).U16(b.maxInstances).U8(b.limitOverridesParent);
+    w.out.U16(b.channelMask).U16(0);
+    w.out.U32(b.recoveryMs).F32(b.maxDuckVolume);
+    w.Count32("ducks", b.ducks.size());
+    for (const BankDuck& duck : b.ducks)
+        w.out.U32(duck.targetBusId).F32(duck.volume).U32(duck.fadeOutMs).U32(duck.fadeInMs).U8(duck.curve).U8(duck.targetProperty);
+    w.Count8("effects", b.effects.size());
+    if (!b.effects.empty()) {
+        w.out.U8(b.bypassBits);
+        for (const BankEffect& effect : b.effects)
+            w.out.U8(effect.slot).U32(effect.effectId).U8(effect.shareSet).U8(0);
+    }
+    Rtpcs(w, b.rtpcs);
+    StateGroups(w, b.stateGroups);
+    MotionBus(w, b.motionBusId);
+    return w.Build(type);
+}
+}
+
+BankProperty BankProperty::Float(uint8_t id, float value)
+{
+    return {id, FloatBits(value)};
+}
+
+BankProperty BankProperty::Int(uint8_t id, int32_t value)
+{
+    return {id, static_cast<uint32_t>(value)};
+}
+
+BankRange BankRange::Float(uint8_t id, float min, float max)
+{
+    return {id, FloatBits(min), FloatBits(max)};
+}
+
+BankRange BankRange::Int(uint8_t id, int32_t min, int32_t max)
+{
+    return {id, static_cast<uint32_t>(min), static_cast<uint32_t>(max)};
+}
+
+BankBuiltItem& BankBuiltItem::Cut(size_t keep)
+{
+    if (keep < m_item.body.size())
+        m_item.body.resize(keep);
+    return *this;
+}
+
+BankBuiltItem& BankBuiltItem::SetCount(const std::string& name, uint32_t value)
+{
+    for (const CountField& field : m_counts) {
+        if (field.name != name)
+            continue;
+        for (uint8_t i = 0; i < field.width && field.offset + i < m_item.body.size(); ++i)
+            m_item.body[field.offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        break;
+    }
+    return *this;
+}
+
+bool BankBuiltItem::HasCount(const std::string& name) const
+{
+    for (const CountField& field : m_counts)
+        if (field.name == name)
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> BankItems::NodeParamsBody(const BankNodeParams& params)
+{
+    return NodeParams(params).out.Take();
+}
+
+std::vector<uint8_t> BankItems::SourceRecordBody(const BankSourceRecord& source)
+{
+    return SourceRecord(source).out.Take();
+}
+
+BankSourceRecord BankItems::InBankSource(uint32_t mediaId, uint32_t bankId, uint32_t size)
+{
+    BankSourceRecord source;
+    source.sourceId = mediaId;
+    source.fileId = bankId;
+    source.inMemorySize = size;
+    return source;
+}
+
+BankBuiltItem BankItems::Sound(uint32_t id, const BankSourceRecord& source, const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Append(SourceRecord(source));
+    w.Append(NodeParams(params));
+    return w.Build(2);
+}
+
+BankBuiltItem BankItems::ActorMixer(uint32_t id, const BankNodeParams& params, const std::vector<uint32_t>& children)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Append(NodeParams(params));
+    w.Count32("children", children.size());
+    for (uint32_t child : children)
+        w.out.U32(child);
+    return w.Build(7);
+}
+
+BankBuiltItem BankItems::Bus(uint32_t id, const BankBusParams& params)
+{
+    return BusItem(8, id, params);
+}
+
+BankBuiltItem BankItems::AuxBus(uint32_t id, const BankBusParams& params)
+{
+    return BusItem(20, id, params);
+}
+
+BankBuiltItem BankItems::Action(uint32_t id, const BankAction& action)
+{
+    ItemWriter w;
+    w.out.U32(id).U16(action.type).U32(action.targetId).U8(action.targetIsBus);
+    Properties(w, action.properties);
+    Ranges(w, action.ranges);
+    ActionClassPart(w, action);
+    return w.Build(3);
+}
+
+}

@@ -1,0 +1,230 @@
+#pragma once
+// Typed bodies of the hierarchy items a soundbank carries: sounds (with their source record),
+// actions of every kind, actor-mixers, buses and auxiliary buses, all over the common node
+// parameter block. Each builder remembers where it wrote its list counts, so that a test can
+// inflate one or cut the body short to make a hostile item.
+#include "BankDescription.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SE::Tools {
+
+// One property of a bundle: its id and its 4-byte value (f32, or i32 for integer properties).
+struct BankProperty {
+    uint8_t id = 0;
+    uint32_t bits = 0;
+
+    static BankProperty Float(uint8_t id, float value);
+    static BankProperty Int(uint8_t id, int32_t value);
+};
+
+// A random range {min, max} of one property.
+struct BankRange {
+    uint8_t id = 0;
+    uint32_t minBits = 0;
+    uint32_t maxBits = 0;
+
+    static BankRange Float(uint8_t id, float min, float max);
+    static BankRange Int(uint8_t id, int32_t min, int32_t max);
+};
+
+struct BankEffect {
+    uint8_t slot = 0;
+    uint32_t effectId = 0;
+    bool shareSet = false;
+    bool rendered = false;   // nodes only; buses write a byte that is not used
+};
+
+struct BankPathVertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t durationMs = 0;
+};
+
+struct BankPathItem {
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    float rangeX = 0, rangeY = 0;
+};
+
+struct BankPositioning {
+    bool overridesParent = false;
+    bool is3D = false;
+    bool panning2D = false;             // 2D only
+    uint32_t kind = 3;                  // 2 user-defined (path), 3 game-defined
+    uint32_t attenuationId = 0;
+    bool spatialize = false;
+    bool updateEveryFrame = false;      // kind 3
+    uint32_t pathMode = 0;              // kind 2 from here on
+    bool loopingPath = false;
+    uint32_t transitionMs = 0;
+    bool listenerRelative = false;
+    std::vector<BankPathVertex> vertices;
+    std::vector<BankPathItem> items;
+};
+
+struct BankAuxSends {
+    bool overridesGameDefined = false;
+    bool usesGameDefined = false;
+    bool overridesUserDefined = false;
+    std::optional<std::array<uint32_t, 4>> userBuses;
+};
+
+struct BankAdvancedSettings {
+    uint8_t virtualResumeMode = 0;
+    bool killNewest = false;
+    bool useVirtualBehaviour = false;
+    uint16_t maxInstances = 0;
+    bool globalLimit = true;
+    uint8_t virtualBehaviour = 0;
+    bool limitOverridesParent = false;
+    bool virtualOverridesParent = false;
+};
+
+// A state group a node follows: each of its states and the state item that gives its values.
+struct BankStateGroupUse {
+    uint32_t groupId = 0;
+    uint8_t syncType = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> states;   // {state id, state item id}
+};
+
+// A curve through which a game parameter drives one parameter of the node.
+struct BankRtpcCurve {
+    uint32_t gameParameterId = 0;
+    uint32_t parameterId = 0;
+    uint32_t curveId = 0;
+    uint8_t scaling = 0;
+    std::vector<BankGraphPoint> points;
+};
+
+// The common parameter block of every node item that is not a bus.
+struct BankNodeParams {
+    bool effectsOverrideParent = false;
+    uint8_t bypassBits = 0;
+    std::vector<BankEffect> effects;
+    uint32_t outputBusId = 0;
+    uint32_t parentId = 0;
+    bool priorityOverridesParent = false;
+    bool priorityDistanceOffset = false;
+    std::vector<BankProperty> properties;
+    std::vector<BankRange> ranges;
+    BankPositioning positioning;
+    BankAuxSends auxSends;
+    BankAdvancedSettings advanced;
+    std::vector<BankStateGroupUse> stateGroups;
+    std::vector<BankRtpcCurve> rtpcs;
+    std::optional<uint32_t> motionBusId;   // written only for banks with the feedback flag
+};
+
+// The source record that sound bodies embed.
+struct BankSourceRecord {
+    uint32_t pluginId = 1;        // low 4 bits: 0 none, 1 codec, 2 source plug-in, 5 motion source
+    uint32_t streamType = 0;      // 0 in the bank, 1 streamed, 2 streamed with a prefetch
+    uint32_t sourceId = 0;
+    uint32_t fileId = 0;
+    uint32_t fileOffset = 0;      // not written for stream type 1
+    uint32_t inMemorySize = 0;    // not written for stream type 1
+    uint8_t bits = 0;             // bit 0 language-specific, bit 1 stream flag
+    std::vector<uint8_t> params;  // plug-in types 2 and 5 only
+};
+
+struct BankDuck {
+    uint32_t targetBusId = 0;
+    float volume = 0.0f;
+    uint32_t fadeOutMs = 0;
+    uint32_t fadeInMs = 0;
+    uint8_t curve = 4;
+    uint8_t targetProperty = 4;   // 0 volume, 4 bus volume
+};
+
+struct BankBusParams {
+    uint32_t parentBusId = 0;
+    std::vector<BankProperty> properties;
+    bool killNewest = false;
+    bool useVirtualBehaviour = false;
+    uint16_t maxInstances = 0;
+    bool limitOverridesParent = false;
+    uint16_t channelMask = 0x3F;
+    uint32_t recoveryMs = 0;
+    float maxDuckVolume = -96.3f;
+    std::vector<BankDuck> ducks;
+    uint8_t bypassBits = 0;
+    std::vector<BankEffect> effects;
+    std::vector<BankRtpcCurve> rtpcs;
+    std::vector<BankStateGroupUse> stateGroups;
+    std::optional<uint32_t> motionBusId;
+};
+
+// An action: the part every kind has, and the fields of each kind's class part (the builder
+// writes those its type's kind reads).
+struct BankAction {
+    uint16_t type = 0;
+    uint32_t targetId = 0;
+    bool targetIsBus = false;
+    std::vector<BankProperty> properties;   // 14 delay (ms), 15 transition time (ms), 16 probability
+    std::vector<BankRange> ranges;
+    uint8_t curve = 4;
+    uint32_t bankId = 0;                    // play
+    bool flag = false;                      // pause: include pending resumes; resume: fully; bypass: on
+    uint8_t valueMeaning = 2;               // set kinds and game parameters: 2 offset
+    float base = 0.0f, min = 0.0f, max = 0.0f;
+    uint8_t bypassMask = 0xFF;
+    bool isPercent = false;                 // seek
+    bool snapToMarker = false;              // seek
+    uint32_t groupId = 0;                   // set state, set switch
+    uint32_t stateId = 0;
+    std::vector<std::pair<uint32_t, bool>> exceptions;   // {node id, is bus}
+};
+
+// An item body together with the places of its counts.
+class BankBuiltItem {
+public:
+    struct CountField {
+        std::string name;
+        size_t offset = 0;
+        uint8_t width = 0;
+    };
+
+    BankBuiltItem(uint8_t type, std::vector<uint8_t> body, std::vector<CountField> counts)
+        : m_item{type, std::move(body)}, m_counts(std::move(counts)) {}
+
+    // Keeps only the first bytes of the body.
+    BankBuiltItem& Cut(size_t keep);
+    // Writes another value into a named count (the first of that name); the items that follow
+    // stay as they are.
+    BankBuiltItem& SetCount(const std::string& name, uint32_t value);
+    bool HasCount(const std::string& name) const;
+
+    const BankItem& Item() const { return m_item; }
+    operator BankItem() const { return m_item; }
+
+private:
+    BankItem m_item;
+    std::vector<CountField> m_counts;
+};
+
+class BankItems {
+public:
+    // Item type 2: id, source record, common block.
+    static BankBuiltItem Sound(uint32_t id, const BankSourceRecord& source, const BankNodeParams& params = {});
+    // Item type 7: id, common block, children.
+    static BankBuiltItem ActorMixer(uint32_t id, const BankNodeParams& params = {}, const std::vector<uint32_t>& children = {});
+    // Item types 8 and 20: the bus body.
+    static BankBuiltItem Bus(uint32_t id, const BankBusParams& params = {});
+    static BankBuiltItem AuxBus(uint32_t id, const BankBusParams& params = {});
+    // Item type 3: id, type, target, bundles and the class part of the type's kind.
+    static BankBuiltItem Action(uint32_t id, const BankAction& action);
+
+    // The pieces, for tests of one reader.
+    static std::vector<uint8_t> NodeParamsBody(const BankNodeParams& params);
+    static std::vector<uint8_t> SourceRecordBody(const BankSourceRecord& source);
+
+    // A media source kept in the bank: codec 1, stream type 0.
+    static BankSourceRecord InBankSource(uint32_t mediaId, uint32_t bankId, uint32_t size = 0);
+};
+
+}
