@@ -4,6 +4,7 @@
 #include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
 #include "Gameplay/Animation.h"
+#include "Gameplay/AnimationInfo.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Gameplay/LevelPortal.h"
@@ -46,6 +47,7 @@ void Gameplay::Initialize()
     GetMetaData<Trigger3D>();
     GetMetaData<ProjectedPlayer>();
     GetMetaData<Animation>();
+    GetMetaData<AnimationInfo>();
     GetMetaData<Timeline>();
     GetMetaData<Rail>();
     GetMetaData<RailPlayer>();
