@@ -2,6 +2,7 @@
 
 #include "LowerEngine/LEngineState.h"
 #include "LowerEngine/Output/CSeAudioOutput.h"
+#include "LowerEngine/Resampler/SePitchResampler.h"
 #include "LowerEngine/SeFlushToZero.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/ISeStreamMgr.h"
@@ -107,6 +108,7 @@ SERESULT Init()
     state.panningRule = 0;
     if (!MemoryMgr::IsInitialized() || !ISeStreamMgr::Get())
         return SE_Fail;
+    InstallResamplerKernels(__builtin_cpu_supports("sse2"));
     SetSampleRate(state.settings.sampleRateSelector == 1 ? 24000 : 48000);
     SERESULT result = CreatePool();
     if (result != SE_Success)

@@ -1,0 +1,51 @@
+#pragma once
+
+// The kernels that add voices into bus planes with per-sample linear volume ramps, fold voices
+// into stereo buses, mix buses into their parents and interleave the master into the final mix.
+
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+struct SeSampleBuffer;
+
+// Volumes of one input channel per speaker: front left, front right, centre, back left, back
+// right, low frequency, and two entries that stay 0.
+struct SeSpeakerVector
+{
+    SeReal32 volumes[8] = {};
+};
+
+enum SeSpeakerEntry : SeUInt32
+{
+    SeSpeaker_FrontLeft = 0,
+    SeSpeaker_FrontRight = 1,
+    SeSpeaker_Center = 2,
+    SeSpeaker_BackLeft = 3,
+    SeSpeaker_BackRight = 4,
+    SeSpeaker_LowFrequency = 5,
+};
+
+inline constexpr SeUInt32 SE_PANNING_SPEAKERS = 0;
+inline constexpr SeUInt32 SE_PANNING_HEADPHONES = 1;
+
+// destination[k] += source[k] x (start + k x step) for k < frames; start and step 0 add nothing.
+// The gain of each of four lanes advances by 4 x step, in both forms, so they give equal bits.
+using SeMixRampKernel = void (*)(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+void MixChannelRampScalar(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+void MixChannelRampSse2(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+// The kernel in use: the SSE2 one unless InstallMixKernels asked for the scalar one.
+void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+void InstallMixKernels(bool useSse2);
+
+// A voice (planes in pipeline order) into a bus of 2, 4 or 6 planes, channel j ramping from
+// previous[j] to next[j] over the bus's frames; stereo buses fold by the panning rule.
+void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
+                     SeSampleBuffer& bus, SeUInt32 panningRule);
+// A child bus of 2 or 6 planes into its parent, plane k with entry k; other layouts are not mixed.
+void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next,
+                      SeSampleBuffer& parent);
+// The master bus into the interleaved final mix: stereo, or 5.1 as FL, FR, C, LFE, BL, BR.
+void MixMasterIntoFinal(const SeSampleBuffer& master, const SeSpeakerVector& previous, const SeSpeakerVector& next,
+                        SeSampleBuffer& finalMix);
+} // namespace SE
