@@ -5,7 +5,7 @@
 // point, and ramping the step over 1024 outputs at 48000 Hz whenever the pitch changes.
 
 #include "Base/SeTypes.h"
-#include "LowerEngine/Media/SeAudioFormat.h"
+#include "Base/SeAudioFormat.h"
 
 namespace SE
 {

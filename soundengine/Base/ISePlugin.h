@@ -1,0 +1,106 @@
+#pragma once
+
+// The interfaces of plug-ins (effects, sources) and of what the engine hands them: an allocator,
+// a parameter object and a host context.
+
+#include "Base/SeAudioFormat.h"
+#include "Base/SeTypes.h"
+
+#include <cstddef>
+
+namespace SE
+{
+struct SeSampleBuffer;
+class ISeStreamMgr;
+class CSeHostGlobalContext;
+
+enum SePluginType : SeUInt32
+{
+    SePluginTypeNone = 0,
+    SePluginTypeCodec = 1,
+    SePluginTypeSource = 2,
+    SePluginTypeEffect = 3,
+    SePluginTypeMotionDevice = 4,
+};
+
+struct SePluginInfo
+{
+    SePluginType type = SePluginTypeNone;
+    bool isInPlace = true;
+    bool isAsynchronous = false;
+};
+
+using SePluginParamID = SeUInt16;
+
+// Memory for a plug-in and everything it allocates; blocks are 16-byte aligned.
+class ISePluginMemAlloc
+{
+public:
+    virtual ~ISePluginMemAlloc() = default;
+    virtual void* Malloc(size_t size) = 0;
+    virtual void Free(void* memory) = 0;
+};
+
+// What an effect may ask of the engine about where it runs.
+class ISeEffectHostContext
+{
+public:
+    virtual ~ISeEffectHostContext() = default;
+    virtual bool IsOnAuxBus() const = 0;
+    virtual ISeStreamMgr* GetStreamMgr() const = 0;
+    virtual SePlayingID GetPlayingID() const = 0;
+    virtual SeUInt16 GetMaxBufferLength() const = 0;
+    virtual void GetPluginMedia(SeUInt32 index, SeUInt8*& data, SeUInt32& size) = 0;
+    virtual CSeHostGlobalContext* GlobalContext() const = 0;
+};
+
+// A plug-in's parameters: built from a bank block, changed at run time by game parameters, copied
+// per instance.
+class ISePluginParam
+{
+public:
+    virtual ~ISePluginParam() = default;
+    // 31 for a null value. Values set at run time come as 32-bit floats.
+    virtual SERESULT SetParameter(SePluginParamID id, const void* value, SeUInt32 size) = 0;
+    // A copy through the allocator, or null.
+    virtual ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) = 0;
+    virtual SERESULT Init(ISePluginMemAlloc* allocator, const void* block, SeUInt32 size) = 0;
+    // Destroys the object and frees it through the allocator.
+    virtual SERESULT Term(ISePluginMemAlloc* allocator) = 0;
+    virtual SERESULT SetParameterBlock(const void* block, SeUInt32 size) = 0;
+};
+
+class ISePlugin
+{
+public:
+    virtual ~ISePlugin() = default;
+    // Frees what the plug-in holds, then destroys and frees itself through the allocator.
+    virtual SERESULT Term(ISePluginMemAlloc* allocator) = 0;
+    virtual SERESULT Reset() = 0;
+    virtual SERESULT DescribePlugin(SePluginInfo& info) = 0;
+};
+
+class ISeEffectPlugin : public ISePlugin
+{
+public:
+    virtual SERESULT Init(ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params,
+                          SeAudioFormat& format) = 0;
+    // Frames asked in; out-of-place effects answer the input frames the skip needs.
+    virtual SERESULT SkipFrames(SeUInt32& frames) = 0;
+};
+
+// Processes the buffer where it is: same frames in and out.
+class ISeInPlaceEffectPlugin : public ISeEffectPlugin
+{
+public:
+    virtual void Process(SeSampleBuffer& buffer) = 0;
+};
+
+// Consumes input frames from inputOffset and produces output frames at a rate of its own; the
+// input's validFrames count what is left, the output's state says 45, 43 or 17.
+class ISeOutOfPlaceEffectPlugin : public ISeEffectPlugin
+{
+public:
+    virtual void Process(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output) = 0;
+};
+} // namespace SE
