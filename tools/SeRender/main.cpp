@@ -1,0 +1,252 @@
+// SeRender: runs the whole sound engine on the file output in step mode from a script and writes
+// the mix to a WAV file. Commands, one per line ('#' starts a comment):
+//   bank <file>                    load a bank from a file
+//   post <event> [object]          post an event (name or number) on a game object (default 1)
+//   rtpc <name> <value> [object]   set a game parameter, globally without an object
+//   state <group> <state>          set a state
+//   seek <event> <object> <ms>     seek the event's sounds on the object
+//   stopall [object]               stop everything, or everything on an object
+//   render <frames>                render that many 1024-sample buffers
+//   until-idle [max]               render until no playing id is left (at most max buffers, 1000)
+// Options: --out file.wav (default render.wav), --rate 48000|24000, --channels 2|6, --float,
+// --log file (one JSON line per command).
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
+#include "Events/CSePlayingIdMgr.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Output/CSeFileOutput.h"
+#include "LowerEngine/SeSampleBuffer.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+#include "Streaming/CSeStreamMgr.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace SE;
+
+namespace {
+struct Options {
+    std::string script = "-";
+    std::string out = "render.wav";
+    std::string log;
+    SeUInt32 rate = 48000;
+    SeUInt32 channels = 2;
+    bool asFloat = false;
+};
+
+Options g_options;
+CSeFileOutput* g_output = nullptr;
+
+CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
+{
+    g_output = SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_options.out.c_str(),
+                                    g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO,
+                                    LEngine::SampleRate(), g_options.asFloat);
+    return g_output;
+}
+
+// A name, or a number when the word is all digits.
+SeUniqueID Id(const std::string& word)
+{
+    if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
+        return static_cast<SeUniqueID>(std::strtoul(word.c_str(), nullptr, 10));
+    return SoundEngine::GetIDFromString(word.c_str());
+}
+
+// Lets the engine render count buffers and waits until they are in the file.
+bool Render(SeUInt32 count)
+{
+    const SeUInt64 target = g_output->FramesWritten() + static_cast<SeUInt64>(count) * LEngine::FrameLength;
+    g_output->Grant(count);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + count / 10);
+    while (g_output->FramesWritten() < target) {
+        SoundEngine::RenderAudio();
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Runner {
+    std::ofstream log;
+    std::vector<std::vector<uint8_t>*> banks;
+    std::vector<SeGameObjectID> objects;
+
+    void Object(SeGameObjectID object)
+    {
+        for (SeGameObjectID known : objects)
+            if (known == object)
+                return;
+        SoundEngine::RegisterGameObj(object);
+        objects.push_back(object);
+    }
+
+    void Log(const std::string& command, long long result, const std::string& extra = "")
+    {
+        if (!log.is_open())
+            return;
+        log << "{\"cmd\":\"" << command << "\",\"result\":" << result << ",\"frames\":" << g_output->FramesWritten() << extra << "}\n";
+    }
+
+    // Runs one line; false on an error that ends the script.
+    bool Line(const std::string& text, int number)
+    {
+        std::istringstream words(text.substr(0, text.find('#')));
+        std::string command;
+        if (!(words >> command))
+            return true;
+        std::string a, b, c;
+        words >> a >> b >> c;
+        if (command == "bank") {
+            auto* bytes = new std::vector<uint8_t>(ReadFile(a));
+            banks.push_back(bytes);
+            SeBankID id = 0;
+            const SERESULT result = SoundEngine::LoadBank(bytes->data(), static_cast<SeUInt32>(bytes->size()), id);
+            Log(command, result, ",\"bank\":" + std::to_string(id));
+            return Check(result == SE_Success, number, "the bank did not load");
+        }
+        if (command == "post") {
+            const SeGameObjectID object = b.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
+            Object(object);
+            const SePlayingID id = SoundEngine::PostEvent(Id(a), object);
+            Log(command, id, ",\"playingId\":" + std::to_string(id));
+            return true;
+        }
+        if (command == "rtpc") {
+            const SeGameObjectID object = c.empty() ? SE_INVALID_GAME_OBJECT : static_cast<SeGameObjectID>(std::strtoul(c.c_str(), nullptr, 10));
+            if (!c.empty())
+                Object(object);
+            Log(command, SoundEngine::SetRTPCValue(Id(a), std::strtof(b.c_str(), nullptr), object));
+            return true;
+        }
+        if (command == "state") {
+            Log(command, SoundEngine::SetState(Id(a), Id(b)));
+            return true;
+        }
+        if (command == "seek") {
+            const SeGameObjectID object = static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
+            Log(command, SoundEngine::SeekOnEvent(Id(a), object, static_cast<SeTimeMs>(std::strtol(c.c_str(), nullptr, 10))));
+            return true;
+        }
+        if (command == "stopall") {
+            Log(command, SoundEngine::StopAll(a.empty() ? SE_INVALID_GAME_OBJECT : static_cast<SeGameObjectID>(std::strtoul(a.c_str(), nullptr, 10))));
+            return true;
+        }
+        if (command == "render") {
+            const bool done = Render(static_cast<SeUInt32>(std::strtoul(a.c_str(), nullptr, 10)));
+            Log(command, done ? SE_Success : SE_Fail);
+            return Check(done, number, "rendering stalled");
+        }
+        if (command == "until-idle") {
+            const SeUInt32 most = a.empty() ? 1000 : static_cast<SeUInt32>(std::strtoul(a.c_str(), nullptr, 10));
+            SeUInt32 rendered = 0;
+            while (rendered < most && g_pPlayingIdMgr && g_pPlayingIdMgr->Count() > 0 && Render(1))
+                ++rendered;
+            Log(command, SE_Success, ",\"buffers\":" + std::to_string(rendered));
+            return true;
+        }
+        return Check(false, number, ("unknown command " + command).c_str());
+    }
+
+    static bool Check(bool ok, int line, const char* what)
+    {
+        if (!ok)
+            std::fprintf(stderr, "SeRender: line %d: %s\n", line, what);
+        return ok;
+    }
+
+    ~Runner()
+    {
+        for (auto* bank : banks)
+            delete bank;
+    }
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: SeRender [--out file.wav] [--rate 48000|24000] [--channels 2|6] [--float] [--log file] [script|-]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue)
+            g_options.out = argv[++i];
+        else if (arg == "--log" && hasValue)
+            g_options.log = argv[++i];
+        else if (arg == "--rate" && hasValue)
+            g_options.rate = static_cast<SeUInt32>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--channels" && hasValue)
+            g_options.channels = static_cast<SeUInt32>(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--float")
+            g_options.asFloat = true;
+        else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-')
+            return Usage();
+        else
+            g_options.script = arg;
+    }
+    if ((g_options.rate != 48000 && g_options.rate != 24000) || (g_options.channels != 2 && g_options.channels != 6))
+        return Usage();
+
+    SePoolTableSettings table{20};
+    MemoryMgr::Init(&table);
+    StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536});
+    SeInitSettings settings;
+    SoundEngine::GetDefaultInitSettings(settings);
+    SePlatformInitSettings platform;
+    SoundEngine::GetDefaultPlatformInitSettings(platform);
+    platform.sampleRateSelector = g_options.rate == 24000 ? 1 : 0;
+    platform.channelMask = g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO;
+    LEngine::SetOutputFactory(&MakeOutput);
+    if (SoundEngine::Init(&settings, &platform) != SE_Success || !g_output) {
+        std::fprintf(stderr, "SeRender: the sound engine did not start\n");
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Runner runner;
+        if (!g_options.log.empty())
+            runner.log.open(g_options.log);
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (g_options.script != "-") {
+            file.open(g_options.script);
+            if (!file) {
+                std::fprintf(stderr, "SeRender: cannot read %s\n", g_options.script.c_str());
+                status = 1;
+            }
+            in = &file;
+        }
+        std::string line;
+        for (int number = 1; status == 0 && std::getline(*in, line); ++number)
+            if (!runner.Line(line, number))
+                status = 1;
+        SoundEngine::Term();
+    }
+    LEngine::SetOutputFactory(nullptr);
+    if (ISeStreamMgr::Get())
+        ISeStreamMgr::Get()->Destroy();
+    MemoryMgr::Term();
+    return status;
+}
