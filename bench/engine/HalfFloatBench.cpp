@@ -1,6 +1,6 @@
 // Float to half conversion of one million floats: the mesh vertices' own conversion against
 // Imath's half.
-#include "Graphics/HalfFloat.h"
+#include "Graphics/GL/HalfFloat.h"
 
 #include <Imath/half.h>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // texture coordinate); the tangents are computed when the mesh goes to the GPU. The vertex array
 // stays on the processor side for the mesh's whole life, where ray casts read it.
 #include "Containers/Array.h"
-#include "Graphics/VertexComponents.h"
+#include "Graphics/GL/VertexComponents.h"
 #include "Math/Vector.h"
 #include "Resource/Resource.h"
 

@@ -62,6 +62,27 @@ bool StartPlatform()
     return videoStarted;
 }
 
+// The renderer draws into framebuffers of its own and shows them in the window, so the window's
+// own framebuffer needs neither depth, samples nor sRGB. Where the platform offers no OpenGL the
+// window is made all the same; the renderer then reports that it cannot start.
+SDL_Window* CreatePlatformWindow(const char* title, IVector2 position, IVector2 size)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow(title, position.x, position.y, size.x, size.y,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title, position.x, position.y, size.x, size.y, SDL_WINDOW_HIDDEN);
+    return window;
+}
+
 // Raw mouse motion is read in relative mode; a platform that refuses it cannot give it.
 bool RelativeMouseAvailable()
 {
@@ -85,7 +106,7 @@ Window::Window(IVector2 size, IVector2 position, StringRange title)
     m_info.key.id = InputKey::NoKey;
 
     if (StartPlatform())
-        m_handle = SDL_CreateWindow(m_title.CStr(), position.x, position.y, size.x, size.y, SDL_WINDOW_HIDDEN);
+        m_handle = CreatePlatformWindow(m_title.CStr(), position, size);
     if (m_handle) {
         m_nativeId = SDL_GetWindowID(m_handle);
         SDL_SetWindowData(m_handle, WindowDataKey, this);

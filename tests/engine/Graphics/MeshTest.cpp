@@ -1,7 +1,7 @@
 #include "../Meta/MetaTestSupport.h"
 #include "TestSupport.h"
 
-#include "Graphics/HalfFloat.h"
+#include "Graphics/GL/HalfFloat.h"
 #include "Graphics/Mesh.h"
 #include "Meta/MetaClass.h"
 

@@ -2,7 +2,7 @@
 // The packed member types of vertex formats. Each is plain data, tightly packed, and its type
 // decides the format of the vertex element a member of it becomes. The reflected members of the
 // half and normalised types expose the stored 16-bit patterns, not the values they stand for.
-#include "Graphics/HalfFloat.h"
+#include "Graphics/GL/HalfFloat.h"
 #include "Meta/MetaOf.h"
 #include "Meta/PrimitiveTypes.h"
 

@@ -1,5 +1,5 @@
 // The reflection of the vertex component types: plain data with their fields listed by name.
-#include "Graphics/VertexComponents.h"
+#include "Graphics/GL/VertexComponents.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 

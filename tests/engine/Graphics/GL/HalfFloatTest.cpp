@@ -1,7 +1,7 @@
-#include "../Meta/MetaTestSupport.h"
+#include "../../Meta/MetaTestSupport.h"
 
-#include "Graphics/HalfFloat.h"
-#include "Graphics/VertexComponents.h"
+#include "Graphics/GL/HalfFloat.h"
+#include "Graphics/GL/VertexComponents.h"
 #include "Meta/MetaClass.h"
 
 #include <gtest/gtest.h>

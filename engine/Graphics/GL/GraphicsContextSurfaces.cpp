@@ -1,0 +1,256 @@
+// Render surfaces, depth buffers, staging surfaces, the bound outputs and their clears.
+#include "Graphics/GL/DxgiFormat.h"
+#include "Graphics/GL/GLDevice.h"
+#include "Graphics/GL/GLFormats.h"
+#include "Shared/ReportError.h"
+
+namespace Orlavane {
+
+namespace {
+
+void DeleteFramebuffer(SurfaceData& surface)
+{
+    if (!surface.backBuffer)
+        glDeleteFramebuffers(1, &surface.framebuffer);
+    surface.framebuffer = 0;
+}
+
+// A framebuffer drawing into the surface's texture; none, reported, when the texture cannot be
+// drawn into.
+void MakeFramebuffer(SurfaceData& surface)
+{
+    DeleteFramebuffer(surface);
+    if (!surface.texture.Valid() || !surface.texture->texture || surface.texture->depth != 1) {
+        ReportDx("GetDevice()->CreateRenderTargetView(texture.m_texture, null, &surface.m_rt_view)");
+        return;
+    }
+    glCreateFramebuffers(1, &surface.framebuffer);
+    glNamedFramebufferTexture(surface.framebuffer, GL_COLOR_ATTACHMENT0, surface.texture->texture, 0);
+    if (glCheckNamedFramebufferStatus(surface.framebuffer, GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &surface.framebuffer);
+        surface.framebuffer = 0;
+        ReportDx("GetDevice()->CreateRenderTargetView(texture.m_texture, null, &surface.m_rt_view)");
+    }
+}
+
+void DeleteDepth(SurfaceData& surface)
+{
+    ForgetTextureName(surface.depthTexture);
+    glDeleteTextures(1, &surface.depthTexture);
+    surface.depthTexture = 0;
+}
+
+bool MakeDepth(SurfaceData& surface)
+{
+    const TextureData* texture = surface.texture.Get();
+    if (!texture || !ValidTextureSize(texture->width, texture->height,
+                                      "DX Error:\nGetDevice()->CreateTexture2D(&desc, null, &depth)\n"))
+        return false;
+    glCreateTextures(GL_TEXTURE_2D, 1, &surface.depthTexture);
+    glTextureStorage2D(surface.depthTexture, 1, GL_DEPTH_COMPONENT32F, texture->width, texture->height);
+    if (!CheckGL("GetDevice()->CreateTexture2D(&desc, null, &depth)")) {
+        DeleteDepth(surface);
+        return false;
+    }
+    return true;
+}
+
+// The depth buffer a surface draws with: none for the back buffer, else its own, else the default
+// one when the surface has the viewport's size.
+GLuint DepthFor(const SurfaceData& surface)
+{
+    if (surface.backBuffer)
+        return 0;
+    if (surface.depthTexture)
+        return surface.depthTexture;
+    const TextureData* texture = surface.texture.Get();
+    IVector2 viewport = GraphicsContext::GetViewportSize();
+    if (texture && texture->width == viewport.x && texture->height == viewport.y)
+        return Device().defaultDepth;
+    return 0;
+}
+
+bool ValidOutputSlot(u32 slot)
+{
+    if (slot < GraphicsContext::OutputSlots)
+        return true;
+    LF_ERROR("Extraction index %u is out of bounds.", slot);
+    return false;
+}
+
+// Clears may not be cut by the scissor rectangle or the write masks: both are lifted for the
+// clear and put back.
+class ClearScope {
+public:
+    ClearScope()
+    {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+    }
+    ~ClearScope()
+    {
+        GLDevice& d = Device();
+        if (d.scissorOn)
+            glEnable(GL_SCISSOR_TEST);
+        const GLboolean* mask = d.appliedBlend.mask;
+        glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
+        glDepthMask(d.appliedDepth.write);
+    }
+};
+
+}
+
+GLuint FramebufferOf(const SurfaceData& surface)
+{
+    return surface.backBuffer ? Device().backBufferFramebuffer : surface.framebuffer;
+}
+
+Handle<SurfaceData> GraphicsContext::CreateSurface(const Handle<TextureData>& texture, bool usesBackBuffer)
+{
+    if (!Ready())
+        return Handle<SurfaceData>();
+    Handle<SurfaceData> surface = Handle<SurfaceData>::Make();
+    surface->texture = texture;
+    if (usesBackBuffer) {
+        surface->backBuffer = true;
+        surface->framebuffer = Device().backBufferFramebuffer;
+    } else {
+        MakeFramebuffer(*surface);
+    }
+    return surface;
+}
+
+// A surface that had its own depth buffer gets a new one of the new size: a depth buffer of the
+// old size could not be drawn with.
+bool GraphicsContext::ResizeSurface(const Handle<SurfaceData>& surface, int width, int height)
+{
+    if (!Ready() || !surface.Valid() || !surface->texture.Valid())
+        return false;
+    TextureData& texture = *surface->texture;
+    if (texture.texture) {
+        if (!ResizeTexture(surface->texture, width, height))
+            return false;
+    } else {
+        texture.flags = ResourceFlags::RenderTarget | (texture.flags & ResourceFlags::Dynamic);
+        Handle<TextureData> made = CreateTexture(width, height, texture.flags, texture.format, false);
+        if (!made.Valid() || !made->texture)
+            return false;
+        surface->texture = made;
+    }
+    MakeFramebuffer(*surface);
+    if (surface->depthTexture) {
+        DeleteDepth(*surface);
+        MakeDepth(*surface);
+    }
+    return true;
+}
+
+bool GraphicsContext::CreateDepthBuffer(const Handle<SurfaceData>& surface)
+{
+    if (!Ready())
+        return false;
+    if (!surface.Valid()) {
+        LF_ERROR("Handle is invalid!");
+        return false;
+    }
+    if (surface->depthTexture)
+        return false;
+    return MakeDepth(*surface);
+}
+
+Handle<SurfaceData> GraphicsContext::CreateStagingSurface(int width, int height, int format)
+{
+    if (!Ready())
+        return Handle<SurfaceData>();
+    Handle<SurfaceData> surface = Handle<SurfaceData>::Make();
+    surface->texture = CreateTexture(width, height, ResourceFlags::Staging, format, false);
+    return surface;
+}
+
+bool GraphicsContext::ResizeStagingSurface(const Handle<SurfaceData>& surface, int width, int height)
+{
+    if (!Ready() || !surface.Valid() || !surface->texture.Valid())
+        return false;
+    int format = surface->texture->format;
+    surface->texture = CreateTexture(width, height, ResourceFlags::Staging, format, false);
+    return surface->texture->texture != 0;
+}
+
+bool GraphicsContext::SetRenderTarget(const Handle<SurfaceData>& surface, u32 slot)
+{
+    if (!Ready() || !surface.Valid() || !ValidOutputSlot(slot))
+        return false;
+    GLDevice& d = Device();
+    GLuint framebuffer = FramebufferOf(*surface);
+    if (!framebuffer)
+        LF_ERROR("No render target view on this surface!");
+    GLuint depth = DepthFor(*surface);
+
+    // A target must not be read while it is written.
+    for (GLuint& input : d.appliedInputs)
+        input = 0;
+    glBindTextures(0, TextureSlots * 4, nullptr);
+
+    if (framebuffer) {
+        if (!surface->backBuffer)
+            glNamedFramebufferTexture(framebuffer, GL_DEPTH_ATTACHMENT, depth, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    } else {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.nullFramebuffer);
+        depth = 0;
+    }
+    d.outputs[slot] = surface;
+    d.boundSurface = surface;
+    d.boundDepth = depth;
+    return true;
+}
+
+void GraphicsContext::UnbindRenderTargets()
+{
+    if (!Ready())
+        return;
+    GLDevice& d = Device();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.nullFramebuffer);
+    for (Handle<SurfaceData>& output : d.outputs)
+        output.Release();
+    d.boundSurface.Release();
+    d.boundDepth = 0;
+}
+
+void GraphicsContext::ClearRenderTargets(const Vector& color)
+{
+    if (!Ready())
+        return;
+    ClearScope scope;
+    for (const Handle<SurfaceData>& output : Device().outputs) {
+        if (!output.Valid())
+            continue;
+        GLuint framebuffer = FramebufferOf(*output);
+        if (!framebuffer)
+            continue;
+        const TextureData* texture = output->texture.Get();
+        const GLTextureFormat* format = texture ? TextureFormatOf(texture->format) : nullptr;
+        if (format && format->integer) {
+            const GLuint values[4] = {static_cast<GLuint>(color.x), static_cast<GLuint>(color.y),
+                                      static_cast<GLuint>(color.z), static_cast<GLuint>(color.w)};
+            glClearNamedFramebufferuiv(framebuffer, GL_COLOR, 0, values);
+        } else {
+            const GLfloat values[4] = {color.x, color.y, color.z, color.w};
+            glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, values);
+        }
+    }
+}
+
+void GraphicsContext::ClearDepth(float depth, u8)
+{
+    if (!Ready())
+        return;
+    GLDevice& d = Device();
+    if (!d.boundSurface.Valid() || !d.boundDepth)
+        return;
+    ClearScope scope;
+    glClearNamedFramebufferfv(FramebufferOf(*d.boundSurface), GL_DEPTH, 0, &depth);
+}
+
+}

@@ -1,0 +1,127 @@
+#include "GraphicsTestSupport.h"
+
+#include "Graphics/GL/GraphicsContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+class GraphicsContextTest : public GraphicsTest {
+};
+
+TEST_F(GraphicsContextTest, StartsWithABackBufferOfTheWindowsSize)
+{
+    ASSERT_TRUE(GraphicsContext::IsDeviceReady());
+    EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(64, 64));
+    EXPECT_EQ(GraphicsContext::GetViewportSize(), IVector2(64, 64));
+    Handle<SurfaceData> backBuffer = GraphicsContext::GetBackBufferSurface();
+    ASSERT_TRUE(backBuffer.Valid());
+    EXPECT_TRUE(backBuffer->backBuffer);
+    EXPECT_NE(backBuffer->framebuffer, 0u);
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(GraphicsContextTest, ResizingKeepsTheBackBufferSurface)
+{
+    Handle<SurfaceData> backBuffer = GraphicsContext::GetBackBufferSurface();
+    EXPECT_TRUE(GraphicsContext::ResizeBuffers(100, 0));
+    // A zero in either dimension takes the whole window.
+    EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(64, 64));
+    EXPECT_TRUE(GraphicsContext::ResizeBuffers(120, 40));
+    EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(120, 40));
+    EXPECT_EQ(GraphicsContext::GetBackBufferSurface().Get(), backBuffer.Get());
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+// A back buffer that cannot be made answers false; nothing is released twice and the next good
+// size works again.
+TEST_F(GraphicsContextTest, AFailedResizeAnswersFalseAndTheNextOneWorks)
+{
+    m_window.SetSize(IVector2(0, 0));
+    EXPECT_FALSE(GraphicsContext::ResizeBuffers(0, 0));
+    EXPECT_EQ(m_errors.Count(), 1u);
+    EXPECT_TRUE(m_errors.Contains("swap_chain->ResizeBuffers"));
+    EXPECT_FALSE(GraphicsContext::ResizeBuffers(100000, 10));
+    EXPECT_EQ(GraphicsContext::GetBackBufferSurface()->framebuffer, 0u);
+    m_errors.Clear();
+    GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
+    EXPECT_TRUE(m_errors.Contains("No render target view on this surface!"));
+    GraphicsContext::ClearRenderTargets(Vector(1.0f, 0.0f, 0.0f, 1.0f));
+
+    m_window.SetSize(IVector2(32, 16));
+    EXPECT_TRUE(GraphicsContext::ResizeBuffers(0, 0));
+    EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(32, 16));
+    EXPECT_NE(GraphicsContext::GetBackBufferSurface()->framebuffer, 0u);
+}
+
+TEST_F(GraphicsContextTest, DisplayModesAreDistinctSizes)
+{
+    Array<IVector2> modes;
+    GraphicsContext::GetDisplayModes(modes);
+    if (!m_window.NativeHandle()) {
+        // Without a display there is no screen to list.
+        EXPECT_TRUE(m_errors.Contains("EnumOutputs"));
+        return;
+    }
+    ASSERT_FALSE(modes.Empty());
+    for (std::size_t i = 0; i < modes.Size(); ++i)
+        for (std::size_t j = i + 1; j < modes.Size(); ++j)
+            EXPECT_FALSE(modes[i] == modes[j]);
+    Array<IVector2> again = modes;
+    GraphicsContext::GetDisplayModes(again);
+    EXPECT_EQ(again.Size(), modes.Size());
+}
+
+TEST_F(GraphicsContextTest, ShutdownTwiceAndAStartAfterItWork)
+{
+    EXPECT_TRUE(GraphicsContext::Shutdown());
+    EXPECT_FALSE(GraphicsContext::IsDeviceReady());
+    EXPECT_TRUE(GraphicsContext::Shutdown());
+    GraphicsContext::Initialize(&m_window);
+    EXPECT_TRUE(GraphicsContext::IsDeviceReady());
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+// A record made by an earlier start deletes nothing of the device started after it.
+TEST_F(GraphicsContextTest, RecordsOfAnEarlierStartLeaveTheNewDeviceAlone)
+{
+    Handle<TextureData> old = GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R8G8B8A8Unorm, false);
+    GraphicsContext::Shutdown();
+    GraphicsContext::Initialize(&m_window);
+    Handle<TextureData> fresh = GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R8G8B8A8Unorm, false);
+    old.Release();
+    const unsigned char pixels[64] = {1, 2, 3, 4};
+    EXPECT_TRUE(GraphicsContext::UpdateTexture(fresh, pixels));
+    EXPECT_EQ(ReadBack(fresh)[3], 4);
+}
+
+class FailedStartTest : public MetaTest {
+};
+
+// After a start that failed every call does nothing and reports nothing more.
+TEST_F(FailedStartTest, EveryCallDoesNothingAfterOneReport)
+{
+    GraphicsContext::Initialize(nullptr);
+    EXPECT_FALSE(GraphicsContext::IsDeviceReady());
+    ASSERT_EQ(m_errors.Count(), 1u);
+    EXPECT_TRUE(m_errors.Contains("DirectX 11 could not be initialized. HRESULT: 80070057"));
+
+    EXPECT_FALSE(GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R8G8B8A8Unorm, false).Valid());
+    EXPECT_FALSE(GraphicsContext::CreateVertexBuffer(16, 0).Valid());
+    EXPECT_FALSE(GraphicsContext::ResizeBuffers(10, 10));
+    String error;
+    EXPECT_FALSE(GraphicsContext::CreatePixelShader("", 1, error).Valid());
+    GraphicsContext::Draw(1);
+    GraphicsContext::ClearRenderTargets(Vector());
+    GraphicsContext::Present();
+    Array<IVector2> modes;
+    GraphicsContext::GetDisplayModes(modes);
+    EXPECT_TRUE(modes.Empty());
+    EXPECT_TRUE(GraphicsContext::Shutdown());
+    EXPECT_TRUE(GraphicsContext::Shutdown());
+    EXPECT_EQ(m_errors.Count(), 1u);
+}
+
+}
