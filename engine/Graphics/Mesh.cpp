@@ -2,7 +2,10 @@
 
 #include "Containers/Allocation.h"
 #include "FileIO/FileIO.h"
+#include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/ObjReader.h"
+#include "Graphics/VertexBuffer.h"
+#include "Graphics/VertexDeclaration.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/VectorMetaArray.h"
@@ -70,7 +73,10 @@ LF_META_DEFINE_POD(Mesh::Vertex, "Mesh::Vertex", RegisterMeshVertexMeta)
 LF_META_DEFINE(Array<Mesh::Vertex>, "Array< Mesh::Vertex >", RegisterArrayMeta<Mesh::Vertex>)
 LF_META_DEFINE_POD(InstanceVertex, "InstanceVertex", RegisterInstanceVertexMeta)
 
-Mesh::~Mesh() = default;
+Mesh::~Mesh()
+{
+    delete m_vertexBuffer;
+}
 
 void Mesh::Load(const String& path)
 {
@@ -110,6 +116,59 @@ void Mesh::LoadFromMemory(const String& path, StringRange bytes)
     }
     std::reverse(m_vertices.begin(), m_vertices.end());
     MeasureBounds();
+}
+
+void Mesh::Unload()
+{
+    delete m_vertexBuffer;
+    m_vertexBuffer = nullptr;
+    m_uploaded = false;
+}
+
+bool Mesh::Upload()
+{
+    if (m_uploaded)
+        return true;
+    if (!GraphicsContext::IsDeviceReady())
+        return false;
+    ComputeTangents();
+    int bytes = static_cast<int>(m_vertices.Size() * sizeof(Vertex));
+    if (!m_vertexBuffer) {
+        m_vertexBuffer = new VertexBuffer(bytes, false);
+    } else if (!m_dynamic) {
+        LF_ERROR("Mesh::Upload: Cannot upload multiple times if not dynamic.");
+    }
+    if (bytes > m_vertexBuffer->GetSize())
+        LF_ERROR("Mesh::Upload: Size of %i exceeds buffer size of %i", bytes, m_vertexBuffer->GetSize());
+    m_vertexBuffer->Write(bytes, m_vertices.Data());
+    m_uploaded = true;
+    return true;
+}
+
+bool Mesh::Bind(const VertexBuffer* instances, int instanceStride)
+{
+    if (!m_uploaded || !m_vertexBuffer) {
+        LF_ERROR("Mesh::Bind: Cannot bind a mesh that is not uploaded.");
+        return false;
+    }
+    (instances ? GetInstancedVertexDeclaration() : GetVertexDeclaration()).Bind();
+    GraphicsContext::BindVertexBuffers(m_vertexBuffer->GetBuffer(), instances ? &instances->GetBuffer() : nullptr,
+                                       static_cast<int>(sizeof(Vertex)), instanceStride);
+    return true;
+}
+
+VertexDeclaration& Mesh::GetVertexDeclaration()
+{
+    static VertexDeclaration declaration;
+    declaration.Declare(GetMetaData<Vertex>(), nullptr);
+    return declaration;
+}
+
+VertexDeclaration& Mesh::GetInstancedVertexDeclaration()
+{
+    static VertexDeclaration declaration;
+    declaration.Declare(GetMetaData<Vertex>(), GetMetaData<InstanceVertex>());
+    return declaration;
 }
 
 void Mesh::MeasureBounds()

@@ -10,6 +10,9 @@
 
 namespace Orlavane {
 
+class VertexBuffer;
+class VertexDeclaration;
+
 class Mesh : public Resource {
 public:
     struct Vertex {
@@ -24,6 +27,7 @@ public:
     static_assert(sizeof(Vertex) == 32);
 
     Mesh() = default;
+    // Frees the GPU buffer with the mesh.
     ~Mesh() override;
 
     // Reads the whole file and loads it as LoadFromMemory does.
@@ -31,6 +35,26 @@ public:
     // Appends the file's triangles to the vertices already present, then reverses the whole
     // array end to end and measures the bounds again.
     void LoadFromMemory(const String& path, StringRange bytes) override;
+    // Deletes the GPU buffer; the next upload makes a new one.
+    void Unload() override;
+    // Edited mesh files are not read again while the program runs.
+    void Reload() override {}
+
+    // Computes the tangents and writes the vertices into the GPU buffer; true at once when
+    // uploaded, false while the device is down.
+    bool Upload();
+    // Binds the mesh's declaration (with the instance rows when instances are given) and its
+    // buffer as stream 0 (32-byte stride), the instances as stream 1. A mesh never uploaded is
+    // reported and binds nothing: false, and the caller must not draw.
+    bool Bind(const VertexBuffer* instances, int instanceStride);
+    // Vertices written again on every upload instead of once.
+    void SetDynamic(bool dynamic) { m_dynamic = dynamic; }
+    bool IsUploaded() const { return m_uploaded; }
+
+    // The declarations of Mesh::Vertex alone and with InstanceVertex as the second stream, each
+    // declared on first use and kept.
+    static VertexDeclaration& GetVertexDeclaration();
+    static VertexDeclaration& GetInstancedVertexDeclaration();
 
     // Appends the two-triangle quad that covers clip space and sets the triangle count to 2.
     void MakeQuad();
@@ -48,9 +72,12 @@ public:
 private:
     void MeasureBounds();
 
+    bool m_uploaded = false;
+    bool m_dynamic = false;
     i32 m_triangleCount = 0;
     Array<Vertex> m_vertices;
     float m_boundingRadius = 0.0f;
+    VertexBuffer* m_vertexBuffer = nullptr;
     Vector m_boundsCentre;
     Vector m_boundsHalfExtents;
 };

@@ -119,10 +119,11 @@ void BindBackBuffer(GLDevice& d)
 
 }
 
+// Never destroyed: records kept in statics ask it whether they may delete at exit.
 GLDevice& Device()
 {
-    static GLDevice device;
-    return device;
+    static GLDevice* device = new GLDevice;
+    return *device;
 }
 
 DeviceObject::DeviceObject() : generation(Device().generation)

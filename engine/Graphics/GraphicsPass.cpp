@@ -1,0 +1,75 @@
+#include "Graphics/GraphicsPass.h"
+
+#include "Graphics/GraphicsTargets.h"
+#include "Meta/HashMapMeta.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaNotPOD.h"
+#include "Meta/VectorMetaArray.h"
+#include "Resource/ResourceRegistration.h"
+#include "Serialization/JSONInput.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterPass(MetaData* meta)
+{
+    using Pass = GraphicsPass::Pass;
+    meta->Set(new DerivedMetaNotPOD<Pass>);
+    MetaClass* c = new MetaClass;
+    LF_META_ADD_MEMBER(c, Pass, m_name, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_vshader, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_pshader, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_gshader, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_clearColor, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_clearDepth, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_shouldClearColor, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_shouldClearDepth, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_enableAlpha, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_wireframeEnabled, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_alphaDestBlendMode, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_alphaSourceBlendMode, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_blendOp, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_cullMode, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_zTestEnabled, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_zWriteEnabled, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_zTestMode, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_floatConstantsPixel, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_drawGroups, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_outputs, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_inputs, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_depthBias, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_scaledSlopeDepthBias, 0);
+    LF_META_ADD_MEMBER(c, Pass, m_ifObjectExists, 0);
+    meta->Set(c);
+}
+
+}
+
+LF_META_DEFINE(GraphicsPass, "GraphicsPass", RegisterResourceType<GraphicsPass>)
+LF_META_DEFINE(GraphicsPass::Pass, "GraphicsPass::Pass", RegisterPass)
+LF_META_DEFINE(GraphicsPass::PassArray, "GraphicsPass::PassArray", RegisterArrayMeta<GraphicsPass::Pass>)
+LF_META_DEFINE(GraphicsPass::FloatConstantMap, "GraphicsPass::FloatConstantMap", (RegisterHashMapMeta<String, float>))
+
+void GraphicsPass::Load(const String& path)
+{
+    LoadRendererFile(*this, path);
+}
+
+void GraphicsPass::LoadFromMemory(const String&, StringRange bytes)
+{
+    m_passes.Clear();
+    JSONInput input(bytes);
+    if (input.BeginMember(StringRange("GraphicsPass"))) {
+        GetMetaData<PassArray>()->Serialize(input, &m_passes, StringRange("Passes"));
+        input.EndMember();
+    }
+}
+
+void GraphicsPass::Reload()
+{
+    Unload();
+    Load(GetName());
+}
+
+}

@@ -1,0 +1,69 @@
+#include "Graphics/GraphicsTargets.h"
+
+#include "FileIO/File.h"
+#include "FileIO/Path.h"
+#include "Meta/HashMapMeta.h"
+#include "Meta/MetaClass.h"
+#include "Meta/MetaNotPOD.h"
+#include "Resource/ResourceRegistration.h"
+#include "Serialization/JSONInput.h"
+#include "Shared/StringBuilder.h"
+
+namespace Orlavane {
+
+namespace {
+
+void RegisterRenderTargetData(MetaData* meta)
+{
+    using Data = GraphicsTargets::RenderTargetData;
+    meta->Set(new DerivedMetaNotPOD<Data>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Data, m_format, 0);
+    LF_META_ADD_MEMBER(metaClass, Data, m_width, 0);
+    LF_META_ADD_MEMBER(metaClass, Data, m_height, 0);
+    LF_META_ADD_MEMBER(metaClass, Data, m_widthFraction, 0);
+    LF_META_ADD_MEMBER(metaClass, Data, m_heightFraction, 0);
+    LF_META_ADD_MEMBER(metaClass, Data, m_depth, 0);
+    meta->Set(metaClass);
+}
+
+}
+
+LF_META_DEFINE(GraphicsTargets, "GraphicsTargets", RegisterResourceType<GraphicsTargets>)
+LF_META_DEFINE(GraphicsTargets::RenderTargetData, "RenderTargetData", RegisterRenderTargetData)
+LF_META_DEFINE(GraphicsTargets::BufferMap, "GraphicsTargets::BufferMap",
+               (RegisterHashMapMeta<String, GraphicsTargets::RenderTargetData>))
+
+void LoadRendererFile(Resource& resource, const String& path)
+{
+    File file(Path(path.Range()), File::OpenRead, 1);
+    if (!file.IsOpen())
+        return;
+    StringBuilder text;
+    resource.LoadFromMemory(path, file.ReadAll(text));
+}
+
+void GraphicsTargets::Load(const String& path)
+{
+    LoadRendererFile(*this, path);
+}
+
+void GraphicsTargets::LoadFromMemory(const String&, StringRange bytes)
+{
+    JSONInput input(bytes);
+    if (input.BeginMember(StringRange("GraphicsTargets"))) {
+        GetMetaData<BufferMap>()->Serialize(input, &m_buffers, StringRange("RenderTargets"));
+        input.EndMember();
+    }
+    for (BufferMap::Cell& cell : m_buffers)
+        cell.value.name = cell.key;
+}
+
+void GraphicsTargets::Reload()
+{
+    Unload();
+    Load(GetName());
+    m_changed = true;
+}
+
+}
