@@ -1,9 +1,354 @@
 #include "UI/Browser.h"
 
+#include "Engine/Engine.h"
+#include "Engine/TimeSpace.h"
+#include "FileIO/FileChange.h"
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
+#include "Gameplay/ActionList.h"
+#include "Meta/MetaClass.h"
+#include "Meta/Messager.h"
+#include "Platform/Window.h"
+#include "Shared/OutputManager.h"
+#include "Shared/ReportError.h"
+#include "UI/Browser/DevToolsConnection.h"
+#include "UI/Browser/JsonDepth.h"
+#include "UI/Browser/PageSession.h"
+#include "UI/ClientHandler.h"
+#include "UI/DownloadedLevels.h"
+#include "UI/LocalAddress.h"
+#include "UI/PageBootstrap.h"
+#include "UI/PageTexture.h"
+#include "UI/PageValues.h"
+#include "UI/UI.h"
+#include "UI/ViewSizes.h"
+
+#include <filesystem>
 
 namespace Orlavane {
 
-LF_META_DEFINE(Browser, "Browser", RegisterComponent<Browser>)
+void Browser::RegisterMeta(MetaData* meta)
+{
+    RegisterComponent<Browser>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Browser, m_homepage, 0);
+    LF_META_ADD_MEMBER(metaClass, Browser, m_width, 0);
+    LF_META_ADD_MEMBER(metaClass, Browser, m_height, 0);
+    LF_META_ADD_MEMBER(metaClass, Browser, m_mipmapped, 0);
+    meta->Set(metaClass);
+}
+
+LF_META_DEFINE(Browser, "Browser", Browser::RegisterMeta)
+
+namespace {
+
+constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
+constexpr const char* MainMenuPage = "./Resources/Default/UI/Html/main_menu.htm";
+// Values that the bridge's JSON form nests inside a call: the call object and its value list.
+constexpr std::size_t CallWrapperDepth = 2;
+
+std::string WorkingFolder()
+{
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored).string();
+}
+
+std::string MirrorJson(const PageValues& values)
+{
+    auto list = [](const Array<String>& items) {
+        nlohmann::json array = nlohmann::json::array();
+        for (const String& item : items)
+            array.push_back(std::string(item.Range().View()));
+        return array;
+    };
+    nlohmann::json mirror{
+        {"width", values.width},
+        {"height", values.height},
+        {"host", std::string(values.host.Range().View())},
+        {"downloaded", std::string(values.downloaded.Range().View())},
+        {"downloadsDir", std::string(values.downloadsDir.Range().View())},
+        {"levels", list(values.levels)},
+        {"taglines", list(values.levelTaglines)},
+        {"unlocked", list(values.unlockedLevels)},
+        {"completed", list(values.completedLevels)},
+    };
+    return mirror.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+TimeSpace* SpaceClock(GameObject* owner)
+{
+    GameObject* space = owner->GetSpace() ? owner->GetSpace() : owner;
+    return space->Has<TimeSpace>() ? space->Get<TimeSpace>() : nullptr;
+}
+
+}
+
+Browser::Browser(const Browser& other)
+    : ObjectComponent(other), m_homepage(other.m_homepage), m_width(other.m_width), m_height(other.m_height),
+      m_mipmapped(other.m_mipmapped)
+{
+}
+
+Browser& Browser::operator=(const Browser& other)
+{
+    m_homepage = other.m_homepage;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_mipmapped = other.m_mipmapped;
+    return *this;
+}
+
+Browser::~Browser()
+{
+    ClosePage();
+    for (ListenedName* listened : m_listenedNames)
+        delete listened;
+}
+
+void Browser::Initialize(GameObject*, Engine* engine)
+{
+    m_client = std::make_shared<ClientHandler>();
+    m_texture = MakePageTexture();
+    const Array<Window*>& windows = Window::LiveWindows();
+    if (!windows.Empty()) {
+        m_window = windows[0];
+        m_fileCallback = m_window->AddEventCallback(WindowEventCallback{
+            this, [](void* self, WindowEvent event, const WindowEventInfo& info) {
+                static_cast<Browser*>(self)->OnFileChanged(event, info);
+            }});
+    }
+
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    if (connection) {
+        PageSession::Options options;
+        ViewSizes sizes = GetViewSizes();
+        options.width = m_width ? static_cast<int>(m_width) : sizes.viewport.x;
+        options.height = m_width ? static_cast<int>(m_height) : sizes.viewport.y;
+        options.bindingName = PageBootstrap::BindingName;
+        m_mirror = MirrorJson(GatherPageValues());
+        options.bootstrap = PageBootstrap::Source(m_mirror);
+        options.interceptPrefix = std::string(LocalAddress::Origin) + "/";
+        options.downloadFolder = DownloadedLevels::StagingFolder();
+        auto page = std::make_unique<PageSession>(connection, m_client);
+        std::string error;
+        if (page->Open(options, CreateTimeoutMs, error))
+            m_page = std::move(page);
+    }
+    if (!m_page)
+        LF_ERROR("ERROR: FAILED TO CREATE BROWSER");
+    else {
+        Resize();
+        LoadURL(m_homepage);
+    }
+
+    GameObject* owner = GetOwner();
+    owner->Listen(owner, String::FromLiteral("CefClientResize"),
+                  VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(engine, String::FromLiteral("WindowResized"),
+                  VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(engine, String::FromLiteral("RawInput"),
+                  VariantFunction::BindLambda([this](Object*, u32 message, u32 wParam, u32 lParam) {
+                      HandleRawInput(message, wParam, lParam);
+                  }));
+    owner->Listen(engine, String::FromLiteral("XBOXInput"),
+                  VariantFunction::BindLambda([this](Object*, u32 button, bool pressed) {
+                      HandleGamepadInput(button, pressed);
+                  }));
+    // The per-frame work runs from the object's action list; the object must have one.
+    if (!HasSibling<ActionList>())
+        LF_ERROR("No actionlist on this Browser!");
+}
+
+void Browser::Uninitialize(GameObject*, Engine*)
+{
+    if (m_client)
+        m_client->Queue().Clear();
+    ClosePage();
+    if (m_fileCallback && Window::IsLive(m_window))
+        m_window->RemoveEventCallback(m_fileCallback);
+    m_fileCallback = nullptr;
+    m_window = nullptr;
+}
+
+void Browser::ClosePage()
+{
+    if (m_page)
+        m_page->Close();
+    m_page.reset();
+}
+
+bool Browser::HasPage() const
+{
+    return m_page && m_page->IsOpen();
+}
+
+int Browser::GetContextCount() const
+{
+    return m_client ? m_client->ContextCount() : 0;
+}
+
+bool Browser::IsFrameIdle() const
+{
+    return !m_client || !m_client->m_framePending;
+}
+
+void Browser::LoadBlankPage()
+{
+    LoadURL(String::FromLiteral(BlankPage));
+}
+
+void Browser::LoadURL(const String& address)
+{
+    std::string_view text = address.Range().View();
+    std::string_view path = LocalAddress::PathPart(text);
+    m_currentPath = String::FromRange(StringRange(path));
+    if (path.empty()) {
+        LoadBlankPage();
+        return;
+    }
+    Navigate(LocalAddress::ForPage(text, WorkingFolder()));
+}
+
+void Browser::Navigate(const std::string& url)
+{
+    m_pageAddress = url;
+    if (!HasPage())
+        return;
+    std::weak_ptr<ClientHandler> client = m_client;
+    m_page->Navigate(url, [client, url](const std::string& errorText) {
+        // An aborted load was replaced by a newer one, or became a download.
+        if (errorText.empty() || errorText == "net::ERR_ABORTED")
+            return;
+        if (auto alive = client.lock())
+            alive->OnLoadFailed(url, errorText);
+    });
+}
+
+void Browser::Resize()
+{
+    ViewSizes sizes = GetViewSizes();
+    if (!sizes.deviceExists)
+        LF_ERROR("GraphicsDevice does not exist when Cef Handler is created!");
+    int width = m_width ? static_cast<int>(m_width) : sizes.viewport.x;
+    int height = m_height ? static_cast<int>(m_height) : sizes.viewport.y;
+    if (HasPage())
+        m_page->SetSize(width, height);
+}
+
+void Browser::Update()
+{
+    UI::CheckAlive();
+    if (m_page && !UI::Connection())
+        ClosePage(); // the browser died: the last picture stays in the texture
+    m_mouseMoves = 0;
+    if (GameObject* owner = GetOwner()) {
+        TimeSpace* clock = SpaceClock(owner);
+        float step = clock ? clock->m_realStep : 0.0f;
+        if (Messager* messager = owner->m_messager)
+            messager->Send(StringRange("Update"), step);
+    }
+    if (!m_client)
+        return;
+    std::vector<BrowserEvent> events;
+    m_client->Queue().TakeAll(events);
+    for (BrowserEvent& event : events)
+        HandleEvent(event);
+    PostPendingMessages();
+    PushMirrorIfChanged();
+    if (HasPage() && !m_client->m_framePending.exchange(true)) {
+        std::weak_ptr<ClientHandler> client = m_client;
+        m_page->BeginFrame([client](bool hasDamage, const std::string& png) {
+            if (auto alive = client.lock())
+                alive->OnFrame(hasDamage, png);
+        });
+    }
+}
+
+void Browser::HandleEvent(BrowserEvent& event)
+{
+    switch (event.kind) {
+    case BrowserEvent::Kind::paint:
+        UploadNewestFrame();
+        break;
+    case BrowserEvent::Kind::binding:
+        HandleBridgeCall(event.contextId, event.text);
+        break;
+    case BrowserEvent::Kind::refusedBinding:
+        LF_ERROR("A page's bridge call was refused: %s.", event.text.c_str());
+        break;
+    case BrowserEvent::Kind::contextCreated:
+        // A new document starts without listeners; it registers its own again.
+        m_pageListeners.clear();
+        m_contextObjects[event.contextId];
+        break;
+    case BrowserEvent::Kind::contextDestroyed:
+        m_contextObjects.erase(event.contextId);
+        break;
+    case BrowserEvent::Kind::request:
+        ServeRequest(event.id, event.text);
+        break;
+    case BrowserEvent::Kind::dialog:
+        if (OutputManager* output = OutputManager::Instance())
+            output->Print("Page dialog: %s", event.text.c_str());
+        break;
+    case BrowserEvent::Kind::loadFailed:
+        OnLoadError(event.url, event.text);
+        break;
+    case BrowserEvent::Kind::downloadBegin:
+        OnDownloadBegin(event.id, event.url, event.text);
+        break;
+    case BrowserEvent::Kind::downloadProgress:
+        OnDownloadDone(event.id, event.text, event.received, event.total);
+        break;
+    }
+}
+
+void Browser::UploadNewestFrame()
+{
+    // Several paints in one frame upload the newest picture once.
+    if (!m_client->Frame().TakeNewest(m_lastFrame))
+        return;
+    if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0)
+        m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
+}
+
+void Browser::PushMirrorIfChanged()
+{
+    if (!HasPage())
+        return;
+    std::string mirror = MirrorJson(GatherPageValues());
+    if (mirror == m_mirror)
+        return;
+    m_mirror = mirror;
+    m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror), CreateTimeoutMs);
+    for (const auto& context : m_contextObjects)
+        m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
+}
+
+void Browser::OnLoadError(const std::string& url, const std::string& errorText)
+{
+    int code = errorText.find("ERR_CONNECTION_REFUSED") != std::string::npos ? -102 : -2;
+    if (HasPage())
+        m_page->EvaluateInPage("alert(\"Failed to connect to server. (Error: " + std::to_string(code) + ")\")");
+    std::string menu = LocalAddress::ForPage(MainMenuPage, WorkingFolder());
+    if (url == menu) {
+        // Loading the menu again would fail again, for ever.
+        LF_ERROR("The main menu page failed to load (%s); it is not loaded again.", errorText.c_str());
+        return;
+    }
+    Navigate(menu);
+}
+
+void Browser::OnFileChanged(WindowEvent event, const WindowEventInfo& info)
+{
+    if (event != WindowEvent::fileChange || !info.fileChange || !HasPage())
+        return;
+    const FileChange& change = *info.fileChange;
+    if (!change.path.IsFile() || change.action != FileChange::modified)
+        return;
+    std::string_view extension = change.path.GetExtension().View();
+    if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php")
+        m_page->Reload(true);
+}
 
 }

@@ -1,16 +1,143 @@
 #pragma once
-// An HTML page drawn off screen. Registered here so the component table keeps its order; its
-// members and behaviour come with the user interface.
+// The component that turns a game object into a web page: one page of the headless browser,
+// painted into the object's texture, fed with the player's input and trading named messages with
+// the engine through the bridge. Every operation runs on the main thread; the browser side talks
+// to it only through the client's event queue.
+#include "Containers/Array.h"
+#include "Containers/HashMap.h"
+#include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
+#include "Shared/Variant.h"
+#include "UI/BridgeValues.h"
+#include "UI/PageFrame.h"
+
+#include <map>
+#include <memory>
+#include <string>
 
 namespace Orlavane {
+
+class ClientHandler;
+class PageSession;
+class PageTexture;
+class Window;
+struct BrowserEvent;
+struct WindowEventCallback;
+struct WindowEventInfo;
+enum class WindowEvent : u8;
 
 class Browser : public ObjectComponent {
 public:
     LF_OBJECT(Browser)
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
+    // The longest wait for a new page.
+    static constexpr int CreateTimeoutMs = 10000;
+    // Most values an engine message carries to or from a page.
+    static constexpr u32 MaxMessageValues = 4;
+    // Largest downloaded level.
+    static constexpr std::int64_t MaxDownloadBytes = 16 << 20;
+
+    Browser() = default;
+    // Copies the four reflected members only: a copy has no page.
+    Browser(const Browser& other);
+    Browser& operator=(const Browser& other);
+    ~Browser() override;
+
+    // Opens the page (at most CreateTimeoutMs), sizes it, loads the home page and listens for the
+    // resize and input messages. Without a running browser, or when the page is not made in time,
+    // it reports "ERROR: FAILED TO CREATE BROWSER" and the object goes on without a page.
+    void Initialize(GameObject* space, Engine* engine) override;
+    // Drops the queued events and closes the page.
+    void Uninitialize(GameObject* space, Engine* engine) override;
+
+    // Loads address: a local path (made absolute, served from the resources) or an address with a
+    // scheme (loaded as given); the query goes along unchanged. An empty path loads the blank page.
+    void LoadURL(const String& address);
+    void LoadBlankPage();
+    String GetCurrentPath() const { return m_currentPath; }
+    // Sizes the page: m_width × m_height, each 0 taking the game view's.
+    void Resize();
+    // Once per frame: "Update" to the object, the queue handled, page messages posted, a new frame
+    // asked for when none is awaited.
+    void Update();
+
+    // "RawInput" and "XBOXInput" of the engine.
+    void HandleRawInput(u32 message, u32 wParam, u32 lParam);
+    void HandleGamepadInput(u32 button, bool pressed);
+    // The game window's file changes: a changed page part reloads the page.
+    void OnFileChanged(WindowEvent event, const WindowEventInfo& info);
+
+    bool HasPage() const;
+    // The address the page was last sent to.
+    const std::string& GetPageAddress() const { return m_pageAddress; }
+    // Script contexts alive in the page.
+    int GetContextCount() const;
+    // The newest frame uploaded (empty before the first paint).
+    const BgraImage& GetLastFrame() const { return m_lastFrame; }
+    // Page functions registered by "Listen", by message name.
+    std::size_t GetPageListenerCount() const { return m_pageListeners.size(); }
+    // Whether no frame is awaited from the browser.
+    bool IsFrameIdle() const;
+
+    static void RegisterMeta(MetaData* meta);
+
+    String m_homepage;
+    u32 m_width = 0;
+    u32 m_height = 0;
+    bool m_mipmapped = false;
+
+private:
+    struct ListenedName {
+        Browser* browser;
+        String name;
+        u32 count;
+    };
+    struct PageListener {
+        int contextId;
+        int listenerId;
+        u32 count;
+    };
+    struct PendingJSMessage {
+        String name;
+        Array<Variant> values;
+    };
+    struct Download {
+        std::string name;
+        bool accepted;
+    };
+
+    void HandleEvent(BrowserEvent& event);
+    void UploadNewestFrame();
+    void HandleBridgeCall(int contextId, const std::string& payload);
+    void SendPageMessage(Object* target, const String& name, Array<Variant>& values);
+    void Listen(int contextId, const nlohmann::json& call);
+    void AddJSListener(const String& name, u32 count, int contextId, int listenerId);
+    static void QueueJSMessage(Variant& result, RefVariant** args);
+    void PostPendingMessages();
+    void PushMirrorIfChanged();
+    void ServeRequest(const std::string& requestId, const std::string& url);
+    void OnLoadError(const std::string& url, const std::string& errorText);
+    void Navigate(const std::string& url);
+    void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name);
+    void OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total);
+    void ClosePage();
+    void SendMouse(const char* type, int x, int y, const char* button);
+
+    std::shared_ptr<ClientHandler> m_client;
+    std::unique_ptr<PageSession> m_page;
+    std::unique_ptr<PageTexture> m_texture;
+    Window* m_window = nullptr;
+    WindowEventCallback* m_fileCallback = nullptr;
+    u32 m_mouseMoves = 0;
+    String m_currentPath;
+    std::string m_pageAddress;
+    std::string m_mirror;
+    Array<ListenedName*> m_listenedNames;
+    std::map<std::string, PageListener> m_pageListeners;
+    Array<PendingJSMessage> m_pending;
+    std::map<int, BridgeObjects> m_contextObjects;
+    std::map<std::string, Download> m_downloads;
+    BgraImage m_lastFrame;
 };
 
 LF_META_DECLARE(Browser)

@@ -4,6 +4,8 @@
 Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flushed.
   /status/<code>   answers with that status and a short body
   /files/<name>    answers with the file <name> of the folder given as the first argument
+  /attachment/<name>?size=<n>   n bytes (a fixed pattern) as a download named <name>
+  /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
   anything else    answers 200 with a body that must never reach the client's standard output
 """
 import http.server
@@ -22,6 +24,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             sys.stdout.write("GET " + self.path + "\n")
             sys.stdout.flush()
         code, body = 200, BODY
+        if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
+            self.send_download()
+            return
         if self.path.startswith("/status/"):
             code, body = int(self.path[len("/status/"):]), b"status body\n"
         elif self.path.startswith("/files/"):
@@ -34,6 +39,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(code)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        self.wfile.write(body)
+
+    def send_download(self):
+        route, _, rest = self.path[1:].partition("/")
+        name, _, query = rest.partition("?")
+        size = int(query[len("size="):]) if query.startswith("size=") else 0
+        body = bytes((i * 7 + 3) % 251 for i in range(size))
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+        if route == "early":
+            self.wfile.write(body[: size // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         self.wfile.write(body)
 
     def log_message(self, *args):

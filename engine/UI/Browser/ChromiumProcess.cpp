@@ -1,0 +1,184 @@
+#include "UI/Browser/ChromiumProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace Orlavane {
+
+namespace {
+
+std::string TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    return base + "/lanternfold-browser-XXXXXX";
+}
+
+// Runs in the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void ExecChild(int commandRead, int answerWrite, pid_t parent, char* const* argv)
+{
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(126);
+    // Move the two ends out of the way of 3 and 4 before placing them there.
+    int commandFd = fcntl(commandRead, F_DUPFD, 10);
+    int answerFd = fcntl(answerWrite, F_DUPFD, 10);
+    if (commandFd < 0 || answerFd < 0 || dup2(commandFd, 3) < 0 || dup2(answerFd, 4) < 0)
+        _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+    }
+    // dup2 leaves close-on-exec clear on 3 and 4; everything above them goes.
+    for (int fd = 5; fd < 1024; ++fd)
+        close(fd);
+    execvp(argv[0], argv);
+    _exit(127);
+}
+
+}
+
+ChromiumProcess::~ChromiumProcess()
+{
+    Stop(0);
+    Release();
+}
+
+std::string ChromiumProcess::BinaryFromEnvironment()
+{
+    const char* named = std::getenv("LF_CHROMIUM");
+    return named && *named ? named : DefaultBinary;
+}
+
+bool ChromiumProcess::Start(const std::string& binary, std::string& error)
+{
+    std::string folder = TempFolder();
+    if (!mkdtemp(folder.data())) {
+        error = std::string("no profile folder: ") + std::strerror(errno);
+        return false;
+    }
+    m_profile = folder;
+
+    int commands[2];
+    int answers[2];
+    if (pipe2(commands, O_CLOEXEC) != 0) {
+        error = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(answers, O_CLOEXEC) != 0) {
+        error = std::string("no pipe: ") + std::strerror(errno);
+        close(commands[0]);
+        close(commands[1]);
+        return false;
+    }
+
+    std::vector<std::string> args = {
+        binary,
+        "--remote-debugging-pipe",
+        "--user-data-dir=" + m_profile,
+        "--disable-background-timer-throttling",
+        "--disable-renderer-backgrounding",
+        "--window-size=1280,720",
+        "--enable-begin-frame-control",
+        "--run-all-compositor-stages-before-draw",
+        "--hide-scrollbars",
+        "--mute-audio",
+    };
+    // The sandbox needs user namespaces that root does not get.
+    if (geteuid() == 0)
+        args.push_back("--no-sandbox");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0)
+        ExecChild(commands[0], answers[1], parent, argv.data());
+    close(commands[0]);
+    close(answers[1]);
+    if (pid < 0) {
+        error = std::string("fork failed: ") + std::strerror(errno);
+        close(commands[1]);
+        close(answers[0]);
+        return false;
+    }
+    m_pid = pid;
+    m_commandFd = commands[1];
+    m_answerFd = answers[0];
+    return true;
+}
+
+bool ChromiumProcess::HasEnded() const
+{
+    pid_t pid = m_pid;
+    if (pid <= 0)
+        return true;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
+        return false;
+    kill(-pid, SIGKILL);
+    return true;
+}
+
+void ChromiumProcess::CloseCommandFd()
+{
+    if (m_commandFd >= 0)
+        close(m_commandFd);
+    m_commandFd = -1;
+}
+
+void ChromiumProcess::CloseAnswerFd()
+{
+    if (m_answerFd >= 0)
+        close(m_answerFd);
+    m_answerFd = -1;
+}
+
+void ChromiumProcess::Stop(int graceMs)
+{
+    if (m_pid > 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+        int status = 0;
+        pid_t done = waitpid(m_pid, &status, WNOHANG);
+        while (done == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            done = waitpid(m_pid, &status, WNOHANG);
+        }
+        // The renderer and GPU children share the group; none may outlive the browser.
+        kill(-m_pid, SIGKILL);
+        if (done == 0) {
+            kill(m_pid, SIGKILL);
+            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        m_pid = -1;
+    }
+}
+
+void ChromiumProcess::Release()
+{
+    CloseCommandFd();
+    CloseAnswerFd();
+    if (!m_profile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+        m_profile.clear();
+    }
+}
+
+}

@@ -1,0 +1,99 @@
+#pragma once
+// One connection to the headless browser over its debugging pipe. The reader thread is the
+// browser side's own thread: it parses every message, answers replies and hands events to the
+// sink of their session; every sink and reply callback runs there and nowhere else. The writer
+// thread alone writes the command pipe. Commands may be sent from any thread; Call waits for the
+// answer and must never run on the reader thread.
+#include <nlohmann/json.hpp>
+
+#include "UI/Browser/ChromiumProcess.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Orlavane {
+
+using Json = nlohmann::json;
+
+class DevToolsConnection {
+public:
+    // The whole answer message: it holds "result" or "error" (a made-up error when the browser
+    // died before answering).
+    using Reply = std::function<void(const Json& answer)>;
+    using EventSink = std::function<void(const std::string& method, const Json& params)>;
+
+    // The least major version whose protocol we speak.
+    static constexpr int MinimumMajorVersion = 120;
+    // Nesting refused in a message from the pipe.
+    static constexpr std::size_t MaxMessageDepth = 128;
+
+    DevToolsConnection() = default;
+    ~DevToolsConnection();
+    DevToolsConnection(const DevToolsConnection&) = delete;
+    DevToolsConnection& operator=(const DevToolsConnection&) = delete;
+
+    // Starts binary and asks for its version within timeoutMs. False with the reason when it did
+    // not start, did not answer in time or is older than MinimumMajorVersion; the child is gone then.
+    bool Start(const std::string& binary, int timeoutMs, std::string& error);
+    // Asks the browser to close, kills it after graceMs, joins both threads, reaps the child.
+    void Stop(int graceMs = 2000);
+
+    // Queues a command; reply (if any) is called on the reader thread. Returns its id, or 0 when the
+    // connection is down (reply is then called at once with an error, on this thread).
+    int Send(const std::string& method, Json params, const std::string& session = {}, Reply reply = {});
+    // Sends and waits up to timeoutMs. True with the result; false with the error text.
+    bool Call(const std::string& method, Json params, const std::string& session, Json& result,
+              int timeoutMs, std::string* error = nullptr);
+
+    // Events of session ("" for the browser's own) go to sink until it is removed. A sink being
+    // called while it is removed finishes that call; it is not called again afterwards.
+    void SetEventSink(const std::string& session, EventSink sink);
+    void RemoveEventSink(const std::string& session);
+    // Called once, on the reader thread, when the pipe closes or breaks without Stop.
+    void SetDeathHandler(std::function<void()> handler);
+
+    bool IsAlive() const { return m_alive.load(); }
+    bool OnReaderThread() const { return std::this_thread::get_id() == m_readerId; }
+    pid_t Pid() const { return m_process.Pid(); }
+    // Product text of the browser ("HeadlessChrome/156.0...").
+    const std::string& Product() const { return m_product; }
+
+    // The major version in a product text, 0 when there is none.
+    static int MajorVersion(const std::string& product);
+
+private:
+    void ReadLoop();
+    void WriteLoop();
+    void Dispatch(const std::string& frame);
+    void FailPending();
+    void MarkDead();
+
+    ChromiumProcess m_process;
+    std::thread m_reader;
+    std::thread m_writer;
+    std::thread::id m_readerId;
+    std::atomic<bool> m_alive{false};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_readerQuit{false};
+    std::string m_product;
+
+    std::mutex m_writeLock;                 // guards m_outgoing, m_writerDone
+    std::condition_variable m_writeReady;
+    std::deque<std::string> m_outgoing;
+    bool m_writerDone = false;
+
+    std::mutex m_lock;                      // guards the maps, m_nextId, m_deathHandler
+    std::map<int, Reply> m_pending;
+    std::map<std::string, std::shared_ptr<EventSink>> m_sinks;
+    std::function<void()> m_deathHandler;
+    int m_nextId = 1;
+};
+
+}

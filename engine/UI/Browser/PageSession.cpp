@@ -1,0 +1,291 @@
+#include "UI/Browser/PageSession.h"
+
+#include "UI/Browser/Base64.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Orlavane {
+
+namespace {
+
+std::string Text(const Json& object, const char* key)
+{
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::int64_t Count(const Json& object, const char* key)
+{
+    auto found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return 0;
+    double value = found->get<double>();
+    return value > 0 && value < 9.0e18 ? static_cast<std::int64_t>(value) : 0;
+}
+
+// Runs on the connection's reader thread; holds nothing of the PageSession, which may be gone.
+void HandleEvent(DevToolsConnection& connection, const std::string& session, PageEvents& events,
+                 const std::string& method, const Json& params)
+{
+    if (method == "Runtime.executionContextCreated") {
+        const Json& context = params.contains("context") ? params["context"] : params;
+        auto id = context.find("id");
+        if (id == context.end() || !id->is_number_integer())
+            return;
+        bool isDefault = false;
+        auto aux = context.find("auxData");
+        if (aux != context.end() && aux->is_object()) {
+            auto flag = aux->find("isDefault");
+            isDefault = flag != aux->end() && flag->is_boolean() && flag->get<bool>();
+        }
+        events.OnContextCreated(id->get<int>(), Text(context, "origin"), isDefault);
+    } else if (method == "Runtime.executionContextDestroyed") {
+        auto id = params.find("executionContextId");
+        if (id != params.end() && id->is_number_integer())
+            events.OnContextDestroyed(id->get<int>());
+    } else if (method == "Runtime.executionContextsCleared") {
+        events.OnContextsCleared();
+    } else if (method == "Runtime.bindingCalled") {
+        auto id = params.find("executionContextId");
+        if (id != params.end() && id->is_number_integer())
+            events.OnBindingCalled(id->get<int>(), Text(params, "payload"));
+    } else if (method == "Fetch.requestPaused") {
+        auto request = params.find("request");
+        std::string url = request != params.end() && request->is_object() ? Text(*request, "url") : std::string();
+        events.OnRequestPaused(Text(params, "requestId"), url);
+    } else if (method == "Page.javascriptDialogOpening") {
+        // A dialog blocks the page's scripts until it is answered; nobody is there to click.
+        connection.Send("Page.handleJavaScriptDialog", Json{{"accept", true}}, session);
+        events.OnDialog(Text(params, "message"));
+    } else if (method == "Browser.downloadWillBegin" || method == "Page.downloadWillBegin") {
+        events.OnDownloadBegin(Text(params, "guid"), Text(params, "url"), Text(params, "suggestedFilename"));
+    } else if (method == "Browser.downloadProgress" || method == "Page.downloadProgress") {
+        events.OnDownloadProgress(Text(params, "guid"), Text(params, "state"), Count(params, "receivedBytes"),
+                                  Count(params, "totalBytes"));
+    }
+}
+
+}
+
+PageSession::PageSession(std::shared_ptr<DevToolsConnection> connection, std::shared_ptr<PageEvents> events)
+    : m_connection(std::move(connection)), m_events(std::move(events))
+{
+}
+
+PageSession::~PageSession()
+{
+    Close();
+}
+
+bool PageSession::Open(const Options& options, int timeoutMs, std::string& error)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto left = [&] {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::int64_t>(1, ms.count()));
+    };
+    Json result;
+    if (!m_connection->Call("Target.createTarget",
+                           Json{{"url", "about:blank"}, {"enableBeginFrameControl", true}, {"width", options.width},
+                                {"height", options.height}},
+                           {}, result, left(), &error))
+        return false;
+    m_target = Text(result, "targetId");
+    if (!m_connection->Call("Target.attachToTarget", Json{{"targetId", m_target}, {"flatten", true}}, {}, result,
+                           left(), &error)) {
+        m_connection->Send("Target.closeTarget", Json{{"targetId", m_target}});
+        m_target.clear();
+        return false;
+    }
+    std::string session = Text(result, "sessionId");
+    std::shared_ptr<PageEvents> events = m_events;
+    DevToolsConnection* connection = m_connection.get();
+    m_connection->SetEventSink(session, [connection, session, events](const std::string& method, const Json& params) {
+        HandleEvent(*connection, session, *events, method, params);
+    });
+    m_session = session;
+
+    if (m_connection->Call("Browser.getWindowForTarget", Json{{"targetId", m_target}}, {}, result, left(), nullptr))
+        m_windowId = result.value("windowId", 0);
+    struct Step {
+        const char* method;
+        Json params;
+        bool browserLevel;
+    };
+    Json patterns = Json::array();
+    if (!options.interceptPrefix.empty())
+        patterns.push_back(Json{{"urlPattern", options.interceptPrefix + "*"}, {"requestStage", "Request"}});
+    std::vector<Step> steps = {
+        {"Page.enable", Json::object(), false},
+        {"Runtime.addBinding", Json{{"name", options.bindingName}}, false},
+        {"Runtime.enable", Json::object(), false},
+        {"Fetch.enable", Json{{"patterns", patterns}}, false},
+        {"Emulation.setDefaultBackgroundColorOverride", Json{{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
+         false},
+        {"Emulation.setFocusEmulationEnabled", Json{{"enabled", true}}, false},
+    };
+    if (options.bindingName.empty())
+        steps.erase(steps.begin() + 1);
+    if (!options.downloadFolder.empty())
+        steps.push_back({"Browser.setDownloadBehavior",
+                         Json{{"behavior", "allowAndName"}, {"downloadPath", options.downloadFolder}, {"eventsEnabled", true}},
+                         true});
+    for (Step& step : steps) {
+        if (!m_connection->Call(step.method, std::move(step.params), step.browserLevel ? std::string() : m_session,
+                               result, left(), &error)) {
+            error = std::string(step.method) + ": " + error;
+            Close();
+            return false;
+        }
+    }
+    if (!options.bootstrap.empty() && !ReplaceBootstrap(options.bootstrap, left())) {
+        error = "the bootstrap script was refused";
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool PageSession::ReplaceBootstrap(const std::string& source, int timeoutMs)
+{
+    if (m_session.empty())
+        return false;
+    if (!m_bootstrapId.empty())
+        m_connection->Send("Page.removeScriptToEvaluateOnNewDocument", Json{{"identifier", m_bootstrapId}}, m_session);
+    m_bootstrapId.clear();
+    Json result;
+    if (!m_connection->Call("Page.addScriptToEvaluateOnNewDocument", Json{{"source", source}}, m_session, result,
+                            timeoutMs, nullptr))
+        return false;
+    m_bootstrapId = Text(result, "identifier");
+    return true;
+}
+
+void PageSession::Close()
+{
+    if (m_session.empty())
+        return;
+    m_connection->RemoveEventSink(m_session);
+    m_connection->Send("Target.closeTarget", Json{{"targetId", m_target}});
+    m_session.clear();
+    m_target.clear();
+}
+
+void PageSession::Command(const std::string& method, Json params, DevToolsConnection::Reply reply)
+{
+    if (m_session.empty()) {
+        if (reply)
+            reply(Json{{"error", {{"message", "page closed"}}}});
+        return;
+    }
+    m_connection->Send(method, std::move(params), m_session, std::move(reply));
+}
+
+void PageSession::Navigate(const std::string& url, NavigateReply reply)
+{
+    Command("Page.navigate", Json{{"url", url}}, [reply](const Json& answer) {
+        if (!reply)
+            return;
+        auto result = answer.find("result");
+        if (result == answer.end() || !result->is_object()) {
+            reply("net::ERR_FAILED");
+            return;
+        }
+        reply(Text(*result, "errorText"));
+    });
+}
+
+void PageSession::Reload(bool ignoreCache)
+{
+    Command("Page.reload", Json{{"ignoreCache", ignoreCache}});
+}
+
+void PageSession::SetSize(int width, int height)
+{
+    if (m_windowId != 0 && !m_session.empty())
+        m_connection->Send("Browser.setWindowBounds",
+                          Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
+}
+
+void PageSession::BeginFrame(FrameReply reply)
+{
+    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply](const Json& answer) {
+        auto result = answer.find("result");
+        if (result == answer.end() || !result->is_object()) {
+            reply(false, std::string());
+            return;
+        }
+        auto damage = result->find("hasDamage");
+        bool hasDamage = damage != result->end() && damage->is_boolean() && damage->get<bool>();
+        reply(hasDamage, Text(*result, "screenshotData"));
+    });
+}
+
+void PageSession::Evaluate(int contextId, const std::string& expression)
+{
+    Command("Runtime.evaluate", Json{{"expression", expression}, {"contextId", contextId}});
+}
+
+void PageSession::EvaluateInPage(const std::string& expression)
+{
+    Command("Runtime.evaluate", Json{{"expression", expression}});
+}
+
+void PageSession::FulfillRequest(const std::string& requestId, int status, const std::string& mimeType,
+                                 const std::string& body)
+{
+    Json headers = Json::array();
+    if (!mimeType.empty())
+        headers.push_back(Json{{"name", "Content-Type"}, {"value", mimeType}});
+    Command("Fetch.fulfillRequest", Json{{"requestId", requestId},
+                                          {"responseCode", status},
+                                          {"responseHeaders", headers},
+                                          {"body", Base64Encode(body)}});
+}
+
+void PageSession::FailRequest(const std::string& requestId, const std::string& reason)
+{
+    Command("Fetch.failRequest", Json{{"requestId", requestId}, {"errorReason", reason}});
+}
+
+void PageSession::ContinueRequest(const std::string& requestId)
+{
+    Command("Fetch.continueRequest", Json{{"requestId", requestId}});
+}
+
+void PageSession::DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
+                              const std::string& text)
+{
+    Json params{{"type", type}, {"windowsKeyCode", windowsKeyCode}, {"modifiers", modifiers}};
+    if (!key.empty()) {
+        params["key"] = key;
+        // Without a code the page's keyCode stays 0.
+        bool single = key.size() == 1;
+        params["code"] = !single ? key : key[0] >= '0' && key[0] <= '9' ? "Digit" + key
+                                       : key == " "                     ? std::string("Space")
+                                                                        : "Key" + std::string(1, char(key[0] - 32));
+    }
+    if (!text.empty())
+        params["text"] = text;
+    Command("Input.dispatchKeyEvent", std::move(params));
+}
+
+void PageSession::DispatchMouse(const std::string& type, int x, int y, const std::string& button, int clickCount,
+                                int modifiers, double deltaY)
+{
+    Json params{{"type", type}, {"x", x}, {"y", y}, {"button", button}, {"clickCount", clickCount},
+                {"modifiers", modifiers}};
+    if (type == "mouseWheel") {
+        params["deltaX"] = 0;
+        params["deltaY"] = deltaY;
+    }
+    Command("Input.dispatchMouseEvent", std::move(params));
+}
+
+void PageSession::SetFocus(bool focused)
+{
+    Command("Emulation.setFocusEmulationEnabled", Json{{"enabled", focused}});
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+// One page of the headless browser: a target with begin-frame control, attached as a flattened
+// session, whose events go to a PageEvents. Every operation only queues commands, except Open,
+// which waits for the page to exist. Operations on a closed page or a dead browser do nothing.
+#include "UI/Browser/DevToolsConnection.h"
+#include "UI/Browser/PageEvents.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Orlavane {
+
+class PageSession {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+        // The binding the bootstrap script captures and hides; added to every context.
+        std::string bindingName;
+        // Runs before any script of every new document.
+        std::string bootstrap;
+        // Requests whose address starts with this are paused for OnRequestPaused.
+        std::string interceptPrefix;
+        // Downloads land here under their guid.
+        std::string downloadFolder;
+    };
+    // Whether the frame changed and, when it did, the PNG bytes in base64.
+    using FrameReply = std::function<void(bool hasDamage, const std::string& pngBase64)>;
+    // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED").
+    using NavigateReply = std::function<void(const std::string& errorText)>;
+
+    PageSession(std::shared_ptr<DevToolsConnection> connection, std::shared_ptr<PageEvents> events);
+    ~PageSession();
+    PageSession(const PageSession&) = delete;
+    PageSession& operator=(const PageSession&) = delete;
+
+    // Creates and prepares the page within timeoutMs. False with the reason otherwise.
+    bool Open(const Options& options, int timeoutMs, std::string& error);
+    // Closes the page; its events stop.
+    void Close();
+    bool IsOpen() const { return !m_session.empty(); }
+
+    // Main thread: the script new documents run first becomes source (waits up to timeoutMs).
+    bool ReplaceBootstrap(const std::string& source, int timeoutMs);
+
+    void Navigate(const std::string& url, NavigateReply reply);
+    void Reload(bool ignoreCache);
+    void SetSize(int width, int height);
+    // Asks for one frame; reply runs on the browser side's thread.
+    void BeginFrame(FrameReply reply);
+    // Runs expression in the given context; the answer is not awaited.
+    void Evaluate(int contextId, const std::string& expression);
+    // The same in the main frame's current document.
+    void EvaluateInPage(const std::string& expression);
+
+    void FulfillRequest(const std::string& requestId, int status, const std::string& mimeType, const std::string& body);
+    // reason is a network error name ("Failed", "ConnectionRefused", ...).
+    void FailRequest(const std::string& requestId, const std::string& reason);
+    void ContinueRequest(const std::string& requestId);
+
+    // type: "keyDown", "keyUp", "rawKeyDown" or "char"; key is the key's name ("Enter", "a").
+    void DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
+                     const std::string& text);
+    // type: "mouseMoved", "mousePressed", "mouseReleased" or "mouseWheel"; button "none", "left",
+    // "right".
+    void DispatchMouse(const std::string& type, int x, int y, const std::string& button, int clickCount,
+                       int modifiers, double deltaY);
+    void SetFocus(bool focused);
+
+    const std::string& SessionId() const { return m_session; }
+
+private:
+    void Command(const std::string& method, Json params, DevToolsConnection::Reply reply = {});
+
+    std::shared_ptr<DevToolsConnection> m_connection;
+    std::shared_ptr<PageEvents> m_events;
+    std::string m_target;
+    std::string m_session;
+    int m_windowId = 0;
+    std::string m_bootstrapId;
+};
+
+}

@@ -1,0 +1,197 @@
+// The page's requests to our own host, answered from the resources, and its downloads.
+#include "UI/Browser.h"
+
+#include "Engine/Engine.h"
+#include "Meta/Messager.h"
+#include "Resource/ResourceManager.h"
+#include "Resource/TextResource.h"
+#include "Shared/OutputManager.h"
+#include "Shared/ReportError.h"
+#include "UI/Browser/PageSession.h"
+#include "UI/DownloadedLevels.h"
+#include "UI/LevelSharing.h"
+#include "UI/LocalAddress.h"
+#include "UI/PageValues.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Orlavane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page part read from disk may be at most this large.
+constexpr std::uintmax_t MaxServedFile = 64u << 20;
+
+struct ServedType {
+    const char* extension;
+    const char* mimeType;
+};
+
+// Served from the resource of that file name, wherever the address places it.
+constexpr ServedType ResourceTypes[] = {
+    {"css", "text/css"},
+    {"js", "text/javascript"},
+    {"otf", "font/opentype"},
+    {"ttf", "application/octet-stream"},
+};
+
+constexpr ServedType FileTypes[] = {
+    {"htm", "text/html"},   {"html", "text/html"}, {"css", "text/css"},  {"js", "text/javascript"},
+    {"png", "image/png"},   {"jpg", "image/jpeg"}, {"gif", "image/gif"}, {"svg", "image/svg+xml"},
+    {"json", "application/json"}, {"otf", "font/opentype"}, {"ttf", "application/octet-stream"},
+    {"woff", "font/woff"},  {"woff2", "font/woff2"}, {"txt", "text/plain"},
+};
+
+const char* MimeFor(const ServedType* table, std::size_t count, std::string_view extension)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (extension == table[i].extension)
+            return table[i].mimeType;
+    return nullptr;
+}
+
+bool Inside(const fs::path& file, const fs::path& folder)
+{
+    std::error_code ignored;
+    fs::path root = fs::weakly_canonical(folder, ignored);
+    if (root.empty())
+        return false;
+    auto mismatch = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return mismatch.first == root.end();
+}
+
+bool ReadServedFile(const std::string& path, std::string& bytes)
+{
+    std::error_code error;
+    fs::path file = fs::weakly_canonical(path, error);
+    if (error || !fs::is_regular_file(file, error))
+        return false;
+    bool allowed = Inside(file, fs::current_path(error) / "Resources") ||
+                   Inside(file, fs::path(std::string(DownloadedLevels::DownloadsFolder().Range().View())));
+    if (!allowed || fs::file_size(file, error) > MaxServedFile)
+        return false;
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream content;
+    content << stream.rdbuf();
+    bytes = content.str();
+    return bool(stream);
+}
+
+void RemoveQuietly(const std::string& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+}
+
+void Browser::ServeRequest(const std::string& requestId, const std::string& url)
+{
+    if (!HasPage())
+        return;
+    std::string path;
+    if (!LocalAddress::ToFilePath(url, path)) {
+        m_page->FailRequest(requestId, "Failed");
+        return;
+    }
+    fs::path file(path);
+    std::string fileName = file.filename().string();
+    std::string extension = file.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    ResourceManager* resources = ResourceManager::Instance();
+    StringRange name(fileName);
+    bool held = resources && !fileName.empty() && resources->HasResource(name);
+
+    const char* mime = MimeFor(ResourceTypes, std::size(ResourceTypes), extension);
+    // A packed archive holds the pages themselves too.
+    bool archive = fs::exists("./Default.bin");
+    if (!mime && archive && (extension == "htm" || extension == "html"))
+        mime = "text/html";
+    if (mime && held) {
+        if (TextResource* text = resources->GetResource<TextResource>(name)) {
+            m_page->FulfillRequest(requestId, 200, mime, std::string(text->Range().View()));
+            return;
+        }
+    }
+    std::string bytes;
+    const char* fileMime = MimeFor(FileTypes, std::size(FileTypes), extension);
+    if (ReadServedFile(path, bytes)) {
+        m_page->FulfillRequest(requestId, 200, fileMime ? fileMime : "application/octet-stream", bytes);
+        return;
+    }
+    m_page->FailRequest(requestId, "Failed");
+}
+
+void Browser::OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name)
+{
+    Download download{std::string(), false};
+    std::string host(GatherPageValues().host.Range().View());
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!LevelSharing::LevelNameOf(name, download.name))
+        LF_ERROR("A download named \"%s\" is no level file; it is not kept.", name.c_str());
+    else if (host.empty() || LevelSharing::HostOf(url) != host)
+        LF_ERROR("A download from \"%s\" does not come from the web host; it is not kept.", url.c_str());
+    else if (resources && resources->HasResource(StringRange(name)))
+        LF_ERROR("A download named \"%s\" would replace a game file; it is not kept.", name.c_str());
+    else
+        download.accepted = true;
+    m_downloads[guid] = download;
+}
+
+void Browser::OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received,
+                             std::int64_t total)
+{
+    std::string staged = DownloadedLevels::StagingFolder() + guid;
+    auto found = m_downloads.find(guid);
+    if (found == m_downloads.end() || guid.empty() || guid.find('/') != std::string::npos) {
+        if (!guid.empty() && guid.find('/') == std::string::npos)
+            RemoveQuietly(staged);
+        return;
+    }
+    Download download = found->second;
+    m_downloads.erase(found);
+    if (!download.accepted) {
+        RemoveQuietly(staged);
+        return;
+    }
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(staged, error);
+    if (state != "completed" || error || (total > 0 && received != total) ||
+        size != static_cast<std::uintmax_t>(received)) {
+        LF_ERROR("Incomplete File");
+        RemoveQuietly(staged);
+        return;
+    }
+    if (received > MaxDownloadBytes) {
+        LF_ERROR("The level %s is %lld bytes, more than %lld; it is not kept.", download.name.c_str(),
+                 static_cast<long long>(received), static_cast<long long>(MaxDownloadBytes));
+        RemoveQuietly(staged);
+        return;
+    }
+    std::string folder = DownloadedLevels::LevelsFolder() + download.name + "/";
+    fs::create_directories(folder, error);
+    std::string target = folder + download.name + ".trr";
+    fs::rename(staged, target, error);
+    if (error) {
+        LF_ERROR("Failed to open file %s! Error code: %d.", target.c_str(), error.value());
+        RemoveQuietly(staged);
+        return;
+    }
+    if (ResourceManager* resources = ResourceManager::Instance())
+        resources->LoadDirectoryTree(String::FromRange(StringRange(DownloadedLevels::LevelsFolder())));
+    String level = String::FromRange(StringRange(download.name));
+    bool rate = true;
+    if (Messager* messager = GetMessager(Engine::Instance()))
+        messager->Send(StringRange("StartLevel"), level, rate);
+    if (OutputManager* output = OutputManager::Instance())
+        output->Print("Downloaded level %s", download.name.c_str());
+    std::string host(GatherPageValues().host.Range().View());
+    LevelSharing::FetchPreviewAndReport(host, download.name, folder + download.name + "_preview.png");
+}
+
+}

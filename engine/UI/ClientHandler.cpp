@@ -1,0 +1,141 @@
+#include "UI/ClientHandler.h"
+
+#include "UI/Browser/Base64.h"
+#include "UI/LocalAddress.h"
+
+namespace Orlavane {
+
+void ClientHandler::OnContextCreated(int contextId, const std::string& origin, bool isMainWorld)
+{
+    bool local = isMainWorld && LocalAddress::IsLocal(origin);
+    {
+        std::lock_guard<std::mutex> hold(m_contextLock);
+        m_localContexts[contextId] = local;
+    }
+    ++m_contextCount;
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::contextCreated;
+    event.contextId = contextId;
+    event.flag = local;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnContextDestroyed(int contextId)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_contextLock);
+        if (m_localContexts.erase(contextId) == 0)
+            return;
+    }
+    --m_contextCount;
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::contextDestroyed;
+    event.contextId = contextId;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnContextsCleared()
+{
+    std::map<int, bool> gone;
+    {
+        std::lock_guard<std::mutex> hold(m_contextLock);
+        gone.swap(m_localContexts);
+    }
+    for (const auto& entry : gone) {
+        --m_contextCount;
+        BrowserEvent event;
+        event.kind = BrowserEvent::Kind::contextDestroyed;
+        event.contextId = entry.first;
+        m_queue.Push(std::move(event));
+    }
+}
+
+void ClientHandler::OnBindingCalled(int contextId, const std::string& payload)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_contextLock);
+        auto found = m_localContexts.find(contextId);
+        // Remote pages have no bridge, whatever they find to call.
+        if (found == m_localContexts.end() || !found->second)
+            return;
+    }
+    BrowserEvent event;
+    event.contextId = contextId;
+    if (payload.size() > MaxBindingBytes) {
+        event.kind = BrowserEvent::Kind::refusedBinding;
+        event.text = "a call of " + std::to_string(payload.size()) + " bytes, more than 1 MiB";
+    } else {
+        event.kind = BrowserEvent::Kind::binding;
+        event.text = payload;
+    }
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnRequestPaused(const std::string& requestId, const std::string& url)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::request;
+    event.id = requestId;
+    event.text = url;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnDialog(const std::string& message)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::dialog;
+    event.text = message;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::downloadBegin;
+    event.id = guid;
+    event.url = url;
+    event.text = suggestedName;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnDownloadProgress(const std::string& guid, const std::string& state, std::int64_t received,
+                                       std::int64_t total)
+{
+    if (state == "inProgress")
+        return;
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::downloadProgress;
+    event.id = guid;
+    event.text = state;
+    event.received = received;
+    event.total = total;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnFrame(bool hasDamage, const std::string& pngBase64)
+{
+    m_framePending = false;
+    // Without damage the page looks as it did: the last paint stays.
+    if (!hasDamage || pngBase64.empty())
+        return;
+    std::string png;
+    std::string error;
+    if (!Base64Decode(pngBase64, png) || !m_frame.SetViewPng(png, error)) {
+        ++m_badFrames;
+        return;
+    }
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::paint;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnLoadFailed(const std::string& url, const std::string& errorText)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::loadFailed;
+    event.url = url;
+    event.text = errorText;
+    m_queue.Push(std::move(event));
+}
+
+}

@@ -1,0 +1,92 @@
+#include "UI/DownloadedLevels.h"
+
+#include "FileIO/Path.h"
+#include "FileIO/ReplaceFile.h"
+#include "Shared/ReportError.h"
+#include "UI/Browser/JsonDepth.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace Orlavane {
+
+namespace DownloadedLevels {
+
+namespace {
+
+std::optional<String> g_text;
+
+std::string PlayerPath(const char* relative)
+{
+    return std::string(Path::AppData(StringRange(Path::PlayerFolder)).Text().View()) + relative;
+}
+
+}
+
+String Text()
+{
+    if (!g_text) {
+        std::ifstream file(PlayerPath("downloadedLevels.json"), std::ios::binary);
+        if (!file) {
+            g_text = String::FromLiteral("[]");
+        } else {
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            std::string text = bytes.str();
+            g_text = String::FromRange(StringRange(text));
+        }
+    }
+    return *g_text;
+}
+
+bool Save(StringRange text)
+{
+    if (text.Size() > MaxListBytes) {
+        LF_ERROR("The downloaded-level list is %zu bytes, more than %zu; it is not saved.", text.Size(), MaxListBytes);
+        return false;
+    }
+    std::string_view view = text.View();
+    bool array = JsonDepthAtMost(view, 32);
+    if (array) {
+        nlohmann::json parsed = nlohmann::json::parse(view, nullptr, false);
+        array = parsed.is_array();
+    }
+    if (!array) {
+        LF_ERROR("The downloaded-level list is not a JSON array; it is not saved.");
+        return false;
+    }
+    std::string path = PlayerPath("downloadedLevels.json");
+    if (!ReplaceFile(path, view)) {
+        LF_ERROR("Failed to write file %s!", path.c_str());
+        return false;
+    }
+    g_text = String::FromRange(text);
+    return true;
+}
+
+void Forget()
+{
+    g_text.reset();
+}
+
+String DownloadsFolder()
+{
+    return String::FromRange(StringRange(PlayerPath("Downloads/")));
+}
+
+std::string LevelsFolder()
+{
+    return PlayerPath("Downloads/Levels/");
+}
+
+std::string StagingFolder()
+{
+    return PlayerPath("Downloads/.staging/");
+}
+
+}
+
+}

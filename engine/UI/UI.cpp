@@ -1,0 +1,80 @@
+#include "UI/UI.h"
+
+#include "Shared/ReportError.h"
+#include "UI/Browser/DevToolsConnection.h"
+#include "UI/DownloadedLevels.h"
+
+#include <filesystem>
+
+namespace Orlavane {
+
+namespace {
+
+UI* g_running = nullptr;
+
+void RegisterUIMeta(MetaData* meta)
+{
+    RegisterSystemType<UI>(meta);
+}
+
+}
+
+LF_META_DEFINE(UI, "UI", RegisterUIMeta)
+
+UI::UI() = default;
+
+UI::~UI()
+{
+    Shutdown();
+}
+
+void UI::Initialize()
+{
+    auto connection = std::make_shared<DevToolsConnection>();
+    std::string error;
+    if (!connection->Start(ChromiumProcess::BinaryFromEnvironment(), StartTimeoutMs, error)) {
+        LF_ERROR("CEF initialization failed.");
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(DownloadedLevels::StagingFolder(), ignored);
+    connection->SetDeathHandler([this] { m_died = true; });
+    m_connection = std::move(connection);
+    m_died = false;
+    m_deathReported = false;
+    g_running = this;
+}
+
+void UI::Update()
+{
+    CheckAlive();
+}
+
+void UI::Shutdown()
+{
+    if (g_running == this)
+        g_running = nullptr;
+    if (m_connection) {
+        m_connection->Stop(CloseGraceMs);
+        m_connection.reset();
+    }
+}
+
+std::shared_ptr<DevToolsConnection> UI::Connection()
+{
+    if (!g_running || !g_running->m_connection || g_running->m_died)
+        return nullptr;
+    return g_running->m_connection;
+}
+
+void UI::CheckAlive()
+{
+    if (!g_running || !g_running->m_died || g_running->m_deathReported)
+        return;
+    g_running->m_deathReported = true;
+    LF_ERROR("The browser process ended; the pages are closed and keep their last pictures.");
+    // The child is gone: reap it and free the threads now rather than at shutdown.
+    g_running->m_connection->Stop(0);
+}
+
+}

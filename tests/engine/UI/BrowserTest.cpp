@@ -1,0 +1,329 @@
+// Pages in a real headless browser: start-up and its failures, painting, the bridge both ways,
+// input, load errors and the browser's death.
+#include "BrowserTestSupport.h"
+
+#include "RecordingServer.h"
+#include "UI/Browser/DevToolsConnection.h"
+#include "UI/UI.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+// The BGRA pixel at (x, y) of an upload.
+std::vector<int> Pixel(const RecordedUpload& upload, u32 x, u32 y)
+{
+    const u8* p = upload.pixels.data() + (std::size_t(y) * upload.width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+}
+
+TEST_F(BrowserTest, WithoutABrowserEveryPageReportsAndFramesGoOn)
+{
+    ScopedEnvironment missing("LF_CHROMIUM", "/nonexistent/chromium-headless-shell");
+    WriteBrowserPrototype("Page", "splash.htm", 800, 600);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    GameObject* first = Create("Page", m_space, "First");
+    GameObject* second = Create("Page", m_space, "Second");
+    ASSERT_TRUE(first && second);
+    m_object = first;
+    for (int frame = 0; frame < 5; ++frame) {
+        first->Get<Browser>()->Update();
+        second->Get<Browser>()->Update();
+        first->Get<Browser>()->HandleRawInput(0x0201, 0, 0);
+    }
+    EXPECT_EQ(m_errors.Count("CEF initialization failed."), 1u) << Reports();
+    EXPECT_EQ(m_errors.Count("ERROR: FAILED TO CREATE BROWSER"), 2u) << Reports();
+    EXPECT_FALSE(first->Get<Browser>()->HasPage());
+}
+
+TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparent)
+{
+    Browser* browser = StartWithPage("splash.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "SplashLoaded");
+    ASSERT_TRUE(Pump(browser, [&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    // The style sheet came through the request handler: the lantern's centre has its colour.
+    ASSERT_TRUE(Pump(browser, [&] {
+        const RecordedUpload& last = RecordingTexture::Uploads().back();
+        return last.width == 800 && last.height == 600 && Pixel(last, 400, 300) == std::vector<int>{40, 120, 200, 255};
+    })) << Reports();
+    EXPECT_FALSE(RecordingTexture::Uploads().back().mipmapped);
+
+    browser->LoadBlankPage();
+    EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
+    ASSERT_TRUE(Pump(browser, [&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; }))
+        << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(BrowserTest, PageMessagesReachTheEngineOnTheNextUpdateWithTheirValues)
+{
+    WritePage("send.htm", "<script>addEventListener('load', () => {\n"
+                          "  SendMessage('Jump');\n"
+                          "  SendMessage('Five', 1, 2.5, 'a', true, null);\n"
+                          "  SendMessage('Four', 1, 2.5, 'a', true);\n"
+                          "  SendMessage('Nested', [1, [2, 'b']], null, 3000000000, -7);\n"
+                          "  SendMessage('Text', 'h\\u00e9 \\u6f22 \\ud83c\\udfee');\n"
+                          "  SendMessageToEngine('Global', 4);\n"
+                          "});</script>");
+    Browser* browser = StartWithPage("send.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& jump = Record(m_object, "Jump");
+    auto& five = Record(m_object, "Five");
+    auto& four = Record(m_object, "Four");
+    auto& nested = Record(m_object, "Nested");
+    auto& text = Record(m_object, "Text");
+    auto& global = Record(Engine::Instance(), "Global");
+    ASSERT_TRUE(Pump(browser, [&] { return !global.empty(); })) << Reports();
+    ASSERT_EQ(jump.size(), 1u);
+    EXPECT_TRUE(jump[0].types.empty());
+    EXPECT_TRUE(five.empty()) << "five values exceed four";
+    ASSERT_EQ(four.size(), 1u);
+    EXPECT_EQ(four[0].types, (std::vector<std::string>{"int", "double", "String", "bool"}));
+    EXPECT_EQ(four[0].texts, (std::vector<std::string>{"1", "2.5", "a", "true"}));
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0].texts, (std::vector<std::string>{"[1 [2 b]]", "0", "3e+09", "-7"}));
+    EXPECT_EQ(nested[0].types[2], "double");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].texts[0], "h\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x8f\xae");
+    EXPECT_EQ(global[0].texts, (std::vector<std::string>{"4"}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
+{
+    WritePage("listen.htm", "<script>\n"
+                            "Listen('Echo', function (v) { SendMessage('Echoed', v); });\n"
+                            "Listen('Pair', function (a, b) { SendMessage('GotPair', a, b); });\n"
+                            "Listen('TooMany', function (a, b, c, d, e) { SendMessage('Wrong'); });\n"
+                            "Listen('Sizes', function () { SendMessage('Size', GetWidth(), GetHeight(), GetHost(),"
+                            " GetDownloaded()); });\n"
+                            "SendMessage('Ready');\n"
+                            "</script>");
+    Browser* browser = StartWithPage("listen.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& echoed = Record(m_object, "Echoed");
+    auto& pair = Record(m_object, "GotPair");
+    auto& wrong = Record(m_object, "Wrong");
+    auto& size = Record(m_object, "Size");
+    ASSERT_TRUE(Pump(browser, [&] { return !ready.empty(); })) << Reports();
+    EXPECT_EQ(m_errors.Count("Unsupported number of arguments for javascript listener callback: 5"), 1u) << Reports();
+    m_errors.Clear();
+
+    Messager* messager = m_object->m_messager;
+    IVector2 vector(3, -4);
+    messager->Send(StringRange("Echo"), vector);
+    String utf8 = String::FromCString("\xc3\xa9\xe6\xbc\xa2");
+    messager->Send(StringRange("Echo"), utf8);
+    i32 one = 1;
+    float half = 0.5f;
+    messager->Send(StringRange("Pair"), one, half);
+    messager->Send(StringRange("TooMany"), one);
+    messager->Send(StringRange("Sizes"));
+    ASSERT_TRUE(Pump(browser, [&] { return echoed.size() == 2 && pair.size() == 1 && size.size() == 1; })) << Reports();
+    EXPECT_EQ(echoed[0].types[0], "IVector2");
+    EXPECT_EQ(echoed[0].texts[0], "3,-4");
+    EXPECT_EQ(echoed[1].texts[0], "\xc3\xa9\xe6\xbc\xa2");
+    EXPECT_EQ(pair[0].texts, (std::vector<std::string>{"1", "0.5"}));
+    EXPECT_EQ(size[0].texts, (std::vector<std::string>{"1280", "720", "", "[]"}));
+    EXPECT_TRUE(wrong.empty());
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+
+    // A reload drops the page's listeners: the message finds no page function any more.
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/blank.htm"));
+    ASSERT_TRUE(Pump(browser, [&] { return browser->GetPageListenerCount() == 0; })) << Reports();
+    messager->Send(StringRange("Echo"), vector);
+    PumpFor(browser, 300);
+    EXPECT_EQ(echoed.size(), 2u);
+}
+
+TEST_F(BrowserTest, HostileBridgeCallsAreReportedAndEndTheCall)
+{
+    WritePage("hostile.htm", "<script>\n"
+                             "let deep = []; for (let i = 0; i < 10000; ++i) deep = [deep];\n"
+                             "SendMessage(42, 'x');\n"
+                             "SendMessage();\n"
+                             "SendMessage('Object', {a: 1});\n"
+                             "SendMessage('Undefined', undefined);\n"
+                             "SendMessage('Huge', 'x'.repeat(10 * 1024 * 1024));\n"
+                             "SendMessage('Deep', deep);\n"
+                             "Listen('Short');\n"
+                             "Listen(7, function () {});\n"
+                             "Listen('NoFunction', 3);\n"
+                             "SendMessage('Done');\n"
+                             "</script>");
+    Browser* browser = StartWithPage("hostile.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& done = Record(m_object, "Done");
+    auto& object = Record(m_object, "Object");
+    auto& huge = Record(m_object, "Huge");
+    auto& deep = Record(m_object, "Deep");
+    ASSERT_TRUE(Pump(browser, [&] { return !done.empty(); })) << Reports();
+    EXPECT_TRUE(object.empty() && huge.empty() && deep.empty());
+    const std::pair<const char*, std::size_t> expected[] = {
+        {"First argument of SendMessage must be a string.", 2},
+        {"Unsupported V8Value to Variant conversion.", 2},
+        {"nests arrays deeper than 32", 1},
+        {"more than 1 MiB", 1},
+        {"Invalid argument count for javascript Listen(): 1 Should be 2.", 1},
+        {"First argument of Listen must be a string.", 1},
+        {"The second argument of Listen must be a function.", 1},
+    };
+    for (const auto& [text, count] : expected)
+        EXPECT_EQ(m_errors.Count(text), count) << text << "\n" << Reports();
+}
+
+TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
+{
+    TestSupport::TempDir served;
+    TestSupport::WriteWholeFile(served / "remote.htm",
+                                "<script>document.title = typeof SendMessage + ' ' + typeof __lanternfoldBridge;"
+                                "try { SendMessage('Remote'); } catch (e) {}</script>");
+    TestSupport::RecordingServer server(served.Path());
+    ASSERT_TRUE(server.Running());
+    WritePage("local.htm", "<script>SendMessage('Local');</script>");
+    Browser* browser = StartWithPage("local.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& local = Record(m_object, "Local");
+    auto& remote = Record(m_object, "Remote");
+    ASSERT_TRUE(Pump(browser, [&] { return !local.empty(); })) << Reports();
+    browser->LoadURL(String::FromRange(StringRange(server.Url("/files/remote.htm"))));
+    EXPECT_EQ(server.NextRequest(), "GET /files/remote.htm");
+    PumpFor(browser, 500);
+    EXPECT_TRUE(remote.empty());
+}
+
+TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
+{
+    static ViewSizes pillarbox{{1280, 720}, {1280, 720}, {960, 720}, true};
+    SetViewSizesSource([] { return pillarbox; });
+    WritePage("input.htm", "<script>\n"
+                           "addEventListener('mousedown', e => SendMessage('Down', e.clientX, e.clientY, e.button));\n"
+                           "addEventListener('mouseup', e => SendMessage('Up', e.clientX, e.clientY));\n"
+                           "addEventListener('mousemove', e => SendMessage('Move', e.clientX, e.clientY));\n"
+                           "addEventListener('keydown', e => SendMessage('KeyDown', e.key));\n"
+                           "addEventListener('keyup', e => SendMessage('KeyUp', e.key));\n"
+                           "addEventListener('load', () => SendMessage('Ready'));\n"
+                           "</script>");
+    Browser* browser = StartWithPage("input.htm", 0, 0);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& down = Record(m_object, "Down");
+    auto& up = Record(m_object, "Up");
+    auto& move = Record(m_object, "Move");
+    auto& keys = Record(m_object, "KeyDown");
+    auto& keyUps = Record(m_object, "KeyUp");
+    ASSERT_TRUE(Pump(browser, [&] { return !ready.empty(); })) << Reports();
+
+    const u32 point = (360u << 16) | 640u;
+    browser->HandleRawInput(0x0201, 0, point);
+    browser->HandleRawInput(0x0202, 0, point);
+    ASSERT_TRUE(Pump(browser, [&] { return !down.empty() && !up.empty(); })) << Reports();
+    EXPECT_EQ(down[0].texts, (std::vector<std::string>{"480", "360", "0"}));
+
+    // Ten moves in one frame reach the page as one, at the first one's place.
+    PumpFor(browser, 200);
+    move.clear();
+    for (u32 i = 0; i < 10; ++i)
+        browser->HandleRawInput(0x0200, 0, (100u << 16) | (300u + i));
+    ASSERT_TRUE(Pump(browser, [&] { return !move.empty(); })) << Reports();
+    PumpFor(browser, 200);
+    ASSERT_EQ(move.size(), 1u);
+    EXPECT_EQ(move[0].texts, (std::vector<std::string>{"140", "100"}));
+
+    // Shift + click: the press is held back, the release goes.
+    down.clear();
+    up.clear();
+    browser->HandleRawInput(0x0201, 0x0004, point);
+    browser->HandleRawInput(0x0202, 0x0004, point);
+    ASSERT_TRUE(Pump(browser, [&] { return !up.empty(); })) << Reports();
+    EXPECT_TRUE(down.empty());
+
+    // Pad A: pressed gives the key-down, released the key-up.
+    browser->HandleGamepadInput(10, true);
+    ASSERT_TRUE(Pump(browser, [&] { return !keys.empty(); })) << Reports();
+    EXPECT_TRUE(keyUps.empty());
+    browser->HandleGamepadInput(10, false);
+    ASSERT_TRUE(Pump(browser, [&] { return !keyUps.empty(); })) << Reports();
+    EXPECT_EQ(keys[0].texts[0], "Enter");
+    EXPECT_EQ(keyUps[0].texts[0], "Enter");
+}
+
+TEST_F(BrowserTest, AFailedLoadAlertsItsCodeAndShowsTheMainMenu)
+{
+    WritePage("main_menu.htm", "<script>SendMessage('MainMenuLoaded');</script>");
+    Browser* browser = StartWithPage("blank.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& menu = Record(m_object, "MainMenuLoaded");
+    browser->LoadURL(String::FromRange(StringRange(TestSupport::RefusedUrl("/level"))));
+    ASSERT_TRUE(Pump(browser, [&] { return !menu.empty(); })) << Reports();
+    bool alerted = false;
+    for (const std::string& line : m_errors.Lines())
+        alerted |= line.find("Page dialog: Failed to connect to server. (Error: -102)") != std::string::npos;
+    EXPECT_TRUE(alerted);
+    EXPECT_NE(browser->GetPageAddress().find("/Resources/Default/UI/Html/main_menu.htm"), std::string::npos);
+}
+
+TEST_F(BrowserTest, AMainMenuThatFailsIsReportedNotReloadedForEver)
+{
+    std::filesystem::remove(m_dir / "Resources/Default/UI/Html/main_menu.htm");
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    ASSERT_TRUE(Pump(browser, [&] { return m_errors.Contains("The main menu page failed to load"); })) << Reports();
+    PumpFor(browser, 500);
+    EXPECT_EQ(m_errors.Count("The main menu page failed to load"), 1u) << Reports();
+}
+
+TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
+{
+    Browser* browser = StartWithPage("splash.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    ASSERT_TRUE(Pump(browser, [&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
+    std::size_t uploads = RecordingTexture::Uploads().size();
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    ASSERT_TRUE(connection);
+    pid_t pid = connection->Pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(Pump(browser, [&] { return m_errors.Contains("The browser process ended"); })) << Reports();
+    PumpFor(browser, 300);
+    browser->HandleRawInput(0x0201, 0, 0);
+    EXPECT_EQ(m_errors.Count("The browser process ended"), 1u) << Reports();
+    EXPECT_FALSE(browser->HasPage());
+    EXPECT_FALSE(UI::Connection());
+    EXPECT_GE(RecordingTexture::Uploads().size(), uploads);
+    // Reaped: no zombie of that pid is left.
+    EXPECT_EQ(kill(pid, 0), -1);
+}
