@@ -129,10 +129,13 @@ bool ChromiumProcess::HasEnded() const
     if (pid <= 0)
         return true;
     siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
-        return false;
-    kill(-pid, SIGKILL);
-    return true;
+    int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    // A child reaped elsewhere (SIGCHLD ignored) is gone as well.
+    bool ended = (waited == 0 && info.si_pid == pid) || (waited != 0 && errno == ECHILD) ||
+                 (kill(pid, 0) != 0 && errno == ESRCH);
+    if (ended)
+        kill(-pid, SIGKILL);
+    return ended;
 }
 
 void ChromiumProcess::CloseCommandFd()
