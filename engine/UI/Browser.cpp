@@ -220,7 +220,7 @@ void Browser::Navigate(const std::string& url)
         if (errorText.empty() || errorText == "net::ERR_ABORTED")
             return;
         if (auto alive = client.lock())
-            alive->OnLoadFailed(url, errorText);
+            alive->OnLoadFailed(url, errorText, false);
     });
 }
 
@@ -292,7 +292,7 @@ void Browser::HandleEvent(BrowserEvent& event)
             output->Print("Page dialog: %s", event.text.c_str());
         break;
     case BrowserEvent::Kind::loadFailed:
-        OnLoadError(event.url, event.text);
+        OnLoadError(event.url, event.text, event.flag);
         break;
     case BrowserEvent::Kind::downloadBegin:
         OnDownloadBegin(event.id, event.url, event.text);
@@ -325,11 +325,21 @@ void Browser::PushMirrorIfChanged()
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
 }
 
-void Browser::OnLoadError(const std::string& url, const std::string& errorText)
+void Browser::OnLoadError(const std::string& url, const std::string& errorText, bool alerted)
 {
-    int code = errorText.find("ERR_CONNECTION_REFUSED") != std::string::npos ? -102 : -2;
-    if (HasPage())
-        m_page->EvaluateInPage("alert(\"Failed to connect to server. (Error: " + std::to_string(code) + ")\")");
+    if (!alerted) {
+        // The main menu follows once the player has been told (the alert is answered at once).
+        int code = errorText.find("ERR_CONNECTION_REFUSED") != std::string::npos ? -102 : -2;
+        if (HasPage()) {
+            std::weak_ptr<ClientHandler> client = m_client;
+            m_page->EvaluateInPage("alert(\"Failed to connect to server. (Error: " + std::to_string(code) + ")\")",
+                                   [client, url, errorText] {
+                                       if (auto alive = client.lock())
+                                           alive->OnLoadFailed(url, errorText, true);
+                                   });
+        }
+        return;
+    }
     std::string menu = LocalAddress::ForPage(MainMenuPage, WorkingFolder());
     if (url == menu) {
         // Loading the menu again would fail again, for ever.

@@ -116,7 +116,7 @@ private:
     void PostPendingMessages();
     void PushMirrorIfChanged();
     void ServeRequest(const std::string& requestId, const std::string& url);
-    void OnLoadError(const std::string& url, const std::string& errorText);
+    void OnLoadError(const std::string& url, const std::string& errorText, bool alerted);
     void Navigate(const std::string& url);
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name);
     void OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total);

@@ -19,7 +19,7 @@ struct BrowserEvent {
         contextDestroyed, // contextId
         request,          // id = request id, text = address
         dialog,           // text = message
-        loadFailed,       // text = error text, url = address
+        loadFailed,       // text = error text, url = address, flag = its alert was answered
         downloadBegin,    // id = guid, url, text = suggested name
         downloadProgress, // id = guid, text = state, received, total
     };

@@ -129,9 +129,10 @@ void ClientHandler::OnFrame(bool hasDamage, const std::string& pngBase64)
     m_queue.Push(std::move(event));
 }
 
-void ClientHandler::OnLoadFailed(const std::string& url, const std::string& errorText)
+void ClientHandler::OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted)
 {
     BrowserEvent event;
+    event.flag = alerted;
     event.kind = BrowserEvent::Kind::loadFailed;
     event.url = url;
     event.text = errorText;

@@ -30,8 +30,8 @@ public:
 
     // Browser side: the answer to a begin-frame request.
     void OnFrame(bool hasDamage, const std::string& pngBase64);
-    // Browser side: a navigation that failed with errorText.
-    void OnLoadFailed(const std::string& url, const std::string& errorText);
+    // Browser side: a navigation that failed with errorText; alerted once its alert was answered.
+    void OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted);
 
     BrowserEventQueue& Queue() { return m_queue; }
     PageFrame& Frame() { return m_frame; }

@@ -227,9 +227,12 @@ void PageSession::Evaluate(int contextId, const std::string& expression)
     Command("Runtime.evaluate", Json{{"expression", expression}, {"contextId", contextId}});
 }
 
-void PageSession::EvaluateInPage(const std::string& expression)
+void PageSession::EvaluateInPage(const std::string& expression, std::function<void()> done)
 {
-    Command("Runtime.evaluate", Json{{"expression", expression}});
+    DevToolsConnection::Reply reply;
+    if (done)
+        reply = [done](const Json&) { done(); };
+    Command("Runtime.evaluate", Json{{"expression", expression}}, std::move(reply));
 }
 
 void PageSession::FulfillRequest(const std::string& requestId, int status, const std::string& mimeType,

@@ -51,8 +51,9 @@ public:
     void BeginFrame(FrameReply reply);
     // Runs expression in the given context; the answer is not awaited.
     void Evaluate(int contextId, const std::string& expression);
-    // The same in the main frame's current document.
-    void EvaluateInPage(const std::string& expression);
+    // The same in the main frame's current document; done (if any) runs on the browser side's
+    // thread once the expression has finished, whatever its outcome.
+    void EvaluateInPage(const std::string& expression, std::function<void()> done = {});
 
     void FulfillRequest(const std::string& requestId, int status, const std::string& mimeType, const std::string& body);
     // reason is a network error name ("Failed", "ConnectionRefused", ...).

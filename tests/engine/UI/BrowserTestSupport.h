@@ -54,8 +54,9 @@ protected:
                                     "  .css = TextResource,\n  .js = TextResource,\n}\n");
         std::filesystem::copy(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI", m_dir / "Resources/Default/UI",
                               std::filesystem::copy_options::recursive);
-        WriteSystems("UI");
+        WriteSystems("Gameplay, UI");
         Write("UI.trr", "resource = {\n  UI = { },\n}\n");
+        Write("Gameplay.trr", "resource = {\n  Gameplay = { },\n}\n");
         WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
         RecordingTexture::Uploads().clear();
         Orlavane::SetPageTextureMaker(&RecordingTexture::Make);
