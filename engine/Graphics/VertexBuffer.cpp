@@ -14,11 +14,6 @@ void RegisterBuffer(MetaData* meta)
     meta->Set(new DerivedMetaNotPODNoCopy<T>);
 }
 
-int Flags(bool dynamic)
-{
-    return dynamic ? ResourceFlags::Dynamic : 0;
-}
-
 }
 
 LF_META_DEFINE(VertexBuffer, "VertexBuffer", RegisterBuffer<VertexBuffer>)
@@ -27,7 +22,7 @@ LF_META_DEFINE(IndexBuffer, "IndexBuffer", RegisterBuffer<IndexBuffer>)
 void VertexBuffer::Create()
 {
     if (!m_buffer.Valid())
-        m_buffer = GraphicsContext::CreateVertexBuffer(m_size, Flags(m_dynamic));
+        m_buffer = GraphicsContext::CreateVertexBuffer(m_size, Flags());
 }
 
 void VertexBuffer::Write(int count, const void* data)
@@ -36,7 +31,7 @@ void VertexBuffer::Write(int count, const void* data)
     if (!m_buffer.Valid())
         return;
     if (m_buffer->size < count) {
-        m_buffer = GraphicsContext::CreateVertexBuffer(count, Flags(m_dynamic));
+        m_buffer = GraphicsContext::CreateVertexBuffer(count, Flags());
         m_size = count;
     }
     GraphicsContext::UpdateBuffer(count, m_buffer, true, data);
@@ -44,7 +39,7 @@ void VertexBuffer::Write(int count, const void* data)
 
 void IndexBuffer::Create()
 {
-    m_buffer = GraphicsContext::CreateIndexBuffer(m_size, Flags(m_dynamic));
+    m_buffer = GraphicsContext::CreateIndexBuffer(m_size, Flags());
 }
 
 }

@@ -23,23 +23,15 @@ GLuint& StageProgram(ShaderData& shader, int stage)
                                                                                               : shader.pixelShader;
 }
 
-std::string ShaderLog(GLuint shader)
+// The compiler's or the linker's text about a shader or a program.
+std::string InfoLog(GLuint object, void (*getLength)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return log.c_str();
-}
-
-std::string ProgramLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetProgramInfoLog(program, length, nullptr, log.data());
+        getLog(object, length, nullptr, log.data());
     return log.c_str();
 }
 
@@ -52,7 +44,7 @@ GLuint BuildProgram(GLenum type, const char* source, GLint length, std::string& 
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        log = ShaderLog(shader);
+        log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -65,7 +57,7 @@ GLuint BuildProgram(GLenum type, const char* source, GLint length, std::string& 
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        log = ProgramLog(program);
+        log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(program);
         return 0;
     }
@@ -173,7 +165,6 @@ void ReflectConstants(GLuint program, int stage, ShaderConstants& constants)
     glUniformBlockBinding(program, 0, static_cast<GLuint>(stage));
     constants.data.Resize(static_cast<std::size_t>(size));
     std::memset(constants.data.Data(), 0, constants.data.Size());
-    constants.device = DeviceObject();
     glCreateBuffers(1, &constants.buffer);
     glNamedBufferData(constants.buffer, size, constants.data.Data(), GL_DYNAMIC_DRAW);
     if (!CheckGL("GetDevice()->CreateBuffer(&buffer_desc, &data, &m_buffer)")) {

@@ -70,20 +70,24 @@ void SetRasterizerState(const GLRasterizerState& state)
     Device().scissorOn = state.scissor;
 }
 
-// Looks the pending description up, creating its state object on first sight; a description
-// outside the tables is reported each time and the device keeps its state.
+// Clears the changed flag, looks the pending description up (creating its state object on first
+// sight) and sets it; a description outside the tables is reported at each apply and the device
+// keeps its state.
 template <typename Desc, typename State>
-const State* CachedState(HashMap<Desc, State>& cache, const Desc& desc, bool (*make)(const Desc&, State&),
-                         const char* call)
+void ApplyCached(bool& changed, HashMap<Desc, State>& cache, const Desc& desc, bool (*make)(const Desc&, State&),
+                 void (*set)(const State&), const char* call)
 {
-    if (auto* cell = cache.Find(desc))
-        return &cell->value;
-    State state{};
-    if (!make(desc, state)) {
-        ReportDx(call);
-        return nullptr;
+    changed = false;
+    auto* cell = cache.Find(desc);
+    if (!cell) {
+        State state{};
+        if (!make(desc, state)) {
+            ReportDx(call);
+            return;
+        }
+        cell = cache.Insert(desc, state);
     }
-    return &cache.Insert(desc, state)->value;
+    set(cell->value);
 }
 
 void ApplyConstants(GLDevice& d, int stage)
@@ -154,30 +158,23 @@ void SetDepthStencilState(const GLDepthStencilState& state)
 void ApplyBlendState()
 {
     GLDevice& d = Device();
-    d.pending.blendChanged = false;
-    if (const GLBlendState* state = CachedState(d.blendStates, d.pending.blend, &MakeBlendState,
-                                                "GetDevice()->CreateBlendState(&s_pending_blend_state, &blend_state)"))
-        SetBlendState(*state);
+    ApplyCached(d.pending.blendChanged, d.blendStates, d.pending.blend, &MakeBlendState, &SetBlendState,
+                "GetDevice()->CreateBlendState(&s_pending_blend_state, &blend_state)");
 }
 
 void ApplyRasterizerState()
 {
     GLDevice& d = Device();
-    d.pending.rasterizerChanged = false;
-    if (const GLRasterizerState* state =
-            CachedState(d.rasterizerStates, d.pending.rasterizer, &MakeRasterizerState,
-                        "GetDevice()->CreateRasterizerState(&s_pending_rasterizer_state, &raster_state)"))
-        SetRasterizerState(*state);
+    ApplyCached(d.pending.rasterizerChanged, d.rasterizerStates, d.pending.rasterizer, &MakeRasterizerState,
+                &SetRasterizerState, "GetDevice()->CreateRasterizerState(&s_pending_rasterizer_state, &raster_state)");
 }
 
 void ApplyDepthStencilState()
 {
     GLDevice& d = Device();
-    d.pending.depthStencilChanged = false;
-    if (const GLDepthStencilState* state =
-            CachedState(d.depthStencilStates, d.pending.depthStencil, &MakeDepthStencilState,
-                        "GetDevice()->CreateDepthStencilState(&s_pending_depth_stencil_state, &depth_state)"))
-        SetDepthStencilState(*state);
+    ApplyCached(d.pending.depthStencilChanged, d.depthStencilStates, d.pending.depthStencil, &MakeDepthStencilState,
+                &SetDepthStencilState,
+                "GetDevice()->CreateDepthStencilState(&s_pending_depth_stencil_state, &depth_state)");
 }
 
 PendingState& GraphicsContext::Pending()

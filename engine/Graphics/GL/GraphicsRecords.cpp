@@ -36,14 +36,6 @@ VertexDeclarationData::~VertexDeclarationData()
         glDeleteVertexArrays(1, &vertexArray);
 }
 
-ShaderConstants::~ShaderConstants()
-{
-    if (!device.Alive() || !buffer)
-        return;
-    ForgetConstantBuffer(buffer);
-    glDeleteBuffers(1, &buffer);
-}
-
 ShaderData::~ShaderData()
 {
     if (!Alive())
@@ -51,6 +43,10 @@ ShaderData::~ShaderData()
     glDeleteProgram(vertexShader);
     glDeleteProgram(pixelShader);
     glDeleteProgram(geometryShader);
+    if (constants.buffer) {
+        ForgetConstantBuffer(constants.buffer);
+        glDeleteBuffers(1, &constants.buffer);
+    }
 }
 
 }

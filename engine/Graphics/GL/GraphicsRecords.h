@@ -13,9 +13,12 @@ namespace Orlavane {
 
 class MetaData;
 
-// Remembers which start of the device made the record.
+// Remembers which start of the device made the record. Records are shared through handles, never
+// copied: a copy would delete the same device objects twice.
 struct DeviceObject {
     DeviceObject();
+    DeviceObject(const DeviceObject&) = delete;
+    DeviceObject& operator=(const DeviceObject&) = delete;
     // The device that made it is still up.
     bool Alive() const;
 
@@ -32,9 +35,6 @@ constexpr int Staging = 4;
 }
 
 struct TextureData : DeviceObject {
-    TextureData() = default;
-    TextureData(const TextureData&) = delete;
-    TextureData& operator=(const TextureData&) = delete;
     ~TextureData();
 
     u32 texture = 0;
@@ -56,9 +56,6 @@ struct TextureData : DeviceObject {
 // colour texture. The back-buffer surface draws through the device's back buffer, which it does
 // not own.
 struct SurfaceData : DeviceObject {
-    SurfaceData() = default;
-    SurfaceData(const SurfaceData&) = delete;
-    SurfaceData& operator=(const SurfaceData&) = delete;
     ~SurfaceData();
 
     u32 framebuffer = 0;
@@ -69,9 +66,6 @@ struct SurfaceData : DeviceObject {
 };
 
 struct BufferData : DeviceObject {
-    BufferData() = default;
-    BufferData(const BufferData&) = delete;
-    BufferData& operator=(const BufferData&) = delete;
     ~BufferData();
 
     u32 buffer = 0;
@@ -91,9 +85,6 @@ struct VertexElementData {
 };
 
 struct VertexDeclarationData : DeviceObject {
-    VertexDeclarationData() = default;
-    VertexDeclarationData(const VertexDeclarationData&) = delete;
-    VertexDeclarationData& operator=(const VertexDeclarationData&) = delete;
     ~VertexDeclarationData();
 
     // The input layout; 0 until it is built.
@@ -109,13 +100,6 @@ struct ConstantVariable {
 // The one constant buffer of a compiled shader stage: the GPU buffer, where each constant lies in
 // it, and the processor copy that is uploaded whole when it changed.
 struct ShaderConstants {
-    ShaderConstants() = default;
-    ShaderConstants(const ShaderConstants&) = delete;
-    ShaderConstants& operator=(const ShaderConstants&) = delete;
-    ~ShaderConstants();
-
-    // The device that made the buffer.
-    DeviceObject device;
     // Set once the compiled program's constants were read.
     bool reflected = false;
     u32 buffer = 0;
@@ -125,11 +109,8 @@ struct ShaderConstants {
 };
 
 // One compiled stage program; exactly one of the three is set after a good compile, none after a
-// failed one.
+// failed one. Its destruction deletes the constants' buffer with the programs.
 struct ShaderData : DeviceObject {
-    ShaderData() = default;
-    ShaderData(const ShaderData&) = delete;
-    ShaderData& operator=(const ShaderData&) = delete;
     ~ShaderData();
 
     u32 vertexShader = 0;

@@ -1,7 +1,10 @@
 #include "GraphicsTestSupport.h"
 
 #include "Graphics/GL/GraphicsContext.h"
+#include "Platform/DesktopCapture.h"
+#include "Platform/PumpMessages.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 using namespace Orlavane;
@@ -95,6 +98,37 @@ TEST_F(GraphicsContextTest, RecordsOfAnEarlierStartLeaveTheNewDeviceAlone)
     const unsigned char pixels[64] = {1, 2, 3, 4};
     EXPECT_TRUE(GraphicsContext::UpdateTexture(fresh, pixels));
     EXPECT_EQ(ReadBack(fresh)[3], 4);
+}
+
+// The back buffer's top rows are the window's top rows once presented: read back from the screen.
+TEST_F(GraphicsContextTest, PresentShowsTheBackBufferUpright)
+{
+    if (!m_window.NativeHandle())
+        GTEST_SKIP() << "no display to present to";
+    m_window.Show();
+    GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
+    GraphicsContext::ClearRenderTargets(Vector(1, 0, 0, 1));
+    DrawTriangles({-1, 1, 0.5f, 1, 0, 0.5f, -1, 0, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, 1, 0, 0.5f}, Vector(0, 1, 0, 1));
+    IVector2 screen = GetScreenSize();
+    // Screen pixel (x, y) from the top, as blue, green, red.
+    auto at = [&](const Array<u8>& image, int x, int y) {
+        const u8* p = &image[(static_cast<std::size_t>(screen.y - 1 - y) * screen.x + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    Array<u8> image;
+    bool shown = false;
+    for (int attempt = 0; attempt < 250 && !shown; ++attempt) {
+        GraphicsContext::Present();
+        PumpMessages();
+        CaptureDesktop(image);
+        shown = at(image, 10, 60) == std::vector<int>{0, 0, 255};
+        if (!shown)
+            SDL_Delay(20);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(at(image, 10, 5), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(at(image, 63, 0), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(at(image, 63, 63), (std::vector<int>{0, 0, 255}));
 }
 
 class FailedStartTest : public MetaTest {
