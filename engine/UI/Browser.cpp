@@ -253,8 +253,9 @@ void Browser::Update()
     m_client->Queue().TakeAll(events);
     for (BrowserEvent& event : events)
         HandleEvent(event);
-    PostPendingMessages();
+    // Values first: a listener called now must read what the engine holds now.
     PushMirrorIfChanged();
+    PostPendingMessages();
     if (HasPage() && !m_client->m_framePending.exchange(true)) {
         std::weak_ptr<ClientHandler> client = m_client;
         m_page->BeginFrame([client](bool hasDamage, const std::string& png) {

@@ -5,6 +5,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /status/<code>   answers with that status and a short body
   /files/<name>    answers with the file <name> of the folder given as the first argument
   /attachment/<name>?size=<n>   n bytes (a fixed pattern) as a download named <name>
+  /attachment/<name>?file=<f>   the file <f> of the folder as a download named <name>
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
   anything else    answers 200 with a body that must never reach the client's standard output
 """
@@ -44,8 +45,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def send_download(self):
         route, _, rest = self.path[1:].partition("/")
         name, _, query = rest.partition("?")
-        size = int(query[len("size="):]) if query.startswith("size=") else 0
-        body = bytes((i * 7 + 3) % 251 for i in range(size))
+        if query.startswith("file="):
+            with open(os.path.join(FOLDER, os.path.basename(query[len("file="):])), "rb") as f:
+                body = f.read()
+            size = len(body)
+        else:
+            size = int(query[len("size="):]) if query.startswith("size=") else 0
+            body = bytes((i * 7 + 3) % 251 for i in range(size))
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)

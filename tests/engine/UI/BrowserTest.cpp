@@ -2,6 +2,7 @@
 // input, load errors and the browser's death.
 #include "BrowserTestSupport.h"
 
+#include "../FileIO/FileTestSupport.h"
 #include "RecordingServer.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/UI.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace Orlavane;
+using FileTestSupport::ScopedEnvironment;
 
 namespace {
 
@@ -20,30 +22,6 @@ std::vector<int> Pixel(const RecordedUpload& upload, u32 x, u32 y)
     const u8* p = upload.pixels.data() + (std::size_t(y) * upload.width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 }
 

@@ -1,0 +1,170 @@
+// Shared levels arriving as downloads of a page: a good level is kept, loaded, started, its preview
+// fetched and its download reported; anything else leaves nothing outside "Levels/" and an empty
+// staging folder. The page's list of downloaded levels is saved whole and read back.
+#include "BrowserTestSupport.h"
+
+#include "../FileIO/FileTestSupport.h"
+#include "RecordingServer.h"
+#include "UI/DownloadedLevels.h"
+#include "UI/LevelSharing.h"
+#include "UI/PageValues.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+std::string g_host;
+
+void ServerHost(PageValues& values)
+{
+    values.host = String::FromRange(StringRange(g_host));
+}
+
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file())
+            files.push_back(std::filesystem::relative(it->path(), folder).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}
+
+class BrowserDownloadTest : public BrowserTest {
+protected:
+    BrowserDownloadTest() : m_server(m_served.Path())
+    {
+        g_host = "127.0.0.1:" + m_server.Url("").substr(std::string("http://127.0.0.1:").size());
+        SetPageValuesSource(&ServerHost);
+        DownloadedLevels::Forget();
+        WritePage("get.htm", "<script>Listen('Get', function (url) { location.href = url; });"
+                             "Listen('Check', function () { SendMessage('Downloaded', GetDownloaded()); });"
+                             "SendMessage('Ready');</script>");
+    }
+    ~BrowserDownloadTest() override
+    {
+        LevelSharing::WaitForFetches();
+        m_engine.reset();
+        SetPageValuesSource(nullptr);
+        DownloadedLevels::Forget();
+    }
+
+    std::filesystem::path Player() const { return m_home / "Sennacor/Lanternfold"; }
+
+    // Starts the page and waits until it listens.
+    Browser* Open()
+    {
+        Browser* browser = StartWithPage("get.htm");
+        if (!browser || !browser->HasPage())
+            return nullptr;
+        auto& ready = Record(m_object, "Ready");
+        if (!Pump(browser, [&] { return !ready.empty(); }))
+            return nullptr;
+        return browser;
+    }
+    void Get(const std::string& url)
+    {
+        String text = String::FromRange(StringRange(url));
+        m_object->m_messager->Send(StringRange("Get"), text);
+    }
+
+    TestSupport::TempDir m_home;
+    FileTestSupport::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_home.Path().c_str()};
+    TestSupport::TempDir m_served;
+    TestSupport::RecordingServer m_server;
+};
+
+TEST_F(BrowserDownloadTest, ALevelIsKeptStartedPreviewedAndReported)
+{
+    ASSERT_TRUE(m_server.Running());
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    std::string sent = "resource = {\n  Level = { },\n}\n";
+    sent.resize(1000, ' ');
+    TestSupport::WriteWholeFile(m_served / "Level7.trr", sent);
+    Get(m_server.Url("/attachment/Level7.trr?file=Level7.trr"));
+    ASSERT_TRUE(Pump(browser, [&] { return !started.empty(); })) << Reports();
+    LevelSharing::WaitForFetches();
+    PumpFor(browser, 100);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].texts, (std::vector<std::string>{"Level7", "true"}));
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "Downloads/Levels/Level7/Level7.trr"), sent);
+    EXPECT_TRUE(std::filesystem::exists(Player() / "Downloads/Levels/Level7/Level7_preview.png"));
+    EXPECT_TRUE(FilesUnder(Player() / "Downloads/.staging").empty());
+    EXPECT_EQ(m_server.NextRequest(), "GET /attachment/Level7.trr?file=Level7.trr");
+    EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Level7/Level7_preview.png");
+    EXPECT_EQ(m_server.NextRequest(), "GET /downloaded.php?name=Level7");
+    bool logged = false;
+    for (const std::string& line : m_errors.Lines())
+        logged |= line.find("Downloaded level Level7") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
+{
+    ASSERT_TRUE(m_server.Running());
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    std::string other = "http://localhost:" + g_host.substr(g_host.find(':') + 1);
+    const std::string urls[] = {
+        m_server.Url("/attachment/..%2F..%2Fevil.trr?size=10"),
+        m_server.Url("/attachment/a%2Fb.trr?size=10"),
+        m_server.Url("/attachment/MainSpace.trr?size=10"),
+        m_server.Url("/attachment/ab?size=10"),
+        other + "/attachment/Other.trr?size=10",
+        m_server.Url("/early/Early.trr?size=100000"),
+        m_server.Url("/attachment/Big.trr?size=20971520"),
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        std::size_t reports = m_errors.Count();
+        std::size_t starts = started.size();
+        Get(url);
+        ASSERT_TRUE(Pump(browser, [&] { return m_errors.Count() > reports || started.size() > starts; }, 20000))
+            << Reports();
+        // A refused download is deleted once the browser has finished it.
+        EXPECT_TRUE(Pump(browser, [&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
+    }
+    // Names the browser itself made harmless ("a_b") may start; none of the refused ones does.
+    for (const auto& start : started)
+        for (const char* refused : {"MainSpace", "ab", "Other", "Early", "Big", "evil", "..", "a/b"})
+            EXPECT_NE(start.texts[0], refused);
+    for (const std::string& file : FilesUnder(Player())) {
+        // A name the browser made harmless may land as a level; nothing lands anywhere else.
+        EXPECT_EQ(file.rfind("Downloads/Levels/", 0), 0u) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_home / "evil.trr"));
+}
+
+TEST_F(BrowserDownloadTest, TheSavedListIsWhatThePageReadsBack)
+{
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    auto& downloaded = Record(m_object, "Downloaded");
+    m_object->m_messager->Send(StringRange("Check"));
+    ASSERT_TRUE(Pump(browser, [&] { return downloaded.size() == 1; })) << Reports();
+    EXPECT_EQ(downloaded[0].texts[0], "[]");
+
+    const std::string list = "[{\"name\":\"Level7\",\"author\":\"\xc3\xa9\"}]";
+    ASSERT_TRUE(DownloadedLevels::Save(StringRange(list)));
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
+    m_object->m_messager->Send(StringRange("Check"));
+    ASSERT_TRUE(Pump(browser, [&] { return downloaded.size() == 2; })) << Reports();
+    EXPECT_EQ(downloaded[1].texts[0], list);
+
+    // Anything but a JSON array of at most 1 MiB is refused and changes nothing.
+    for (const std::string& bad : {std::string("{}"), std::string("[1,"), "[\"" + std::string(1 << 20, 'x') + "\"]"}) {
+        EXPECT_FALSE(DownloadedLevels::Save(StringRange(bad)));
+        EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
+    }
+    EXPECT_EQ(m_errors.Count(), 3u) << Reports();
+}
