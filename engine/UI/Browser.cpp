@@ -5,6 +5,7 @@
 #include "FileIO/FileChange.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
+#include "Graphics/Texture.h"
 #include "Gameplay/ActionList.h"
 #include "Meta/MetaClass.h"
 #include "Meta/Messager.h"
@@ -157,6 +158,14 @@ void Browser::Initialize(GameObject*, Engine* engine)
     // The per-frame work runs from the object's action list; the object must have one.
     if (!HasSibling<ActionList>())
         LF_ERROR("No actionlist on this Browser!");
+    SendTexture();
+}
+
+void Browser::SendTexture()
+{
+    Texture* texture = m_texture ? m_texture->GetTexture() : nullptr;
+    if (texture && GetOwner() && GetOwner()->m_messager)
+        GetOwner()->m_messager->Send(StringRange("SetDiffuseTexture"), *texture);
 }
 
 void Browser::Uninitialize(GameObject*, Engine*)
@@ -241,6 +250,11 @@ void Browser::Update()
     if (m_page && !UI::Connection())
         ClosePage(); // the browser died: the last picture stays in the texture
     m_mouseMoves = 0;
+    // Once more in the first frame, for a render component that began listening after us.
+    if (!m_textureResent) {
+        m_textureResent = true;
+        SendTexture();
+    }
     if (GameObject* owner = GetOwner()) {
         TimeSpace* clock = SpaceClock(owner);
         float step = clock ? clock->m_realStep : 0.0f;

@@ -121,6 +121,7 @@ private:
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name);
     void OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total);
     void ClosePage();
+    void SendTexture();
     void SendMouse(const char* type, int x, int y, const char* button);
 
     std::shared_ptr<ClientHandler> m_client;
@@ -129,6 +130,7 @@ private:
     Window* m_window = nullptr;
     WindowEventCallback* m_fileCallback = nullptr;
     u32 m_mouseMoves = 0;
+    bool m_textureResent = false;
     String m_currentPath;
     std::string m_pageAddress;
     std::string m_mirror;

@@ -7,12 +7,16 @@
 
 namespace Orlavane {
 
+class Texture;
+
 class PageTexture {
 public:
     virtual ~PageTexture() = default;
     // Main thread. bgra holds width × height pixels, 4 bytes each, rows from the top, straight
     // alpha; the texture takes that size when it differs and rebuilds its mips when asked.
     virtual void Upload(const u8* bgra, u32 width, u32 height, bool mipmapped) = 0;
+    // The texture the page's object draws; null when there is none to draw.
+    virtual Texture* GetTexture() { return nullptr; }
 };
 
 using PageTextureMaker = std::unique_ptr<PageTexture> (*)();
