@@ -1,35 +1,20 @@
 #include "VorbisPacking.h"
 
+#include "LowerEngine/Vorbis/SeVorbisBitReader.h"
+#include "LowerEngine/Vorbis/SeVorbisCodebook.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace SE::Tools {
 namespace {
 
+using SE::SeVorbisIlog;
+using SE::SeVorbisLookup1Values;
+
 unsigned Ilog(uint32_t v)
 {
-    unsigned bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
-}
-
-uint32_t Lookup1Values(uint32_t entries, uint32_t dimensions)
-{
-    uint32_t r = static_cast<uint32_t>(std::floor(std::exp(std::log(static_cast<double>(entries)) / dimensions)));
-    auto power = [&](uint64_t b) {
-        uint64_t p = 1;
-        for (uint32_t i = 0; i < dimensions && p <= 0xFFFFFFFFull; ++i)
-            p *= b;
-        return p;
-    };
-    while (r > 0 && power(r) > entries)
-        --r;
-    while (power(r + 1) <= entries)
-        ++r;
-    return r;
+    return SeVorbisIlog(v);
 }
 
 // Copies n bits from the reader to the writer.
@@ -71,7 +56,7 @@ std::string ReadCodebook(BitReader& r, VorbisCodebook& book)
         book.delta = r.Read(32);
         book.valueBits = r.Read(4) + 1;
         book.sequence = r.Read(1);
-        book.multiplicands.resize(Lookup1Values(book.entries, book.dimensions));
+        book.multiplicands.resize(SeVorbisLookup1Values(book.entries, book.dimensions));
         for (uint32_t& m : book.multiplicands)
             m = r.Read(book.valueBits);
     }

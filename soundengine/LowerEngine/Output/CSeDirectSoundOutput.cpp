@@ -157,12 +157,7 @@ SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
     SeInt16* out = wraps ? aside : reinterpret_cast<SeInt16*>(m_memory + m_writeOffset);
     SeReal32* in = static_cast<SeReal32*>(mix.data);
     const SeUInt32 frames = LEngine::FrameLength;
-    if (mix.channelMask == m_channelMask)
-        m_toInt16(in, out, frames * channels);
-    else if (mix.channelMask == SE_CHANNEL_MASK_STEREO)
-        SeMixConversion::StereoTo51(in, out, frames);
-    else
-        SeMixConversion::FiveOneToStereo(in, out, frames);
+    SeMixConversion::ConvertMix(in, mix.channelMask, out, m_channelMask, frames, m_toInt16);
     if (wraps)
     {
         const SeUInt32 first = m_bufferBytes - m_writeOffset;

@@ -103,12 +103,7 @@ SERESULT CSeFileOutput::WriteMix(SeSampleBuffer& mix)
         return WriteSamples(in, frames * channels * 4, frames);
 
     SeInt16 out[LEngine::FrameLength * 6];
-    if (mix.channelMask == m_channelMask)
-        m_toInt16(in, out, frames * channels);
-    else if (mix.channelMask == SE_CHANNEL_MASK_STEREO)
-        SeMixConversion::StereoTo51(in, out, frames);
-    else
-        SeMixConversion::FiveOneToStereo(in, out, frames);
+    SeMixConversion::ConvertMix(in, mix.channelMask, out, m_channelMask, frames, m_toInt16);
     if (!m_asFloat)
         return WriteSamples(out, frames * channels * 2, frames);
     SeReal32 widened[LEngine::FrameLength * 6];
