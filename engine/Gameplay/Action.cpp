@@ -27,8 +27,11 @@ Action::Action()
 {
 }
 
+// The callables an action leaves at their defaults are known without calling them.
 bool Action::TestCondition()
 {
+    if (m_condition.GetPlainFunction() == &AlwaysTrue)
+        return true;
     Variant result;
     m_condition.Call0(result);
     if (result.Empty())
@@ -39,14 +42,18 @@ bool Action::TestCondition()
 
 void Action::CallStart()
 {
+    if (m_start.GetPlainFunction() == &TriggerNothing)
+        return;
     Variant result;
     m_start.Call0(result);
 }
 
-void Action::CallUpdate(float dt, ActionList& list)
+void Action::CallUpdate(const RefVariant& dt, const RefVariant& list)
 {
+    if (m_update.GetPlainFunction() == &TriggerNothing)
+        return;
     Variant result;
-    m_update.Call2(result, RefVariant::Of(dt), RefVariant::Of(list));
+    m_update.Call2(result, dt, list);
 }
 
 bool Action::Finish(ActionList& list)

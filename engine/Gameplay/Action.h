@@ -28,7 +28,8 @@ public:
     // Whether the condition holds now; a result that is no bool counts as false.
     bool TestCondition();
     void CallStart();
-    void CallUpdate(float dt, ActionList& list);
+    // dt refers to the step (float seconds), list to the running ActionList.
+    void CallUpdate(const RefVariant& dt, const RefVariant& list);
     // Ends a started action: end runs with list, then an auto-delete action leaves list and is
     // deleted. Returns whether it was deleted; an action that was not started is left alone.
     bool Finish(ActionList& list);

@@ -45,9 +45,11 @@ void ActionList::Update(float dt)
     Array<Action*>& pass = m_passDepth == 0 ? m_pass : nested;
     pass = m_actions;
     ++m_passDepth;
+    RefVariant step = RefVariant::Of(dt);
+    RefVariant self = RefVariant::Of(*this);
     for (Action* action : pass) {
         if (action->m_listIndex != Action::ClearedIndex)
-            RunAction(*action, dt);
+            Run(*action, step, self, nullptr);
     }
     pass.Clear();
     if (--m_passDepth == 0)
@@ -81,6 +83,11 @@ void ActionList::Clear()
 
 bool ActionList::RunAction(Action& action, float dt, bool* deleted)
 {
+    return Run(action, RefVariant::Of(dt), RefVariant::Of(*this), deleted);
+}
+
+bool ActionList::Run(Action& action, const RefVariant& dt, const RefVariant& self, bool* deleted)
+{
     if (deleted)
         *deleted = false;
     if (!action.TestCondition()) {
@@ -93,7 +100,7 @@ bool ActionList::RunAction(Action& action, float dt, bool* deleted)
         action.m_started = true;
         action.CallStart();
     }
-    action.CallUpdate(dt, *this);
+    action.CallUpdate(dt, self);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // is cleared or its object is destroyed. Main thread only.
 #include "Containers/Array.h"
 #include "Gameplay/GameplayUpdateBase.h"
+#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 
@@ -45,6 +46,8 @@ public:
     const Array<Action*>& GetActions() const { return m_actions; }
 
 private:
+    // RunAction with the step and this list already as references, once for a whole pass.
+    bool Run(Action& action, const RefVariant& dt, const RefVariant& self, bool* deleted);
     void DeleteCleared();
 
     Array<Action*> m_actions;
