@@ -1,16 +1,20 @@
 #pragma once
-// Shows a page's image on its object. Registered here so the component table keeps its order; its
-// members and behaviour come with the user interface.
-#include "GameObject/ObjectComponent.h"
+// Mirrors the browser-output log into its object's page: whenever the log has changed it sends
+// the whole log as "BrowserOutput", each line after "<br />", which the page hears once it listens.
+#include "Gameplay/GameplayUpdateBase.h"
+#include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
 
-class BrowserOutputComponent : public ObjectComponent {
+class BrowserOutputComponent : public GameplayUpdateBase {
 public:
     LF_OBJECT(BrowserOutputComponent)
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
+    // The step is not used.
+    void Update(float) override;
+
+    // The log's line count when it was last sent.
+    u32 m_seenLines = 0;
 };
 
 LF_META_DECLARE(BrowserOutputComponent)

@@ -5,6 +5,44 @@
 
 namespace Orlavane {
 
+ClientHandler::ClientHandler() : m_decoder([this] { DecodeLoop(); })
+{
+}
+
+ClientHandler::~ClientHandler()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_decodeLock);
+        m_stopDecoding = true;
+    }
+    m_decodeReady.notify_all();
+    m_decoder.join();
+}
+
+void ClientHandler::DecodeLoop()
+{
+    for (;;) {
+        std::string base64;
+        {
+            std::unique_lock<std::mutex> hold(m_decodeLock);
+            m_decodeReady.wait(hold, [this] { return m_stopDecoding || m_hasWaiting; });
+            if (m_stopDecoding)
+                return;
+            base64.swap(m_waitingPng);
+            m_hasWaiting = false;
+        }
+        std::string png;
+        std::string error;
+        if (!Base64Decode(base64, png) || !m_frame.SetViewPng(png, error)) {
+            ++m_badFrames;
+            continue;
+        }
+        BrowserEvent event;
+        event.kind = BrowserEvent::Kind::paint;
+        m_queue.Push(std::move(event));
+    }
+}
+
 void ClientHandler::OnContextCreated(int contextId, const std::string& origin, bool isMainWorld)
 {
     bool local = isMainWorld && LocalAddress::IsLocal(origin);
@@ -118,15 +156,12 @@ void ClientHandler::OnFrame(bool hasDamage, const std::string& pngBase64)
     // Without damage the page looks as it did: the last paint stays.
     if (!hasDamage || pngBase64.empty())
         return;
-    std::string png;
-    std::string error;
-    if (!Base64Decode(pngBase64, png) || !m_frame.SetViewPng(png, error)) {
-        ++m_badFrames;
-        return;
+    {
+        std::lock_guard<std::mutex> hold(m_decodeLock);
+        m_waitingPng = pngBase64;
+        m_hasWaiting = true;
     }
-    BrowserEvent event;
-    event.kind = BrowserEvent::Kind::paint;
-    m_queue.Push(std::move(event));
+    m_decodeReady.notify_one();
 }
 
 void ClientHandler::OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted)

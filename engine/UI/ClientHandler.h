@@ -8,13 +8,21 @@
 #include "UI/PageFrame.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace Orlavane {
 
 class ClientHandler : public PageEvents {
 public:
+    // Starts the frame decoder; it ends with the handler.
+    ClientHandler();
+    ~ClientHandler() override;
+    ClientHandler(const ClientHandler&) = delete;
+    ClientHandler& operator=(const ClientHandler&) = delete;
+
     // A bridge call larger than this is refused where it arrives.
     static constexpr std::size_t MaxBindingBytes = 1u << 20;
 
@@ -43,6 +51,17 @@ public:
     std::atomic<int> m_badFrames{0};
 
 private:
+    // Decodes the newest waiting frame, so the browser side's thread never waits on a decode and
+    // frames that came while one was decoded are skipped.
+    void DecodeLoop();
+
+    std::mutex m_decodeLock; // guards m_waitingPng, m_hasWaiting, m_stopDecoding
+    std::condition_variable m_decodeReady;
+    std::string m_waitingPng;
+    bool m_hasWaiting = false;
+    bool m_stopDecoding = false;
+    std::thread m_decoder;
+
     BrowserEventQueue m_queue;
     PageFrame m_frame;
     std::mutex m_contextLock; // guards m_localContexts

@@ -63,7 +63,7 @@ std::string ChromiumProcess::BinaryFromEnvironment()
     return named && *named ? named : DefaultBinary;
 }
 
-bool ChromiumProcess::Start(const std::string& binary, std::string& error)
+bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool beginFrameControl)
 {
     std::string folder = TempFolder();
     if (!mkdtemp(folder.data())) {
@@ -92,11 +92,13 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error)
         "--disable-background-timer-throttling",
         "--disable-renderer-backgrounding",
         "--window-size=1280,720",
-        "--enable-begin-frame-control",
-        "--run-all-compositor-stages-before-draw",
         "--hide-scrollbars",
         "--mute-audio",
     };
+    if (beginFrameControl) {
+        args.push_back("--enable-begin-frame-control");
+        args.push_back("--run-all-compositor-stages-before-draw");
+    }
     // The sandbox needs user namespaces that root does not get.
     if (geteuid() == 0)
         args.push_back("--no-sandbox");

@@ -24,7 +24,9 @@ public:
     // Forks and starts binary (a path, or a name looked up on PATH). False, with the reason, when
     // no pipe, profile or child could be made; a binary that cannot be run shows up later as a
     // pipe that closes at once.
-    bool Start(const std::string& binary, std::string& error);
+    // beginFrameControl false starts a browser that paints on its own clock (no begin-frame
+    // requests), as a plain headless browser does.
+    bool Start(const std::string& binary, std::string& error, bool beginFrameControl = true);
 
     // Our ends: commands are written to the one, answers read from the other; -1 once closed.
     int CommandFd() const { return m_commandFd; }

@@ -39,11 +39,11 @@ int DevToolsConnection::MajorVersion(const std::string& product)
     return major;
 }
 
-bool DevToolsConnection::Start(const std::string& binary, int timeoutMs, std::string& error)
+bool DevToolsConnection::Start(const std::string& binary, int timeoutMs, std::string& error, bool beginFrameControl)
 {
     // A child that dies while we write must not kill the game with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    if (!m_process.Start(binary, error))
+    if (!m_process.Start(binary, error, beginFrameControl))
         return false;
     m_alive = true;
     m_stopping = false;

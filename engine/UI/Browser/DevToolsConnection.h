@@ -41,7 +41,7 @@ public:
 
     // Starts binary and asks for its version within timeoutMs. False with the reason when it did
     // not start, did not answer in time or is older than MinimumMajorVersion; the child is gone then.
-    bool Start(const std::string& binary, int timeoutMs, std::string& error);
+    bool Start(const std::string& binary, int timeoutMs, std::string& error, bool beginFrameControl = true);
     // Asks the browser to close, kills it after graceMs, joins both threads, reaps the child.
     void Stop(int graceMs = 2000);
 

@@ -305,3 +305,36 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
     // Reaped: no zombie of that pid is left.
     EXPECT_EQ(kill(pid, 0), -1);
 }
+
+TEST_F(BrowserTest, BusyPagesComeAndGoWithEventsStillQueued)
+{
+    WritePage("busy.htm", "<script>\n"
+                          "Listen('Update', function (dt) { SendMessage('Tick', dt, [1, 'x']); });\n"
+                          "(function frame() { SendMessage('Frame', performance.now()); requestAnimationFrame(frame); })();\n"
+                          "</script>");
+    WriteBrowserPrototype("Busy", "busy.htm", 320, 240);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    std::vector<GameObject*> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.push_back(Create("Busy", m_space, ("Busy" + std::to_string(i)).c_str()));
+    m_object = pages[0];
+    auto& ticks = Record(pages[0], "Tick");
+    for (int round = 0; round < 3; ++round) {
+        for (int frame = 0; frame < 40; ++frame) {
+            for (GameObject* page : pages)
+                page->Get<Browser>()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // The last page goes while its page keeps sending; a new one takes its place.
+        m_engine->GetObjectManager()->Destroy(pages.back()->GetHandle());
+        m_engine->GetObjectManager()->Update();
+        pages.back() = Create("Busy", m_space, ("Again" + std::to_string(round)).c_str());
+        ASSERT_TRUE(pages.back());
+    }
+    ASSERT_TRUE(Pump(pages[0]->Get<Browser>(), [&] { return ticks.size() > 10; })) << Reports();
+    // The step comes back as a number (an integral one as int) with the array beside it.
+    ASSERT_EQ(ticks.back().types.size(), 2u);
+    EXPECT_EQ(ticks.back().texts[1], "[1 x]");
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}

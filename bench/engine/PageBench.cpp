@@ -1,0 +1,236 @@
+// Pages at 1280 × 720 in the headless browser. Paint to texture: our begin-frame capture, decoded
+// and uploaded, against a plain headless browser's Page.captureScreenshot decoded by libpng. Bridge
+// round trip: an engine message to a page listener and the page's answer back, against a bare
+// Runtime.evaluate echo. Animation frames: the frames a CSS animation gets delivered per frame the
+// page's requestAnimationFrame sees (a counter, unpaired).
+#include "BenchEngine.h"
+
+#include "GameObject/GameObject.h"
+#include "GameObject/GameObjectManager.h"
+#include "Meta/Messager.h"
+#include "Shared/VariantFunction.h"
+#include "UI/Browser.h"
+#include "UI/Browser/Base64.h"
+#include "UI/Browser/DevToolsConnection.h"
+#include "UI/Browser/PageSession.h"
+#include "UI/DownloadedLevels.h"
+#include "UI/PageTexture.h"
+#include "UI/UI.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace Orlavane;
+
+namespace {
+
+// A page that always has something new to paint, counts its animation frames and answers pings.
+constexpr const char* PageHtml = R"(<!DOCTYPE html><html><head><style>
+html, body { margin: 0; background: #203040; }
+#box { position: absolute; left: 100px; top: 100px; width: 400px; height: 300px; background: rgb(200, 120, 40);
+       animation: move 1s linear infinite; }
+@keyframes move { from { transform: translateX(0); } to { transform: translateX(600px); } }
+</style></head><body><div id="box"></div><script>
+var frames = 0;
+(function tick() { ++frames; requestAnimationFrame(tick); })();
+Listen('Ping', function (n) { SendMessage('Pong', n); });
+Listen('Count', function () { SendMessage('Frames', frames); });
+SendMessage('Ready');
+</script></body></html>)";
+
+std::size_t g_uploads = 0;
+
+class CountingTexture : public PageTexture {
+public:
+    void Upload(const u8*, u32, u32, bool) override { ++g_uploads; }
+};
+
+struct Counter {
+    int count = 0;
+    int last = 0;
+};
+
+void CountInto(Variant&, RefVariant** args)
+{
+    auto* counter = VariantFunction::BoundPointer<Counter>(args);
+    ++counter->count;
+    if (args[2] && args[2]->GetType() == GetMetaData<i32>())
+        counter->last = *static_cast<i32*>(args[2]->GetData());
+}
+
+// The engine, the browser and one page object, made once for the whole program.
+struct PageWorld {
+    PageWorld()
+    {
+        std::filesystem::path home = std::filesystem::temp_directory_path() / "lanternfold-page-bench";
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        std::filesystem::path downloads(std::string(DownloadedLevels::DownloadsFolder().Range().View()));
+        std::filesystem::create_directories(downloads);
+        page = downloads / "bench.htm";
+        std::ofstream(page) << PageHtml;
+        std::filesystem::current_path(std::filesystem::path(LF_RESOURCES_DIR).parent_path());
+        SetPageTextureMaker([]() -> std::unique_ptr<PageTexture> { return std::make_unique<CountingTexture>(); });
+
+        engine = StartBenchEngine();
+        ui = new UI;
+        ui->Initialize();
+        std::string prototype = "resource = {\n  GameObjectPrototype = {\n    Browser = { homepage = \"" + page.string() +
+                                "\", width = 1280, height = 720, mipmapped = false, },\n  },\n}\n";
+        ResourceManager::Instance()->AddResource(String::FromLiteral("BenchPage.trr"), StringRange(prototype));
+        space = engine->GetObjectManager()->Create(String::FromLiteral("UISpace"), nullptr, String::FromLiteral("UISpace"));
+        object = engine->GetObjectManager()->Create(String::FromLiteral("BenchPage"), space, String::FromLiteral("BenchPage"));
+        browser = object->Get<Browser>();
+        for (const char* name : {"Ready", "Pong", "Frames"}) {
+            Counter* counter = name[0] == 'R' ? &ready : name[0] == 'P' ? &pongs : &frames;
+            object->Listen(object, String::FromCString(name), VariantFunction::BindPointer(counter, &CountInto));
+        }
+        Pump([&] { return ready.count > 0 && g_uploads > 0; });
+    }
+
+    template <typename Done>
+    void Pump(Done done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            browser->Update();
+    }
+
+    std::filesystem::path page;
+    Engine* engine = nullptr;
+    UI* ui = nullptr;
+    GameObject* space = nullptr;
+    GameObject* object = nullptr;
+    Browser* browser = nullptr;
+    Counter ready;
+    Counter pongs;
+    Counter frames;
+};
+
+PageWorld& World()
+{
+    static PageWorld* world = new PageWorld;
+    return *world;
+}
+
+// A plain headless browser (painting on its own clock) with one page of the same content.
+struct PlainBrowser {
+    PlainBrowser()
+    {
+        std::string error;
+        connection = std::make_shared<DevToolsConnection>();
+        if (!connection->Start(ChromiumProcess::BinaryFromEnvironment(), 10000, error, false))
+            return;
+        Json result;
+        connection->Call("Target.createTarget",
+                         Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}, {"width", 1280}, {"height", 720}}, {},
+                         result, 10000);
+        std::string target = result.value("targetId", std::string());
+        connection->Call("Target.attachToTarget", Json{{"targetId", target}, {"flatten", true}}, {}, result, 10000);
+        session = result.value("sessionId", std::string());
+        connection->Call("Page.enable", Json::object(), session, result, 10000);
+    }
+    std::shared_ptr<DevToolsConnection> connection;
+    std::string session;
+};
+
+PlainBrowser& Plain()
+{
+    static PlainBrowser* plain = new PlainBrowser;
+    return *plain;
+}
+
+bool DecodeWithLibpng(const std::string& bytes, std::vector<u8>& bgra)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    image.format = PNG_FORMAT_BGRA;
+    bgra.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr) != 0;
+}
+
+void PaintToTexture_Ours(benchmark::State& state)
+{
+    PageWorld& world = World();
+    for (auto _ : state) {
+        std::size_t before = g_uploads;
+        world.Pump([&] { return g_uploads > before; });
+    }
+    state.counters["width"] = world.browser->GetLastFrame().width;
+}
+BENCHMARK(PaintToTexture_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PaintToTexture_CaptureScreenshotLibpng(benchmark::State& state)
+{
+    PlainBrowser& plain = Plain();
+    std::vector<u8> bgra;
+    for (auto _ : state) {
+        Json result;
+        std::string png;
+        if (!plain.connection->Call("Page.captureScreenshot", Json{{"format", "png"}}, plain.session, result, 10000) ||
+            !Base64Decode(result.value("data", std::string()), png) || !DecodeWithLibpng(png, bgra)) {
+            state.SkipWithError("no screenshot");
+            break;
+        }
+        benchmark::DoNotOptimize(bgra.data());
+    }
+}
+BENCHMARK(PaintToTexture_CaptureScreenshotLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BridgeRoundTrip_Ours(benchmark::State& state)
+{
+    PageWorld& world = World();
+    i32 n = 0;
+    for (auto _ : state) {
+        int before = world.pongs.count;
+        ++n;
+        world.object->m_messager->Send(StringRange("Ping"), n);
+        world.Pump([&] { return world.pongs.count > before; });
+    }
+}
+BENCHMARK(BridgeRoundTrip_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
+{
+    PlainBrowser& plain = Plain();
+    int n = 0;
+    for (auto _ : state) {
+        Json result;
+        plain.connection->Call("Runtime.evaluate", Json{{"expression", std::to_string(++n)}}, plain.session, result, 10000);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BridgeRoundTrip_RuntimeEvaluateEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void AnimationFramesPerAnimationFrameCallback(benchmark::State& state)
+{
+    PageWorld& world = World();
+    auto count = [&] {
+        int before = world.frames.count;
+        world.object->m_messager->Send(StringRange("Count"));
+        world.Pump([&] { return world.frames.count > before; });
+        return world.frames.last;
+    };
+    int firstRaf = count();
+    std::size_t firstUploads = g_uploads;
+    for (auto _ : state) {
+        std::size_t before = g_uploads;
+        world.Pump([&] { return g_uploads > before; });
+    }
+    int rafFrames = count() - firstRaf;
+    state.counters["delivered"] = static_cast<double>(g_uploads - firstUploads);
+    state.counters["requestAnimationFrame"] = rafFrames;
+    state.counters["ratio"] = rafFrames > 0 ? static_cast<double>(g_uploads - firstUploads) / rafFrames : 0.0;
+}
+BENCHMARK(AnimationFramesPerAnimationFrameCallback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+
+}
+
+BENCHMARK_MAIN();
