@@ -58,7 +58,7 @@ bool PageFrame::DecodePng(const std::string& png, BgraImage& image, std::string&
     return true;
 }
 
-PixelRect PageFrame::PlacePopup(PixelRect rect, u32 width, u32 height)
+PopupRect PageFrame::PlacePopup(PopupRect rect, u32 width, u32 height)
 {
     i64 left = rect.x;
     i64 top = rect.y;
@@ -72,19 +72,19 @@ PixelRect PageFrame::PlacePopup(PixelRect rect, u32 width, u32 height)
         left = i64(width) - w;
     if (top + h >= i64(height))
         top = i64(height) - h;
-    return PixelRect{static_cast<i32>(std::clamp<i64>(left, INT_MIN, INT_MAX)),
+    return PopupRect{static_cast<i32>(std::clamp<i64>(left, INT_MIN, INT_MAX)),
                      static_cast<i32>(std::clamp<i64>(top, INT_MIN, INT_MAX)), static_cast<i32>(w),
                      static_cast<i32>(h)};
 }
 
-void PageFrame::Compose(const BgraImage& view, const BgraImage* popup, PixelRect popupRect, BgraImage& out)
+void PageFrame::Compose(const BgraImage& view, const BgraImage* popup, PopupRect popupRect, BgraImage& out)
 {
     out.width = view.width;
     out.height = view.height;
     out.pixels = view.pixels;
     if (!popup || popup->width == 0 || popup->height == 0)
         return;
-    PixelRect place = PlacePopup(popupRect, view.width, view.height);
+    PopupRect place = PlacePopup(popupRect, view.width, view.height);
     // The image may be smaller than its rect (a resize in between): copy the overlap only.
     i64 columns = std::min<i64>(place.width, popup->width);
     i64 rows = std::min<i64>(place.height, popup->height);
@@ -118,7 +118,7 @@ void PageFrame::SetPopupVisible(bool visible)
     m_popupVisible = visible;
 }
 
-void PageFrame::SetPopupRect(PixelRect rect)
+void PageFrame::SetPopupRect(PopupRect rect)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_popupRect = rect;

@@ -10,7 +10,8 @@
 
 namespace Orlavane {
 
-struct PixelRect {
+// Where a popup lies in view coordinates, as the browser gives it.
+struct PopupRect {
     i32 x = 0;
     i32 y = 0;
     i32 width = 0;
@@ -33,7 +34,7 @@ public:
     bool SetViewPng(const std::string& png, std::string& error);
     // Browser side: the popup's visibility, place and image (composed at the next view frame).
     void SetPopupVisible(bool visible);
-    void SetPopupRect(PixelRect rect);
+    void SetPopupRect(PopupRect rect);
     void SetPopupImage(BgraImage image);
 
     // Main thread: the newest composed frame, if one came since the last call.
@@ -43,10 +44,10 @@ public:
     static bool DecodePng(const std::string& png, BgraImage& image, std::string& error);
     // The place a popup rect takes in a view of width × height: moved (keeping its size) to lie
     // inside when it can, left and top first.
-    static PixelRect PlacePopup(PixelRect rect, u32 width, u32 height);
+    static PopupRect PlacePopup(PopupRect rect, u32 width, u32 height);
     // Copies the view into out and the popup over it at its placed rect; only rows and columns that
     // lie inside both the view and the popup image are copied.
-    static void Compose(const BgraImage& view, const BgraImage* popup, PixelRect popupRect, BgraImage& out);
+    static void Compose(const BgraImage& view, const BgraImage* popup, PopupRect popupRect, BgraImage& out);
 
 private:
     void ComposeLocked();
@@ -54,7 +55,7 @@ private:
     std::mutex m_lock; // guards every field below
     BgraImage m_view;
     BgraImage m_popup;
-    PixelRect m_popupRect;
+    PopupRect m_popupRect;
     bool m_popupVisible = false;
     BgraImage m_back;
     bool m_fresh = false;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(image.width > 0 && image.height > 0 && image.width <= PageFrame::MaxSide && image.height <= PageFrame::MaxSide);
     Check(image.pixels.size() == std::size_t(image.width) * image.height * 4);
     BgraImage popup{3, 2, std::vector<u8>(24, 7)};
-    PixelRect rect{size > 0 ? int(data[0]) - 128 : 0, size > 1 ? int(data[1]) - 128 : 0, 3, 2};
+    PopupRect rect{size > 0 ? int(data[0]) - 128 : 0, size > 1 ? int(data[1]) - 128 : 0, 3, 2};
     BgraImage out;
     PageFrame::Compose(image, &popup, rect, out);
     Check(out.width == image.width && out.height == image.height && out.pixels.size() == image.pixels.size());

@@ -111,27 +111,27 @@ TEST(LocalAddressTest, FilePathsAreDecodedAndMadeNormal)
 
 TEST(PageFrameTest, APopupIsMovedIntoTheViewAndCopiedWhereItOverlaps)
 {
-    const std::pair<PixelRect, PixelRect> placements[] = {
+    const std::pair<PopupRect, PopupRect> placements[] = {
         {{-10, 5, 100, 40}, {0, 5, 100, 40}},
         {{750, 580, 100, 40}, {700, 560, 100, 40}},
         {{10, 10, 20, 20}, {10, 10, 20, 20}},
     };
     for (const auto& [given, placed] : placements) {
-        PixelRect got = PageFrame::PlacePopup(given, 800, 600);
+        PopupRect got = PageFrame::PlacePopup(given, 800, 600);
         EXPECT_EQ(std::tie(got.x, got.y, got.width, got.height), std::tie(placed.x, placed.y, placed.width, placed.height));
     }
     BgraImage view{4, 3, std::vector<u8>(4 * 3 * 4, 1)};
     // A popup image smaller than its rect (the view was resized in between): only its pixels go.
     BgraImage popup{2, 1, std::vector<u8>(2 * 1 * 4, 9)};
     BgraImage out;
-    PageFrame::Compose(view, &popup, PixelRect{3, 2, 3, 3}, out);
+    PageFrame::Compose(view, &popup, PopupRect{3, 2, 3, 3}, out);
     ASSERT_EQ(out.pixels.size(), view.pixels.size());
     int popupPixels = 0;
     for (std::size_t i = 0; i < out.pixels.size(); i += 4)
         popupPixels += out.pixels[i] == 9;
     EXPECT_EQ(popupPixels, 2);
     EXPECT_EQ(out.pixels[(0 * 4 + 1) * 4], 9); // placed at (1, 0), two wide
-    PageFrame::Compose(view, nullptr, PixelRect{0, 0, 2, 2}, out);
+    PageFrame::Compose(view, nullptr, PopupRect{0, 0, 2, 2}, out);
     EXPECT_EQ(out.pixels, view.pixels);
 }
 
