@@ -21,15 +21,9 @@ void RegisterGameplaySpaceMeta(MetaData* meta)
 
 LF_META_DEFINE(GameplaySpace, "GameplaySpace", RegisterGameplaySpaceMeta)
 
-GameplaySpace::GameplaySpace(const GameplaySpace& other)
-    : ObjectComponent(other),
-      m_space2D(other.m_space2D),
-      m_currentLevel(other.m_currentLevel),
-      m_inTransition(other.m_inTransition),
-      m_completedLevelSet(other.m_completedLevelSet),
-      m_switchTo2DCalls(other.m_switchTo2DCalls),
-      m_switchTo3DCalls(other.m_switchTo3DCalls)
+GameplaySpace::GameplaySpace(const GameplaySpace& other) : ObjectComponent(other), UnorderedIntrusiveBase()
 {
+    *this = other;
 }
 
 GameplaySpace& GameplaySpace::operator=(const GameplaySpace& other)

@@ -358,31 +358,26 @@ bool PixelController::StepUp(Vector& p, float height) const
 void PixelController::PushOut(Vector& p, bool headHit, const Vector& headNear)
 {
     Vector near;
-    if (Body(p, m_radius, PhysicsID::Solid, &near)) {
-        Vector direction = Unit(p - near);
-        for (float k = 1.0f; k < 2.0f; k += 0.02f) {
-            Vector c = near + direction * (m_radius * k);
-            if (IsFree(c)) {
-                m_lastSafePosition = c;
-                p = c;
-                return;
-            }
-        }
-        p = m_lastSafePosition;
-    } else if (!headHit) {
+    if (Body(p, m_radius, PhysicsID::Solid, &near))
+        SearchFree(p, near, Unit(p - near), m_radius, 1.0f);
+    else if (!headHit)
         m_lastSafePosition = p;
-    } else {
-        Vector direction = Unit(p + Vector(0.0f, m_headHeight, 0.0f, 0.0f) - headNear);
-        for (float k = 0.0f; k < 1.0f; k += 0.02f) {
-            Vector c = p + direction * (m_headRadius * k);
-            if (IsFree(c)) {
-                m_lastSafePosition = c;
-                p = c;
-                return;
-            }
+    else
+        SearchFree(p, p, Unit(p + Vector(0.0f, m_headHeight, 0.0f, 0.0f) - headNear), m_headRadius, 0.0f);
+}
+
+void PixelController::SearchFree(Vector& p, const Vector& from, const Vector& direction, float radius, float first)
+{
+    // Fifty-one candidates, k summed in single precision as the search has always done.
+    for (float k = first; k < first + 1.0f; k += 0.02f) {
+        Vector c = from + direction * (radius * k);
+        if (IsFree(c)) {
+            m_lastSafePosition = c;
+            p = c;
+            return;
         }
-        p = m_lastSafePosition;
     }
+    p = m_lastSafePosition;
 }
 
 void PixelController::Animate(float dt, bool credits)

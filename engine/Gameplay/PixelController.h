@@ -104,6 +104,10 @@ private:
     bool StepUp(Vector& p, float height) const;
     // Moves p out of solid pixels, or back to the last safe position.
     void PushOut(Vector& p, bool headHit, const Vector& headNear);
+    // The first free place from + direction x radius x k, for k from first in steps of 0.02 below
+    // first + 1, becomes p and the last safe position; without one p goes back to the last safe
+    // position.
+    void SearchFree(Vector& p, const Vector& from, const Vector& direction, float radius, float first);
     // The horizontal move and the blocking tests of a step.
     void MoveAcross(Vector& p, float dt);
     void ReadInput(float dt, bool credits);
