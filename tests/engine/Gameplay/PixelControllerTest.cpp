@@ -162,6 +162,21 @@ TEST_F(PixelControllerTest, AFrameIsCutIntoFixedStepsAndAShorterLastOne)
     steps.clear();
     m_controller->Update(0.0f);
     EXPECT_TRUE(steps.empty());
+
+    // A rate too high to step through in a frame stops cutting at the limit.
+    steps.clear();
+    m_controller->m_fixedTimeStep = true;
+    m_controller->m_fixedFPS = 10000000;
+    m_controller->Update(0.1f);
+    EXPECT_EQ(steps.size(), PixelController::MaxStepsPerFrame);
+}
+
+TEST_F(PixelControllerTest, DestroyingTheControllerPausesTheAvatarsAnimation)
+{
+    Begin("floor.txt", 0.0f);
+    m_heard.Record(m_avatar, "SetAnimationPaused");
+    Destroy(m_player);
+    EXPECT_EQ(m_heard.Take().back(), "SetAnimationPaused true");
 }
 
 TEST_F(PixelControllerTest, HoldingADirectionRampsTheSpeedUpToItsLimit)
