@@ -5,6 +5,9 @@
 #include "../FileIO/FileTestSupport.h"
 #include "RecordingServer.h"
 #include "UI/Browser/DevToolsConnection.h"
+#include "FileIO/FileChange.h"
+#include "Platform/WindowEvent.h"
+#include "Platform/WindowEventInfo.h"
 #include "UI/UI.h"
 
 #include <csignal>
@@ -337,4 +340,41 @@ TEST_F(BrowserTest, BusyPagesComeAndGoWithEventsStillQueued)
     ASSERT_EQ(ticks.back().types.size(), 2u);
     EXPECT_EQ(ticks.back().texts[1], "[1 x]");
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(BrowserTest, SavingAPagePartReloadsThePageAndOtherChangesDoNot)
+{
+    WritePage("counted.htm", "<script>SendMessage('Loaded');</script>");
+    Browser* browser = StartWithPage("counted.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "Loaded");
+    ASSERT_TRUE(Pump(browser, [&] { return loaded.size() == 1; })) << Reports();
+    struct Case {
+        const char* path;
+        u8 action;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"/Default/UI/Html/style.css", FileChange::modified, true},
+        {"/Default/UI/Html/menu.js", FileChange::modified, true},
+        {"/Default/UI/Html/page.html", FileChange::modified, true},
+        {"/Default/UI/Html/STYLE.CSS", FileChange::modified, false},
+        {"/Default/UI/Html/picture.png", FileChange::modified, false},
+        {"/Default/UI/Html/style.css", FileChange::added, false},
+        {"/Default/UI/Html/", FileChange::modified, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::size_t before = loaded.size();
+        FileChange change{Path(StringRange(c.path)), c.action};
+        WindowEventInfo info;
+        info.fileChange = &change;
+        browser->OnFileChanged(WindowEvent::fileChange, info);
+        if (c.reloads) {
+            EXPECT_TRUE(Pump(browser, [&] { return loaded.size() == before + 1; })) << Reports();
+        } else {
+            PumpFor(browser, 300);
+            EXPECT_EQ(loaded.size(), before);
+        }
+    }
 }
