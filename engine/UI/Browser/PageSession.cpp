@@ -203,9 +203,11 @@ void PageSession::Reload(bool ignoreCache)
 
 void PageSession::SetSize(int width, int height)
 {
-    if (m_windowId != 0 && !m_session.empty())
+    if (m_session.empty())
+        return;
+    if (m_windowId != 0)
         m_connection->Send("Browser.setWindowBounds",
-                          Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
+                           Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
 }
 
 void PageSession::BeginFrame(FrameReply reply)

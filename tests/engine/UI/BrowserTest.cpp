@@ -378,3 +378,22 @@ TEST_F(BrowserTest, SavingAPagePartReloadsThePageAndOtherChangesDoNot)
         }
     }
 }
+
+TEST_F(BrowserTest, APageTakesTheViewSizeForEachSideItLeavesAtZero)
+{
+    static ViewSizes sizes{{1280, 720}, {1280, 720}, {1280, 720}, true};
+    SetViewSizesSource([] { return sizes; });
+    Browser* browser = StartWithPage("splash.htm", 0, 300);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto frameIs = [&](u32 width, u32 height) {
+        return [&, width, height] {
+            const BgraImage& frame = browser->GetLastFrame();
+            return frame.width == width && frame.height == height;
+        };
+    };
+    ASSERT_TRUE(Pump(browser, frameIs(1280, 300)))
+        << browser->GetLastFrame().width << " x " << browser->GetLastFrame().height << Reports();
+    sizes.deviceExists = false;
+    browser->Resize();
+    EXPECT_EQ(m_errors.Count("GraphicsDevice does not exist when Cef Handler is created!"), 1u) << Reports();
+}
