@@ -246,6 +246,39 @@ TEST_F(GraphicsResourcesTest, ImagesThatCannotBeTexturesLeaveAnEmptyRecord)
     EXPECT_TRUE(m_errors.Contains("Couldn't create texture from file"));
 }
 
+// A target's depth buffer is read as a float texture of the depths written.
+TEST_F(GraphicsResourcesTest, ADepthBufferIsReadAsATexture)
+{
+    Target scene = MakeTarget(8, 8, DxgiFormat::R8G8B8A8Unorm);
+    ASSERT_TRUE(GraphicsContext::CreateDepthBuffer(scene.surface));
+    GraphicsContext::SetRenderTarget(scene.surface, 0);
+    GraphicsContext::SetViewport(0, 0, 8, 8, 0, 1);
+    GraphicsContext::SetScissorRect(0, 0, 8, 8);
+    GraphicsContext::ClearDepth(1.0f, 0);
+    DrawTriangles({-1, 1, 0.25f, 1, -1, 0.25f, -1, -1, 0.25f}, Vector(1, 1, 1, 1));
+
+    const char* depthPS = R"(#version 450 core
+layout(binding = 3) uniform sampler2D SceneDepth;
+layout(location = 0) out vec4 result;
+void main() { result = vec4(texelFetch(SceneDepth, ivec2(gl_FragCoord.xy), 0).r); }
+)";
+    Target depths = MakeTarget(8, 8, DxgiFormat::R32Float);
+    GraphicsContext::SetRenderTarget(depths.surface, 0);
+    Handle<ShaderData> pixelShader = Shader(depthPS, ShaderStage::Pixel);
+    DrawTriangles(FullQuad(0.5f), Vector());
+    GraphicsContext::BindShader(pixelShader);
+    ASSERT_TRUE(GraphicsContext::BindDepthTexture(scene.surface, 0));
+    GraphicsContext::Draw(2);
+    std::vector<unsigned char> bytes = ReadBack(depths.texture);
+    // The triangle covers the lower left half.
+    float bottomLeft = 0.0f, topRight = 0.0f;
+    std::memcpy(&bottomLeft, &bytes[(7 * 8 + 0) * 4], 4);
+    std::memcpy(&topRight, &bytes[(0 * 8 + 7) * 4], 4);
+    EXPECT_FLOAT_EQ(bottomLeft, 0.25f);
+    EXPECT_FLOAT_EQ(topRight, 1.0f);
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 // The recorded outputs hold their surfaces: clearing them after the caller let go touches no
 // freed record.
 TEST_F(GraphicsResourcesTest, BoundOutputsKeepTheirSurfaces)
