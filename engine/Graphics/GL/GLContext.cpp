@@ -10,6 +10,22 @@ namespace {
 // What D3D would answer for a device it cannot make.
 constexpr u32 GenericFailure = 0x80004005u;
 
+// The display without a surface stays up for the process once started, as the window's platform
+// does: starting it again loads the driver again, and ending it leaves the driver's blocks behind.
+EGLDisplay SurfacelessDisplay(u32& code)
+{
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    if (display != EGL_NO_DISPLAY)
+        return display;
+    EGLDisplay candidate = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, nullptr, nullptr)) {
+        code = static_cast<u32>(eglGetError());
+        return EGL_NO_DISPLAY;
+    }
+    display = candidate;
+    return display;
+}
+
 }
 
 bool GLContext::Create(SDL_Window* window, u32& code)
@@ -34,9 +50,8 @@ bool GLContext::CreateWithWindow(SDL_Window* window, u32& code)
 
 bool GLContext::CreateSurfaceless(u32& code)
 {
-    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
-        code = static_cast<u32>(eglGetError());
+    EGLDisplay display = SurfacelessDisplay(code);
+    if (display == EGL_NO_DISPLAY) {
         m_failure = "No EGL display without a surface";
         return false;
     }
@@ -49,7 +64,6 @@ bool GLContext::CreateSurfaceless(u32& code)
         code = static_cast<u32>(eglGetError());
         if (context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context);
-        eglTerminate(display);
         m_failure = "No OpenGL 4.5 core context without a surface";
         return false;
     }
@@ -67,7 +81,6 @@ void GLContext::Destroy()
     if (m_eglContext) {
         eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_eglDisplay, m_eglContext);
-        eglTerminate(m_eglDisplay);
     }
     *this = GLContext();
 }
