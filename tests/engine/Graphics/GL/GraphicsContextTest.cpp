@@ -100,35 +100,41 @@ TEST_F(GraphicsContextTest, RecordsOfAnEarlierStartLeaveTheNewDeviceAlone)
     EXPECT_EQ(ReadBack(fresh)[3], 4);
 }
 
-// The back buffer's top rows are the window's top rows once presented: read back from the screen.
+// The back buffer's top rows are the window's top rows once presented: read back from the screen,
+// from a window shown in a corner the other tests that read the screen leave alone.
 TEST_F(GraphicsContextTest, PresentShowsTheBackBufferUpright)
 {
     if (!m_window.NativeHandle())
         GTEST_SKIP() << "no display to present to";
-    m_window.Show();
+    IVector2 screen = GetScreenSize();
+    const IVector2 place(screen.x - 80, screen.y - 80);
+    Window shown(IVector2(64, 64), place, "Present test");
+    GraphicsContext::Shutdown();
+    GraphicsContext::Initialize(&shown);
+    shown.Show();
     GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
     GraphicsContext::ClearRenderTargets(Vector(1, 0, 0, 1));
     DrawTriangles({-1, 1, 0.5f, 1, 0, 0.5f, -1, 0, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, 1, 0, 0.5f}, Vector(0, 1, 0, 1));
-    IVector2 screen = GetScreenSize();
-    // Screen pixel (x, y) from the top, as blue, green, red.
+    // Window pixel (x, y) from its top, as blue, green, red.
     auto at = [&](const Array<u8>& image, int x, int y) {
-        const u8* p = &image[(static_cast<std::size_t>(screen.y - 1 - y) * screen.x + x) * 4];
+        const u8* p = &image[(static_cast<std::size_t>(screen.y - 1 - (place.y + y)) * screen.x + place.x + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     Array<u8> image;
-    bool shown = false;
-    for (int attempt = 0; attempt < 250 && !shown; ++attempt) {
+    bool shownRed = false;
+    for (int attempt = 0; attempt < 250 && !shownRed; ++attempt) {
         GraphicsContext::Present();
         PumpMessages();
         CaptureDesktop(image);
-        shown = at(image, 10, 60) == std::vector<int>{0, 0, 255};
-        if (!shown)
+        shownRed = at(image, 10, 60) == std::vector<int>{0, 0, 255};
+        if (!shownRed)
             SDL_Delay(20);
     }
-    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shownRed);
     EXPECT_EQ(at(image, 10, 5), (std::vector<int>{0, 255, 0}));
     EXPECT_EQ(at(image, 63, 0), (std::vector<int>{0, 255, 0}));
     EXPECT_EQ(at(image, 63, 63), (std::vector<int>{0, 0, 255}));
+    GraphicsContext::Shutdown();
 }
 
 class FailedStartTest : public MetaTest {
