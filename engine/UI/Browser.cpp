@@ -272,10 +272,12 @@ void Browser::Update()
     PostPendingMessages();
     if (HasPage() && !m_client->m_framePending.exchange(true)) {
         std::weak_ptr<ClientHandler> client = m_client;
-        m_page->BeginFrame([client](bool hasDamage, const std::string& png) {
+        bool asked = m_page->BeginFrame([client](bool hasDamage, const std::string& png) {
             if (auto alive = client.lock())
                 alive->OnFrame(hasDamage, png);
         });
+        if (!asked)
+            m_client->m_framePending = false; // another page's frame is on its way: next time
     }
 }
 

@@ -161,6 +161,26 @@ bool DevToolsConnection::Call(const std::string& method, Json params, const std:
     return true;
 }
 
+bool DevToolsConnection::TakeFrameSlot()
+{
+    std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count() +
+                       1;
+    std::int64_t taken = m_frameSlotTaken.load();
+    for (;;) {
+        if (taken != 0 && now - taken < 1000)
+            return false;
+        if (m_frameSlotTaken.compare_exchange_weak(taken, now))
+            return true;
+    }
+}
+
+void DevToolsConnection::ReleaseFrameSlot()
+{
+    m_frameSlotTaken = 0;
+}
+
 void DevToolsConnection::SetEventSink(const std::string& session, EventSink sink)
 {
     std::lock_guard<std::mutex> hold(m_lock);

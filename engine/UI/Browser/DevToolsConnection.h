@@ -59,6 +59,12 @@ public:
     // Called once, on the reader thread, when the pipe closes or breaks without Stop.
     void SetDeathHandler(std::function<void()> handler);
 
+    // One begin-frame may be in flight per browser: its GPU process dies of overlapping ones, even
+    // for different pages. False while another page's frame is awaited (one older than a second
+    // is taken as lost). Any thread.
+    bool TakeFrameSlot();
+    void ReleaseFrameSlot();
+
     bool IsAlive() const { return m_alive.load(); }
     bool OnReaderThread() const { return std::this_thread::get_id() == m_readerId; }
     pid_t Pid() const { return m_process.Pid(); }
@@ -82,6 +88,8 @@ private:
     std::atomic<bool> m_alive{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_readerQuit{false};
+    // Steady-clock milliseconds when the frame slot was taken; 0 while it is free.
+    std::atomic<std::int64_t> m_frameSlotTaken{0};
     std::string m_product;
 
     std::mutex m_writeLock;                 // guards m_outgoing, m_writerDone

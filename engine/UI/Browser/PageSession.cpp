@@ -210,9 +210,13 @@ void PageSession::SetSize(int width, int height)
                            Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
 }
 
-void PageSession::BeginFrame(FrameReply reply)
+bool PageSession::BeginFrame(FrameReply reply)
 {
-    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply](const Json& answer) {
+    if (m_session.empty() || !m_connection->TakeFrameSlot())
+        return false;
+    DevToolsConnection* connection = m_connection.get();
+    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply, connection](const Json& answer) {
+        connection->ReleaseFrameSlot();
         auto result = answer.find("result");
         if (result == answer.end() || !result->is_object()) {
             reply(false, std::string());
@@ -222,6 +226,7 @@ void PageSession::BeginFrame(FrameReply reply)
         bool hasDamage = damage != result->end() && damage->is_boolean() && damage->get<bool>();
         reply(hasDamage, Text(*result, "screenshotData"));
     });
+    return true;
 }
 
 void PageSession::Evaluate(int contextId, const std::string& expression)

@@ -47,8 +47,9 @@ public:
     void Navigate(const std::string& url, NavigateReply reply);
     void Reload(bool ignoreCache);
     void SetSize(int width, int height);
-    // Asks for one frame; reply runs on the browser side's thread.
-    void BeginFrame(FrameReply reply);
+    // Asks for one frame; reply runs on the browser side's thread. False, with nothing sent, while
+    // a frame of another page of the same browser is awaited.
+    bool BeginFrame(FrameReply reply);
     // Runs expression in the given context; the answer is not awaited.
     void Evaluate(int contextId, const std::string& expression);
     // The same in the main frame's current document; done (if any) runs on the browser side's
