@@ -21,5 +21,7 @@ public:
     virtual void Close() = 0;
     // False once the device is gone or has stopped on its own.
     virtual bool GetCurrentPosition(SeUInt32& play, SeUInt32& write) = 0;
+    // The frames written up to offset are complete: the device may play them.
+    virtual void Commit(SeUInt32 offset) = 0;
 };
 } // namespace SE

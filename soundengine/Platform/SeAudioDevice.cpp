@@ -174,6 +174,8 @@ bool CSeAudioDevice::GetCurrentPosition(SeUInt32& play, SeUInt32& write)
 void CSeAudioDevice::Callback(void* self, SeUInt8* stream, int length)
 {
     CSeAudioDevice* device = static_cast<CSeAudioDevice*>(self);
+    // Pairs with Commit: the frames written before it are complete when they are copied here.
+    (void)device->m_committed.load(std::memory_order_acquire);
     SeUInt32 play = device->m_playCursor.load(std::memory_order_relaxed);
     SeUInt32 left = static_cast<SeUInt32>(length);
     while (left > 0)

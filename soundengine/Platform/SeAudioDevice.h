@@ -22,6 +22,7 @@ public:
     SERESULT Play() override;
     void Close() override;
     bool GetCurrentPosition(SeUInt32& play, SeUInt32& write) override;
+    void Commit(SeUInt32 offset) override { m_committed.store(offset, std::memory_order_release); }
 
     // Devices may be opened: not under tests unless a driver is named (SDL_AUDIODRIVER), so
     // that no test ever needs a sound card.
@@ -40,6 +41,7 @@ private:
     SeUInt32 m_bytes = 0;
     SeUInt32 m_periodBytes = 0;
     std::atomic<SeUInt32> m_playCursor{0};  // written by SDL's audio thread, read by ours
+    std::atomic<SeUInt32> m_committed{0};   // written by ours after the frames, read by SDL's
     std::atomic<bool> m_removed{false};
 };
 

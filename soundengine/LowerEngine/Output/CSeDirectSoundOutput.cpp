@@ -165,6 +165,7 @@ SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
         std::memcpy(m_memory, reinterpret_cast<SeUInt8*>(aside) + first, bytes - first);
     }
     m_writeOffset = (m_writeOffset + bytes) % m_bufferBytes;
+    m_ring->Commit(m_writeOffset);
     return SE_Success;
 }
 
@@ -180,6 +181,7 @@ SERESULT CSeDirectSoundOutput::WriteSilence(SeUInt32 frames)
         m_writeOffset = (m_writeOffset + run) % m_bufferBytes;
         bytes -= run;
     }
+    m_ring->Commit(m_writeOffset);
     return SE_Success;
 }
 } // namespace SE

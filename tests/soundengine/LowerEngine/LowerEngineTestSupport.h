@@ -102,4 +102,6 @@ struct FakeRing final : SE::ISeAudioRing {
         w = write;
         return present;
     }
+    void Commit(SE::SeUInt32 offset) override { committed = offset; }
+    SE::SeUInt32 committed = 0;
 };
