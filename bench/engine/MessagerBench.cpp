@@ -4,7 +4,7 @@
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaStartup.h"
 #include "Meta/Object.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include <benchmark/benchmark.h>
 

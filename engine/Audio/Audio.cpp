@@ -2,7 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Meta/MetaClass.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

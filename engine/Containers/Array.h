@@ -2,7 +2,7 @@
 // A growable array in one engine block; grows by half its capacity plus 10.
 #include "Containers/Allocation.h"
 #include "Containers/Range.h"
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #pragma once
 // N elements stored in place, with a checked index.
 #include "Containers/Array.h"
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <cstddef>
 

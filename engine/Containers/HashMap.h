@@ -5,7 +5,7 @@
 #include "Containers/Allocation.h"
 #include "Containers/Array.h"
 #include "Containers/HashKey.h"
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <cstdint>
 #include <new>

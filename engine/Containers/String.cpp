@@ -2,8 +2,8 @@
 
 #include "Containers/Allocation.h"
 #include "Containers/HashMap.h"
+#include "Containers/ReportError.h"
 #include "Containers/SuperFastHash.h"
-#include "Shared/ReportError.h"
 
 #include <cctype>
 #include <cstdio>

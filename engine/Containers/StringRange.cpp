@@ -1,6 +1,6 @@
 #include "Containers/Array.h"
 #include "Containers/Range.h"
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <cctype>
 #include <cstring>

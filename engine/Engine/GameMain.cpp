@@ -4,7 +4,7 @@
 #include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,17 +1,17 @@
 #include "Engine/SystemManager.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/System.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/Variant.h"
 #include "Meta/VectorMetaArray.h"
 #include "Platform/Clock.h"
 #include "Resource/ReloadHooks.h"
 #include "Resource/ResourceManager.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
 
 namespace Orlavane {
 

@@ -7,7 +7,7 @@
 #include "Containers/String.h"
 #include "Meta/MetaOf.h"
 #include "Meta/Object.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

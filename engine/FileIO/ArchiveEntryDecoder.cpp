@@ -1,7 +1,7 @@
 #include "FileIO/ArchiveEntryDecoder.h"
 
+#include "Containers/StringBuilder.h"
 #include "FileIO/ResourceUnpackager.h"
-#include "Shared/StringBuilder.h"
 
 #include <unzip.h>
 

@@ -1,10 +1,10 @@
 #include "FileIO/File.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "FileIO/NativePath.h"
 #include "FileIO/Path.h"
 #include "Platform/ReportError.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #include "FileIO/FileIO.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "FileIO/NativePath.h"
-#include "Shared/ReportError.h"
 
 #include <algorithm>
 #include <cerrno>

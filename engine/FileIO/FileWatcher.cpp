@@ -1,8 +1,8 @@
 #include "FileIO/FileWatcher.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/NativePath.h"
 #include "Platform/Window.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

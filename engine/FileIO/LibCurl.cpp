@@ -1,9 +1,9 @@
 #include "FileIO/LibCurl.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "FileIO/CurlHandle.h"
 #include "Platform/Thread.h"
-#include "Shared/ReportError.h"
 
 #include <chrono>
 #include <condition_variable>

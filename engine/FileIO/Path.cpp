@@ -1,8 +1,8 @@
 #include "FileIO/Path.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/NativePath.h"
 #include "Platform/ReportError.h"
-#include "Shared/ReportError.h"
 
 #include <cerrno>
 #include <climits>

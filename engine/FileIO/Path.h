@@ -2,8 +2,8 @@
 // A path text split into its file name and extension. Both '/' and '\\' separate folders; a
 // path without an extension in its last element names a folder and ends with a separator.
 #include "Containers/Range.h"
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaOf.h"
-#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

@@ -3,7 +3,7 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

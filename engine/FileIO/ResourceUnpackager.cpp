@@ -1,9 +1,9 @@
 #include "FileIO/ResourceUnpackager.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "FileIO/ArchiveEntryDecoder.h"
 #include "FileIO/NativePath.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
 
 #include <memory>
 #include <string>

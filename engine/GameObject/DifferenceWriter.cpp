@@ -1,13 +1,13 @@
 #include "GameObject/DifferenceWriter.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaMembers.h"
 #include "Meta/MetaSpecialSerialize.h"
-#include "Serialization/Serializer.h"
-#include "Shared/RefVariant.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Serializer.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

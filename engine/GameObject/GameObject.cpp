@@ -1,5 +1,6 @@
 #include "GameObject/GameObject.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectPrototype.h"
@@ -10,7 +11,6 @@
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ReloadableMembers.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,6 +1,6 @@
 #include "GameObject/GameObjectHandle.h"
 
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 namespace Orlavane {
 

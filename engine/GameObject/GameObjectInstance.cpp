@@ -1,5 +1,6 @@
 #include "GameObject/GameObjectInstance.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/DifferenceWriter.h"
 #include "GameObject/GameObject.h"
@@ -9,11 +10,10 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
+#include "Meta/RefVariant.h"
 #include "Meta/VectorMetaArray.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -5,8 +5,8 @@
 #include "GameObject/GameObjectPrototype.h"
 #include "Meta/MetaHandleHolder.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/RefVariant.h"
 #include "Resource/ReloadHooks.h"
-#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 

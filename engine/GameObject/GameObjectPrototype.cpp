@@ -1,5 +1,6 @@
 #include "GameObject/GameObjectPrototype.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/ObjectComponent.h"
 #include "Meta/MetaClass.h"
@@ -8,12 +9,11 @@
 #include "Meta/MetaHandleHolder.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Serializer.h"
+#include "Meta/Variant.h"
+#include "Meta/VariantFunction.h"
 #include "Resource/ResourceManager.h"
-#include "Serialization/Serializer.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
-#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

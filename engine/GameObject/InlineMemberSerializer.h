@@ -3,7 +3,7 @@
 // member: a type's own serializer, which always opens a member of its own, then reads or writes
 // the members of the member its caller has already entered. A level entry holds its prototype's
 // component members this way, beside its own.
-#include "Serialization/Serializer.h"
+#include "Meta/Serializer.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,6 @@
 #include "GameObject/Level.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "GameObject/GameObject.h"
@@ -7,7 +8,6 @@
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceManager.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

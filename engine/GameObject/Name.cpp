@@ -2,10 +2,10 @@
 
 #include "GameObject/Children.h"
 #include "GameObject/GameObject.h"
+#include "Meta/Messager.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
-#include "Meta/Messager.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

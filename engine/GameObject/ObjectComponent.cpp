@@ -1,8 +1,8 @@
 #include "GameObject/ObjectComponent.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaHandleHolder.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,11 +1,11 @@
 #include "GameObject/Transform.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/Children.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "Meta/MetaClass.h"
-#include "Shared/ReportError.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -6,7 +6,7 @@
 // callables they install, never by overriding. Main thread only.
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Meta/MetaOf.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

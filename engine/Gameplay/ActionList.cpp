@@ -1,9 +1,9 @@
 #include "Gameplay/ActionList.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Gameplay/Action.h"
 #include "Meta/Messager.h"
-#include "Shared/ReportError.h"
 
 #include <utility>
 

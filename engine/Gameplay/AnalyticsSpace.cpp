@@ -1,7 +1,7 @@
 #include "Gameplay/AnalyticsSpace.h"
 
 #include "GameObject/ComponentRegistration.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

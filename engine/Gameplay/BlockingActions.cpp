@@ -1,8 +1,8 @@
 #include "Gameplay/BlockingActions.h"
 
+#include "Containers/ReportError.h"
 #include "Gameplay/ActionList.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,6 @@
 #include "Gameplay/Gameplay.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
@@ -19,7 +20,6 @@
 #include "Gameplay/TriggerFunction.h"
 #include "Gameplay/TriggerText.h"
 #include "Meta/MetaClass.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

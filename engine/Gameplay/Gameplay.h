@@ -8,7 +8,7 @@
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Engine/System.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -1,12 +1,12 @@
 #include "Gameplay/PixelGrid.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/MetaSpecialProperty.h"
 #include "Meta/NumberConversion.h"
 #include "Meta/ToString.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
 #include "Gameplay/SingleCallAction.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
 #include "Gameplay/ActionList.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

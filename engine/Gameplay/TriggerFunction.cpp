@@ -1,7 +1,7 @@
 #include "Gameplay/TriggerFunction.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaNumber.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

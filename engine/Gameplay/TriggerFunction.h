@@ -6,7 +6,7 @@
 // do not fit reports and calls nothing. Arguments past the ones it takes are ignored.
 #include "Containers/Range.h"
 #include "GameObject/GameObjectHandle.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "Graphics/Mesh.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/ObjReader.h"
@@ -10,7 +11,6 @@
 #include "Meta/MetaData.h"
 #include "Meta/VectorMetaArray.h"
 #include "Resource/ResourceRegistration.h"
-#include "Shared/ReportError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "Input/InputSpace.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Input/Input.h"
 #include "Input/KeyNames.h"
-#include "Meta/MetaClass.h"
 #include "Meta/Messager.h"
+#include "Meta/MetaClass.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -8,7 +8,7 @@
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaSpecialProperty.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include <type_traits>
 

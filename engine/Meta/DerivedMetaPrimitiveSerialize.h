@@ -4,8 +4,8 @@
 // nested positional group.
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaSpecialSerialize.h"
-#include "Serialization/Serializer.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Serializer.h"
 
 namespace Orlavane {
 

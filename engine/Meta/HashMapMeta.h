@@ -3,7 +3,7 @@
 #include "Containers/HashMap.h"
 #include "Meta/MetaHashMap.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "Meta/Messager.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/ConnectionTable.h"
 #include "Meta/Object.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

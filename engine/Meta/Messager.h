@@ -7,8 +7,8 @@
 #include "Containers/String.h"
 #include "Meta/ListenerHandle.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/RefVariant.h"
+#include "Meta/VariantFunction.h"
 
 #include <cstdint>
 

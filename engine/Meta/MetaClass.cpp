@@ -1,8 +1,8 @@
 #include "Meta/MetaClass.h"
 
+#include "Containers/Helpers.h"
+#include "Containers/ReportError.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/Helpers.h"
-#include "Shared/ReportError.h"
 
 #include <cctype>
 

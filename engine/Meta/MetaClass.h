@@ -8,7 +8,7 @@
 #include "Meta/MemberId.h"
 #include "Meta/MetaCompBase.h"
 #include "Meta/MetaMembers.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

@@ -1,7 +1,7 @@
 #include "Meta/MetaComposite.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaKindRegistration.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -2,11 +2,11 @@
 
 #include "Containers/Allocation.h"
 #include "Containers/HashMap.h"
+#include "Containers/ReportError.h"
 #include "Meta/MetaCompBase.h"
 #include "Meta/MetaComponent.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaTypeOrder.h"
-#include "Shared/ReportError.h"
 
 #include <cstring>
 #include <new>

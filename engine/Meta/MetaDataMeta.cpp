@@ -1,13 +1,13 @@
 // The registration of the registry's own types: "MetaData" (the composite of the component
 // kinds), "MetaData*" (written as the type's name) and "MetaTypeInfo".
+#include "Containers/StringBuilder.h"
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaComposite.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/VariantFunction.h"
 #include "Shared/Bitset.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/VariantFunction.h"
 
 #include "Containers/StringText.h"
 

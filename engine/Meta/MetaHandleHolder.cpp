@@ -2,9 +2,9 @@
 
 #include "Containers/Allocation.h"
 #include "Meta/MetaKindRegistration.h"
-#include "Shared/RefVariant.h"
-#include "Shared/Variant.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
+#include "Meta/VariantFunction.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "Meta/MetaInherited.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaComponent.h"
 #include "Meta/MetaHandleHolder.h"
 #include "Meta/MetaKindRegistration.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

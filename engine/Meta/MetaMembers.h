@@ -2,8 +2,8 @@
 // The records of a MetaClass's five tables.
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
-#include "Shared/Variant.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/Variant.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

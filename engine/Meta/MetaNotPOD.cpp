@@ -1,7 +1,7 @@
 #include "Meta/MetaNotPOD.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaKindRegistration.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,9 +1,9 @@
 #include "Meta/MetaStartup.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaComponent.h"
 #include "Meta/MetaComposite.h"
 #include "Meta/MetaData.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

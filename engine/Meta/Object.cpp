@@ -1,11 +1,11 @@
 #include "Meta/Object.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/Messager.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

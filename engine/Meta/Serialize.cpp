@@ -1,5 +1,6 @@
 // The reflection walk: one pass over a type's registration that reads or writes a value through a
 // Serializer, and the one-line text conversion of any value built on it.
+#include "Containers/ReportError.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
@@ -7,11 +8,10 @@
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
 #include "Meta/MetaSpecialStringize.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,6 @@
 // The registrations of the text types: String, StringRange, StringBuilder and the array of
 // Strings.
+#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/DerivedMetaSpecialStringize.h"
@@ -7,7 +8,6 @@
 #include "Meta/MetaSpecialProperty.h"
 #include "Meta/StringRangeToNumber.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

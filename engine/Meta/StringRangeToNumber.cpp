@@ -1,7 +1,7 @@
 #include "Meta/StringRangeToNumber.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/ToString.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

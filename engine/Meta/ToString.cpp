@@ -1,7 +1,7 @@
 #include "Meta/ToString.h"
 
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 
 #include <cmath>
 #include <cstdio>

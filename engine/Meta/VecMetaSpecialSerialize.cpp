@@ -1,11 +1,11 @@
 #include "Meta/VecMetaSpecialSerialize.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaArray.h"
-#include "Serialization/Serializer.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Serializer.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

@@ -3,7 +3,7 @@
 #include "Containers/Array.h"
 #include "Meta/MetaArray.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

@@ -1,8 +1,8 @@
 #include "Platform/PostedMessages.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/FileChange.h"
 #include "Platform/Window.h"
-#include "Shared/ReportError.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "Platform/ReportError.h"
 
+#include "Containers/ReportError.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 
 #include <cerrno>
 #include <cstdarg>

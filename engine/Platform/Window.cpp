@@ -1,11 +1,11 @@
 #include "Platform/Window.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/FileChange.h"
 #include "Meta/Messager.h"
 #include "Platform/Cursor.h"
 #include "Platform/PostedMessages.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,9 +3,9 @@
 #include "Meta/MetaData.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/VariantFunction.h"
 #include "Platform/Window.h"
 #include "Shared/ImplementEnum.h"
-#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -2,8 +2,8 @@
 
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,7 @@
 #include "Resource/ResourceManager.h"
 
+#include "Containers/Helpers.h"
+#include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
 #include "FileIO/FileIO.h"
 #include "FileIO/NativePath.h"
@@ -13,8 +15,6 @@
 #include "Resource/Resource.h"
 #include "Resource/TrrResource.h"
 #include "Serialization/JSONInput.h"
-#include "Shared/Helpers.h"
-#include "Shared/StringBuilder.h"
 
 #include <cstdio>
 #include <filesystem>

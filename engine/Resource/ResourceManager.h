@@ -10,7 +10,7 @@
 #include "Containers/String.h"
 #include "FileIO/ResourceUnpackager.h"
 #include "Meta/MetaOf.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 
@@ -98,7 +98,7 @@ LF_META_DECLARE(ResourceManager::LoaderMap)
 
 }
 
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 #include "Resource/Resource.h"
 
 namespace Orlavane {

@@ -1,10 +1,10 @@
 #include "Resource/TextResource.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Meta/MetaData.h"
 #include "Resource/ResourceRegistration.h"
-#include "Shared/ReportError.h"
 
 #include <cstdint>
 #include <cstring>

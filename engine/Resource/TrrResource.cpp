@@ -1,17 +1,17 @@
 #include "Resource/TrrResource.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
+#include "Meta/Variant.h"
 #include "Resource/ReloadHooks.h"
 #include "Resource/ReloadableMembers.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
 
 namespace Orlavane {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A ".trr" text data file holding one typed object under its root member "resource". The resource
 // owns the object; a reload reads a new one and refreshes what was made from the old.
+#include "Meta/RefVariant.h"
 #include "Resource/Resource.h"
-#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 

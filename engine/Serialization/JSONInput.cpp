@@ -1,12 +1,12 @@
 #include "Serialization/JSONInput.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
+#include "Meta/RefVariant.h"
 #include "Serialization/ParserGet.h"
 #include "Shared/OutputManager.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
 #include "Shared/ReportText.h"
-#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

@@ -4,8 +4,8 @@
 // tree by member names and "!next", and each leaf value reads its own text form from its part.
 #include "Containers/Range.h"
 #include "Containers/String.h"
+#include "Meta/Serializer.h"
 #include "Serialization/JSONTree.h"
-#include "Serialization/Serializer.h"
 #include "Shared/Parser.h"
 
 namespace Orlavane {

@@ -1,7 +1,7 @@
 #include "Serialization/JSONOutput.h"
 
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

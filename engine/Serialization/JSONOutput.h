@@ -2,8 +2,8 @@
 // Writes the engine's text data format: every member and element on its own line, indented by two
 // spaces per level, every value and closing bracket followed by ", ".
 #include "Containers/Array.h"
-#include "Serialization/Serializer.h"
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
+#include "Meta/Serializer.h"
 
 #include <cstdint>
 

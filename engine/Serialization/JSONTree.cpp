@@ -1,7 +1,7 @@
 #include "Serialization/JSONTree.h"
 
+#include "Containers/ReportError.h"
 #include "Shared/Parser.h"
-#include "Shared/ReportError.h"
 #include "Shared/ReportText.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "Serialization/ParserGet.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaData.h"
+#include "Meta/RefVariant.h"
 #include "Shared/Parser.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,8 +1,8 @@
 #include "Serialization/QuickInput.h"
 
+#include "Containers/ReportError.h"
+#include "Meta/RefVariant.h"
 #include "Serialization/ParserGet.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

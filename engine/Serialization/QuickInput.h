@@ -1,7 +1,7 @@
 #pragma once
 // Reads the one-line value form: members in parentheses, without names, separated by commas, as
 // in ( 1, ( 2, 3 ) ). Names are ignored; members are taken in the order the walk asks for them.
-#include "Serialization/Serializer.h"
+#include "Meta/Serializer.h"
 #include "Shared/Parser.h"
 
 namespace Orlavane {

@@ -1,8 +1,8 @@
 #include "Serialization/QuickOutput.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/StringBuilder.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

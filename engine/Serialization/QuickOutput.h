@@ -1,6 +1,6 @@
 #pragma once
 // Writes the one-line value form: ( 1, ( 2, 3 ) ).
-#include "Serialization/Serializer.h"
+#include "Meta/Serializer.h"
 
 namespace Orlavane {
 

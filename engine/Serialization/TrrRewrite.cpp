@@ -1,11 +1,11 @@
 #include "Serialization/TrrRewrite.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaData.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/Variant.h"
 
 namespace Orlavane {
 

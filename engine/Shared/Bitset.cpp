@@ -1,11 +1,11 @@
 #include "Shared/Bitset.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 #include "Shared/Parser.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "Shared/FormatString.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Shared/FormatVariables.h"
 
+#include "Meta/RefVariant.h"
 #include "Shared/FormatString.h"
-#include "Shared/RefVariant.h"
 
 namespace Orlavane {
 

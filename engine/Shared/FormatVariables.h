@@ -3,8 +3,8 @@
 // into error texts by FormatString.
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
+#include "Meta/Variant.h"
 #include "Shared/ErrorVariables.h"
-#include "Shared/Variant.h"
 
 namespace Orlavane {
 

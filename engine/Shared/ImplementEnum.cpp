@@ -1,12 +1,12 @@
 #include "Shared/ImplementEnum.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include <cstdlib>
 #include <cstring>

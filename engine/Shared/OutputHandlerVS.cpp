@@ -1,6 +1,6 @@
 #include "Shared/OutputHandlerVS.h"
 
-#include "Shared/Helpers.h"
+#include "Containers/Helpers.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "Shared/OutputManager.h"
 
-#include "Shared/Helpers.h"
-#include "Shared/ReportError.h"
+#include "Containers/Helpers.h"
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Shared/ReportText.h"
-#include "Shared/StringBuilder.h"
 
 #include <cstdio>
 #include <cstring>

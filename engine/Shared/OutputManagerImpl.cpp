@@ -1,11 +1,11 @@
 #include "Shared/OutputManagerImpl.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Shared/ErrorVariables.h"
 #include "Shared/FormatVariables.h"
 #include "Shared/OutputHandler.h"
 #include "Shared/ReportText.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
 
 #include <cstdio>
 

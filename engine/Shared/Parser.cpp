@@ -1,6 +1,6 @@
 #include "Shared/Parser.h"
 
-#include "Shared/Helpers.h"
+#include "Containers/Helpers.h"
 #include "Shared/OutputManager.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "Shared/ReportText.h"
 
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 
 #include "Containers/Array.h"
 #include "Containers/String.h"
+#include "Containers/StringBuilder.h"
 #include "FileIO/ResourceUnpackager.h"
-#include "Shared/StringBuilder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,9 +7,9 @@
 #include "Containers/HashMap.h"
 #include "Containers/Range.h"
 #include "Containers/String.h"
+#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
 #include "Shared/Parser.h"
-#include "Shared/StringBuilder.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,10 +3,10 @@
 // from the front of the cursor and must stay inside it.
 #include "FuzzSetup.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include <cstdint>
 

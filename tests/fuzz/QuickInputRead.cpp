@@ -2,10 +2,10 @@
 // A one-line value read with QuickInput into a value of a type chosen by the first byte.
 #include "FuzzSetup.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Containers/String.h"
+#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
-#include "Shared/StringBuilder.h"
 
 #include "ErrorCapture.h"
 

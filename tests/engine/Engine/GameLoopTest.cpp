@@ -7,8 +7,8 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
 #include "Input/Input.h"
+#include "Meta/VariantFunction.h"
 #include "Platform/Window.h"
-#include "Shared/VariantFunction.h"
 #include "UI/MainMenu.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
 
 #include "Engine/SystemManager.h"
+#include "Meta/VariantFunction.h"
 #include "Resource/Resource.h"
-#include "Shared/VariantFunction.h"
 
 #include <gtest/gtest.h>
 

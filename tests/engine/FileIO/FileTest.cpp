@@ -1,7 +1,7 @@
 #include "FileIO/File.h"
 
+#include "Containers/StringBuilder.h"
 #include "FileIO/Path.h"
-#include "Shared/StringBuilder.h"
 
 #include "ErrorCapture.h"
 #include "FileTestSupport.h"

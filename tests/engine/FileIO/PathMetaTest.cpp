@@ -4,7 +4,7 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 #include <string>
 

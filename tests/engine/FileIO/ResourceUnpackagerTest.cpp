@@ -1,6 +1,6 @@
 #include "FileIO/ResourceUnpackager.h"
 
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
 
 #include "ErrorCapture.h"
 #include "TestSupport.h"

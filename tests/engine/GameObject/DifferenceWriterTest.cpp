@@ -1,14 +1,14 @@
 #include "../Meta/MetaTestSupport.h"
 #include "../Serialization/TestRecords.h"
 
+#include "Containers/StringBuilder.h"
 #include "GameObject/DifferenceWriter.h"
 #include "Math/Vector.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/VariantFunction.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/VariantFunction.h"
 
 #include <functional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "ObjectTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectInstance.h"
 #include "GameObject/Transform.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/StringBuilder.h"
 
 #include <gtest/gtest.h>
 

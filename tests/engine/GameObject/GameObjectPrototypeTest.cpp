@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
 #include "Meta/MetaNotPOD.h"
@@ -11,7 +12,6 @@
 #include "Serialization/JSONOutput.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
-#include "Shared/StringBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectInstance.h"
 #include "GameObject/Level.h"
@@ -7,7 +8,6 @@
 #include "GameObject/Transform.h"
 #include "Meta/MetaClass.h"
 #include "Resource/TrrResource.h"
-#include "Shared/StringBuilder.h"
 
 #include <gtest/gtest.h>
 

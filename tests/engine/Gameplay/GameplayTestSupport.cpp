@@ -5,9 +5,9 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNumber.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/MetaNumber.h"
+#include "Meta/VariantFunction.h"
 
 #include <cmath>
 #include <cstdio>

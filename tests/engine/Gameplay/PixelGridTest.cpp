@@ -1,11 +1,11 @@
-#include "PhysicsImage.h"
 #include "../Math/MathTestSupport.h"
 #include "../Meta/MetaTestSupport.h"
+#include "PhysicsImage.h"
 
+#include "Containers/StringBuilder.h"
 #include "Gameplay/PixelGrid.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/MetaSpecialStringize.h"
-#include "Shared/StringBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "InputTestSupport.h"
 
 #include "Meta/MetaNotPOD.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

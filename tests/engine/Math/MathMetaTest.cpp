@@ -1,18 +1,18 @@
 #include "../Meta/MetaTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "Math/IVector2.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaSpecialSerialize.h"
 #include "Meta/MetaSpecialProperty.h"
+#include "Meta/MetaSpecialSerialize.h"
+#include "Meta/Variant.h"
+#include "Meta/VariantFunction.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
-#include "Shared/VariantFunction.h"
 
 #include <string>
 #include <vector>

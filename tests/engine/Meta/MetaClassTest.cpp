@@ -2,7 +2,7 @@
 
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

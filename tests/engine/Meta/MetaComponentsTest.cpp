@@ -8,8 +8,8 @@
 #include "Meta/MetaHandleHolder.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/VariantFunction.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/VariantFunction.h"
 
 #include <vector>
 

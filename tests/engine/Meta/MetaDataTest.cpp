@@ -13,8 +13,8 @@
 #include "Meta/MetaSpecialSerialize.h"
 #include "Meta/MetaSpecialStringize.h"
 #include "Meta/MetaTypeOrder.h"
-#include "Shared/Variant.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/Variant.h"
+#include "Meta/VariantFunction.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 // Every primitive type through the data formats and through the conversions between values.
 #include "MetaTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaNumber.h"
+#include "Meta/Variant.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
 
 #include <cmath>
 #include <limits>

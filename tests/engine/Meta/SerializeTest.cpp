@@ -1,9 +1,9 @@
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/Object.h"
-#include "Serialization/Serializer.h"
-#include "Shared/StringBuilder.h"
+#include "Meta/Serializer.h"
 
 #include "../Serialization/TestRecords.h"
 #include "MetaTestSupport.h"

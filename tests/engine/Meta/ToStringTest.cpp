@@ -1,9 +1,9 @@
 #include "MetaTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/MetaSpecialStringize.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 #include <cmath>
 #include <cstring>

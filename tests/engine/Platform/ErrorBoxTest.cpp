@@ -1,9 +1,9 @@
 #include "Platform/ErrorBox.h"
 
+#include "Containers/ReportError.h"
 #include "Shared/OutputHandlerStd.h"
 #include "Shared/OutputHandlerWindow.h"
 #include "Shared/OutputManagerImpl.h"
-#include "Shared/ReportError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Platform/Window.h"
 
 #include "../Meta/MetaTestSupport.h"
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 using namespace Orlavane;
 

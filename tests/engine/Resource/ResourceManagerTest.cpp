@@ -1,9 +1,9 @@
 #include "Resource/ResourceManager.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
 #include "Resource/TextResource.h"
 #include "Resource/TrrResource.h"
-#include "Shared/StringBuilder.h"
 
 #include "ResourceTestRecords.h"
 #include "ResourceTestSupport.h"

@@ -5,9 +5,9 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/VariantFunction.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceRegistration.h"
-#include "Shared/VariantFunction.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
 
-#include "Shared/RefVariant.h"
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
+#include "Meta/RefVariant.h"
 #include "TestRecords.h"
 
 #include "../Meta/MetaTestSupport.h"

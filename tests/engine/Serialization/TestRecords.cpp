@@ -1,11 +1,11 @@
 #include "TestRecords.h"
 
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/HashMapMeta.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
-#include "Meta/HashMapMeta.h"
+#include "Meta/VariantFunction.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -5,7 +5,7 @@
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

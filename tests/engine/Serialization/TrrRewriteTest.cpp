@@ -2,8 +2,8 @@
 
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaData.h"
+#include "Meta/Variant.h"
 #include "Serialization/JSONOutput.h"
-#include "Shared/Variant.h"
 #include "TestRecords.h"
 
 #include "../Meta/MetaTestSupport.h"

@@ -1,8 +1,8 @@
 #include "Shared/Bitset.h"
 #include "Shared/ImplementEnum.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
-#include "Shared/StringBuilder.h"
 
 #include "../Meta/MetaTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Shared/FormatString.h"
 #include "Shared/FormatVariables.h"
 
-#include "Shared/RefVariant.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include "../Meta/MetaTestSupport.h"
 

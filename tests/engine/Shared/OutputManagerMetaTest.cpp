@@ -1,12 +1,12 @@
+#include "Containers/ReportError.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
+#include "Meta/RefVariant.h"
 #include "Shared/OutputHandlerFile.h"
 #include "Shared/OutputHandlerStd.h"
 #include "Shared/OutputHandlerVS.h"
 #include "Shared/OutputHandlerWindow.h"
 #include "Shared/OutputManagerImpl.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
 
 #include "../Meta/MetaTestSupport.h"
 

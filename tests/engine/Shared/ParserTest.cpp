@@ -1,6 +1,6 @@
+#include "Containers/ReportError.h"
 #include "Shared/OutputManagerImpl.h"
 #include "Shared/Parser.h"
-#include "Shared/ReportError.h"
 
 #include "ErrorCapture.h"
 #include "RecordingVariables.h"

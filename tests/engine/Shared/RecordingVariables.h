@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for the reflection layer's variable store: keeps int variables and replaces $name$
 // with them, throwing for unknown names as a nested error report would.
+#include "Containers/StringBuilder.h"
 #include "Shared/ErrorVariables.h"
-#include "Shared/StringBuilder.h"
 
 #include <map>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "Shared/Helpers.h"
+#include "Containers/Helpers.h"
 
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include "Containers/Allocation.h"
 #include "Containers/FixedArray.h"
+#include "Containers/ReportError.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -5,8 +5,8 @@
 // generate the functions that unpack the arguments and call bound code.
 #include "Containers/Range.h"
 #include "Meta/MetaData.h"
-#include "Shared/RefVariant.h"
-#include "Shared/Variant.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Variant.h"
 
 #include <cstddef>
 #include <new>

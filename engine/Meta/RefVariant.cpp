@@ -1,13 +1,13 @@
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/Object.h"
-#include "Serialization/Serializer.h"
-#include "Shared/ReportError.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/Serializer.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

@@ -1,4 +1,4 @@
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
 
 #include "ErrorCapture.h"
 

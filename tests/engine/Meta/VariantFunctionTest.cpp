@@ -1,6 +1,6 @@
 #include "../Meta/MetaTestSupport.h"
 
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 #include <string>
 #include <vector>

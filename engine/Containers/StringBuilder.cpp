@@ -1,7 +1,7 @@
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
 
 #include "Containers/Allocation.h"
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "../Meta/MetaTestSupport.h"
 
+#include "Meta/Variant.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 #include "Serialization/QuickInput.h"
-#include "Shared/Variant.h"
 
 #include <string>
 

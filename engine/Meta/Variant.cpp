@@ -1,12 +1,12 @@
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
+#include "Containers/ReportError.h"
 #include "Containers/StringText.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaSpecialSerialize.h"
-#include "Serialization/Serializer.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
+#include "Meta/RefVariant.h"
+#include "Meta/Serializer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -89,7 +89,7 @@ void Variant::Set(const T& value)
 
 }
 
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

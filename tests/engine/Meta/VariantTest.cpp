@@ -1,10 +1,10 @@
 #include "../Meta/MetaTestSupport.h"
 
+#include "Containers/StringBuilder.h"
 #include "Meta/MetaInherited.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/Object.h"
-#include "Shared/StringBuilder.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 #include <cstdint>
 #include <cstring>
