@@ -8,7 +8,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "Meta/Messager.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 #include "UI/Browser.h"
 #include "UI/Browser/Base64.h"
 #include "UI/Browser/DevToolsConnection.h"

@@ -5,7 +5,7 @@
 // is cleared or its object is destroyed. Main thread only.
 #include "Containers/Array.h"
 #include "Gameplay/GameplayUpdateBase.h"
-#include "Shared/RefVariant.h"
+#include "Meta/RefVariant.h"
 
 namespace Orlavane {
 

@@ -1,10 +1,10 @@
 #include "Gameplay/AnimationInfo.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,13 +1,13 @@
 #include "Gameplay/Interpolation.h"
 
+#include "Containers/ReportError.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/NumberConversion.h"
-#include "Shared/RefVariant.h"
-#include "Shared/ReportError.h"
+#include "Meta/RefVariant.h"
 
 #include <cstdint>
 

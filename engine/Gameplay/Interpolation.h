@@ -3,7 +3,7 @@
 // are doubles), vectors, colours and rotation matrices (through quaternions). Other types hold:
 // interpolating gives a copy of the first value, adding or subtracting changes nothing. A second
 // value of another kind than the first is reported and changes nothing.
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,6 @@
 #include "Gameplay/PixelController.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Engine/TimeSpace.h"
 #include "GameObject/ComponentRegistration.h"
@@ -16,7 +17,6 @@
 #include "Input/InputSpace.h"
 #include "Meta/MetaClass.h"
 #include "Meta/NumberConversion.h"
-#include "Shared/ReportError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "Gameplay/PropertyKeys.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Interpolation.h"
@@ -8,7 +9,6 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 #include <cctype>
 #include <string>

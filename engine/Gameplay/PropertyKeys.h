@@ -7,7 +7,7 @@
 #include "Containers/String.h"
 #include "Meta/MemberId.h"
 #include "Meta/MetaOf.h"
-#include "Shared/Variant.h"
+#include "Meta/Variant.h"
 
 namespace Orlavane {
 

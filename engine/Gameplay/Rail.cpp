@@ -1,12 +1,12 @@
 #include "Gameplay/Rail.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Gameplay/LerpAction.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Meta/MetaClass.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -1,5 +1,6 @@
 #include "Gameplay/RailPlayer.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
 #include "GameObject/Transform.h"
@@ -8,7 +9,6 @@
 #include "Gameplay/LerpAction.h"
 #include "Gameplay/PixelController.h"
 #include "Gameplay/Rail.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

@@ -9,7 +9,7 @@
 #include "Containers/String.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Gameplay/PropertyKeys.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 
 namespace Orlavane {
 

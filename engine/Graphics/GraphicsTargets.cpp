@@ -1,5 +1,6 @@
 #include "Graphics/GraphicsTargets.h"
 
+#include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "Meta/HashMapMeta.h"
@@ -7,7 +8,6 @@
 #include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
-#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

@@ -1,6 +1,6 @@
 #include "Graphics/PixelBuffer.h"
 
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "Graphics/Shader.h"
 
+#include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Resource/ResourceRegistration.h"
 #include "Shared/BrowserOutput.h"
-#include "Shared/StringBuilder.h"
 
 namespace Orlavane {
 

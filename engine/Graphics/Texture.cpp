@@ -1,12 +1,12 @@
 #include "Graphics/Texture.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Graphics/GL/GraphicsContext.h"
+#include "Meta/VariantFunction.h"
 #include "Meta/VectorMetaArray.h"
 #include "Resource/ResourceRegistration.h"
-#include "Shared/ReportError.h"
-#include "Shared/VariantFunction.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 #include "Graphics/VertexDeclaration.h"
 
+#include "Containers/ReportError.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GL/VertexUsage.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaNotPOD.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

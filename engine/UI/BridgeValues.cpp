@@ -1,10 +1,10 @@
 #include "UI/BridgeValues.h"
 
+#include "Containers/ReportError.h"
 #include "Meta/MetaArray.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNumber.h"
 #include "Meta/VectorMetaArray.h"
-#include "Shared/ReportError.h"
 
 #include <cmath>
 #include <limits>

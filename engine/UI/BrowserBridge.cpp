@@ -2,11 +2,11 @@
 // engine messages posted back to the page.
 #include "UI/Browser.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "Meta/Messager.h"
-#include "Shared/ReportError.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 #include "UI/Browser/JsonDepth.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/PageBootstrap.h"

@@ -1,6 +1,6 @@
 #include "UI/BrowserOutputComponent.h"
 
-#include "Shared/StringBuilder.h"
+#include "Containers/StringBuilder.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Meta/Messager.h"
 #include "Shared/BrowserOutput.h"

@@ -1,12 +1,12 @@
 // The page's requests to our own host, answered from the resources, and its downloads.
 #include "UI/Browser.h"
 
+#include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Meta/Messager.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TextResource.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"

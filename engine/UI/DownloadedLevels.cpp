@@ -1,8 +1,8 @@
 #include "UI/DownloadedLevels.h"
 
+#include "Containers/ReportError.h"
 #include "FileIO/Path.h"
 #include "FileIO/ReplaceFile.h"
-#include "Shared/ReportError.h"
 #include "UI/Browser/JsonDepth.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "UI/UI.h"
 
-#include "Shared/ReportError.h"
+#include "Containers/ReportError.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/DownloadedLevels.h"
 

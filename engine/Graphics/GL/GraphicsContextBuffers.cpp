@@ -1,4 +1,5 @@
 // Vertex and index buffers, the vertex streams, and the input layouts of vertex declarations.
+#include "Containers/ReportError.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
@@ -6,7 +7,6 @@
 #include "Graphics/GL/VertexUsage.h"
 #include "Math/Matrix.h"
 #include "Meta/MetaData.h"
-#include "Shared/ReportError.h"
 
 #include <algorithm>
 

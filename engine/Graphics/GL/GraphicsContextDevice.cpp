@@ -1,8 +1,8 @@
 // Start-up, back buffer, presentation and shutdown of the device.
+#include "Containers/ReportError.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,8 +1,8 @@
 // Shader stages compiled from GLSL at run time, one separable program per stage in one pipeline,
 // with the constants of each stage's one uniform block.
+#include "Containers/ReportError.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Pending state applied at every draw through the state caches, and the draws.
+#include "Containers/ReportError.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

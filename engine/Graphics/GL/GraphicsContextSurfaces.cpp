@@ -1,8 +1,8 @@
 // Render surfaces, depth buffers, staging surfaces, the bound outputs and their clears.
+#include "Containers/ReportError.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
-#include "Shared/ReportError.h"
 
 namespace Orlavane {
 

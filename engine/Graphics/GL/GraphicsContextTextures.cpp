@@ -1,12 +1,12 @@
 // Textures: creation, image files, volumes, uploads, copies, read-back and the pixel-shader inputs.
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
 #include "Graphics/GL/ImageFile.h"
 #include "Shared/OutputManager.h"
-#include "Shared/ReportError.h"
 
 #include <bit>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The browser-output log mirrored into a page's object as "BrowserOutput".
 #include "../Engine/EngineTestSupport.h"
 
+#include "Meta/VariantFunction.h"
 #include "Shared/BrowserOutput.h"
-#include "Shared/VariantFunction.h"
 #include "UI/BrowserOutputComponent.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "GameObject/GameObject.h"
 #include "Meta/Messager.h"
-#include "Shared/VariantFunction.h"
+#include "Meta/VariantFunction.h"
 #include "UI/Browser.h"
 #include "UI/PageTexture.h"
 #include "UI/ViewSizes.h"
