@@ -4,6 +4,7 @@
 #include "FileIO/ResourceUnpackager.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 namespace Orlavane {
 
@@ -13,15 +14,18 @@ ArchiveEntryDecoder::ArchiveEntryDecoder(const Record& record, const char* passw
         m_decryption.emplace(password);
         m_headerLeft = ZipDecryption::HeaderSize;
     }
-    if (record.method == Z_DEFLATED)
-        m_inflating = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+    if (record.method == Z_DEFLATED) {
+        m_stream = new z_stream{};
+        m_inflating = inflateInit2(m_stream, -MAX_WBITS) == Z_OK;
+    }
     m_crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
 }
 
 ArchiveEntryDecoder::~ArchiveEntryDecoder()
 {
     if (m_inflating)
-        inflateEnd(&m_stream);
+        inflateEnd(m_stream);
+    delete m_stream;
 }
 
 int ArchiveEntryDecoder::Feed(unsigned char* raw, std::size_t count, StringBuilder& out)
@@ -40,17 +44,17 @@ int ArchiveEntryDecoder::Feed(unsigned char* raw, std::size_t count, StringBuild
         return Z_MEM_ERROR;
 
     unsigned char chunk[ResourceUnpackager::ChunkSize];
-    m_stream.next_in = raw;
-    m_stream.avail_in = static_cast<uInt>(count);
-    while (m_stream.avail_in > 0 && !m_ended) {
-        m_stream.next_out = chunk;
-        m_stream.avail_out = sizeof chunk;
-        int result = inflate(&m_stream, Z_NO_FLUSH);
+    m_stream->next_in = raw;
+    m_stream->avail_in = static_cast<uInt>(count);
+    while (m_stream->avail_in > 0 && !m_ended) {
+        m_stream->next_out = chunk;
+        m_stream->avail_out = sizeof chunk;
+        int result = inflate(m_stream, Z_NO_FLUSH);
         if (result == Z_STREAM_END)
             m_ended = true;
         else if (result != Z_OK)
             return result == Z_BUF_ERROR ? Z_DATA_ERROR : result;
-        int appended = Append(chunk, sizeof chunk - m_stream.avail_out, out);
+        int appended = Append(chunk, sizeof chunk - m_stream->avail_out, out);
         if (appended != UNZ_OK)
             return appended;
     }

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <zlib.h>
+
+struct z_stream_s;
 
 namespace Orlavane {
 
@@ -40,7 +41,8 @@ private:
     Record m_record;
     std::optional<ZipDecryption> m_decryption;
     std::size_t m_headerLeft = 0;
-    z_stream m_stream{};
+    // zlib's inflate state, made only for a deflated entry; opaque so that includers do not see zlib.
+    z_stream_s* m_stream = nullptr;
     bool m_inflating = false;
     bool m_ended = false;
     std::uint64_t m_produced = 0;

@@ -3,7 +3,6 @@
 // runs with the crash guard's signal stack, so a fault on it is dumped like one on the main
 // thread.
 #include <cstdint>
-#include <pthread.h>
 
 namespace Orlavane {
 
@@ -39,7 +38,8 @@ private:
     static void* Trampoline(void* record);
 
     std::uint32_t m_id = 0;
-    pthread_t m_handle{};
+    // The thread library's handle, kept as a number so that includers do not see the library.
+    std::uintptr_t m_handle = 0;
     bool m_valid = false;
 };
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@ namespace SE
 {
 namespace
 {
+static_assert(sizeof(pthread_t) == sizeof(uintptr_t));
+
 // Hand-over between the creator and the new thread: the thread publishes its id and waits until
 // the creator has applied name, priority and affinity and tells it whether to run.
 struct StartGate
@@ -127,7 +130,7 @@ SERESULT CSeThread::Start(SeThreadFunction function, void* arg, const char* name
         pthread_join(thread, nullptr);
         return SE_Fail;
     }
-    m_thread = thread;
+    std::memcpy(&m_thread, &thread, sizeof thread);
     m_threadId = gate.threadId;
     m_started = true;
     return SE_Success;
@@ -137,7 +140,9 @@ void CSeThread::Join()
 {
     if (!m_started)
         return;
-    pthread_join(m_thread, nullptr);
+    pthread_t thread;
+    std::memcpy(&thread, &m_thread, sizeof thread);
+    pthread_join(thread, nullptr);
     m_started = false;
     m_threadId = 0;
 }

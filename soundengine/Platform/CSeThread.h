@@ -2,8 +2,6 @@
 
 #include "Base/SeTypes.h"
 
-#include <pthread.h>
-
 namespace SE
 {
 // Properties applied when a sound-engine thread starts.
@@ -47,7 +45,8 @@ public:
     static int PriorityToNice(int32_t priority);
 
 private:
-    pthread_t m_thread{};
+    // The thread library's handle, kept as a number so that includers do not see the library.
+    uintptr_t m_thread = 0;
     uint32_t m_threadId = 0;
     bool m_started = false;
 };
