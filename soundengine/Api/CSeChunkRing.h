@@ -20,12 +20,13 @@ public:
     CSeChunkRing(const CSeChunkRing&) = delete;
     CSeChunkRing& operator=(const CSeChunkRing&) = delete;
 
-    // Allocates the first two chunks from the pool; 52 when that fails.
+    // Allocates the first two chunks from the pool; SE_InsufficientMemory when that fails.
     SERESULT Init(SeUInt32 maxChunks, SeMemPoolId poolId);
     void Term();
 
-    // Appends a message: 1, 52 when the ring is full (or cannot grow), 81 for a message larger
-    // than a chunk. beyondLimit lets the ring grow past its maximum, for a writer that cannot wait.
+    // Appends a message: SE_Success, SE_InsufficientMemory when the ring is full (or cannot grow),
+    // SE_CommandTooLarge for a message larger than a chunk. beyondLimit lets the ring grow past its
+    // maximum, for a writer that cannot wait.
     SERESULT Write(const void* message, SeUInt32 size, bool beyondLimit = false);
 
     // The next unread byte and how many unread bytes follow it in its chunk. Only when not empty.

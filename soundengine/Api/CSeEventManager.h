@@ -29,9 +29,10 @@ public:
     CSeEventManager(const CSeEventManager&) = delete;
     CSeEventManager& operator=(const CSeEventManager&) = delete;
 
-    // The ring keeps at most maxChunks 2048-byte chunks from the pool; 52 when it cannot start.
+    // The ring keeps at most maxChunks 2048-byte chunks from the pool; SE_InsufficientMemory when
+    // it cannot start.
     SERESULT Init(SeUInt32 maxChunks, SeMemPoolId poolId);
-    // Starts the audio thread; 2 when it cannot be created.
+    // Starts the audio thread; SE_Fail when it cannot be created.
     SERESULT Start(const SeThreadProperties& properties);
     // Stops the thread, releases what unexecuted messages and delayed actions hold (their playing
     // ids may call back; calls queued from there are refused) and frees the ring.
@@ -39,8 +40,9 @@ public:
     // Stops the audio thread and waits for it; harmless when it does not run.
     void StopThread();
 
-    // Appends a message and writes its size into its header: 1, or 81 for a message larger than a
-    // chunk. A full ring makes the caller wait until the audio thread has made room.
+    // Appends a message and writes its size into its header: SE_Success, or SE_CommandTooLarge for
+    // a message larger than a chunk. A full ring makes the caller wait until the audio thread has
+    // made room.
     SERESULT Enqueue(SeApiMessage& message, SeUInt32 size);
     template <class TMessage>
     SERESULT Enqueue(TMessage& message)

@@ -19,7 +19,7 @@ public:
     CSeEventMgrThread(const CSeEventMgrThread&) = delete;
     CSeEventMgrThread& operator=(const CSeEventMgrThread&) = delete;
 
-    // 1 when the thread runs, else 2.
+    // SE_Success when the thread runs, else SE_Fail.
     SERESULT Start(SeThreadFunction routine, void* arg, const SeThreadProperties& properties);
 
     // Sets the stop flag, wakes the thread and waits for it; nothing when no thread runs.

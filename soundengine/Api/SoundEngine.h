@@ -2,8 +2,8 @@
 
 // The sound engine's exported interface. Calls that change the sound only queue a message for the
 // audio thread, which takes effect after the next RenderAudio; they may be made only between a
-// successful Init and Term (before Init they return 2). Registrations, limits, name hashing and a
-// few queries act at once on the caller's thread.
+// successful Init and Term (before Init they return SE_Fail). Registrations, limits, name hashing
+// and a few queries act at once on the caller's thread.
 
 #include "Base/SeCurveInterpolation.h"
 #include "Base/SeEngineHooks.h"
@@ -78,7 +78,7 @@ SeUInt32 GetSpeakerConfiguration();
 // Closes the batch of calls made since the last one and wakes the audio thread.
 SERESULT RenderAudio();
 
-// Queued calls. Named forms return 15 when a name is null or hashes to 0.
+// Queued calls. Named forms return SE_IDNotFound when a name is null or hashes to 0.
 SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
                       SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
@@ -110,11 +110,11 @@ SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32
 void CancelEventCallback(SePlayingID playingId);
 void CancelEventCallbackCookie(void* cookie);
 // The play position of the playing id's source in milliseconds, extrapolated to now when asked:
-// 1, 2 when unknown (position 0), 31 for a null out pointer. The post must have asked for it
-// (SeCallback_EnableGetSourcePlayPosition).
+// SE_Success, SE_Fail when unknown (position 0), SE_InvalidParameter for a null out pointer. The
+// post must have asked for it (SeCallback_EnableGetSourcePlayPosition).
 SERESULT GetSourcePlayPosition(SePlayingID playingId, SeTimeMs* position, bool extrapolate = true);
 
-// Act on what an event started; 2 for an unknown event, which queues nothing.
+// Act on what an event started; SE_Fail for an unknown event, which queues nothing.
 SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
                               SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
                               SePlayingID playingId = SE_INVALID_PLAYING_ID);
@@ -147,23 +147,23 @@ SERESULT PostTrigger(SeTriggerID trigger, SeGameObjectID gameObj);
 SERESULT PostTrigger(const char* triggerName, SeGameObjectID gameObj);
 SERESULT PostTrigger(const SeWChar* triggerName, SeGameObjectID gameObj);
 
-// 0 and -1 are refused with 2; the name is not kept.
+// 0 and -1 are refused with SE_Fail; the name is not kept.
 SERESULT RegisterGameObj(SeGameObjectID gameObj);
 SERESULT RegisterGameObj(SeGameObjectID gameObj, const char* name);
-// 0 is refused with 2; -1 unregisters every game object.
+// 0 is refused with SE_Fail; -1 unregisters every game object.
 SERESULT UnregisterGameObj(SeGameObjectID gameObj);
 SERESULT UnregisterAllGameObj();
 
-// Game object 0 is refused with 2.
+// Game object 0 is refused with SE_Fail.
 SERESULT SetPosition(SeGameObjectID gameObj, const SeSoundPosition& position, SeUInt32 listenerIndex = 0xFFFFFFFFu);
 SERESULT SetPositionInternal(SeGameObjectID gameObj, const SeSoundPosition& position, SeUInt32 listenerIndex);
-// 31 for a type above 2 or a non-zero count without positions; 2 for more positions than one
-// message can carry (84).
+// SE_InvalidParameter for a type above 2 or a non-zero count without positions; SE_Fail for more
+// positions than one message can carry (84).
 SERESULT SetMultiplePositions(SeGameObjectID gameObj, const SeSoundPosition* positions, SeUInt16 count,
                               MultiPositionType type);
 SERESULT SetActiveListeners(SeGameObjectID gameObj, SeUInt32 listenerMask);
 SERESULT SetAttenuationScalingFactor(SeGameObjectID gameObj, SeReal32 factor);
-// 31 for more than 4 values.
+// SE_InvalidParameter for more than 4 values.
 SERESULT SetGameObjectAuxSendValues(SeGameObjectID gameObj, const SeAuxSendValue* values, SeUInt32 count);
 SERESULT SetGameObjectOutputBusVolume(SeGameObjectID gameObj, SeReal32 volume);
 SERESULT SetObjectObstructionAndOcclusion(SeGameObjectID gameObj, SeUInt32 listenerIndex, SeReal32 obstruction,

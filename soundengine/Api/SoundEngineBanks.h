@@ -29,14 +29,14 @@ SERESULT LoadBank(const char* name, SeMemPoolId poolId, SeBankID& outBankId);
 SERESULT LoadBank(const SeWChar* name, SeMemPoolId poolId, SeBankID& outBankId);
 SERESULT LoadBank(SeBankID bankId, SeMemPoolId poolId);
 // From memory: 16-byte aligned, at least 24 bytes, kept alive by the caller until the bank is
-// unloaded (its media stay in it); 31 otherwise.
+// unloaded (its media stay in it); SE_InvalidParameter otherwise.
 SERESULT LoadBank(const void* data, SeUInt32 size, SeBankID& outBankId);
 SERESULT LoadBank(const char* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId);
 SERESULT LoadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId);
 SERESULT LoadBank(SeBankID bankId, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId);
 SERESULT LoadBank(const void* data, SeUInt32 size, SeBankCallbackFunc callback, void* cookie, SeBankID& outBankId);
 
-// A bank that is not loaded is reported unloaded (1) at once.
+// A bank that is not loaded is reported unloaded (SE_Success) at once.
 SERESULT UnloadBank(const char* name, SeMemPoolId* outPoolId = nullptr);
 SERESULT UnloadBank(const SeWChar* name, SeMemPoolId* outPoolId = nullptr);
 SERESULT UnloadBank(SeBankID bankId, SeMemPoolId* outPoolId = nullptr);
@@ -44,11 +44,12 @@ SERESULT UnloadBank(const char* name, SeBankCallbackFunc callback, void* cookie)
 SERESULT UnloadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie);
 SERESULT UnloadBank(SeBankID bankId, SeBankCallbackFunc callback, void* cookie);
 
-// Unloads every loaded bank; 2 without a bank manager.
+// Unloads every loaded bank; SE_Fail without a bank manager.
 SERESULT ClearBanks();
 
-// Events, game syncs and banks prepared (their media brought in one by one) instead of loaded.
-// A count of 0 or a missing array is refused with 31; a name that hashes to 0 with 15.
+// Events, game syncs and banks prepared (their media brought in one by one) instead of loaded. A
+// count of 0 or a missing array is refused with SE_InvalidParameter; a name that hashes to 0 with
+// SE_IDNotFound.
 SERESULT PrepareEvent(SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count);
 SERESULT PrepareEvent(SePreparationType type, const char** eventNames, SeUInt32 count);
 SERESULT PrepareEvent(SePreparationType type, const SeWChar** eventNames, SeUInt32 count);

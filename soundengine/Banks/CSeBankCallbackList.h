@@ -16,7 +16,7 @@ public:
     CSeBankCallbackList(const CSeBankCallbackList&) = delete;
     CSeBankCallbackList& operator=(const CSeBankCallbackList&) = delete;
 
-    // One more callback due for the cookie; 52 when the list cannot grow.
+    // One more callback due for the cookie; SE_InsufficientMemory when the list cannot grow.
     SERESULT Register(void* cookie);
     // Undoes a Register whose command could not be queued.
     void Unregister(void* cookie);

@@ -33,7 +33,8 @@ public:
     // thread is gone).
     void Term();
 
-    // 1; 2 when no list item can be had; 52 when the cookie cannot be registered.
+    // SE_Success; SE_Fail when no list item can be had; SE_InsufficientMemory when the cookie
+    // cannot be registered.
     SERESULT QueueBankCommand(const SeBankCommand& command);
     // Frees the id array a preparation command owns (more than one id); the bank thread does so
     // once it ran the command, the interface when the command could not be queued.

@@ -1,8 +1,9 @@
 #pragma once
 // Reads the chunks of one bank into its record: the header first, then "STMG", "ENVS", "DIDX",
 // "DATA", "HIRC" and "STID" in any order; other chunks are skipped by their size. Every body is
-// read through a bounded view: a field past the end of its chunk fails the load with 7, one past
-// the end of its item with 2, and bytes left over in a chunk or an item are skipped.
+// read through a bounded view: a field past the end of its chunk fails the load with
+// SE_InvalidFile, one past the end of its item with SE_Fail, and bytes left over in a chunk or an
+// item are skipped.
 #include "Banks/SeBankFormat.h"
 
 namespace SE

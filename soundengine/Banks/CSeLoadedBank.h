@@ -33,7 +33,7 @@ public:
     // The process-wide lock around the loaded-bank table and every change of a record's counts.
     static CSeLock& BankLock();
 
-    // Room for more objects in the list; 52 when it cannot grow.
+    // Room for more objects in the list; SE_InsufficientMemory when it cannot grow.
     SERESULT ReserveObjects(uint32_t more);
     // Takes over one reference of the object; false when the list is full (the caller keeps it).
     bool AppendObject(CSeIndexedObject* object);

@@ -25,8 +25,8 @@ public:
     CSeGraphCurve(CSeGraphCurve&& other) noexcept;
     CSeGraphCurve& operator=(CSeGraphCurve&& other) noexcept;
 
-    // Replaces the points with a copy: 31 for no points (the curve is left empty), 52 when memory
-    // runs out (empty), else 1.
+    // Replaces the points with a copy: SE_InvalidParameter for no points (the curve is left empty),
+    // SE_InsufficientMemory when memory runs out (empty), else SE_Success.
     SERESULT Set(const SeGraphPoint* points, uint32_t count, uint32_t scaling);
 
     // The same from count packed 12-byte little-endian records as banks store them.

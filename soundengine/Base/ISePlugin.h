@@ -60,7 +60,7 @@ class ISePluginParam
 {
 public:
     virtual ~ISePluginParam() = default;
-    // 31 for a null value. Values set at run time come as 32-bit floats.
+    // SE_InvalidParameter for a null value. Values set at run time come as 32-bit floats.
     virtual SERESULT SetParameter(SePluginParamID id, const void* value, SeUInt32 size) = 0;
     // A copy through the allocator, or null.
     virtual ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) = 0;
@@ -97,7 +97,8 @@ public:
 };
 
 // Consumes input frames from inputOffset and produces output frames at a rate of its own; the
-// input's validFrames count what is left, the output's state says 45, 43 or 17.
+// input's validFrames count what is left, the output's state says SE_DataReady, SE_DataNeeded or
+// SE_NoMoreData.
 class ISeOutOfPlaceEffectPlugin : public ISeEffectPlugin
 {
 public:

@@ -30,7 +30,8 @@ public:
     bool FindRaw(uint8_t id, uint32_t& value) const;
     bool GetFloat(uint8_t id, float& value) const;
     bool GetInt(uint8_t id, int32_t& value) const;
-    // Sets the value of an id, adding the id when absent: 1, or 52 when the buffer cannot grow.
+    // Sets the value of an id, adding the id when absent: SE_Success, or SE_InsufficientMemory when
+    // the buffer cannot grow.
     SERESULT SetRaw(uint8_t id, uint32_t value);
 
     static uint32_t ValuesOffset(uint32_t count) { return (1 + count + 3) & ~3u; }

@@ -13,9 +13,9 @@ using SeBehavioralExtension = void (*)(bool lastCall);
 class CSeBehavioralExtensions
 {
 public:
-    // 52 when the array cannot grow. Duplicates are kept.
+    // SE_InsufficientMemory when the array cannot grow. Duplicates are kept.
     static SERESULT Add(SeBehavioralExtension extension);
-    // Removes the first equal entry; 2 when there is none.
+    // Removes the first equal entry; SE_Fail when there is none.
     static SERESULT Remove(SeBehavioralExtension extension);
     static void CallAll(bool lastCall);
     // Calls every extension with true, last added first, and frees the array.

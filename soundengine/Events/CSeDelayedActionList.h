@@ -19,7 +19,7 @@ public:
     CSeDelayedActionList(const CSeDelayedActionList&) = delete;
     CSeDelayedActionList& operator=(const CSeDelayedActionList&) = delete;
 
-    // 52 when the block cannot be had.
+    // SE_InsufficientMemory when the block cannot be had.
     SERESULT Init();
     // Frees the nodes; the actions still listed are the caller's to drop first.
     void Term();

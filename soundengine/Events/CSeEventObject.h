@@ -19,8 +19,8 @@ public:
     int32_t Release() override;
 
     // Body of a bank event item: u32 id, u32 action count, the action ids in execution order.
-    // 14 for an action id of 0, 2 for an action that is not loaded or already listed by an event,
-    // or for a truncated body.
+    // SE_InvalidID for an action id of 0, SE_Fail for an action that is not loaded or already
+    // listed by an event, or for a truncated body.
     SERESULT ReadFromBank(const uint8_t* data, uint32_t size);
 
     void AddToIndex();

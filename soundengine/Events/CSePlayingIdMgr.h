@@ -31,8 +31,8 @@ public:
     // Frees the records left, without calling back.
     void Term();
 
-    // A record for the post with its creation action reference; 2 when memory runs out. Without
-    // a callback only the flags that need none are kept.
+    // A record for the post with its creation action reference; SE_Fail when memory runs out.
+    // Without a callback only the flags that need none are kept.
     SERESULT AddPlayingID(const SeCustomParams& params, SeCallbackFunc callback, void* cookie, SeUInt32 callbackFlags,
                           SeUniqueID eventId, SeGameObjectID gameObj);
 

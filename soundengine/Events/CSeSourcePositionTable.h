@@ -26,7 +26,7 @@ public:
     CSeSourcePositionTable(const CSeSourcePositionTable&) = delete;
     CSeSourcePositionTable& operator=(const CSeSourcePositionTable&) = delete;
 
-    // 52 when the first entries cannot be had.
+    // SE_InsufficientMemory when the first entries cannot be had.
     SERESULT Init(SeUInt32 initialCapacity);
     void Term();
 
@@ -45,8 +45,8 @@ public:
     void StampFrame();
     bool IsEmpty();
 
-    // Milliseconds, extrapolated from the report's time at its rate when asked; 2 (and 0) when the
-    // playing id has no known position.
+    // Milliseconds, extrapolated from the report's time at its rate when asked; SE_Fail (and 0)
+    // when the playing id has no known position.
     SERESULT GetSourcePlayPosition(SePlayingID playingId, SeTimeMs& positionMs, bool extrapolate);
 
 private:

@@ -20,7 +20,7 @@ public:
 
     // 31 unless -96.3 <= dB <= 0; 1 otherwise, also when the rank makes the call be ignored.
     static SERESULT SetVolumeThreshold(SeReal32 dB, SeUInt32 rank);
-    // 31 for 0.
+    // SE_InvalidParameter for 0.
     static SERESULT SetMaxNumVoices(SeUInt16 maxVoices, SeUInt32 rank);
 
     static SeReal32 VolumeThresholdDb() { return s_thresholdDb; }

@@ -63,11 +63,11 @@ public:
     SeUInt8 Occlusion(SeUInt32 listener) const { return m_occlusion[listener]; }
 
     SePerObjectNodeData GetNodeData(const SeNodeKey& node) const;
-    // 1, or 2 when memory runs out.
+    // SE_Success, or SE_Fail when memory runs out.
     SERESULT SetNodeData(const SeNodeKey& node, const SePerObjectNodeData& data);
     void ClearNodeData(const SeNodeKey& node);
 
-    // Records a node that keeps values for this object, once; 2 when memory runs out.
+    // Records a node that keeps values for this object, once; SE_Fail when memory runs out.
     SERESULT AddModifiedNode(const SeNodeKey& node);
     const CSePooledList<SeNodeKey>& ModifiedNodes() const { return m_modifiedNodes; }
 

@@ -18,7 +18,8 @@ public:
     CSeRegistryMgr(const CSeRegistryMgr&) = delete;
     CSeRegistryMgr& operator=(const CSeRegistryMgr&) = delete;
 
-    // Registers game object 0 with one position at the origin; 52 when memory runs out.
+    // Registers game object 0 with one position at the origin; SE_InsufficientMemory when memory
+    // runs out.
     SERESULT Init();
     // Releases game object 0, then every record.
     void Term();
@@ -35,26 +36,26 @@ public:
     CSeRegisteredObj* FindObj(SeGameObjectID id);
     SeUInt32 Count() const { return m_objects.Count(); }
 
-    // Each returns 1, or 2 for an unregistered id (and the further cases noted).
+    // Each returns SE_Success, or SE_Fail for an unregistered id (and the further cases noted).
     SERESULT SetPosition(SeGameObjectID id, const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType,
                          SeUInt32 listenerIndex);
-    // 2 also for game object 0.
+    // SE_Fail also for game object 0.
     SERESULT SetActiveListeners(SeGameObjectID id, SeUInt32 mask);
-    // 2 also for more than four values (the sends stay as they were).
+    // SE_Fail also for more than four values (the sends stay as they were).
     SERESULT SetAuxSends(SeGameObjectID id, const SeAuxSendValue* values, SeUInt32 count);
     SERESULT SetOutputBusVolume(SeGameObjectID id, SeReal32 volume);
     SERESULT SetAttenuationScalingFactor(SeGameObjectID id, SeReal32 factor);
-    // 2 also for a listener above 7.
+    // SE_Fail also for a listener above 7.
     SERESULT SetObstructionOcclusion(SeGameObjectID id, SeUInt32 listener, SeReal32 obstruction, SeReal32 occlusion);
 
     // {0, 0} when absent or for no object.
     static SePerObjectNodeData GetPerObjectNodeData(const CSeRegisteredObj* object, const SeNodeKey& node);
-    // 2 for no object or when memory runs out.
+    // SE_Fail for no object or when memory runs out.
     static SERESULT SetPerObjectNodeData(CSeRegisteredObj* object, const SeNodeKey& node, const SePerObjectNodeData& data);
     // From that object, or from every registered object when null.
     void ClearPerObjectNodeData(const SeNodeKey& node, CSeRegisteredObj* object);
 
-    // Records, once, a node that keeps a value for all game objects; 2 when memory runs out.
+    // Records, once, a node that keeps a value for all game objects; SE_Fail when memory runs out.
     SERESULT AddModifiedNode(const SeNodeKey& node);
     const CSePooledList<SeNodeKey>& ModifiedNodes() const { return m_modifiedNodes; }
 

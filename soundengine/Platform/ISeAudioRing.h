@@ -15,7 +15,7 @@ public:
     // Channels the default device's speakers have; 0 when unknown.
     virtual SeUInt32 SpeakerChannels() = 0;
     // Opens the device paused at rate with channels of 16-bit samples, playing memory (bytes
-    // long, zeroed by the caller) in a loop; 2 when the device refuses that format.
+    // long, zeroed by the caller) in a loop; SE_Fail when the device refuses that format.
     virtual SERESULT Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory, SeUInt32 bytes) = 0;
     virtual SERESULT Play() = 0;
     virtual void Close() = 0;

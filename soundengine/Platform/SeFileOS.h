@@ -22,8 +22,9 @@ enum SeOpenMode : uint32_t
 namespace SE::FileOS
 {
 // Opens a file by a path of either separator for the open mode (read: an existing file; write
-// and read-write: created when missing; overwrite: emptied). 66 when the file or a folder of its
-// path does not exist, 31 for an unknown mode or a null path, 2 otherwise (a folder included).
+// and read-write: created when missing; overwrite: emptied). SE_FileNotFound when the file or a
+// folder of its path does not exist, SE_InvalidParameter for an unknown mode or a null path,
+// SE_Fail otherwise (a folder included).
 SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle);
 SERESULT Close(SeFileHandle handle);
 // -1 when the size cannot be read.

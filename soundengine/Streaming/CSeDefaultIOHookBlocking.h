@@ -15,8 +15,8 @@ public:
     // Restores nothing: Term releases what Init made.
     ~CSeDefaultIOHookBlocking() override = default;
 
-    // Becomes the manager's resolver when it has none and creates a blocking device; 2 when the
-    // device cannot be made. With asyncOpen, files are opened on the I/O thread unless a caller
+    // Becomes the manager's resolver when it has none and creates a blocking device; SE_Fail when
+    // the device cannot be made. With asyncOpen, files are opened on the I/O thread unless a caller
     // needs them at once.
     SERESULT Init(const SeStreamingDeviceSettings& settings, bool asyncOpen = false);
     // Leaves the manager's resolver and destroys the device.

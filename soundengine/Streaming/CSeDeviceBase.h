@@ -22,7 +22,7 @@ public:
 
     explicit CSeDeviceBase(ISeLowLevelIOHook* hook) : m_pLowLevelHook(hook) {}
 
-    // 31 for invalid settings, 2 when memory or the thread cannot be had.
+    // SE_InvalidParameter for invalid settings, SE_Fail when memory or the thread cannot be had.
     virtual SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId);
     // Stops the thread (which frees the remaining streams), releases the memory and frees the device.
     virtual void Destroy();

@@ -12,7 +12,7 @@ class CSeDiskPackage : public CSeFilePackage
 public:
     // Opens the package through the streaming manager and reads its header, with the header
     // memory from the given pool (-1: a pool of its own). The stream creation's result when the
-    // file cannot be opened, 2 for a bad header or when memory runs out.
+    // file cannot be opened, SE_Fail for a bad header or when memory runs out.
     static SERESULT Create(const SeWChar* fileName, uint32_t packageId, SeMemPoolId poolId, CSeDiskPackage*& outPackage);
 
     void Destroy() override;

@@ -12,13 +12,13 @@ public:
     CSeFileLocationBase();
     virtual ~CSeFileLocationBase() = default;
 
-    // 31 when the path with the longer of the other two paths and the current language would
-    // not fit; otherwise stored.
+    // SE_InvalidParameter when the path with the longer of the other two paths and the current
+    // language would not fit; otherwise stored.
     SERESULT SetBasePath(const SeWChar* path);
     SERESULT SetBankPath(const SeWChar* path);
     SERESULT SetAudioSrcPath(const SeWChar* path);
 
-    // 31 for a null or too long name, 2 when the path would not fit.
+    // SE_InvalidParameter for a null or too long name, SE_Fail when the path would not fit.
     SERESULT GetFullFilePath(const SeWChar* fileName, const SeFileOpenFlags* flags, SeOpenMode openMode,
                              SeWChar* outPath) const;
     // "%u.bnk" for a soundbank (codec 0), "%u.wem" otherwise; flags of company 0 or 1 are required.

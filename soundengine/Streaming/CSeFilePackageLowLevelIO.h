@@ -12,12 +12,12 @@ class CSeFilePackageLowLevelIO : public CSeDefaultIOHookBlocking
 public:
     CSeFilePackageLowLevelIO() = default;
 
-    // Loads a package by name (opened like any file, under the base path). 1, or 22 when the
-    // current language is missing from a package of two or more languages (it stays loaded);
-    // the package id is the name's id. The header memory comes from the given pool, or from a
-    // pool of its own with -1.
+    // Loads a package by name (opened like any file, under the base path). SE_Success, or
+    // SE_InvalidLanguage when the current language is missing from a package of two or more
+    // languages (it stays loaded); the package id is the name's id. The header memory comes from
+    // the given pool, or from a pool of its own with -1.
     SERESULT LoadFilePackage(const SeWChar* fileName, uint32_t& outPackageId, SeMemPoolId poolId = SE_INVALID_POOL_ID);
-    // 2 when no package has that id.
+    // SE_Fail when no package has that id.
     SERESULT UnloadFilePackage(uint32_t packageId);
     SERESULT UnloadAllFilePackages();
     uint32_t GetNumPackages() const { return m_uNumPackages; }

@@ -13,7 +13,7 @@ public:
     CSeIOMemMgr(const CSeIOMemMgr&) = delete;
     CSeIOMemMgr& operator=(const CSeIOMemMgr&) = delete;
 
-    // 2 when the memory the settings ask for cannot be had; a device may have none (size 0).
+    // SE_Fail when the memory the settings ask for cannot be had; a device may have none (size 0).
     SERESULT Init(const SeStreamingDeviceSettings& settings);
     void Term();
 

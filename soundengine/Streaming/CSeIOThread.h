@@ -39,7 +39,7 @@ public:
 protected:
     CSeIOThread() = default;
 
-    // 1 when the thread runs; 2 otherwise.
+    // SE_Success when the thread runs; SE_Fail otherwise.
     SERESULT StartThread(const SeThreadProperties& properties);
     // Lets the thread clean up its tasks and waits for it to end.
     void StopThread();

@@ -10,8 +10,8 @@ namespace SE::StreamMgr
 class CSeStdStmBase : public CSeStmTask, public ISeStdStream
 {
 public:
-    // 31 for a negative file size; 2 for a block size that does not divide the granularity. A
-    // failure leaves the stream flagged for destruction.
+    // SE_InvalidParameter for a negative file size; SE_Fail for a block size that does not divide
+    // the granularity. A failure leaves the stream flagged for destruction.
     SERESULT Init();
 
     void Destroy() override;

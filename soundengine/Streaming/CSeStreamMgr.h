@@ -38,14 +38,14 @@ public:
     // Devices: a blocking device needs a blocking hook, a deferred lined-up device a deferred
     // hook. Returns the id, or SE_INVALID_DEVICE_ID.
     static SeDeviceID CreateDevice(const SeStreamingDeviceSettings& settings, ISeLowLevelIOHook* hook);
-    // Destroys the device and frees its slot; 2 when no device has that id.
+    // Destroys the device and frees its slot; SE_Fail when no device has that id.
     static SERESULT DestroyDevice(SeDeviceID deviceId);
     static CSeDeviceBase* GetDevice(SeDeviceID deviceId);
 
     static ISeFileLocationResolver* GetFileLocationResolver() { return m_pFileLocationResolver; }
     static void SetFileLocationResolver(ISeFileLocationResolver* resolver) { m_pFileLocationResolver = resolver; }
 
-    // 2 for a name longer than 31 characters or ending in a path separator.
+    // SE_Fail for a name longer than 31 characters or ending in a path separator.
     static SERESULT SetCurrentLanguage(const SeWChar* languageName);
     static const SeWChar* GetCurrentLanguage() { return m_szCurrentLanguage; }
     static SERESULT AddLanguageChangeObserver(SeLanguageChangeHandler handler, void* cookie);

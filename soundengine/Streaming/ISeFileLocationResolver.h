@@ -6,9 +6,9 @@ namespace SE::StreamMgr
 {
 // Turns file ids and names into open files for the streaming manager.
 //
-// Both opens return 1, 66 (file not found), 31 (invalid parameter) or 2. On entry syncOpen tells
-// whether the caller needs the file open now; on success it tells whether the resolver opened it
-// (size and handle filled) or left the open to the I/O thread.
+// Both opens return SE_Success, SE_FileNotFound, SE_InvalidParameter or SE_Fail. On entry syncOpen
+// tells whether the caller needs the file open now; on success it tells whether the resolver opened
+// it (size and handle filled) or left the open to the I/O thread.
 class ISeFileLocationResolver
 {
 public:

@@ -22,7 +22,8 @@ struct SeHookTransferDeferred : SeHookTransfer
 class ISeIOHookDeferred : public ISeLowLevelIOHook
 {
 public:
-    // Starts the transfer. A result other than 1 means it did not start and will not be called back.
+    // Starts the transfer. A result other than SE_Success means it did not start and will not be
+    // called back.
     virtual SERESULT Read(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, SeHookTransferDeferred& transfer) = 0;
     virtual SERESULT Write(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, SeHookTransferDeferred& transfer) = 0;
     // Asks that a started transfer end soon; it is still called back. On entry cancelAll tells

@@ -12,13 +12,13 @@ public:
     virtual void Destroy() = 0;
     virtual void GetInfo(SeStreamInfo& info) = 0;
     virtual const SeFileDesc* GetFileDescriptor() = 0;
-    // Null removes the name; 52 when it cannot be stored.
+    // Null removes the name; SE_InsufficientMemory when it cannot be stored.
     virtual SERESULT SetStreamName(const SeWChar* name) = 0;
     virtual uint32_t GetBlockSize() = 0;
 
     // One request, split by the device into transfers of at most one granularity. With wait the
-    // call returns when the request has ended: 1 when it completed, else 2. A read's size must be
-    // a multiple of the block size and is cut at the end of the file.
+    // call returns when the request has ended: SE_Success when it completed, else SE_Fail. A read's
+    // size must be a multiple of the block size and is cut at the end of the file.
     virtual SERESULT Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
     virtual SERESULT Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
 

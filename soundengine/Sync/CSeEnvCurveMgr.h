@@ -24,8 +24,8 @@ public:
     SERESULT Init();
     void Term();
 
-    // Replaces curve kind x 2 + target (both below 2): 31 otherwise, and as CSeGraphCurve::Set. A
-    // disabled curve keeps its points but answers 0.
+    // Replaces curve kind x 2 + target (both below 2): SE_InvalidParameter otherwise, and as
+    // CSeGraphCurve::Set. A disabled curve keeps its points but answers 0.
     SERESULT SetCurve(SeUInt32 kind, SeUInt32 target, bool enabled, const SeGraphPoint* points, SeUInt32 count,
                       SeUInt32 scaling);
     // 0 while the curve is disabled (or before any bank gave it).

@@ -31,11 +31,12 @@ public:
     CSeRTPCMgr(const CSeRTPCMgr&) = delete;
     CSeRTPCMgr& operator=(const CSeRTPCMgr&) = delete;
 
-    // 52 when the switch subscribers' items cannot be allocated.
+    // SE_InsufficientMemory when the switch subscribers' items cannot be allocated.
     SERESULT Init();
     void Term();
 
-    // Game parameters. A null object is the global value. 1, or 2 when memory runs out.
+    // Game parameters. A null object is the global value. SE_Success, or SE_Fail when memory runs
+    // out.
     SERESULT SetRTPCInternal(SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans,
                              SeValueMeaning meaning = SeValueMeaning_Independent);
     // Back to the global value (an object) or the default (global), after the transition.
@@ -45,10 +46,11 @@ public:
     // The value in force for the object: its own, the global, the default, else 0.
     SeReal32 GetValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj) const;
     SeReal32 GetDefaultValue(SeRtpcID parameter, bool* known = nullptr) const;
-    // Makes the parameter's entry when needed; 2 when memory runs out.
+    // Makes the parameter's entry when needed; SE_Fail when memory runs out.
     SERESULT SetDefaultValue(SeRtpcID parameter, SeReal32 value);
 
-    // Subscriptions. 31 for a null subscriber, or without points unless it is a crossfade.
+    // Subscriptions. SE_InvalidParameter for a null subscriber, or without points unless it is a
+    // crossfade.
     SERESULT SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId, SeUInt32 curveId,
                            SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
                            SeRTPCSubscriberKind kind);
@@ -67,12 +69,12 @@ public:
     // Forgets an object that is going away: its subscriptions, switches, values and ramps.
     void RemoveGameObject(CSeRegisteredObj* gameObj);
 
-    // Switches. A null object is the global switch. 2 when memory runs out (subscribers are
+    // Switches. A null object is the global switch. SE_Fail when memory runs out (subscribers are
     // told all the same).
     SERESULT SetSwitchInternal(SeSwitchGroupID group, SeSwitchStateID state, CSeRegisteredObj* gameObj);
     // A mapped group follows its parameter; else the object's switch, the global switch, or 0.
     SeSwitchStateID GetSwitch(SeSwitchGroupID group, const CSeRegisteredObj* gameObj) const;
-    // 31 for a null subscriber, 2 when no item can be had.
+    // SE_InvalidParameter for a null subscriber, SE_Fail when no item can be had.
     SERESULT SubscribeSwitch(CSeSwitchGroupUser* subscriber, SeSwitchGroupID group);
     void UnsubscribeSwitch(CSeSwitchGroupUser* subscriber);
     // A switch group that follows a game parameter through a curve of state ids.
@@ -137,8 +139,8 @@ private:
     static SeUInt32 SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
 
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
-    // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; 2 when
-    // memory runs out.
+    // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; SE_Fail
+    // when memory runs out.
     static SERESULT StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);

@@ -25,15 +25,16 @@ public:
     CSeStateGroupMgr(const CSeStateGroupMgr&) = delete;
     CSeStateGroupMgr& operator=(const CSeStateGroupMgr&) = delete;
 
-    // 52 when the listener and handler items cannot be allocated.
+    // SE_InsufficientMemory when the listener and handler items cannot be allocated.
     SERESULT Init();
     void Term();
 
-    // 1, also for a known group; 2 when memory runs out.
+    // SE_Success, also for a known group; SE_Fail when memory runs out.
     SERESULT AddStateGroup(SeStateGroupID group);
-    // 20 for an unknown group.
+    // SE_InvalidStateGroup for an unknown group.
     SERESULT SetStateGroupDefaultTransitionTime(SeStateGroupID group, SeUInt32 timeMs);
-    // A pair already given gets the new time; 20 for an unknown group, 2 when memory runs out.
+    // A pair already given gets the new time; SE_InvalidStateGroup for an unknown group, SE_Fail
+    // when memory runs out.
     SERESULT AddStateTransition(SeStateGroupID group, SeStateID from, SeStateID to, SeUInt32 timeMs, bool bothDirections);
     SERESULT AddStateGroupMember(SeStateGroupID group, CSeStateGroupMember* member);
     SERESULT RemoveStateGroupMember(SeStateGroupID group, CSeStateGroupMember* member);
@@ -48,11 +49,12 @@ public:
     // group's transition time (0 when immediate).
     void SetStateInternal(SeStateGroupID group, SeStateID state, bool skipTransition, bool skipNotification);
 
-    // 31 for a null listener, 2 when memory runs out.
+    // SE_InvalidParameter for a null listener, SE_Fail when memory runs out.
     SERESULT AddStateListener(CSeSwitchGroupUser* listener, SeStateGroupID group);
     void RemoveStateListener(CSeSwitchGroupUser* listener);
 
-    // A handler for one game object, or for triggers posted to all (null); 2 when memory runs out.
+    // A handler for one game object, or for triggers posted to all (null); SE_Fail when memory
+    // runs out.
     SERESULT AddTriggerHandler(CSeTriggerHandler* handler, CSeRegisteredObj* gameObj);
     void RemoveTriggerHandler(CSeTriggerHandler* handler);
     // With a game object, the handlers of that object; with null, every handler.

@@ -16,7 +16,7 @@ public:
     int32_t Release() override;
 
     // Body of a bank state item: u32 id, u8 count, the ids, the 4-byte values.
-    // 52 when the bundle cannot be allocated, 2 for a truncated body.
+    // SE_InsufficientMemory when the bundle cannot be allocated, SE_Fail for a truncated body.
     SERESULT ReadFromBank(const uint8_t* data, uint32_t size);
 
     const SePropertyBundle& Properties() const { return m_props; }

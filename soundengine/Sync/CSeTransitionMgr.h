@@ -26,7 +26,8 @@ public:
     CSeTransitionMgr(const CSeTransitionMgr&) = delete;
     CSeTransitionMgr& operator=(const CSeTransitionMgr&) = delete;
 
-    // At most maxTransitions per array (0 means 255); 52 when an array cannot be allocated.
+    // At most maxTransitions per array (0 means 255); SE_InsufficientMemory when an array cannot
+    // be allocated.
     SERESULT Init(SeUInt32 maxTransitions);
     // Finishes every transition at once (its users get the target with done set) and frees all.
     void Term();

@@ -30,9 +30,11 @@ public:
     // Starts over with new parameters at frame now; false when the user cannot be added.
     bool Reset(const SeTransitionParameters& parameters, SeUInt32 now, SeUInt32 frameMs);
 
-    // 1; 28 when the user is already there; 27 when there are 255 or the array cannot grow.
+    // SE_Success; SE_UserAlreadyInList when the user is already there; SE_UserListFull when there
+    // are 255 or the array cannot grow.
     SERESULT AddUser(CSeTransitionUser* user);
-    // 1, or 29 when the user is not there; the last one leaves the transition with no users.
+    // SE_Success, or SE_UserNotInList when the user is not there; the last one leaves the
+    // transition with no users.
     SERESULT RemoveUser(CSeTransitionUser* user);
     void ClearUsers();
 
