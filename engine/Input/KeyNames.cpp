@@ -1,6 +1,6 @@
 #include "Input/KeyNames.h"
 
-#include "Input/InputKey.h"
+#include "Platform/InputKey.h"
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 // The state passed with every window event: mouse position and motion as fractions of the
 // client size, the wheel, the key of the last key event and, during a fileChange event only,
 // the changed file.
-#include "Input/InputKey.h"
 #include "Meta/MetaOf.h"
+#include "Platform/InputKey.h"
 
 namespace Orlavane {
 

@@ -10,7 +10,7 @@
 #include "Gameplay/PixelController.h"
 #include "Gameplay/ProjectedPlayer.h"
 #include "Input/Input.h"
-#include "Input/InputKey.h"
+#include "Platform/InputKey.h"
 
 #include <gtest/gtest.h>
 

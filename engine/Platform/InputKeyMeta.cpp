@@ -1,7 +1,7 @@
 // The registration of InputKey: one member, "id".
-#include "Input/InputKey.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
+#include "Platform/InputKey.h"
 
 namespace Orlavane {
 
