@@ -1,9 +1,9 @@
 #include "Engine/GameLoop.h"
 
 #include "Engine/Engine.h"
-#include "Engine/TimeSpace.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/PumpMessages.h"

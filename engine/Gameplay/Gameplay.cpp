@@ -2,8 +2,8 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/Animation.h"
 #include "Gameplay/AnimationInfo.h"
 #include "Gameplay/GameplaySpace.h"

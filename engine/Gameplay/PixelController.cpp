@@ -2,10 +2,10 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
-#include "Engine/TimeSpace.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/ActionList.h"
 #include "Gameplay/GameplaySpace.h"

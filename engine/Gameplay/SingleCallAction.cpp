@@ -1,8 +1,8 @@
 #include "Gameplay/SingleCallAction.h"
 
 #include "Containers/ReportError.h"
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/ActionList.h"
 
 namespace Orlavane {

@@ -2,10 +2,10 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
-#include "Engine/TimeSpace.h"
 #include "FileIO/FileChange.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/ActionList.h"
 #include "Graphics/Texture.h"
 #include "Meta/Messager.h"

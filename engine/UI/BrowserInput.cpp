@@ -1,8 +1,8 @@
 // The player's keyboard, mouse and pad, turned into the page's input events.
 #include "UI/Browser.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Platform/WindowMessage.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/ViewSizes.h"

@@ -8,11 +8,11 @@
 #include "FuzzSetup.h"
 
 #include "Engine/Engine.h"
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/GameObjectPrototype.h"
 #include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/PhysicsImageHost.h"

@@ -1,9 +1,9 @@
 #include "ObjectTestSupport.h"
 
 #include "Audio/AudioListener.h"
-#include "Engine/TimeSpace.h"
 #include "GameObject/Children.h"
 #include "GameObject/ObjectSpace.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Meta/MetaComponent.h"
 #include "Meta/MetaComposite.h"

@@ -1,7 +1,7 @@
 #include "GameplayTestSupport.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/ActionList.h"
 #include "Gameplay/BlockingActions.h"
 #include "Gameplay/LerpAction.h"

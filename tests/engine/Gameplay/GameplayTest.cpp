@@ -1,7 +1,7 @@
 #include "GameplayTestSupport.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/TriggerFunction.h"
 #include "Gameplay/TriggerText.h"

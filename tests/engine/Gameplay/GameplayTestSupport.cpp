@@ -1,9 +1,9 @@
 #include "GameplayTestSupport.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaNotPOD.h"
 #include "Meta/MetaNumber.h"

@@ -1,8 +1,8 @@
 #include "GameplayTestSupport.h"
 #include "PhysicsImage.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/ActionList.h"
 #include "Gameplay/GameplaySpace.h"

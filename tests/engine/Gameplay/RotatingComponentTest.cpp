@@ -1,8 +1,8 @@
-#include "GameplayTestSupport.h"
 #include "../Math/MathTestSupport.h"
+#include "GameplayTestSupport.h"
 
-#include "Engine/TimeSpace.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/RotatingComponent.h"
 #include "Math/Matrix.h"

@@ -1,6 +1,6 @@
-#include "EngineTestSupport.h"
+#include "../Engine/EngineTestSupport.h"
 
-#include "Engine/TimeSpace.h"
+#include "GameObject/TimeSpace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Engine/TimeSpace.h"
+#include "GameObject/TimeSpace.h"
 
 #include "Engine/Engine.h"
 #include "GameObject/ComponentRegistration.h"
