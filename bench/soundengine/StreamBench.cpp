@@ -3,8 +3,8 @@
 #include "../../tests/soundengine/Streaming/GameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
-#include "Streaming/CSeDefaultIOHookBlocking.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "Streaming/CSeStmTask.h"
 
+#include "Platform/SeTextConv.h"
 #include "Streaming/CSeDeviceBase.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/ISeFileLocationResolver.h"
-#include "Platform/SeTextConv.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include "Api/SoundEngineBanks.h"
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
-#include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 
 #include <cstdio>
 #include <cstdlib>

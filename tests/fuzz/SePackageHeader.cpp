@@ -1,6 +1,6 @@
 // fuzz-target-of: soundengine
 // File-package headers: the look-up tables are checked, then searched by language and file id.
-#include "Streaming/CSeFilePackageLUT.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLUT.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
 #include "PackageWriter.h"
-#include "Streaming/CSeFilePackageLowLevelIO.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 #include "TestSupport.h"
 
 #include <string>

@@ -19,12 +19,12 @@
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/CSeRecordedVoice.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
-#include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Platform/SeRandom.h"
-#include "Streaming/CSeFilePackageLowLevelIO.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

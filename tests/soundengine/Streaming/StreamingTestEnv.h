@@ -4,8 +4,8 @@
 #include "GameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
-#include "Streaming/CSeDefaultIOHookBlocking.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "StreamingTestEnv.h"
+#include "../StreamingTestEnv.h"
 
 #include "Api/SoundEngine.h"
 #include "PackageWriter.h"
-#include "Streaming/CSeFilePackageLowLevelIO.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 #include "TestSupport.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Streaming/CSeFileLocationBase.h"
+#include "Streaming/LowLevelIO/CSeFileLocationBase.h"
 
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"

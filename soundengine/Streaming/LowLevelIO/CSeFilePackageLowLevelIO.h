@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Streaming/CSeDefaultIOHookBlocking.h"
-#include "Streaming/CSeFilePackage.h"
+#include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
+#include "Streaming/LowLevelIO/CSeFilePackage.h"
 
 namespace SE::StreamMgr
 {

@@ -1,9 +1,9 @@
-#include "Streaming/CSeFilePackageLowLevelIO.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 
 #include "Base/SeIdFromString.h"
 #include "Platform/SeTextConv.h"
-#include "Streaming/CSeDiskPackage.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/LowLevelIO/CSeDiskPackage.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "StreamingTestEnv.h"
+#include "../StreamingTestEnv.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Streaming/CSeFilePackage.h"
+#include "Streaming/LowLevelIO/CSeFilePackage.h"
 
 namespace SE::StreamMgr
 {

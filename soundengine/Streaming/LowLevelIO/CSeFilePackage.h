@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Streaming/CSeFilePackageLUT.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLUT.h"
 
 namespace SE::StreamMgr
 {

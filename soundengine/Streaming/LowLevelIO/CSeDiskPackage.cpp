@@ -1,4 +1,4 @@
-#include "Streaming/CSeDiskPackage.h"
+#include "Streaming/LowLevelIO/CSeDiskPackage.h"
 
 #include "Memory/SeNew.h"
 

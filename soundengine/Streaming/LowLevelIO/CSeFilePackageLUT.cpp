@@ -1,4 +1,4 @@
-#include "Streaming/CSeFilePackageLUT.h"
+#include "Streaming/LowLevelIO/CSeFilePackageLUT.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Streaming/CSeDefaultIOHookBlocking.h"
+#include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
 
 #include "Platform/SeFileOS.h"
 #include "Streaming/CSeStreamMgr.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Streaming/CSeFileLocationBase.h"
 #include "Streaming/ISeFileLocationResolver.h"
 #include "Streaming/ISeIOHookBlocking.h"
+#include "Streaming/LowLevelIO/CSeFileLocationBase.h"
 
 namespace SE::StreamMgr
 {

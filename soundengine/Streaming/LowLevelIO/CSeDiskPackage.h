@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Streaming/CSeFilePackage.h"
 #include "Streaming/ISeStdStream.h"
+#include "Streaming/LowLevelIO/CSeFilePackage.h"
 
 namespace SE::StreamMgr
 {
