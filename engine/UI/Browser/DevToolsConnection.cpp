@@ -50,7 +50,6 @@ bool DevToolsConnection::Start(const std::string& binary, int timeoutMs, std::st
     m_readerQuit = false;
     m_writerDone = false;
     m_reader = std::thread([this] { ReadLoop(); });
-    m_readerId = m_reader.get_id();
     m_writer = std::thread([this] { WriteLoop(); });
 
     Json result;

@@ -66,7 +66,6 @@ public:
     void ReleaseFrameSlot();
 
     bool IsAlive() const { return m_alive.load(); }
-    bool OnReaderThread() const { return std::this_thread::get_id() == m_readerId; }
     pid_t Pid() const { return m_process.Pid(); }
     // Product text of the browser ("HeadlessChrome/156.0...").
     const std::string& Product() const { return m_product; }
@@ -84,7 +83,6 @@ private:
     ChromiumProcess m_process;
     std::thread m_reader;
     std::thread m_writer;
-    std::thread::id m_readerId;
     std::atomic<bool> m_alive{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_readerQuit{false};
