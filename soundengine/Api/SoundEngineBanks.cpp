@@ -1,10 +1,12 @@
 #include "Api/SoundEngineBanks.h"
 
+#include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
 #include "Banks/CSeBankManager.h"
 #include "Banks/SeBankFormat.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeEvent.h"
+#include "Platform/CSeThread.h"
 #include "Platform/SeTextConv.h"
 
 #include <cstring>
@@ -49,8 +51,21 @@ SERESULT Queue(SeBankCommand command, SeBankCallbackFunc callback, void* cookie)
 }
 
 // Queues the command with a waiter as its callback and waits for the bank thread's result.
+// The bank thread executes the commands and the audio thread finishes the unloads: either would
+// wait for itself, and stop serving, in a blocking call made from one of its callbacks.
+bool OnAnEngineThread()
+{
+    const SeUInt32 self = CSeThread::CurrentThreadId();
+    return (g_pBankMgr && self == g_pBankMgr->GetBankThreadId()) || self == CSeEventManager::AudioThreadId();
+}
+
 SERESULT QueueAndWait(SeBankCommand command, SeMemPoolId* outPoolId = nullptr)
 {
+    if (OnAnEngineThread())
+    {
+        CSeBankManager::FreeOwnedIds(command);
+        return SE_Fail;
+    }
     Waiter waiter;
     command.callback = &OnDone;
     command.cookie = &waiter;

@@ -104,7 +104,6 @@ void CSePlaybackInstance::Term(bool)
 void CSePlaybackInstance::Command(SeUInt32 command)
 {
     LEngine::EnqueueCommand(command, this);
-    m_flags |= Flag_CommandIssued;
 }
 
 void CSePlaybackInstance::DropFade(CSeValueTransition*& fade)
@@ -172,7 +171,8 @@ void CSePlaybackInstance::StopWithFade(const TransParams& fade, bool stopNow)
         FadeTo(m_pPlayStopFade, m_playStopFade, SeFade_StopOut, 0.0f, fade.transitionTime, fade.curve);
         return;
     }
-    if (!(m_flags & Flag_CommandIssued))
+    // No voice yet: the stop command drops the play still queued.
+    if (!m_pVoiceContext)
     {
         StopImmediately(0, false);
     }
@@ -212,7 +212,7 @@ void CSePlaybackInstance::PauseWithFade(const TransParams& fade)
         FadeTo(m_pPauseFade, m_pauseFade, SeFade_PauseOut, 0.0f, fade.transitionTime, fade.curve);
         return;
     }
-    if (!(m_flags & Flag_CommandIssued))
+    if (!m_pVoiceContext)
         Pause(false);
     else if (!m_pPauseFade)
         Pause(true);

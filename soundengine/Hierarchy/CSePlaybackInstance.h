@@ -184,7 +184,6 @@ protected:
         Flag_FadeInRunning = 1u << 13,
         Flag_StopFadeRunning = 1u << 14,
         Flag_PauseFadeRunning = 1u << 15,
-        Flag_CommandIssued = 1u << 16,
         Flag_Killed = 1u << 17,
         Flag_SeekPending = 1u << 18,
         Flag_SeekPercent = 1u << 19,

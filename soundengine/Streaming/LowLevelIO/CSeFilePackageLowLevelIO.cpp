@@ -1,6 +1,7 @@
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 
 #include "Base/SeIdFromString.h"
+#include "Platform/SeFileOS.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/LowLevelIO/CSeDiskPackage.h"
@@ -146,7 +147,12 @@ bool CSeFilePackageLowLevelIO::FindExternal(uint64_t nameHash, bool languageSpec
 void CSeFilePackageLowLevelIO::FillDesc(const CSeFilePackage& package, const SeFilePackageEntry& entry,
                                         bool& syncOpen, SeFileDesc& outDesc) const
 {
-    outDesc.iFileSize = entry.uFileSize;
+    // A file whose size runs past the package's end is as long as what the package holds of it:
+    // its reader then meets the cut instead of reading on past the package.
+    const int64_t start = static_cast<int64_t>(entry.uStartBlock) * entry.uBlockSize;
+    const int64_t packageSize = FileOS::GetSize(package.GetHandle());
+    const int64_t held = packageSize > start ? packageSize - start : 0;
+    outDesc.iFileSize = entry.uFileSize < held ? static_cast<int64_t>(entry.uFileSize) : held;
     outDesc.uStartBlock = entry.uStartBlock;
     outDesc.uPackageBlockSize = entry.uBlockSize;
     outDesc.pCustomParam = nullptr;
