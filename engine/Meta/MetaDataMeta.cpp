@@ -88,10 +88,7 @@ void RegisterMetaDataPointerMeta(MetaData* meta)
 void RegisterMetaTypeInfoMeta(MetaData* meta)
 {
     static const char* const names[] = {"immortal", "notBinarySerializeable", "addCompsToSize", "dontVariantInline"};
-    MetaClass* metaClass = new MetaClass;
-    ImplementBitset(names, 4, *metaClass, 1);
-    meta->Set(metaClass);
-    meta->Set(new DerivedMetaBitsetStringize);
+    RegisterBitsetMeta(meta, names, 4, 1);
 }
 
 }

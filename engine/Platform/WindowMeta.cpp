@@ -7,6 +7,8 @@
 #include "Platform/Window.h"
 #include "Shared/ImplementEnum.h"
 
+#include <iterator>
+
 namespace Orlavane {
 
 namespace {
@@ -19,33 +21,24 @@ const char* const WindowFormatNames[] = {"fullscreen", "windowed", "windowedFull
 const char* const KeyStateNames[] = {"pressed", "released"};
 const char* const MouseButtonsNames[] = {"left", "middle", "right", "x1", "x2"};
 
-template <std::size_t Count>
-void RegisterEnum(MetaData* meta, const char* const (&names)[Count])
-{
-    MetaClass* metaClass = new MetaClass;
-    ImplementEnum(names, Count, *metaClass);
-    meta->Set(metaClass);
-    meta->Set(new DerivedMetaEnumStringize);
-}
-
 void RegisterWindowEvent(MetaData* meta)
 {
-    RegisterEnum(meta, WindowEventNames);
+    RegisterEnumMeta(meta, WindowEventNames, std::size(WindowEventNames));
 }
 
 void RegisterWindowFormat(MetaData* meta)
 {
-    RegisterEnum(meta, WindowFormatNames);
+    RegisterEnumMeta(meta, WindowFormatNames, std::size(WindowFormatNames));
 }
 
 void RegisterKeyState(MetaData* meta)
 {
-    RegisterEnum(meta, KeyStateNames);
+    RegisterEnumMeta(meta, KeyStateNames, std::size(KeyStateNames));
 }
 
 void RegisterMouseButtons(MetaData* meta)
 {
-    RegisterEnum(meta, MouseButtonsNames);
+    RegisterEnumMeta(meta, MouseButtonsNames, std::size(MouseButtonsNames));
 }
 
 // The file-change record is only meaningful while its event is delivered: it is not registered.

@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
+#include "Meta/MetaData.h"
 #include "Meta/RefVariant.h"
 #include "Meta/Variant.h"
 #include "Shared/Parser.h"
@@ -27,6 +28,14 @@ void ImplementBitset(const char* const* names, unsigned count, MetaClass& metaCl
         value.Set(static_cast<int>(1u << (firstBit + i)));
         metaClass.AddConstant(String::FromCString(names[i]), value);
     }
+}
+
+void RegisterBitsetMeta(MetaData* meta, const char* const* names, unsigned count, unsigned firstBit)
+{
+    MetaClass* metaClass = new MetaClass;
+    ImplementBitset(names, count, *metaClass, firstBit);
+    meta->Set(metaClass);
+    meta->Set(new DerivedMetaBitsetStringize);
 }
 
 void BitsetToString(const MetaClass& metaClass, std::uint16_t value, StringBuilder& builder)

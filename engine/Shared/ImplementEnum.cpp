@@ -44,6 +44,14 @@ void ImplementEnum(const char* const* names, unsigned count, MetaClass& metaClas
     }
 }
 
+void RegisterEnumMeta(MetaData* meta, const char* const* names, unsigned count)
+{
+    MetaClass* metaClass = new MetaClass;
+    ImplementEnum(names, count, *metaClass);
+    meta->Set(metaClass);
+    meta->Set(new DerivedMetaEnumStringize);
+}
+
 void EnumToString(const MetaClass& metaClass, std::uint8_t value, StringBuilder& builder)
 {
     for (const ConstantMember& constant : metaClass.m_constants) {

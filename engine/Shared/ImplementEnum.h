@@ -9,10 +9,13 @@
 namespace Orlavane {
 
 class MetaClass;
+class MetaData;
 
 // Adds one constant per name, valued 0, 1, 2, ... in table order. A name written "name = 5" sets
 // the counter to 5 for itself and the names after it.
 void ImplementEnum(const char* const* names, unsigned count, MetaClass& metaClass);
+// Registers a one-byte enum type: its constants from names, and their text form.
+void RegisterEnumMeta(MetaData* meta, const char* const* names, unsigned count);
 
 // Appends the quoted name of the first constant of value; an unknown value reports and appends
 // nothing.

@@ -31,26 +31,17 @@ const char* const LayerNames[] = {"c_static", "c_dynamic", "c_insert", "c_in"};
 
 void RegisterTestWindowFormat(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    ImplementEnum(WindowFormatNames, 3, *metaClass);
-    meta->Set(metaClass);
-    meta->Set(new DerivedMetaEnumStringize);
+    RegisterEnumMeta(meta, WindowFormatNames, 3);
 }
 
 void RegisterTestKey(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    ImplementEnum(KeyNames, 3, *metaClass);
-    meta->Set(metaClass);
-    meta->Set(new DerivedMetaEnumStringize);
+    RegisterEnumMeta(meta, KeyNames, 3);
 }
 
 void RegisterTestLayers(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    ImplementBitset(LayerNames, 4, *metaClass);
-    meta->Set(metaClass);
-    meta->Set(new DerivedMetaBitsetStringize);
+    RegisterBitsetMeta(meta, LayerNames, 4);
 }
 
 }
