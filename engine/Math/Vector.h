@@ -75,6 +75,11 @@ constexpr Vector Cross(const Vector& a, const Vector& b)
     return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f);
 }
 
+// Lane-wise product.
+constexpr Vector MultiplyLanes(const Vector& a, const Vector& b) { return Vector(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w); }
+// Lane-wise absolute value.
+inline Vector AbsLanes(const Vector& v) { return Vector(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), std::fabs(v.w)); }
+
 inline float Length(const Vector& v) { return std::sqrt(Dot(v, v)); }
 inline float Length3(const Vector& v) { return std::sqrt(Dot3(v, v)); }
 

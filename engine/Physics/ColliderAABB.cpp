@@ -1,6 +1,8 @@
 #include "Physics/ColliderAABB.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "Graphics/Debug.h"
+#include "Meta/MetaClass.h"
 
 namespace Orlavane {
 
@@ -9,10 +11,49 @@ namespace {
 void RegisterColliderAABBMeta(MetaData* meta)
 {
     RegisterRefinedComponent<ColliderAABB, Collider>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, ColliderAABB, m_extents, 0);
+    meta->Set(metaClass);
 }
 
 }
 
 LF_META_DEFINE(ColliderAABB, "ColliderAABB", RegisterColliderAABBMeta)
+
+void ColliderAABB::DrawDebug()
+{
+    Debug::AttribData& box = Debug::DrawBox(GetWorldCenter());
+    box.m_size = MultiplyLanes(GetScale(), m_extents) * 2.0f * GetRotation();
+    box.m_size.w = 0.0f;
+}
+
+float ColliderAABB::GetVolume() const
+{
+    return TurnedBoxVolume(m_extents);
+}
+
+Matrix ColliderAABB::GetInertiaTensor(float) const
+{
+    return Matrix(Vector::s_zero, Vector::s_zero, Vector::s_zero, Vector::s_unitW);
+}
+
+void ColliderAABB::GetBounds(Vector& center, Vector& halfExtents) const
+{
+    if (!GetTransform()) {
+        center = Vector::s_zero;
+        halfExtents = AbsLanes(m_extents);
+        halfExtents.w = 0.0f;
+        return;
+    }
+    center = GetWorldCenter();
+    halfExtents = GetWorldHalfExtents();
+}
+
+Vector ColliderAABB::GetWorldHalfExtents() const
+{
+    Vector half = AbsLanes(MultiplyLanes(GetScale(), m_extents) * GetRotation());
+    half.w = 0.0f;
+    return half;
+}
 
 }

@@ -1,0 +1,142 @@
+// fuzz-target-of: engine
+// A small physics scene built from the bytes (shapes, radii, extents, scales, turns, offsets,
+// positions, velocities, densities; every value finite and bounded), stepped ten sub-steps with
+// debug drawing shown. No position or velocity may stop being finite.
+#include "FuzzResources.h"
+#include "FuzzSetup.h"
+
+#include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/Transform.h"
+#include "Graphics/Debug.h"
+#include "Physics/ColliderAABB.h"
+#include "Physics/ColliderBox.h"
+#include "Physics/ColliderSphere.h"
+#include "Physics/PhysicsSpace.h"
+#include "Physics/RigidBody.h"
+
+#include <cmath>
+#include <cstdint>
+
+using namespace Orlavane;
+
+namespace {
+
+const char* const Shapes[] = {"Ball", "Crate", "Turner", "Block", "Boulder", "Mover", "Cube"};
+constexpr std::size_t MaxObjects = 24;
+constexpr int SubSteps = 10;
+
+Engine& Setup()
+{
+    static Engine* engine = [] {
+        FuzzSetup::EnterResourceTree(
+            "/tmp/lf-physics-fuzz-XXXXXX",
+            {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
+             {"Physics.trr", "resource = { Physics = { }, }"},
+             {"Arena.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, PhysicsSpace = { }, }, }"},
+             {"Ball.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderSphere = { }, }, }"},
+             {"Crate.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderAABB = { }, }, }"},
+             {"Cube.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderBox = { }, }, }"},
+             {"Turner.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderBox = { }, }, }"},
+             {"Block.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderAABB = { }, }, }"},
+             {"Boulder.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderSphere = { }, }, }"},
+             {"Mover.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, }, }"}});
+        auto* made = new Engine;
+        Array<String> systems;
+        systems.PushBack(String::FromLiteral("Physics"));
+        made->GetSystemManager()->CreateSystems(systems);
+        return made;
+    }();
+    return *engine;
+}
+
+// Reads bounded values from the input; past its end every value is the lower bound.
+class Bytes {
+public:
+    Bytes(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    bool Empty() const { return m_at >= m_size; }
+    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    float Between(float low, float high)
+    {
+        unsigned raw = Byte();
+        raw = raw << 8 | Byte();
+        return low + (high - low) * static_cast<float>(raw) / 65535.0f;
+    }
+    Vector Lanes(float low, float high, float w)
+    {
+        float x = Between(low, high);
+        float y = Between(low, high);
+        return Vector(x, y, Between(low, high), w);
+    }
+
+private:
+    const uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+void Shape(GameObject* object, Bytes& bytes)
+{
+    Collider* collider = Collider::Find(object);
+    if (!collider)
+        return;
+    collider->m_offset = bytes.Lanes(-2.0f, 2.0f, 0.0f);
+    collider->m_resolves = bytes.Byte() % 4 != 0;
+    if (collider->GetType() == ColliderType::c_sphere)
+        static_cast<ColliderSphere*>(collider)->m_radius = bytes.Between(-2.0f, 5.0f);
+    else if (collider->GetType() == ColliderType::c_aabb)
+        static_cast<ColliderAABB*>(collider)->m_extents = bytes.Lanes(-2.0f, 5.0f, 1.0f);
+    else
+        static_cast<ColliderBox*>(collider)->m_extents = bytes.Lanes(-2.0f, 5.0f, 1.0f);
+}
+
+bool Finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSetup::Once();
+    Engine& engine = Setup();
+    GameObjectManager& objects = *engine.GetObjectManager();
+    Bytes bytes(data, size);
+    GameObject* arena = objects.Create(String::FromLiteral("Arena"), nullptr, String());
+    FuzzSetup::Check(arena != nullptr);
+    Array<GameObject*> built;
+    while (!bytes.Empty() && built.Size() < MaxObjects) {
+        const char* shape = Shapes[bytes.Byte() % std::size(Shapes)];
+        GameObject* object = objects.Create(String::FromCString(shape), arena, String());
+        FuzzSetup::Check(object != nullptr);
+        Transform* transform = Transform::Find(object);
+        Vector axis = bytes.Lanes(-1.0f, 1.0f, 0.0f);
+        float angle = bytes.Between(-4.0f, 4.0f);
+        transform->Set(bytes.Lanes(-10.0f, 10.0f, 1.0f), Matrix::RotationAxis(axis, angle), bytes.Lanes(-3.0f, 3.0f, 0.0f));
+        Shape(object, bytes);
+        if (RigidBody* body = RigidBody::Find(object)) {
+            body->SetVelocity(bytes.Lanes(-50.0f, 50.0f, 0.0f));
+            body->SetEnabled(bytes.Byte() % 5 != 0);
+            if (body->HasCollider())
+                body->SetDensity(bytes.Between(0.0f, 10.0f));
+        }
+        built.PushBack(object);
+    }
+
+    Debug::s_hidden = false;
+    PhysicsSpace* space = PhysicsSpace::Find(arena);
+    space->Step(PhysicsSpace::FixedStep * (SubSteps + 0.5f));
+    Debug::s_hidden = true;
+    Debug::FreeQueue();
+    for (GameObject* object : built) {
+        FuzzSetup::Check(Finite(Transform::Find(object)->GetPosition()));
+        if (const RigidBody* body = RigidBody::Find(object))
+            FuzzSetup::Check(Finite(body->GetVelocity()));
+    }
+    objects.Destroy(arena->GetHandle());
+    objects.Update();
+    return 0;
+}
