@@ -164,12 +164,15 @@ void CollisionDetectionManager::SweepCandidates()
     std::sort(m_sweep.begin(), m_sweep.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
 
     u64 key;
-    for (std::size_t i = 0; i < m_sweep.Size(); ++i) {
-        const SweepEntry& a = m_sweep[i];
-        for (std::size_t j = i + 1; j < m_sweep.Size() && m_sweep[j].min[0] <= a.max[0]; ++j) {
-            const SweepEntry& b = m_sweep[j];
-            if (a.min[1] <= b.max[1] && b.min[1] <= a.max[1] && a.min[2] <= b.max[2] && b.min[2] <= a.max[2] &&
-                PairKey(a.index, b.index, key))
+    // Plain pointers: the candidates' growth cannot move the entries, and the compiler need not
+    // reload them.
+    const SweepEntry* const end = m_sweep.end();
+    for (const SweepEntry* a = m_sweep.begin(); a != end; ++a) {
+        const float reach = a->max[0];
+        for (const SweepEntry* b = a + 1; b != end && b->min[0] <= reach; ++b) {
+            const bool overlap = (a->min[1] <= b->max[1]) & (b->min[1] <= a->max[1]) & (a->min[2] <= b->max[2]) &
+                                 (b->min[2] <= a->max[2]);
+            if (overlap && PairKey(a->index, b->index, key))
                 m_candidates.PushBack(key);
         }
     }
