@@ -3,6 +3,8 @@
 #include "Hierarchy/CSePlaybackInstance.h"
 #include "Hierarchy/CSeVoiceManager.h"
 
+#include <algorithm>
+
 namespace SE
 {
 CSeInstanceLimiter::~CSeInstanceLimiter()
@@ -40,6 +42,10 @@ SeUInt32 CSeInstanceLimiter::LowerBound(const SeLimiterEntry* entry) const
 
 SERESULT CSeInstanceLimiter::Insert(SeLimiterEntry* entry, Kind kind)
 {
+    // Doubling keeps the copies of a growing limiter linear in its size.
+    const SeUInt32 capacity = m_entries.Capacity();
+    if (m_entries.Length() == capacity && !m_entries.Reserve(capacity < 8 ? 8 : capacity * 2))
+        return SE_Fail;
     if (!m_entries.Insert(LowerBound(entry), entry))
         return SE_Fail;
     if (!m_listed)
@@ -74,21 +80,41 @@ void CSeInstanceLimiter::Remove(SeLimiterEntry* entry)
 
 void CSeInstanceLimiter::Reseat(SeUInt32 index)
 {
-    if (index >= m_entries.Length())
+    const SeUInt32 count = m_entries.Length();
+    if (index >= count)
         return;
-    SeLimiterEntry* entry = m_entries[index];
-    // Bubble towards its place: priorities change a little at a time, so this is often one swap.
-    while (index > 0 && Before(entry, m_entries[index - 1]))
+    SeLimiterEntry** entries = m_entries.begin();
+    SeLimiterEntry* entry = entries[index];
+    if (index > 0 && Before(entry, entries[index - 1]))
     {
-        m_entries[index] = m_entries[index - 1];
-        --index;
+        // Moves up: the first place in front of it that it goes before.
+        SeUInt32 low = 0, high = index;
+        while (low < high)
+        {
+            const SeUInt32 middle = (low + high) / 2;
+            if (Before(entries[middle], entry))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        std::copy_backward(entries + low, entries + index, entries + index + 1);
+        entries[low] = entry;
     }
-    while (index + 1 < m_entries.Length() && Before(m_entries[index + 1], entry))
+    else if (index + 1 < count && Before(entries[index + 1], entry))
     {
-        m_entries[index] = m_entries[index + 1];
-        ++index;
+        // Moves down: past every entry behind it that goes before it.
+        SeUInt32 low = index + 1, high = count;
+        while (low < high)
+        {
+            const SeUInt32 middle = (low + high) / 2;
+            if (Before(entries[middle], entry))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        std::copy(entries + index + 1, entries + low, entries + index);
+        entries[low - 1] = entry;
     }
-    m_entries[index] = entry;
 }
 
 void CSeInstanceLimiter::UpdatePriority(SeReal32 priority, SeLimiterEntry* entry)

@@ -41,6 +41,14 @@ bool Documented(SERESULT result)
     case SE_InsufficientMemory:
     case SE_BankReadError:
     case SE_WrongBankVersion:
+    // What hierarchy items answer: an attach refused, a child or state set not loaded.
+    case SE_NotImplemented:
+    case SE_AlreadyChild:
+    case SE_MaxReached:
+    case SE_IDNotFound:
+    case SE_StateSetNotFound:
+    case SE_ChildAlreadyHasAParent:
+    case SE_CannotAddItselfAsAChild:
         return true;
     default:
         return false;

@@ -1,10 +1,16 @@
 // fuzz-target-of: soundengine
-// Bank item bodies of events and states, graph-curve points, and pool heap operation sequences.
-// The first byte picks the reader; the rest is its input.
+// Bank item bodies of events, states and the sound hierarchy (the common node block, the source
+// record, sounds, actions, actor-mixers, buses), graph-curve points, and pool heap operation
+// sequences. The first byte picks the reader (its value modulo 10, so that the corpus can name
+// them by the digits '0' to '9'); the rest is its input.
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
+#include "Base/CSeBankView.h"
+#include "Hierarchy/CSeBranchNode.h"
+#include "Hierarchy/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeSoundNode.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "Sync/CSeStatePropertySet.h"
@@ -73,6 +79,83 @@ void EvaluateCurve(const uint8_t* data, size_t size)
     }
 }
 
+// A bus (id 2) and an actor-mixer (id 3) are loaded, so that bodies naming them attach.
+struct LoadedNodes
+{
+    LoadedNodes() : bus(CSeBusNode::Create(2)), mixer(CSeActorMixerNode::Create(3)) {}
+    // The node read goes first: what it attached to, or what attached to it, is let go after.
+    ~LoadedNodes()
+    {
+        Check(mixer->Release() == 0);
+        Check(bus->Release() == 0);
+    }
+    CSeBusNode* bus;
+    CSeActorMixerNode* mixer;
+};
+
+// Node 1 of one of the readers' classes reads the bytes, then every object goes.
+template <class Read>
+void ReadNode(CSeHierarchyNode* node, Read read)
+{
+    LoadedNodes loaded;
+    read();
+    node->Release();
+}
+
+void ReadCommonBlock(const uint8_t* data, size_t size)
+{
+    CSeActorMixerNode* node = CSeActorMixerNode::Create(1);
+    ReadNode(node, [&] {
+        CSeBankView view(data, size);
+        node->ReadBaseParams(view, false, size % 2 == 1);
+    });
+}
+
+void ReadSourceRecord(const uint8_t* data, size_t size)
+{
+    CSeBankView view(data, size);
+    SeBankSourceInfo info;
+    if (ReadBankSourceInfo(view, info) == SE_Success && info.params)
+        Check(info.params >= data && info.params + info.paramsSize <= data + size);
+}
+
+void ReadSound(const uint8_t* data, size_t size)
+{
+    CSeSoundNode* sound = CSeSoundNode::Create(1);
+    ReadNode(sound, [&] {
+        if (sound->ReadFromBank(data, static_cast<uint32_t>(size), false, false) == SE_Success)
+            sound->ReadFromBank(data, static_cast<uint32_t>(size), true, false);
+    });
+}
+
+void ReadAction(const uint8_t* data, size_t size)
+{
+    CSeBankView view(data, size);
+    uint32_t id;
+    uint16_t type;
+    if (!view.U32(id) || !view.U16(type))
+        return;
+    LoadedNodes loaded;
+    if (CSeEventAction* action = CreateEventAction(type, 1))
+    {
+        action->ReadFromBank(data, static_cast<uint32_t>(size));
+        Check(action->GetDelay() >= 0 && action->GetTransitionTime() >= 0);
+        Check(action->Release() == 0);
+    }
+}
+
+void ReadActorMixer(const uint8_t* data, size_t size)
+{
+    CSeActorMixerNode* node = CSeActorMixerNode::Create(1);
+    ReadNode(node, [&] { node->ReadFromBank(data, static_cast<uint32_t>(size), false); });
+}
+
+void ReadBus(const uint8_t* data, size_t size)
+{
+    CSeBusNode* bus = size % 2 ? static_cast<CSeBusNode*>(CSeAuxBusNode::Create(1)) : CSeBusNode::Create(1);
+    ReadNode(bus, [&] { bus->ReadFromBank(data, static_cast<uint32_t>(size), false); });
+}
+
 // Each 3-byte op: allocate (aligned or not) a size, or free a slot; contents are checked.
 void RunHeap(const uint8_t* data, size_t size)
 {
@@ -124,12 +207,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] % 4)
+    switch (data[0] % 10)
     {
-    case 0: ReadEvent(data + 1, size - 1); break;
-    case 1: ReadState(data + 1, size - 1); break;
-    case 2: EvaluateCurve(data + 1, size - 1); break;
-    default: RunHeap(data + 1, size - 1); break;
+    case 8: ReadEvent(data + 1, size - 1); break;
+    case 9: ReadState(data + 1, size - 1); break;
+    case 0: EvaluateCurve(data + 1, size - 1); break;
+    case 1: RunHeap(data + 1, size - 1); break;
+    case 2: ReadCommonBlock(data + 1, size - 1); break;
+    case 3: ReadSourceRecord(data + 1, size - 1); break;
+    case 4: ReadSound(data + 1, size - 1); break;
+    case 5: ReadAction(data + 1, size - 1); break;
+    case 6: ReadActorMixer(data + 1, size - 1); break;
+    default: ReadBus(data + 1, size - 1); break;
     }
 
     MemoryMgr::PoolMemInfo info;
