@@ -145,3 +145,30 @@ TEST_F(TransportTest, NotificationsBeyondTheBlockUseSingleAllocationsThatAreFree
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowAllocations(); }) - before, 6u);
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowOutstanding(); }), 0u);
 }
+
+TEST_F(TransportTest, VoicesEndingWhileMemoryIsShortAreStillCarriedBackToTheirInstances)
+{
+    for (int i = 0; i < 70; ++i)
+        SoundEngine::PostEvent(Play, 7);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    ASSERT_EQ(LiveVoices(), 70u);
+    ASSERT_EQ(SoundEngine::StopAll(), SE_Success);
+    ASSERT_TRUE(Flush());
+    // The 70 voices go in the next frame: 64 notifications find a block entry, the others no memory.
+    std::vector<void*> taken = Locked([] {
+        std::vector<void*> blocks;
+        while (void* block = MemoryMgr::Malloc(g_DefaultPoolId, 16))
+            blocks.push_back(block);
+        return blocks;
+    });
+    const bool pumped = Pump(1);
+    Locked([&] {
+        for (void* block : taken)
+            MemoryMgr::Free(g_DefaultPoolId, block);
+        return 0;
+    });
+    ASSERT_TRUE(pumped);
+    EXPECT_EQ(LiveVoices(), 0u) << "every instance learnt that its voice is gone";
+    EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowOutstanding(); }), 0u);
+}

@@ -1,0 +1,237 @@
+// Parts of the hierarchy on their own, over a pool and the object index: limiters, counts up the
+// chains when memory runs out, source descriptions, loops, source records and action values.
+#include "Base/CSeBankView.h"
+#include "Base/CSeObjectIndex.h"
+#include "BankItems.h"
+#include "Hierarchy/Actions/CSeSeekAction.h"
+#include "Hierarchy/CSeBranchNode.h"
+#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/CSeInstanceLimiter.h"
+#include "Hierarchy/CSeSoundNode.h"
+#include "Hierarchy/SeNodeActivity.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace SE;
+using namespace SE::Tools;
+
+class HierarchyParts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SePoolTableSettings settings{4};
+        ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
+        g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 256 * 1024, 64, SeMallocAlloc);
+        g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
+    }
+    void TearDown() override
+    {
+        SeDelete(g_DefaultPoolId, g_pIndex);
+        g_pIndex = nullptr;
+        MemoryMgr::Term();
+        g_DefaultPoolId = SE_INVALID_POOL_ID;
+    }
+
+    // Takes every block the default pool has left; Give hands them back.
+    void Exhaust()
+    {
+        while (void* block = MemoryMgr::Malloc(g_DefaultPoolId, 16))
+            m_taken.push_back(block);
+    }
+    void Give()
+    {
+        for (void* block : m_taken)
+            MemoryMgr::Free(g_DefaultPoolId, block);
+        m_taken.clear();
+    }
+
+    std::vector<void*> m_taken;
+};
+
+TEST_F(HierarchyParts, ALimiterFindsAnEntryWhoseKeyMovedBehindItsBack)
+{
+    CSeInstanceLimiter limiter(3, false, false);
+    SeLimiterEntry entries[4];
+    for (SeUInt32 i = 0; i < 4; ++i)
+    {
+        entries[i].m_priority = 10.0f * i;
+        entries[i].m_serial = i;
+        ASSERT_EQ(limiter.Insert(&entries[i], CSeInstanceLimiter::Kind_Global), SE_Success);
+    }
+    EXPECT_EQ(limiter.At(0), &entries[3]);
+    EXPECT_EQ(limiter.At(3), &entries[0]);
+    limiter.UpdatePriority(35.0f, &entries[1]);
+    EXPECT_EQ(limiter.At(0), &entries[1]);
+    // A priority changed without the limiter: the entry is still found, and only it is removed.
+    entries[2].m_priority = 99.0f;
+    limiter.Remove(&entries[2]);
+    ASSERT_EQ(limiter.Count(), 3u);
+    for (SeUInt32 i = 0; i < limiter.Count(); ++i)
+        EXPECT_NE(limiter.At(i), &entries[2]);
+    limiter.Term();
+}
+
+TEST_F(HierarchyParts, KillNewestOrdersTiesNewestLast)
+{
+    SeLimiterEntry older{50.0f, 1}, newer{50.0f, 2};
+    CSeInstanceLimiter limiter(1, false, false);
+    limiter.Insert(&older, CSeInstanceLimiter::Kind_Global);
+    limiter.Insert(&newer, CSeInstanceLimiter::Kind_Global);
+    EXPECT_EQ(limiter.At(1), &older) << "without kill-newest the older goes first";
+    limiter.SetKillNewest(true);
+    EXPECT_EQ(limiter.At(1), &newer);
+    limiter.Term();
+}
+
+TEST_F(HierarchyParts, ACountThatRunsOutOfMemoryUpTheChainIsUndoneWhole)
+{
+    // The sound routes to the bus itself and has the actor-mixer as parent.
+    CSeBusNode* bus = CSeBusNode::Create(0x100);
+    CSeActorMixerNode* mixer = CSeActorMixerNode::Create(0x400);
+    CSeSoundNode* sound = CSeSoundNode::Create(0x200);
+    sound->AddRef();
+    ASSERT_EQ(mixer->AttachChild(sound), SE_Success);
+    sound->AddRef();
+    ASSERT_EQ(bus->AttachChild(sound), SE_Success);
+
+    // The sound and the bus keep a count, the actor-mixer has none left.
+    SePlayCountParams held;
+    ASSERT_EQ(sound->AddPlayCount(held), SE_Success);
+    SePlayCountParams parentOnly;
+    parentOnly.propagation = 0;
+    mixer->RemovePlayCount(parentOnly);
+    ASSERT_EQ(mixer->Activity(), nullptr);
+    ASSERT_EQ(bus->PlayCount(), 1u);
+
+    // The bus counts, then the actor-mixer's record cannot be made: both counts are taken back.
+    Exhaust();
+    SePlayCountParams failing;
+    EXPECT_EQ(sound->AddPlayCount(failing), SE_InsufficientMemory);
+    Give();
+    EXPECT_EQ(sound->PlayCount(), 1u);
+    EXPECT_EQ(bus->PlayCount(), 1u);
+    EXPECT_EQ(mixer->Activity(), nullptr);
+
+    // Counts never wrap below 0.
+    SePlayCountParams extra;
+    extra.propagation = 0;
+    sound->RemovePlayCount(extra);
+    sound->RemovePlayCount(extra);
+    EXPECT_EQ(sound->PlayCount(), 0u);
+
+    sound->Release();
+    mixer->Release();
+    bus->Release();
+}
+
+TEST_F(HierarchyParts, ACloneOwnsItsOwnFileNameAndAFailedCopySaysSo)
+{
+    CSeSourceDescription source;
+    ASSERT_EQ(source.SetFileSource(5, 0x80001, u"voice.wem", true, false), SE_Success);
+    CSeSourceDescription* copy = source.Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->m_pMemory, source.m_pMemory);
+    EXPECT_EQ(std::u16string(static_cast<const SeWChar*>(copy->m_pMemory)), u"voice.wem");
+    SeDelete(g_DefaultPoolId, copy);
+    EXPECT_EQ(std::u16string(static_cast<const SeWChar*>(source.m_pMemory)), u"voice.wem");
+
+    Exhaust();
+    EXPECT_EQ(source.Clone(), nullptr);
+    CSeSourceDescription other;
+    EXPECT_EQ(other.SetFileSource(6, 0x80001, u"other.wem", false, false), SE_InsufficientMemory);
+    Give();
+}
+
+TEST_F(HierarchyParts, PositionsWrapInsideTheirLoop)
+{
+    struct Case
+    {
+        SeUInt32 position;
+        SeUInt16 loops;
+        SeUInt32 expectedPosition;
+        SeUInt16 expectedLoops;
+    };
+    const Case cases[] = {{350, 3, 150, 1}, {450, 3, 250, 1}, {450, 0, 150, 0}, {150, 3, 150, 3}, {450, 1, 450, 1}};
+    for (const Case& c : cases)
+    {
+        SeUInt32 position;
+        SeUInt16 loops;
+        WrapPositionInLoop(c.position, 100, 199, c.loops, position, loops);
+        EXPECT_EQ(position, c.expectedPosition) << c.position << " with " << c.loops;
+        EXPECT_EQ(loops, c.expectedLoops) << c.position << " with " << c.loops;
+    }
+}
+
+TEST_F(HierarchyParts, SourceRecordsGiveTheirStorageKindOrFail)
+{
+    struct Case
+    {
+        SePluginID plugin;
+        SeUInt32 streamType;
+        SERESULT expected;
+        SeUInt32 storage;
+        bool prefetch;
+    };
+    const Case cases[] = {{1, 0, SE_Success, SeStorage_InMemory, false}, {1, 1, SE_Success, SeStorage_Streamed, false},
+                          {1, 2, SE_Success, SeStorage_Streamed, true},    {1, 3, SE_Fail, 0, false},
+                          {0, 0, SE_Success, SeStorage_None, false},       {2, 0, SE_Success, SeStorage_None, false},
+                          {3, 0, SE_Fail, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "plug-in " << c.plugin << ", stream type " << c.streamType);
+        BankSourceRecord record = BankItems::InBankSource(7, 8, 100);
+        record.pluginId = c.plugin;
+        record.streamType = c.streamType;
+        record.params = {1, 2};
+        const std::vector<uint8_t> bytes = BankItems::SourceRecordBody(record);
+        CSeBankView view(bytes.data(), bytes.size());
+        SeBankSourceInfo info;
+        ASSERT_EQ(ReadBankSourceInfo(view, info), c.expected);
+        if (c.expected != SE_Success)
+            continue;
+        EXPECT_EQ((info.format & SeSourceFormat_StorageMask) >> SeSourceFormat_StorageShift, c.storage);
+        EXPECT_EQ((info.format & SeSourceFormat_Prefetch) != 0, c.prefetch);
+        EXPECT_EQ(info.inMemorySize, c.streamType == 1 ? 0u : 100u);
+        EXPECT_EQ(info.paramsSize, c.plugin == 2 ? 2u : 0u);
+        EXPECT_EQ(view.Remaining(), 0u);
+    }
+}
+
+TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
+{
+    BankAction stop;
+    stop.type = 0x0102;
+    stop.properties = {BankProperty::Int(14, 2), BankProperty::Int(15, 10)};
+    stop.ranges = {BankRange::Int(14, -5, -5), BankRange::Int(15, -40, -40)};
+    const BankBuiltItem item = BankItems::Action(1, stop);
+    CSeEventAction* action = CreateEventAction(0x0102, 1);
+    ASSERT_EQ(action->ReadFromBank(item.Item().body.data(), static_cast<SeUInt32>(item.Item().body.size())), SE_Success);
+    EXPECT_EQ(action->GetDelay(), 0);
+    EXPECT_EQ(action->GetTransitionTime(), 0);
+    action->Release();
+
+    BankAction delayed;
+    delayed.type = 0x0102;
+    delayed.properties = {BankProperty::Int(14, 10)};
+    const BankBuiltItem second = BankItems::Action(2, delayed);
+    action = CreateEventAction(0x0102, 2);
+    ASSERT_EQ(action->ReadFromBank(second.Item().body.data(), static_cast<SeUInt32>(second.Item().body.size())), SE_Success);
+    EXPECT_EQ(action->GetDelay(), 480) << "10 ms at 48000 Hz";
+    action->Release();
+}
+
+TEST_F(HierarchyParts, ActionsWithoutAClassAreNotMade)
+{
+    for (SeUInt16 type : {SeUInt16{0x0000}, SeUInt16{0x0500}, SeUInt16{0x1500}, SeUInt16{0x1800}, SeUInt16{0x1F00}})
+        EXPECT_EQ(CreateEventAction(type, 1), nullptr) << type;
+    CSeEventAction* lowPass = CreateEventAction(0x0F02, 1);
+    ASSERT_NE(lowPass, nullptr);
+    EXPECT_EQ(lowPass->Kind(), 0x0F);
+    lowPass->Release();
+    EXPECT_EQ(g_pIndex->Table(SeIndexType_Action).Count(), 0u);
+}
