@@ -7,6 +7,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Graphics/Debug.h"
 #include "Gameplay/ActionList.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/LerpAction.h"
@@ -165,29 +166,43 @@ void PixelController::Update(float dt)
     }
 }
 
-bool PixelController::Body(const Vector& p, float radius, u16 mask, Vector* nearest) const
+bool PixelController::Sample(const Vector& centre, float radius, u16 mask, u32 colour, Vector* nearest) const
 {
-    return m_grid.QueryCircle(p, radius, PhysicsID(mask), nearest);
+    if (!Debug::s_hidden) {
+        // Device units: a circle as round in pixels as the query's disc.
+        float aspect = m_grid.m_height ? static_cast<float>(m_grid.m_width) / static_cast<float>(m_grid.m_height) : 1.0f;
+        Debug::AttribData& circle = Debug::DrawCircle(centre);
+        circle.m_size = Vector(radius, radius * aspect, radius, 0.0f);
+        circle.m_color = RGBA(colour);
+        circle.m_endColor = RGBA(colour);
+        circle.m_screenSpace = true;
+    }
+    return m_grid.QueryCircle(centre, radius, PhysicsID(mask), nearest);
+}
+
+bool PixelController::Body(const Vector& p, float radius, u16 mask, Vector* nearest, u32 colour) const
+{
+    return Sample(p, radius, mask, colour, nearest);
 }
 
 bool PixelController::Head(const Vector& p, float radius, u16 mask, Vector* nearest) const
 {
-    return m_grid.QueryCircle(p + Vector(0.0f, m_headHeight, 0.0f, 0.0f), radius, PhysicsID(mask), nearest);
+    return Sample(p + Vector(0.0f, m_headHeight, 0.0f, 0.0f), radius, mask, FeetAndHeadColour, nearest);
 }
 
-int PixelController::Feet(const Vector& p, u16 mask) const
+int PixelController::Feet(const Vector& p, u16 mask, u32 colour) const
 {
     int touching = 0;
     for (float side : {-1.0f, 0.0f, 1.0f})
-        touching += m_grid.QueryCircle(p + Vector(side * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, PhysicsID(mask));
+        touching += Sample(p + Vector(side * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, mask, colour, nullptr);
     return touching;
 }
 
 bool PixelController::WideFeet(const Vector& p) const
 {
     for (float side : {-1.0f, 1.0f}) {
-        if (!m_grid.QueryCircle(p + Vector(side * 3.0f * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius,
-                                PhysicsID(PhysicsID::Solid)))
+        if (!Sample(p + Vector(side * 3.0f * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, PhysicsID::Solid,
+                    ProbeColour, nullptr))
             return false;
     }
     return true;
@@ -198,7 +213,7 @@ bool PixelController::WallAhead(const Vector& p) const
     if (m_velocity.x == 0.0f)
         return false;
     float direction = m_velocity.x > 0.0f ? 1.0f : -1.0f;
-    return m_grid.QueryCircle(p + Vector(direction * 0.03f, m_maxStep, 0.0f, 0.0f), 0.01f, PhysicsID(PhysicsID::Solid));
+    return Sample(p + Vector(direction * 0.03f, m_maxStep, 0.0f, 0.0f), 0.01f, PhysicsID::Solid, ProbeColour, nullptr);
 }
 
 bool PixelController::IsFree(const Vector& c) const
@@ -246,6 +261,7 @@ void PixelController::Step(float dt)
         return;
     Vector offset = GetProjectedPlayerCollisionOffset();
     Vector p = transform->GetPosition() - offset;
+    Vector start = p;
 
     if (IsJumping()) {
         if (m_jumpTimer == 0.0f)
@@ -274,10 +290,11 @@ void PixelController::Step(float dt)
     if (!bodyHit && !headHit) {
         m_lastSafePosition = p;
     } else {
+        DrawCollision(start, bodyNear);
         bool wide = WideFeet(p);
         if (feet > 0) {
-            if (!Body(p, m_respawnCheckRadius, PhysicsID::Deadly) && feet == 3 && Feet(p, PhysicsID::Moving) == 0 &&
-                !Body(p, m_respawnCheckRadius, PhysicsID::Moving))
+            if (!Body(p, m_respawnCheckRadius, PhysicsID::Deadly, nullptr, ProbeColour) && feet == 3 &&
+                Feet(p, PhysicsID::Moving, ProbeColour) == 0 && !Body(p, m_respawnCheckRadius, PhysicsID::Moving, nullptr, ProbeColour))
                 SetCheckpoint();
             m_flags |= Grounded;
             m_velocity.y = 0.0f;
@@ -309,9 +326,26 @@ void PixelController::Step(float dt)
     transform->SetPosition(p + offset);
     Animate(dt, credits);
     PlaceProjectedPlayerAtScreenPoint(transform->GetPosition());
-    if (Body(p, m_deathRadius, PhysicsID::Deadly) || Head(p, m_headRadius, PhysicsID::Deadly))
+    if (Body(p, m_deathRadius, PhysicsID::Deadly, nullptr, DeathColour) || Head(p, m_headRadius, PhysicsID::Deadly))
         Kill();
+    if (!Debug::s_hidden) {
+        Debug::AttribData& respawn = Debug::DrawPoint(m_respawnPoint - offset);
+        respawn.m_color = respawn.m_endColor = RGBA(StepColour);
+        respawn.m_screenSpace = true;
+    }
     FirePixelTriggers(p);
+}
+
+void PixelController::DrawCollision(const Vector& start, const Vector& bodyNear) const
+{
+    if (Debug::s_hidden)
+        return;
+    Debug::AttribData& arrow = Debug::DrawArrow(start, Unit(bodyNear - start) * 0.25f);
+    arrow.m_color = arrow.m_endColor = RGBA(StepColour);
+    arrow.m_screenSpace = true;
+    Debug::AttribData& nearest = Debug::DrawPoint(bodyNear);
+    nearest.m_color = nearest.m_endColor = RGBA(DeathColour);
+    nearest.m_screenSpace = true;
 }
 
 void PixelController::MoveAcross(Vector& p, float dt)

@@ -89,10 +89,19 @@ public:
     PixelGrid m_grid;
 
 private:
-    bool Body(const Vector& p, float radius, u16 mask, Vector* nearest = nullptr) const;
+    // Colours of the samples in debug drawing: the body (and the step's arrow and respawn point),
+    // the death circle and nearest point, feet and head, and the probes.
+    static constexpr u32 StepColour = 0xFF00FF00u;
+    static constexpr u32 DeathColour = 0xFFFF0000u;
+    static constexpr u32 FeetAndHeadColour = 0xFFFF00FFu;
+    static constexpr u32 ProbeColour = 0xFFFFFF00u;
+
+    // One circle query, queued for debug drawing (in device units) while that is shown.
+    bool Sample(const Vector& centre, float radius, u16 mask, u32 colour, Vector* nearest) const;
+    bool Body(const Vector& p, float radius, u16 mask, Vector* nearest = nullptr, u32 colour = StepColour) const;
     bool Head(const Vector& p, float radius, u16 mask, Vector* nearest = nullptr) const;
     // How many of the three feet touch.
-    int Feet(const Vector& p, u16 mask) const;
+    int Feet(const Vector& p, u16 mask, u32 colour = FeetAndHeadColour) const;
     // Whether both wide feet touch solid pixels.
     bool WideFeet(const Vector& p) const;
     bool WallAhead(const Vector& p) const;
@@ -110,6 +119,8 @@ private:
     void SearchFree(Vector& p, const Vector& from, const Vector& direction, float radius, float first);
     // The horizontal move and the blocking tests of a step.
     void MoveAcross(Vector& p, float dt);
+    // The arrow from the step's start toward the nearest solid point, and that point.
+    void DrawCollision(const Vector& start, const Vector& bodyNear) const;
     void ReadInput(float dt, bool credits);
     void Animate(float dt, bool credits);
     void FirePixelTriggers(const Vector& p);

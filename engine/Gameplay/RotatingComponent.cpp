@@ -2,6 +2,7 @@
 
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Transform.h"
+#include "Graphics/Debug.h"
 #include "Math/Matrix.h"
 #include "Meta/MetaClass.h"
 
@@ -28,8 +29,12 @@ LF_META_DEFINE(RotatingComponent, "RotatingComponent", RegisterRotatingComponent
 
 void RotatingComponent::Update(float dt)
 {
-    m_elapsed += dt;
     Transform* transform = GetSibling<Transform>();
+    if (transform && !Debug::s_hidden) {
+        Debug::AttribData& arrow = Debug::DrawArrow(transform->GetPosition(), m_axis);
+        arrow.m_color = arrow.m_endColor = RGBA(0xFFFF1493u);
+    }
+    m_elapsed += dt;
     if (transform)
         transform->SetRotation(transform->GetRotation() * Matrix::RotationAxis(m_axis, m_speed * dt));
 }

@@ -12,7 +12,8 @@ class RotatingComponent : public GameplayUpdateBase {
 public:
     LF_OBJECT(RotatingComponent)
 
-    // Turns the rotation the transform holds by Speed x dt about Axis.
+    // Turns the rotation the transform holds by Speed x dt about Axis; the axis is queued for
+    // debug drawing as an arrow from the object.
     void Update(float dt) override;
 
     float GetSpeed() const { return m_speed; }

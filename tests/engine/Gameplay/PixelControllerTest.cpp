@@ -9,11 +9,13 @@
 #include "Gameplay/PhysicsImageHost.h"
 #include "Gameplay/PixelController.h"
 #include "Gameplay/ProjectedPlayer.h"
+#include "Graphics/Debug.h"
 #include "Input/Input.h"
 #include "Platform/InputKey.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -459,4 +461,35 @@ TEST_F(PixelControllerTest, MembersReadFromDataAndUnsetOnesAreZero)
         EXPECT_EQ(unset, 0.0f);
     EXPECT_TRUE(std::isinf(c.m_airTimer));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(PixelControllerTest, WhileDebugDrawingIsShownEverySampleIsACircleInItsColour)
+{
+    Begin("floor.txt", 0.0f);
+    Settle();
+    Debug::FreeQueue();
+    Debug::s_hidden = false;
+    // A landing step: the body meets the floor, so the step's arrow and the nearest point come too.
+    Place(0.0f, Standing - 2 * Pixel);
+    Steps(1);
+    Debug::s_hidden = true;
+    std::vector<u32> circles;
+    u32 arrows = 0;
+    for (const Debug::AttribData* primitive : Debug::QueuedPrimitives()) {
+        EXPECT_TRUE(primitive->m_screenSpace);
+        if (dynamic_cast<const Debug::CircleType*>(primitive))
+            circles.push_back(primitive->m_color.ToARGB());
+        arrows += primitive->m_arrowHead;
+    }
+    auto count = [&](u32 colour) { return std::count(circles.begin(), circles.end(), colour); };
+    EXPECT_GE(count(0xFF00FF00u), 1);
+    EXPECT_GE(count(0xFFFF00FFu), 4);
+    EXPECT_GE(count(0xFFFFFF00u), 1);
+    EXPECT_EQ(count(0xFFFF0000u), 1);
+    EXPECT_EQ(arrows, 1u);
+    Debug::FreeQueue();
+
+    // Hidden, nothing is queued.
+    Steps(5);
+    EXPECT_TRUE(Debug::QueuedPrimitives().Empty());
 }

@@ -5,6 +5,7 @@
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/RotatingComponent.h"
+#include "Graphics/Debug.h"
 #include "Math/Matrix.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,22 @@ TEST_F(RotatingComponentTest, ARotationWrittenElsewhereIsTurnedFurther)
     Matrix before = m_transform->GetRotation();
     Frame(0.1);
     EXPECT_EQ(m_transform->GetRotation(), before);
+}
+
+TEST_F(RotatingComponentTest, EachUpdateDrawsItsAxisWhileDebugDrawingIsShown)
+{
+    Begin("Fan");
+    m_transform->SetPosition(Vector(1, 2, 3, 1));
+    Debug::FreeQueue();
+    Debug::s_hidden = false;
+    m_rotating->Update(0.1f);
+    Debug::s_hidden = true;
+    ASSERT_EQ(Debug::QueuedPrimitives().Size(), 1u);
+    const auto& arrow = static_cast<const Debug::LineType&>(*Debug::QueuedPrimitives()[0]);
+    EXPECT_EQ(arrow.m_position, Vector(1, 2, 3, 1));
+    EXPECT_EQ(arrow.m_end, Vector(1, 2, 4, 1));
+    EXPECT_TRUE(arrow.m_arrowHead);
+    EXPECT_EQ(arrow.m_color, RGBA(0xFFFF1493u));
+    EXPECT_EQ(arrow.m_endColor, RGBA(0xFFFF1493u));
+    Debug::FreeQueue();
 }
