@@ -581,14 +581,7 @@ SERESULT CSeBusNode::AddPlayCount(SePlayCountParams& params)
     {
         CountUp(m_pActivity->limitedCount);
         params.busLimiter = &m_pActivity->globalLimiter;
-        const SeUInt16 maximum = GetMaxInstances(nullptr);
-        if (maximum != 0 && static_cast<SeInt32>(maximum) < static_cast<SeInt32>(m_pActivity->limitedCount) -
-                                                                 m_pActivity->virtualCount - params.kills)
-        {
-            result = CSeVoiceManager::FindLowestPriorityInstance(params.priority, nullptr, this, HasFlag(Flag_KillNewest),
-                                                                 HasFlag(Flag_UseVirtualBehaviour), nullptr);
-            ++params.kills;
-        }
+        result = TrimGlobalLimit(params, params.priority);
         params.limitHandled = true;
         limitedHere = true;
     }
@@ -650,14 +643,8 @@ void CSeBusNode::RemoveVirtualCount(SePlayCountParams& params)
         if (m_pActivity)
         {
             CountDown(m_pActivity->virtualCount);
-            const SeUInt16 maximum = GetMaxInstances(nullptr);
-            if (params.checkWhenVirtualReturns && maximum != 0 &&
-                static_cast<SeInt32>(maximum) < static_cast<SeInt32>(m_pActivity->limitedCount) - params.kills - m_pActivity->virtualCount)
-            {
-                CSeVoiceManager::FindLowestPriorityInstance(101.0f, nullptr, this, HasFlag(Flag_KillNewest),
-                                                            HasFlag(Flag_UseVirtualBehaviour), nullptr);
-                ++params.kills;
-            }
+            if (params.checkWhenVirtualReturns)
+                TrimGlobalLimit(params, 101.0f);
         }
         params.limitHandled = true;
     }

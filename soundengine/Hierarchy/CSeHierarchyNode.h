@@ -273,6 +273,9 @@ protected:
     SERESULT CheckObjectLimit(SePlayCountParams& params);
     void UncountLimit(SePlayCountParams& params);
     SERESULT CheckLimitOnReturn(SePlayCountParams& params);
+    // Over the maximum: the voice manager lets the lowest priority below priority go.
+    SERESULT TrimGlobalLimit(SePlayCountParams& params, SeReal32 priority);
+    SERESULT TrimObjectLimit(SePlayCountParams& params, const struct SeObjectLimit& entry, SeReal32 priority);
     void CountVirtual(SePlayCountParams& params, int delta);
     SeNodeEffects* GetOrCreateEffects();
 

@@ -90,17 +90,35 @@ bool OverLimit(SeUInt16 maximum, SeUInt16 limited, SeUInt16 virtualCount, SeUInt
 }
 } // namespace
 
+SERESULT CSeHierarchyNode::TrimGlobalLimit(SePlayCountParams& params, SeReal32 priority)
+{
+    const SeUInt16 maximum = GetMaxInstances(nullptr);
+    if (maximum == 0 || !OverLimit(maximum, m_pActivity->limitedCount, m_pActivity->virtualCount, params.kills))
+        return SE_Success;
+    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(priority, nullptr, this, HasFlag(Flag_KillNewest),
+                                                                        HasFlag(Flag_UseVirtualBehaviour), nullptr);
+    ++params.kills;
+    return result;
+}
+
+SERESULT CSeHierarchyNode::TrimObjectLimit(SePlayCountParams& params, const SeObjectLimit& entry, SeReal32 priority)
+{
+    if (!entry.limiter || entry.limiter->Max() == 0 || !OverLimit(entry.limiter->Max(), entry.limited, entry.virtualCount, params.kills))
+        return SE_Success;
+    CSeHierarchyNode* victim = nullptr;
+    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(priority, params.gameObj, this, HasFlag(Flag_KillNewest),
+                                                                        HasFlag(Flag_UseVirtualBehaviour), &victim);
+    // A victim under another bus limit was not taken from this count.
+    if (!victim || victim->FindInstanceLimitBus() == FindInstanceLimitBus())
+        ++params.kills;
+    return result;
+}
+
 SERESULT CSeHierarchyNode::CheckGlobalLimit(SePlayCountParams& params)
 {
     CountUp(m_pActivity->limitedCount);
     params.nodeLimiter = &m_pActivity->globalLimiter;
-    const SeUInt16 maximum = GetMaxInstances(nullptr);
-    if (maximum == 0 || !OverLimit(maximum, m_pActivity->limitedCount, m_pActivity->virtualCount, params.kills))
-        return SE_Success;
-    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(params.priority, nullptr, this, HasFlag(Flag_KillNewest),
-                                                                        HasFlag(Flag_UseVirtualBehaviour), nullptr);
-    ++params.kills;
-    return result;
+    return TrimGlobalLimit(params, params.priority);
 }
 
 SERESULT CSeHierarchyNode::CheckObjectLimit(SePlayCountParams& params)
@@ -123,18 +141,9 @@ SERESULT CSeHierarchyNode::CheckObjectLimit(SePlayCountParams& params)
         return SE_Success;
     }
     CountUp(entry->limited);
-    if (!entry->limiter || entry->limiter->Max() == 0)
-        return SE_Success;
-    params.nodeLimiter = entry->limiter;
-    if (!OverLimit(entry->limiter->Max(), entry->limited, entry->virtualCount, params.kills))
-        return SE_Success;
-    CSeHierarchyNode* victim = nullptr;
-    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(
-        params.priority, params.gameObj, this, HasFlag(Flag_KillNewest), HasFlag(Flag_UseVirtualBehaviour), &victim);
-    // A victim under another bus limit was not taken from this count.
-    if (!victim || victim->FindInstanceLimitBus() == FindInstanceLimitBus())
-        ++params.kills;
-    return result;
+    if (entry->limiter && entry->limiter->Max() != 0)
+        params.nodeLimiter = entry->limiter;
+    return TrimObjectLimit(params, *entry, params.priority);
 }
 
 void CSeHierarchyNode::UncountLimit(SePlayCountParams& params)
@@ -178,25 +187,9 @@ SERESULT CSeHierarchyNode::CheckLimitOnReturn(SePlayCountParams& params)
     if (!m_pActivity)
         return SE_Success;
     if (m_pActivity->globalLimit)
-    {
-        const SeUInt16 maximum = GetMaxInstances(nullptr);
-        if (maximum == 0 || !OverLimit(maximum, m_pActivity->limitedCount, m_pActivity->virtualCount, params.kills))
-            return SE_Success;
-        const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(101.0f, nullptr, this, HasFlag(Flag_KillNewest),
-                                                                            HasFlag(Flag_UseVirtualBehaviour), nullptr);
-        ++params.kills;
-        return result;
-    }
-    SeObjectLimit* entry = m_pActivity->FindObject(params.gameObj);
-    if (!entry || !entry->limiter || entry->limiter->Max() == 0 ||
-        !OverLimit(entry->limiter->Max(), entry->limited, entry->virtualCount, params.kills))
-        return SE_Success;
-    CSeHierarchyNode* victim = nullptr;
-    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(101.0f, params.gameObj, this, HasFlag(Flag_KillNewest),
-                                                                        HasFlag(Flag_UseVirtualBehaviour), &victim);
-    if (!victim || victim->FindInstanceLimitBus() == FindInstanceLimitBus())
-        ++params.kills;
-    return result;
+        return TrimGlobalLimit(params, 101.0f);
+    const SeObjectLimit* entry = m_pActivity->FindObject(params.gameObj);
+    return entry ? TrimObjectLimit(params, *entry, 101.0f) : SE_Success;
 }
 
 bool CSeHierarchyNode::AddActivity(SeUInt16 flags)

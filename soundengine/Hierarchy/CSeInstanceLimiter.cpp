@@ -26,9 +26,8 @@ bool CSeInstanceLimiter::Before(const SeLimiterEntry* a, const SeLimiterEntry* b
     return m_killNewest ? a->m_serial < b->m_serial : a->m_serial > b->m_serial;
 }
 
-SeUInt32 CSeInstanceLimiter::LowerBound(const SeLimiterEntry* entry) const
+SeUInt32 CSeInstanceLimiter::LowerBound(const SeLimiterEntry* entry, SeUInt32 low, SeUInt32 high) const
 {
-    SeUInt32 low = 0, high = m_entries.Length();
     while (low < high)
     {
         const SeUInt32 middle = (low + high) / 2;
@@ -46,7 +45,7 @@ SERESULT CSeInstanceLimiter::Insert(SeLimiterEntry* entry, Kind kind)
     const SeUInt32 capacity = m_entries.Capacity();
     if (m_entries.Length() == capacity && !m_entries.Reserve(capacity < 8 ? 8 : capacity * 2))
         return SE_Fail;
-    if (!m_entries.Insert(LowerBound(entry), entry))
+    if (!m_entries.Insert(LowerBound(entry, 0, m_entries.Length()), entry))
         return SE_Fail;
     if (!m_listed)
     {
@@ -58,7 +57,7 @@ SERESULT CSeInstanceLimiter::Insert(SeLimiterEntry* entry, Kind kind)
 
 SeUInt32 CSeInstanceLimiter::Find(const SeLimiterEntry* entry) const
 {
-    const SeUInt32 at = LowerBound(entry);
+    const SeUInt32 at = LowerBound(entry, 0, m_entries.Length());
     if (at < m_entries.Length() && m_entries[at] == entry)
         return at;
     // The key moved without the limiter: the address still finds it.
@@ -87,33 +86,17 @@ void CSeInstanceLimiter::Reseat(SeUInt32 index)
     SeLimiterEntry* entry = entries[index];
     if (index > 0 && Before(entry, entries[index - 1]))
     {
-        // Moves up: the first place in front of it that it goes before.
-        SeUInt32 low = 0, high = index;
-        while (low < high)
-        {
-            const SeUInt32 middle = (low + high) / 2;
-            if (Before(entries[middle], entry))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        std::copy_backward(entries + low, entries + index, entries + index + 1);
-        entries[low] = entry;
+        // Moves up, in front of every entry it goes before.
+        const SeUInt32 place = LowerBound(entry, 0, index);
+        std::copy_backward(entries + place, entries + index, entries + index + 1);
+        entries[place] = entry;
     }
     else if (index + 1 < count && Before(entries[index + 1], entry))
     {
-        // Moves down: past every entry behind it that goes before it.
-        SeUInt32 low = index + 1, high = count;
-        while (low < high)
-        {
-            const SeUInt32 middle = (low + high) / 2;
-            if (Before(entries[middle], entry))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        std::copy(entries + index + 1, entries + low, entries + index);
-        entries[low - 1] = entry;
+        // Moves down, past every entry behind it that goes before it.
+        const SeUInt32 place = LowerBound(entry, index + 1, count);
+        std::copy(entries + index + 1, entries + place, entries + index);
+        entries[place - 1] = entry;
     }
 }
 

@@ -68,7 +68,8 @@ public:
 
 private:
     bool Before(const SeLimiterEntry* a, const SeLimiterEntry* b) const;
-    SeUInt32 LowerBound(const SeLimiterEntry* entry) const;
+    // The first place in [low, high) whose entry does not go before the given one.
+    SeUInt32 LowerBound(const SeLimiterEntry* entry, SeUInt32 low, SeUInt32 high) const;
 
     CSeArray<SeLimiterEntry*, 8> m_entries;
     SeUInt16 m_max;
