@@ -15,6 +15,9 @@ constexpr SeUniqueID PerObject = 0x201;     // node limit 2 per game object
 constexpr SeUniqueID Killable = 0x202;      // over a limit: killed
 constexpr SeUniqueID Virtualizing = 0x203;  // over a limit: goes virtual
 constexpr SeUniqueID Important = 0x204;     // priority 60, killed over a limit
+constexpr SeUniqueID Steered = 0x205;       // node limit 2, global, priority from a game parameter
+constexpr SeUniqueID SteeredVirtual = 0x206;  // priority from a game parameter, goes virtual over a limit
+constexpr SeRtpcID PriorityParameter = 0x61;
 
 BankNodeParams Node(SeUInt16 maxInstances, bool global, SeUInt8 behaviour, SeReal32 priority = 50.0f)
 {
@@ -45,13 +48,20 @@ protected:
         BankDescription init;
         BankProjectSettings settings;
         settings.maxVoices = maxVoices;
+        settings.gameParameters = {{PriorityParameter, 50.0f}};
         init.settings = settings;
         init.items = {BankItems::Bus(MasterBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
         BankDescription game;
+        const BankRtpcCurve priorityCurve{PriorityParameter, 8, 2, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, 100)}};
+        BankNodeParams steered = Node(2, true, 0);
+        steered.rtpcs = {priorityCurve};
+        BankNodeParams steeredVirtual = Node(0, true, 2);
+        steeredVirtual.rtpcs = {priorityCurve};
         const std::pair<SeUniqueID, BankNodeParams> sounds[] = {
             {Limited, Node(2, true, 0)},  {PerObject, Node(2, false, 0)}, {Killable, Node(0, true, 1)},
-            {Virtualizing, Node(0, true, 2)}, {Important, Node(0, true, 1, 60.0f)}};
+            {Virtualizing, Node(0, true, 2)}, {Important, Node(0, true, 1, 60.0f)},
+            {Steered, steered}, {SteeredVirtual, steeredVirtual}};
         for (const auto& [id, params] : sounds)
         {
             game.items.push_back(BankItems::Sound(id, BankItems::InBankSource(id, 0), params));
@@ -173,4 +183,54 @@ TEST_F(LimitsTest, AHigherPriorityKillsTheNewestLowestAtOnce)
     EXPECT_TRUE(Locked([&] { return newest->IsKilled(); }));
     EXPECT_EQ(Live(Important), 1u);
     EXPECT_EQ(Live(Killable), 1u);
+}
+
+TEST_F(LimitsTest, APriorityMovedByAGameParameterDecidesTheNextContest)
+{
+    LoadBanks(255);
+    Play(Steered, 7);
+    ASSERT_TRUE(Pump(1));
+    Play(Steered, 8);
+    ASSERT_TRUE(Pump(1));
+    // The older voice now outranks the newer one: a third play lets the newer one go.
+    ASSERT_EQ(SoundEngine::SetRTPCValue(PriorityParameter, 90.0f, 7), SE_Success);
+    ASSERT_TRUE(Pump(1));
+    Play(Steered, 8);
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Live(Steered, 7), 1u);
+    EXPECT_EQ(Live(Steered, 8), 1u);
+
+    // Killed and freed voices leave the limiter: it keeps admitting and trimming.
+    for (int i = 0; i < 4; ++i)
+        Play(Steered, 8);
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Live(Steered, 7), 1u);
+    EXPECT_EQ(Live(Steered, 8), 1u);
+}
+
+TEST_F(LimitsTest, APriorityMovedByAGameParameterReordersTheVoiceLimiter)
+{
+    LoadBanks(2);
+    Play(SteeredVirtual, 7);
+    ASSERT_TRUE(Pump(1));
+    Play(SteeredVirtual, 8);
+    ASSERT_TRUE(Pump(1));
+    ASSERT_EQ(SoundEngine::SetRTPCValue(PriorityParameter, 90.0f, 7), SE_Success);
+    ASSERT_TRUE(Pump(1));
+    ASSERT_EQ(SoundEngine::RegisterGameObj(9), SE_Success);
+    Play(SteeredVirtual, 9);
+    ASSERT_TRUE(Pump(1));
+    // The limit pass takes the end of the limiter's order: of the two at priority 50, the older.
+    const auto asked = [](SeGameObjectID object) {
+        return Locked([object] {
+            SeUInt32 count = 0;
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                if (i->GameObj()->ID() == object && (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()))
+                    ++count;
+            return count;
+        });
+    };
+    EXPECT_EQ(asked(7), 0u);
+    EXPECT_EQ(asked(8), 1u);
+    EXPECT_EQ(asked(9), 0u);
 }
