@@ -83,7 +83,7 @@ std::vector<uint8_t> Bank()
     BankDescription bank;
     bank.bankId = 0x999;
     bank.settings = settings;
-    bank.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams{MasterBus}), BankItems::Bus(BusC, BankBusParams{BusB}),
+    bank.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams::Under(MasterBus)), BankItems::Bus(BusC, BankBusParams::Under(BusB)),
                   BankWriter::StateItem(0x500, {BankStateProperty::Float(0, -1.0f), BankStateProperty::Float(2, 5.0f)}),
                   BankItems::ActorMixer(Mixer3, level(0, BusC)), BankItems::ActorMixer(Mixer2, level(Mixer3, 0)),
                   BankItems::ActorMixer(Mixer1, level(Mixer2, 0)), BankItems::Sound(Sound, BankItems::InBankSource(1, 0), level(Mixer1, 0)),

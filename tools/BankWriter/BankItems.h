@@ -157,6 +157,14 @@ struct BankBusParams {
     std::vector<BankRtpcCurve> rtpcs;
     std::vector<BankStateGroupUse> stateGroups;
     std::optional<uint32_t> motionBusId;
+
+    // A bus with nothing set but its parent.
+    static BankBusParams Under(uint32_t parent)
+    {
+        BankBusParams params;
+        params.parentBusId = parent;
+        return params;
+    }
 };
 
 // An action: the part every kind has, and the fields of each kind's class part (the builder

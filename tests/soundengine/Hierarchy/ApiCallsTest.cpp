@@ -28,7 +28,7 @@ protected:
     {
         HierarchyTest::SetUp();
         BankDescription init;
-        init.items = {BankItems::Bus(MasterBus), BankItems::AuxBus(AuxBus, BankBusParams{MasterBus})};
+        init.items = {BankItems::Bus(MasterBus), BankItems::AuxBus(AuxBus, BankBusParams::Under(MasterBus))};
         ASSERT_EQ(Load("Init", init), SE_Success);
         BankNodeParams sound;
         sound.outputBusId = MasterBus;

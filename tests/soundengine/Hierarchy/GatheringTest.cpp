@@ -39,7 +39,7 @@ protected:
         BankProjectSettings settings;
         settings.stateGroups = {{GroupG, 0, {}}, {GroupSlow, 105, {}}};
         init.settings = settings;
-        init.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams{MasterBus})};
+        init.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams::Under(MasterBus))};
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankNodeParams mixer;

@@ -179,7 +179,7 @@ TEST_F(HierarchyBankTest, BrokenItemsFailTheirBankWithTheirCode)
         {"a stream type past 2", {BankItems::Sound(0x200, badStream, ToMaster())}, SE_Fail},
         {"a child not loaded", {BankItems::ActorMixer(0x400, ToMaster(), {0x555})}, SE_IDNotFound},
         {"a child id of 0", {BankItems::ActorMixer(0x400, ToMaster(), {0})}, SE_InvalidID},
-        {"a parent bus not loaded", {BankItems::Bus(0x110, BankBusParams{0x999})}, SE_Fail},
+        {"a parent bus not loaded", {BankItems::Bus(0x110, BankBusParams::Under(0x999))}, SE_Fail},
     };
     int n = 0;
     for (const Case& c : cases)
