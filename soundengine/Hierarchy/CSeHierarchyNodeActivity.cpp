@@ -88,6 +88,28 @@ bool OverLimit(SeUInt16 maximum, SeUInt16 limited, SeUInt16 virtualCount, SeUInt
 {
     return static_cast<SeInt32>(maximum) < static_cast<SeInt32>(limited) - virtualCount - kills;
 }
+
+// Passes a count up: to the output bus first (which counts its own limit again), then to the parent
+// node with what this node decided about the limit. The params come back as they went in.
+template <typename Pass>
+void PassUpTheChains(SePlayCountParams& params, CSeHierarchyNode* bus, CSeHierarchyNode* parent, Pass pass)
+{
+    const bool handled = params.limitHandled;
+    const SeUInt16 propagation = params.propagation;
+    if ((propagation & SePropagate_Bus) && bus)
+    {
+        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
+        params.limitHandled = false;
+        pass(bus);
+    }
+    if (parent)
+    {
+        params.limitHandled = handled;
+        pass(parent);
+    }
+    params.propagation = propagation;
+    params.limitHandled = handled;
+}
 } // namespace
 
 SERESULT CSeHierarchyNode::TrimGlobalLimit(SePlayCountParams& params, SeReal32 priority)
@@ -355,21 +377,7 @@ void CSeAudioNode::RemovePlayCount(SePlayCountParams& params)
         UncountLimit(params);
         params.limitHandled = true;
     }
-    const bool handled = params.limitHandled;
-    const SeUInt16 propagation = params.propagation;
-    if ((propagation & SePropagate_Bus) && m_pParentBus)
-    {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-        params.limitHandled = false;
-        m_pParentBus->RemovePlayCount(params);
-    }
-    if (m_pParentNode)
-    {
-        params.limitHandled = handled;
-        m_pParentNode->RemovePlayCount(params);
-    }
-    params.propagation = propagation;
-    params.limitHandled = handled;
+    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemovePlayCount(params); });
     FreeActivityIfIdle();
 }
 
@@ -380,21 +388,7 @@ SERESULT CSeAudioNode::AddVirtualCount(SePlayCountParams& params)
         CountVirtual(params, +1);
         params.limitHandled = true;
     }
-    const bool handled = params.limitHandled;
-    const SeUInt16 propagation = params.propagation;
-    if ((propagation & SePropagate_Bus) && m_pParentBus)
-    {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-        params.limitHandled = false;
-        m_pParentBus->AddVirtualCount(params);
-    }
-    if (m_pParentNode)
-    {
-        params.limitHandled = handled;
-        m_pParentNode->AddVirtualCount(params);
-    }
-    params.propagation = propagation;
-    params.limitHandled = handled;
+    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->AddVirtualCount(params); });
     return SE_Success;
 }
 
@@ -407,21 +401,7 @@ void CSeAudioNode::RemoveVirtualCount(SePlayCountParams& params)
             CheckLimitOnReturn(params);
         params.limitHandled = true;
     }
-    const bool handled = params.limitHandled;
-    const SeUInt16 propagation = params.propagation;
-    if ((propagation & SePropagate_Bus) && m_pParentBus)
-    {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-        params.limitHandled = false;
-        m_pParentBus->RemoveVirtualCount(params);
-    }
-    if (m_pParentNode)
-    {
-        params.limitHandled = handled;
-        m_pParentNode->RemoveVirtualCount(params);
-    }
-    params.propagation = propagation;
-    params.limitHandled = handled;
+    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemoveVirtualCount(params); });
 }
 
 void CSeAudioNode::SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,

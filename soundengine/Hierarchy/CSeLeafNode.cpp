@@ -37,28 +37,18 @@ SERESULT CSeLeafNode::ApplyAction(SeNodeActionParams& params)
 {
     if (params.forAllObjects)
         PauseStateTransitions(params.kind == SeNodeAction_Pause);
-    if (PlayCount() == 0)
-        return SE_Success;
-    switch (params.kind)
-    {
-    case SeNodeAction_Stop:
-    case SeNodeAction_Pause:
-    case SeNodeAction_Resume:
-        return CSeVoiceManager::ApplyToInstances(params.kind, this, params.gameObj, params.playingId,
-                                                 TransParams{params.transitionTime, params.curve}, params.resumeFully);
-    case SeNodeAction_Break:
-        return BreakInstances(params.gameObj, true, params.playingId);
-    case SeNodeAction_Seek:
-        Seek(params, params.gameObj, params.playingId);
-        return SE_Success;
-    }
-    return SE_Success;
+    return ApplyToOwnInstances(params, params.playingId, true);
 }
 
 SERESULT CSeLeafNode::ApplyActionExcept(SeNodeActionParams& params)
 {
     if (!params.gameObj)
         PauseStateTransitions(params.kind == SeNodeAction_Pause);
+    return ApplyToOwnInstances(params, SE_INVALID_PLAYING_ID, false);
+}
+
+SERESULT CSeLeafNode::ApplyToOwnInstances(const SeNodeActionParams& params, SePlayingID playingId, bool breaks)
+{
     if (PlayCount() == 0)
         return SE_Success;
     switch (params.kind)
@@ -66,12 +56,12 @@ SERESULT CSeLeafNode::ApplyActionExcept(SeNodeActionParams& params)
     case SeNodeAction_Stop:
     case SeNodeAction_Pause:
     case SeNodeAction_Resume:
-        return CSeVoiceManager::ApplyToInstances(params.kind, this, params.gameObj, SE_INVALID_PLAYING_ID,
+        return CSeVoiceManager::ApplyToInstances(params.kind, this, params.gameObj, playingId,
                                                  TransParams{params.transitionTime, params.curve}, params.resumeFully);
-    case SeNodeAction_Seek:
-        Seek(params, params.gameObj, SE_INVALID_PLAYING_ID);
-        return SE_Success;
     case SeNodeAction_Break:
+        return breaks ? BreakInstances(params.gameObj, true, playingId) : SE_Success;
+    case SeNodeAction_Seek:
+        Seek(params, params.gameObj, playingId);
         return SE_Success;
     }
     return SE_Success;

@@ -23,6 +23,9 @@ public:
 protected:
     explicit CSeLeafNode(SeUniqueID id) : CSeAudioNode(id) {}
 
+    // Stops, pauses, resumes, breaks (when asked) or seeks the instances of the action's object and
+    // playing id.
+    SERESULT ApplyToOwnInstances(const SeNodeActionParams& params, SePlayingID playingId, bool breaks);
     // Seeks the matching instances: a time in milliseconds, or a fraction.
     void Seek(const SeNodeActionParams& params, CSeRegisteredObj* gameObj, SePlayingID playingId);
 };
