@@ -90,6 +90,29 @@ protected:
         });
     }
 
+    // Voices asked to go virtual, this frame or the last one.
+    static SeUInt32 VirtualRequests(SeGameObjectID object = 0)
+    {
+        return Locked([object] {
+            SeUInt32 count = 0;
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                if ((object == 0 || i->GameObj()->ID() == object) && (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()))
+                    ++count;
+            return count;
+        });
+    }
+
+    // One voice of the sound on object 7, a newer one on 8, then the game parameter lifts 7's to 90.
+    void PlayTwoAndLiftTheOlder(SeUniqueID sound)
+    {
+        Play(sound, 7);
+        ASSERT_TRUE(Pump(1));
+        Play(sound, 8);
+        ASSERT_TRUE(Pump(1));
+        ASSERT_EQ(SoundEngine::SetRTPCValue(PriorityParameter, 90.0f, 7), SE_Success);
+        ASSERT_TRUE(Pump(1));
+    }
+
     static SeUInt32 PlayCount(SeUniqueID sound)
     {
         return Locked([&] {
@@ -146,13 +169,7 @@ TEST_F(LimitsTest, OverTheVoiceLimitANewVoiceIsRefusedOnlyWhenItsBehaviourIsKill
     Play(Virtualizing);
     EXPECT_EQ(Live(Virtualizing), 3u) << "a virtualising voice starts over the limit";
     ASSERT_TRUE(Pump(1));
-    const SeUInt32 asked = Locked([] {
-        SeUInt32 count = 0;
-        for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-            count += (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()) ? 1 : 0;
-        return count;
-    });
-    EXPECT_EQ(asked, 1u) << "the next frame's limit pass makes one virtual";
+    EXPECT_EQ(VirtualRequests(), 1u) << "the next frame's limit pass makes one virtual";
 }
 
 TEST_F(LimitsTest, TheLimitPassKillsAnOldVoiceWhoseBehaviourIsKill)
@@ -188,13 +205,8 @@ TEST_F(LimitsTest, AHigherPriorityKillsTheNewestLowestAtOnce)
 TEST_F(LimitsTest, APriorityMovedByAGameParameterDecidesTheNextContest)
 {
     LoadBanks(255);
-    Play(Steered, 7);
-    ASSERT_TRUE(Pump(1));
-    Play(Steered, 8);
-    ASSERT_TRUE(Pump(1));
+    ASSERT_NO_FATAL_FAILURE(PlayTwoAndLiftTheOlder(Steered));
     // The older voice now outranks the newer one: a third play lets the newer one go.
-    ASSERT_EQ(SoundEngine::SetRTPCValue(PriorityParameter, 90.0f, 7), SE_Success);
-    ASSERT_TRUE(Pump(1));
     Play(Steered, 8);
     ASSERT_TRUE(Pump(2));
     EXPECT_EQ(Live(Steered, 7), 1u);
@@ -211,26 +223,12 @@ TEST_F(LimitsTest, APriorityMovedByAGameParameterDecidesTheNextContest)
 TEST_F(LimitsTest, APriorityMovedByAGameParameterReordersTheVoiceLimiter)
 {
     LoadBanks(2);
-    Play(SteeredVirtual, 7);
-    ASSERT_TRUE(Pump(1));
-    Play(SteeredVirtual, 8);
-    ASSERT_TRUE(Pump(1));
-    ASSERT_EQ(SoundEngine::SetRTPCValue(PriorityParameter, 90.0f, 7), SE_Success);
-    ASSERT_TRUE(Pump(1));
+    ASSERT_NO_FATAL_FAILURE(PlayTwoAndLiftTheOlder(SteeredVirtual));
     ASSERT_EQ(SoundEngine::RegisterGameObj(9), SE_Success);
     Play(SteeredVirtual, 9);
     ASSERT_TRUE(Pump(1));
     // The limit pass takes the end of the limiter's order: of the two at priority 50, the older.
-    const auto asked = [](SeGameObjectID object) {
-        return Locked([object] {
-            SeUInt32 count = 0;
-            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                if (i->GameObj()->ID() == object && (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()))
-                    ++count;
-            return count;
-        });
-    };
-    EXPECT_EQ(asked(7), 0u);
-    EXPECT_EQ(asked(8), 1u);
-    EXPECT_EQ(asked(9), 0u);
+    EXPECT_EQ(VirtualRequests(7), 0u);
+    EXPECT_EQ(VirtualRequests(8), 1u);
+    EXPECT_EQ(VirtualRequests(9), 0u);
 }
