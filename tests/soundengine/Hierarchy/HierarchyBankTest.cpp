@@ -5,6 +5,7 @@
 #include "Hierarchy/CSeBranchNode.h"
 #include "Hierarchy/CSePositioning3D.h"
 #include "Hierarchy/CSeSoundNode.h"
+#include "Sync/CSeEnvCurveMgr.h"
 
 using namespace SE;
 using namespace SE::Tools;
@@ -132,6 +133,31 @@ TEST_F(HierarchyBankTest, ASoundWithoutASourceTakesItFromALaterBank)
         EXPECT_EQ(sound->Source().m_sourceId, 9u);
         EXPECT_EQ(sound->RefCount(), 3) << "listed by both banks";
         sound->Release();
+    });
+}
+
+TEST_F(HierarchyBankTest, EnvironmentCurvesReachTheirManagerAndALaterBankReplacesThem)
+{
+    BankDescription first;
+    BankEnvironment environment;
+    environment.curves[0] = {true, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, -6)}};
+    environment.curves[3] = {false, 0, {BankGraphPoint::Value(0, 5), BankGraphPoint::Value(100, 5)}};
+    first.environment = environment;
+    ASSERT_EQ(Load("FirstEnvironment", first), SE_Success);
+    Locked([] {
+        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50), -3.0f);
+        EXPECT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50), 0.0f)
+            << "a disabled curve answers 0";
+    });
+
+    BankDescription second;
+    environment.curves[0].points = {BankGraphPoint::Value(0, -12), BankGraphPoint::Value(100, -12)};
+    environment.curves[3].enabled = true;
+    second.environment = environment;
+    ASSERT_EQ(Load("SecondEnvironment", second), SE_Success);
+    Locked([] {
+        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50), -12.0f);
+        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50), 5.0f);
     });
 }
 
