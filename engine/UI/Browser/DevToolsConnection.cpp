@@ -234,13 +234,20 @@ void DevToolsConnection::ReadLoop()
     PipeFrames frames;
     std::vector<std::string> ready;
     std::vector<char> buffer(1 << 16);
-    // A grandchild that kept the answer pipe open must not keep us waiting once the child is gone.
+    // The browser's helpers keep the answer pipe open after it died, and a launcher script's
+    // browser keeps it busy after the script died: look at the child itself every period too,
+    // however much arrives.
+    constexpr auto CheckPeriod = std::chrono::milliseconds(100);
+    auto nextCheck = std::chrono::steady_clock::now() + CheckPeriod;
     while (!m_readerQuit) {
         pollfd wait{m_process.AnswerFd(), POLLIN, 0};
-        int polled = poll(&wait, 1, 100);
-        // The browser's helpers keep the pipe open after it died: look at the child itself too.
-        if (polled == 0 && m_process.HasEnded())
-            break;
+        int polled = poll(&wait, 1, static_cast<int>(CheckPeriod.count()));
+        auto now = std::chrono::steady_clock::now();
+        if (polled == 0 || now >= nextCheck) {
+            nextCheck = now + CheckPeriod;
+            if (m_process.HasEnded())
+                break;
+        }
         if (polled == 0 || (polled < 0 && errno == EINTR))
             continue;
         if (polled < 0)

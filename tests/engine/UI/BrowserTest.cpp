@@ -289,7 +289,11 @@ TEST_F(BrowserTest, AMainMenuThatFailsIsReportedNotReloadedForEver)
 
 TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
 {
-    Browser* browser = StartWithPage("splash.htm");
+    // Messages without pause keep the pipe busy: a browser started through a launcher script
+    // outlives the script it was started by, and still talks.
+    WritePage("chatty.htm", "<script>setInterval(() => SendMessage('Chat', performance.now()), 1);</script>"
+                            "<body style='background: rgb(0, 90, 0)'></body>");
+    Browser* browser = StartWithPage("chatty.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     ASSERT_TRUE(Pump(browser, [&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
     std::size_t uploads = RecordingTexture::Uploads().size();
