@@ -6,7 +6,9 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
+#include "Gameplay/Action.h"
 #include "Gameplay/ActionList.h"
+#include "Gameplay/SingleCallAction.h"
 #include "Graphics/Texture.h"
 #include "Meta/Messager.h"
 #include "Meta/MetaClass.h"
@@ -155,10 +157,18 @@ void Browser::Initialize(GameObject*, Engine* engine)
                   VariantFunction::BindLambda([this](Object*, u32 button, bool pressed) {
                       HandleGamepadInput(button, pressed);
                   }));
-    // The per-frame work runs from the object's action list; the object must have one.
-    if (!HasSibling<ActionList>())
-        LF_ERROR("No actionlist on this Browser!");
     SendTexture();
+    // The per-frame work runs from the object's action list; without one the page never updates.
+    if (!HasSibling<ActionList>()) {
+        LF_ERROR("No actionlist on this Browser!");
+        return;
+    }
+    ActionList* list = GetSibling<ActionList>();
+    auto* frame = new Action;
+    frame->m_update = VariantFunction::BindLambda([this](float, ActionList*) { Update(); });
+    list->AddAction(frame);
+    // Once more on the next time step, for a render component that begins listening after us.
+    list->AddAction(new SingleCallAction(VariantFunction::BindLambda([this] { SendTexture(); }), *list));
 }
 
 void Browser::SendTexture()
@@ -250,11 +260,6 @@ void Browser::Update()
     if (m_page && !UI::Connection())
         ClosePage(); // the browser died: the last picture stays in the texture
     m_mouseMoves = 0;
-    // Once more in the first frame, for a render component that began listening after us.
-    if (!m_textureResent) {
-        m_textureResent = true;
-        SendTexture();
-    }
     if (GameObject* owner = GetOwner()) {
         TimeSpace* clock = SpaceClock(owner);
         float step = clock ? clock->m_realStep : 0.0f;

@@ -43,8 +43,8 @@ public:
     Browser& operator=(const Browser& other);
     ~Browser() override;
 
-    // Opens the page (at most CreateTimeoutMs), sizes it, loads the home page and listens for the
-    // resize and input messages. Without a running browser, or when the page is not made in time,
+    // Opens the page (at most CreateTimeoutMs), sizes it, loads the home page, listens for the
+    // resize and input messages and hands Update and a second texture send to the action list. Without a running browser, or when the page is not made in time,
     // it reports "ERROR: FAILED TO CREATE BROWSER" and the object goes on without a page.
     void Initialize(GameObject* space, Engine* engine) override;
     // Drops the queued events and closes the page.
@@ -57,8 +57,8 @@ public:
     String GetCurrentPath() const { return m_currentPath; }
     // Sizes the page: m_width × m_height, each 0 taking the game view's.
     void Resize();
-    // Once per frame: "Update" to the object, the queue handled, page messages posted, a new frame
-    // asked for when none is awaited.
+    // Once per pass of the object's action list (Initialize appends the action): "Update" to the
+    // object, the queue handled, page messages posted, a new frame asked for when none is awaited.
     void Update();
 
     // "RawInput" and "XBOXInput" of the engine.
@@ -130,7 +130,6 @@ private:
     Window* m_window = nullptr;
     WindowEventCallback* m_fileCallback = nullptr;
     u32 m_mouseMoves = 0;
-    bool m_textureResent = false;
     String m_currentPath;
     std::string m_pageAddress;
     std::string m_mirror;

@@ -64,7 +64,7 @@ protected:
         if (!browser || !browser->HasPage())
             return nullptr;
         auto& ready = Record(m_object, "Ready");
-        if (!Pump(browser, [&] { return !ready.empty(); }))
+        if (!Pump([&] { return !ready.empty(); }))
             return nullptr;
         return browser;
     }
@@ -90,9 +90,9 @@ TEST_F(BrowserDownloadTest, ALevelIsKeptStartedPreviewedAndReported)
     sent.resize(1000, ' ');
     TestSupport::WriteWholeFile(m_served / "Level7.trr", sent);
     Get(m_server.Url("/attachment/Level7.trr?file=Level7.trr"));
-    ASSERT_TRUE(Pump(browser, [&] { return !started.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
     LevelSharing::WaitForFetches();
-    PumpFor(browser, 100);
+    PumpFor(100);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].texts, (std::vector<std::string>{"Level7", "true"}));
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "Downloads/Levels/Level7/Level7.trr"), sent);
@@ -129,10 +129,10 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
         std::size_t reports = m_errors.Count();
         std::size_t starts = started.size();
         Get(url);
-        ASSERT_TRUE(Pump(browser, [&] { return m_errors.Count() > reports || started.size() > starts; }, 20000))
+        ASSERT_TRUE(Pump([&] { return m_errors.Count() > reports || started.size() > starts; }, 20000))
             << Reports();
         // A refused download is deleted once the browser has finished it.
-        EXPECT_TRUE(Pump(browser, [&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
+        EXPECT_TRUE(Pump([&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
     }
     // Names the browser itself made harmless ("a_b") may start; none of the refused ones does.
     for (const auto& start : started)
@@ -151,14 +151,14 @@ TEST_F(BrowserDownloadTest, TheSavedListIsWhatThePageReadsBack)
     ASSERT_TRUE(browser) << Reports();
     auto& downloaded = Record(m_object, "Downloaded");
     m_object->m_messager->Send(StringRange("Check"));
-    ASSERT_TRUE(Pump(browser, [&] { return downloaded.size() == 1; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return downloaded.size() == 1; })) << Reports();
     EXPECT_EQ(downloaded[0].texts[0], "[]");
 
     const std::string list = "[{\"name\":\"Level7\",\"author\":\"\xc3\xa9\"}]";
     ASSERT_TRUE(DownloadedLevels::Save(StringRange(list)));
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
     m_object->m_messager->Send(StringRange("Check"));
-    ASSERT_TRUE(Pump(browser, [&] { return downloaded.size() == 2; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return downloaded.size() == 2; })) << Reports();
     EXPECT_EQ(downloaded[1].texts[0], list);
 
     // Anything but a JSON array of at most 1 MiB is refused and changes nothing.

@@ -39,8 +39,7 @@ TEST_F(BrowserTest, WithoutABrowserEveryPageReportsAndFramesGoOn)
     ASSERT_TRUE(first && second);
     m_object = first;
     for (int frame = 0; frame < 5; ++frame) {
-        first->Get<Browser>()->Update();
-        second->Get<Browser>()->Update();
+        Frame();
         first->Get<Browser>()->HandleRawInput(0x0201, 0, 0);
     }
     EXPECT_EQ(m_errors.Count("CEF initialization failed."), 1u) << Reports();
@@ -48,14 +47,43 @@ TEST_F(BrowserTest, WithoutABrowserEveryPageReportsAndFramesGoOn)
     EXPECT_FALSE(first->Get<Browser>()->HasPage());
 }
 
+TEST_F(BrowserTest, FramesRunThePageThroughItsActionListAndResendItsTextureOnce)
+{
+    WritePage("tick.htm", "<script>Listen('Update', function () { SendMessage('Tick'); });</script>");
+    WritePrototype("Bare", "    Browser = { homepage = \"Resources/Default/UI/Html/blank.htm\", width = 64, height = 64, },");
+    Browser* browser = StartWithPage("tick.htm", 320, 240);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    GameObject* bare = Create("Bare", m_space, "Bare");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(m_errors.Count("No actionlist on this Browser!"), 1u) << Reports();
+    auto& textures = Record(m_object, "SetDiffuseTexture");
+    auto& updates = Record(m_object, "Update");
+    auto& bareUpdates = Record(bare, "Update");
+    auto& ticks = Record(m_object, "Tick");
+
+    // The first frame only starts the clock; the texture comes again on the first step after it.
+    Frame();
+    EXPECT_TRUE(textures.empty());
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(textures[0].texts, std::vector<std::string>{"<Texture>"});
+    EXPECT_EQ(updates.size(), 5u);
+    EXPECT_TRUE(bareUpdates.empty());
+    // The page hears the engine's frames without anyone calling the browser.
+    ASSERT_TRUE(Pump([&] { return !ticks.empty(); })) << Reports();
+    EXPECT_EQ(textures.size(), 1u);
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+}
+
 TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparent)
 {
     Browser* browser = StartWithPage("splash.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& loaded = Record(m_object, "SplashLoaded");
-    ASSERT_TRUE(Pump(browser, [&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
     // The style sheet came through the request handler: the lantern's centre has its colour.
-    ASSERT_TRUE(Pump(browser, [&] {
+    ASSERT_TRUE(Pump([&] {
         const RecordedUpload& last = RecordingTexture::Uploads().back();
         return last.width == 800 && last.height == 600 && Pixel(last, 400, 300) == std::vector<int>{40, 120, 200, 255};
     })) << Reports();
@@ -63,7 +91,7 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparen
 
     browser->LoadBlankPage();
     EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
-    ASSERT_TRUE(Pump(browser, [&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; }))
+    ASSERT_TRUE(Pump([&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; }))
         << Reports();
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
@@ -86,7 +114,7 @@ TEST_F(BrowserTest, PageMessagesReachTheEngineOnTheNextUpdateWithTheirValues)
     auto& nested = Record(m_object, "Nested");
     auto& text = Record(m_object, "Text");
     auto& global = Record(Engine::Instance(), "Global");
-    ASSERT_TRUE(Pump(browser, [&] { return !global.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !global.empty(); })) << Reports();
     ASSERT_EQ(jump.size(), 1u);
     EXPECT_TRUE(jump[0].types.empty());
     EXPECT_TRUE(five.empty()) << "five values exceed four";
@@ -119,7 +147,7 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     auto& pair = Record(m_object, "GotPair");
     auto& wrong = Record(m_object, "Wrong");
     auto& size = Record(m_object, "Size");
-    ASSERT_TRUE(Pump(browser, [&] { return !ready.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
     EXPECT_EQ(m_errors.Count("Unsupported number of arguments for javascript listener callback: 5"), 1u) << Reports();
     m_errors.Clear();
 
@@ -133,7 +161,7 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     messager->Send(StringRange("Pair"), one, half);
     messager->Send(StringRange("TooMany"), one);
     messager->Send(StringRange("Sizes"));
-    ASSERT_TRUE(Pump(browser, [&] { return echoed.size() == 2 && pair.size() == 1 && size.size() == 1; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return echoed.size() == 2 && pair.size() == 1 && size.size() == 1; })) << Reports();
     EXPECT_EQ(echoed[0].types[0], "IVector2");
     EXPECT_EQ(echoed[0].texts[0], "3,-4");
     EXPECT_EQ(echoed[1].texts[0], "\xc3\xa9\xe6\xbc\xa2");
@@ -144,9 +172,9 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
 
     // A reload drops the page's listeners: the message finds no page function any more.
     browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/blank.htm"));
-    ASSERT_TRUE(Pump(browser, [&] { return browser->GetPageListenerCount() == 0; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return browser->GetPageListenerCount() == 0; })) << Reports();
     messager->Send(StringRange("Echo"), vector);
-    PumpFor(browser, 300);
+    PumpFor(300);
     EXPECT_EQ(echoed.size(), 2u);
 }
 
@@ -171,7 +199,7 @@ TEST_F(BrowserTest, HostileBridgeCallsAreReportedAndEndTheCall)
     auto& object = Record(m_object, "Object");
     auto& huge = Record(m_object, "Huge");
     auto& deep = Record(m_object, "Deep");
-    ASSERT_TRUE(Pump(browser, [&] { return !done.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !done.empty(); })) << Reports();
     EXPECT_TRUE(object.empty() && huge.empty() && deep.empty());
     const std::pair<const char*, std::size_t> expected[] = {
         {"First argument of SendMessage must be a string.", 2},
@@ -199,10 +227,10 @@ TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& local = Record(m_object, "Local");
     auto& remote = Record(m_object, "Remote");
-    ASSERT_TRUE(Pump(browser, [&] { return !local.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !local.empty(); })) << Reports();
     browser->LoadURL(String::FromRange(StringRange(server.Url("/files/remote.htm"))));
     EXPECT_EQ(server.NextRequest(), "GET /files/remote.htm");
-    PumpFor(browser, 500);
+    PumpFor(500);
     EXPECT_TRUE(remote.empty());
 }
 
@@ -226,21 +254,21 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
     auto& move = Record(m_object, "Move");
     auto& keys = Record(m_object, "KeyDown");
     auto& keyUps = Record(m_object, "KeyUp");
-    ASSERT_TRUE(Pump(browser, [&] { return !ready.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
 
     const u32 point = (360u << 16) | 640u;
     browser->HandleRawInput(0x0201, 0, point);
     browser->HandleRawInput(0x0202, 0, point);
-    ASSERT_TRUE(Pump(browser, [&] { return !down.empty() && !up.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !down.empty() && !up.empty(); })) << Reports();
     EXPECT_EQ(down[0].texts, (std::vector<std::string>{"480", "360", "0"}));
 
     // Ten moves in one frame reach the page as one, at the first one's place.
-    PumpFor(browser, 200);
+    PumpFor(200);
     move.clear();
     for (u32 i = 0; i < 10; ++i)
         browser->HandleRawInput(0x0200, 0, (100u << 16) | (300u + i));
-    ASSERT_TRUE(Pump(browser, [&] { return !move.empty(); })) << Reports();
-    PumpFor(browser, 200);
+    ASSERT_TRUE(Pump([&] { return !move.empty(); })) << Reports();
+    PumpFor(200);
     ASSERT_EQ(move.size(), 1u);
     EXPECT_EQ(move[0].texts, (std::vector<std::string>{"140", "100"}));
 
@@ -249,15 +277,15 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
     up.clear();
     browser->HandleRawInput(0x0201, 0x0004, point);
     browser->HandleRawInput(0x0202, 0x0004, point);
-    ASSERT_TRUE(Pump(browser, [&] { return !up.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !up.empty(); })) << Reports();
     EXPECT_TRUE(down.empty());
 
     // Pad A: pressed gives the key-down, released the key-up.
     browser->HandleGamepadInput(10, true);
-    ASSERT_TRUE(Pump(browser, [&] { return !keys.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !keys.empty(); })) << Reports();
     EXPECT_TRUE(keyUps.empty());
     browser->HandleGamepadInput(10, false);
-    ASSERT_TRUE(Pump(browser, [&] { return !keyUps.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !keyUps.empty(); })) << Reports();
     EXPECT_EQ(keys[0].texts[0], "Enter");
     EXPECT_EQ(keyUps[0].texts[0], "Enter");
 }
@@ -269,7 +297,7 @@ TEST_F(BrowserTest, AFailedLoadAlertsItsCodeAndShowsTheMainMenu)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& menu = Record(m_object, "MainMenuLoaded");
     browser->LoadURL(String::FromRange(StringRange(TestSupport::RefusedUrl("/level"))));
-    ASSERT_TRUE(Pump(browser, [&] { return !menu.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !menu.empty(); })) << Reports();
     bool alerted = false;
     for (const std::string& line : m_errors.Lines())
         alerted |= line.find("Page dialog: Failed to connect to server. (Error: -102)") != std::string::npos;
@@ -282,8 +310,8 @@ TEST_F(BrowserTest, AMainMenuThatFailsIsReportedNotReloadedForEver)
     std::filesystem::remove(m_dir / "Resources/Default/UI/Html/main_menu.htm");
     Browser* browser = StartWithPage("main_menu.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    ASSERT_TRUE(Pump(browser, [&] { return m_errors.Contains("The main menu page failed to load"); })) << Reports();
-    PumpFor(browser, 500);
+    ASSERT_TRUE(Pump([&] { return m_errors.Contains("The main menu page failed to load"); })) << Reports();
+    PumpFor(500);
     EXPECT_EQ(m_errors.Count("The main menu page failed to load"), 1u) << Reports();
 }
 
@@ -295,15 +323,15 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
                             "<body style='background: rgb(0, 90, 0)'></body>");
     Browser* browser = StartWithPage("chatty.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    ASSERT_TRUE(Pump(browser, [&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
     std::size_t uploads = RecordingTexture::Uploads().size();
     std::shared_ptr<DevToolsConnection> connection = UI::Connection();
     ASSERT_TRUE(connection);
     pid_t pid = connection->Pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(Pump(browser, [&] { return m_errors.Contains("The browser process ended"); })) << Reports();
-    PumpFor(browser, 300);
+    ASSERT_TRUE(Pump([&] { return m_errors.Contains("The browser process ended"); })) << Reports();
+    PumpFor(300);
     browser->HandleRawInput(0x0201, 0, 0);
     EXPECT_EQ(m_errors.Count("The browser process ended"), 1u) << Reports();
     EXPECT_FALSE(browser->HasPage());
@@ -329,8 +357,7 @@ TEST_F(BrowserTest, BusyPagesComeAndGoWithEventsStillQueued)
     auto& ticks = Record(pages[0], "Tick");
     for (int round = 0; round < 3; ++round) {
         for (int frame = 0; frame < 40; ++frame) {
-            for (GameObject* page : pages)
-                page->Get<Browser>()->Update();
+            Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         // The last page goes while its page keeps sending; a new one takes its place.
@@ -339,7 +366,7 @@ TEST_F(BrowserTest, BusyPagesComeAndGoWithEventsStillQueued)
         pages.back() = Create("Busy", m_space, ("Again" + std::to_string(round)).c_str());
         ASSERT_TRUE(pages.back());
     }
-    ASSERT_TRUE(Pump(pages[0]->Get<Browser>(), [&] { return ticks.size() > 10; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return ticks.size() > 10; })) << Reports();
     // The step comes back as a number (an integral one as int) with the array beside it.
     ASSERT_EQ(ticks.back().types.size(), 2u);
     EXPECT_EQ(ticks.back().texts[1], "[1 x]");
@@ -352,7 +379,7 @@ TEST_F(BrowserTest, SavingAPagePartReloadsThePageAndOtherChangesDoNot)
     Browser* browser = StartWithPage("counted.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& loaded = Record(m_object, "Loaded");
-    ASSERT_TRUE(Pump(browser, [&] { return loaded.size() == 1; })) << Reports();
+    ASSERT_TRUE(Pump([&] { return loaded.size() == 1; })) << Reports();
     struct Case {
         const char* path;
         u8 action;
@@ -375,9 +402,9 @@ TEST_F(BrowserTest, SavingAPagePartReloadsThePageAndOtherChangesDoNot)
         info.fileChange = &change;
         browser->OnFileChanged(WindowEvent::fileChange, info);
         if (c.reloads) {
-            EXPECT_TRUE(Pump(browser, [&] { return loaded.size() == before + 1; })) << Reports();
+            EXPECT_TRUE(Pump([&] { return loaded.size() == before + 1; })) << Reports();
         } else {
-            PumpFor(browser, 300);
+            PumpFor(300);
             EXPECT_EQ(loaded.size(), before);
         }
     }
@@ -395,7 +422,7 @@ TEST_F(BrowserTest, APageTakesTheViewSizeForEachSideItLeavesAtZero)
             return frame.width == width && frame.height == height;
         };
     };
-    ASSERT_TRUE(Pump(browser, frameIs(1280, 300)))
+    ASSERT_TRUE(Pump(frameIs(1280, 300)))
         << browser->GetLastFrame().width << " x " << browser->GetLastFrame().height << Reports();
     sizes.deviceExists = false;
     browser->Resize();

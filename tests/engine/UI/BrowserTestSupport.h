@@ -1,12 +1,16 @@
 #pragma once
 // For page tests: the engine of EngineRuntimeTest with the "UI" system (a real headless browser),
 // the pages of the repository copied into the scratch resources, objects carrying a Browser, and
-// a frame pump that runs Update until something holds or a time runs out.
+// a frame pump that runs frames until something holds or a time runs out.
 #include "../Engine/EngineTestSupport.h"
 
 #include "GameObject/GameObject.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
+#include "Graphics/Texture.h"
 #include "Meta/Messager.h"
 #include "Meta/VariantFunction.h"
+#include "Platform/Clock.h"
 #include "UI/Browser.h"
 #include "UI/PageTexture.h"
 #include "UI/ViewSizes.h"
@@ -40,7 +44,12 @@ public:
         static std::vector<RecordedUpload> uploads;
         return uploads;
     }
+    // A texture for the object to be sent; it never reaches a device.
+    Orlavane::Texture* GetTexture() override { return &m_texture; }
     static std::unique_ptr<Orlavane::PageTexture> Make() { return std::make_unique<RecordingTexture>(); }
+
+private:
+    Orlavane::Texture m_texture;
 };
 
 class BrowserTest : public EngineRuntimeTest {
@@ -94,12 +103,22 @@ protected:
         Systems().InitializeAll();
     }
 
-    // Runs frames of browser until done holds (true) or timeout passes (false).
-    bool Pump(Orlavane::Browser* browser, const std::function<bool()>& done, int timeoutMs = 10000)
+    // One frame as the program runs it: the clocks, the systems (the pages' action lists run in
+    // Gameplay's), then the objects' deferred work.
+    void Frame()
+    {
+        Orlavane::u64 counter = Orlavane::Clock::Counter();
+        for (Orlavane::TimeSpace* clock : m_engine->GetTimeSpaces())
+            clock->Update(counter, Orlavane::Clock::Frequency());
+        Systems().Update();
+        m_engine->GetObjectManager()->Update();
+    }
+    // Runs frames until done holds (true) or timeout passes (false).
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
     {
         auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
-            browser->Update();
+            Frame();
             if (done())
                 return true;
             if (Clock::now() > deadline)
@@ -108,9 +127,9 @@ protected:
         }
     }
     // Runs frames for a while, for checks that something does not happen.
-    void PumpFor(Orlavane::Browser* browser, int ms)
+    void PumpFor(int ms)
     {
-        Pump(browser, [] { return false; }, ms);
+        Pump([] { return false; }, ms);
     }
 
     // Every message called name that obj receives, recorded as its argument type names and texts.
