@@ -153,31 +153,4 @@ CSeSourceDescription* CSeSourceDescription::Clone() const
     copy->m_pluginId = m_pluginId;
     return copy;
 }
-
-void WrapPositionInLoop(SeUInt32 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount, SeUInt32& outPosition,
-                        SeUInt16& outLoops)
-{
-    outPosition = position;
-    outLoops = loopCount;
-    if ((loopCount != 0 && loopCount <= 1) || position <= loopEnd || loopEnd <= loopStart)
-        return;
-    const SeUInt32 length = loopEnd - loopStart + 1;
-    const SeUInt32 passes = (position - loopStart) / length;
-    const SeUInt32 within = (position - loopStart) % length;
-    if (loopCount == 0)
-    {
-        outPosition = loopStart + within;
-        outLoops = 0;
-    }
-    else if (passes < loopCount)
-    {
-        outPosition = loopStart + within;
-        outLoops = static_cast<SeUInt16>(loopCount - passes);
-    }
-    else
-    {
-        outPosition = position - (loopCount - 1) * length;
-        outLoops = 1;
-    }
-}
 } // namespace SE

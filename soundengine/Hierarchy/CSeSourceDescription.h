@@ -77,8 +77,4 @@ private:
     void Clear();
     bool m_ownsName = false;
 };
-
-// Where a seek lands in a looped source: position and loops left (0 stays infinite).
-void WrapPositionInLoop(SeUInt32 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount, SeUInt32& outPosition,
-                        SeUInt16& outLoops);
 } // namespace SE

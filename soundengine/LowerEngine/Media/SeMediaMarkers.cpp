@@ -1,5 +1,8 @@
 #include "LowerEngine/Media/SeMediaMarkers.h"
 
+#include "Events/CSePlayingIdMgr.h"
+#include "LowerEngine/Sources/ISeSourceOwner.h"
+#include "LowerEngine/SeSampleBuffer.h"
 #include "Memory/SeMemoryMgr.h"
 
 #include <cstring>
@@ -58,5 +61,41 @@ const SeMediaMarker* CSeMarkerTable::FindNearest(SeUInt32 position) const
         }
     }
     return nearest;
+}
+
+void CSeMarkerTable::CopyToBuffer(ISeSourceOwner& instance, SeSampleBuffer& buffer, SeUInt32 blockStart) const
+{
+    if (m_count == 0 || !instance.WantsMarkers())
+        return;
+    const SeUInt64 end = static_cast<SeUInt64>(blockStart) + buffer.validFrames;
+    SeUInt32 inBlock = 0;
+    for (SeUInt32 i = 0; i < m_count; ++i)
+        inBlock += m_markers[i].position >= blockStart && m_markers[i].position < end;
+    if (inBlock == 0)
+        return;
+    buffer.FreeMarkers();
+    buffer.markers = static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * inBlock));
+    if (!buffer.markers)
+        return;
+    SeUInt32 next = 0;
+    for (SeUInt32 i = 0; i < m_count; ++i)
+    {
+        const SeMediaMarker& marker = m_markers[i];
+        if (marker.position >= blockStart && marker.position < end)
+            buffer.markers[next++] = SeBufferMarker{&instance, marker.position - blockStart, marker.cueId, marker.position, marker.label};
+    }
+    buffer.markerCount = static_cast<SeUInt16>(inBlock);
+}
+
+void CSeMarkerTable::NotifyRange(ISeSourceOwner& instance, SeUInt64 from, SeUInt64 to) const
+{
+    if (m_count == 0 || !instance.WantsMarkers() || !g_pPlayingIdMgr)
+        return;
+    for (SeUInt32 i = 0; i < m_count; ++i)
+    {
+        const SeMediaMarker& marker = m_markers[i];
+        if (marker.position >= from && marker.position < to)
+            g_pPlayingIdMgr->NotifyMarker(instance.PlayingID(), marker.cueId, marker.position, marker.label);
+    }
 }
 } // namespace SE

@@ -6,6 +6,9 @@
 
 namespace SE
 {
+class ISeSourceOwner;
+struct SeSampleBuffer;
+
 struct SeMediaMarker
 {
     SeUInt32 cueId = 0;
@@ -39,6 +42,11 @@ public:
     void Free();
     // The marker nearest to position (the first of equal distances), or null.
     const SeMediaMarker* FindNearest(SeUInt32 position) const;
+    // Attaches the markers of the buffer's valid frames, from blockStart on, for the instance;
+    // none when it wants none. Out of memory drops the block's markers.
+    void CopyToBuffer(ISeSourceOwner& instance, SeSampleBuffer& buffer, SeUInt32 blockStart) const;
+    // Calls the instance back for each marker in [from, to), in table order, when it wants markers.
+    void NotifyRange(ISeSourceOwner& instance, SeUInt64 from, SeUInt64 to) const;
 
     SeUInt32 Count() const { return m_count; }
     SeMediaMarker& operator[](SeUInt32 index) { return m_markers[index]; }

@@ -19,18 +19,20 @@ SeReal32 ClampCents(SeReal32 cents)
     return cents > MaxCents ? MaxCents : cents;
 }
 
-SeUInt8 KernelIndex(SeUInt32 bits, SeUInt32 sampleType, SeUInt32 channels)
+} // namespace
+
+SeUInt8 ResamplerKernelIndex(const SeAudioFormat& format)
 {
+    const SeUInt32 channels = format.NumChannels();
     if (channels < 1 || channels > 6)
         return SE_RESAMPLER_NO_KERNEL;
     const SeUInt8 byChannels = channels == 1 ? 0 : channels == 2 ? 1 : channels <= 4 ? 2 : 3;
-    if (bits == 16 && sampleType == SE_SAMPLE_TYPE_INT)
+    if (format.BitsPerSample() == 16 && format.SampleType() == SE_SAMPLE_TYPE_INT)
         return byChannels;
-    if (bits == 32 && sampleType == SE_SAMPLE_TYPE_FLOAT)
+    if (format.BitsPerSample() == 32 && format.SampleType() == SE_SAMPLE_TYPE_FLOAT)
         return static_cast<SeUInt8>(4 + byChannels);
     return SE_RESAMPLER_NO_KERNEL;
 }
-} // namespace
 
 SERESULT SePitchResampler::Init(const SeAudioFormat& format, SeUInt32 voiceRate)
 {
@@ -41,7 +43,7 @@ SERESULT SePitchResampler::Init(const SeAudioFormat& format, SeUInt32 voiceRate)
     rateRatio = static_cast<SeReal32>(format.sampleRate) / static_cast<SeReal32>(voiceRate);
     channels = static_cast<SeUInt8>(format.NumChannels());
     blockAlign = static_cast<SeUInt8>(format.BlockAlign());
-    kernelIndex = KernelIndex(format.BitsPerSample(), format.SampleType(), channels);
+    kernelIndex = ResamplerKernelIndex(format);
     return SE_Success;
 }
 

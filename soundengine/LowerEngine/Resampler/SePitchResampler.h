@@ -66,6 +66,10 @@ struct SePitchResampler
     SeUInt32 StepFor(SeReal32 cents) const;
 };
 
+// The kernel that reads the format: 0-3 for 16-bit integer and 4-7 for 32-bit float sources of 1,
+// 2, 3-4 and 5-6 channels; SE_RESAMPLER_NO_KERNEL for any other.
+SeUInt8 ResamplerKernelIndex(const SeAudioFormat& format);
+
 // Chooses the SSE2 forms of the 16-bit bypass kernels when the processor has them.
 void InstallResamplerKernels(bool useSse2);
 

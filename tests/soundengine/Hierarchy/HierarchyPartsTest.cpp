@@ -9,6 +9,7 @@
 #include "Hierarchy/CSeInstanceLimiter.h"
 #include "Hierarchy/CSeSoundNode.h"
 #include "Hierarchy/SeNodeActivity.h"
+#include "LowerEngine/Sources/SeLoopPosition.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 
@@ -159,7 +160,7 @@ TEST_F(HierarchyParts, PositionsWrapInsideTheirLoop)
     const Case cases[] = {{350, 3, 150, 1}, {450, 3, 250, 1}, {450, 0, 150, 0}, {150, 3, 150, 3}, {450, 1, 450, 1}};
     for (const Case& c : cases)
     {
-        SeUInt32 position;
+        SeUInt64 position;
         SeUInt16 loops;
         WrapPositionInLoop(c.position, 100, 199, c.loops, position, loops);
         EXPECT_EQ(position, c.expectedPosition) << c.position << " with " << c.loops;

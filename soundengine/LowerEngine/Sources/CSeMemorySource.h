@@ -1,0 +1,52 @@
+#pragma once
+// The base of every source whose media lies in memory (and of the streamed ones, which keep their
+// positions the same way): play position, loop points and loops left, markers, seeks folded into
+// the loop, time skipped while virtual, and the hand-out of one block.
+#include "LowerEngine/Media/SeMediaMarkers.h"
+#include "LowerEngine/Sources/CSeVoiceSource.h"
+
+namespace SE
+{
+class CSeMemorySource : public CSeVoiceSource
+{
+public:
+    explicit CSeMemorySource(ISeSourceOwner& owner);
+
+    SERESULT SkipFrames(SeUInt32& frames) override { return SkipFramesImpl(frames); }
+    SERESULT ResumeFromVirtual(SeUInt32 mode, bool useSeek) override;
+    void Close() override { m_markers.Free(); }
+    SeReal64 DurationMs() const override;
+    SERESULT EndLooping() override;
+    SERESULT Seek() override;
+
+    SeUInt32 Position() const { return m_position; }
+    SeUInt32 TotalFrames() const { return m_totalFrames; }
+    SeUInt16 RemainingLoops() const { return m_remainingLoops; }
+
+protected:
+    // The instance's seek request as a source frame, folded into the loop (which also sets the
+    // loops left); at or past the total when it lies beyond the end.
+    SeUInt64 ComputeSeekPosition();
+    // Hands frames at data out in the render state (0 frames: status 46), with the markers and the
+    // position they cover, and moves on: 45, or what the loop end makes of it.
+    void ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channelMask, SeVoiceRenderState& state);
+    // At the loop end (atEnd: the real end): counts the loop down; 17 at the real end, else 45.
+    virtual SERESULT HandleLoopEnd(bool atEnd);
+    SERESULT SkipFramesImpl(SeUInt32& frames);
+    bool OnLastPass() const { return m_remainingLoops == 1; }
+    // One past the last frame this pass plays: the total on the last pass, else the loop end + 1.
+    SeUInt32 PassEnd() const { return OnLastPass() ? m_totalFrames : m_loopEnd + 1; }
+    // Loop end 0, or a source played once, loops the whole data; then the loop must lie in it.
+    bool SettleLoop();
+
+    SeUInt32 m_totalFrames = 0;
+    SeUInt32 m_position = 0;
+    SeUInt32 m_dataSize = 0;
+    SeUInt32 m_dataOffset = 0;
+    SeUInt32 m_loopStart = 0;
+    SeUInt32 m_loopEnd = 0;   // inclusive
+    SeUInt32 m_sampleRate = 0;
+    CSeMarkerTable m_markers;
+    SeUInt16 m_remainingLoops;  // 0 forever, 1 the last pass
+};
+} // namespace SE

@@ -1,0 +1,49 @@
+#pragma once
+// What a source reads from, and writes into, the playback instance it plays: its media, loops,
+// seek request and format, and what the game asked to be told. Sources see their instance only
+// through it, so that tests drive them with a double. Audio thread only.
+#include "Base/SeAudioFormat.h"
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+// A seek the instance asks for. Positions are 64-bit so that long loops stay exact. After the
+// source has sought, dropFrames holds the frames the pitch stage drops before the first it plays.
+struct SeSeekRequest
+{
+    SeUInt64 samples = 0;     // at the voice's output rate
+    SeReal64 fraction = 0.0;  // of the duration, with isFraction
+    bool pending = false;
+    bool isFraction = false;
+    bool snapToMarker = false;
+    SeUInt32 dropFrames = 0;
+};
+
+// How a virtual voice comes back.
+enum SeVirtualResume : SeUInt32
+{
+    SeVirtualResume_FromBeginning = 0,
+    SeVirtualResume_FromElapsedTime = 1,
+    SeVirtualResume_Resume = 2,
+};
+
+class ISeSourceOwner
+{
+public:
+    virtual SePlayingID PlayingID() const = 0;
+    // The whole media of an in-memory source, or the prefetched head of a streamed one; null and 0
+    // when there is none.
+    virtual void GetMedia(const SeUInt8*& data, SeUInt32& size) = 0;
+    // 0 loops forever, 1 plays once, n plays n times.
+    virtual SeUInt16 LoopCount() const = 0;
+    virtual SeSeekRequest& SeekRequest() = 0;
+    virtual void SetMediaFormat(const SeAudioFormat& format) = 0;
+    // Motion voices run at 375 Hz instead of the engine's rate.
+    virtual bool IsMotion() const = 0;
+    virtual bool WantsMarkers() const = 0;
+    virtual bool WantsPositionReports() const = 0;
+
+protected:
+    ~ISeSourceOwner() = default;
+};
+} // namespace SE
