@@ -41,7 +41,7 @@ SERESULT CSeMemoryADPCMSource::Prepare()
     m_loopStart = header.loopStart - header.loopStart % FramesPerBlock;
     // A loop shorter than its first block ends before it starts: refused below unless played once.
     m_loopEnd = header.loopEnd == 0 ? 0 : ((header.loopEnd + 1) / FramesPerBlock) * FramesPerBlock - 1;
-    if (!SettleLoop() || static_cast<SeUInt64>(header.dataOffset) + header.dataSize != size)
+    if (!SettleLoop() || !EndsWithData(size))
         return SE_Fail;
     m_position = 0;
     m_stashBlock = 0xFFFFFFFFu;

@@ -30,7 +30,7 @@ SERESULT CSeMemoryPCMSource::Prepare()
     m_totalFrames = header.dataSize / m_blockAlign;
     m_loopStart = header.loopStart;
     m_loopEnd = header.loopEnd;
-    if (!SettleLoop() || static_cast<SeUInt64>(header.dataOffset) + header.dataSize != size)
+    if (!SettleLoop() || !EndsWithData(size))
         return SE_Fail;
     m_position = 0;
     return m_owner.SeekRequest().pending ? Seek() : SE_Success;

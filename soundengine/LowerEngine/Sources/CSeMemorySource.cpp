@@ -10,13 +10,19 @@ namespace SE
 {
 CSeMemorySource::CSeMemorySource(ISeSourceOwner& owner) : CSeVoiceSource(owner), m_remainingLoops(owner.LoopCount()) {}
 
-SeReal64 CSeMemorySource::DurationMs() const
+SeUInt64 CSeMemorySource::DurationFrames() const
 {
     const SeUInt16 loops = m_owner.LoopCount();
-    if (loops == 0 || m_sampleRate == 0)
+    if (loops == 0)
+        return m_totalFrames;
+    return (static_cast<SeUInt64>(m_loopEnd) - m_loopStart + 1) * (loops - 1u) + m_totalFrames;
+}
+
+SeReal64 CSeMemorySource::DurationMs() const
+{
+    if (m_owner.LoopCount() == 0 || m_sampleRate == 0)
         return 0.0;
-    const SeUInt64 frames = (static_cast<SeUInt64>(m_loopEnd) - m_loopStart + 1) * (loops - 1u) + m_totalFrames;
-    return static_cast<SeReal64>(frames) * 1000.0 / m_sampleRate;
+    return static_cast<SeReal64>(DurationFrames()) * 1000.0 / m_sampleRate;
 }
 
 SeUInt64 CSeMemorySource::ComputeSeekPosition()
@@ -25,9 +31,8 @@ SeUInt64 CSeMemorySource::ComputeSeekPosition()
     SeUInt64 frame;
     if (request.isFraction)
     {
-        const SeReal64 duration = m_owner.LoopCount() != 0 ? DurationMs()
-                                                           : static_cast<SeReal64>(m_totalFrames) * 1000.0 / m_sampleRate;
-        const SeReal64 at = duration * request.fraction * m_sampleRate * 0.001;
+        // In frames rather than through milliseconds, which would lose the last frame to rounding.
+        const SeReal64 at = static_cast<SeReal64>(DurationFrames()) * request.fraction;
         frame = at > 0.0 ? static_cast<SeUInt64>(at) : 0;
     }
     else
@@ -118,6 +123,12 @@ bool CSeMemorySource::SettleLoop()
     if (m_loopEnd == 0 || OnLastPass())
         m_loopEnd = m_totalFrames - 1;
     return m_totalFrames > 0 && m_loopStart <= m_loopEnd && m_loopEnd < m_totalFrames;
+}
+
+bool CSeMemorySource::EndsWithData(SeUInt32 mediaSize) const
+{
+    const SeUInt64 end = static_cast<SeUInt64>(m_dataOffset) + m_dataSize;
+    return mediaSize == end || (m_dataSize % 2 == 1 && mediaSize == end + 1);
 }
 
 SERESULT CSeMemorySource::EndLooping()

@@ -27,6 +27,8 @@ protected:
     // The instance's seek request as a source frame, folded into the loop (which also sets the
     // loops left); at or past the total when it lies beyond the end.
     SeUInt64 ComputeSeekPosition();
+    // Frames of every pass together; one pass when it loops forever.
+    SeUInt64 DurationFrames() const;
     // Hands frames at data out in the render state (0 frames: status 46), with the markers and the
     // position they cover, and moves on: 45, or what the loop end makes of it.
     void ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channelMask, SeVoiceRenderState& state);
@@ -38,6 +40,8 @@ protected:
     SeUInt32 PassEnd() const { return OnLastPass() ? m_totalFrames : m_loopEnd + 1; }
     // Loop end 0, or a source played once, loops the whole data; then the loop must lie in it.
     bool SettleLoop();
+    // The media ends with its data (and the pad byte RIFF puts after data of odd size).
+    bool EndsWithData(SeUInt32 mediaSize) const;
 
     SeUInt32 m_totalFrames = 0;
     SeUInt32 m_position = 0;
