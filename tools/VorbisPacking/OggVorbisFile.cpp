@@ -328,6 +328,9 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     d.sampleRate = stream.sampleRate;
     d.channelMask = ChannelMask(stream.channels);
     d.codecData = codec;
+    d.hasLoop = options.hasLoop;
+    d.loopStart = options.loopStart;
+    d.loopEnd = options.loopEnd;
     d.data = data;
     media.riff = WriteWav(d);
     // The stream's throughput: the average bytes per second at offset 8 of the format.

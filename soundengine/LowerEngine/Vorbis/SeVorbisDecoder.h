@@ -34,6 +34,8 @@ public:
     void Term();
     // After every seek, loop jump and resume: the next packet only primes the overlap.
     void Reset(SeUInt16 beginSkip, SeUInt16 endTrim);
+    // The trim of the last packet changes when a loop is let go in the middle of its pass.
+    void SetEndTrim(SeUInt16 endTrim) { m_endTrim = endTrim; }
 
     // Decodes packets until wanted frames are written to output (interleaved) or the bytes end.
     SeVorbisDecodeResult DecodeFrames(SeUInt32 maxPacketSize, const SeUInt8* data, SeUInt32 bytes, bool lastChunk,
