@@ -42,6 +42,8 @@ struct Owner final : ISeSourceOwner {
     bool IsMotion() const override { return false; }
     bool WantsMarkers() const override { return true; }
     bool WantsPositionReports() const override { return true; }
+    SeReal32 Pitch() const override { return 0.0f; }
+    SeInt32 StartOffset() const override { return -1024; }
 };
 
 template <class Source>

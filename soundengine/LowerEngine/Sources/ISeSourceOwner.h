@@ -1,7 +1,8 @@
 #pragma once
-// What a source reads from, and writes into, the playback instance it plays: its media, loops,
-// seek request and format, and what the game asked to be told. Sources see their instance only
-// through it, so that tests drive them with a double. Audio thread only.
+// What a voice's source and pitch stage read from, and write into, the playback instance they play:
+// its media, loops, seek request and format, pitch and start offset, and what the game asked to be
+// told. They see their instance only through it, so that tests drive them with a double. Audio
+// thread only.
 #include "Base/SeAudioFormat.h"
 #include "Base/SeTypes.h"
 
@@ -42,6 +43,10 @@ public:
     virtual bool IsMotion() const = 0;
     virtual bool WantsMarkers() const = 0;
     virtual bool WantsPositionReports() const = 0;
+    // Cents, for this frame.
+    virtual SeReal32 Pitch() const = 0;
+    // Frames still to wait before the voice sounds; negative once it is due within this frame.
+    virtual SeInt32 StartOffset() const = 0;
 
 protected:
     ~ISeSourceOwner() = default;

@@ -17,6 +17,8 @@ struct TestSourceOwner final : SE::ISeSourceOwner {
     bool motion = false;
     bool markers = false;
     bool positions = false;
+    float pitch = 0.0f;
+    SE::SeInt32 startOffset = -1024;
 
     SE::SePlayingID PlayingID() const override { return 7; }
     void GetMedia(const SE::SeUInt8*& data, SE::SeUInt32& size) override
@@ -30,6 +32,8 @@ struct TestSourceOwner final : SE::ISeSourceOwner {
     bool IsMotion() const override { return motion; }
     bool WantsMarkers() const override { return markers; }
     bool WantsPositionReports() const override { return positions; }
+    SE::SeReal32 Pitch() const override { return pitch; }
+    SE::SeInt32 StartOffset() const override { return startOffset; }
 
     void SeekToSample(SE::SeUInt64 samples, bool snap = false)
     {
