@@ -20,7 +20,8 @@ constexpr float MaxExponent = 38.5f;
 
 float FastPow10(float y)
 {
-    if (y < -37.0f)
+    // Not a number reads as silence rather than as an integer cast of it.
+    if (!(y >= -37.0f))
         return 0.0f;
     if (y > MaxExponent)
         y = MaxExponent;

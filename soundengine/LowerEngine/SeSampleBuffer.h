@@ -16,6 +16,7 @@ inline constexpr SeUInt32 SE_SPEAKER_LOW_FREQUENCY = 0x8;
 inline constexpr SeUInt32 SE_SPEAKER_BACK_LEFT = 0x10;
 inline constexpr SeUInt32 SE_SPEAKER_BACK_RIGHT = 0x20;
 inline constexpr SeUInt32 SE_CHANNEL_MASK_STEREO = 0x3;
+inline constexpr SeUInt32 SE_CHANNEL_MASK_QUAD = 0x33;
 inline constexpr SeUInt32 SE_CHANNEL_MASK_5POINT1 = 0x3F;
 
 inline SeUInt32 SeChannelCount(SeUInt32 channelMask)

@@ -60,28 +60,107 @@ void InstallMixKernels(bool useSse2)
     g_mixRamp = useSse2 ? MixChannelRampSse2 : MixChannelRampScalar;
 }
 
+namespace
+{
+// The speaker entry of each plane of a mask, planes in pipeline order; answers the plane count.
+SeUInt32 PlaneSpeakers(SeUInt32 channelMask, SeUInt8 (&speakers)[6])
+{
+    // Mask bits from the lowest up, the low-frequency one last.
+    static const SeUInt8 bySpeakerBit[6] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_Center,
+                                            SeSpeaker_LowFrequency, SeSpeaker_BackLeft, SeSpeaker_BackRight};
+    SeUInt32 count = 0;
+    for (SeUInt32 bit = 0; bit < 6; ++bit)
+        if (bit != 3 && (channelMask & (1u << bit)))
+            speakers[count++] = bySpeakerBit[bit];
+    if (channelMask & SE_SPEAKER_LOW_FREQUENCY)
+        speakers[count++] = SeSpeaker_LowFrequency;
+    return count;
+}
+
+bool HasSpeaker(SeUInt32 channelMask, SeUInt32 speaker)
+{
+    static const SeUInt32 bits[6] = {SE_SPEAKER_FRONT_LEFT, SE_SPEAKER_FRONT_RIGHT, SE_SPEAKER_FRONT_CENTER,
+                                     SE_SPEAKER_BACK_LEFT, SE_SPEAKER_BACK_RIGHT, SE_SPEAKER_LOW_FREQUENCY};
+    return (channelMask & bits[speaker]) != 0;
+}
+
+// A speaker's gain on a bus that lacks some speakers: with the speakers rule the centre and a back
+// the bus lacks fold onto the fronts at half power, as on a stereo bus.
+SeReal32 RoutedGain(const SeSpeakerVector& v, SeUInt32 speaker, SeUInt32 busMask, SeUInt32 rule)
+{
+    const SeReal32* g = v.volumes;
+    SeReal32 power = g[speaker] * g[speaker];
+    if (rule == SE_PANNING_SPEAKERS && (speaker == SeSpeaker_FrontLeft || speaker == SeSpeaker_FrontRight))
+    {
+        const SeUInt32 back = speaker == SeSpeaker_FrontLeft ? SeSpeaker_BackLeft : SeSpeaker_BackRight;
+        if (!HasSpeaker(busMask, SeSpeaker_Center))
+            power += 0.5f * g[SeSpeaker_Center] * g[SeSpeaker_Center];
+        if (!HasSpeaker(busMask, back))
+            power += 0.5f * g[back] * g[back];
+    }
+    return std::sqrt(power);
+}
+
+void MixVoiceRouted(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
+                    SeSampleBuffer& bus, SeUInt32 panningRule)
+{
+    SeUInt8 speakers[6];
+    const SeUInt32 planes = PlaneSpeakers(bus.channelMask, speakers);
+    for (SeUInt32 j = 0; j < voice.NumChannels(); ++j)
+        for (SeUInt32 k = 0; k < planes; ++k)
+            Ramp(voice.Plane(j), bus.Plane(k), RoutedGain(previous[j], speakers[k], bus.channelMask, panningRule),
+                 RoutedGain(next[j], speakers[k], bus.channelMask, panningRule), bus.maxFrames);
+}
+
+// Where a child bus's speaker goes in a parent that lacks it: the centre onto both fronts, a back
+// onto its front, a front onto the centre, each at half power; the low frequency nowhere.
+SeUInt32 FoldTargets(SeUInt32 speaker, SeUInt32 parentMask, SeUInt8 (&targets)[2])
+{
+    SeUInt32 count = 0;
+    auto add = [&](SeUInt32 target) {
+        if (HasSpeaker(parentMask, target))
+            targets[count++] = static_cast<SeUInt8>(target);
+    };
+    switch (speaker)
+    {
+    case SeSpeaker_Center: add(SeSpeaker_FrontLeft); add(SeSpeaker_FrontRight); break;
+    case SeSpeaker_BackLeft: add(SeSpeaker_FrontLeft); break;
+    case SeSpeaker_BackRight: add(SeSpeaker_FrontRight); break;
+    case SeSpeaker_FrontLeft:
+    case SeSpeaker_FrontRight: add(SeSpeaker_Center); break;
+    default: break;
+    }
+    return count;
+}
+} // namespace
+
 void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
                      SeSampleBuffer& bus, SeUInt32 panningRule)
 {
     const SeUInt32 frames = bus.maxFrames;
-    const SeUInt32 planes = bus.NumChannels();
+    const SeUInt32 mask = bus.channelMask;
+    if (mask != SE_CHANNEL_MASK_5POINT1 && mask != SE_CHANNEL_MASK_QUAD && mask != SE_CHANNEL_MASK_STEREO)
+    {
+        MixVoiceRouted(voice, previous, next, bus, panningRule);
+        return;
+    }
     for (SeUInt32 j = 0; j < voice.NumChannels(); ++j)
     {
         const SeReal32* source = voice.Plane(j);
         const SeReal32* p = previous[j].volumes;
         const SeReal32* q = next[j].volumes;
-        if (planes == 6)
+        if (mask == SE_CHANNEL_MASK_5POINT1)
         {
             for (SeUInt32 k = 0; k < 6; ++k)
                 Ramp(source, bus.Plane(k), p[k], q[k], frames);
         }
-        else if (planes == 4)
+        else if (mask == SE_CHANNEL_MASK_QUAD)
         {
             static const SeUInt32 entries[4] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_BackLeft, SeSpeaker_BackRight};
             for (SeUInt32 k = 0; k < 4; ++k)
                 Ramp(source, bus.Plane(k), p[entries[k]], q[entries[k]], frames);
         }
-        else if (planes == 2)
+        else
         {
             SeReal32 fromLeft, fromRight, toLeft, toRight;
             FoldToStereo(previous[j], panningRule, fromLeft, fromRight);
@@ -95,11 +174,27 @@ void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previou
 void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next,
                       SeSampleBuffer& parent)
 {
-    const SeUInt32 planes = child.NumChannels();
-    if (planes != 2 && planes != 6)
-        return;
-    for (SeUInt32 k = 0; k < planes && k < parent.NumChannels(); ++k)
-        Ramp(child.Plane(k), parent.Plane(k), previous.volumes[k], next.volumes[k], parent.maxFrames);
+    SeUInt8 childSpeakers[6], parentSpeakers[6], planeOfSpeaker[6];
+    const SeUInt32 childPlanes = PlaneSpeakers(child.channelMask, childSpeakers);
+    const SeUInt32 parentPlanes = PlaneSpeakers(parent.channelMask, parentSpeakers);
+    for (SeUInt32 m = 0; m < parentPlanes; ++m)
+        planeOfSpeaker[parentSpeakers[m]] = static_cast<SeUInt8>(m);
+    const SeReal32 half = std::sqrt(0.5f);
+    for (SeUInt32 k = 0; k < childPlanes; ++k)
+    {
+        const SeUInt32 speaker = childSpeakers[k];
+        const SeReal32 from = previous.volumes[speaker];
+        const SeReal32 to = next.volumes[speaker];
+        if (HasSpeaker(parent.channelMask, speaker))
+        {
+            Ramp(child.Plane(k), parent.Plane(planeOfSpeaker[speaker]), from, to, parent.maxFrames);
+            continue;
+        }
+        SeUInt8 targets[2];
+        const SeUInt32 count = FoldTargets(speaker, parent.channelMask, targets);
+        for (SeUInt32 t = 0; t < count; ++t)
+            Ramp(child.Plane(k), parent.Plane(planeOfSpeaker[targets[t]]), from * half, to * half, parent.maxFrames);
+    }
 }
 
 void MixMasterIntoFinal(const SeSampleBuffer& master, const SeSpeakerVector& previous, const SeSpeakerVector& next,

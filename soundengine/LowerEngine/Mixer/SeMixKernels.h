@@ -38,11 +38,15 @@ void MixChannelRampSse2(const SeReal32* source, SeReal32* destination, SeReal32 
 void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
 void InstallMixKernels(bool useSse2);
 
-// A voice (planes in pipeline order) into a bus of 2, 4 or 6 planes, channel j ramping from
-// previous[j] to next[j] over the bus's frames; stereo buses fold by the panning rule.
+// A voice (planes in pipeline order) into a bus, channel j ramping from previous[j] to next[j] over
+// the bus's frames. Stereo, four-channel and 5.1 buses take their speakers' entries (stereo folds
+// by the panning rule); a bus of any other layout takes each of its speakers' entries, with the
+// centre and backs it lacks folded onto its fronts as on stereo.
 void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
                      SeSampleBuffer& bus, SeUInt32 panningRule);
-// A child bus of 2 or 6 planes into its parent, plane k with entry k; other layouts are not mixed.
+// A child bus into its parent (or the master): each plane into the parent's plane of the same
+// speaker with that speaker's ramp; a speaker the parent lacks folds at half power (centre onto
+// both fronts, a back onto its front, a front onto the centre), the low frequency is dropped.
 void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next,
                       SeSampleBuffer& parent);
 // The master bus into the interleaved final mix: stereo, or 5.1 as FL, FR, C, LFE, BL, BR.

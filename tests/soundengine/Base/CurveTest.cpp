@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 using namespace SE;
 
@@ -83,6 +84,7 @@ TEST(SeDbConversion, KnownValuesAndLimits)
     EXPECT_NEAR(DbToLinear(20.0f), 10.0f, 3e-2);
     EXPECT_NEAR(DbToLinear(-40.0f), 0.01f, 3e-5);
     EXPECT_EQ(DbToLinear(-800.0f), 0.0f);
+    EXPECT_EQ(DbToLinear(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_EQ(FastPow10(-37.5f), 0.0f);
     EXPECT_GT(FastPow10(-37.0f), 0.0f);
     // Past the largest float exponent the result stays the largest positive value, not garbage.

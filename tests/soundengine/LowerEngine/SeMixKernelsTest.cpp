@@ -116,6 +116,44 @@ TEST(MixKernels, StereoVoiceOnEveryBusLayout)
     EXPECT_EQ(quad.buffer.Plane(0)[0], 0.0f);
 }
 
+TEST(MixKernels, VoicesReachBusesOfAnyLayoutBySpeaker)
+{
+    // A 5.1 voice, every channel at 1.0 on its own speaker, channel j holding j + 1 (planes FL, FR,
+    // C, BL, BR, LFE).
+    Planes voice(63, 1024);
+    for (SeUInt32 k = 0; k < 6; ++k)
+        for (int i = 0; i < 1024; ++i)
+            voice.buffer.Plane(k)[i] = static_cast<float>(k + 1);
+    SeSpeakerVector identity[6];
+    for (int j = 0; j < 6; ++j)
+        identity[j].volumes[j] = 1.0f;
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        SeUInt32 bus;
+        SeUInt32 rule;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        // Left, right and centre: the backs fold onto their fronts.
+        {0x07, SE_PANNING_SPEAKERS, {1 + 4 * h, 2 + 5 * h, 3}},
+        // Front left alone: the centre and the back left join it; the right side is not there.
+        {0x01, SE_PANNING_SPEAKERS, {1 + 3 * h + 4 * h}},
+        {0x01, SE_PANNING_HEADPHONES, {1}},
+        // Centre alone.
+        {0x04, SE_PANNING_SPEAKERS, {3}},
+        // Five channels without the low frequency, and the backs alone.
+        {0x37, SE_PANNING_SPEAKERS, {1, 2, 3, 4, 5}},
+        {0x30, SE_PANNING_SPEAKERS, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        Planes bus(c.bus, 1024);
+        MixVoiceIntoBus(voice.buffer, identity, identity, bus.buffer, c.rule);
+        ASSERT_EQ(bus.buffer.NumChannels(), c.expected.size());
+        for (SeUInt32 k = 0; k < c.expected.size(); ++k)
+            EXPECT_FLOAT_EQ(bus.buffer.Plane(k)[300], c.expected[k]) << std::hex << c.bus << " rule " << c.rule << " plane " << k;
+    }
+}
+
 TEST(MixKernels, BusesIntoParentsAndTheMasterInterleaving)
 {
     const SeSpeakerVector unity = Vector({1, 1, 1, 1, 1, 1});
@@ -126,10 +164,29 @@ TEST(MixKernels, BusesIntoParentsAndTheMasterInterleaving)
     MixBusIntoParent(child.buffer, unity, unity, parent.buffer);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(parent.buffer.Plane(k)[9], k + 2.0f);
-    // Layouts other than stereo and 5.1 are not mixed.
-    Planes quad(51, 1024, 1.0f), untouched(63, 1024);
-    MixBusIntoParent(quad.buffer, unity, unity, untouched.buffer);
-    EXPECT_EQ(untouched.buffer.Plane(0)[0], 0.0f);
+    // Any child layout reaches its parent by speaker; speakers the parent lacks fold at half power.
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        SeUInt32 child, parent;
+        std::vector<float> expected;  // parent planes, each child plane k holding k + 1
+    };
+    const Case cases[] = {
+        {0x33, 0x3F, {1, 2, 0, 3, 4, 0}},
+        {0x07, 0x3F, {1, 2, 3, 0, 0, 0}},
+        {0x3F, 0x03, {1 + 3 * h + 4 * h, 2 + 3 * h + 5 * h}},
+        {0x33, 0x07, {1 + 3 * h, 2 + 4 * h, 0}},
+        {0x03, 0x04, {1 * h + 2 * h}},
+        {0x08, 0x03, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Planes from(c.child, 1024), to(c.parent, 1024);
+        for (SeUInt32 k = 0; k < from.buffer.NumChannels(); ++k)
+            for (int i = 0; i < 1024; ++i)
+                from.buffer.Plane(k)[i] = static_cast<float>(k + 1);
+        MixBusIntoParent(from.buffer, unity, unity, to.buffer);
+        for (SeUInt32 k = 0; k < to.buffer.NumChannels(); ++k)
+            EXPECT_FLOAT_EQ(to.buffer.Plane(k)[500], c.expected[k]) << std::hex << c.child << " into " << c.parent << " plane " << k;
+    }
 
     // Master 5.1: planes FL, FR, C, BL, BR, LFE become frames FL, FR, C, LFE, BL, BR.
     std::vector<float> interleaved(6 * 1024, -1.0f);
