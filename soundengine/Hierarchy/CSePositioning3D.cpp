@@ -33,7 +33,7 @@ SERESULT CSePositioning3D::SetPathVertices(const SeUInt8* vertices, SeUInt32 ver
             return SE_Fail;
     }
     m_pVertices = static_cast<SePathVertex*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(SePathVertex) * vertexCount));
-    m_pItems = static_cast<SePathItem*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(SePathItem) * itemCount));
+    m_pItems = static_cast<SePathItem*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(SePathItem) * itemCount, alignof(SePathItem)));
     if (!m_pVertices || !m_pItems)
     {
         FreePath();

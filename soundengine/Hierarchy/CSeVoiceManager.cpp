@@ -383,7 +383,7 @@ void CSeVoiceManager::QueueVoiceCommand(CSePlaybackInstance* instance, SeUInt32 
     {
         s.freeList = entry->next;
     }
-    else if ((entry = static_cast<SeDeferredVoiceCommand*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(SeDeferredVoiceCommand)))) != nullptr)
+    else if ((entry = static_cast<SeDeferredVoiceCommand*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(SeDeferredVoiceCommand), alignof(SeDeferredVoiceCommand)))) != nullptr)
     {
         ++s.overflowAllocations;
         ++s.overflowOutstanding;

@@ -183,7 +183,7 @@ SERESULT EnqueueCommand(SeUInt32 command, ISeVoiceOwner* instance)
     CommandNode* node = g_state.freeList;
     if (node)
         g_state.freeList = node->next;
-    else if ((node = static_cast<CommandNode*>(MemoryMgr::Malloc(Pool(), sizeof(CommandNode)))) == nullptr)
+    else if ((node = static_cast<CommandNode*>(MemoryMgr::Malign(Pool(), sizeof(CommandNode), alignof(CommandNode)))) == nullptr)
         return SE_Fail;
     *node = CommandNode{nullptr, instance, command};
     (g_state.tail ? g_state.tail->next : g_state.head) = node;
