@@ -1,0 +1,169 @@
+#include "LowerEngine/Bus/CSeBusMixer.h"
+
+#include "Base/SeDbConversion.h"
+#include "LowerEngine/Bus/ISeBusNode.h"
+#include "LowerEngine/LEngine.h"
+#include "Memory/SeMemoryMgr.h"
+
+#include <cstring>
+
+namespace SE
+{
+namespace
+{
+// Zeroes the planes of a buffer past its valid frames, which then count as valid.
+void FillToMax(SeSampleBuffer& buffer)
+{
+    if (buffer.validFrames >= buffer.maxFrames)
+        return;
+    for (SeUInt32 k = 0; k < buffer.NumChannels(); ++k)
+        std::memset(buffer.Plane(k) + buffer.validFrames, 0, (buffer.maxFrames - buffer.validFrames) * sizeof(SeReal32));
+    buffer.validFrames = buffer.maxFrames;
+}
+} // namespace
+
+SERESULT CSeBusMixer::InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channelMask)
+{
+    node->AddBusRef();
+    if (!node->AddMixActivity())
+    {
+        node->ReleaseBusRef();
+        return SE_Fail;
+    }
+    m_pNode = node;
+    m_master = false;
+    m_frames = static_cast<SeUInt16>(frames);
+    m_state = Idle;
+    m_bufferBytes = frames * SeChannelCount(channelMask) * sizeof(SeReal32);
+    m_buffer = SeSampleBuffer{};
+    m_buffer.channelMask = channelMask;
+    m_buffer.maxFrames = static_cast<SeUInt16>(frames);
+    m_buffer.state = SE_NoMoreData;
+    if (m_bufferBytes)
+    {
+        m_buffer.data = MemoryMgr::Malign(g_LEngineDefaultPoolId, m_bufferBytes, 16);
+        if (!m_buffer.data)
+            return SE_InsufficientMemory;
+        std::memset(m_buffer.data, 0, m_bufferBytes);
+    }
+    return SE_Success;
+}
+
+SERESULT CSeBusMixer::InitMaster(SeUInt32 channelMask)
+{
+    m_master = true;
+    m_frames = LEngine::FrameLength;
+    m_state = MasterIdle;
+    m_bufferBytes = LEngine::FrameLength * SeChannelCount(channelMask) * sizeof(SeReal32);
+    m_buffer = SeSampleBuffer{};
+    m_buffer.channelMask = channelMask;
+    m_buffer.maxFrames = LEngine::FrameLength;
+    m_buffer.state = SE_NoMoreData;
+    m_buffer.data = MemoryMgr::Malign(g_LEngineDefaultPoolId, m_bufferBytes, 16);
+    if (!m_buffer.data)
+        return SE_InsufficientMemory;
+    std::memset(m_buffer.data, 0, m_bufferBytes);
+    return SE_Success;
+}
+
+void CSeBusMixer::Term()
+{
+    if (m_pNode)
+    {
+        m_pNode->RemoveMixActivity();
+        m_pNode->ReleaseBusRef();
+        m_pNode = nullptr;
+    }
+    if (m_buffer.data)
+        MemoryMgr::Falign(g_LEngineDefaultPoolId, m_buffer.data);
+    m_buffer = SeSampleBuffer{};
+}
+
+void CSeBusMixer::SetVolume(SeReal32 dB)
+{
+    m_db = dB;
+    m_gain = DbToLinear(dB);
+}
+
+void CSeBusMixer::AddVolume(SeReal32 dB)
+{
+    SetVolume(m_db + dB);
+}
+
+void CSeBusMixer::RefreshVolumeFromNode(ISeBusNode* node)
+{
+    if (IsActive() || !node)
+        return;
+    SetVolume(node->BusVolumeDb());
+    m_previousGain = m_gain;
+    m_previousDb = m_db;
+}
+
+void CSeBusMixer::Activate()
+{
+    m_state = Active;
+}
+
+void CSeBusMixer::MixVoice(SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next)
+{
+    if (voice.validFrames == 0)
+        return;
+    m_buffer.state = SE_DataReady;
+    Activate();
+    FillToMax(voice);
+    MixVoiceIntoBus(voice, previous, next, m_buffer, LEngine::GetPanningRule());
+    m_buffer.validFrames = m_frames;
+}
+
+void CSeBusMixer::ComputeVolumes()
+{
+    if (m_pNode && m_pNode->IsAuxBus())
+        m_speakerVolumes = m_pNode->SpeakerVolumes();
+    const SeReal32 volumes[6] = {m_speakerVolumes.frontLeft, m_speakerVolumes.frontRight, m_speakerVolumes.center,
+                                 m_speakerVolumes.backLeft,  m_speakerVolumes.backRight,  m_speakerVolumes.lowFrequency};
+    for (SeUInt32 k = 0; k < 6; ++k)
+    {
+        m_next.volumes[k] = volumes[k] * m_gain;
+        m_previous.volumes[k] = volumes[k] * m_previousGain;
+    }
+    m_previousGain = m_gain;
+    m_previousDb = m_db;
+}
+
+void CSeBusMixer::MixInto(CSeBusMixer& destination)
+{
+    ComputeVolumes();
+    if (m_buffer.validFrames == 0)
+        return;
+    destination.m_buffer.state = SE_DataReady;
+    destination.Activate();
+    FillToMax(m_buffer);
+    MixBusIntoParent(m_buffer, m_previous, m_next, destination.m_buffer);
+    destination.m_buffer.validFrames = destination.m_frames;
+}
+
+void CSeBusMixer::FinalMix(SeSampleBuffer& finalMix)
+{
+    if (!IsActive())
+        return;
+    SeSpeakerVector next, previous;
+    for (SeUInt32 k = 0; k < 8; ++k)
+    {
+        next.volumes[k] = m_gain;
+        previous.volumes[k] = m_previousGain;
+    }
+    MixMasterIntoFinal(m_buffer, previous, next, finalMix);
+    m_previousGain = m_gain;
+    m_previousDb = m_db;
+}
+
+void CSeBusMixer::Reset()
+{
+    const bool arrived = m_buffer.state != SE_NoMoreData;
+    m_state = arrived ? Active : (m_master ? MasterIdle : Idle);
+    m_buffer.state = SE_NoMoreData;
+    m_buffer.validFrames = 0;
+    if (m_buffer.data)
+        std::memset(m_buffer.data, 0, m_bufferBytes);
+}
+} // namespace SE

@@ -1,0 +1,28 @@
+#pragma once
+// What a bus mixer asks of the hierarchy's bus node it mixes for: a counted reference and the
+// activity that keeps the node's counts while the mixer lives, its volume and, for an auxiliary
+// bus, its speaker volumes. The lower engine sees bus nodes only through it. Audio thread under
+// the global lock.
+#include "Base/SeSpeakerVolumes.h"
+#include "Base/SeTypes.h"
+
+namespace SE
+{
+class ISeBusNode
+{
+public:
+    virtual void AddBusRef() = 0;
+    virtual void ReleaseBusRef() = 0;
+    // False when the node refuses.
+    virtual bool AddMixActivity() = 0;
+    virtual void RemoveMixActivity() = 0;
+    virtual bool IsAuxBus() const = 0;
+    // The bus-volume property in dB.
+    virtual SeReal32 BusVolumeDb() const = 0;
+    // An auxiliary bus's six speaker volumes.
+    virtual SeSpeakerVolumes SpeakerVolumes() const = 0;
+
+protected:
+    ~ISeBusNode() = default;
+};
+} // namespace SE
