@@ -2,7 +2,6 @@
 
 #include "LowerEngine/Sources/ISeSourceOwner.h"
 #include "LowerEngine/LEngine.h"
-#include "LowerEngine/Sources/SeSourceHeader.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
 
 #include <cstring>
@@ -16,32 +15,21 @@ constexpr SeUInt32 FramesPerBlock = SE_ADPCM_FRAMES_PER_BLOCK;
 
 SERESULT CSeMemoryADPCMSource::Prepare()
 {
-    const SeUInt8* media = nullptr;
-    SeUInt32 size = 0;
-    m_owner.GetMedia(media, size);
-    if (!media)
-        return SE_Fail;
     SeSourceHeader header;
-    const SERESULT read = ReadSourceHeader(media, size, SE_FORMAT_TAG_IMA_ADPCM, &m_markers, header);
-    if (read != SE_Success)
-        return read == SE_InsufficientMemory ? read : SE_InvalidFile;
-    const SeAudioFormat format = DecodedFormat(header.format);
-    m_owner.SetMediaFormat(format);
-    m_sampleRate = format.sampleRate;
-    m_channelMask = format.ChannelMask();
+    const SERESULT opened = OpenMedia(SE_FORMAT_TAG_IMA_ADPCM, header, m_pData);
+    if (opened != SE_Success)
+        return opened;
+    UseFormat(DecodedFormat(header.format));
     m_channels = header.format.channels;
     m_blockSize = header.format.blockAlign;
-    m_pData = media + header.dataOffset;
-    m_dataSize = header.dataSize;
-    m_dataOffset = header.dataOffset;
     // A partial block at the end holds no whole frames to decode.
-    const SeUInt64 total = static_cast<SeUInt64>(header.dataSize / m_blockSize) * FramesPerBlock;
+    const SeUInt64 total = static_cast<SeUInt64>(m_dataSize / m_blockSize) * FramesPerBlock;
     m_totalFrames = total > 0xFFFFFFFFu ? 0xFFFFFFC0u : static_cast<SeUInt32>(total);
     // Loops jump from block to block, as the streamed form reads them.
-    m_loopStart = header.loopStart - header.loopStart % FramesPerBlock;
+    m_loopStart -= m_loopStart % FramesPerBlock;
     // A loop shorter than its first block ends before it starts: refused below unless played once.
-    m_loopEnd = header.loopEnd == 0 ? 0 : ((header.loopEnd + 1) / FramesPerBlock) * FramesPerBlock - 1;
-    if (!SettleLoop() || !EndsWithData(size))
+    m_loopEnd = m_loopEnd == 0 ? 0 : ((m_loopEnd + 1) / FramesPerBlock) * FramesPerBlock - 1;
+    if (!SettleMedia())
         return SE_Fail;
     m_position = 0;
     m_stashBlock = 0xFFFFFFFFu;

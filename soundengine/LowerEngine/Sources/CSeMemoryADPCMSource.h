@@ -31,7 +31,6 @@ private:
     const SeUInt8* m_pData = nullptr;
     SeUInt32 m_blockSize = 0;
     SeUInt32 m_channels = 0;
-    SeUInt32 m_channelMask = 0;
     SeInt16* m_pOutput = nullptr;
     SeUInt32 m_stashBlock = 0xFFFFFFFFu;
     SeInt16 m_stash[SE_ADPCM_FRAMES_PER_BLOCK * 6] = {};

@@ -17,6 +17,5 @@ public:
 private:
     const SeUInt8* m_pData = nullptr;
     SeUInt32 m_blockAlign = 0;
-    SeUInt32 m_channelMask = 0;
 };
 } // namespace SE

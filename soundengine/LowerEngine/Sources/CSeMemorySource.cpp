@@ -118,17 +118,37 @@ SERESULT CSeMemorySource::SkipFramesImpl(SeUInt32& frames)
     return result;
 }
 
-bool CSeMemorySource::SettleLoop()
+SERESULT CSeMemorySource::OpenMedia(SeUInt16 formatTag, SeSourceHeader& header, const SeUInt8*& data)
+{
+    const SeUInt8* media = nullptr;
+    m_owner.GetMedia(media, m_mediaSize);
+    if (!media)
+        return SE_Fail;
+    const SERESULT read = ReadSourceHeader(media, m_mediaSize, formatTag, &m_markers, header);
+    if (read != SE_Success)
+        return read == SE_InsufficientMemory ? read : SE_InvalidFile;
+    data = media + header.dataOffset;
+    m_dataSize = header.dataSize;
+    m_dataOffset = header.dataOffset;
+    m_loopStart = header.loopStart;
+    m_loopEnd = header.loopEnd;
+    return SE_Success;
+}
+
+void CSeMemorySource::UseFormat(const SeAudioFormat& format)
+{
+    m_owner.SetMediaFormat(format);
+    m_sampleRate = format.sampleRate;
+    m_channelMask = format.ChannelMask();
+}
+
+bool CSeMemorySource::SettleMedia()
 {
     if (m_loopEnd == 0 || OnLastPass())
         m_loopEnd = m_totalFrames - 1;
-    return m_totalFrames > 0 && m_loopStart <= m_loopEnd && m_loopEnd < m_totalFrames;
-}
-
-bool CSeMemorySource::EndsWithData(SeUInt32 mediaSize) const
-{
     const SeUInt64 end = static_cast<SeUInt64>(m_dataOffset) + m_dataSize;
-    return mediaSize == end || (m_dataSize % 2 == 1 && mediaSize == end + 1);
+    const bool endsWithData = m_mediaSize == end || (m_dataSize % 2 == 1 && m_mediaSize == end + 1);
+    return m_totalFrames > 0 && m_loopStart <= m_loopEnd && m_loopEnd < m_totalFrames && endsWithData;
 }
 
 SERESULT CSeMemorySource::EndLooping()

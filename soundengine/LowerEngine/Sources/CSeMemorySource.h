@@ -4,6 +4,7 @@
 // the loop, time skipped while virtual, and the hand-out of one block.
 #include "LowerEngine/Media/SeMediaMarkers.h"
 #include "LowerEngine/Sources/CSeVoiceSource.h"
+#include "LowerEngine/Sources/SeSourceHeader.h"
 
 namespace SE
 {
@@ -38,10 +39,16 @@ protected:
     bool OnLastPass() const { return m_remainingLoops == 1; }
     // One past the last frame this pass plays: the total on the last pass, else the loop end + 1.
     SeUInt32 PassEnd() const { return OnLastPass() ? m_totalFrames : m_loopEnd + 1; }
-    // Loop end 0, or a source played once, loops the whole data; then the loop must lie in it.
-    bool SettleLoop();
-    // The media ends with its data (and the pad byte RIFF puts after data of odd size).
-    bool EndsWithData(SeUInt32 mediaSize) const;
+    // Reads the instance's media header: 2 without media, 7 (52 when the markers find no memory)
+    // for one this source cannot play. Keeps the data's place and size and the file's loop points;
+    // data points at the first data byte.
+    SERESULT OpenMedia(SeUInt16 formatTag, SeSourceHeader& header, const SeUInt8*& data);
+    // The instance's format; the source keeps its rate and channels.
+    void UseFormat(const SeAudioFormat& format);
+    // With the total known: loop end 0, or a source played once, loops the whole data; then the
+    // loop must lie in it and the media end with its data (and the pad byte RIFF puts after data
+    // of odd size). False when not.
+    bool SettleMedia();
 
     SeUInt32 m_totalFrames = 0;
     SeUInt32 m_position = 0;
@@ -50,6 +57,8 @@ protected:
     SeUInt32 m_loopStart = 0;
     SeUInt32 m_loopEnd = 0;   // inclusive
     SeUInt32 m_sampleRate = 0;
+    SeUInt32 m_channelMask = 0;
+    SeUInt32 m_mediaSize = 0;
     CSeMarkerTable m_markers;
     SeUInt16 m_remainingLoops;  // 0 forever, 1 the last pass
 };

@@ -2,7 +2,6 @@
 
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Sources/ISeSourceOwner.h"
-#include "LowerEngine/Sources/SeSourceHeader.h"
 #include "LowerEngine/Vorbis/SeVorbisSetupCache.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
 
@@ -16,28 +15,15 @@ CSeMemoryVorbisSource::~CSeMemoryVorbisSource()
 
 SERESULT CSeMemoryVorbisSource::Prepare()
 {
-    const SeUInt8* media = nullptr;
-    SeUInt32 size = 0;
-    m_owner.GetMedia(media, size);
-    if (!media)
-        return SE_Fail;
     SeSourceHeader header;
-    const SERESULT read = ReadSourceHeader(media, size, SE_FORMAT_TAG_VORBIS, &m_markers, header);
-    if (read != SE_Success)
-        return read == SE_InsufficientMemory ? read : SE_InvalidFile;
+    const SERESULT opened = OpenMedia(SE_FORMAT_TAG_VORBIS, header, m_pData);
+    if (opened != SE_Success)
+        return opened;
     m_info = ReadVorbisMediaInfo(header.formatChunk);
-    const SeAudioFormat format = DecodedFormat(header.format);
-    m_owner.SetMediaFormat(format);
-    m_sampleRate = format.sampleRate;
-    m_channelMask = format.ChannelMask();
+    UseFormat(DecodedFormat(header.format));
     m_channels = header.format.channels;
-    m_pData = media + header.dataOffset;
-    m_dataSize = header.dataSize;
-    m_dataOffset = header.dataOffset;
     m_totalFrames = m_info.totalFrames;
-    m_loopStart = header.loopStart;
-    m_loopEnd = header.loopEnd;
-    if (!SettleLoop() || !EndsWithData(size))
+    if (!SettleMedia())
         return SE_Fail;
     SeUInt32 setupSize = 0;
     if (CheckVorbisLayout(m_info, m_pData, m_dataSize, setupSize) != SE_Success)

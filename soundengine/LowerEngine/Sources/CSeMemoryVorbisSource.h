@@ -44,7 +44,6 @@ private:
     const SeUInt8* m_pData = nullptr;
     SeUInt32 m_packetOffset = 0;  // the next packet, from the data start
     SeUInt32 m_channels = 0;
-    SeUInt32 m_channelMask = 0;
     const SeVorbisSetup* m_pSetup = nullptr;
     SeVorbisDecoder m_decoder;
     bool m_decoderReady = false;

@@ -15,16 +15,6 @@ using namespace SE;
 
 namespace {
 
-Tools::WavDescription PcmMedia(uint32_t frames, unsigned channels = 1, uint32_t mask = 4, uint32_t rate = 48000)
-{
-    Tools::WavDescription d;
-    d.channels = static_cast<uint16_t>(channels);
-    d.channelMask = mask;
-    d.sampleRate = rate;
-    d.data = Bytes(CountingFrames(frames, channels));
-    return d;
-}
-
 Tools::WavDescription AdpcmMedia(const std::vector<int16_t>& samples, unsigned channels, uint32_t mask)
 {
     Tools::WavDescription d;
@@ -98,7 +88,7 @@ TEST(LoopPosition, SeeksFoldIntoTheLoopAndCountThePassesLeft)
 
 TEST_F(MemorySource, PcmHandsOutTheMediaInPlaceAndEndsWithItsLastFrame)
 {
-    owner.media = Tools::WriteWav(PcmMedia(3000));
+    owner.media = Tools::WriteWav(CountingPcm(3000));
     CSeMemoryPCMSource source(owner);
     ASSERT_EQ(source.StartIfNotReady(), SE_Success);
     EXPECT_TRUE(source.IsReady());
@@ -125,7 +115,7 @@ TEST_F(MemorySource, PcmHandsOutTheMediaInPlaceAndEndsWithItsLastFrame)
 
 TEST_F(MemorySource, LoopedPcmPlaysItsLoopAgainForEachPassWithoutASeam)
 {
-    auto media = PcmMedia(1000, 2, 3);
+    auto media = CountingPcm(1000, 2, 3);
     media.hasLoop = true;
     media.loopStart = 200;
     media.loopEnd = 699;
@@ -150,7 +140,7 @@ TEST_F(MemorySource, LoopedPcmPlaysItsLoopAgainForEachPassWithoutASeam)
 
 TEST_F(MemorySource, AnInfiniteLoopNeverEndsAndStopLoopingFinishesThePassInProgress)
 {
-    auto media = PcmMedia(400);
+    auto media = CountingPcm(400);
     media.hasLoop = true;
     media.loopStart = 100;
     media.loopEnd = 299;
@@ -181,7 +171,7 @@ TEST_F(MemorySource, AnInfiniteLoopNeverEndsAndStopLoopingFinishesThePassInProgr
 
 TEST_F(MemorySource, SeeksLandOnTheirSourceFrame)
 {
-    auto media = PcmMedia(24000, 1, 4, 24000);
+    auto media = CountingPcm(24000, 1, 4, 24000);
     media.hasLoop = true;
     media.loopStart = 1000;
     media.loopEnd = 10999;
@@ -231,7 +221,7 @@ TEST_F(MemorySource, SeeksLandOnTheirSourceFrame)
 
 TEST_F(MemorySource, SkippingKeepsTimeAcrossTheLoopAndTheEnd)
 {
-    auto media = PcmMedia(1000);
+    auto media = CountingPcm(1000);
     media.hasLoop = true;
     media.loopStart = 100;
     media.loopEnd = 599;
@@ -260,7 +250,7 @@ TEST_F(MemorySource, SkippingKeepsTimeAcrossTheLoopAndTheEnd)
 
 TEST_F(MemorySource, BlocksCarryTheirMarkersAndPositionWhenTheInstanceWantsThem)
 {
-    auto media = PcmMedia(3000);
+    auto media = CountingPcm(3000);
     media.markers = {{10, 0, "start"}, {11, 1023, "edge"}, {12, 1024, ""}, {13, 2999, "last"}};
     owner.media = Tools::WriteWav(media);
     owner.markers = true;
@@ -316,19 +306,19 @@ TEST_F(MemorySource, MediaTheVoiceCannotPlayIsRefused)
         {"bytes after the data", SE_Fail, [](TestSourceOwner& o) { o.media.push_back(0); o.media.push_back(0); }},
         {"32-bit integer samples have no kernel", SE_InvalidFile,
          [](TestSourceOwner& o) {
-             auto d = PcmMedia(100);
+             auto d = CountingPcm(100);
              d.bitsPerSample = 32;
              d.data.resize(400);
              o.media = Tools::WriteWav(d);
              // The writer marks 32-bit as float; the media format reads integer.
          }},
         {"seven channels", SE_InvalidFile,
-         [](TestSourceOwner& o) { o.media = Tools::WriteWav(PcmMedia(100, 7, 0x7F)); }},
+         [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 7, 0x7F)); }},
         {"a speaker above the back right", SE_InvalidFile,
-         [](TestSourceOwner& o) { o.media = Tools::WriteWav(PcmMedia(100, 2, 0x41)); }},
+         [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 2, 0x41)); }},
         {"loop end past the data", SE_Fail,
          [](TestSourceOwner& o) {
-             auto d = PcmMedia(100);
+             auto d = CountingPcm(100);
              d.hasLoop = true;
              d.loopStart = 10;
              d.loopEnd = 100;
@@ -337,7 +327,7 @@ TEST_F(MemorySource, MediaTheVoiceCannotPlayIsRefused)
          }},
         {"loop start after its end", SE_Fail,
          [](TestSourceOwner& o) {
-             auto d = PcmMedia(100);
+             auto d = CountingPcm(100);
              d.hasLoop = true;
              d.loopStart = 60;
              d.loopEnd = 50;
@@ -349,7 +339,7 @@ TEST_F(MemorySource, MediaTheVoiceCannotPlayIsRefused)
     };
     for (const Case& c : cases) {
         TestSourceOwner o;
-        o.media = Tools::WriteWav(PcmMedia(100));
+        o.media = Tools::WriteWav(CountingPcm(100));
         c.change(o);
         CSeMemoryPCMSource source(o);
         EXPECT_EQ(source.StartIfNotReady(), c.result) << c.what;
@@ -440,7 +430,7 @@ TEST_F(MemorySource, AdpcmRefusesWhatPcmRefusesAndBlocksOfAnotherSize)
         {"block size not 36 per channel", SE_InvalidFile, [](std::vector<uint8_t>& m) { m[20 + 12] = 40; }},
         {"no channels", SE_InvalidFile, [](std::vector<uint8_t>& m) { m[20 + 2] = 0; }},
         {"bytes after the data", SE_Fail, [](std::vector<uint8_t>& m) { m.push_back(0); m.push_back(0); }},
-        {"PCM media", SE_InvalidFile, [](std::vector<uint8_t>& m) { m = Tools::WriteWav(PcmMedia(64)); }},
+        {"PCM media", SE_InvalidFile, [](std::vector<uint8_t>& m) { m = Tools::WriteWav(CountingPcm(64)); }},
     };
     for (const Case& c : cases) {
         TestSourceOwner o;

@@ -72,6 +72,17 @@ inline std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples)
     return bytes;
 }
 
+// 16-bit PCM media of counting frames.
+inline SE::Tools::WavDescription CountingPcm(uint32_t frames, unsigned channels = 1, uint32_t mask = 4, uint32_t rate = 48000)
+{
+    SE::Tools::WavDescription d;
+    d.channels = static_cast<uint16_t>(channels);
+    d.channelMask = mask;
+    d.sampleRate = rate;
+    d.data = Bytes(CountingFrames(frames, channels));
+    return d;
+}
+
 // The frames the source hands out, block by block, wanting `wanted` frames a pass, until it
 // answers anything but 45 (or after `maxPasses`); the statuses in `statuses`.
 template <typename Source>

@@ -16,16 +16,6 @@ using namespace SE;
 
 namespace {
 
-Tools::WavDescription CountingMedia(uint32_t frames, unsigned channels, uint32_t mask, uint32_t rate)
-{
-    Tools::WavDescription d;
-    d.channels = static_cast<uint16_t>(channels);
-    d.channelMask = mask;
-    d.sampleRate = rate;
-    d.data = Bytes(CountingFrames(frames, channels));
-    return d;
-}
-
 // One pass of the pull the voice makes: the stage answers, the source fills what it asks for.
 struct Pass {
     SERESULT status = SE_DataNeeded;
@@ -84,7 +74,7 @@ protected:
 
 TEST_F(PitchStage, AtUnityItConvertsTheSamplesUnchanged)
 {
-    owner.media = Tools::WriteWav(CountingMedia(3000, 1, 4, 48000));
+    owner.media = Tools::WriteWav(CountingPcm(3000, 1, 4, 48000));
     CSeMemoryPCMSource source(owner);
     ASSERT_EQ(source.Prepare(), SE_Success);
     CSePitchStage stage;
@@ -118,7 +108,7 @@ TEST_F(PitchStage, PitchAndSourceRateSetTheStep)
     };
     for (const Case& c : cases) {
         TestSourceOwner o;
-        o.media = Tools::WriteWav(CountingMedia(20000, 1, 4, c.rate));
+        o.media = Tools::WriteWav(CountingPcm(20000, 1, 4, c.rate));
         o.pitch = c.cents;
         CSeMemoryPCMSource source(o);
         ASSERT_EQ(source.Prepare(), SE_Success) << c.what;
@@ -141,7 +131,7 @@ TEST_F(PitchStage, APitchChangeRampsTheStepOverOneFrameAtTheVoiceRate)
 {
     for (const uint32_t voiceRate : {48000u, 24000u}) {
         TestSourceOwner o;
-        o.media = Tools::WriteWav(CountingMedia(20000, 1, 4, voiceRate));
+        o.media = Tools::WriteWav(CountingPcm(20000, 1, 4, voiceRate));
         CSeMemoryPCMSource source(o);
         ASSERT_EQ(source.Prepare(), SE_Success);
         CSePitchStage stage;
@@ -166,7 +156,7 @@ TEST_F(PitchStage, APitchChangeRampsTheStepOverOneFrameAtTheVoiceRate)
 
 TEST_F(PitchStage, TheStartOffsetIsSilenceBeforeTheFirstFrame)
 {
-    owner.media = Tools::WriteWav(CountingMedia(3000, 1, 4, 48000));
+    owner.media = Tools::WriteWav(CountingPcm(3000, 1, 4, 48000));
     // Due 952 frames into this pass: the offset left after the pass's reduction is -72.
     owner.startOffset = -72;
     CSeMemoryPCMSource source(owner);
@@ -232,7 +222,7 @@ TEST_F(PitchStage, FramesASeekDropsNeverSound)
 
 TEST_F(PitchStage, A51SourceComesOutInPipelinePlanesWithTheLowFrequencyLast)
 {
-    owner.media = Tools::WriteWav(CountingMedia(2000, 6, 0x3F, 48000));
+    owner.media = Tools::WriteWav(CountingPcm(2000, 6, 0x3F, 48000));
     CSeMemoryPCMSource source(owner);
     ASSERT_EQ(source.Prepare(), SE_Success);
     CSePitchStage stage;
@@ -254,7 +244,7 @@ TEST_F(PitchStage, A51SourceComesOutInPipelinePlanesWithTheLowFrequencyLast)
 
 TEST_F(PitchStage, MarkersAndPositionsFollowTheFramesThatSound)
 {
-    auto media = CountingMedia(3000, 1, 4, 48000);
+    auto media = CountingPcm(3000, 1, 4, 48000);
     media.markers = {{1, 100, "a"}, {2, 1500, "b"}};
     owner.media = Tools::WriteWav(media);
     owner.markers = owner.positions = true;
@@ -278,7 +268,7 @@ TEST_F(PitchStage, MarkersAndPositionsFollowTheFramesThatSound)
 
 TEST_F(PitchStage, SkippingWhileVirtualTakesTheFramesThePitchWouldHave)
 {
-    owner.media = Tools::WriteWav(CountingMedia(8000, 1, 4, 48000));
+    owner.media = Tools::WriteWav(CountingPcm(8000, 1, 4, 48000));
     owner.pitch = 1200;
     CSeMemoryPCMSource source(owner);
     ASSERT_EQ(source.Prepare(), SE_Success);
