@@ -12,7 +12,7 @@ struct CSeEvent::Waiter
 };
 
 CSeEvent::CSeEvent(bool manualReset, bool initiallySignalled)
-    : m_signalled(initiallySignalled), m_manualReset(manualReset)
+    : m_signalled(initiallySignalled), m_state(initiallySignalled), m_manualReset(manualReset)
 {
 }
 
@@ -20,8 +20,13 @@ CSeEvent::~CSeEvent() = default;
 
 void CSeEvent::Set()
 {
+    // What the caller wrote before is visible to whoever saw the event signalled and reset it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_state.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> guard(m_mutex);
     m_signalled = true;
+    m_state.store(true, std::memory_order_release);
     if (m_manualReset)
         m_cond.notify_all();
     else
@@ -36,8 +41,13 @@ void CSeEvent::Set()
 
 void CSeEvent::Reset()
 {
+    if (!m_state.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> guard(m_mutex);
     m_signalled = false;
+    m_state.store(false, std::memory_order_relaxed);
+    // A Set that finds the event signalled after this point happened before this Reset.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 bool CSeEvent::IsSignalled()
@@ -51,7 +61,10 @@ bool CSeEvent::TryConsumeLocked()
     if (!m_signalled)
         return false;
     if (!m_manualReset)
+    {
         m_signalled = false;
+        m_state.store(false, std::memory_order_release);
+    }
     return true;
 }
 
@@ -81,7 +94,10 @@ bool CSeEvent::Wait(uint32_t timeoutMs)
     else if (!m_cond.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return m_signalled; }))
         return false;
     if (!m_manualReset)
+    {
         m_signalled = false;
+        m_state.store(false, std::memory_order_release);
+    }
     return true;
 }
 

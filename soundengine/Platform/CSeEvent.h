@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -50,6 +51,9 @@ private:
     std::condition_variable m_cond;
     WaiterLink* m_waiters = nullptr;
     bool m_signalled;
+    // m_signalled as last written: a Set of a signalled event, or a Reset of an unsignalled one,
+    // changes nothing and skips the mutex (nobody sleeps on a signalled event).
+    std::atomic<bool> m_state;
     const bool m_manualReset;
 };
 } // namespace SE

@@ -2,6 +2,7 @@
 
 #include "Memory/SeNew.h"
 #include "Platform/SeClock.h"
+#include "Streaming/CSeAutoStmBase.h"
 #include "Streaming/CSeStdStmBase.h"
 #include "Streaming/CSeStmTask.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -138,6 +139,94 @@ CSeStdStmBase* CSeDeviceBase::CreateStd(SeFileDesc* fileDesc)
     return stream;
 }
 
+CSeAutoStmBase* CSeDeviceBase::CreateAuto(SeFileDesc* fileDesc, SeFileID fileIdForCache,
+                                          const SeAutoStmHeuristics& heuristics,
+                                          const SeAutoStmBufSettings* bufferSettings)
+{
+    const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
+    CSeAutoStmBase* stream = NewAuto(pool, fileDesc);
+    if (!stream)
+    {
+        CSeStreamMgr::KillLowestPriorityTask(this, heuristics.priority);
+        stream = NewAuto(pool, fileDesc);
+        if (!stream)
+            return nullptr;
+    }
+    if (stream->Init(fileIdForCache, heuristics, bufferSettings, m_uGranularity) != SE_Success)
+    {
+        stream->DetachFileDesc();
+        SeDelete<CSeStmTask>(pool, stream);
+        return nullptr;
+    }
+    AddTask(stream);
+    return stream;
+}
+
+SeBufferRecord* CSeDeviceBase::GetAutoBuffer(const SeAutoBufferRequest& request, SeHookTransfer& transfer,
+                                             bool& transferNeeded)
+{
+    transferNeeded = false;
+    SeBufferRecord* record = GetBufferRecord();
+    if (!record)
+        return nullptr;
+    uint32_t offset = 0;
+    if (SeIOView* view = m_ioMemMgr.FindCachedView(request.fileId, request.position, request.minSize, request.size,
+                                                   request.blockSize, offset))
+    {
+        record->pView = view;
+        record->uDataOffset = offset;
+        return record;
+    }
+    SeIOView* view = m_ioMemMgr.TakeFreeView(request.fileId, request.position, request.size);
+    if (!view)
+    {
+        ReleaseBufferRecord(record);
+        m_bMemoryIdle = true;
+        if (m_cRunningAutoStms)
+            m_hAutoSem.Reset();
+        return nullptr;
+    }
+    record->pView = view;
+    transfer.uFilePosition = request.position + request.fileOffset;
+    transfer.uBufferSize = m_uGranularity;
+    transfer.uRequestedSize = request.size;
+    transfer.pBuffer = view->pBuffer;
+    view->pTransfer = &transfer;
+    transferNeeded = true;
+    return record;
+}
+
+void CSeDeviceBase::ReleaseAutoBuffer(SeBufferRecord* record)
+{
+    m_ioMemMgr.ReleaseView(record->pView);
+    ReleaseBufferRecord(record);
+    RecoverFromMemoryIdle();
+}
+
+void CSeDeviceBase::EndViewTransfer(SeIOView* view, SERESULT result)
+{
+    view->pTransfer = nullptr;
+    if (result != SE_Success)
+        m_ioMemMgr.Uncache(view);
+}
+
+void CSeDeviceBase::RecoverFromMemoryIdle()
+{
+    if (!m_bMemoryIdle)
+        return;
+    m_bMemoryIdle = false;
+    if (m_cRunningAutoStms)
+        m_hAutoSem.Set();
+}
+
+void CSeDeviceBase::WakeForAutoStreams()
+{
+    CSeAutoLock<CSeLock> guard(m_lockDevice);
+    m_bMemoryIdle = false;
+    if (m_cRunningAutoStms)
+        m_hAutoSem.Set();
+}
+
 void CSeDeviceBase::AddTask(CSeStmTask* task)
 {
     CSeAutoLock<CSeLock> guard(m_lockTasksList);
@@ -193,10 +282,12 @@ void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
         lowest->Kill();
 }
 
-CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline)
+CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only)
 {
+    if (only && m_cTransfersInProgress >= m_uMaxConcurrentIO)
+        return nullptr;
     CSeStmTask* task = ChooseTask(outDeadline);
-    if (!task)
+    if (!task || (only && task != only))
         return nullptr;
     IncrementIOCount();
     if (!task->EnsureFileIsOpen())

@@ -9,8 +9,20 @@
 
 namespace SE::StreamMgr
 {
+class CSeAutoStmBase;
 class CSeStdStmBase;
 class CSeStmTask;
+
+// What an automatic stream asks of the device's I/O memory for its next data.
+struct SeAutoBufferRequest
+{
+    SeFileID fileId;          // SE_INVALID_FILE_ID: the data is not shared
+    uint64_t position;        // in the file
+    uint32_t minSize;         // the least a cached view may offer
+    uint32_t blockSize;
+    uint32_t size;            // the bytes wanted
+    uint64_t fileOffset;      // start block x block size: where the file begins in its container
+};
 
 // A streaming device: its I/O thread, its I/O memory and its streams, which it schedules as tasks
 // by deadline and priority.
@@ -31,7 +43,15 @@ public:
     // priority) and join the task list; null on failure (the descriptor then still belongs to the
     // caller).
     CSeStdStmBase* CreateStd(SeFileDesc* fileDesc);
+    // Made like a standard stream, killing below the heuristics' priority to make room.
+    CSeAutoStmBase* CreateAuto(SeFileDesc* fileDesc, SeFileID fileIdForCache, const SeAutoStmHeuristics& heuristics,
+                               const SeAutoStmBufSettings* bufferSettings);
     virtual bool IsBlocking() const = 0;
+
+    // A client about to wait for the task: when the scheduler chooses that very task now, its
+    // next transfer runs on the calling thread instead of being handed to the I/O thread and back.
+    // True when a transfer (or an attempt) was made; false when the task must wait.
+    virtual bool ServeOnCaller(CSeStmTask* /*task*/) { return false; }
 
     // Frees the streams waiting to be freed and, when asked, kills the active stream of lowest
     // priority below the given one.
@@ -51,6 +71,19 @@ public:
     SeBufferRecord* GetBufferRecord();
     void ReleaseBufferRecord(SeBufferRecord* record);
 
+    // Under the device lock: a view holding the request's data already (transferNeeded false),
+    // else a free view with the transfer that fills it (its view remembers the transfer). Null
+    // when no view is free: automatic streams are then not served until memory comes back.
+    SeBufferRecord* GetAutoBuffer(const SeAutoBufferRequest& request, SeHookTransfer& transfer, bool& transferNeeded);
+    // Under the device lock: the record and its view go back; waiting automatic streams are served
+    // again.
+    void ReleaseAutoBuffer(SeBufferRecord* record);
+    // Under the device lock: a transfer into the view has returned.
+    void EndViewTransfer(SeIOView* view, SERESULT result);
+    // An automatic stream starts: it is served again even when memory ran out before.
+    void WakeForAutoStreams();
+    bool IsMemoryIdle() const { return m_bMemoryIdle; }
+
 protected:
     ~CSeDeviceBase() override;
 
@@ -59,14 +92,16 @@ protected:
 
     // A standard stream of the device's kind, not yet initialised; null when memory runs out.
     virtual CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) = 0;
+    virtual CSeAutoStmBase* NewAuto(SeMemPoolId pool, SeFileDesc* fileDesc) = 0;
 
     // Builds the free list of buffer records; false when memory runs out.
     bool AllocateBufferRecords(uint32_t count);
     void AddTask(CSeStmTask* task);
     // Under the task-list lock: the task to serve now, with its deadline, counted as a transfer in
     // progress and with its file open; null when none needs a transfer or its file cannot be
-    // opened (the task is then told of the failure).
-    CSeStmTask* ChooseTaskToTransfer(float& outDeadline);
+    // opened (the task is then told of the failure). With only, null too when the scheduler's
+    // choice is another task or no transfer slot is free.
+    CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr);
     void DestroyTask(CSeStmTask* task);
 
     std::atomic<int64_t> m_iTime{0};
@@ -81,6 +116,8 @@ protected:
     SeBufferRecord* m_pRecordBlock = nullptr;
 
 private:
+    // Under the device lock: memory came back.
+    void RecoverFromMemoryIdle();
     // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
     // waiting to be freed are freed on the way.
     CSeStmTask* ChooseTask(float& outDeadline);

@@ -1,6 +1,7 @@
 #include "Streaming/CSeDeviceBlocking.h"
 
 #include "Memory/SeNew.h"
+#include "Streaming/CSeAutoStmBlocking.h"
 #include "Streaming/CSeStdStmBlocking.h"
 #include "Streaming/CSeStreamMgr.h"
 
@@ -22,7 +23,23 @@ CSeStdStmBase* CSeDeviceBlocking::NewStd(SeMemPoolId pool, SeFileDesc* fileDesc)
     return SeNew<CSeStdStmBlocking>(pool, this, fileDesc);
 }
 
+CSeAutoStmBase* CSeDeviceBlocking::NewAuto(SeMemPoolId pool, SeFileDesc* fileDesc)
+{
+    return SeNew<CSeAutoStmBlocking>(pool, this, fileDesc);
+}
+
 void CSeDeviceBlocking::PerformNextTransfer()
+{
+    TransferNext(m_transfer, nullptr);
+}
+
+bool CSeDeviceBlocking::ServeOnCaller(CSeStmTask* task)
+{
+    SeHookTransfer transfer{};
+    return TransferNext(transfer, task);
+}
+
+bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask* only)
 {
     CSeStmTask* task;
     SeBufferRecord* record = nullptr;
@@ -31,14 +48,14 @@ void CSeDeviceBlocking::PerformNextTransfer()
     {
         // The task stays in the list, and cannot be freed, until its transfer is prepared.
         CSeAutoLock<CSeLock> guard(m_lockTasksList);
-        task = ChooseTaskToTransfer(deadline);
+        task = ChooseTaskToTransfer(deadline, only);
         if (!task)
-            return;
-        record = task->PrepareTransfer(m_transfer, transferNeeded);
+            return false;
+        record = task->PrepareTransfer(transfer, transferNeeded);
         if (!record)
         {
             task->Update(nullptr, SE_NoTransferPerformed, false);
-            return;
+            return true;
         }
     }
 
@@ -48,12 +65,18 @@ void CSeDeviceBlocking::PerformNextTransfer()
         const SeHookHeuristics heuristics{deadline, task->GetPriority()};
         SeFileDesc& fileDesc = task->GetFileDesc();
         if (task->IsWriteOp())
-            result = m_pBlockingHook->Write(fileDesc, heuristics, m_transfer.pBuffer, m_transfer);
+            result = m_pBlockingHook->Write(fileDesc, heuristics, transfer.pBuffer, transfer);
         else
-            result = m_pBlockingHook->Read(fileDesc, heuristics, m_transfer.pBuffer, m_transfer);
+            result = m_pBlockingHook->Read(fileDesc, heuristics, transfer.pBuffer, transfer);
         if (result != SE_Success)
             result = SE_Fail;
+        if (record->pView)
+        {
+            CSeAutoLock<CSeLock> guard(m_lockDevice);
+            EndViewTransfer(record->pView, result);
+        }
     }
     task->Update(record, result, transferNeeded);
+    return true;
 }
 } // namespace SE::StreamMgr

@@ -1,6 +1,7 @@
 #include "Streaming/CSeDeviceDeferredLinedUp.h"
 
 #include "Memory/SeNew.h"
+#include "Streaming/CSeAutoStmDeferredLinedUp.h"
 #include "Streaming/CSeStdStmDeferredLinedUp.h"
 #include "Streaming/CSeStreamMgr.h"
 
@@ -42,6 +43,42 @@ CSeStdStmBase* CSeDeviceDeferredLinedUp::NewStd(SeMemPoolId pool, SeFileDesc* fi
     return SeNew<CSeStdStmDeferredLinedUp>(pool, this, fileDesc);
 }
 
+CSeAutoStmBase* CSeDeviceDeferredLinedUp::NewAuto(SeMemPoolId pool, SeFileDesc* fileDesc)
+{
+    return SeNew<CSeAutoStmDeferredLinedUp>(pool, this, fileDesc);
+}
+
+void CSeDeviceDeferredLinedUp::CancelAtHook(SeFileDesc& fileDesc, SeBufferRecord* const& inFlight)
+{
+    for (;;)
+    {
+        SeDeferredTransfer* target = nullptr;
+        {
+            CSeAutoLock<CSeLock> deviceGuard(m_lockDevice);
+            for (SeBufferRecord* r = inFlight; r && !target; r = r->pNext)
+            {
+                // Only a transfer that has not returned and that no other stream waits for.
+                if (r->State() == SeBufferRecord::StateCancelled && !(r->uFlags & SeBufferRecord::CancelAsked)
+                    && r->pTransfer && r->pTransfer->pWaiting == r && !r->pNextWaiting)
+                {
+                    r->uFlags |= SeBufferRecord::CancelAsked;
+                    target = r->pTransfer;
+                }
+            }
+            if (!target)
+                return;
+            bool cancelAll = true;
+            // A synchronous callback may change the list: the walk starts again afterwards.
+            m_pDeferredHook->Cancel(fileDesc, *target, cancelAll);
+            if (!cancelAll)
+                continue;
+            for (SeBufferRecord* r = inFlight; r; r = r->pNext)
+                r->uFlags |= SeBufferRecord::CancelAsked;
+            return;
+        }
+    }
+}
+
 void CSeDeviceDeferredLinedUp::PerformNextTransfer()
 {
     CSeStmTask* task;
@@ -68,7 +105,7 @@ void CSeDeviceDeferredLinedUp::PerformNextTransfer()
             transfer->pCookie = this;
             record = task->PrepareTransfer(*transfer, transferNeeded);
         }
-        if (!record)
+        if (!record || !transferNeeded)
         {
             if (transfer)
             {
@@ -76,7 +113,8 @@ void CSeDeviceDeferredLinedUp::PerformNextTransfer()
                 transfer->pNextFree = m_pFreeTransfers;
                 m_pFreeTransfers = transfer;
             }
-            task->Update(nullptr, SE_NoTransferPerformed, false);
+            // A cached view needs no transfer: its buffer is ready now.
+            task->Update(record, record ? SE_Success : SE_NoTransferPerformed, false);
             return;
         }
         transfer->uFlags |= SeDeferredTransfer::FlagHandedToHook;
@@ -103,7 +141,11 @@ void CSeDeviceDeferredLinedUp::CompleteTransfer(SeDeferredTransfer* transfer, SE
         CSeAutoLock<CSeLock> guard(m_lockDevice);
         waiting = transfer->pWaiting;
         for (SeBufferRecord* record = waiting; record; record = record->pNextWaiting)
+        {
             record->pTransfer = nullptr;
+            if (record->pView)
+                EndViewTransfer(record->pView, result);
+        }
         transfer->uFlags |= SeDeferredTransfer::FlagCompleted;
         transfer->pNextFree = m_pFreeTransfers;
         m_pFreeTransfers = transfer;

@@ -18,9 +18,14 @@ public:
     bool IsBlocking() const override { return false; }
 
     ISeIOHookDeferred* GetDeferredHook() const { return m_pDeferredHook; }
+    // Under the stream's lock: asks the hook to cancel the transfers of the stream's cancelled
+    // records (linked by pNext) that no other stream waits for. The head is read again after each
+    // call: a synchronous callback may take records off the list.
+    void CancelAtHook(SeFileDesc& fileDesc, SeBufferRecord* const& inFlight);
 
 protected:
     CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) override;
+    CSeAutoStmBase* NewAuto(SeMemPoolId pool, SeFileDesc* fileDesc) override;
     void PerformNextTransfer() override;
 
 private:

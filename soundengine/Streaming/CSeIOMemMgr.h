@@ -24,7 +24,26 @@ public:
     bool IsCacheEnabled() const { return m_bUseCache; }
     const SeIOView* GetView(uint32_t index) const { return &m_pViews[index]; }
 
+    // Under the device lock. A view of the file whose data already covers the position, such that
+    // the data from there to its end is at most wanted and at least min(minSize, wanted) bytes, a
+    // multiple of the block size and block-aligned in memory; it gains a reference and outOffset is
+    // the position's offset in it. Null when caching is off or no view fits.
+    SeIOView* FindCachedView(SeFileID fileId, uint64_t position, uint32_t minSize, uint32_t wanted, uint32_t blockSize,
+                             uint32_t& outOffset);
+    // Under the device lock: the oldest free view, given one reference and made to hold size bytes
+    // of the file at the position; null when every view is taken.
+    SeIOView* TakeFreeView(SeFileID fileId, uint64_t position, uint32_t size);
+    // Under the device lock: one reference less; an unused view goes back to the free list, last
+    // when its data may be reused.
+    void ReleaseView(SeIOView* view);
+    // Under the device lock: the view's data is not to be reused (its transfer failed).
+    void Uncache(SeIOView* view);
+
 private:
+    // Keeps the cache index sorted after the view's file or position changed.
+    void Resort(SeIOView* view);
+    uint32_t IndexOf(const SeIOView* view) const { return static_cast<uint32_t>(view - m_pViews); }
+
     struct SeFreeViews
     {
         uint32_t uCount = 0;

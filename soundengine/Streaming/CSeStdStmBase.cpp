@@ -106,6 +106,8 @@ SERESULT CSeStdStmBase::ExecuteOp(bool write, void* buffer, uint32_t size, bool 
     }
 
     m_iIOStartTime = Clock::PerformanceCounter();
+    if (wait)
+        BeginServingOnCaller();
     SetStatus(SE_StmStatusPending);
     if (!wait)
     {
@@ -113,6 +115,14 @@ SERESULT CSeStdStmBase::ExecuteOp(bool write, void* buffer, uint32_t size, bool 
         return SE_Success;
     }
     PrepareClientWait();
+    m_lockStatus.Unlock();
+    // The transfers the scheduler gives this stream run here, without a round trip to the I/O
+    // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
+    while (Status() == SE_StmStatusPending && m_pDevice->ServeOnCaller(this))
+    {
+    }
+    m_lockStatus.Lock();
+    HandOverToIOThread();
     m_lockStatus.Unlock();
     WaitForIOThread();
     m_lockStatus.Lock();

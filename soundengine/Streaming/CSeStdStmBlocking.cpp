@@ -13,10 +13,15 @@ SeBufferRecord* CSeStdStmBlocking::PrepareTransfer(SeHookTransfer& transfer, boo
 {
     transferNeeded = false;
     CSeAutoLock<CSeLock> guard(m_lockStatus);
+    // One transfer at a time, whichever thread runs it.
+    if (m_pCurTransfer)
+        return nullptr;
     SeBufferRecord* record = ScheduleNextTransfer(transfer);
     if (!record)
         return nullptr;
     m_pCurTransfer = record;
+    // Not to be chosen again until this transfer is back.
+    UncountAsReadyForStdIO();
     transferNeeded = true;
     return record;
 }
@@ -46,6 +51,10 @@ void CSeStdStmBlocking::Update(SeBufferRecord* record, SERESULT result, bool)
     {
         m_uCurPosition += m_uTotalSize;
         SetStatus(SE_StmStatusCompleted);
+    }
+    else if (record && Status() == SE_StmStatusPending && RequiresScheduling())
+    {
+        CountAsReadyForStdIO();
     }
     const SeStmStatus status = Status();
     if (status != SE_StmStatusPending && status != SE_StmStatusIdle)

@@ -110,43 +110,13 @@ void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, b
     ReleaseClientWhenIdle();
 }
 
-void CSeStdStmDeferredLinedUp::CancelTransfersAtHook()
-{
-    for (;;)
-    {
-        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
-        SeDeferredTransfer* target = nullptr;
-        for (SeBufferRecord* r = m_pInFlightHead; r && !target; r = r->pNext)
-        {
-            // Only a transfer that has not returned and that no other stream waits for.
-            if (r->State() == SeBufferRecord::StateCancelled && !(r->uFlags & SeBufferRecord::CancelAsked)
-                && r->pTransfer && r->pTransfer->pWaiting == r && !r->pNextWaiting)
-            {
-                r->uFlags |= SeBufferRecord::CancelAsked;
-                target = r->pTransfer;
-            }
-        }
-        if (!target)
-            return;
-        bool cancelAll = true;
-        // A synchronous callback may change the list: the walk starts again afterwards.
-        m_pDeferredDevice->GetDeferredHook()->Cancel(*m_pFileDesc, *target, cancelAll);
-        if (cancelAll)
-        {
-            for (SeBufferRecord* r = m_pInFlightHead; r; r = r->pNext)
-                r->uFlags |= SeBufferRecord::CancelAsked;
-            return;
-        }
-    }
-}
-
 void CSeStdStmDeferredLinedUp::Cancel()
 {
     CSeAutoLock<CSeLock> guard(m_lockStatus);
     SetStatus(SE_StmStatusCancelled);
     for (SeBufferRecord* r = m_pInFlightHead; r; r = r->pNext)
         r->SetState(SeBufferRecord::StateCancelled);
-    CancelTransfersAtHook();
+    m_pDeferredDevice->CancelAtHook(*m_pFileDesc, m_pInFlightHead);
     if (m_uNumInFlight == 0)
     {
         // The hook may have returned every transfer at once: a stream being destroyed can go.

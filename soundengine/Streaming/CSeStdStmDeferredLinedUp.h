@@ -24,8 +24,6 @@ public:
     SeStmStatus GetStatus() override;
 
 private:
-    // Under the status lock: asks the hook to cancel the transfers of the cancelled records.
-    void CancelTransfersAtHook();
     // Under the status lock: a waiting client is released once its buffer is no longer written.
     void ReleaseClientWhenIdle();
 

@@ -16,7 +16,7 @@ CSeStmTask::CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc) : m_pFileDes
 CSeStmTask::~CSeStmTask()
 {
     const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
-    if (ReadyForIO())
+    if (HasFlag(FlagCountedInDevice))
     {
         CSeAutoLock<CSeLock> guard(m_pDevice->DeviceLock());
         if (IsAutoStream())
@@ -69,22 +69,38 @@ bool CSeStmTask::EnsureFileIsOpen()
     return result == SE_Success;
 }
 
-void CSeStmTask::CountAsReadyForStdIO()
+void CSeStmTask::SetNeedsTransfer(bool needs)
 {
-    if (ReadyForIO())
+    if (needs)
+        SetFlag(FlagReadyForIO);
+    else
+        ClearFlag(FlagReadyForIO);
+    const bool count = needs && !m_bClientServes;
+    if (count == HasFlag(FlagCountedInDevice))
         return;
-    SetFlag(FlagReadyForIO);
     CSeAutoLock<CSeLock> guard(m_pDevice->DeviceLock());
-    m_pDevice->StdSemIncr();
+    if (count)
+    {
+        SetFlag(FlagCountedInDevice);
+        IsAutoStream() ? m_pDevice->AutoSemIncr() : m_pDevice->StdSemIncr();
+    }
+    else
+    {
+        ClearFlag(FlagCountedInDevice);
+        IsAutoStream() ? m_pDevice->AutoSemDecr() : m_pDevice->StdSemDecr();
+    }
 }
 
-void CSeStmTask::UncountAsReadyForStdIO()
+void CSeStmTask::BeginServingOnCaller()
 {
-    if (!ReadyForIO())
-        return;
-    ClearFlag(FlagReadyForIO);
-    CSeAutoLock<CSeLock> guard(m_pDevice->DeviceLock());
-    m_pDevice->StdSemDecr();
+    m_bClientServes = true;
+    SetNeedsTransfer(ReadyForIO());
+}
+
+void CSeStmTask::HandOverToIOThread()
+{
+    m_bClientServes = false;
+    SetNeedsTransfer(ReadyForIO());
 }
 
 SERESULT CSeStmTask::SetName(const SeWChar* name)

@@ -23,6 +23,7 @@ public:
     static constexpr uint8_t FlagFileOpen = 16;
     static constexpr uint8_t FlagReadyForIO = 32;        // counted in the device's waiting counts
     static constexpr uint8_t FlagRequiresScheduling = 64;
+    static constexpr uint8_t FlagCountedInDevice = 128;  // in the device's waiting count
 
     // Frees everything the task owns; closes its file when it is open.
     ~CSeStmTask() override;
@@ -65,9 +66,15 @@ protected:
     void SetFlag(uint8_t flag) { m_flags.fetch_or(flag, std::memory_order_relaxed); }
     void ClearFlag(uint8_t flag) { m_flags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed); }
 
-    // Under the status lock: counts the task in, or out of, the device's standard-stream count.
-    void CountAsReadyForStdIO();
-    void UncountAsReadyForStdIO();
+    // Under the status lock: the task needs a transfer now, counted in the device's waiting count
+    // of its kind (which wakes the I/O thread) unless its client serves it itself; or no longer.
+    void SetNeedsTransfer(bool needs);
+    void CountAsReadyForStdIO() { SetNeedsTransfer(true); }
+    void UncountAsReadyForStdIO() { SetNeedsTransfer(false); }
+    // Under the status lock: the client serves the task's transfers itself (the I/O thread is not
+    // woken for them), or stops doing so and leaves what is still due to the I/O thread.
+    void BeginServingOnCaller();
+    void HandOverToIOThread();
 
     SERESULT SetName(const SeWChar* name);
     void FillInfo(SeStreamInfo& info);
@@ -81,6 +88,7 @@ protected:
     SeWChar* m_pszStreamName = nullptr;
     uint32_t m_uLLBlockSize = 0;
     SePriority m_priority = SE_DEFAULT_PRIORITY;
+    bool m_bClientServes = false;
     std::atomic<uint8_t> m_flags{0};
 };
 } // namespace SE::StreamMgr

@@ -4,6 +4,7 @@
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeDeviceBlocking.h"
 #include "Streaming/CSeDeviceDeferredLinedUp.h"
+#include "Streaming/CSeAutoStmBase.h"
 #include "Streaming/CSeStdStmBase.h"
 #include "Streaming/ISeFileLocationResolver.h"
 
@@ -257,12 +258,11 @@ bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, Se
     return true;
 }
 
-SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                                 SeOpenMode openMode, ISeStdStream*& outStream, bool openSynchronously)
+template <class TStream, class TMake>
+SERESULT CSeStreamMgr::CreateStream(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
+                                    SeOpenMode openMode, bool openSynchronously, TStream*& outStream, TMake make)
 {
     outStream = nullptr;
-    if (flags)
-        flags->bIsAutomaticStream = false;
     bool syncOpen = openSynchronously;
     SeFileDesc* desc = nullptr;
     CSeDeviceBase* device = nullptr;
@@ -270,7 +270,7 @@ SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFil
     if (result != SE_Success)
         return result;
 
-    CSeStdStmBase* stream = device->CreateStd(desc);
+    TStream* stream = make(device, desc);
     if (!stream)
     {
         if (syncOpen)
@@ -291,14 +291,36 @@ SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFil
     return SE_Success;
 }
 
-SERESULT CSeStreamMgr::CreateAuto(const SeWChar*, SeFileID, SeFileOpenFlags*, const SeAutoStmHeuristics& heuristics,
-                                  SeAutoStmBufSettings*, ISeAutoStream*& outStream, bool)
+SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
+                                 SeOpenMode openMode, ISeStdStream*& outStream, bool openSynchronously)
+{
+    if (flags)
+        flags->bIsAutomaticStream = false;
+    CSeStdStmBase* stream = nullptr;
+    const SERESULT result = CreateStream(fileName, fileId, flags, openMode, openSynchronously, stream,
+                                         [](CSeDeviceBase* device, SeFileDesc* desc) { return device->CreateStd(desc); });
+    outStream = stream;
+    return result;
+}
+
+SERESULT CSeStreamMgr::CreateAuto(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
+                                  const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
+                                  ISeAutoStream*& outStream, bool openSynchronously)
 {
     outStream = nullptr;
     if (heuristics.fThroughput < 0.0f || heuristics.priority < SE_MIN_PRIORITY || heuristics.priority > SE_MAX_PRIORITY)
         return SE_InvalidParameter;
-    // Automatic streams are not built yet.
-    return SE_NotImplemented;
+    if (flags)
+        flags->bIsAutomaticStream = true;
+    // Streams of one file share what is cached of it only when the file is known by the engine's id.
+    const SeFileID cacheId = !fileName && (!flags || flags->uCompanyID == SE_COMPANY_ID_ENGINE) ? fileId : SE_INVALID_FILE_ID;
+    CSeAutoStmBase* stream = nullptr;
+    const SERESULT result = CreateStream(fileName, fileId, flags, SE_OpenModeRead, openSynchronously, stream,
+                                         [&](CSeDeviceBase* device, SeFileDesc* desc) {
+                                             return device->CreateAuto(desc, cacheId, heuristics, bufferSettings);
+                                         });
+    outStream = stream;
+    return result;
 }
 
 SERESULT CSeStreamMgr::CreateStdById(SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,

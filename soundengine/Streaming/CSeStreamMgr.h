@@ -73,6 +73,10 @@ private:
     SERESULT CreateAuto(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
                         const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
                         ISeAutoStream*& outStream, bool openSynchronously);
+    // The steps both kinds share: the file opened (now or later), the stream made by make.
+    template <class TStream, class TMake>
+    static SERESULT CreateStream(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
+                                 bool openSynchronously, TStream*& outStream, TMake make);
     // Steps shared by both kinds: a descriptor from the resolver and its device.
     static SERESULT OpenFile(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
                              bool& syncOpen, SeFileDesc*& outDesc, CSeDeviceBase*& outDevice);

@@ -19,6 +19,7 @@ struct SeBufferRecord
     static constexpr uint32_t StateMask = 7;
     static constexpr uint32_t FromBlock = 8;             // cut from the device's block of records
     static constexpr uint32_t CancelAsked = 16;          // the hook was asked to cancel its transfer
+    static constexpr uint32_t Failed = 32;               // its transfer failed
 
     SeBufferRecord* pNext;
     SeIOView* pView;

@@ -1,3 +1,4 @@
+#include "ObservedHook.h"
 #include "StreamingTestEnv.h"
 
 #include "TestSupport.h"
@@ -12,71 +13,11 @@
 
 using namespace SE;
 using namespace SE::StreamMgr;
+using StreamingTestEnv::ObservedHook;
 using StreamingTestEnv::Wide;
 
 namespace
 {
-// The disk hook, recording each read and optionally failing or holding it until released.
-class ObservedHook : public CSeDefaultIOHookBlocking
-{
-public:
-    struct Transfer
-    {
-        uint64_t position;
-        uint32_t size;
-        SeStmStatus statusDuring;
-    };
-
-    SERESULT Read(SeFileDesc& desc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override
-    {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_transfers.push_back({transfer.uFilePosition, transfer.uRequestedSize,
-                                   m_observed ? m_observed->GetStatus() : SE_StmStatusIdle});
-            m_entered = true;
-            m_cond.notify_all();
-            m_cond.wait(lock, [this] { return !m_hold; });
-        }
-        if (m_fail)
-            return SE_Fail;
-        return CSeDefaultIOHookBlocking::Read(desc, heuristics, buffer, transfer);
-    }
-
-    std::vector<Transfer> Transfers()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_transfers;
-    }
-    void Observe(ISeStdStream* stream) { m_observed = stream; }
-    void Fail() { m_fail = true; }
-    void Hold()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_hold = true;
-        m_entered = false;
-    }
-    bool WaitUntilEntered()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cond.wait_for(lock, std::chrono::seconds(10), [this] { return m_entered; });
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_hold = false;
-        m_cond.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cond;
-    std::vector<Transfer> m_transfers;
-    ISeStdStream* m_observed = nullptr;
-    std::atomic<bool> m_fail{false};
-    bool m_hold = false;
-    bool m_entered = false;
-};
-
 using StdStmTest = StreamingTestEnv::DiskStreamingTest<ObservedHook>;
 
 std::string Pattern(size_t size)
@@ -188,6 +129,29 @@ TEST_F(StdStmTest, RequestIsSplitIntoGranularityTransfersAndCompletesAfterTheLas
     EXPECT_EQ(stream->GetData(dataSize), buffer.data());
     EXPECT_EQ(dataSize, 40000u);
     m_io.Observe(nullptr);
+    stream->Destroy();
+}
+
+TEST_F(StdStmTest, AWaitingClientRunsItsOwnTransfersWhenTheSchedulerChoosesItsStream)
+{
+    // No other stream needs the device: every transfer of a waiting read is the client's to run,
+    // while one that does not wait goes to the I/O thread.
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(50000));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+    std::vector<char> buffer(40000);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer.data(), 40000, true, 50, 0.0f, got), SE_Success);
+    ASSERT_EQ(stream->Read(buffer.data(), 8192, false, 50, 0.0f, got), SE_Success);
+    while (stream->GetStatus() == SE_StmStatusPending)
+        std::this_thread::yield();
+    const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
+    ASSERT_EQ(transfers.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(transfers[i].thread, std::this_thread::get_id());
+    EXPECT_NE(transfers[3].thread, std::this_thread::get_id());
+    EXPECT_EQ(transfers[3].position, 40000u);
     stream->Destroy();
 }
 

@@ -56,13 +56,15 @@ protected:
     void SetUp() override
     {
         StreamMgrTest::SetUp();
-        ASSERT_EQ(m_io.Init(GameDeviceSettings()), SE::SE_Success);
+        ASSERT_EQ(m_io.Init(DeviceSettings()), SE::SE_Success);
     }
     void TearDown() override
     {
         m_io.Term();
         StreamMgrTest::TearDown();
     }
+
+    virtual SE::SeStreamingDeviceSettings DeviceSettings() const { return GameDeviceSettings(); }
 
     // A standard stream on a whole path, opened at once.
     SE::SERESULT OpenPath(const std::string& path, SE::ISeStdStream*& stream, SE::SeOpenMode mode = SE::SE_OpenModeRead)
