@@ -4,6 +4,7 @@
 #include "Banks/CSeBankManager.h"
 #include "Banks/CSeGameSyncSettings.h"
 #include "Base/CSeObjectIndex.h"
+#include "Base/CSePluginRegistry.h"
 #include "Base/SeGlobalLock.h"
 #include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
@@ -258,6 +259,7 @@ void Term()
     DestroyManager(g_pRTPCMgr);
     SeDelete(g_DefaultPoolId, g_pIndex);
     g_pIndex = nullptr;
+    CSePluginRegistry::Term();
 
     if (g_DefaultPoolId != SE_INVALID_POOL_ID)
     {

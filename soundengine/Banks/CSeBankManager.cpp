@@ -59,6 +59,12 @@ void CSeBankManager::StopThread()
     m_thread.Join();
 }
 
+bool CSeBankManager::GetMedia(SeMediaID id, const uint8_t*& data, uint32_t& size, CSeLoadedBank*& bank)
+{
+    CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
+    return m_media.GetLocked(id, data, size, bank);
+}
+
 void CSeBankManager::Term()
 {
     {

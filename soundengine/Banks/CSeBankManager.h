@@ -6,6 +6,7 @@
 #include "Banks/CSeBankFileReader.h"
 #include "Banks/CSeBankNameTable.h"
 #include "Banks/CSeLoadedBankTable.h"
+#include "Banks/CSeMediaTable.h"
 #include "Banks/SeBankCommand.h"
 #include "Platform/CSeEvent.h"
 #include "Platform/CSeLock.h"
@@ -60,10 +61,16 @@ public:
     CSeBankSettingsSink* GetSettingsSink() const { return m_settingsSink; }
     void SetSettingsSink(CSeBankSettingsSink* sink) { m_settingsSink = sink; }
 
-    // Media of a bank are found through its record; the shared media table takes them over when
-    // media preparation exists.
-    SERESULT IndexMedia(CSeLoadedBank*) { return SE_Success; }
-    void UnindexMedia(CSeLoadedBank*) {}
+    // A bank's media join the media table once its "DATA" is in memory and leave it at its release.
+    SERESULT IndexMedia(CSeLoadedBank* bank) { return m_media.IndexBank(*bank); }
+    void UnindexMedia(CSeLoadedBank* bank) { m_media.UnindexBank(*bank); }
+
+    // The bytes of a media and the bank that holds them (its load count raised, so it stays in
+    // memory after UnloadBank); false when no loaded bank holds it. The caller gives both back:
+    // ReleaseMedia(id), then CSeLoadedBank::Release(bank, false).
+    bool GetMedia(SeMediaID id, const uint8_t*& data, uint32_t& size, CSeLoadedBank*& bank);
+    void ReleaseMedia(SeMediaID id) { m_media.Release(id); }
+    CSeMediaTable& Media() { return m_media; }
 
     // The loaded or prepared bank with that id, or null; the caller holds CSeLoadedBank::BankLock.
     CSeLoadedBank* FindBankLocked(SeBankID bankId) const { return m_banks.Find(bankId); }
@@ -99,6 +106,7 @@ private:
     CSeEvent m_wake{false};
     std::atomic<bool> m_stop{false};
     CSeLoadedBankTable m_banks;
+    CSeMediaTable m_media;
     CSeBankNameTable m_bankNames;
     bool m_feedback = false;
     CSeBankCallbackList m_callbacks;

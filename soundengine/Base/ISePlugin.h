@@ -1,7 +1,7 @@
 #pragma once
 
-// The interfaces of plug-ins (effects, sources) and of what the engine hands them: an allocator,
-// a parameter object and a host context.
+// The interfaces of plug-ins (effects, sources, codecs, motion devices) and of what the engine
+// hands them: an allocator, a parameter object and a host context.
 
 #include "Base/SeAudioFormat.h"
 #include "Base/SeTypes.h"
@@ -47,6 +47,19 @@ class ISeEffectHostContext
 public:
     virtual ~ISeEffectHostContext() = default;
     virtual bool IsOnAuxBus() const = 0;
+    virtual ISeStreamMgr* GetStreamMgr() const = 0;
+    virtual SePlayingID GetPlayingID() const = 0;
+    virtual SeUInt16 GetMaxBufferLength() const = 0;
+    virtual void GetPluginMedia(SeUInt32 index, SeUInt8*& data, SeUInt32& size) = 0;
+    virtual CSeHostGlobalContext* GlobalContext() const = 0;
+};
+
+// What a source plug-in may ask of the engine about the voice it plays for.
+class ISeSourceHostContext
+{
+public:
+    virtual ~ISeSourceHostContext() = default;
+    virtual SeUInt16 GetLoopCount() const = 0;
     virtual ISeStreamMgr* GetStreamMgr() const = 0;
     virtual SePlayingID GetPlayingID() const = 0;
     virtual SeUInt16 GetMaxBufferLength() const = 0;
@@ -104,4 +117,24 @@ class ISeOutOfPlaceEffectPlugin : public ISeEffectPlugin
 public:
     virtual void Process(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output) = 0;
 };
+// A decoder of media in a format of its own, made for one voice by the codec registry.
+class ISeSoftwareCodec
+{
+public:
+    virtual ~ISeSoftwareCodec() = default;
+};
+
+// A force-feedback device of one player.
+class ISeMotionDevicePlugin : public ISePlugin
+{
+public:
+    // SE_Success when the device is ready; anything else and the engine terminates it.
+    virtual SERESULT Init(ISePluginMemAlloc* allocator, void* initData, SeUInt8 player, SeUInt32 extra) = 0;
+};
+
+// The factories the game registers. A codec's factories get the voice's source context.
+using SeCreatePluginCallback = ISePlugin* (*)(ISePluginMemAlloc* allocator);
+using SeCreateParamCallback = ISePluginParam* (*)(ISePluginMemAlloc* allocator);
+using SeCreateCodecCallback = ISeSoftwareCodec* (*)(void* sourceContext);
+using SeCreateMotionDeviceCallback = ISeMotionDevicePlugin* (*)(ISePluginMemAlloc* allocator);
 } // namespace SE
