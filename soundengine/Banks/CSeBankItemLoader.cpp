@@ -7,6 +7,8 @@
 #include "Base/SeGlobalLock.h"
 #include "Base/SoundEngineState.h"
 #include "Events/CSeEventObject.h"
+#include "Objects/CSeAttenuationSet.h"
+#include "Objects/CSeEffectObject.h"
 #include "Sync/CSeStatePropertySet.h"
 
 #include <atomic>
@@ -59,9 +61,15 @@ SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileRead
     }
     switch (header.type) {
     case SeHircType_State:
-        return LoadState(header, reader, bank);
+        return LoadShared<CSeStatePropertySet>(header, reader, bank, SeIndexType_State);
     case SeHircType_Event:
         return LoadEvent(header, reader, bank);
+    case SeHircType_Attenuation:
+        return LoadShared<CSeAttenuationSet>(header, reader, bank, SeIndexType_Attenuation);
+    case SeHircType_EffectShareSet:
+        return LoadShared<CSeEffectShareSet>(header, reader, bank, SeIndexType_FxShareSet);
+    case SeHircType_CustomEffect:
+        return LoadShared<CSeCustomEffect>(header, reader, bank, SeIndexType_FxCustom);
     // These classes come with the sound hierarchy, effects and dialogue; until then their items
     // are passed over.
     case SeHircType_Sound:
@@ -71,12 +79,9 @@ SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileRead
     case SeHircType_ActorMixer:
     case SeHircType_Bus:
     case SeHircType_Layer:
-    case SeHircType_Attenuation:
     case SeHircType_DialogueEvent:
     case SeHircType_MotionBus:
     case SeHircType_MotionNode:
-    case SeHircType_EffectShareSet:
-    case SeHircType_CustomEffect:
     case SeHircType_AuxBus:
         return SkipItem(header, reader);
     default:
@@ -96,29 +101,31 @@ SERESULT CSeBankItemLoader::SkipItem(const SeBankItemHeader& header, CSeBankFile
     return result == SE_Success && skipped == header.size ? SE_Success : SE_InvalidFile;
 }
 
-SERESULT CSeBankItemLoader::LoadState(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
+template <class TObject>
+SERESULT CSeBankItemLoader::LoadShared(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank,
+                                       SeIndexType table)
 {
     ItemBody body(reader, header.size);
     SeUniqueID id = 0;
     if (!body.Id(id))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(id)) {
+    if (CSeIndexedObject* existing = g_pIndex->Table(table).GetPtrAndAddRef(id)) {
         Keep(bank, existing);
         return SE_Success;
     }
-    CSeStatePropertySet* state = nullptr;
+    TObject* object = nullptr;
     SERESULT result;
     {
         CSeAutoLock<CSeLock> global(SeGlobalLock());
-        state = CSeStatePropertySet::Create(id);
-        if (!state)
+        object = TObject::Create(id);
+        if (!object)
             return SE_InsufficientMemory;
-        result = state->ReadFromBank(body.Data(), body.Size());
+        result = object->ReadFromBank(body.Data(), body.Size());
         if (result != SE_Success)
-            state->Release();
+            object->Release();
     }
     if (result == SE_Success)
-        Keep(bank, state);
+        Keep(bank, object);
     return result;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Hands each hierarchy item to the loader of its type. States and events load here; the sound
+// Hands each hierarchy item to the loader of its type. States, events, attenuations and effect
+// objects load here; the sound
 // hierarchy installs the loaders of its own items (SetLoader). Item types whose classes do not
 // exist yet have a loader that skips the body; types without a loader go to the hierarchy-item
 // hook when one is installed (it gets the SeBankItemHeader and reads the body itself through the
 // bank manager's reader), else they are skipped too.
 #include "Banks/SeBankFormat.h"
+#include "Base/CSeObjectIndex.h"
 
 namespace SE
 {
@@ -24,7 +26,12 @@ public:
     static SERESULT Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
 
 private:
-    static SERESULT LoadState(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
+    // The road of the objects that banks share by id (states, attenuations, effects): an id
+    // another bank loaded is listed again; a new one is created in its table and read under the
+    // global lock, and released when its read fails.
+    template <class TObject>
+    static SERESULT LoadShared(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank,
+                               SeIndexType table);
     static SERESULT LoadEvent(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
     static SERESULT SkipItem(const SeBankItemHeader& header, CSeBankFileReader& reader);
 };

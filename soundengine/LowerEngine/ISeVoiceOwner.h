@@ -25,6 +25,10 @@ public:
     // The pending seek: samples, or a fraction.
     virtual SeReal32 PendingSeek() const = 0;
 
+    // What a source plug-in's host context tells it.
+    virtual SePlayingID PlayingID() const = 0;
+    virtual SeUInt16 LoopCount() const = 0;
+
 protected:
     ~ISeVoiceOwner() = default;
 };

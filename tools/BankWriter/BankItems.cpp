@@ -221,6 +221,19 @@ void ActionClassPart(ItemWriter& w, const BankAction& a)
     }
 }
 
+BankBuiltItem EffectItem(uint8_t type, uint32_t id, const BankEffectObject& e)
+{
+    ItemWriter w;
+    w.out.U32(id).U32(e.pluginId);
+    w.Count32("paramsSize", e.params.size());
+    w.out.Bytes(e.params);
+    w.Count8("media", e.media.size());
+    for (const auto& [index, mediaId] : e.media)
+        w.out.U8(index).U32(mediaId);
+    Rtpcs(w, e.rtpcs);
+    return w.Build(type);
+}
+
 BankBuiltItem BusItem(uint8_t type, uint32_t id, const BankBusParams& b)
 {
     ItemWriter w;
@@ -349,6 +362,34 @@ BankBuiltItem BankItems::Action(uint32_t id, const BankAction& action)
     Ranges(w, action.ranges);
     ActionClassPart(w, action);
     return w.Build(3);
+}
+
+BankBuiltItem BankItems::Attenuation(uint32_t id, const BankAttenuation& a)
+{
+    ItemWriter w;
+    w.out.U32(id).U8(a.coneEnabled);
+    if (a.coneEnabled)
+        w.out.F32(a.insideDegrees).F32(a.outsideDegrees).F32(a.coneMaxAttenuation).F32(a.coneLowPass);
+    for (uint8_t curve : a.propertyCurves)
+        w.out.U8(curve);
+    w.Count8("curves", a.curves.size());
+    for (const BankScaledCurve& curve : a.curves) {
+        w.out.U8(curve.scaling);
+        w.Count16("points", curve.points.size());
+        Points(w, curve.points);
+    }
+    Rtpcs(w, a.rtpcs);
+    return w.Build(14);
+}
+
+BankBuiltItem BankItems::EffectShareSet(uint32_t id, const BankEffectObject& effect)
+{
+    return EffectItem(18, id, effect);
+}
+
+BankBuiltItem BankItems::CustomEffect(uint32_t id, const BankEffectObject& effect)
+{
+    return EffectItem(19, id, effect);
 }
 
 }

@@ -188,6 +188,34 @@ struct BankAction {
     std::vector<std::pair<uint32_t, bool>> exceptions;   // {node id, is bus}
 };
 
+// A curve of an attenuation's own slots.
+struct BankScaledCurve {
+    uint8_t scaling = 0;
+    std::vector<BankGraphPoint> points;
+};
+
+// Item type 14: the cone (written only when enabled), the curve slot each attenuated property
+// uses (255: none), the slots, the game-parameter curves.
+struct BankAttenuation {
+    bool coneEnabled = false;
+    float insideDegrees = 0.0f;
+    float outsideDegrees = 0.0f;
+    float coneMaxAttenuation = 0.0f;
+    float coneLowPass = 0.0f;
+    std::array<uint8_t, 4> propertyCurves{255, 255, 255, 255};
+    std::vector<BankScaledCurve> curves;
+    std::vector<BankRtpcCurve> rtpcs;
+};
+
+// Item types 18 and 19: the plug-in (0xFFFFFFFF: none), its parameter block, its media and the
+// game-parameter curves on its parameters.
+struct BankEffectObject {
+    uint32_t pluginId = 0xFFFFFFFF;
+    std::vector<uint8_t> params;
+    std::vector<std::pair<uint8_t, uint32_t>> media;   // {media index, media id}
+    std::vector<BankRtpcCurve> rtpcs;
+};
+
 // An item body together with the places of its counts.
 class BankBuiltItem {
 public:
@@ -226,6 +254,11 @@ public:
     static BankBuiltItem AuxBus(uint32_t id, const BankBusParams& params = {});
     // Item type 3: id, type, target, bundles and the class part of the type's kind.
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
+    // Item type 14.
+    static BankBuiltItem Attenuation(uint32_t id, const BankAttenuation& attenuation);
+    // Item types 18 (share-set) and 19 (custom effect).
+    static BankBuiltItem EffectShareSet(uint32_t id, const BankEffectObject& effect);
+    static BankBuiltItem CustomEffect(uint32_t id, const BankEffectObject& effect);
 
     // The pieces, for tests of one reader.
     static std::vector<uint8_t> NodeParamsBody(const BankNodeParams& params);
