@@ -13,6 +13,7 @@
 #include "Hierarchy/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
+#include "Objects/CSeListeners.h"
 #include "Objects/CSeRegistryMgr.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
@@ -158,8 +159,15 @@ void SetActiveListeners(const SeApiMsgSetActiveListeners& message)
     g_pRegistryMgr->SetActiveListeners(message.gameObj, message.listenerMask);
 }
 
-void SetListenerPosition(const SeApiMsgSetListenerPosition&) {} // Seam: listeners
-void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization&) {} // Seam: listeners
+void SetListenerPosition(const SeApiMsgSetListenerPosition& message)
+{
+    CSeListeners::SetListenerPosition(message.listenerIndex, message.position);
+}
+void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization& message)
+{
+    CSeListeners::SetListenerSpatialization(message.listenerIndex, message.spatialized != 0,
+                                            message.volumesGiven ? &message.volumes : nullptr);
+}
 void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues& message)
 {
     g_pRegistryMgr->SetAuxSends(message.gameObj, message.values, message.count);
@@ -198,7 +206,10 @@ void StopAll(const SeApiMsgStopAll& message)
     ReleaseObject(gameObj);
 }
 
-void SetListenerPipeline(const SeApiMsgSetListenerPipeline&) {} // Seam: listeners
+void SetListenerPipeline(const SeApiMsgSetListenerPipeline& message)
+{
+    CSeListeners::SetListenerPipeline(message.listenerIndex, message.audioEnabled != 0, message.motionEnabled != 0);
+}
 void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motion devices
 void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
 void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
@@ -272,7 +283,10 @@ void SetMultiplePositions(const SeApiMsgSetMultiplePositions& message)
     g_pRegistryMgr->SetPosition(message.gameObj, message.Positions(), message.count, message.multiPositionType, 0xFFFFFFFFu);
 }
 
-void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor&) {} // Seam: listeners
+void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor& message)
+{
+    CSeListeners::SetListenerScalingFactor(message.listenerIndex, message.factor);
+}
 void Seek(const SeApiMsgSeek& message)
 {
     CSeRegisteredObj* gameObj;
@@ -324,6 +338,7 @@ void KillBank(const SeApiMsgKillBank& message)
 void SetPanningRule(const SeApiMsgSetPanningRule& message)
 {
     LEngine::SetPanningRule(message.rule);
+    CSeListeners::SetPanningRule(message.rule);
 }
 
 // Calls the handler when the message is as long as its record.

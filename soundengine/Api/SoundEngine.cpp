@@ -16,6 +16,7 @@
 #include "Memory/SeNew.h"
 #include "Sync/CSeEnvCurveMgr.h"
 #include "Objects/CSeGlobalLimits.h"
+#include "Objects/CSeListeners.h"
 #include "Objects/CSePathMgr.h"
 #include "Objects/CSeRegistryMgr.h"
 #include "Platform/CSeHostGlobalContext.h"
@@ -89,6 +90,7 @@ SERESULT CreateManagers()
         if (!g_pIndex)
             return SE_InsufficientMemory;
     }
+    CSeListeners::Reset();
     SERESULT result = CreateManager(g_pRTPCMgr);
     if (result == SE_Success)
         result = CreateManager(g_pEnvCurveMgr);

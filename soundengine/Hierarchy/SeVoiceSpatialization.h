@@ -1,0 +1,59 @@
+#pragma once
+// The speaker volumes of a 3D voice for every listener that hears it: distance curves, cone,
+// obstruction and occlusion, and the direction in each listener's frame, combined into one volume
+// vector per input channel for the dry path and one for the auxiliary sends. The lower engine
+// asks at every frame.
+#include "LowerEngine/Mixer/SeMixKernels.h"
+#include "Objects/SeSoundPosition.h"
+
+namespace SE
+{
+class CSeAttenuationSet;
+class CSePlaybackInstance;
+class CSePositioning3D;
+class CSeRegisteredObj;
+
+// The attenuated properties of a 3D sound, in the order an attenuation gives their curves.
+enum SeAttenuatedProperty : SeUInt32
+{
+    SeAttenuated_DryVolume = 0,
+    SeAttenuated_AuxVolume = 1,
+    SeAttenuated_LowPass = 2,
+    SeAttenuated_Spread = 3,
+};
+
+// What the spatialisation reads of a playing voice.
+struct SeSpatialInput
+{
+    const CSePositioning3D* positioning = nullptr;
+    CSeRegisteredObj* gameObj = nullptr;
+    SeReal32 centre = 0.0f;              // 0..1
+    SeReal32 lowPass = 0.0f;             // the instance's, 0..100
+    SeReal32 gain = 1.0f;                // linear
+    SeReal32 volumeDb = 0.0f;            // the instance's volume plus its bus volume
+    SeReal32 busVoiceVolumeDb = 0.0f;
+    bool hasAuxSends = false;
+    bool motion = false;
+    // User-defined positioning: the emitter relative to the listener.
+    SeSoundPosition userPosition{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
+
+    // The instance's values; its node's (or an ancestor's) positioning.
+    static SeSpatialInput From(CSePlaybackInstance& instance);
+};
+
+struct SeSpatialOutput
+{
+    SeSpeakerVector dry[6];
+    SeSpeakerVector aux[6];
+    SeReal32 lowPass = 0.0f;
+    SeReal32 obstructionLowPass = 0.0f;
+};
+
+// One vector per channel of the mask, the low-frequency channel (mask bit 3) last. Without a
+// positioning, or a kind other than game-defined (3) and user-defined (2), the vectors stay 0.
+void ComputeVoiceSpatialization(const SeSpatialInput& input, SeUInt32 channelMask, SeSpatialOutput& output);
+
+// True when the voice would not be heard: every speaker volume of one channel (and of its sends,
+// when it has some) at or below the volume threshold; without 3D positioning, its gain.
+bool IsVoiceBelowThreshold(const SeSpatialInput& input);
+} // namespace SE
