@@ -4,14 +4,46 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
+#include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/Graphics.h"
 #include "Input/Input.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopCapture.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
 #include "Resource/ResourceReload.h"
+#include "UI/DynamicPageTexture.h"
 #include "UI/MainMenu.h"
+#include "UI/ViewSizes.h"
 
 namespace Orlavane {
+
+namespace {
+
+// The listed Graphics system, found without a report: a run without the renderer has none.
+Graphics* ListedGraphics(Engine* engine)
+{
+    for (System* system : engine->GetSystemManager()->GetSystems())
+        if (system->GetMeta() == GetMetaData<Graphics>())
+            return static_cast<Graphics*>(system);
+    return nullptr;
+}
+
+ViewSizes GraphicsViewSizes()
+{
+    ViewSizes sizes;
+    Engine* engine = Engine::Instance();
+    Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;
+    sizes.deviceExists = GraphicsContext::IsDeviceReady();
+    if (graphics) {
+        sizes.window = graphics->GetWindowSize();
+        sizes.backBuffer = graphics->GetBackBufferSize();
+        sizes.viewport = graphics->GetViewportSize();
+    }
+    return sizes;
+}
+
+}
 
 GameLoop::~GameLoop()
 {
@@ -30,6 +62,8 @@ GameLoop::~GameLoop()
 void GameLoop::Start()
 {
     m_engine = new Engine;
+    CaptureDesktop(m_desktopImage);
+    m_desktopSize = GetScreenSize();
 
     m_window = new Window(IVector2(1, 1), IVector2(-1, -1), StringRange(Window::DefaultTitle));
     m_window->SetSize(IVector2(1280, 720));
@@ -39,14 +73,24 @@ void GameLoop::Start()
 
     Engine::SetRunning(true);
     m_engine->Initialize();
+    Graphics* graphics = ListedGraphics(m_engine);
+    if (graphics)
+        graphics->SetWindow(m_window, m_window->NativeHandle());
 
     m_watcher = new FileWatcher(*m_window, Path(StringRange("./Resources/Default")), FileWatcher::ChangeLastWrite);
     m_window->AddEventCallback({m_engine->GetResourceManager(), &OnResourceFileChanged});
 
     m_engine->GetSystemManager()->InitializeAll();
+    if (graphics) {
+        graphics->SetDesktopImage(m_desktopImage, m_desktopSize);
+        // The pages paint into the renderer's textures and lay out at its sizes.
+        if (GraphicsContext::IsDeviceReady())
+            SetPageTextureMaker(&MakeDynamicPageTexture);
+        SetViewSizesSource(&GraphicsViewSizes);
+    }
 
     // After the reload callback, so hot reload sees every event first.
-    m_window->AddEventCallback({nullptr, &OnWindowEvent});
+    m_window->AddEventCallback({m_window, &OnWindowEvent});
     m_window->AddMessageCallback({nullptr, &OnWindowMessage});
     m_window->Show();
 
@@ -75,11 +119,19 @@ void GameLoop::Run()
         RunFrame();
 }
 
-void OnWindowEvent(void*, WindowEvent event, const WindowEventInfo& info)
+void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& info)
 {
     if (event == WindowEvent::closed && !Window::IsCloseSuppressed())
         Engine::Quit();
-    if (Input* input = GetSystem<Input>())
+    Input* input = GetSystem<Input>();
+    Engine* engine = Engine::Instance();
+    Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;
+    const bool sized = event == WindowEvent::maximized || event == WindowEvent::restored || event == WindowEvent::resizeEnd;
+    if (graphics && userData && GraphicsContext::IsDeviceReady() && sized) {
+        const IVector2 size = static_cast<Window*>(userData)->GetSize();
+        graphics->SetResolution(size.x, size.y);
+    }
+    if (input)
         input->HandleWindowEvent(event, info);
 }
 

@@ -3,6 +3,8 @@
 // callbacks it installs. GameMain keeps one for the life of the process. Systems are initialised
 // only once every system exists and the window is open; the main menu exists before the first
 // frame.
+#include "Containers/Array.h"
+#include "Math/IVector2.h"
 #include "Meta/PrimitiveTypes.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowMessage.h"
@@ -23,9 +25,10 @@ public:
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;
 
-    // The engine, the window (1280 by 720, windowed, cursor locked), the running flag, the
-    // engine's initialisation, the watcher on "./Resources/Default" with hot reload, the systems'
-    // initialisation, the window shown, "AudioEvent" "BeginMusic" and the main menu.
+    // The engine, the desktop captured, the window (1280 by 720, windowed, cursor locked), the
+    // running flag, the engine's initialisation, the window given to the renderer, the watcher on
+    // "./Resources/Default" with hot reload, the systems' initialisation, the desktop image given
+    // to the renderer, the window shown, "AudioEvent" "BeginMusic" and the main menu.
     void Start();
     // One frame: every space clock steps to one counter reading, every system updates, objects
     // queued for destruction go, and the window's events of the frame are handled.
@@ -41,12 +44,16 @@ private:
     Engine* m_engine = nullptr;
     Window* m_window = nullptr;
     FileWatcher* m_watcher = nullptr;
+    // The screen as it was before the window opened, and its size.
+    Array<u8> m_desktopImage;
+    IVector2 m_desktopSize;
     u64 m_frequency = 0;
     u64 m_counter = 0;
 };
 
-// The main module's window-event callback: closing the window quits unless the close is
-// suppressed; every event then goes to the input system.
+// The main module's window-event callback (userData is the window): closing the window quits
+// unless the close is suppressed; a maximised, restored or resized window gives the renderer its
+// size once the device is up; every event then goes to the input system.
 void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& info);
 // The main module's raw-message callback: every raw message goes to the input system.
 void OnWindowMessage(void* userData, u32 message, WParam wParam, LParam lParam);

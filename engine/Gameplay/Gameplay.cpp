@@ -8,6 +8,7 @@
 #include "Gameplay/AnimationInfo.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/GameplayUpdateBase.h"
+#include "Gameplay/GraphicsImageHost.h"
 #include "Gameplay/LevelPortal.h"
 #include "Gameplay/LevelRequirements.h"
 #include "Gameplay/PlayerController.h"
@@ -19,6 +20,7 @@
 #include "Gameplay/Trigger3D.h"
 #include "Gameplay/TriggerFunction.h"
 #include "Gameplay/TriggerText.h"
+#include "Graphics/Graphics.h"
 #include "Meta/MetaClass.h"
 
 namespace Orlavane {
@@ -41,6 +43,13 @@ Gameplay* GetGameplay()
     return engine ? engine->GetSystemManager()->GetSystem<Gameplay>() : nullptr;
 }
 
+Gameplay::Gameplay() = default;
+
+Gameplay::~Gameplay()
+{
+    Shutdown();
+}
+
 void Gameplay::Initialize()
 {
     GetMetaData<PlayerController>();
@@ -59,6 +68,20 @@ void Gameplay::Initialize()
         Listen(engine, String::FromLiteral("TriggerFunction"),
                VariantFunction::BindLambda(
                    [this](Object*, StringRange text, GameObject* object) { CallTrigger(text, object); }));
+    // Looked up without a report: a game without the renderer runs on the images it is sent.
+    if (Engine* engine = Engine::Instance())
+        for (System* system : engine->GetSystemManager()->GetSystems())
+            if (system->GetMeta() == GetMetaData<Graphics>()) {
+                m_imageHost = std::make_unique<GraphicsImageHost>(*static_cast<Graphics*>(system));
+                PhysicsImageHost::Install(m_imageHost.get());
+            }
+}
+
+void Gameplay::Shutdown()
+{
+    if (m_imageHost && PhysicsImageHost::Get() == m_imageHost.get())
+        PhysicsImageHost::Install(nullptr);
+    m_imageHost.reset();
 }
 
 void Gameplay::Update()

@@ -10,23 +10,31 @@
 #include "Engine/System.h"
 #include "Meta/VariantFunction.h"
 
+#include <memory>
+
 namespace Orlavane {
 
 class GameObject;
 class GameplaySpace;
 class GameplayUpdateBase;
+class GraphicsImageHost;
 
 class Gameplay : public System {
 public:
     LF_OBJECT(Gameplay)
 
-    // The game-play component types' registrations, the trigger table, then the listener of
-    // "TriggerFunction".
+    Gameplay();
+    ~Gameplay() override;
+
+    // The game-play component types' registrations, the trigger table, the listener of
+    // "TriggerFunction", and the renderer as the physics-image host when Graphics is listed.
     void Initialize() override;
     // The spaces first, then the update list by index, its length read again before every member
     // (members appended during the pass run in it). An owner without a space is its own clock's
     // holder when it has a TimeSpace; otherwise the member is skipped.
     void Update() override;
+    // Stops using the renderer as the physics-image host.
+    void Shutdown() override;
 
     // Parses text and calls the function it names with its pieces and, when object is given,
     // object's handle last. A text without "(" does nothing; an unknown name is reported.
@@ -44,6 +52,7 @@ private:
     Array<GameplaySpace*> m_spaces;
     HashMap<String, VariantFunction> m_triggerFunctions;
     Array<GameplayUpdateBase*> m_updateList;
+    std::unique_ptr<GraphicsImageHost> m_imageHost;
 };
 
 LF_META_DECLARE(Gameplay)

@@ -2,6 +2,7 @@
 
 #include "Gameplay/Background2DComponent.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/ProjectedPlayer.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
 
@@ -29,6 +30,7 @@ GameplaySpace::GameplaySpace(const GameplaySpace& other) : ObjectComponent(other
 GameplaySpace& GameplaySpace::operator=(const GameplaySpace& other)
 {
     m_space2D = other.m_space2D;
+    m_levelProperties = other.m_levelProperties;
     m_currentLevel = other.m_currentLevel;
     m_inTransition = other.m_inTransition;
     m_completedLevelSet = other.m_completedLevelSet;
@@ -60,6 +62,12 @@ bool GameplaySpace::SwitchTo3D()
 {
     ++m_switchTo3DCalls;
     return false;
+}
+
+bool GameplaySpace::ProjectedPlayerCannotProject() const
+{
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    return avatar && avatar->Has<ProjectedPlayer>() && avatar->Get<ProjectedPlayer>()->m_cannotProject;
 }
 
 GameplaySpace* GetGameplaySpaceOf(GameObject* object)

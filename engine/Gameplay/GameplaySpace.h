@@ -10,6 +10,8 @@
 
 namespace Orlavane {
 
+class LevelProperties;
+
 class GameplaySpace : public ObjectComponent, public UnorderedIntrusiveBase {
 public:
     LF_OBJECT(GameplaySpace)
@@ -31,11 +33,18 @@ public:
     bool SwitchTo2D();
     bool SwitchTo3D();
 
+    // The settings of the level being played; null until the game flow plays levels.
+    const LevelProperties* GetLevelProperties() const { return m_levelProperties; }
+    // Whether "ProjectedPlayer" exists and could not be placed on the view this frame.
+    bool ProjectedPlayerCannotProject() const;
+
     // Whether level has been completed.
     bool IsLevelCompleted(StringRange level) const { return m_completedLevelSet.Find(level) != nullptr; }
 
     // The "Space2D" object while the 2D mode is on; not owned.
     GameObject* m_space2D = nullptr;
+    // Not owned.
+    const LevelProperties* m_levelProperties = nullptr;
     // The level begun last.
     String m_currentLevel;
     // A level change is under way.

@@ -1,24 +1,11 @@
 #include "Gameplay/PixelGrid.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
-#include "Meta/MetaNumber.h"
-#include "Meta/MetaSpecialProperty.h"
-#include "Meta/NumberConversion.h"
-#include "Meta/ToString.h"
-#include "Meta/VectorMetaArray.h"
 
 #include <cmath>
 #include <limits>
 
 namespace Orlavane {
-
-// Written and read as the plain number it holds.
-template <>
-struct TextForm<PhysicsID> {
-    static void Write(PhysicsID value, StringBuilder& builder) { TextForm<u16>::Write(value.m_bits, builder); }
-    static void Read(PhysicsID& value, StringRange& cursor) { TextForm<u16>::Read(value.m_bits, cursor); }
-};
 
 namespace {
 
@@ -26,27 +13,7 @@ namespace {
 // 32 bits and a disc, which never grows past the image diagonal, to a bounded size.
 constexpr u32 MaxSide = 1u << 14;
 
-class PhysicsIDNumber final : public MetaNumber {
-public:
-    double ToDouble(const void* value) override { return static_cast<const PhysicsID*>(value)->m_bits; }
-    void FromDouble(void* value, double number) override
-    {
-        static_cast<PhysicsID*>(value)->m_bits = NumberFromDouble<u16>(number);
-    }
-};
-
-void RegisterPhysicsIDMeta(MetaData* meta)
-{
-    meta->Set(new PhysicsIDNumber);
-    meta->Set(new DerivedMetaPrimitiveSerialize<PhysicsID>);
-    meta->Set(new DerivedMetaSpecialStringize<PhysicsID>);
-    meta->Set(new MetaSpecialProperty);
 }
-
-}
-
-LF_META_DEFINE_POD(PhysicsID, "PhysicsID", RegisterPhysicsIDMeta)
-LF_META_DEFINE(Array<PhysicsID>, "Array<PhysicsID>", RegisterArrayMeta<PhysicsID>)
 
 void PixelGrid::Assign(const Array<PhysicsID>* pixels, u32 width, u32 height)
 {

@@ -3,31 +3,12 @@
 // scene, read through circle queries in normalised device coordinates (x and y from -1 to 1, y up,
 // pixel row 0 at the top). Main thread only.
 #include "Containers/Array.h"
+#include "Graphics/PhysicsID.h"
 #include "Math/Vector.h"
 #include "Meta/MetaOf.h"
 #include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
-
-// The mask of one pixel of the physics image, or the bits a projected object writes there.
-struct PhysicsID {
-    static constexpr u16 Solid = 1;
-    static constexpr u16 Deadly = 2;
-    static constexpr u16 Moving = 4;
-    // Pixel-trigger slot i owns the bit FirstTrigger << i, for slots 0 to TriggerSlots - 1.
-    static constexpr u16 FirstTrigger = 64;
-    static constexpr u32 TriggerSlots = 10;
-
-    u16 m_bits = 0;
-
-    constexpr PhysicsID() = default;
-    constexpr PhysicsID(u16 bits) : m_bits(bits) {}
-
-    // A mask selects the pixels that share at least one bit with it.
-    constexpr bool Shares(PhysicsID mask) const { return (m_bits & mask.m_bits) != 0; }
-    friend constexpr bool operator==(PhysicsID, PhysicsID) = default;
-};
-static_assert(sizeof(PhysicsID) == 2, "the renderer reads the image back as 16-bit pixels");
 
 // The image and its size. The pixels belong to whoever sent them; pixel (column c, row r) is
 // element r x width + c.
@@ -145,8 +126,5 @@ bool ForEachLinePixel(i32 x0, i32 y0, i32 x1, i32 y1, Visit&& visit)
 // The same pixels appended to points as (column, row, 0, 0).
 void RasterFilledCircle(Array<Vector>& points, i32 cx, i32 cy, i32 r);
 void RasterLine(Array<Vector>& points, i32 x0, i32 y0, i32 x1, i32 y1);
-
-LF_META_DECLARE(PhysicsID)
-LF_META_DECLARE(Array<PhysicsID>)
 
 }

@@ -1,10 +1,10 @@
 #pragma once
-// Marks an object as drawn into the 2D physics image. Registered here so the component table keeps
-// its order; it holds what the renderer and ray casts read of it, and its behaviour comes with the
-// game-play components.
+// Marks an object as drawn into the 2D physics image, with the bits it writes there and the mesh
+// it is drawn with in the draw group "Projected". Least version until the projected objects
+// arrive: the two members the renderer and the ray casts read.
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
-#include "Gameplay/PixelGrid.h"
+#include "Graphics/PhysicsID.h"
 
 namespace Orlavane {
 
@@ -15,9 +15,10 @@ public:
     void Initialize(GameObject*, Engine*) override {}
     void Uninitialize(GameObject*, Engine*) override {}
 
-    // The bits the object writes into the physics image: solid, deadly, moving, a trigger's bit.
+    // Solid, deadly and moving bits, or the one pixel-trigger bit the renderer handed out.
     PhysicsID m_id;
-    // A mesh file drawn in its place in the physics image; empty when it has none of its own.
+    // Drawn instead of the render component's own mesh in the draw group "Projected"; empty for
+    // none.
     String m_meshFile;
 };
 

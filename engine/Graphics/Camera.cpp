@@ -1,9 +1,159 @@
 #include "Graphics/Camera.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/Transform.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Math/Viewport.h"
+#include "Meta/MetaClass.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace Orlavane {
 
-LF_META_DEFINE(Camera, "Camera", RegisterComponent<Camera>)
+namespace {
+
+void RegisterCameraMeta(MetaData* meta)
+{
+    RegisterComponent<Camera>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Camera, m_offset, 1);
+    LF_META_ADD_MEMBER(metaClass, Camera, m_near, 1);
+    LF_META_ADD_MEMBER(metaClass, Camera, m_far, 1);
+    LF_META_ADD_MEMBER(metaClass, Camera, m_priority, 1);
+    meta->Set(metaClass);
+}
+
+// v over its length when that is a positive number, else null.
+bool Normalized(const Vector& v, Vector& out)
+{
+    const float length = Length(v);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return false;
+    out = v / length;
+    return true;
+}
+
+// The rotation with rows x, y, z around rotation's backward row and up, its fourth row kept;
+// false when the two are parallel (or either has no length), which gives no right vector.
+bool Orthonormalized(const Matrix& rotation, const Vector& up, Matrix& out)
+{
+    Vector z;
+    Vector x;
+    Vector y;
+    if (!Normalized(rotation.m_2, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
+        return false;
+    out = Matrix(x, y, z, rotation.m_3);
+    return true;
+}
+
+}
+
+LF_META_DEFINE(Camera, "Camera", RegisterCameraMeta)
+
+Transform* Camera::GetTransform() const
+{
+    return GetSibling<Transform>();
+}
+
+GraphicsSpace* Camera::SpaceRenderer(GameObject* space) const
+{
+    GameObject* holder = space ? space : m_owner;
+    return holder ? holder->Get<GraphicsSpace>() : nullptr;
+}
+
+void Camera::Initialize(GameObject* space, Engine*)
+{
+    if (GraphicsSpace* renderer = SpaceRenderer(space))
+        renderer->AddCamera(this);
+    BuildProjection();
+}
+
+void Camera::Uninitialize(GameObject* space, Engine*)
+{
+    if (GraphicsSpace* renderer = SpaceRenderer(space))
+        renderer->RemoveCamera(this);
+}
+
+Vector Camera::GetPosition() const
+{
+    return GetTransform()->GetPosition() + m_offset;
+}
+
+Matrix Camera::GetViewMatrix() const
+{
+    Matrix world = GetTransform()->GetWorldMatrix();
+    world.m_3 += m_offset;
+    return Matrix::Inverse(world);
+}
+
+Vector Camera::GetRight() const
+{
+    return GetTransform()->GetWorldMatrix().m_0;
+}
+
+Vector Camera::GetUp() const
+{
+    return GetTransform()->GetWorldMatrix().m_1;
+}
+
+Vector Camera::GetBackward() const
+{
+    return GetTransform()->GetWorldMatrix().m_2;
+}
+
+void Camera::LookAt(const Vector& target, const Vector& up)
+{
+    LookInDirection(target - GetTransform()->GetPosition(), up);
+}
+
+void Camera::LookInDirection(const Vector& direction, const Vector& up)
+{
+    Transform* transform = GetTransform();
+    Matrix rotation = transform->GetRotation();
+    rotation.m_2 = -direction;
+    Matrix turned;
+    if (!Orthonormalized(rotation, up, turned))
+        return;
+    transform->ModifyRotation().m_2 = -direction;
+    transform->SetRotation(turned);
+}
+
+void Camera::OrthonormalizeWithUp(const Vector& up)
+{
+    Transform* transform = GetTransform();
+    Matrix turned;
+    if (Orthonormalized(transform->GetRotation(), up, turned))
+        transform->SetRotation(turned);
+}
+
+Vector Camera::Project(const Vector& point) const
+{
+    Vector clip = point * GetViewMatrix() * m_projection;
+    return clip / clip.w;
+}
+
+Vector Camera::Unproject(const Vector& screen) const
+{
+    Viewport unit;
+    Vector world;
+    if (!unit.Unproject(world, screen, m_projection, GetViewMatrix(), Matrix::s_identity))
+        return Vector();
+    return world;
+}
+
+void Camera::SetViewportSize(int width, int height)
+{
+    m_viewportWidth = width;
+    m_viewportHeight = height;
+}
+
+void Camera::BuildProjection()
+{
+    if (m_viewportWidth <= 0 || m_viewportHeight <= 0)
+        return;
+    const float aspect = static_cast<float>(m_viewportWidth) / static_cast<float>(m_viewportHeight);
+    m_projection = Matrix::PerspectiveFovRH(std::numbers::pi_v<float> / 3.0f, aspect, m_near, m_far);
+}
 
 }

@@ -1,9 +1,297 @@
 #include "Graphics/RenderComponent.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/Texture.h"
+#include "Meta/MetaClass.h"
+#include "Resource/ResourceManager.h"
+#include "Containers/ReportError.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(RenderComponent, "RenderComponent", RegisterComponent<RenderComponent>)
+namespace {
+
+void RegisterRenderComponentMeta(MetaData* meta)
+{
+    RegisterComponent<RenderComponent>(meta);
+    MetaClass* c = new MetaClass;
+    LF_META_ADD_MEMBER(c, RenderComponent, m_projected, 0);
+    c->AddGetSet(String::FromLiteral("Visible"), GetMetaData<bool>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::IsVisible>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetVisible>());
+    LF_META_ADD_MEMBER(c, RenderComponent, m_fullscreenQuad, 0);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_alpha, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_emissivePower, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_normalMapPower, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_transparent, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_useLightAsEmissive, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_emissiveColor, 1);
+    c->AddGetSet(String::FromLiteral("MeshFile"), GetMetaData<String>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetMeshFile>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetMeshFile>());
+    c->AddGetSet(String::FromLiteral("DiffuseFile"), GetMetaData<String>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetDiffuseFile>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetDiffuseFile>());
+    c->AddGetSet(String::FromLiteral("EmissiveFile"), GetMetaData<String>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetEmissiveFile>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetEmissiveFile>());
+    c->AddGetSet(String::FromLiteral("NormalMapFile"), GetMetaData<String>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetNormalMapFile>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetNormalMapFile>());
+    c->AddGetSet(String::FromLiteral("DrawGroups"), GetMetaData<StringArray>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetDrawGroups>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetDrawGroups>());
+    LF_META_ADD_MEMBER(c, RenderComponent, m_occlusionPointOffset, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_tileTexture, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_tileScale, 1);
+    LF_META_ADD_MEMBER(c, RenderComponent, m_staticObject, 1);
+    c->AddGetSet(String::FromLiteral("ScreenTexture"), GetMetaData<bool>(), 1,
+                 VariantFunction::FromMethod<&RenderComponent::GetScreenTexture>(),
+                 VariantFunction::FromMethod<&RenderComponent::SetScreenTexture>());
+    meta->Set(c);
+}
+
+}
+
+LF_META_DEFINE(RenderComponent, "RenderComponent", RegisterRenderComponentMeta)
+
+RenderComponent::RenderComponent(const RenderComponent& other) : ObjectComponent(other)
+{
+    *this = other;
+}
+
+RenderComponent& RenderComponent::operator=(const RenderComponent& other)
+{
+    if (this == &other)
+        return *this;
+    m_projected = other.m_projected;
+    m_fullscreenQuad = other.m_fullscreenQuad;
+    m_alpha = other.m_alpha;
+    m_emissivePower = other.m_emissivePower;
+    m_normalMapPower = other.m_normalMapPower;
+    m_transparent = other.m_transparent;
+    m_useLightAsEmissive = other.m_useLightAsEmissive;
+    m_emissiveColor = other.m_emissiveColor;
+    m_occlusionPointOffset = other.m_occlusionPointOffset;
+    m_tileTexture = other.m_tileTexture;
+    m_tileScale = other.m_tileScale;
+    m_staticObject = other.m_staticObject;
+    m_screenTexture = other.m_screenTexture;
+    m_visible = other.m_visible;
+    m_color = other.m_color;
+    m_drawGroups = other.m_drawGroups;
+    m_meshFile = other.m_meshFile;
+    m_diffuseFile = other.m_diffuseFile;
+    m_diffuse = other.m_diffuse;
+    m_emissiveFile = other.m_emissiveFile;
+    m_emissive = other.m_emissive;
+    m_normalMapFile = other.m_normalMapFile;
+    m_normalMap = other.m_normalMap;
+    m_texOffset = other.m_texOffset;
+    // The original's own quad stays the original's: the copy resolves its mesh again.
+    FreeOwnQuad();
+    m_mesh = other.m_ownsMesh ? nullptr : other.m_mesh;
+    return *this;
+}
+
+RenderComponent::~RenderComponent()
+{
+    FreeOwnQuad();
+}
+
+void RenderComponent::FreeOwnQuad()
+{
+    if (!m_ownsMesh)
+        return;
+    m_mesh->Unload();
+    delete m_mesh;
+    m_mesh = nullptr;
+    m_ownsMesh = false;
+}
+
+GraphicsSpace* RenderComponent::SpaceRenderer() const
+{
+    if (!m_owner)
+        return nullptr;
+    GameObject* space = m_owner->GetSpace() ? m_owner->GetSpace() : m_owner;
+    return space->Has<GraphicsSpace>() ? space->Get<GraphicsSpace>() : nullptr;
+}
+
+void RenderComponent::Leave()
+{
+    if (GraphicsSpace* renderer = SpaceRenderer())
+        renderer->RemoveRenderComponent(this);
+}
+
+void RenderComponent::Rejoin()
+{
+    if (GraphicsSpace* renderer = SpaceRenderer())
+        renderer->AddRenderComponent(this);
+}
+
+void RenderComponent::Initialize(GameObject*, Engine*)
+{
+    SetMeshFile(m_meshFile);
+    LoadTexture(m_diffuseFile, m_diffuse);
+    LoadTexture(m_emissiveFile, m_emissive);
+    LoadTexture(m_normalMapFile, m_normalMap);
+    if (m_fullscreenQuad || m_projected) {
+        FreeOwnQuad();
+        m_mesh = new Mesh;
+        m_mesh->MakeQuad();
+        m_ownsMesh = true;
+    }
+    if (m_mesh && GraphicsContext::IsDeviceReady())
+        m_mesh->Upload();
+    Leave();
+    Rejoin();
+    m_owner->Listen(m_owner, String::FromLiteral("SetDiffuseTexture"),
+                    VariantFunction::BindLambda([this](Object*, Texture* texture) { SetDiffuseTexture(texture); }));
+    m_owner->Listen(m_owner, String::FromLiteral("SetEmissiveTexture"),
+                    VariantFunction::BindLambda([this](Object*, Texture* texture) { SetEmissiveTexture(texture); }));
+}
+
+void RenderComponent::Uninitialize(GameObject*, Engine*)
+{
+    GraphicsSpace* renderer = SpaceRenderer();
+    if (!renderer || !renderer->RemoveRenderComponent(this))
+        LF_ERROR("RenderComponent not removed?");
+    FreeOwnQuad();
+}
+
+void RenderComponent::LoadTexture(const String& name, Texture*& texture)
+{
+    ResourceManager* resources = ResourceManager::Instance();
+    if (name.Empty() || !resources || !resources->GetResources().Find(name.Range()))
+        return;
+    Texture* loaded = resources->GetResource<Texture>(name.Range());
+    if (!loaded)
+        return;
+    texture = loaded;
+    texture->Create();
+}
+
+void RenderComponent::SetMeshFile(const String& name)
+{
+    Leave();
+    m_meshFile = name;
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!name.Empty() && resources && !m_ownsMesh) {
+        // An unknown name is the resource manager's to report; the mesh stays.
+        if (Mesh* mesh = resources->GetResource<Mesh>(name.Range())) {
+            m_mesh = mesh;
+            m_mesh->Upload();
+        }
+    }
+    Rejoin();
+}
+
+void RenderComponent::SetDiffuseFile(const String& name)
+{
+    if (name == m_diffuseFile)
+        return;
+    Leave();
+    m_diffuseFile = name;
+    LoadTexture(name, m_diffuse);
+    Rejoin();
+}
+
+void RenderComponent::SetEmissiveFile(const String& name)
+{
+    if (name == m_emissiveFile)
+        return;
+    Leave();
+    m_emissiveFile = name;
+    LoadTexture(name, m_emissive);
+    Rejoin();
+}
+
+void RenderComponent::SetNormalMapFile(const String& name)
+{
+    if (name == m_normalMapFile)
+        return;
+    Leave();
+    m_normalMapFile = name;
+    LoadTexture(name, m_normalMap);
+    Rejoin();
+}
+
+void RenderComponent::SetDrawGroups(const StringArray& groups)
+{
+    Leave();
+    m_drawGroups = groups;
+    Rejoin();
+}
+
+void RenderComponent::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    Leave();
+    m_visible = visible;
+    Rejoin();
+}
+
+void RenderComponent::SetScreenTexture(bool screenTexture)
+{
+    if (screenTexture == m_screenTexture)
+        return;
+    Leave();
+    m_screenTexture = screenTexture;
+    Rejoin();
+}
+
+void RenderComponent::SetEmissivePower(float power)
+{
+    if (power == m_emissivePower)
+        return;
+    Leave();
+    m_emissivePower = power;
+    Rejoin();
+}
+
+void RenderComponent::SetColor(const Vector& color)
+{
+    if (color == m_color)
+        return;
+    Leave();
+    m_color = color;
+    Rejoin();
+}
+
+void RenderComponent::SetTexOffset(const Vector& offset)
+{
+    if (offset == m_texOffset)
+        return;
+    Leave();
+    m_texOffset = offset;
+    Rejoin();
+}
+
+void RenderComponent::SetMesh(Mesh* mesh)
+{
+    Leave();
+    FreeOwnQuad();
+    m_mesh = mesh;
+    Rejoin();
+}
+
+void RenderComponent::SetDiffuseTexture(Texture* texture)
+{
+    Leave();
+    m_diffuseFile = String();
+    m_diffuse = texture;
+    Rejoin();
+}
+
+void RenderComponent::SetEmissiveTexture(Texture* texture)
+{
+    Leave();
+    m_emissiveFile = String();
+    m_emissive = texture;
+    Rejoin();
+}
 
 }

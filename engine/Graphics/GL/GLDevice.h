@@ -46,6 +46,9 @@ struct GLDevice {
     GLuint backBufferTexture = 0;
     GLuint backBufferFramebuffer = 0;
     Handle<SurfaceData> backBufferSurface;
+    // Where the viewport size comes from while the renderer runs; kept across device restarts.
+    IVector2 (*viewportSource)(void* user) = nullptr;
+    void* viewportUser = nullptr;
     GLuint defaultDepth = 0;
     int defaultDepthWidth = 0;
     int defaultDepthHeight = 0;

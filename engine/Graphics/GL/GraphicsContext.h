@@ -57,8 +57,11 @@ public:
     static bool ResizeBuffers(int width, int height);
     static Handle<SurfaceData> GetBackBufferSurface();
     static IVector2 GetSwapChainSize();
-    // The area the default depth buffer covers: the whole back buffer.
+    // The area the default depth buffer covers: the renderer's letter-boxed viewport once the
+    // renderer gave its source, else the whole back buffer.
     static IVector2 GetViewportSize();
+    // The renderer's viewport, asked with user; null takes the whole back buffer again.
+    static void SetViewportSizeSource(IVector2 (*source)(void* user), void* user);
     // Appends every distinct size of the screen's modes of 24 bits or more, in the listed order.
     static void GetDisplayModes(Array<IVector2>& modes);
     // Shows the back buffer in the window.
@@ -111,6 +114,8 @@ public:
     static void ClearDepth(float depth, u8 stencil);
     // Copies a whole texture into one of the same size and format.
     static bool CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source);
+    // The same from the back buffer (R8G8B8A8, rows from the top) into a texture of its size.
+    static bool CopyBackBuffer(const Handle<TextureData>& destination);
     // Reads a surface's texture, rows packed without gaps, into destination, which holds size
     // bytes; width and height receive the texture's size. False for an empty handle, a format
     // without a row size or a destination too small.

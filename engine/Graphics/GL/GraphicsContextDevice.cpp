@@ -260,7 +260,15 @@ IVector2 GraphicsContext::GetSwapChainSize()
 
 IVector2 GraphicsContext::GetViewportSize()
 {
-    return GetSwapChainSize();
+    const GLDevice& d = Device();
+    return d.viewportSource ? d.viewportSource(d.viewportUser) : GetSwapChainSize();
+}
+
+void GraphicsContext::SetViewportSizeSource(IVector2 (*source)(void* user), void* user)
+{
+    GLDevice& d = Device();
+    d.viewportSource = source;
+    d.viewportUser = user;
 }
 
 void GraphicsContext::GetDisplayModes(Array<IVector2>& modes)
@@ -349,9 +357,13 @@ bool GraphicsContext::Shutdown()
     // The back-buffer surface survives, so targets holding it work again after a new start.
     Handle<SurfaceData> backBuffer = d.backBufferSurface;
     u32 generation = d.generation;
+    auto viewportSource = d.viewportSource;
+    void* viewportUser = d.viewportUser;
     d = GLDevice();
     d.generation = generation;
     d.backBufferSurface = backBuffer;
+    d.viewportSource = viewportSource;
+    d.viewportUser = viewportUser;
     return true;
 }
 

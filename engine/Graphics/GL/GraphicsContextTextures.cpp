@@ -241,6 +241,23 @@ bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const
     return CheckGL("GetContext()->CopyResource(destination, source)");
 }
 
+bool GraphicsContext::CopyBackBuffer(const Handle<TextureData>& destination)
+{
+    GLDevice& device = Device();
+    if (!Ready() || !destination.Valid() || !destination->texture || !device.backBufferTexture)
+        return false;
+    const TextureData& d = *destination;
+    if (d.width != device.swapWidth || d.height != device.swapHeight || d.depth != 1 ||
+        d.format != DxgiFormat::R8G8B8A8Unorm) {
+        LF_ERROR("A copy needs two textures of one size and format: %ix%i (%i) into %ix%i (%i).", device.swapWidth,
+                 device.swapHeight, DxgiFormat::R8G8B8A8Unorm, d.width, d.height, d.format);
+        return false;
+    }
+    glCopyImageSubData(device.backBufferTexture, GL_TEXTURE_2D, 0, 0, 0, 0, d.texture, GL_TEXTURE_2D, 0, 0, 0, 0,
+                       d.width, d.height, 1);
+    return CheckGL("GetContext()->CopyResource(destination, backbuffer_texture)");
+}
+
 bool GraphicsContext::MapForRead(const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width,
                                  int& height)
 {

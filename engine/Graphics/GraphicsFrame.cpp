@@ -1,0 +1,153 @@
+// One frame of the Graphics system, step by step.
+#include "Engine/Engine.h"
+#include "GameObject/TimeSpace.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/Mesh.h"
+#include "Graphics/Shader.h"
+#include "Graphics/ShaderConstant.h"
+#include "Platform/Window.h"
+#include "Resource/ResourceManager.h"
+
+#include <cmath>
+
+namespace Orlavane {
+
+void Graphics::Update()
+{
+    if (!m_initialized)
+        return;
+    ApplyWindowChange();
+    ReloadChangedTargets();
+    BindBackBuffer();
+
+    PendingState& pending = GraphicsContext::Pending();
+    pending.blend.renderTarget0.blendEnable = true;
+    pending.blend.renderTarget0.srcBlend = BlendFactor::SrcAlpha;
+    pending.blend.renderTarget0.destBlend = BlendFactor::InvSrcAlpha;
+    pending.rasterizer.cullMode = CullMode::Back;
+    pending.blendChanged = true;
+    pending.rasterizerChanged = true;
+
+    DrawSpaces();
+    DrawModeOverlay();
+
+    pending.blend.renderTarget0.blendEnable = false;
+    pending.blend.renderTarget0.srcBlend = BlendFactor::One;
+    pending.blend.renderTarget0.destBlend = BlendFactor::One;
+    pending.rasterizer.cullMode = CullMode::Front;
+    pending.blendChanged = true;
+    pending.rasterizerChanged = true;
+
+    GraphicsContext::Present();
+    ReadPhysicsImage();
+    CreatePendingTexture();
+}
+
+void Graphics::ApplyWindowChange()
+{
+    if (!m_windowChangePending)
+        return;
+    if (m_window) {
+        if (m_fullscreenWanted) {
+            m_window->SetFormat(WindowFormat::windowedFullscreen);
+        } else {
+            m_window->SetFormat(WindowFormat::windowed);
+            m_window->SetSize(m_windowedSize);
+        }
+    }
+    ResizeBackBuffer();
+    m_windowChangePending = false;
+    IVector2 size = m_window ? m_window->GetSize() : m_windowSize;
+    if (Messager* messager = GetMessager(Engine::Instance()))
+        messager->Send(StringRange("WindowResized"), size);
+}
+
+void Graphics::ReloadChangedTargets()
+{
+    // Only a file already loaded can have changed: looked up without loading, so that a missing
+    // file is not reported every frame.
+    ResourceManager* resources = ResourceManager::Instance();
+    const auto* cell = resources ? resources->GetResources().Find(m_targetsName.Range()) : nullptr;
+    GraphicsTargets* targets = cell ? dynamic_cast<GraphicsTargets*>(cell->value) : nullptr;
+    if (!targets || !targets->IsChanged())
+        return;
+    DeleteRenderTargets();
+    RebuildRenderTargets();
+    targets->ClearChanged();
+}
+
+void Graphics::BindBackBuffer()
+{
+    RenderTarget* backBuffer = FindRenderTarget(m_backBufferName.Range());
+    if (!backBuffer)
+        return;
+    GraphicsContext::SetRenderTarget(backBuffer->m_surface, 0);
+    backBuffer->m_outputSlot = 0;
+    GraphicsContext::ClearRenderTargets(Vector(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void Graphics::DrawSpaces()
+{
+    const IVector2 viewport = GetViewportSize();
+    const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
+    // A minimised or degenerate window has no frame to fit the spaces to.
+    if (!(aspect > 0.0f) || !std::isfinite(aspect))
+        return;
+    for (std::size_t i = 0; i < m_spaces.Size(); ++i)
+        if (m_spaces[i]->m_activeCamera)
+            m_spaces[i]->DrawPasses(aspect);
+}
+
+void Graphics::DrawModeOverlay()
+{
+    if (m_drawMode < 0)
+        return;
+    // A rebuild may have left fewer targets than the mode counts.
+    if (static_cast<std::size_t>(m_drawMode) >= m_drawModeTargets.Size() || !m_drawModeTargets[m_drawMode]) {
+        m_drawMode = -1;
+        return;
+    }
+    RenderTarget* shown = m_drawModeTargets[m_drawMode];
+    if (Shader* vertexShader = GetCompiledShader<VertexShader>(StringRange("FullscreenQuad.vs")))
+        GraphicsContext::BindShader(vertexShader->GetShader());
+    if (Shader* pixelShader = GetCompiledShader<PixelShader>(StringRange("BasicDiffuse.ps")))
+        GraphicsContext::BindShader(pixelShader->GetShader());
+    if (RenderTarget* backBuffer = FindRenderTarget(m_backBufferName.Range()))
+        GraphicsContext::SetRenderTarget(backBuffer->m_surface, 0);
+    if (shown->m_texture.Valid())
+        GraphicsContext::BindTexture(shown->m_texture, 0);
+    shown->m_inputSlot = 0;
+    if (!m_fullscreenQuad || !m_fullscreenQuad->Bind(nullptr, 0))
+        return;
+    PendingState& pending = GraphicsContext::Pending();
+    const int fill = pending.rasterizer.fillMode;
+    pending.rasterizer.fillMode = FillMode::Solid;
+    pending.depthStencil.depthEnable = false;
+    pending.rasterizerChanged = true;
+    pending.depthStencilChanged = true;
+    GraphicsContext::Draw(m_fullscreenQuad->GetTriangleCount());
+    pending.depthStencil.depthEnable = true;
+    pending.rasterizer.fillMode = fill == FillMode::Solid ? FillMode::Solid : FillMode::Wireframe;
+    pending.rasterizerChanged = true;
+    pending.depthStencilChanged = true;
+}
+
+void Graphics::CreatePendingTexture()
+{
+    if (m_pendingTextures.Empty())
+        return;
+    if (m_pendingTextureFrames++ % PendingTextureInterval != 0)
+        return;
+    while (!m_pendingTextures.Empty()) {
+        Texture* texture = reinterpret_cast<Texture*>(m_pendingTextures.Back());
+        m_pendingTextures.PopBack();
+        if (texture->Create())
+            return;
+    }
+}
+
+}

@@ -1,0 +1,94 @@
+// The messages the Graphics system hears: the toggles of "MainSpace" and the display requests of
+// the game flow and the menus on the engine. A change of window format waits for the next frame.
+#include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/Graphics.h"
+#include "Platform/Cursor.h"
+#include "Platform/Window.h"
+#include "Shared/BrowserOutput.h"
+
+namespace Orlavane {
+
+void Graphics::ListenForMessages()
+{
+    if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"))) {
+        Listen(mainSpace, String::FromLiteral("ToggleDrawMode"),
+               VariantFunction::BindLambda([this](Object*) { ToggleDrawMode(); }));
+        Listen(mainSpace, String::FromLiteral("ToggleWireframe"), VariantFunction::BindLambda([](Object*) {
+                   RasterizerDesc& rasterizer = GraphicsContext::Pending().rasterizer;
+                   rasterizer.fillMode = rasterizer.fillMode == FillMode::Solid ? FillMode::Wireframe : FillMode::Solid;
+                   GraphicsContext::Pending().rasterizerChanged = true;
+               }));
+    }
+    Engine* engine = Engine::Instance();
+    if (!engine)
+        return;
+    Listen(engine, String::FromLiteral("ResolutionChange"),
+           VariantFunction::BindLambda([this](Object*, IVector2 size) { OnResolutionChange(size); }));
+    Listen(engine, String::FromLiteral("ToggleFullscreen"),
+           VariantFunction::BindLambda([this](Object*) { OnToggleFullscreen(); }));
+    Listen(engine, String::FromLiteral("SetFullscreen"),
+           VariantFunction::BindLambda([this](Object*, bool fullscreen) { OnSetFullscreen(fullscreen); }));
+    Listen(engine, String::FromLiteral("NativeFullscreen"),
+           VariantFunction::BindLambda([this](Object*) { OnNativeFullscreen(); }));
+    Listen(engine, String::FromLiteral("LockMouse"), VariantFunction::BindLambda([this](Object*) { LockMouse(true); }));
+    Listen(engine, String::FromLiteral("UnlockMouse"),
+           VariantFunction::BindLambda([this](Object*) { LockMouse(false); }));
+}
+
+void Graphics::ToggleDrawMode()
+{
+    ++m_drawMode;
+    if (static_cast<std::size_t>(m_drawMode) >= m_drawModeTargets.Size() || !m_drawModeTargets[m_drawMode])
+        m_drawMode = -1;
+    PrintBrowserOutput("<span style='color: #AAA'><b>%s</b></span>: %i", "DrawMode", m_drawMode);
+}
+
+void Graphics::OnResolutionChange(const IVector2& size)
+{
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    SetResolution(size.x, size.y);
+    m_windowSize = size;
+    m_windowChangePending = true;
+    if (!m_window || m_window->GetFormat() != WindowFormat::windowedFullscreen)
+        m_windowedSize = size;
+}
+
+void Graphics::OnToggleFullscreen()
+{
+    m_windowChangePending = true;
+    m_fullscreenWanted = !m_window || m_window->GetFormat() == WindowFormat::windowed;
+}
+
+void Graphics::OnSetFullscreen(bool fullscreen)
+{
+    m_windowChangePending = m_windowChangePending || fullscreen;
+    m_fullscreenWanted = fullscreen;
+}
+
+void Graphics::OnNativeFullscreen()
+{
+    PixelBuffer& desktop = m_desktopImage.GetPixels();
+    const IVector2 screen(desktop.GetWidth(), desktop.GetHeight());
+    // Without a desktop picture there is no screen size to take.
+    if (screen.x <= 0 || screen.y <= 0)
+        return;
+    m_currentAspect = screen;
+    SetResolution(screen.x, screen.y);
+    m_windowChangePending = true;
+    m_fullscreenWanted = true;
+}
+
+void Graphics::LockMouse(bool lock)
+{
+    if (!m_window)
+        return;
+    m_window->SetLockCursor(lock);
+    m_window->SetKeepCursorVisible(!lock);
+    ShowCursor(!lock);
+}
+
+}
