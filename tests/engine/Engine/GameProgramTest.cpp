@@ -20,8 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "../Platform/X11Windows.h"
 
 extern char** environ;
 
@@ -142,38 +141,6 @@ private:
     std::string m_partial;
     std::vector<std::string> m_lines;
 };
-
-// The viewable top-level window of process pid, 0 when there is none.
-Window FindWindowOf(Display* display, pid_t pid)
-{
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = DefaultRootWindow(display);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &data) == Success &&
-            data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-                found = children[i];
-        }
-        if (data)
-            XFree(data);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // What a window manager sends when the user closes a window.
 void RequestClose(Display* display, Window window)

@@ -39,7 +39,7 @@ protected:
             fs::copy(source / "Resources/Default" / folder, m_dir / "Resources/Default" / folder,
                      fs::copy_options::recursive);
         fs::create_directories(m_dir / "Resources/Default/Test");
-        for (const char* file : {"Color.ps", "Clip.vs", "PassSizes.ps", "Square.obj", "SlotColors.ps", "Red.png", "Green.png"})
+        for (const char* file : {"Color.ps", "Clip.vs", "PassSizes.ps", "Square.obj", "SlotColors.ps", "Red.png", "Green.png", "Light.vs", "Light.ps", "Constants.vs", "Constants.ps"})
             fs::copy_file(TestSupport::DataPath(std::string("Graphics/") + file), m_dir / "Resources/Default/Test" / file);
         WriteSystems("Graphics");
         WriteSystem("Graphics", "aspectRatio = ( 16, 9 ), targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", "
