@@ -53,10 +53,13 @@ GameLoop::~GameLoop()
     }
     delete m_watcher;
     m_watcher = nullptr;
-    delete m_window;
-    m_window = nullptr;
+    // The renderer's device draws through the window: the engine's systems and the device go
+    // while it still exists.
     delete m_engine;
     m_engine = nullptr;
+    GraphicsContext::Shutdown();
+    delete m_window;
+    m_window = nullptr;
 }
 
 void GameLoop::Start()

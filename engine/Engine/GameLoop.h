@@ -19,8 +19,8 @@ struct WindowEventInfo;
 class GameLoop {
 public:
     GameLoop() = default;
-    // Every object (unless that was done), the watcher, the window, then the engine. The game
-    // never gets here: it ends inside Engine::Quit.
+    // Every object (unless that was done), the watcher, the engine, the graphics device, then the
+    // window. The game never gets here: it ends inside Engine::Quit.
     ~GameLoop();
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;

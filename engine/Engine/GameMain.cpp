@@ -4,7 +4,6 @@
 #include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
-#include "Graphics/GL/GraphicsContext.h"
 #include "Meta/VariantFunction.h"
 
 #include <cstdio>
@@ -58,15 +57,11 @@ void Trace(Engine& engine)
 
 int GameMain()
 {
-    {
-        GameLoop loop;
-        loop.Start();
-        if (std::getenv("LF_FRAME_TRACE"))
-            Trace(*loop.GetEngine());
-        loop.Run();
-    }
-    // The device goes last, after every system shut down with the engine.
-    GraphicsContext::Shutdown();
+    GameLoop loop;
+    loop.Start();
+    if (std::getenv("LF_FRAME_TRACE"))
+        Trace(*loop.GetEngine());
+    loop.Run();
     return 0;
 }
 

@@ -138,7 +138,6 @@ protected:
     ~DemoSceneTest() override
     {
         m_loop.reset();
-        GraphicsContext::Shutdown();
         ResourceManager::SetInstance(m_previousResources);
         std::filesystem::current_path(m_previousPath);
     }
