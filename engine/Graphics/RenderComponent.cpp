@@ -155,8 +155,9 @@ void RenderComponent::Initialize(GameObject*, Engine*)
 
 void RenderComponent::Uninitialize(GameObject*, Engine*)
 {
+    // A space that draws nothing had no batch to join.
     GraphicsSpace* renderer = SpaceRenderer();
-    if (!renderer || !renderer->RemoveRenderComponent(this))
+    if (renderer && !renderer->RemoveRenderComponent(this))
         LF_ERROR("RenderComponent not removed?");
     FreeOwnQuad();
 }
