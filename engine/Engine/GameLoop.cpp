@@ -4,6 +4,7 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
+#include "Graphics/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Input/Input.h"
@@ -65,6 +66,7 @@ GameLoop::~GameLoop()
 void GameLoop::Start()
 {
     m_engine = new Engine;
+    Debug::s_hidden = true;
     CaptureDesktop(m_desktopImage);
     m_desktopSize = GetScreenSize();
 

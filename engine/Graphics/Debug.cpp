@@ -127,4 +127,12 @@ void FreeQueue()
     TheQueue().Free();
 }
 
+void DropQueuedAt(std::size_t index)
+{
+    Array<AttribData*>& items = TheQueue().items;
+    delete items[index];
+    items[index] = items.Back();
+    items.PopBack();
+}
+
 }

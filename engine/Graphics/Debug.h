@@ -5,6 +5,8 @@
 #include "Containers/Array.h"
 #include "Graphics/DebugAttribData.h"
 
+#include <cstddef>
+
 namespace Orlavane::Debug {
 
 // While set nothing is queued. Debug drawing starts hidden; "ToggleDebugDraw" shows it.
@@ -30,5 +32,7 @@ int PopAttributes();
 const Array<AttribData*>& QueuedPrimitives();
 // Frees every queued primitive, last first, and empties the queue.
 void FreeQueue();
+// Frees the primitive at index and moves the last one into its place.
+void DropQueuedAt(std::size_t index);
 
 }

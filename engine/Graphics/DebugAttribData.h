@@ -43,23 +43,28 @@ struct alignas(16) AttribData {
 
 struct LineType : AttribData {
     using AttribData::operator=;
+    void Build(float fade) override;
     Vector m_end;
 };
 
 struct PointType : AttribData {
     using AttribData::operator=;
+    void Build(float fade) override;
 };
 
 struct SphereType : AttribData {
     using AttribData::operator=;
+    void Build(float fade) override;
 };
 
 struct CircleType : AttribData {
     using AttribData::operator=;
+    void Build(float fade) override;
 };
 
 struct BoxType : AttribData {
     using AttribData::operator=;
+    void Build(float fade) override;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "Graphics/Graphics.h"
 
 #include "Engine/Engine.h"
+#include "Graphics/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Mesh.h"
@@ -79,6 +80,7 @@ void Graphics::Initialize()
     if (Messager* messager = GetMessager(engine))
         messager->Send(StringRange("GraphicsInitialized"));
 
+    Debug::Initialize();
     ListenForMessages();
 
     if (Messager* messager = GetMessager(engine)) {
@@ -97,6 +99,9 @@ void Graphics::Shutdown()
 
 void Graphics::FreeResources()
 {
+    // Only the system that started the debug lines ends them: a copy read for a reload never did.
+    if (m_initialized)
+        Debug::Shutdown();
     m_initialized = false;
     delete m_readback;
     m_readback = nullptr;

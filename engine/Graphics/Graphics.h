@@ -42,14 +42,15 @@ public:
     // What Shutdown frees, when it did not run.
     ~Graphics() override;
 
-    // Starts the device on the window, builds the targets and the full-screen quad, hears the
-    // display messages, and asks for full screen.
+    // Starts the device on the window, builds the targets, the full-screen quad and the debug
+    // lines, hears the display messages, and asks for full screen.
     void Initialize() override;
-    // One frame: the window change, the targets' reload, every space with a camera, the draw-mode
-    // overlay, the present, the physics read-back and a pending texture.
+    // One frame: the window change, the targets' reload, the debug lines built with the main
+    // space's step, every space with a camera, the draw-mode overlay, the present, the physics
+    // read-back and a pending texture.
     void Update() override;
-    // Frees the read-back copy, the full-screen quad and every target. The device itself is shut
-    // down by the program after every system.
+    // Ends debug drawing, then frees the read-back copy, the full-screen quad and every target. The
+    // device itself is shut down by the program after every system.
     void Shutdown() override;
 
     // Given by the program before Initialize.
@@ -118,6 +119,7 @@ public:
     bool IsWindowChangePending() const { return m_windowChangePending; }
     bool IsFullscreenWanted() const { return m_fullscreenWanted; }
 
+    // Read at Initialize: whether "ToggleDebugDraw" is heard for the whole run.
     bool m_debugDrawEnabled = true;
     IVector2 m_aspectRatio{16, 9};
     // Always set by Initialize, which asks for full screen whatever the file says.

@@ -3,6 +3,7 @@
 #include "GameObject/TimeSpace.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "Graphics/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsSpace.h"
@@ -16,12 +17,24 @@
 
 namespace Orlavane {
 
+namespace {
+
+// This frame's step of the main space's clock: 0 while it is paused, and without one.
+float MainSpaceStep()
+{
+    GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"));
+    return mainSpace && mainSpace->Has<TimeSpace>() ? mainSpace->Get<TimeSpace>()->m_step : 0.0f;
+}
+
+}
+
 void Graphics::Update()
 {
     if (!m_initialized)
         return;
     ApplyWindowChange();
     ReloadChangedTargets();
+    Debug::Flush(MainSpaceStep());
     BindBackBuffer();
 
     PendingState& pending = GraphicsContext::Pending();

@@ -3,6 +3,7 @@
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "Graphics/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Platform/Cursor.h"
@@ -16,6 +17,9 @@ void Graphics::ListenForMessages()
     if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"))) {
         Listen(mainSpace, String::FromLiteral("ToggleDrawMode"),
                VariantFunction::BindLambda([this](Object*) { ToggleDrawMode(); }));
+        if (m_debugDrawEnabled)
+            Listen(mainSpace, String::FromLiteral("ToggleDebugDraw"),
+                   VariantFunction::BindLambda([](Object*) { Debug::s_hidden = !Debug::s_hidden; }));
         Listen(mainSpace, String::FromLiteral("ToggleWireframe"), VariantFunction::BindLambda([](Object*) {
                    RasterizerDesc& rasterizer = GraphicsContext::Pending().rasterizer;
                    rasterizer.fillMode = rasterizer.fillMode == FillMode::Solid ? FillMode::Wireframe : FillMode::Solid;

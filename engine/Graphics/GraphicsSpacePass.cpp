@@ -3,6 +3,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "Graphics/Camera.h"
+#include "Graphics/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GameplayLinks.h"
 #include "Graphics/Graphics.h"
@@ -88,12 +89,6 @@ void RestorePassState(const GraphicsPass::Pass& pass, const SavedState& saved)
         pending.depthStencil.depthFunc = saved.depthFunc;
     pending.rasterizer.fillMode = saved.fillMode;
     MarkAllChanged(pending);
-}
-
-void SetDepthTest(bool on)
-{
-    GraphicsContext::Pending().depthStencil.depthEnable = on;
-    GraphicsContext::Pending().depthStencilChanged = true;
 }
 
 }
@@ -275,6 +270,10 @@ void GraphicsSpace::DrawGroupNamed(const String& name, const GraphicsPass::Pass&
             light->Draw(*m_activeCamera, shaders.pixel, shaders.vertex);
         return;
     }
+    if (name == StringRange("DebugDraw")) {
+        Debug::Draw(viewProjection);
+        return;
+    }
     auto* groups = m_drawGroupTable.Find(name);
     if (!groups)
         return;
@@ -289,9 +288,9 @@ void GraphicsSpace::DrawFullscreenQuad(const PassShaders& shaders)
     if (!quad || !quad->Bind(nullptr, 0))
         return;
     SetShaderConstant(shaders.pixel, "color", m_fadeColor);
-    SetDepthTest(false);
+    SetPendingDepthTest(false);
     GraphicsContext::Draw(quad->GetTriangleCount());
-    SetDepthTest(true);
+    SetPendingDepthTest(true);
 }
 
 void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key,
@@ -315,7 +314,7 @@ void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const I
         const int cull = pending.rasterizer.cullMode;
         pending.rasterizer.cullMode = CullMode::None;
         pending.rasterizerChanged = true;
-        SetDepthTest(false);
+        SetPendingDepthTest(false);
         SetShaderConstant(shaders.vertex, "modelMatrix", identity);
         SetShaderConstant(shaders.vertex, "viewMatrix", view);
         SetShaderConstant(shaders.vertex, "viewProjMatrix", viewProjection);
@@ -323,17 +322,17 @@ void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const I
         SetShaderConstant(shaders.pixel, "in_3d", Name::FindObject(StringRange("Player2D")) ? 0.0f : 1.0f);
         if (mesh && mesh->Bind(batch.m_instanceBuffer.Get(), sizeof(InstanceVertex)))
             GraphicsContext::DrawInstanced(mesh->GetTriangleCount(), instances);
-        SetDepthTest(true);
+        SetPendingDepthTest(true);
         pending.rasterizer.cullMode = cull;
         pending.rasterizerChanged = true;
         return;
     }
     if (first.m_fullscreenQuad) {
         Mesh* quad = GetGraphics()->GetFullscreenQuad();
-        SetDepthTest(false);
+        SetPendingDepthTest(false);
         if (quad && quad->Bind(nullptr, 0))
             GraphicsContext::Draw(quad->GetTriangleCount());
-        SetDepthTest(true);
+        SetPendingDepthTest(true);
         return;
     }
     Matrix normalView;

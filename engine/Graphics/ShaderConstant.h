@@ -1,6 +1,7 @@
 #pragma once
-// The two steps every drawing class takes with the shader resources: find one by name, compiled,
-// and write one named constant into it. A constant the shader does not declare is not written.
+// The steps every drawing class takes with the shader resources: find one by name, compiled, and
+// write one named constant into it (a constant the shader does not declare is not written); and
+// the depth-test switch they turn off around what is drawn over the scene.
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Graphics/GL/GraphicsContext.h"
@@ -26,6 +27,13 @@ void SetShaderConstant(Shader* shader, const char* name, const T& value)
 {
     if (shader && shader->GetShader().Valid())
         GraphicsContext::SetConstant(shader->GetShader()->constants, String::FromCString(name), &value, sizeof(T));
+}
+
+// The pending depth-test switch, applied at the next draw.
+inline void SetPendingDepthTest(bool on)
+{
+    GraphicsContext::Pending().depthStencil.depthEnable = on;
+    GraphicsContext::Pending().depthStencilChanged = true;
 }
 
 }

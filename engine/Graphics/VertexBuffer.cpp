@@ -19,27 +19,34 @@ void RegisterBuffer(MetaData* meta)
 LF_META_DEFINE(VertexBuffer, "VertexBuffer", RegisterBuffer<VertexBuffer>)
 LF_META_DEFINE(IndexBuffer, "IndexBuffer", RegisterBuffer<IndexBuffer>)
 
-void VertexBuffer::Create()
+Handle<BufferData> GpuBuffer::Make(int size) const
 {
-    if (!m_buffer.Valid())
-        m_buffer = GraphicsContext::CreateVertexBuffer(m_size, Flags());
+    const int flags = m_dynamic ? ResourceFlags::Dynamic : 0;
+    return m_vertices ? GraphicsContext::CreateVertexBuffer(size, flags) : GraphicsContext::CreateIndexBuffer(size, flags);
 }
 
-void VertexBuffer::Write(int count, const void* data)
+void GpuBuffer::Write(int count, const void* data)
 {
-    Create();
+    if (!m_buffer.Valid())
+        m_buffer = Make(m_size);
     if (!m_buffer.Valid())
         return;
     if (m_buffer->size < count) {
-        m_buffer = GraphicsContext::CreateVertexBuffer(count, Flags());
+        m_buffer = Make(count);
         m_size = count;
     }
-    GraphicsContext::UpdateBuffer(count, m_buffer, true, data);
+    GraphicsContext::UpdateBuffer(count, m_buffer, m_vertices, data);
+}
+
+void VertexBuffer::Create()
+{
+    if (!m_buffer.Valid())
+        m_buffer = Make(m_size);
 }
 
 void IndexBuffer::Create()
 {
-    m_buffer = GraphicsContext::CreateIndexBuffer(m_size, Flags());
+    m_buffer = Make(m_size);
 }
 
 }

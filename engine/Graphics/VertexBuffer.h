@@ -17,25 +17,28 @@ public:
     // Empty until created.
     const Handle<BufferData>& GetBuffer() const { return m_buffer; }
 
+    // Writes count bytes, creating the buffer first when there is none and remaking it at exactly
+    // count bytes when it is smaller.
+    void Write(int count, const void* data);
+
 protected:
-    GpuBuffer(int size, bool dynamic) : m_size(size), m_dynamic(dynamic) {}
-    int Flags() const { return m_dynamic ? ResourceFlags::Dynamic : 0; }
+    GpuBuffer(int size, bool dynamic, bool vertices) : m_size(size), m_dynamic(dynamic), m_vertices(vertices) {}
+    Handle<BufferData> Make(int size) const;
 
     int m_size;
     Handle<BufferData> m_buffer;
     bool m_dynamic;
+    bool m_vertices;
 };
 
 class VertexBuffer : public GpuBuffer {
 public:
     LF_OBJECT(VertexBuffer)
 
-    explicit VertexBuffer(int size = 0, bool dynamic = false) : GpuBuffer(size, dynamic) {}
+    explicit VertexBuffer(int size = 0, bool dynamic = false) : GpuBuffer(size, dynamic, true) {}
 
     // Makes the GPU buffer of the size given; nothing when it exists.
     void Create();
-    // Writes count bytes, remaking the buffer at exactly count bytes when it is smaller.
-    void Write(int count, const void* data);
 };
 
 // 16-bit indices.
@@ -43,7 +46,7 @@ class IndexBuffer : public GpuBuffer {
 public:
     LF_OBJECT(IndexBuffer)
 
-    explicit IndexBuffer(int size = 0, bool dynamic = false) : GpuBuffer(size, dynamic) {}
+    explicit IndexBuffer(int size = 0, bool dynamic = false) : GpuBuffer(size, dynamic, false) {}
 
     // Makes a new GPU buffer of the size given, every time.
     void Create();

@@ -6,6 +6,7 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TimeSpace.h"
+#include "Graphics/Debug.h"
 #include "Input/Input.h"
 #include "Meta/VariantFunction.h"
 #include "Platform/Window.h"
@@ -36,7 +37,10 @@ protected:
 
 TEST_F(GameLoopTest, StartsInOrderAndEveryFrameStepsTheClocksTheSystemsAndTheHudReports)
 {
+    Debug::s_hidden = false;
     m_loop->Start();
+    // Debug drawing starts hidden.
+    EXPECT_TRUE(Debug::s_hidden);
     Engine* engine = m_loop->GetEngine();
     ASSERT_EQ(engine, Engine::Instance());
     EXPECT_TRUE(Engine::IsRunning());
