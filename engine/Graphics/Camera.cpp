@@ -1,10 +1,13 @@
 #include "Graphics/Camera.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/Name.h"
 #include "GameObject/Transform.h"
+#include "Graphics/GameplayLinks.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Math/Viewport.h"
 #include "Meta/MetaClass.h"
+#include "Physics/Raycast.h"
 
 #include <cmath>
 #include <numbers>
@@ -154,6 +157,31 @@ void Camera::BuildProjection()
         return;
     const float aspect = static_cast<float>(m_viewportWidth) / static_cast<float>(m_viewportHeight);
     m_projection = Matrix::PerspectiveFovRH(std::numbers::pi_v<float> / 3.0f, aspect, m_near, m_far);
+}
+
+bool Camera::IsPointOccluded(const Vector& point) const
+{
+    const Vector eye = GetPosition();
+    const float distance = Length(point - eye);
+    if (!(distance > 0.0f))
+        return false;
+    Vector direction = (point - eye) / distance;
+    direction.w = 0.0f;
+
+    RaycastOptions options;
+    options.ignore.PushBack(m_owner);
+    for (const char* name : {"ProjectedPlayer", "Goal", "DeathBorder"})
+        options.ignore.PushBack(Name::FindObject(StringRange(name)));
+    options.noSphereFallback = true;
+    options.projectedOnly = true;
+    options.useProjectedMesh = true;
+    RaycastHit hit;
+    if (!Raycast(eye, direction, eye, hit, options))
+        return false;
+    GameObject* surface = AvatarSurface();
+    if (surface && hit.object != surface)
+        return true;
+    return distance >= Length(hit.point - eye) + 0.01f;
 }
 
 }

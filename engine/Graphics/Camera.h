@@ -45,6 +45,11 @@ public:
     // The world point under a screen point (x and y from 0 to 1 from the top left, z the depth
     // from 0 to 1); w is 1. A view that cannot be inverted gives the zero vector.
     Vector Unproject(const Vector& screen) const;
+    // Whether a projected object of "MainSpace" hides the point from the eye: the first one a ray
+    // meets, unless it is the surface the avatar stands on (then only a point at least 0.01 behind
+    // that hit is hidden) or the point lies within 0.01 of the hit. The camera's object and the
+    // objects "ProjectedPlayer", "Goal" and "DeathBorder" hide nothing; nor does a point at the eye.
+    bool IsPointOccluded(const Vector& point) const;
 
     // A right-handed 60-degree projection over the viewport, depth 0 at m_near to 1 at m_far. A
     // viewport without area keeps the projection it had.

@@ -1,8 +1,9 @@
-// Cameras: the projection over the renderer's viewport, the view arithmetic game code uses, and
-// which camera of a space draws it.
+// Cameras: the projection over the renderer's viewport, the view arithmetic game code uses, which
+// camera of a space draws it, and the points the projected objects hide from it.
 #include "GraphicsSystemTestSupport.h"
 
 #include "GameObject/Transform.h"
+#include "Gameplay/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
 
 #include <cmath>
@@ -138,4 +139,59 @@ TEST_F(CameraTest, AViewportWithoutHeightKeepsTheProjection)
     camera->BuildProjection();
     EXPECT_EQ(camera->GetProjection(), before);
     EXPECT_TRUE(std::isfinite(camera->GetProjection().m_0.x));
+}
+
+// From the origin looking down -Z: walls are projected unit cubes. The ray runs on past the point,
+// so a wall behind the point hides it only when the point lies past the wall's near face.
+TEST_F(CameraTest, APointIsHiddenByTheProjectedObjectsTheRayMeetsBeforeIt)
+{
+    WritePrototype("Wall", "    Transform = { },\n    Projected = { id = 1, meshFile = \"Cube.obj\", },");
+    WritePrototype("Shadow", "    Transform = { },\n    RenderComponent = { meshFile = \"Cube.obj\", },");
+    WritePrototype("Avatar", "    Transform = { },\n    ProjectedPlayer = { },");
+    StartGraphics();
+    Camera* camera = AddCamera()->Get<Camera>();
+    auto wall = [this](const char* prototype, const char* name, float z) {
+        GameObject* object = Place(prototype, name);
+        object->Get<Transform>()->SetPosition(Vector(0, 0, z, 1));
+        return object;
+    };
+    GameObject* far = wall("Wall", "Far", -20.0f);
+    // Drawn but not projected: never in the way.
+    wall("Shadow", "Shadow", -8.0f);
+
+    const struct {
+        const char* name;
+        float z;
+        bool hidden;
+    } alone[] = {
+        {"before the wall", -10.0f, false},
+        {"on its near face", -19.5f, false},
+        {"just within the margin", -19.505f, false},
+        {"past the margin", -19.52f, true},
+        {"behind the wall", -25.0f, true},
+        {"beside the wall", 0.0f, false},
+    };
+    for (const auto& c : alone) {
+        const Vector point = c.z == 0.0f ? Vector(5, 0, -25, 1) : Vector(0, 0, c.z, 1);
+        EXPECT_EQ(camera->IsPointOccluded(point), c.hidden) << c.name;
+    }
+    // A point at the eye has no direction to look along.
+    EXPECT_FALSE(camera->IsPointOccluded(camera->GetPosition()));
+
+    // The goal is never in the way.
+    GameObject* goal = wall("Wall", "Goal", -15.0f);
+    EXPECT_TRUE(camera->IsPointOccluded(Vector(0, 0, -25, 1)));
+    EXPECT_FALSE(camera->IsPointOccluded(Vector(0, 0, -17, 1)));
+
+    // With the avatar standing on the far wall, any other projected object the ray meets first
+    // hides the point, however near; the far wall itself still needs the point behind its face.
+    goal->Get<Transform>()->SetPosition(Vector(-50, 0, 0, 1));
+    GameObject* avatar = Place("Avatar", "ProjectedPlayer");
+    avatar->Get<ProjectedPlayer>()->m_current.m_surface = far->GetHandle();
+    GameObject* near = wall("Wall", "Near", -12.0f);
+    EXPECT_TRUE(camera->IsPointOccluded(Vector(0, 0, -5, 1)));
+    near->Get<Transform>()->SetPosition(Vector(50, 0, 0, 1));
+    EXPECT_FALSE(camera->IsPointOccluded(Vector(0, 0, -19.5f, 1)));
+    EXPECT_TRUE(camera->IsPointOccluded(Vector(0, 0, -19.6f, 1)));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
