@@ -1,8 +1,8 @@
 // One pass of an action list of 10,000 actions, each updating a running sum with the step: the
 // engine's ActionList (condition, start and update through VariantFunction) against a loop over a
 // std::vector of std::function<void(float)>.
-#include "Gameplay/Action.h"
-#include "Gameplay/ActionList.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
 #include "Meta/MetaStartup.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Sending a named message to 1 and to 8 handlers: the engine's Messager against a map from
 // message names to lists of std::function.
-#include "Meta/Messager.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/MetaStartup.h"
 #include "Meta/Object.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <benchmark/benchmark.h>
 

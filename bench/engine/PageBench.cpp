@@ -7,8 +7,8 @@
 
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
-#include "Meta/Messager.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Messaging/Messager.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
 #include "UI/Browser/Base64.h"
 #include "UI/Browser/DevToolsConnection.h"

@@ -9,10 +9,10 @@
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
-#include "Gameplay/ActionList.h"
+#include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/GameplaySpace.h"
-#include "Gameplay/PixelController.h"
-#include "Gameplay/PixelGrid.h"
+#include "Gameplay/Projected/PixelController.h"
+#include "Gameplay/Projected/PixelGrid.h"
 
 #include <benchmark/benchmark.h>
 

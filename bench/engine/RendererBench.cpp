@@ -13,7 +13,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/RenderTarget.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Platform/Window.h"
 
 #include <benchmark/benchmark.h>

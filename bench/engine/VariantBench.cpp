@@ -1,11 +1,11 @@
 // The engine's dynamic values, bound calls and number text forms against the standard library's
 // std::any, std::function and strtod/snprintf.
 #include "Containers/StringBuilder.h"
-#include "Meta/DerivedMetaSpecialStringize.h"
-#include "Meta/MetaSpecialStringize.h"
-#include "Meta/ToString.h"
-#include "Meta/Variant.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Primitives/ToString.h"
+#include "Meta/Special/DerivedMetaSpecialStringize.h"
+#include "Meta/Special/MetaSpecialStringize.h"
+#include "Meta/Variants/Variant.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <benchmark/benchmark.h>
 

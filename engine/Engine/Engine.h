@@ -7,7 +7,7 @@
 #include "Containers/Array.h"
 #include "Containers/String.h"
 #include "Engine/SystemManager.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 
 namespace Orlavane {

@@ -4,7 +4,7 @@
 #include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <cstdio>
 #include <cstdlib>

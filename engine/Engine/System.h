@@ -3,7 +3,7 @@
 // A system is never made by code naming its class: the system manager makes one of every type
 // that "Systems.trr" lists, from the data file named after the type, and updates them every frame
 // in that order.
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 
 namespace Orlavane {
@@ -34,8 +34,8 @@ void RegisterSystemType(MetaData* meta);
 
 }
 
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
 

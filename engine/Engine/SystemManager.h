@@ -7,7 +7,7 @@
 #include "Containers/String.h"
 #include "Meta/MetaOf.h"
 #include "Meta/Object.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

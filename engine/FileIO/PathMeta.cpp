@@ -1,9 +1,9 @@
 // The registration of Path: one property, "Data", the path's text.
 #include "FileIO/Path.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

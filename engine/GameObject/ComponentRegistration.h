@@ -4,9 +4,9 @@
 // run in the fixed order of the type records, which gives every type the same index on every run.
 #include "GameObject/GameObject.h"
 #include "GameObject/ObjectComponent.h"
-#include "Meta/MetaComponent.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaComponent.h"
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
 

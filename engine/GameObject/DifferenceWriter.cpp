@@ -4,10 +4,10 @@
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaMembers.h"
-#include "Meta/MetaSpecialSerialize.h"
-#include "Meta/RefVariant.h"
 #include "Meta/Serializer.h"
-#include "Meta/Variant.h"
+#include "Meta/Special/MetaSpecialSerialize.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 
 namespace Orlavane {
 

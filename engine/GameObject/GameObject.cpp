@@ -5,11 +5,11 @@
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectPrototype.h"
 #include "GameObject/ObjectSpace.h"
+#include "Meta/Components/MetaComposite.h"
+#include "Meta/Components/MetaHandleHolder.h"
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaComposite.h"
-#include "Meta/MetaHandleHolder.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
 #include "Resource/ReloadableMembers.h"
 
 namespace Orlavane {

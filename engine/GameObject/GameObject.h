@@ -8,7 +8,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/ObjectComponent.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 
 namespace Orlavane {

@@ -2,7 +2,7 @@
 // How objects refer to each other across frames: the id and slot index of an object in the
 // GameObject handle table. A handle outlives its object safely: a destroyed object's slot is
 // freed, and a reused slot carries a new id.
-#include "Meta/MetaHandleHolder.h"
+#include "Meta/Components/MetaHandleHolder.h"
 #include "Meta/MetaOf.h"
 #include "Meta/PrimitiveTypes.h"
 

@@ -3,9 +3,9 @@
 #include "Containers/Allocation.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectPrototype.h"
-#include "Meta/MetaHandleHolder.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Components/MetaHandleHolder.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Resource/ReloadHooks.h"
 
 namespace Orlavane {

@@ -4,8 +4,8 @@
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "GameObject/GameObject.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceManager.h"
 #include "Serialization/JSONOutput.h"
 

@@ -2,10 +2,10 @@
 
 #include "GameObject/Children.h"
 #include "GameObject/GameObject.h"
-#include "Meta/Messager.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

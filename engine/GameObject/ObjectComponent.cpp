@@ -1,8 +1,8 @@
 #include "GameObject/ObjectComponent.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/MetaHandleHolder.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaHandleHolder.h"
+#include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
 

@@ -1,9 +1,9 @@
 #include "GameObject/ObjectGroup.h"
 
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VectorMetaArray.h"
 
 namespace Orlavane {
 

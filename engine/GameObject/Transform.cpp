@@ -5,7 +5,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "Meta/MetaClass.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

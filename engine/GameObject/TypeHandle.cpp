@@ -1,7 +1,7 @@
 #include "GameObject/TypeHandle.h"
 
 #include "Containers/Allocation.h"
-#include "Meta/MetaHandleHolder.h"
+#include "Meta/Components/MetaHandleHolder.h"
 
 namespace Orlavane {
 

@@ -1,7 +1,7 @@
 #include "Gameplay/AnalyticsSpace.h"
 
 #include "GameObject/ComponentRegistration.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -8,7 +8,7 @@
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Engine/System.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <memory>
 

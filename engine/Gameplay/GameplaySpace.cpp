@@ -1,8 +1,8 @@
 #include "Gameplay/GameplaySpace.h"
 
-#include "Gameplay/Background2DComponent.h"
+#include "Gameplay/Projected/Background2DComponent.h"
 #include "Gameplay/Gameplay.h"
-#include "Gameplay/ProjectedPlayer.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
 

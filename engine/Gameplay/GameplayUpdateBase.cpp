@@ -1,8 +1,8 @@
 #include "Gameplay/GameplayUpdateBase.h"
 
 #include "Gameplay/Gameplay.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
 

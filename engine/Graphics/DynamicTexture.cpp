@@ -3,8 +3,8 @@
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/Messager.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Messaging/Messager.h"
 
 namespace Orlavane {
 

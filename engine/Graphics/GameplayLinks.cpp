@@ -4,9 +4,9 @@
 #include "GameObject/LevelProperties.h"
 #include "GameObject/Name.h"
 #include "Gameplay/GameplaySpace.h"
-#include "Gameplay/Projected.h"
-#include "Gameplay/ProjectedPlayer.h"
-#include "Gameplay/RotatingComponent.h"
+#include "Gameplay/Level/RotatingComponent.h"
+#include "Gameplay/Projected/Projected.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
 
 namespace Orlavane {
 

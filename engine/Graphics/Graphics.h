@@ -15,7 +15,7 @@
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Texture.h"
 #include "Math/IVector2.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 struct SDL_Window;
 

@@ -1,10 +1,10 @@
 #include "Graphics/GraphicsPass.h"
 
 #include "Graphics/GraphicsTargets.h"
-#include "Meta/HashMapMeta.h"
+#include "Meta/Components/HashMapMeta.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VectorMetaArray.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 

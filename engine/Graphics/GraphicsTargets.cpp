@@ -3,9 +3,9 @@
 #include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
-#include "Meta/HashMapMeta.h"
+#include "Meta/Components/HashMapMeta.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 

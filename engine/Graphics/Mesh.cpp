@@ -7,9 +7,9 @@
 #include "Graphics/ObjReader.h"
 #include "Graphics/VertexBuffer.h"
 #include "Graphics/VertexDeclaration.h"
+#include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/VectorMetaArray.h"
 #include "Resource/ResourceRegistration.h"
 
 #include <algorithm>

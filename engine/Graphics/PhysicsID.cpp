@@ -1,11 +1,11 @@
 #include "Graphics/PhysicsID.h"
 
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
-#include "Meta/MetaNumber.h"
-#include "Meta/MetaSpecialProperty.h"
-#include "Meta/NumberConversion.h"
-#include "Meta/ToString.h"
-#include "Meta/VectorMetaArray.h"
+#include "Meta/Components/MetaNumber.h"
+#include "Meta/Components/VectorMetaArray.h"
+#include "Meta/Primitives/NumberConversion.h"
+#include "Meta/Primitives/ToString.h"
+#include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/Special/MetaSpecialProperty.h"
 
 namespace Orlavane {
 

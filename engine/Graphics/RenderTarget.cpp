@@ -2,8 +2,8 @@
 
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 
 namespace Orlavane {
 

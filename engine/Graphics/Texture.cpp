@@ -4,8 +4,8 @@
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Meta/VariantFunction.h"
-#include "Meta/VectorMetaArray.h"
+#include "Meta/Components/VectorMetaArray.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Resource/ResourceRegistration.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Graphics/VertexBuffer.h"
 
 #include "Graphics/GL/GraphicsContext.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 
 namespace Orlavane {
 

@@ -3,9 +3,9 @@
 #include "Containers/ReportError.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GL/VertexUsage.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 
 namespace Orlavane {
 

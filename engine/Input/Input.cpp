@@ -4,7 +4,7 @@
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Input/InputSpace.h"
 #include "Meta/MetaClass.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Platform/GamePad.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "GameObject/ComponentRegistration.h"
 #include "Input/Input.h"
 #include "Input/KeyNames.h"
-#include "Meta/Messager.h"
+#include "Meta/Components/VectorMetaArray.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
-#include "Meta/VectorMetaArray.h"
 
 namespace Orlavane {
 

@@ -1,10 +1,10 @@
 // The registration of StringPair: members "first" and "second", read and written positionally.
 #include "Input/StringPair.h"
 
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 
 namespace Orlavane {
 

@@ -5,10 +5,10 @@
 #include "Math/Quaternion.h"
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaSpecialProperty.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/Special/MetaSpecialProperty.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <type_traits>
 

@@ -2,7 +2,7 @@
 
 #include "Containers/Helpers.h"
 #include "Containers/ReportError.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaNotPOD.h"
 
 #include <cctype>
 

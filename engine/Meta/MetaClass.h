@@ -5,10 +5,10 @@
 #include "Containers/Array.h"
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
+#include "Meta/Components/MetaCompBase.h"
 #include "Meta/MemberId.h"
-#include "Meta/MetaCompBase.h"
 #include "Meta/MetaMembers.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

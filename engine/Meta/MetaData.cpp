@@ -3,9 +3,9 @@
 #include "Containers/Allocation.h"
 #include "Containers/HashMap.h"
 #include "Containers/ReportError.h"
-#include "Meta/MetaCompBase.h"
-#include "Meta/MetaComponent.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaCompBase.h"
+#include "Meta/Components/MetaComponent.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaTypeOrder.h"
 
 #include <cstring>

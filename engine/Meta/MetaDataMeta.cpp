@@ -1,12 +1,12 @@
 // The registration of the registry's own types: "MetaData" (the composite of the component
 // kinds), "MetaData*" (written as the type's name) and "MetaTypeInfo".
 #include "Containers/StringBuilder.h"
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
-#include "Meta/DerivedMetaSpecialStringize.h"
+#include "Meta/Components/MetaComposite.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaComposite.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/Special/DerivedMetaSpecialStringize.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Shared/Bitset.h"
 
 #include "Containers/StringText.h"

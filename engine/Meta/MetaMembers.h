@@ -2,8 +2,8 @@
 // The records of a MetaClass's five tables.
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
-#include "Meta/Variant.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/Variant.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -1,8 +1,8 @@
 #include "Meta/MetaStartup.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/MetaComponent.h"
-#include "Meta/MetaComposite.h"
+#include "Meta/Components/MetaComponent.h"
+#include "Meta/Components/MetaComposite.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {

@@ -1,9 +1,9 @@
 #include "Meta/Object.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/Messager.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
 

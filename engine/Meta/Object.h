@@ -4,7 +4,7 @@
 // other named messages.
 #include "Containers/Range.h"
 #include "Containers/String.h"
-#include "Meta/ListenerHandle.h"
+#include "Meta/Messaging/ListenerHandle.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {

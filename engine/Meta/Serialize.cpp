@@ -1,15 +1,15 @@
 // The reflection walk: one pass over a type's registration that reads or writes a value through a
 // Serializer, and the one-line text conversion of any value built on it.
 #include "Containers/ReportError.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 #include "Meta/MetaMembers.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/MetaSpecialSerialize.h"
-#include "Meta/MetaSpecialStringize.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Special/MetaSpecialSerialize.h"
+#include "Meta/Special/MetaSpecialStringize.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 #include "Serialization/QuickInput.h"
 #include "Serialization/QuickOutput.h"
 

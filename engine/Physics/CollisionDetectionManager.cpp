@@ -5,7 +5,7 @@
 #include "GameObject/Transform.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Graphics/Debug.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Physics/Collider.h"
 #include "Physics/RigidBody.h"
 #include "Physics/SweepBounds.h"

@@ -2,8 +2,8 @@
 
 #include "GameObject/Transform.h"
 #include "Graphics/Debug.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 #include "Physics/RigidBody.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Transform.h"
 #include "Meta/MetaClass.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Physics/Collider.h"
 #include "Physics/PhysicsSpace.h"
 

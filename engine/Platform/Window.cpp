@@ -2,7 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "FileIO/FileChange.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Platform/Cursor.h"
 #include "Platform/PostedMessages.h"
 #include "Shared/OutputManager.h"

@@ -1,9 +1,9 @@
 // The registrations of the window, its events and their enums.
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
 #include "Shared/ImplementEnum.h"
 

@@ -2,7 +2,7 @@
 // What a reloaded ".trr" object refreshes beyond its own resource. Other objects keep pointers to
 // what the old object held, so the object model and the engine refresh their live copies here.
 // While a hook is empty, a reload only replaces the resource's object.
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

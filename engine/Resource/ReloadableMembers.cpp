@@ -2,8 +2,8 @@
 
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 
 namespace Orlavane {
 

@@ -1,8 +1,8 @@
 #include "Resource/Resource.h"
 
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 
 namespace Orlavane {
 

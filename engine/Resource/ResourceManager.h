@@ -10,7 +10,7 @@
 #include "Containers/String.h"
 #include "FileIO/ResourceUnpackager.h"
 #include "Meta/MetaOf.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The registration shared by the resource types: made by the manager through their default
 // constructors, never copied, derived from Resource, with no members of their own.
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
 #include "Resource/Resource.h"
 
 namespace Orlavane {

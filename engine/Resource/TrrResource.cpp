@@ -6,7 +6,7 @@
 #include "FileIO/Path.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 #include "Resource/ReloadHooks.h"
 #include "Resource/ReloadableMembers.h"
 #include "Resource/ResourceRegistration.h"

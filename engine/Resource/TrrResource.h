@@ -1,7 +1,7 @@
 #pragma once
 // A ".trr" text data file holding one typed object under its root member "resource". The resource
 // owns the object; a reload reads a new one and refreshes what was made from the old.
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Resource/Resource.h"
 
 namespace Orlavane {

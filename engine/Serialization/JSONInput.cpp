@@ -3,7 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Serialization/ParserGet.h"
 #include "Shared/OutputManager.h"
 #include "Shared/ReportText.h"

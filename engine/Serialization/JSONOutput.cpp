@@ -1,7 +1,7 @@
 #include "Serialization/JSONOutput.h"
 
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

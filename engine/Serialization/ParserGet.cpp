@@ -2,7 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Shared/Parser.h"
 
 namespace Orlavane {

@@ -1,7 +1,7 @@
 #include "Serialization/QuickInput.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Serialization/ParserGet.h"
 
 namespace Orlavane {

@@ -2,7 +2,7 @@
 
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
 

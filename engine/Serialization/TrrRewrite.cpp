@@ -2,8 +2,8 @@
 
 #include "Containers/ReportError.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 

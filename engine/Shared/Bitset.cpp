@@ -4,8 +4,8 @@
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 #include "Shared/Parser.h"
 
 #include <cstring>

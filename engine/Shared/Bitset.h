@@ -2,7 +2,7 @@
 // Named bits of bitset types and their text form: the names of the set bits in double quotes,
 // separated by " | ".
 #include "Containers/Range.h"
-#include "Meta/MetaSpecialStringize.h"
+#include "Meta/Special/MetaSpecialStringize.h"
 
 #include <cstdint>
 

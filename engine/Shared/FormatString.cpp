@@ -3,8 +3,8 @@
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaData.h"
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 
 #include <cstring>
 

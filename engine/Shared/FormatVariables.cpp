@@ -1,6 +1,6 @@
 #include "Shared/FormatVariables.h"
 
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Shared/FormatString.h"
 
 namespace Orlavane {

@@ -3,7 +3,7 @@
 // into error texts by FormatString.
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 #include "Shared/ErrorVariables.h"
 
 namespace Orlavane {

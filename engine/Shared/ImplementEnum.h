@@ -2,7 +2,7 @@
 // Named constants of enum types and their text form: an enum value is written as its name in
 // double quotes and read back by exact name.
 #include "Containers/Range.h"
-#include "Meta/MetaSpecialStringize.h"
+#include "Meta/Special/MetaSpecialStringize.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The registrations of the output manager and its handlers: the engine makes the manager and
 // each handler through these records at start-up, and they are never destroyed through a value.
+#include "Meta/Components/MetaInherited.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaInherited.h"
-#include "Meta/MetaNotPOD.h"
 #include "Shared/OutputHandlerFile.h"
 #include "Shared/OutputHandlerStd.h"
 #include "Shared/OutputHandlerVS.h"

@@ -1,10 +1,10 @@
 #include "UI/BridgeValues.h"
 
 #include "Containers/ReportError.h"
-#include "Meta/MetaArray.h"
+#include "Meta/Components/MetaArray.h"
+#include "Meta/Components/MetaNumber.h"
+#include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNumber.h"
-#include "Meta/VectorMetaArray.h"
 
 #include <cmath>
 #include <limits>

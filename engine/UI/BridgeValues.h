@@ -6,7 +6,7 @@
 // way to the page, its properties read-only); {"u": kind} for what the engine does not take.
 #include "Containers/Array.h"
 #include "Containers/HashMap.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 
 #include <nlohmann/json.hpp>
 

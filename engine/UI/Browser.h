@@ -7,7 +7,7 @@
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 #include "UI/BridgeValues.h"
 #include "UI/PageFrame.h"
 

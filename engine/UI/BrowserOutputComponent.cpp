@@ -2,7 +2,7 @@
 
 #include "Containers/StringBuilder.h"
 #include "GameObject/ComponentRegistration.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Shared/BrowserOutput.h"
 
 namespace Orlavane {

@@ -3,7 +3,7 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TextResource.h"
 #include "Shared/OutputManager.h"

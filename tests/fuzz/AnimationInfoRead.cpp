@@ -4,7 +4,7 @@
 // state that loops.
 #include "FuzzSetup.h"
 
-#include "Gameplay/AnimationInfo.h"
+#include "Gameplay/Animation/AnimationInfo.h"
 #include "Resource/TrrResource.h"
 
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
-#include "Gameplay/PhysicsImageHost.h"
-#include "Gameplay/PixelController.h"
+#include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/PixelController.h"
 #include "Input/Input.h"
 #include "Resource/TrrResource.h"
 

@@ -13,9 +13,9 @@
 #include "GameObject/GameObjectPrototype.h"
 #include "GameObject/Name.h"
 #include "GameObject/Transform.h"
-#include "Gameplay/Timeline.h"
+#include "Gameplay/Animation/Timeline.h"
 #include "Math/Vector.h"
-#include "Meta/MetaNumber.h"
+#include "Meta/Components/MetaNumber.h"
 #include "Resource/TrrResource.h"
 
 #include <cmath>

@@ -9,8 +9,8 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "Gameplay/Gameplay.h"
-#include "Gameplay/TriggerFunction.h"
-#include "Gameplay/TriggerText.h"
+#include "Gameplay/Level/TriggerFunction.h"
+#include "Gameplay/Level/TriggerText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "GameObject/TimeSpace.h"
 #include "Graphics/Debug.h"
 #include "Input/Input.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
 #include "UI/MainMenu.h"
 

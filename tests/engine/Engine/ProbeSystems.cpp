@@ -2,7 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Meta/MetaClass.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "Engine/SystemManager.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Resource/Resource.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "../Meta/MetaTestSupport.h"
 
 #include "FileIO/Path.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include "Containers/StringBuilder.h"
 #include "GameObject/DifferenceWriter.h"
 #include "Math/Vector.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 

@@ -4,7 +4,7 @@
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TypeHandle.h"
 #include "Resource/Resource.h"
-#include "Meta/MetaHandleHolder.h"
+#include "Meta/Components/MetaHandleHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Containers/StringBuilder.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
-#include "Meta/MetaNotPOD.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Physics/Collider.h"
 #include "Physics/ColliderBox.h"
 #include "Physics/ColliderSphere.h"

@@ -3,9 +3,9 @@
 #include "GameObject/Children.h"
 #include "GameObject/Name.h"
 #include "GameObject/ObjectSpace.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 
 #include <gtest/gtest.h>
 

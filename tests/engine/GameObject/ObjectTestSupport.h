@@ -9,7 +9,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/GameObjectPrototype.h"
-#include "Meta/MetaHandleHolder.h"
+#include "Meta/Components/MetaHandleHolder.h"
 #include "Resource/ResourceManager.h"
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/GameplaySpace.h"
-#include "Gameplay/TriggerFunction.h"
-#include "Gameplay/TriggerText.h"
+#include "Gameplay/Level/TriggerFunction.h"
+#include "Gameplay/Level/TriggerText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/MetaNumber.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/MetaNumber.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include <cmath>
 #include <cstdio>

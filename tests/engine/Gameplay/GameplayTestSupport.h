@@ -8,7 +8,7 @@
 #include "Engine/Engine.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/GameplayUpdateBase.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 
 #include <list>

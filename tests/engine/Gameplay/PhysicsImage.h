@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "Containers/Array.h"
-#include "Gameplay/PixelGrid.h"
+#include "Gameplay/Projected/PixelGrid.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "GraphicsSystemTestSupport.h"
 
 #include "GameObject/Transform.h"
-#include "Gameplay/ProjectedPlayer.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // ten trigger bits and fires their callbacks.
 #include "GraphicsSystemTestSupport.h"
 
-#include "Gameplay/PhysicsImageHost.h"
-#include "Gameplay/Projected.h"
+#include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/Projected.h"
 #include "Graphics/RenderComponent.h"
 
 using namespace Orlavane;

@@ -4,7 +4,7 @@
 #include "GraphicsSystemTestSupport.h"
 
 #include "GameObject/Transform.h"
-#include "Gameplay/ProjectedPlayer.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RenderComponent.h"
 

@@ -3,7 +3,7 @@
 
 #include "Engine/Engine.h"
 #include "Graphics/Texture.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>

@@ -1,7 +1,7 @@
 #include "InputTestSupport.h"
 
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -7,7 +7,7 @@
 #include "Engine/Engine.h"
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 
 #include <string>

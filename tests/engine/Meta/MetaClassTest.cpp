@@ -1,8 +1,8 @@
 #include "MetaTestSupport.h"
 
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

@@ -1,7 +1,7 @@
 #include "Containers/StringBuilder.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
 #include "Meta/Object.h"
 #include "Meta/Serializer.h"
 

@@ -1,8 +1,8 @@
 #include "PhysicsTestSupport.h"
 
 #include "GameObject/GameObjectManager.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

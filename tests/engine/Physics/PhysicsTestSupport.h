@@ -8,7 +8,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
 #include "Graphics/Debug.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 #include "Physics/CollisionPair.h"
 #include "Physics/PhysicsSpace.h"

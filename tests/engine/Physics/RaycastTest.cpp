@@ -1,6 +1,6 @@
 #include "PhysicsTestSupport.h"
 
-#include "Gameplay/Projected.h"
+#include "Gameplay/Projected/Projected.h"
 #include "Graphics/Mesh.h"
 #include "Graphics/RenderComponent.h"
 #include "Physics/Raycast.h"

@@ -1,7 +1,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "GameObject/GameObjectManager.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Physics/ColliderAABB.h"
 #include "Physics/ColliderSphere.h"
 #include "Physics/CollisionDetectionManager.h"

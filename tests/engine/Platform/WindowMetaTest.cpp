@@ -3,7 +3,7 @@
 #include "../Meta/MetaTestSupport.h"
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 
 using namespace Orlavane;
 

@@ -2,10 +2,10 @@
 
 #include "Containers/Allocation.h"
 #include "FileIO/FileIO.h"
+#include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/ResourceRegistration.h"
 

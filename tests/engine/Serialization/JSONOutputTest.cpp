@@ -1,7 +1,7 @@
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "TestRecords.h"
 
 #include "../Meta/MetaTestSupport.h"

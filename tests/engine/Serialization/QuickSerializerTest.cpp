@@ -2,7 +2,7 @@
 #include "Serialization/QuickOutput.h"
 
 #include "Containers/StringBuilder.h"
-#include "Meta/RefVariant.h"
+#include "Meta/Variants/RefVariant.h"
 #include "TestRecords.h"
 
 #include "../Meta/MetaTestSupport.h"

@@ -1,11 +1,11 @@
 #include "TestRecords.h"
 
-#include "Meta/DerivedMetaPrimitiveSerialize.h"
-#include "Meta/HashMapMeta.h"
+#include "Meta/Components/HashMapMeta.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
-#include "Meta/MetaNotPOD.h"
-#include "Meta/VariantFunction.h"
-#include "Meta/VectorMetaArray.h"
+#include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 

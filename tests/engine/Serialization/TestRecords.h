@@ -5,7 +5,7 @@
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 
 namespace Orlavane {
 

@@ -2,7 +2,7 @@
 
 #include "Meta/MemberWalk.h"
 #include "Meta/MetaData.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/Variant.h"
 #include "Serialization/JSONOutput.h"
 #include "TestRecords.h"
 

@@ -1,8 +1,8 @@
 #include "Shared/FormatString.h"
 #include "Shared/FormatVariables.h"
 
-#include "Meta/RefVariant.h"
-#include "Meta/Variant.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
 
 #include "../Meta/MetaTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The browser-output log mirrored into a page's object as "BrowserOutput".
 #include "../Engine/EngineTestSupport.h"
 
-#include "Meta/VariantFunction.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "Shared/BrowserOutput.h"
 #include "UI/BrowserOutputComponent.h"
 

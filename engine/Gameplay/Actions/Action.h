@@ -1,0 +1,51 @@
+#pragma once
+// Work spread over frames: four callables (a condition, a start, an update, an end) and two flags.
+// An ActionList runs its actions once per pass: while the condition holds the action is updated,
+// its start running first; on the first pass in which the condition fails after a start its end
+// runs, and an auto-delete action then leaves its list and is deleted. Kinds differ by the
+// callables they install, never by overriding. Main thread only.
+#include "GameObject/UnorderedIntrusiveBase.h"
+#include "Meta/MetaOf.h"
+#include "Meta/Variants/VariantFunction.h"
+
+namespace Orlavane {
+
+class ActionList;
+
+class Action : public UnorderedIntrusiveBase {
+public:
+    // The position of an action that its list has cleared during a pass: it is deleted when the
+    // pass ends.
+    static constexpr i32 ClearedIndex = -2;
+
+    // A condition that always holds; start, update and end do nothing.
+    Action();
+    // Copies share the four callables.
+    Action(const Action&) = default;
+    Action& operator=(const Action&) = default;
+    virtual ~Action() = default;
+
+    // Whether the condition holds now; a result that is no bool counts as false.
+    bool TestCondition();
+    void CallStart();
+    // dt refers to the step (float seconds), list to the running ActionList.
+    void CallUpdate(const RefVariant& dt, const RefVariant& list);
+    // Ends a started action: end runs with list, then an auto-delete action leaves list and is
+    // deleted. Returns whether it was deleted; an action that was not started is left alone.
+    bool Finish(ActionList& list);
+
+    bool m_started = false;
+    bool m_autoDelete = false;
+    // Called with no argument; the result is read as a bool.
+    VariantFunction m_condition;
+    // Called with no argument.
+    VariantFunction m_start;
+    // Called with the step (float seconds) and the running list.
+    VariantFunction m_update;
+    // Called with the running list.
+    VariantFunction m_end;
+};
+
+LF_META_DECLARE(Action)
+
+}

@@ -1,9 +1,0 @@
-#include "Gameplay/Animation.h"
-
-#include "GameObject/ComponentRegistration.h"
-
-namespace Orlavane {
-
-LF_META_DEFINE(Animation, "Animation", RegisterComponent<Animation>)
-
-}

@@ -1,0 +1,59 @@
+#include "Gameplay/Level/TriggerFunction.h"
+
+#include "Containers/ReportError.h"
+#include "Meta/Components/MetaNumber.h"
+
+namespace Orlavane {
+
+void TriggerNothing(Variant&, RefVariant**)
+{
+}
+
+namespace TriggerArguments {
+
+namespace {
+
+const char* TypeNameOf(const RefVariant* slot)
+{
+    return slot->GetType() ? slot->GetType()->TypeName() : "nothing";
+}
+
+}
+
+bool IsText(const RefVariant* slot, std::size_t position)
+{
+    MetaData* type = slot->GetType();
+    if (type == GetMetaData<StringRange>() || type == GetMetaData<String>())
+        return true;
+    LF_ERROR("Trigger function argument %i should be text, not %s; the function is not called.",
+             static_cast<int>(position + 1), TypeNameOf(slot));
+    return false;
+}
+
+bool IsNumber(const RefVariant* slot, std::size_t position)
+{
+    if (slot->GetType() && slot->GetType()->HasComponent<MetaNumber>())
+        return true;
+    LF_ERROR("Trigger function argument %i should be a number, not %s; the function is not called.",
+             static_cast<int>(position + 1), TypeNameOf(slot));
+    return false;
+}
+
+bool IsHandle(const RefVariant* slot, std::size_t position)
+{
+    if (slot->GetType() == GetMetaData<GameObjectHandle>())
+        return true;
+    LF_ERROR("Trigger function argument %i should be the triggering object, not %s; the function is not called.",
+             static_cast<int>(position + 1), TypeNameOf(slot));
+    return false;
+}
+
+void ReportMissing(std::size_t expected, std::size_t given)
+{
+    LF_ERROR("Trigger function takes %i arguments and was given %i; it is not called.", static_cast<int>(expected),
+             static_cast<int>(given));
+}
+
+}
+
+}

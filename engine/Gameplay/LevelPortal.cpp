@@ -1,9 +1,0 @@
-#include "Gameplay/LevelPortal.h"
-
-#include "GameObject/ComponentRegistration.h"
-
-namespace Orlavane {
-
-LF_META_DEFINE(LevelPortal, "LevelPortal", RegisterComponent<LevelPortal>)
-
-}

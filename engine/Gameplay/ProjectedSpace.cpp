@@ -1,9 +1,0 @@
-#include "Gameplay/ProjectedSpace.h"
-
-#include "GameObject/ComponentRegistration.h"
-
-namespace Orlavane {
-
-LF_META_DEFINE(ProjectedSpace, "ProjectedSpace", RegisterComponent<ProjectedSpace>)
-
-}

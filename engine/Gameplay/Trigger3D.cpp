@@ -1,9 +1,0 @@
-#include "Gameplay/Trigger3D.h"
-
-#include "GameObject/ComponentRegistration.h"
-
-namespace Orlavane {
-
-LF_META_DEFINE(Trigger3D, "Trigger3D", RegisterComponent<Trigger3D>)
-
-}

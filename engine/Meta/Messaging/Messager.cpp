@@ -1,0 +1,148 @@
+#include "Meta/Messaging/Messager.h"
+
+#include "Containers/ReportError.h"
+#include "Meta/Messaging/ConnectionTable.h"
+#include "Meta/Object.h"
+#include "Meta/Variants/Variant.h"
+
+namespace Orlavane {
+
+Messager::Listener* Messager::End()
+{
+    // Every list of every messager ends here; it is never freed.
+    static Listener end;
+    return &end;
+}
+
+Messager::Messager(Object* owner) : m_incoming(new Listener), m_outgoing(new Listener), m_owner(owner)
+{
+    m_incoming->incomingNext = End();
+    m_outgoing->outgoingNext = End();
+    owner->m_messager = this;
+}
+
+void Messager::Free(Listener* record)
+{
+    ConnectionTable::Global().Release(record->slot, record);
+    delete record;
+}
+
+Messager::~Messager()
+{
+    // Connections this object listens to: the senders drop them.
+    for (Listener* record = m_outgoing->outgoingNext; record != End();) {
+        Listener* next = record->outgoingNext;
+        if (Messager* sender = GetMessager(record->sender))
+            sender->RemoveIncoming(record);
+        record = next;
+    }
+    // Connections to this object: the listeners forget them.
+    for (Listener* record = m_incoming->incomingNext; record != End();) {
+        Listener* next = record->incomingNext;
+        record->outgoingPrevious->outgoingNext = record->outgoingNext;
+        if (record->outgoingNext != End())
+            record->outgoingNext->outgoingPrevious = record->outgoingPrevious;
+        Free(record);
+        record = next;
+    }
+    delete m_incoming;
+    delete m_outgoing;
+    if (m_owner->m_messager == this)
+        m_owner->m_messager = nullptr;
+}
+
+ListenerHandle Messager::Connect(const String& name, Object* sender, const VariantFunction& function)
+{
+    Listener* record = new Listener;
+    record->listener = m_owner;
+    record->sender = sender;
+    record->name = name;
+    record->function = function;
+
+    record->outgoingPrevious = m_outgoing;
+    record->outgoingNext = m_outgoing->outgoingNext;
+    if (record->outgoingNext != End())
+        record->outgoingNext->outgoingPrevious = record;
+    m_outgoing->outgoingNext = record;
+
+    sender->m_messager->LinkIncoming(record);
+
+    ListenerHandle handle = ConnectionTable::Global().Allocate(record);
+    record->id = handle.Id();
+    record->slot = handle.Slot();
+    return handle;
+}
+
+void Messager::LinkIncoming(Listener* record)
+{
+    Listener* after = m_incoming;
+    if (auto* cell = m_names.Find(record->name)) {
+        record->firstOfName = false;
+        after = cell->value;
+    } else {
+        m_names.Insert(record->name, record);
+    }
+    record->incomingPrevious = after;
+    record->incomingNext = after->incomingNext;
+    if (record->incomingNext != End())
+        record->incomingNext->incomingPrevious = record;
+    after->incomingNext = record;
+}
+
+void Messager::RemoveIncoming(Listener* record)
+{
+    if (record->firstOfName) {
+        Listener* next = record->incomingNext;
+        if (next->firstOfName) {
+            m_names.Remove(record->name);
+        } else {
+            m_names.Get(record->name) = next;
+            next->firstOfName = true;
+        }
+    }
+    record->incomingPrevious->incomingNext = record->incomingNext;
+    if (record->incomingNext != End())
+        record->incomingNext->incomingPrevious = record->incomingPrevious;
+    Free(record);
+}
+
+void Messager::SendMessage(RefVariant** args, StringRange name)
+{
+    auto* cell = m_names.Find(name);
+    if (!cell)
+        return;
+    RefVariant sender(m_owner, GetMetaData<Object>());
+    RefVariant listener(nullptr, sender.m_type);
+    args[1] = &sender;
+    Variant result;
+    Listener* record = cell->value;
+    do {
+        if (VariantClosure* closure = record->function.GetClosure()) {
+            args[0] = &closure->m_self;
+            closure->m_invoker(result, args);
+        } else if (VariantFunctionPtr function = record->function.GetPlainFunction()) {
+            listener.m_data = record->listener;
+            args[0] = &listener;
+            function(result, args);
+        }
+        // Results never reach the sender.
+        result.Destroy();
+        record = record->incomingNext;
+    } while (!record->firstOfName);
+}
+
+std::size_t Messager::CountListeners(StringRange name) const
+{
+    const auto* cell = m_names.Find(name);
+    if (!cell)
+        return 0;
+    std::size_t count = 0;
+    const Listener* record = cell->value;
+    do {
+        ++count;
+        record = record->incomingNext;
+    } while (!record->firstOfName);
+    return count;
+}
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+// An object's table of named-message listeners. Each connection is one record linked into two
+// lists: the sender's incoming list (grouped by name, found through the name map) and the
+// listener's outgoing list, so that destroying either side disconnects everything without a
+// search. Main thread only.
+#include "Containers/HashMap.h"
+#include "Containers/String.h"
+#include "Meta/Messaging/ListenerHandle.h"
+#include "Meta/MetaData.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/VariantFunction.h"
+
+#include <cstdint>
+
+namespace Orlavane {
+
+class Object;
+
+class Messager {
+public:
+    // One connection; also the two head records of every messager and the shared end record.
+    struct Listener {
+        Object* listener = nullptr;
+        Object* sender = nullptr;
+        Listener* outgoingPrevious = nullptr;
+        Listener* outgoingNext = nullptr;
+        Listener* incomingPrevious = nullptr;
+        Listener* incomingNext = nullptr;
+        String name;
+        VariantFunction function;
+        // True on the first record of each run of one name in an incoming list (and on the
+        // heads and the end record), so a walk of one name stops at the next such record.
+        bool firstOfName = true;
+        std::uint32_t id = 0;
+        std::uint16_t slot = 0;
+    };
+
+    // Stores itself as owner's messager.
+    explicit Messager(Object* owner);
+    // Disconnects every connection this object takes part in, on either side.
+    ~Messager();
+    Messager(const Messager&) = delete;
+    Messager& operator=(const Messager&) = delete;
+
+    // Connects function, with this messager's owner as the listener, to the messages called name
+    // that sender sends.
+    ListenerHandle Connect(const String& name, Object* sender, const VariantFunction& function);
+
+    // Calls every handler of name: the first-connected one that is still first, then the others
+    // from the most recent to the least recent. args is the caller's null-terminated argument
+    // array; slots 0 and 1 are filled here (the bound listener or closure state, and the sender)
+    // and the message's own arguments start at slot 2. Results are discarded. Handlers must not
+    // destroy this messager or the records of name while it runs.
+    void SendMessage(RefVariant** args, StringRange name);
+    // The same with the arguments given directly.
+    template <typename... Args>
+    void Send(StringRange name, Args&... arguments);
+
+    Object* Owner() const { return m_owner; }
+    // How many handlers name has here.
+    std::size_t CountListeners(StringRange name) const;
+
+private:
+    static Listener* End();
+    void LinkIncoming(Listener* record);
+    void RemoveIncoming(Listener* record);
+    static void Free(Listener* record);
+
+    Listener* m_incoming;
+    Listener* m_outgoing;
+    Object* m_owner;
+    HashMap<String, Listener*> m_names;
+};
+
+template <typename... Args>
+void Messager::Send(StringRange name, Args&... arguments)
+{
+    RefVariant values[] = {RefVariant(), RefVariant(&arguments, GetMetaData<Args>())...};
+    RefVariant* args[sizeof...(Args) + 3] = {nullptr, nullptr};
+    for (std::size_t i = 0; i < sizeof...(Args); ++i)
+        args[i + 2] = &values[i + 1];
+    SendMessage(args, name);
+}
+
+}

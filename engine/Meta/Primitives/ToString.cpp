@@ -1,0 +1,345 @@
+#include "Meta/Primitives/ToString.h"
+
+#include "Containers/ReportError.h"
+#include "Containers/StringBuilder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace Orlavane {
+
+namespace {
+
+void Skip(StringRange& cursor, std::size_t count)
+{
+    std::size_t size = cursor.Size();
+    cursor.first += count < size ? count : size;
+}
+
+bool FrontIsDigit(StringRange cursor)
+{
+    return !cursor.Empty() && *cursor.first >= '0' && *cursor.first <= '9';
+}
+
+void AppendText(StringBuilder& builder, const char* text)
+{
+    builder.Append(StringRange(text));
+}
+
+template <typename T>
+void AppendFormatted(StringBuilder& builder, const char* format, T value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    AppendText(builder, text);
+}
+
+// The names the overflow report gives the integer types.
+template <typename T>
+const char* NativeName()
+{
+    if constexpr (std::is_same_v<T, i8>)
+        return "signed char";
+    else if constexpr (std::is_same_v<T, i16>)
+        return "short";
+    else if constexpr (std::is_same_v<T, i32>)
+        return "int";
+    else if constexpr (std::is_same_v<T, i64>)
+        return "__int64";
+    else if constexpr (std::is_same_v<T, u8>)
+        return "unsigned char";
+    else if constexpr (std::is_same_v<T, u16>)
+        return "unsigned short";
+    else if constexpr (std::is_same_v<T, u32>)
+        return "unsigned int";
+    else
+        return "unsigned __int64";
+}
+
+void ReportOverflow(const char* typeName, StringRange text)
+{
+    LF_ERROR("Overflowed type %s with string '%.*s'", typeName, static_cast<int>(text.Size()), text.first);
+}
+
+// Digits are accumulated in the type's width (so the value wraps) and exactly beside it; the
+// first digit that takes the exact value past limit is reported, once per reading.
+template <typename T>
+T ReadDigits(StringRange& cursor, u64 limit, StringRange reportedText, bool reportFromDigit)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    Unsigned value = 0;
+    u64 exact = 0;
+    bool exactOverflowed = false;
+    bool reported = false;
+    while (FrontIsDigit(cursor)) {
+        unsigned digit = static_cast<unsigned>(*cursor.first - '0');
+        value = static_cast<Unsigned>(value * 10u + digit);
+        exactOverflowed = exactOverflowed || __builtin_mul_overflow(exact, 10u, &exact) ||
+                          __builtin_add_overflow(exact, digit, &exact);
+        if (!reported && (exactOverflowed || exact > limit)) {
+            reported = true;
+            ReportOverflow(NativeName<T>(), reportFromDigit ? cursor : reportedText);
+        }
+        ++cursor.first;
+    }
+    return static_cast<T>(value);
+}
+
+template <typename T>
+void ReadUnsigned(T& value, StringRange& cursor)
+{
+    value = 0;
+    if (cursor.Empty() || *cursor.first == '-' || *cursor.first == '+')
+        return;
+    value = ReadDigits<T>(cursor, std::numeric_limits<T>::max(), cursor, false);
+}
+
+template <typename T>
+void ReadSigned(T& value, StringRange& cursor)
+{
+    using Unsigned = std::make_unsigned_t<T>;
+    value = 0;
+    if (cursor.Empty())
+        return;
+    bool negative = *cursor.first == '-';
+    if (negative)
+        ++cursor.first;
+    if (!cursor.Empty() && *cursor.first == '+')
+        ++cursor.first;
+    // A negative number may reach one past the largest positive value: the most negative one.
+    u64 limit = static_cast<u64>(std::numeric_limits<T>::max()) + (negative ? 1u : 0u);
+    Unsigned magnitude = static_cast<Unsigned>(ReadDigits<T>(cursor, limit, cursor, true));
+    if (negative)
+        magnitude = static_cast<Unsigned>(0u - magnitude);
+    value = static_cast<T>(magnitude);
+}
+
+template <typename T>
+void ReadInteger(T& value, StringRange& cursor)
+{
+    if constexpr (std::is_signed_v<T>)
+        ReadSigned(value, cursor);
+    else
+        ReadUnsigned(value, cursor);
+}
+
+template <typename T>
+void WriteInteger(T value, StringBuilder& builder)
+{
+    if constexpr (std::is_signed_v<T>)
+        AppendFormatted(builder, "%lli", static_cast<long long>(value));
+    else
+        AppendFormatted(builder, "%llu", static_cast<unsigned long long>(value));
+}
+
+// 10 raised to magnitude, by repeated squaring.
+double PowerOfTen(u64 magnitude)
+{
+    double result = 1.0;
+    double base = 10.0;
+    while (magnitude) {
+        if (magnitude & 1)
+            result *= base;
+        base *= base;
+        magnitude >>= 1;
+    }
+    return result;
+}
+
+template <typename T>
+T ApplyExponent(T value, StringRange& cursor)
+{
+    i32 exponent = 0;
+    ReadSigned(exponent, cursor);
+    u64 magnitude = exponent < 0 ? static_cast<u64>(-static_cast<i64>(exponent)) : static_cast<u64>(exponent);
+    double power = PowerOfTen(magnitude);
+    if (exponent < 0)
+        return static_cast<T>(static_cast<double>(value) * (1.0 / power));
+    return static_cast<T>(static_cast<double>(value) * power);
+}
+
+// An exponent mark followed by digits (a sign may come between).
+bool ExponentFollows(StringRange cursor)
+{
+    if (cursor.Size() < 2 || (*cursor.first != 'e' && *cursor.first != 'E'))
+        return false;
+    const char* next = cursor.first + 1;
+    if ((*next == '+' || *next == '-') && next < cursor.last)
+        ++next;
+    return *next >= '0' && *next <= '9';
+}
+
+template <typename T>
+T QuietNaN()
+{
+    return std::numeric_limits<T>::quiet_NaN();
+}
+
+template <typename T>
+void ReadFloating(T& value, StringRange& cursor)
+{
+    value = 0;
+    if (cursor.Empty())
+        return;
+    bool negative = *cursor.first == '-';
+    if (negative)
+        ++cursor.first;
+    // The C library's own spellings of the non-finite values.
+    if (StringRange::StartsWithNoCase(cursor, "inf")) {
+        Skip(cursor, StringRange::StartsWithNoCase(cursor, "infinity") ? 8 : 3);
+        value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        return;
+    }
+    if (StringRange::StartsWithNoCase(cursor, "nan")) {
+        Skip(cursor, 3);
+        value = QuietNaN<T>();
+        return;
+    }
+    while (FrontIsDigit(cursor)) {
+        value = static_cast<T>(value * static_cast<T>(10) + static_cast<T>(*cursor.first - '0'));
+        ++cursor.first;
+    }
+    if (ExponentFollows(cursor)) {
+        // "%g" writes exponents after an integer part too (1e+006).
+        ++cursor.first;
+        value = ApplyExponent(value, cursor);
+    } else if (!cursor.Empty() && *cursor.first == '.') {
+        ++cursor.first;
+        T scale = static_cast<T>(0.1);
+        while (!cursor.Empty()) {
+            char c = *cursor.first;
+            if (c >= '0' && c <= '9') {
+                value = static_cast<T>(value + static_cast<T>(c - '0') * scale);
+                scale = static_cast<T>(static_cast<double>(scale) * 0.1);
+                ++cursor.first;
+                continue;
+            }
+            if (c == '#') {
+                if (StringRange::StartsWith(cursor, "#INF")) {
+                    Skip(cursor, 4);
+                    value = std::numeric_limits<T>::infinity();
+                    break;
+                }
+                if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN") ||
+                    StringRange::StartsWith(cursor, "#SNAN")) {
+                    Skip(cursor, *(cursor.first + 1) == 'I' ? 4 : 5);
+                    value = QuietNaN<T>();
+                    return;
+                }
+                // Any other mark: the third character after '#' tells NaN ('D') from infinity.
+                Skip(cursor, 3);
+                bool nan = !cursor.Empty() && *cursor.first == 'D';
+                Skip(cursor, 1);
+                if (nan) {
+                    value = QuietNaN<T>();
+                    return;
+                }
+                value = std::numeric_limits<T>::infinity();
+                break;
+            }
+            if (c == 'e' || c == 'E') {
+                ++cursor.first;
+                value = ApplyExponent(value, cursor);
+            }
+            break;
+        }
+    }
+    if (negative)
+        value = -value;
+}
+
+// "%g", with the non-finite values and the three-digit exponents spelled as the engine's data
+// files hold them.
+void WriteFloating(double value, StringBuilder& builder)
+{
+    if (std::isinf(value)) {
+        AppendText(builder, value < 0 ? "-1.#INF" : "1.#INF");
+        return;
+    }
+    if (std::isnan(value)) {
+        AppendText(builder, std::signbit(value) ? "-1.#IND" : "1.#QNAN");
+        return;
+    }
+    char text[32];
+    std::snprintf(text, 25, "%g", value);
+    char* mark = std::strchr(text, 'e');
+    if (mark && (mark[1] == '+' || mark[1] == '-') && std::strlen(mark + 2) == 2) {
+        std::memmove(mark + 3, mark + 2, 3);
+        mark[2] = '0';
+    }
+    AppendText(builder, text);
+}
+
+}
+
+void TextForm<bool>::Write(bool value, StringBuilder& builder)
+{
+    AppendText(builder, value ? "true" : "false");
+}
+
+void TextForm<bool>::Read(bool& value, StringRange& cursor)
+{
+    if (StringRange::StartsWithNoCase(cursor, "false")) {
+        value = false;
+        Skip(cursor, 5);
+    } else if (StringRange::StartsWithNoCase(cursor, "true")) {
+        value = true;
+        Skip(cursor, 4);
+    } else {
+        LF_ERROR("bool must be 'false' or 'true', String was %.*s", static_cast<int>(cursor.Size()), cursor.first);
+    }
+}
+
+// The integer types' text forms differ only in their type.
+#define LF_INTEGER_TEXT_FORM(Type)                                                                 \
+    void TextForm<Type>::Write(Type value, StringBuilder& builder)                                 \
+    {                                                                                              \
+        WriteInteger(value, builder);                                                              \
+    }                                                                                              \
+    void TextForm<Type>::Read(Type& value, StringRange& cursor)                                    \
+    {                                                                                              \
+        ReadInteger(value, cursor);                                                                \
+    }
+
+LF_INTEGER_TEXT_FORM(i8)
+LF_INTEGER_TEXT_FORM(i16)
+LF_INTEGER_TEXT_FORM(i32)
+LF_INTEGER_TEXT_FORM(i64)
+LF_INTEGER_TEXT_FORM(u8)
+LF_INTEGER_TEXT_FORM(u16)
+LF_INTEGER_TEXT_FORM(u32)
+LF_INTEGER_TEXT_FORM(u64)
+
+#undef LF_INTEGER_TEXT_FORM
+
+void TextForm<float>::Write(float value, StringBuilder& builder)
+{
+    WriteFloating(static_cast<double>(value), builder);
+}
+
+void TextForm<float>::Read(float& value, StringRange& cursor)
+{
+    ReadFloating(value, cursor);
+}
+
+void TextForm<double>::Write(double value, StringBuilder& builder)
+{
+    WriteFloating(value, builder);
+}
+
+void TextForm<double>::Read(double& value, StringRange& cursor)
+{
+    ReadFloating(value, cursor);
+}
+
+double ReadNumber(StringRange& cursor)
+{
+    double value = 0;
+    ReadFloating(value, cursor);
+    return value;
+}
+
+}

@@ -1,0 +1,356 @@
+#pragma once
+// The engine's type-erased callable. Every callable has one calling form: a result Variant and a
+// null-terminated array of RefVariant pointers. A VariantFunction is either a plain function of
+// that form or a reference-counted closure that carries captured state; the templates below
+// generate the functions that unpack the arguments and call bound code.
+#include "Containers/Range.h"
+#include "Meta/MetaData.h"
+#include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/Variant.h"
+
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace Orlavane {
+
+using VariantFunctionPtr = void (*)(Variant& result, RefVariant** args);
+
+// The type of a closure's captured state as its self reference gives it.
+struct GenericLambda {
+    u8 unused;
+};
+LF_META_DECLARE(GenericLambda)
+
+// One heap block: the header below, then the captured state at StateOffset.
+struct VariantClosure {
+    static constexpr std::size_t StateOffset = 48;
+
+    i32 m_count;
+    // Refers to the captured state, typed "GenericLambda"; a call passes it in slot 0.
+    RefVariant m_self;
+    VariantFunctionPtr m_invoker;
+    void (*m_destroyState)(void* state);
+
+    void* State() { return reinterpret_cast<unsigned char*>(this) + StateOffset; }
+};
+static_assert(sizeof(VariantClosure) <= VariantClosure::StateOffset, "the state follows the closure header");
+
+class VariantFunction {
+public:
+    static constexpr std::size_t ArgumentSlots = 7;
+
+    VariantFunction() = default;
+    // A plain function; it receives its arguments from slot 0.
+    VariantFunction(VariantFunctionPtr function) : m_target(reinterpret_cast<void*>(function)) {}
+    VariantFunction(const VariantFunction& other);
+    VariantFunction& operator=(const VariantFunction& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~VariantFunction() { Release(); }
+
+    // A closure capturing one pointer; invoker finds it through BoundPointer.
+    static VariantFunction BindPointer(void* value, VariantFunctionPtr invoker);
+    // A closure capturing object, calling function (object, arguments...).
+    template <auto Function, typename T>
+    static VariantFunction BindPointer(T* object);
+    // A closure calling object->method (arguments...).
+    template <typename C, typename R, typename... P>
+    static VariantFunction BindMember(C* object, R (C::*method)(P...));
+    template <typename C, typename R, typename... P>
+    static VariantFunction BindMember(C* object, R (C::*method)(P...) const);
+    // A closure holding a copy of a (non-generic) lambda, called with the arguments.
+    template <typename F>
+    static VariantFunction BindLambda(F lambda);
+    // A plain function calling Method on the object in slot 0 with the arguments after it.
+    template <auto Method>
+    static VariantFunction FromMethod();
+    // A plain function calling Function with the arguments from slot 0 on.
+    template <auto Function>
+    static VariantFunction FromFunction();
+
+    // The pointer a BindPointer closure captured, from the self reference in args slot 0.
+    template <typename T = void>
+    static T* BoundPointer(RefVariant** args)
+    {
+        return static_cast<T*>(*static_cast<void**>(args[0]->m_data));
+    }
+
+    void Assign(const VariantFunction& other);
+    // Drops this reference; the last one destroys the closure's state and frees it.
+    void Release();
+
+    // Calls with zero to six arguments: a closure's self reference goes in slot 0, the
+    // arguments after it, a null after them. The function's result replaces result's value.
+    void Call0(Variant& result) const;
+    void Call1(Variant& result, const RefVariant& a1) const;
+    void Call2(Variant& result, const RefVariant& a1, const RefVariant& a2) const;
+    void Call3(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3) const;
+    void Call4(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
+               const RefVariant& a4) const;
+    void Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
+               const RefVariant& a4, const RefVariant& a5) const;
+    void Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
+               const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const;
+    // Calls with references to the values of arguments; more than six report and call nothing.
+    void Call(Variant& result, RangeImpl<Variant> arguments) const;
+    // Calls the target with an argument array the caller prepared (slot 0 included).
+    void Invoke(Variant& result, RefVariant** args) const;
+
+    bool Empty() const { return m_target == nullptr; }
+    bool IsClosure() const { return m_owns; }
+    VariantClosure* GetClosure() const { return m_owns ? static_cast<VariantClosure*>(m_target) : nullptr; }
+    VariantFunctionPtr GetPlainFunction() const
+    {
+        return m_owns ? nullptr : reinterpret_cast<VariantFunctionPtr>(m_target);
+    }
+
+private:
+    // A closure with count 1 and room for stateSize bytes of state.
+    static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*));
+    // BindMember for a method of either constness, with the parameters P.
+    template <typename C, typename Method, typename... P>
+    static VariantFunction BindMethod(C* object, Method method);
+    void CallWith(Variant& result, const RefVariant* const* arguments, std::size_t count) const;
+
+    void* m_target = nullptr;
+    bool m_owns = false;
+};
+
+LF_META_DECLARE(VariantFunction)
+
+namespace VariantBinding {
+
+// Reports the argument mismatch of a binding that needs parameters 1 to count.
+void ReportMissingArguments(std::size_t count);
+
+// How many slots of args hold arguments (the slots before the first null, at most seven).
+inline std::size_t PresentSlots(RefVariant** args)
+{
+    std::size_t count = 0;
+    while (count < VariantFunction::ArgumentSlots && args[count])
+        ++count;
+    return count;
+}
+
+// The slot's value seen as Value (a RefVariant parameter takes the slot itself); null for a
+// missing argument or one that does not convert.
+template <typename Value>
+Value* SlotAs(RefVariant* slot)
+{
+    if constexpr (std::is_same_v<Value, RefVariant>)
+        return slot;
+    else
+        return slot ? slot->As<Value>() : nullptr;
+}
+
+// One argument converted to the parameter's type, built in place (it may point at itself).
+// A missing argument, or one that does not convert, gives the parameter a default value.
+template <typename P>
+class Argument {
+    using Value = std::remove_cvref_t<P>;
+
+public:
+    explicit Argument(RefVariant* slot) : m_pointer(SlotAs<Value>(slot))
+    {
+        if (!m_pointer)
+            m_pointer = &m_fallback.emplace();
+    }
+    Argument(const Argument&) = delete;
+    Argument& operator=(const Argument&) = delete;
+
+    P Get() { return static_cast<P>(*m_pointer); }
+
+private:
+    Value* m_pointer = nullptr;
+    std::optional<Value> m_fallback;
+};
+
+// Pointer parameters receive null for a missing argument or one that does not convert.
+template <typename P>
+class Argument<P*> {
+    using Value = std::remove_cv_t<P>;
+
+public:
+    explicit Argument(RefVariant* slot) : m_pointer(SlotAs<Value>(slot)) {}
+    Argument(const Argument&) = delete;
+    Argument& operator=(const Argument&) = delete;
+
+    P* Get() { return m_pointer; }
+
+private:
+    Value* m_pointer = nullptr;
+};
+
+// Calls function with the arguments from slots first.. (converted), storing its result.
+template <std::size_t First, typename... P, typename F, std::size_t... I>
+void CallWithSlots(Variant& result, RefVariant** args, F&& function, std::index_sequence<I...>)
+{
+    std::size_t present = PresentSlots(args);
+    constexpr std::size_t needed = First + sizeof...(P);
+    if constexpr (needed > 1) {
+        if (present < needed)
+            ReportMissingArguments(needed - 1);
+    }
+    // Slots past the terminating null are never read.
+    std::tuple<Argument<P>...> arguments{static_cast<RefVariant*>(First + I < present ? args[First + I] : nullptr)...};
+    using R = decltype(function(std::get<I>(arguments).Get()...));
+    if constexpr (std::is_void_v<R>) {
+        function(std::get<I>(arguments).Get()...);
+    } else {
+        result.Set(function(std::get<I>(arguments).Get()...));
+    }
+}
+
+template <typename F>
+struct Signature : Signature<decltype(&F::operator())> {
+};
+template <typename R, typename C, typename... P>
+struct Signature<R (C::*)(P...)> {
+    template <template <typename...> class T>
+    using Apply = T<P...>;
+};
+template <typename R, typename C, typename... P>
+struct Signature<R (C::*)(P...) const> {
+    template <template <typename...> class T>
+    using Apply = T<P...>;
+};
+
+template <typename... P>
+struct Parameters {
+    static constexpr std::size_t Count = sizeof...(P);
+    template <std::size_t First, typename F>
+    static void Call(Variant& result, RefVariant** args, F&& function)
+    {
+        CallWithSlots<First, P...>(result, args, std::forward<F>(function), std::index_sequence_for<P...>());
+    }
+};
+
+template <typename C, typename Method>
+struct MemberState {
+    C* object;
+    Method method;
+};
+
+template <auto Function>
+struct FunctionTraits;
+template <typename R, typename... P, R (*Function)(P...)>
+struct FunctionTraits<Function> {
+    using Params = Parameters<P...>;
+};
+
+template <auto Method>
+struct MethodTraits;
+template <typename C, typename R, typename... P, R (C::*Method)(P...)>
+struct MethodTraits<Method> {
+    using Class = C;
+    using Params = Parameters<P...>;
+};
+template <typename C, typename R, typename... P, R (C::*Method)(P...) const>
+struct MethodTraits<Method> {
+    using Class = C;
+    using Params = Parameters<P...>;
+};
+
+template <auto Function>
+struct PointerTraits;
+template <typename R, typename T, typename... P, R (*Function)(T*, P...)>
+struct PointerTraits<Function> {
+    using Params = Parameters<P...>;
+};
+
+}
+
+template <auto Function, typename T>
+VariantFunction VariantFunction::BindPointer(T* object)
+{
+    using Params = typename VariantBinding::PointerTraits<Function>::Params;
+    static_assert(Params::Count <= 5, "bound functions take at most five arguments");
+    VariantFunctionPtr invoker = [](Variant& result, RefVariant** args) {
+        T* bound = BoundPointer<T>(args);
+        Params::template Call<1>(result, args, [bound](auto&&... values) {
+            return Function(bound, std::forward<decltype(values)>(values)...);
+        });
+    };
+    return BindPointer(const_cast<void*>(static_cast<const void*>(object)), invoker);
+}
+
+template <typename C, typename Method, typename... P>
+VariantFunction VariantFunction::BindMethod(C* object, Method method)
+{
+    static_assert(sizeof...(P) <= 5, "bound functions take at most five arguments");
+    using State = VariantBinding::MemberState<C, Method>;
+    VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
+        State* state = static_cast<State*>(args[0]->m_data);
+        VariantBinding::Parameters<P...>::template Call<1>(result, args, [state](auto&&... values) {
+            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
+        });
+    }, [](void*) {});
+    new (function.GetClosure()->State()) State{object, method};
+    return function;
+}
+
+template <typename C, typename R, typename... P>
+VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...))
+{
+    return BindMethod<C, R (C::*)(P...), P...>(object, method);
+}
+
+template <typename C, typename R, typename... P>
+VariantFunction VariantFunction::BindMember(C* object, R (C::*method)(P...) const)
+{
+    return BindMethod<C, R (C::*)(P...) const, P...>(object, method);
+}
+
+template <typename F>
+VariantFunction VariantFunction::BindLambda(F lambda)
+{
+    using Params = typename VariantBinding::Signature<F>::template Apply<VariantBinding::Parameters>;
+    static_assert(Params::Count <= 5, "bound functions take at most five arguments");
+    static_assert(alignof(F) <= 16, "closure state is 16-byte aligned");
+    VariantFunction function = NewClosure(sizeof(F), [](Variant& result, RefVariant** args) {
+        F* state = static_cast<F*>(args[0]->m_data);
+        Params::template Call<1>(result, args, *state);
+    }, [](void* state) { static_cast<F*>(state)->~F(); });
+    new (function.GetClosure()->State()) F(std::move(lambda));
+    return function;
+}
+
+template <auto Method>
+VariantFunction VariantFunction::FromMethod()
+{
+    using Traits = VariantBinding::MethodTraits<Method>;
+    using C = typename Traits::Class;
+    static_assert(Traits::Params::Count <= 5, "bound functions take at most five arguments");
+    return VariantFunction([](Variant& result, RefVariant** args) {
+        // The object takes slot 0; without it there is nothing to call.
+        C* object = args[0] ? args[0]->template As<C>() : nullptr;
+        if (!object) {
+            if (!args[0] && Traits::Params::Count > 0)
+                VariantBinding::ReportMissingArguments(Traits::Params::Count);
+            return;
+        }
+        Traits::Params::template Call<1>(result, args, [object](auto&&... values) {
+            return (object->*Method)(std::forward<decltype(values)>(values)...);
+        });
+    });
+}
+
+template <auto Function>
+VariantFunction VariantFunction::FromFunction()
+{
+    using Params = typename VariantBinding::FunctionTraits<Function>::Params;
+    static_assert(Params::Count <= 6, "plain functions take at most six arguments");
+    return VariantFunction([](Variant& result, RefVariant** args) {
+        Params::template Call<0>(result, args, [](auto&&... values) {
+            return Function(std::forward<decltype(values)>(values)...);
+        });
+    });
+}
+
+}

@@ -1,0 +1,453 @@
+#include "../GameplayTestSupport.h"
+
+#include "GameObject/GameObject.h"
+#include "GameObject/TimeSpace.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/BlockingActions.h"
+#include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/Actions/SingleCallAction.h"
+#include "Gameplay/Actions/TimerAction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Orlavane;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// An action that logs its calls into a shared log and counts its deletion. Its condition is a
+// switch the test holds.
+class Probe : public Action {
+public:
+    Probe(Log& log, std::string name, const bool& holds, bool autoDelete = false) : m_log(log), m_name(std::move(name))
+    {
+        m_autoDelete = autoDelete;
+        m_condition = VariantFunction::BindLambda([&holds]() { return holds; });
+        m_start = VariantFunction::BindLambda([this]() { m_log.push_back(m_name + " start"); });
+        m_update = VariantFunction::BindLambda(
+            [this](float dt, ActionList*) { m_log.push_back(m_name + " update " + Number(dt)); });
+        m_end = VariantFunction::BindLambda([this](ActionList*) { m_log.push_back(m_name + " end"); });
+    }
+    ~Probe() override { m_log.push_back(m_name + " deleted"); }
+
+private:
+    Log& m_log;
+    std::string m_name;
+};
+
+const bool Holds = true;
+const bool Fails = false;
+
+class ActionListTest : public GameplayTest {
+protected:
+    ActionListTest() { WritePrototype("Listed", "    ActionList = { },"); }
+    // The objects go first: their actions log into m_log when deleted.
+    ~ActionListTest() override { m_engine.reset(); }
+
+    ActionList& NewList(const char* name = "Listed")
+    {
+        return *Spawn("Listed", name)->Get<ActionList>();
+    }
+    Log Take()
+    {
+        Log taken;
+        taken.swap(m_log);
+        return taken;
+    }
+
+    Log m_log;
+};
+
+// A step function that logs t (and dt when asked).
+VariantFunction LogFraction(Log& log)
+{
+    return VariantFunction::BindLambda([&log](float t, float) { log.push_back("t " + Number(t)); });
+}
+
+}
+
+TEST_F(ActionListTest, APlainActionRunsEveryPassAndRestartsWhenItsConditionReturns)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    bool holds = true;
+    list.AddAction(new Probe(m_log, "A", holds));
+    list.Update(0.5f);
+    list.Update(0.25f);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5", "A update 0.25"}));
+
+    holds = false;
+    list.Update(0.5f);
+    list.Update(0.5f);
+    holds = true;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A end", "A start", "A update 0.5"}));
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, AnActionThatNeverHoldsNeverStartsAndStays)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    list.AddAction(new Probe(m_log, "A", Fails, true));
+    for (int pass = 0; pass < 3; ++pass)
+        list.Update(0.5f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, AnEndingActionLeavesItsPlaceToTheLastAndThePassGoesOn)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    bool aHolds = true;
+    list.AddAction(new Probe(m_log, "A", aHolds, true));
+    list.AddAction(new Probe(m_log, "B", Holds));
+    list.AddAction(new Probe(m_log, "C", Holds));
+    list.Update(0.5f);
+    Take();
+
+    aHolds = false;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A end", "A deleted", "B update 0.5", "C update 0.5"}));
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"C update 0.5", "B update 0.5"}));
+}
+
+TEST_F(ActionListTest, ActionsAddedDuringAPassWaitForTheNext)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    Action* adder = new Action;
+    adder->m_autoDelete = true;
+    adder->m_start = VariantFunction::BindLambda([this, &list]() { SendAddAction(list.GetOwner(), new Probe(m_log, "New", Holds)); });
+    bool once = true;
+    adder->m_condition = VariantFunction::BindLambda([&once]() {
+        bool holds = once;
+        once = false;
+        return holds;
+    });
+    list.AddAction(adder);
+    list.Update(0.5f);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(list.GetActions().Size(), 2u);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"New start", "New update 0.5"}));
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, UninitialisingDeletesEveryActionWithoutEndingIt)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    list.AddAction(new Probe(m_log, "A", Holds));
+    list.AddAction(new Probe(m_log, "B", Fails));
+    list.Update(0.5f);
+    Take();
+    Destroy(list.GetOwner());
+    EXPECT_EQ(Take(), (Log{"A deleted", "B deleted"}));
+}
+
+TEST_F(ActionListTest, APausedSpaceUpdatesStartedActionsWithAStepOfZero)
+{
+    StartGameplay();
+    NewList().AddAction(new Probe(m_log, "A", Holds));
+    Frame(0.1);
+    MainSpace()->Get<TimeSpace>()->m_paused = true;
+    Frame(0.1);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.1", "A update 0"}));
+}
+
+TEST_F(ActionListTest, AddActionMessagesReachTheListAndOnlyIt)
+{
+    WritePrototype("Bare", "    Transform = { },");
+    StartGameplay();
+    ActionList& list = NewList();
+    SendAddAction(list.GetOwner(), new Probe(m_log, "A", Holds));
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+
+    // Without a list nobody takes the action: it is the sender's to free.
+    Probe unheard(m_log, "Unheard", Holds);
+    SendAddAction(Spawn("Bare"), &unheard);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+
+    GetMessager(list.GetOwner())->Send(StringRange("AddAction"));
+    EXPECT_TRUE(m_errors.Contains("Function argument mismatch. Expected 2 arguments. (1 + message name)")) << Reports();
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, AnActionInAListAlreadyIsRefused)
+{
+    StartGameplay();
+    ActionList& first = NewList("First");
+    ActionList& second = NewList("Second");
+    Probe* action = new Probe(m_log, "A", Holds);
+    first.AddAction(action);
+    first.AddAction(action);
+    second.AddAction(action);
+    EXPECT_EQ(m_errors.Count("is in a list already"), 2u) << Reports();
+    EXPECT_EQ(first.GetActions().Size(), 1u);
+    EXPECT_TRUE(second.GetActions().Empty());
+    first.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5"}));
+}
+
+TEST_F(ActionListTest, ClearingDuringAPassDeletesTheActionsWhenThePassEnds)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    Action* clearer = new Action;
+    clearer->m_update = VariantFunction::BindLambda([this](float, ActionList* running) {
+        m_log.push_back("clear");
+        running->Clear();
+        running->AddAction(new Probe(m_log, "Fresh", Holds));
+    });
+    list.AddAction(new Probe(m_log, "Before", Holds));
+    list.AddAction(clearer);
+    list.AddAction(new Probe(m_log, "After", Holds, true));
+    list.Update(0.5f);
+    // The cleared actions left the pass; they are deleted after it, "Fresh" is kept.
+    EXPECT_EQ(Take(), (Log{"Before start", "Before update 0.5", "clear", "Before deleted", "After deleted"}));
+    ASSERT_EQ(list.GetActions().Size(), 1u);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"Fresh start", "Fresh update 0.5"}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(ActionListTest, AnActionEndingWhileItsListIsClearedIsDeletedOnce)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    bool holds = true;
+    Probe* action = new Probe(m_log, "A", holds, true);
+    action->m_end = VariantFunction::BindLambda([this](ActionList* running) {
+        m_log.push_back("A end clears");
+        running->Clear();
+    });
+    list.AddAction(action);
+    list.Update(0.5f);
+    holds = false;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5", "A end clears", "A deleted"}));
+    EXPECT_TRUE(list.GetActions().Empty());
+}
+
+TEST_F(ActionListTest, ASingleCallRunsOnceWhenTheClockHasMovedOn)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    Frame(0.05);
+    int calls = 0;
+    list.AddAction(new SingleCallAction(VariantFunction::BindLambda([&calls]() { ++calls; }), list));
+    list.Update(0.0f);
+    EXPECT_EQ(calls, 0);
+
+    MainSpace()->Get<TimeSpace>()->m_paused = true;
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_EQ(calls, 0);
+
+    MainSpace()->Get<TimeSpace>()->m_paused = false;
+    Frame(0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(list.GetActions().Empty());
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(ActionListTest, ASingleCallWithoutAClockIsReportedAndRunsAtTheNextPass)
+{
+    WritePrototype("LoneList", "    ActionList = { },");
+    StartGameplay();
+    ActionList& list = *Create("LoneList", nullptr, "Lone")->Get<ActionList>();
+    int calls = 0;
+    list.AddAction(new SingleCallAction(VariantFunction::BindLambda([&calls]() { ++calls; }), list));
+    EXPECT_EQ(m_errors.Count("No TimeSpace or Parent TimeSpace in this ActionList."), 1u) << Reports();
+    list.Update(0.1f);
+    EXPECT_EQ(calls, 1);
+    list.Update(0.1f);
+    list.Update(0.1f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(list.GetActions().Empty());
+}
+
+TEST_F(ActionListTest, ALerpRunsItsFractionUpToExactlyOne)
+{
+    StartGameplay();
+    struct Case {
+        float duration;
+        std::vector<float> steps;
+        Log fractions;
+    };
+    const Case cases[] = {
+        {1.0f, {0.3f, 0.3f, 0.3f, 0.3f, 0.3f}, {"t 0.3", "t 0.6", "t 0.9", "t 1"}},
+        {0.5f, {0.7f, 0.1f}, {"t 1"}},
+        {1.0f, {0.0f, 0.5f}, {"t 0", "t 0.5"}},
+        {0.0f, {0.5f, 0.5f}, {}},
+        {-1.0f, {0.5f}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        ActionList list;
+        list.AddAction(new LerpAction(c.duration, LogFraction(m_log)));
+        for (float step : c.steps)
+            list.Update(step);
+        EXPECT_EQ(Take(), c.fractions);
+    }
+    // Gone on the pass after t = 1; a lerp that never ran stays.
+    ActionList list;
+    list.AddAction(new LerpAction(0.5f, LogFraction(m_log)));
+    list.Update(0.5f);
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+    list.Update(0.5f);
+    EXPECT_TRUE(list.GetActions().Empty());
+    list.AddAction(new LerpAction(0.0f, LogFraction(m_log)));
+    list.Update(0.5f);
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, ATimerFiresWhenItsTimeIsUpAndARepeatingOneCarriesTheOvershoot)
+{
+    StartGameplay();
+    struct Case {
+        float period;
+        bool repeat;
+        std::vector<float> steps;
+        std::vector<int> firedAfter;
+        bool remains;
+    };
+    const Case cases[] = {
+        {1.0f, false, {0.4f, 0.4f, 0.4f, 0.4f}, {0, 0, 1, 1}, false},
+        {1.0f, true, {0.75f, 0.75f, 0.75f, 0.75f}, {0, 1, 2, 3}, true},
+        // A step longer than the time left plus a period fires once, then ends the timer.
+        {1.0f, true, {2.5f, 0.1f}, {1, 1}, false},
+        {0.0f, false, {0.5f, 0.5f}, {0, 0}, true},
+        {-1.0f, true, {0.5f}, {0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.period << (c.repeat ? " repeating" : ""));
+        int fired = 0;
+        ActionList list;
+        TimerAction* timer = new TimerAction(VariantFunction::BindLambda([&fired]() { ++fired; }), c.period);
+        timer->m_repeat = c.repeat;
+        list.AddAction(timer);
+        for (std::size_t pass = 0; pass < c.steps.size(); ++pass) {
+            list.Update(c.steps[pass]);
+            EXPECT_EQ(fired, c.firedAfter[pass]) << "pass " << pass;
+        }
+        EXPECT_EQ(!list.GetActions().Empty(), c.remains);
+    }
+}
+
+TEST_F(ActionListTest, ABlockingQueueRunsATimerThenALerpOnePassApart)
+{
+    StartGameplay();
+    ActionList list;
+    BlockingActions* queue = new BlockingActions;
+    int firedAt = 0;
+    int pass = 0;
+    queue->Add(new TimerAction(VariantFunction::BindLambda([&]() { firedAt = pass; }), 2.5f));
+    queue->Add(new LerpAction(0.5f, VariantFunction::BindLambda(
+                                         [&](float t, float) { m_log.push_back(std::to_string(pass) + " t " + Number(t)); })));
+    list.AddAction(queue);
+    for (pass = 1; pass <= 14; ++pass)
+        list.Update(0.25f);
+    EXPECT_EQ(firedAt, 10);
+    EXPECT_EQ(Take(), (Log{"11 t 0.5", "12 t 1"}));
+    // Both deleted themselves and left empty slots; the queue idles in its list.
+    EXPECT_EQ(queue->GetQueue()[0], nullptr);
+    EXPECT_EQ(queue->GetQueue()[1], nullptr);
+    EXPECT_TRUE(queue->IsRunOut());
+    EXPECT_EQ(list.GetActions().Size(), 1u);
+}
+
+TEST_F(ActionListTest, ABlockingQueuePassesOverIdleActionsAndResumesWhenOneIsAdded)
+{
+    StartGameplay();
+    ActionList list;
+    BlockingActions* queue = new BlockingActions;
+    bool aHolds = true;
+    queue->Add(new Probe(m_log, "A", aHolds));
+    queue->Add(new Probe(m_log, "Never", Fails));
+    queue->Add(new LerpAction(0.0f, LogFraction(m_log)));
+    bool bHolds = true;
+    queue->Add(new Probe(m_log, "B", bHolds));
+    list.AddAction(queue);
+    list.Update(0.5f);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5", "A update 0.5"}));
+
+    aHolds = false;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A end", "B start", "B update 0.5"}));
+    bHolds = false;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"B end"}));
+    EXPECT_TRUE(queue->IsRunOut());
+    // Passed plain actions are not run again, even when they hold.
+    aHolds = true;
+    list.Update(0.5f);
+    EXPECT_TRUE(Take().empty());
+
+    queue->Add(new Probe(m_log, "C", Holds));
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"C start", "C update 0.5"}));
+
+    // The queue deletes everything it holds, passed or not.
+    list.Clear();
+    EXPECT_EQ(Take(), (Log{"A deleted", "Never deleted", "B deleted", "C deleted"}));
+}
+
+TEST_F(ActionListTest, ALoopingQueueRefusesSelfDeletingActionsAndStopsAfterOneIdleRound)
+{
+    StartGameplay();
+    {
+        BlockingActions queue;
+        queue.Add(new LerpAction(1.0f, LogFraction(m_log)));
+        queue.SetLoop(true);
+        EXPECT_FALSE(queue.IsLooping());
+        EXPECT_TRUE(m_errors.Contains("cannot loop")) << Reports();
+    }
+    m_errors.Clear();
+    ActionList list;
+    BlockingActions* queue = new BlockingActions;
+    queue->SetLoop(true);
+    queue->Add(new LerpAction(1.0f, LogFraction(m_log)));
+    EXPECT_TRUE(m_errors.Contains("it is dropped")) << Reports();
+    EXPECT_TRUE(queue->GetQueue().Empty());
+
+    bool aHolds = true;
+    bool bHolds = false;
+    queue->Add(new Probe(m_log, "A", aHolds));
+    queue->Add(new Probe(m_log, "B", bHolds));
+    list.AddAction(queue);
+    list.Update(0.5f);
+    aHolds = false;
+    bHolds = true;
+    list.Update(0.5f);
+    bHolds = false;
+    aHolds = true;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5", "A end", "B start", "B update 0.5", "B end", "A start",
+                           "A update 0.5"}));
+    // Nothing holds: the pass ends after one round.
+    aHolds = false;
+    list.Update(0.5f);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A end"}));
+}

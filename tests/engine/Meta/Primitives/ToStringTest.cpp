@@ -1,0 +1,259 @@
+#include "../MetaTestSupport.h"
+
+#include "Containers/StringBuilder.h"
+#include "Meta/Components/MetaNumber.h"
+#include "Meta/Special/MetaSpecialStringize.h"
+#include "Meta/Variants/Variant.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace Orlavane {
+namespace {
+
+using ToStringTest = MetaTest;
+
+// A value of any primitive type, written and read through its record's text form.
+struct Value {
+    MetaData* type;
+    Variant variant;
+
+    template <typename T>
+    static Value Of(T value)
+    {
+        return Value{GetMetaData<T>(), Variant::Of(value)};
+    }
+    static Value Zero(MetaData* type)
+    {
+        Value value{type, Variant()};
+        value.variant.SetType(type);
+        std::memset(value.variant.GetData(), 0, type->Size());
+        return value;
+    }
+    std::string Text() const
+    {
+        StringBuilder builder;
+        type->GetComponent<MetaSpecialStringize>()->ToString(variant.GetData(), builder);
+        return builder.CStr();
+    }
+    // Reads text; returns what reading left in the cursor.
+    std::string Read(const char* text)
+    {
+        StringRange cursor(text);
+        type->GetComponent<MetaSpecialStringize>()->FromString(variant.GetData(), cursor);
+        return std::string(cursor.View());
+    }
+    double Number() const { return RefVariant::FromVariant(variant).ToNumber(); }
+};
+
+const double Infinity = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(ToStringTest, EveryPrimitiveIsWrittenInTheDataFilesSpelling)
+{
+    struct Case {
+        Value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Value::Of(true), "true"},
+        {Value::Of(false), "false"},
+        {Value::Of<i8>(-128), "-128"},
+        {Value::Of<i16>(-32768), "-32768"},
+        {Value::Of<i32>(-2147483647 - 1), "-2147483648"},
+        {Value::Of<i64>(std::numeric_limits<i64>::min()), "-9223372036854775808"},
+        {Value::Of<u8>(255), "255"},
+        {Value::Of<u16>(65535), "65535"},
+        {Value::Of<u32>(4294967295u), "4294967295"},
+        {Value::Of<u64>(std::numeric_limits<u64>::max()), "18446744073709551615"},
+        {Value::Of(0.5f), "0.5"},
+        {Value::Of(1000000.0f), "1e+006"},
+        {Value::Of(0.0001), "0.0001"},
+        {Value::Of(0.00001), "1e-005"},
+        {Value::Of(1.5e300), "1.5e+300"},
+        {Value::Of(3.14159265), "3.14159"},
+        {Value::Of(-0.0), "-0"},
+        {Value::Of(static_cast<float>(Infinity)), "1.#INF"},
+        {Value::Of(-Infinity), "-1.#INF"},
+        {Value::Of(-NaN), "-1.#IND"},
+        {Value::Of(NaN), "1.#QNAN"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value.Text(), c.text) << c.value.type->TypeName();
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
+{
+    struct Case {
+        MetaData* type;
+        const char* text;
+        double expected;
+        const char* rest;
+        const char* report;
+    };
+    const Case cases[] = {
+        {GetMetaData<u8>(), "255", 255, "", nullptr},
+        {GetMetaData<u8>(), "256", 0, "", "Overflowed type unsigned char with string '256'"},
+        {GetMetaData<u8>(), "-1", 0, "-1", nullptr},
+        {GetMetaData<u8>(), "+1", 0, "+1", nullptr},
+        {GetMetaData<u16>(), "65536x", 0, "x", "Overflowed type unsigned short with string '65536x'"},
+        {GetMetaData<u32>(), "4294967295", 4294967295.0, "", nullptr},
+        {GetMetaData<u64>(), "18446744073709551615", 18446744073709551615.0, "", nullptr},
+        {GetMetaData<u64>(), "18446744073709551616", 0, "", "Overflowed type unsigned __int64 with string '18446744073709551616'"},
+        {GetMetaData<i8>(), "127", 127, "", nullptr},
+        {GetMetaData<i8>(), "-128", -128, "", nullptr},
+        {GetMetaData<i8>(), "128", -128, "", "Overflowed type signed char with string '8'"},
+        {GetMetaData<i8>(), "-129", 127, "", "Overflowed type signed char with string '9'"},
+        {GetMetaData<i16>(), "-32768", -32768, "", nullptr},
+        {GetMetaData<i32>(), "12abc", 12, "abc", nullptr},
+        {GetMetaData<i32>(), "+5", 5, "", nullptr},
+        {GetMetaData<i32>(), "-+5", -5, "", nullptr},
+        {GetMetaData<i32>(), "-2147483648", -2147483648.0, "", nullptr},
+        {GetMetaData<i32>(), "", 0, "", nullptr},
+        {GetMetaData<i64>(), "-9223372036854775808", -9223372036854775808.0, "", nullptr},
+        {GetMetaData<i64>(), "9223372036854775808", -9223372036854775808.0, "", "Overflowed type __int64 with string '8'"},
+        {GetMetaData<float>(), "3.25", 3.25, "", nullptr},
+        {GetMetaData<float>(), "-0.5", -0.5, "", nullptr},
+        {GetMetaData<float>(), ".5", 0.5, "", nullptr},
+        {GetMetaData<float>(), "2.5e2", 250, "", nullptr},
+        {GetMetaData<float>(), "2e2", 200, "", nullptr},
+        {GetMetaData<float>(), "1e+006", 1e6, "", nullptr},
+        {GetMetaData<double>(), "1e+06", 1e6, "", nullptr},
+        {GetMetaData<double>(), "1.5E2", 150, "", nullptr},
+        {GetMetaData<double>(), "2.5e-1", 0.25, "", nullptr},
+        {GetMetaData<double>(), "1end", 1, "end", nullptr},
+        {GetMetaData<double>(), "1e", 1, "e", nullptr},
+        {GetMetaData<double>(), "+2", 0, "+2", nullptr},
+        {GetMetaData<double>(), "7,8", 7, ",8", nullptr},
+        {GetMetaData<double>(), "1.#INF", Infinity, "", nullptr},
+        {GetMetaData<float>(), "-1.#INF", -Infinity, "", nullptr},
+        {GetMetaData<double>(), "inf", Infinity, "", nullptr},
+        {GetMetaData<double>(), "-infinity", -Infinity, "", nullptr},
+        {GetMetaData<double>(), "1.#IND", NaN, "", nullptr},
+        {GetMetaData<double>(), "-1.#IND", NaN, "", nullptr},
+        {GetMetaData<float>(), "1.#QNAN", NaN, "", nullptr},
+        {GetMetaData<double>(), "-nan", NaN, "", nullptr},
+        {GetMetaData<double>(), "1.#", Infinity, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        m_errors.Clear();
+        Value value = Value::Zero(c.type);
+        std::string rest = value.Read(c.text);
+        std::string label = std::string(c.type->TypeName()) + " " + c.text;
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(value.Number())) << label;
+        else
+            EXPECT_EQ(value.Number(), c.expected) << label;
+        EXPECT_EQ(rest, c.rest) << label;
+        if (c.report) {
+            // One report per reading, however many digits follow the overflow.
+            EXPECT_EQ(m_errors.Count(), 1u) << label;
+            EXPECT_EQ(m_errors.Count(c.report), 1u) << label;
+        } else {
+            EXPECT_EQ(m_errors.Count(), 0u) << label;
+        }
+    }
+}
+
+TEST_F(ToStringTest, AnOverflowIsReportedOnceAndTheValueWraps)
+{
+    Value value = Value::Zero(GetMetaData<u8>());
+    value.Read("25600");
+    EXPECT_EQ(value.Number(), 25600 % 256);
+    EXPECT_EQ(m_errors.Count(), 1u);
+    EXPECT_EQ(m_errors.Count("Overflowed type unsigned char with string '25600'"), 1u);
+}
+
+TEST_F(ToStringTest, BoolsReadEitherWordInAnyCase)
+{
+    struct Case {
+        const char* text;
+        bool expected;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"TRUE", true, ""}, {"False", false, ""}, {"trueish", true, "ish"}, {"falsely", false, "ly"},
+    };
+    for (const Case& c : cases) {
+        Value value = Value::Of(!c.expected);
+        EXPECT_EQ(value.Read(c.text), c.rest) << c.text;
+        EXPECT_EQ(*value.variant.Get<bool>(), c.expected) << c.text;
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+
+    Value value = Value::Of(true);
+    EXPECT_EQ(value.Read("yes"), "yes");
+    EXPECT_TRUE(*value.variant.Get<bool>());
+    EXPECT_EQ(m_errors.Count("bool must be 'false' or 'true', String was yes"), 1u);
+}
+
+TEST_F(ToStringTest, WrittenNumbersReadBackWithSixSignificantDigits)
+{
+    const double samples[] = {0.1, 1.0 / 3.0, 123456789.0, -2.5e-7, 6.02214076e23, 1e6, 99999.95, Infinity, -Infinity};
+    for (double sample : samples) {
+        for (MetaData* type : {GetMetaData<float>(), GetMetaData<double>()}) {
+            Value written = Value::Zero(type);
+            RefVariant::FromVariant(written.variant).SetNumber(sample);
+            std::string text = written.Text();
+            Value read = Value::Zero(type);
+            EXPECT_EQ(read.Read(text.c_str()), "") << text;
+            double expected = written.Number();
+            if (std::isinf(expected))
+                EXPECT_EQ(read.Number(), expected) << text;
+            else
+                EXPECT_NEAR(read.Number(), expected, std::fabs(expected) * 1e-5) << text;
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(ToStringTest, NumbersConvertFromDoubleAsTheProcessorTruncates)
+{
+    struct Case {
+        MetaData* type;
+        double number;
+        double expected;
+    };
+    const Case cases[] = {
+        {GetMetaData<i8>(), 300.7, 44},
+        {GetMetaData<u8>(), -1.0, 255},
+        {GetMetaData<i16>(), -2.9, -2},
+        {GetMetaData<i32>(), 3e9, -2147483648.0},
+        {GetMetaData<i32>(), NaN, -2147483648.0},
+        {GetMetaData<u32>(), -1.0, 4294967295.0},
+        {GetMetaData<i64>(), -2.5, -2},
+        {GetMetaData<u64>(), 1e19, 9223372036854775808.0},
+        {GetMetaData<float>(), 0.1, static_cast<double>(0.1f)},
+        {GetMetaData<double>(), 0.1, 0.1},
+    };
+    for (const Case& c : cases) {
+        Value value = Value::Zero(c.type);
+        RefVariant reference = RefVariant::FromVariant(value.variant);
+        reference.SetNumber(c.number);
+        EXPECT_EQ(reference.ToNumber(), c.expected) << c.type->TypeName() << " " << c.number;
+    }
+    EXPECT_FALSE(GetMetaData<bool>()->HasComponent<MetaNumber>());
+}
+
+TEST_F(ToStringTest, RecordPointersAreWrittenByNameAndNoRecordAsAnEmptyName)
+{
+    Value record = Value::Of(GetMetaData<float>());
+    EXPECT_EQ(record.Text(), "float");
+    Value none = Value::Of<MetaData*>(nullptr);
+    EXPECT_EQ(none.Text(), "\"\"");
+
+    // Reading the empty name gives no record and no report; reading a name finds its record.
+    EXPECT_EQ(record.Read("\"\", next"), ", next");
+    EXPECT_EQ(*record.variant.Get<MetaData*>(), nullptr);
+    EXPECT_EQ(none.Read("double"), "");
+    EXPECT_EQ(*none.variant.Get<MetaData*>(), GetMetaData<double>());
+    EXPECT_EQ(m_errors.Count(), 0u);
+    none.Read("NoSuchType");
+    EXPECT_EQ(m_errors.Count("Could find no meta named 'NoSuchType'"), 1u);
+}
+
+}
+}

@@ -1,0 +1,211 @@
+#include "../MetaTestSupport.h"
+
+#include "Meta/Variants/VariantFunction.h"
+
+#include <string>
+#include <vector>
+
+namespace Orlavane {
+
+class Counter {
+public:
+    int m_total = 0;
+
+    void Increase(int amount) { m_total += amount; }
+    int Total() const { return m_total; }
+};
+
+LF_META_DECLARE(Counter)
+
+namespace {
+
+void RegisterNothing(MetaData*)
+{
+}
+
+}
+
+LF_META_DEFINE_POD(Counter, "Counter", RegisterNothing)
+
+namespace {
+
+using VariantFunctionTest = MetaTest;
+
+// What a plain function of the calling form saw in its slots: each slot's reference, up to and
+// including the terminating null (an empty reference).
+std::vector<RefVariant> g_slots;
+int g_calls = 0;
+
+void RecordSlots(Variant& result, RefVariant** args)
+{
+    ++g_calls;
+    g_slots.clear();
+    for (int i = 0; i < 8; ++i) {
+        g_slots.push_back(args[i] ? *args[i] : RefVariant());
+        if (!args[i])
+            break;
+    }
+    result.Set(static_cast<int>(g_slots.size()));
+}
+
+int Add(int a, int b)
+{
+    return a + b;
+}
+
+void IncreaseCounter(Counter* counter, int amount)
+{
+    counter->Increase(amount);
+}
+
+TEST_F(VariantFunctionTest, APlainFunctionFindsItsArgumentsFromSlotZero)
+{
+    VariantFunction function(&RecordSlots);
+    int a = 1;
+    float b = 2.0f;
+    Variant result;
+    function.Call2(result, RefVariant::Of(a), RefVariant::Of(b));
+    ASSERT_EQ(g_slots.size(), 3u);
+    EXPECT_EQ(g_slots[0].m_data, &a);
+    EXPECT_EQ(g_slots[1].m_data, &b);
+    EXPECT_EQ(g_slots[2].m_type, nullptr);
+    EXPECT_EQ(*result.Get<i32>(), 3);
+}
+
+TEST_F(VariantFunctionTest, AClosureGetsItsStateInSlotZero)
+{
+    int state = 0;
+    VariantFunction function = VariantFunction::BindPointer(&state, &RecordSlots);
+    Variant result;
+    function.Call0(result);
+    ASSERT_EQ(g_slots.size(), 2u);
+    EXPECT_EQ(g_slots[0].m_type, GetMetaData<GenericLambda>());
+    EXPECT_EQ(*static_cast<int**>(g_slots[0].m_data), &state);
+    EXPECT_EQ(g_slots[1].m_type, nullptr);
+}
+
+TEST_F(VariantFunctionTest, BindingsConvertTheArgumentsAndStoreTheResult)
+{
+    Counter counter;
+    int five = 5;
+    Variant result;
+
+    VariantFunction member = VariantFunction::BindMember(&counter, &Counter::Increase);
+    member.Call1(result, RefVariant::Of(five));
+    EXPECT_TRUE(result.Empty());
+    EXPECT_EQ(counter.m_total, 5);
+
+    VariantFunction pointer = VariantFunction::BindPointer<&IncreaseCounter>(&counter);
+    pointer.Call1(result, RefVariant::Of(five));
+    EXPECT_EQ(counter.m_total, 10);
+
+    VariantFunction method = VariantFunction::FromMethod<&Counter::Total>();
+    method.Call1(result, RefVariant::Of(counter));
+    EXPECT_EQ(*result.Get<i32>(), 10);
+
+    int two = 2;
+    VariantFunction plain = VariantFunction::FromFunction<&Add>();
+    plain.Call2(result, RefVariant::Of(two), RefVariant::Of(five));
+    EXPECT_EQ(*result.Get<i32>(), 7);
+
+    std::string seen;
+    VariantFunction lambda = VariantFunction::BindLambda([&seen](StringRange* text, const bool& flag) {
+        seen = std::string(text->View()) + (flag ? "!" : "?");
+        return flag;
+    });
+    String word = String::FromCString("word");
+    bool flag = true;
+    lambda.Call2(result, RefVariant::Of(word), RefVariant::Of(flag));
+    EXPECT_EQ(seen, "word!");
+    EXPECT_TRUE(*result.Get<bool>());
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(VariantFunctionTest, MissingArgumentsAreReportedAndStandInAsDefaults)
+{
+    const char* const messages[] = {
+        "Function argument mismatch. Expected message name.",
+        "Function argument mismatch. Expected 2 arguments. (1 + message name)",
+        "Function argument mismatch. Expected 3 arguments. (2 + message name)",
+        "Function argument mismatch. Expected 4 arguments. (3 + message name)",
+        "Function argument mismatch. Expected 5 arguments. (4 + message name)",
+    };
+    std::vector<int> received;
+    VariantFunction one = VariantFunction::BindLambda([&](int a) { received = {a}; });
+    VariantFunction two = VariantFunction::BindLambda([&](int a, int b) { received = {a, b}; });
+    VariantFunction three = VariantFunction::BindLambda([&](int a, int b, int c) { received = {a, b, c}; });
+    VariantFunction four = VariantFunction::BindLambda([&](int, int, int, int* d) { received = {d ? 1 : 0}; });
+    VariantFunction five = VariantFunction::BindLambda([&](int, int, int, int, int e) { received = {e}; });
+    int value = 8;
+    Variant result;
+    one.Call0(result);
+    EXPECT_EQ(received, std::vector<int>{0});
+    two.Call1(result, RefVariant::Of(value));
+    EXPECT_EQ(received, (std::vector<int>{8, 0}));
+    three.Call2(result, RefVariant::Of(value), RefVariant::Of(value));
+    four.Call3(result, RefVariant::Of(value), RefVariant::Of(value), RefVariant::Of(value));
+    EXPECT_EQ(received, std::vector<int>{0});
+    five.Call0(result);
+    for (const char* message : messages)
+        EXPECT_EQ(m_errors.Count(message), 1u) << message;
+
+    // An argument of another type is reported by the conversion and stands in as a default.
+    m_errors.Clear();
+    float other = 3.0f;
+    one.Call1(result, RefVariant::Of(other));
+    EXPECT_EQ(received, std::vector<int>{0});
+    EXPECT_EQ(m_errors.Count("Invalid conversion from 'float *' to 'int *'"), 1u);
+}
+
+TEST_F(VariantFunctionTest, TooManyArgumentsCallNothing)
+{
+    g_calls = 0;
+    Variant arguments[7];
+    for (int i = 0; i < 7; ++i)
+        arguments[i].Set(i);
+    Variant result = Variant::Of(1);
+    VariantFunction plain(&RecordSlots);
+    plain.Call(result, RangeImpl<Variant>(arguments, arguments + 6));
+    EXPECT_EQ(m_errors.Count("Too many parameters!"), 1u);
+    EXPECT_TRUE(result.Empty());
+
+    // Six arguments fit a plain function's slots, not a closure's (its state takes one more).
+    plain.Call(result, RangeImpl<Variant>(arguments, arguments + 5));
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_slots.size(), 7u);
+    VariantFunction closure = VariantFunction::BindPointer(nullptr, &RecordSlots);
+    closure.Call(result, RangeImpl<Variant>(arguments, arguments + 5));
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(m_errors.Count("Extraction index 7 is out of bounds."), 1u);
+    closure.Call(result, RangeImpl<Variant>(arguments, arguments + 4));
+    EXPECT_EQ(g_calls, 2);
+}
+
+TEST_F(VariantFunctionTest, CopiesShareTheClosureUntilTheLastIsReleased)
+{
+    struct State {
+        int* destroyed;
+        State(int* d) : destroyed(d) {}
+        State(const State& other) : destroyed(other.destroyed) {}
+        ~State() { ++*destroyed; }
+        void operator()() const {}
+    };
+    int destroyed = 0;
+    VariantFunction first = VariantFunction::BindLambda(State(&destroyed));
+    destroyed = 0;
+    VariantFunction copy = first;
+    EXPECT_EQ(first.GetClosure(), copy.GetClosure());
+    EXPECT_EQ(first.GetClosure()->m_count, 2);
+    first.Release();
+    EXPECT_TRUE(first.Empty());
+    EXPECT_EQ(destroyed, 0);
+    VariantFunction assigned;
+    assigned = copy;
+    copy = VariantFunction();
+    EXPECT_EQ(destroyed, 0);
+    assigned.Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+}
+}
