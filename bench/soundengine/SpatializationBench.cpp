@@ -1,0 +1,205 @@
+// 3D voices: the dry and send volumes of 256 playing voices on 16 objects heard by two listeners
+// (distance, send, low-pass and spread curves, stereo), as a share of the 21.3 ms frame; and the
+// speaker gains of 1,024 directions from the table of squared sines against the same equal-power
+// gains from libm's atan2f, sinf and cosf.
+#include "Api/CSeEventManager.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
+#include "BankItems.h"
+#include "BankWriter.h"
+#include "Base/SeGlobalLock.h"
+#include "Hierarchy/CSePlaybackInstance.h"
+#include "Hierarchy/CSeVoiceManager.h"
+#include "Hierarchy/SeVoiceSpatialization.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Output/CSeFileOutput.h"
+#include "LowerEngine/Panning/SeSpeakerPanning.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+#include "Streaming/CSeStreamMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace SE;
+using namespace SE::Tools;
+
+constexpr SeUniqueID MasterBus = 0x100, Sound = 0x200, Falloff = 0x500, PlayEvent = 0x300;
+constexpr SeUInt32 Voices = 256;
+constexpr SeUInt32 Objects = 16;
+
+CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
+{
+    static const std::string path = (std::filesystem::temp_directory_path() / "spatialization-bench.wav").string();
+    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), 3u, LEngine::SampleRate(), false);
+}
+
+std::vector<uint8_t> Bank()
+{
+    BankAttenuation attenuation;
+    attenuation.propertyCurves = {0, 1, 2, 3};
+    attenuation.curves = {{0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(20, -12), BankGraphPoint::Value(50, -40)}},
+                          {0, {BankGraphPoint::Value(0, -3), BankGraphPoint::Value(50, -30)}},
+                          {0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(50, 60)}},
+                          {0, {BankGraphPoint::Value(0, 100), BankGraphPoint::Value(10, 0)}}};
+    BankNodeParams sound;
+    sound.outputBusId = MasterBus;
+    sound.positioning.overridesParent = true;
+    sound.positioning.is3D = true;
+    sound.positioning.kind = 3;
+    sound.positioning.attenuationId = Falloff;
+    sound.positioning.spatialize = true;
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = Sound;
+    BankDescription bank;
+    bank.bankId = 0x998;
+    bank.items = {BankItems::Bus(MasterBus), BankItems::Attenuation(Falloff, attenuation),
+                  BankItems::Sound(Sound, BankItems::InBankSource(1, 0), sound), BankItems::Action(0x301, play),
+                  BankWriter::EventItem(PlayEvent, {0x301})};
+    return BankWriter::Write(bank);
+}
+
+class Engine
+{
+public:
+    Engine()
+    {
+        SePoolTableSettings pools{20};
+        MemoryMgr::Init(&pools);
+        StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536});
+        LEngine::SetOutputFactory(&MakeOutput);
+        SeInitSettings settings;
+        SoundEngine::GetDefaultInitSettings(settings);
+        settings.defaultPoolSize = 16 * 1024 * 1024;
+        SoundEngine::Init(&settings, nullptr);
+        m_bytes = Bank();
+        m_memory = static_cast<uint8_t*>(std::aligned_alloc(16, (m_bytes.size() + 15) / 16 * 16));
+        std::copy(m_bytes.begin(), m_bytes.end(), m_memory);
+        SeBankID id;
+        SoundEngine::LoadBank(m_memory, static_cast<SeUInt32>(m_bytes.size()), id);
+        SoundEngine::SetListenerPosition({{0, 0, 1}, {0, 1, 0}, {0, 0, 0}}, 0);
+        SoundEngine::SetListenerPosition({{1, 0, 0}, {0, 1, 0}, {15, 0, 5}}, 1);
+        for (SeUInt32 object = 1; object <= Objects; ++object)
+        {
+            SoundEngine::RegisterGameObj(object);
+            SoundEngine::SetActiveListeners(object, 3);
+            const float angle = 0.4f * object;
+            SoundEngine::SetPosition(object, {{std::cos(angle) * object, 0.0f, std::sin(angle) * object}, {0, 0, 1}});
+        }
+        for (SeUInt32 i = 0; i < Voices; ++i)
+            SoundEngine::PostEvent(PlayEvent, 1 + i % Objects);
+        RenderFrames(2);
+    }
+    ~Engine()
+    {
+        SoundEngine::Term();
+        LEngine::SetOutputFactory(nullptr);
+        ISeStreamMgr::Get()->Destroy();
+        MemoryMgr::Term();
+        std::free(m_memory);
+    }
+
+    static void RenderFrames(SeUInt32 count)
+    {
+        const SeUInt32 target = g_pEventMgr->FrameCounter() + count;
+        static_cast<CSeFileOutput*>(LEngine::CurrentOutput())->Grant(count);
+        SoundEngine::RenderAudio();
+        while (g_pEventMgr->FrameCounter() < target)
+            std::this_thread::yield();
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    uint8_t* m_memory = nullptr;
+};
+
+void SpatializeVoices(benchmark::State& state)
+{
+    Engine engine;
+    std::lock_guard<CSeLock> global(SeGlobalLock());
+    std::vector<SeSpatialInput> inputs;
+    for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance; instance = instance->m_pNextLive)
+        inputs.push_back(SeSpatialInput::From(*instance));
+    SeSpatialOutput output;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (const SeSpatialInput& input : inputs)
+        {
+            ComputeVoiceSpatialization(input, 0x3, output);
+            benchmark::DoNotOptimize(output);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["voices"] = static_cast<double>(inputs.size());
+    state.counters["shareOfFrame"] = seconds / static_cast<double>(state.iterations()) / (1024.0 / 48000.0);
+}
+BENCHMARK(SpatializeVoices)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::vector<std::pair<float, float>> Directions()
+{
+    std::vector<std::pair<float, float>> directions;
+    for (SeUInt32 i = 0; i < 1024; ++i)
+    {
+        const float angle = 0.00613f * static_cast<float>(i * 7 % 1024) * 1.0001f;
+        directions.emplace_back(std::cos(angle) * (1.0f + i % 5), std::sin(angle) * (1.0f + i % 5));
+    }
+    return directions;
+}
+
+void PanGains3D_Ours(benchmark::State& state)
+{
+    const auto directions = Directions();
+    SeSpeakerVector gains;
+    for (auto _ : state)
+    {
+        for (const auto& [x, y] : directions)
+        {
+            SpeakerPanning::Compute3DPanGains(x, y, 0.0f, SE_PANNING_SPEAKERS, gains);
+            benchmark::DoNotOptimize(gains);
+        }
+    }
+}
+BENCHMARK(PanGains3D_Ours);
+
+// The same equal-power gains between the two speakers around the direction (front right at 0,
+// front left at a quarter turn, back left, back right), from the angle itself.
+void PanGains3D_Libm(benchmark::State& state)
+{
+    const auto directions = Directions();
+    constexpr float Quarter = std::numbers::pi_v<float> / 2;
+    constexpr SeUInt32 Ring[4] = {SeSpeaker_FrontRight, SeSpeaker_FrontLeft, SeSpeaker_BackLeft, SeSpeaker_BackRight};
+    SeSpeakerVector gains;
+    for (auto _ : state)
+    {
+        for (const auto& [x, y] : directions)
+        {
+            gains = SeSpeakerVector{};
+            float angle = atan2f(y, x);
+            if (angle < 0.0f)
+                angle += 4 * Quarter;
+            const float sector = angle / Quarter;
+            const SeUInt32 first = static_cast<SeUInt32>(sector) & 3;
+            const float within = (sector - std::floor(sector)) * Quarter;
+            gains.volumes[Ring[first]] = cosf(within);
+            gains.volumes[Ring[(first + 1) & 3]] = sinf(within);
+            benchmark::DoNotOptimize(gains);
+        }
+    }
+}
+BENCHMARK(PanGains3D_Libm);
+} // namespace
+
+BENCHMARK_MAIN();
