@@ -40,6 +40,12 @@ int32_t CSeAttenuationSet::Release()
 SERESULT CSeAttenuationSet::ReadFromBank(const SeUInt8* body, SeUInt32 size)
 {
     CSeBankView view(body, size);
+    const SERESULT result = Read(view);
+    return view.Overrun() ? SE_InvalidFile : result;
+}
+
+SERESULT CSeAttenuationSet::Read(CSeBankView& view)
+{
     SeUInt8 coneEnabled;
     if (!view.Skip(4) || !view.U8(coneEnabled))
         return SE_Fail;

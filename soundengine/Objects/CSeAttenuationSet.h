@@ -7,6 +7,8 @@
 
 namespace SE
 {
+class CSeBankView;
+
 class CSeAttenuationSet : public CSeIndexedObject
 {
 public:
@@ -20,8 +22,8 @@ public:
     int32_t AddRef() override;
     int32_t Release() override;
 
-    // The whole body of a bank item (the id first). SE_Fail for a truncated body or a set with
-    // neither curves nor game-parameter curves; SE_InvalidFile for more curves than slots;
+    // The whole body of a bank item (the id first). SE_InvalidFile for a truncated body or more
+    // curves than slots; SE_Fail for a set with neither curves nor game-parameter curves;
     // SE_InvalidParameter for a curve without points; SE_InsufficientMemory.
     SERESULT ReadFromBank(const SeUInt8* body, SeUInt32 size);
 
@@ -43,6 +45,8 @@ public:
     const CSeRtpcCurveList& Rtpcs() const { return m_rtpcs; }
 
 private:
+    SERESULT Read(CSeBankView& view);
+
     explicit CSeAttenuationSet(SeUniqueID id) : CSeIndexedObject(id) {}
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);

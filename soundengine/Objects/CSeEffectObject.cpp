@@ -25,6 +25,12 @@ void CSeEffectObject::SetPluginParams(SeUInt32 pluginId, ISePluginParam* params)
 SERESULT CSeEffectObject::ReadFromBank(const SeUInt8* body, SeUInt32 size)
 {
     CSeBankView view(body, size);
+    const SERESULT result = Read(view);
+    return view.Overrun() ? SE_InvalidFile : result;
+}
+
+SERESULT CSeEffectObject::Read(CSeBankView& view)
+{
     SeUInt32 pluginId, blockSize;
     if (!view.Skip(4) || !view.U32(pluginId) || !view.U32(blockSize))
         return SE_Fail;

@@ -9,6 +9,7 @@
 
 namespace SE
 {
+class CSeBankView;
 class CSeRegisteredObj;
 class CSeRTPCSubscriber;
 
@@ -22,7 +23,7 @@ public:
 
     // The whole body of a bank item (the id first). A plug-in nobody registered leaves the effect
     // without parameters; parameters that refuse their block fail the item with their result.
-    // SE_Fail for a truncated body.
+    // SE_InvalidFile for a truncated body.
     SERESULT ReadFromBank(const SeUInt8* body, SeUInt32 size);
 
     // The old parameter object is terminated.
@@ -46,6 +47,8 @@ protected:
     ~CSeEffectObject() override;
 
 private:
+    SERESULT Read(CSeBankView& view);
+
     struct Media
     {
         SeUInt8 index;

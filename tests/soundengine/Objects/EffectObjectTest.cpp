@@ -131,9 +131,9 @@ TEST_F(EffectObjects, AttenuationItemsLoadOrFailAsTheirBodiesSay)
         {"more curves than slots", BankItems::Attenuation(0x100, tooManyCurves), SE_InvalidFile},
         {"a curve without points", BankItems::Attenuation(0x100, emptyCurve), SE_InvalidParameter},
         {"neither curves nor game-parameter curves", BankItems::Attenuation(0x100, nothing), SE_Fail},
-        {"cut in the cone", BankItems::Attenuation(0x100, withCone).Cut(12), SE_Fail},
-        {"cut in a curve", BankItems::Attenuation(0x100, coneless).Cut(20), SE_Fail},
-        {"curve count beyond the body", BankItems::Attenuation(0x100, coneless).SetCount("curves", 3), SE_Fail},
+        {"cut in the cone", BankItems::Attenuation(0x100, withCone).Cut(12), SE_InvalidFile},
+        {"cut in a curve", BankItems::Attenuation(0x100, coneless).Cut(20), SE_InvalidFile},
+        {"curve count beyond the body", BankItems::Attenuation(0x100, coneless).SetCount("curves", 3), SE_InvalidFile},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(Bank(0x20, {c.item})), c.result) << c.what;
@@ -254,7 +254,7 @@ TEST_F(EffectObjects, ParametersThatRefuseTheirBlockFailTheBank)
     };
     for (const Case& c : truncated) {
         g_params.clear();
-        EXPECT_EQ(Load(Bank(0x24, {c.item})), SE_Fail) << c.what;
+        EXPECT_EQ(Load(Bank(0x24, {c.item})), SE_InvalidFile) << c.what;
         ExpectNothingLeft();
     }
 }
