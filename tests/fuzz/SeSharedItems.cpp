@@ -1,0 +1,115 @@
+// fuzz-target-of: soundengine
+// Bank item bodies of the objects banks share by id: attenuations (first byte 0 modulo 3),
+// effect share-sets (1) and custom effects (2); the rest is the body. An effect plug-in with
+// parameters is registered under class key 0x10003; its parameters take blocks of even size only.
+#include "Base/CSeObjectIndex.h"
+#include "Base/CSePluginRegistry.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+#include "Objects/CSeAttenuationSet.h"
+#include "Objects/CSeEffectObject.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+using namespace SE;
+
+namespace
+{
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class EvenBlockParams final : public ISePluginParam
+{
+public:
+    SERESULT SetParameter(SePluginParamID, const void*, SeUInt32) override { return SE_Success; }
+    ISePluginParam* Duplicate(ISePluginMemAlloc*) override { return nullptr; }
+    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override
+    {
+        Check(size == 0 || block != nullptr);
+        return size % 2 == 0 ? SE_Success : SE_InvalidFile;
+    }
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~EvenBlockParams();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT SetParameterBlock(const void*, SeUInt32) override { return SE_Success; }
+};
+
+ISePlugin* NoPlugin(ISePluginMemAlloc*)
+{
+    return nullptr;
+}
+
+ISePluginParam* MakeParams(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(EvenBlockParams));
+    return memory ? new (memory) EvenBlockParams : nullptr;
+}
+
+void ReadAttenuation(const uint8_t* data, size_t size)
+{
+    CSeAttenuationSet* set = CSeAttenuationSet::Create(1);
+    if (set->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
+    {
+        Check(set->ConeInsideHalfAngle() >= 0.0f && set->ConeInsideHalfAngle() <= 3.1416f);
+        for (uint32_t property = 0; property < CSeAttenuationSet::AttenuatedProperties; ++property)
+            if (const CSeGraphCurve* curve = set->PropertyCurve(property))
+            {
+                Check(curve->Count() > 0);
+                curve->Evaluate(12.5f);
+            }
+    }
+    Check(set->Release() == 0);
+}
+
+void ReadEffect(const uint8_t* data, size_t size, bool shareSet)
+{
+    CSeEffectObject* effect = shareSet ? static_cast<CSeEffectObject*>(CSeEffectShareSet::Create(1))
+                                       : static_cast<CSeEffectObject*>(CSeCustomEffect::Create(1));
+    if (effect->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
+    {
+        for (uint32_t index = 0; index < 256; ++index)
+            effect->MediaId(index);
+        for (const SeRtpcCurve& entry : effect->Rtpcs())
+            Check(entry.curve.Count() == 0 || entry.curve.Points() != nullptr);
+    }
+    Check(effect->Release() == 0);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    SePoolTableSettings settings{4};
+    MemoryMgr::Init(&settings);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 18, 64, SeMallocAlloc);
+    g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
+    CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, 0, 1, &NoPlugin, &MakeParams);
+
+    switch (data[0] % 3)
+    {
+    case 0: ReadAttenuation(data + 1, size - 1); break;
+    case 1: ReadEffect(data + 1, size - 1, true); break;
+    default: ReadEffect(data + 1, size - 1, false); break;
+    }
+
+    CSePluginRegistry::Term();
+    for (uint32_t table = 0; table < SeIndexType_Count; ++table)
+        Check(g_pIndex->Table(static_cast<SeIndexType>(table)).Count() == 0);
+    SeDelete(g_DefaultPoolId, g_pIndex);
+    g_pIndex = nullptr;
+    MemoryMgr::PoolMemInfo info;
+    MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
+    Check(info.uUsed == 0);
+    MemoryMgr::Term();
+    g_DefaultPoolId = SE_INVALID_POOL_ID;
+    return 0;
+}
