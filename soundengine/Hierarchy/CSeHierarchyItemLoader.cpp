@@ -9,6 +9,7 @@
 #include "Hierarchy/CSeBranchNode.h"
 #include "Hierarchy/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeRandomSequenceContainer.h"
 #include "Hierarchy/CSeSoundNode.h"
 
 namespace SE
@@ -62,6 +63,7 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_Sound, &LoadSound);
     CSeBankItemLoader::SetLoader(SeHircType_Action, &LoadAction);
     CSeBankItemLoader::SetLoader(SeHircType_ActorMixer, &LoadActorMixer);
+    CSeBankItemLoader::SetLoader(SeHircType_RandomSequence, &LoadRandomSequence);
     CSeBankItemLoader::SetLoader(SeHircType_Bus, &LoadBus);
     CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
 }
@@ -103,6 +105,12 @@ SERESULT CSeHierarchyItemLoader::LoadActorMixer(const SeUInt8* body, SeUInt32 si
 {
     return LoadNode<CSeActorMixerNode>(body, size, bank, false, &CSeActorMixerNode::Create,
                                        [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadRandomSequence(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeRandomSequenceContainer>(body, size, bank, false, &CSeRandomSequenceContainer::Create,
+                                                [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)

@@ -364,6 +364,23 @@ BankBuiltItem BankItems::Action(uint32_t id, const BankAction& action)
     return w.Build(3);
 }
 
+BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c, const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Append(NodeParams(params));
+    w.out.U16(c.loopCount).F32(c.transitionMs).F32(c.transitionMinMs).F32(c.transitionMaxMs).U16(c.avoidRepeat);
+    w.out.U8(c.transitionMode).U8(c.randomMode).U8(c.playMode).U8(0);
+    w.out.U8(c.resetAtEachPlay).U8(c.restartBackward).U8(c.continuous).U8(c.global);
+    w.Count32("children", c.children.size());
+    for (uint32_t child : c.children)
+        w.out.U32(child);
+    w.Count16("playlist", c.playlist.size());
+    for (const auto& [child, weight] : c.playlist)
+        w.out.U32(child).U32(weight);
+    return w.Build(5);
+}
+
 BankBuiltItem BankItems::Attenuation(uint32_t id, const BankAttenuation& a)
 {
     ItemWriter w;

@@ -216,6 +216,24 @@ struct BankEffectObject {
     std::vector<BankRtpcCurve> rtpcs;
 };
 
+// Item type 5's own settings, after the common block.
+struct BankRandomSequence {
+    uint16_t loopCount = 1;                 // 0 infinite
+    float transitionMs = 0.0f;
+    float transitionMinMs = 0.0f;
+    float transitionMaxMs = 0.0f;
+    uint16_t avoidRepeat = 0;
+    uint8_t transitionMode = 0;             // 0 none, 1 and 2 crossfades, 3 delay, 4 sample accurate, 5 trigger rate
+    uint8_t randomMode = 0;                 // 0 standard, 1 shuffle
+    uint8_t playMode = 0;                   // 1 sequence, else random
+    bool resetAtEachPlay = false;
+    bool restartBackward = false;
+    bool continuous = false;
+    bool global = false;
+    std::vector<uint32_t> children;
+    std::vector<std::pair<uint32_t, uint32_t>> playlist;   // {child id, weight}
+};
+
 // An item body together with the places of its counts.
 class BankBuiltItem {
 public:
@@ -254,6 +272,8 @@ public:
     static BankBuiltItem AuxBus(uint32_t id, const BankBusParams& params = {});
     // Item type 3: id, type, target, bundles and the class part of the type's kind.
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
+    // Item type 5: id, common block, settings, children, playlist.
+    static BankBuiltItem RandomSequence(uint32_t id, const BankRandomSequence& container, const BankNodeParams& params = {});
     // Item type 14.
     static BankBuiltItem Attenuation(uint32_t id, const BankAttenuation& attenuation);
     // Item types 18 (share-set) and 19 (custom effect).
