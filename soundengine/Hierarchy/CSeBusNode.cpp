@@ -227,10 +227,10 @@ SERESULT CSeBusNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedb
 
 SERESULT CSeBusNode::ValidateChild(const CSeHierarchyNode* child) const
 {
-    if (child->ParentBus())
-        return child->ParentBus() == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
     if (child == this)
         return SE_CannotAddItselfAsAChild;
+    if (const CSeHierarchyNode* bus = RoutedBus(child))
+        return bus == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
     return SE_Success;
 }
 
@@ -245,7 +245,7 @@ SERESULT CSeBusNode::AttachChild(CSeHierarchyNode* child)
         CSeArray<CSeHierarchyNode*, 4>& list = child->IsBus() ? m_childBuses : m_children;
         if (list.Insert(LowerBound(list, child->ID()), child))
         {
-            child->SetParentBus(this);
+            Route(child, this);
             AddRef();
         }
         else
@@ -269,9 +269,9 @@ SERESULT CSeBusNode::AttachChildById(SeUniqueID id, bool isBus)
 
 void CSeBusNode::DetachChild(CSeHierarchyNode* child)
 {
-    if (child->ParentBus() != this)
+    if (RoutedBus(child) != this)
         return;
-    child->SetParentBus(nullptr);
+    Route(child, nullptr);
     CSeArray<CSeHierarchyNode*, 4>& list = child->IsBus() ? m_childBuses : m_children;
     const SeUInt32 at = LowerBound(list, child->ID());
     if (at < list.Length() && list[at] == child)

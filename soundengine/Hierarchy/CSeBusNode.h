@@ -128,6 +128,11 @@ public:
     SeReal32 MaxDuckVolume() const { return m_maxDuckVolume; }
 
 protected:
+    // The bus a child is routed to through this kind of bus, and the routing itself: plain and
+    // auxiliary buses carry audio, motion buses motion.
+    virtual CSeHierarchyNode* RoutedBus(const CSeHierarchyNode* child) const { return child->ParentBus(); }
+    virtual void Route(CSeHierarchyNode* child, CSeHierarchyNode* bus) { child->SetParentBus(bus); }
+
     explicit CSeBusNode(SeUniqueID id);
     ~CSeBusNode() override;
     // Plain buses may become the master; auxiliary buses never do.

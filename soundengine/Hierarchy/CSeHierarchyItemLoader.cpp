@@ -9,6 +9,7 @@
 #include "Hierarchy/CSeBranchNode.h"
 #include "Hierarchy/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/CSeMotionBusNode.h"
 #include "Hierarchy/CSeRandomSequenceContainer.h"
 #include "Hierarchy/CSeSoundNode.h"
 
@@ -66,6 +67,7 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_RandomSequence, &LoadRandomSequence);
     CSeBankItemLoader::SetLoader(SeHircType_Bus, &LoadBus);
     CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
+    CSeBankItemLoader::SetLoader(SeHircType_MotionBus, &LoadMotionBus);
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -167,5 +169,11 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
     if (result == SE_Success)
         Keep(bank, action);
     return result;
+}
+
+SERESULT CSeHierarchyItemLoader::LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeMotionBusNode>(body, size, bank, true, &CSeMotionBusNode::Create,
+                                      [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
 }
 } // namespace SE

@@ -1,6 +1,6 @@
 #pragma once
 // The bank loaders of the hierarchy's items: sounds, actions, actor-mixers, random/sequence
-// containers, buses and auxiliary buses. Each reads a new object under the engine's global lock, or lists the one another bank
+// containers, buses, auxiliary buses and motion buses. Each reads a new object under the engine's global lock, or lists the one another bank
 // made, reading it again where an earlier read left it incomplete.
 #include "Base/SeTypes.h"
 
@@ -20,5 +20,6 @@ public:
     static SERESULT LoadRandomSequence(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
+    static SERESULT LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
 };
 } // namespace SE

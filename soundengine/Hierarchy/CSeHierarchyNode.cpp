@@ -75,6 +75,8 @@ int32_t CSeHierarchyNode::Release()
         m_pParentNode->DetachChild(this);
     if (m_pParentBus)
         m_pParentBus->DetachChild(this);
+    if (m_pMotionBus)
+        m_pMotionBus->DetachChild(this);
     void* memory = dynamic_cast<void*>(this);
     this->~CSeHierarchyNode();
     MemoryMgr::Free(g_DefaultPoolId, memory);
@@ -463,11 +465,21 @@ SERESULT CSeHierarchyNode::ReadFeedbackBusFromBank(CSeBankView& view)
         return SE_Fail;
     if (motionBusId == 0)
         return SE_Success;
-    // Motion buses come with motion output; until then the bus named cannot be found.
-    CSeIndexedObject* bus = g_pIndex->GetNodePtrAndAddRef(motionBusId, true);
+    auto* bus = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(motionBusId, true));
     if (!bus)
         return SE_Fail;
+    SERESULT result = SE_Success;
+    // A node read again by a later bank is already there.
+    if (m_pMotionBus != bus && bus->GetNodeKind() != SeNodeKind_MotionBus)
+    {
+        result = SE_NotImplemented;
+    }
+    else if (m_pMotionBus != bus)
+    {
+        AddRef();
+        result = bus->AttachChild(this);
+    }
     bus->Release();
-    return SE_Success;
+    return result;
 }
 } // namespace SE

@@ -92,6 +92,9 @@ public:
     CSeHierarchyNode* ParentBus() const { return m_pParentBus; }
     void SetParent(CSeHierarchyNode* parent) { m_pParentNode = parent; }
     void SetParentBus(CSeHierarchyNode* bus) { m_pParentBus = bus; }
+    // The motion bus the node's motion is routed to, or null.
+    CSeHierarchyNode* MotionBus() const { return m_pMotionBus; }
+    void SetMotionBus(CSeHierarchyNode* bus) { m_pMotionBus = bus; }
 
     // Consumes the caller's reference on the child in every case. Leaves take no children:
     // SE_NotImplemented.
@@ -285,6 +288,7 @@ protected:
     SeNodeActivity* m_pActivity = nullptr;
     CSeHierarchyNode* m_pParentNode = nullptr;
     CSeHierarchyNode* m_pParentBus = nullptr;
+    CSeHierarchyNode* m_pMotionBus = nullptr;
     SeUInt16 m_flags = Flag_StatesEnabled | Flag_GlobalLimit;
     SeUInt32 m_rtpcMask = 0;
 

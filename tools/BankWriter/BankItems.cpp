@@ -354,6 +354,11 @@ BankBuiltItem BankItems::AuxBus(uint32_t id, const BankBusParams& params)
     return BusItem(20, id, params);
 }
 
+BankBuiltItem BankItems::MotionBus(uint32_t id, const BankBusParams& params)
+{
+    return BusItem(16, id, params);
+}
+
 BankBuiltItem BankItems::Action(uint32_t id, const BankAction& action)
 {
     ItemWriter w;

@@ -270,6 +270,8 @@ public:
     // Item types 8 and 20: the bus body.
     static BankBuiltItem Bus(uint32_t id, const BankBusParams& params = {});
     static BankBuiltItem AuxBus(uint32_t id, const BankBusParams& params = {});
+    // Item type 16: the bus body.
+    static BankBuiltItem MotionBus(uint32_t id, const BankBusParams& params = {});
     // Item type 3: id, type, target, bundles and the class part of the type's kind.
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
     // Item type 5: id, common block, settings, children, playlist.
