@@ -6,6 +6,7 @@
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
 #include "Base/SoundEngineState.h"
+#include "Events/CSeDialogueEvent.h"
 #include "Events/CSeEventObject.h"
 #include "Objects/CSeAttenuationSet.h"
 #include "Objects/CSeEffectObject.h"
@@ -66,6 +67,8 @@ SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileRead
         return LoadEvent(header, reader, bank);
     case SeHircType_Attenuation:
         return LoadShared<CSeAttenuationSet>(header, reader, bank, SeIndexType_Attenuation);
+    case SeHircType_DialogueEvent:
+        return LoadShared<CSeDialogueEvent>(header, reader, bank, SeIndexType_DialogueEvent);
     case SeHircType_EffectShareSet:
         return LoadShared<CSeEffectShareSet>(header, reader, bank, SeIndexType_FxShareSet);
     case SeHircType_CustomEffect:
@@ -79,7 +82,6 @@ SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileRead
     case SeHircType_ActorMixer:
     case SeHircType_Bus:
     case SeHircType_Layer:
-    case SeHircType_DialogueEvent:
     case SeHircType_MotionBus:
     case SeHircType_MotionNode:
     case SeHircType_AuxBus:

@@ -1,6 +1,6 @@
 #pragma once
-// Hands each hierarchy item to the loader of its type. States, events, attenuations and effect
-// objects load here; the sound
+// Hands each hierarchy item to the loader of its type. States, events, attenuations, effect
+// objects and dialogue events load here; the sound
 // hierarchy installs the loaders of its own items (SetLoader). Item types whose classes do not
 // exist yet have a loader that skips the body; types without a loader go to the hierarchy-item
 // hook when one is installed (it gets the SeBankItemHeader and reads the body itself through the
@@ -26,7 +26,7 @@ public:
     static SERESULT Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
 
 private:
-    // The road of the objects that banks share by id (states, attenuations, effects): an id
+    // The road of the objects that banks share by id (states, attenuations, effects, dialogue): an id
     // another bank loaded is listed again; a new one is created in its table and read under the
     // global lock, and released when its read fails.
     template <class TObject>

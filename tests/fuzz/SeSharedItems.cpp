@@ -1,9 +1,11 @@
 // fuzz-target-of: soundengine
-// Bank item bodies of the objects banks share by id: attenuations (first byte 0 modulo 3),
-// effect share-sets (1) and custom effects (2); the rest is the body. An effect plug-in with
-// parameters is registered under class key 0x10003; its parameters take blocks of even size only.
+// Bank item bodies of the objects banks share by id: attenuations (first byte 0 modulo 4),
+// effect share-sets (1), custom effects (2) and dialogue events (3, then resolved along paths of
+// the values 0, 5 and 9); the rest is the body. An effect plug-in with parameters is registered
+// under class key 0x10003; its parameters take blocks of even size only.
 #include "Base/CSeObjectIndex.h"
 #include "Base/CSePluginRegistry.h"
+#include "Events/CSeDialogueEvent.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeAttenuationSet.h"
@@ -82,6 +84,22 @@ void ReadEffect(const uint8_t* data, size_t size, bool shareSet)
     }
     Check(effect->Release() == 0);
 }
+void ReadDialogueEvent(const uint8_t* data, size_t size)
+{
+    CSeDialogueEvent* event = CSeDialogueEvent::Create(1);
+    if (event->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
+    {
+        const uint32_t keys[] = {0, 5, 9};
+        uint32_t values[CSeDialogueEvent::MaxDepth] = {};
+        for (uint32_t path = 0; path < 27; ++path)
+        {
+            for (uint32_t level = 0, rest = path; level < CSeDialogueEvent::MaxDepth; ++level, rest /= 3)
+                values[level] = keys[rest % 3];
+            event->Resolve(values, event->Depth());
+        }
+    }
+    Check(event->Release() == 0);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,11 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
     CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, 0, 1, &NoPlugin, &MakeParams);
 
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0: ReadAttenuation(data + 1, size - 1); break;
     case 1: ReadEffect(data + 1, size - 1, true); break;
-    default: ReadEffect(data + 1, size - 1, false); break;
+    case 2: ReadEffect(data + 1, size - 1, false); break;
+    default: ReadDialogueEvent(data + 1, size - 1); break;
     }
 
     CSePluginRegistry::Term();

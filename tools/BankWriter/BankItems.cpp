@@ -386,6 +386,20 @@ BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c
     return w.Build(5);
 }
 
+BankBuiltItem BankItems::DialogueEvent(uint32_t id, const BankDialogueEvent& e)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Count32("depth", e.arguments.size());
+    for (uint32_t argument : e.arguments)
+        w.out.U32(argument);
+    w.Count32("treeSize", e.tree.size() * 12);
+    w.out.U8(e.probability).U8(e.mode);
+    for (const BankDialogueNode& node : e.tree)
+        w.out.U32(node.key).U32(node.payload).U16(node.weight).U16(node.probability);
+    return w.Build(15);
+}
+
 BankBuiltItem BankItems::Attenuation(uint32_t id, const BankAttenuation& a)
 {
     ItemWriter w;

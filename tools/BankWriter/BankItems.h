@@ -234,6 +234,33 @@ struct BankRandomSequence {
     std::vector<std::pair<uint32_t, uint32_t>> playlist;   // {child id, weight}
 };
 
+// A node of a dialogue event's decision tree: an internal node names its children (consecutive
+// nodes sorted by key), a leaf the sound node to play.
+struct BankDialogueNode {
+    uint32_t key = 0;                       // argument value id; 0 is the default entry
+    uint32_t payload = 0;                   // first child | child count << 16, or the node id
+    uint16_t weight = 50;
+    uint16_t probability = 100;
+
+    static BankDialogueNode Branch(uint32_t key, uint16_t firstChild, uint16_t childCount)
+    {
+        return {key, firstChild | static_cast<uint32_t>(childCount) << 16, 50, 100};
+    }
+    static BankDialogueNode Leaf(uint32_t key, uint32_t nodeId, uint16_t weight = 50, uint16_t probability = 100)
+    {
+        return {key, nodeId, weight, probability};
+    }
+};
+
+// Item type 15: the argument ids (their number is the depth), the event's probability and mode
+// (0 best match, else weighted), the tree from its root.
+struct BankDialogueEvent {
+    std::vector<uint32_t> arguments;
+    uint8_t probability = 100;
+    uint8_t mode = 0;
+    std::vector<BankDialogueNode> tree;
+};
+
 // An item body together with the places of its counts.
 class BankBuiltItem {
 public:
@@ -276,6 +303,8 @@ public:
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
     // Item type 5: id, common block, settings, children, playlist.
     static BankBuiltItem RandomSequence(uint32_t id, const BankRandomSequence& container, const BankNodeParams& params = {});
+    // Item type 15.
+    static BankBuiltItem DialogueEvent(uint32_t id, const BankDialogueEvent& event);
     // Item type 14.
     static BankBuiltItem Attenuation(uint32_t id, const BankAttenuation& attenuation);
     // Item types 18 (share-set) and 19 (custom effect).
