@@ -3,23 +3,10 @@
 // for positions along a path, the path's vertices and play-list items. How instances use it comes
 // with 3D spatialisation; this is the data the bank gives.
 #include "Base/SeTypes.h"
+#include "Objects/SePathVertex.h"
 
 namespace SE
 {
-struct SePathVertex
-{
-    SeReal32 x, y, z;
-    SeUInt32 durationMs;
-};
-
-struct SePathItem
-{
-    const SePathVertex* firstVertex;   // inside the parameters' own vertex array
-    SeUInt32 vertexCount;
-    SeReal32 rangeX;
-    SeReal32 rangeY;
-};
-
 class CSePositioning3D
 {
 public:
