@@ -3,23 +3,16 @@
 // (state values, curves, per-object modifiers, three buses) against the same sums read from a flat
 // std::unordered_map; and 4, 32 or 256 instances inserted into, moved in and removed from an
 // instance limiter against a std::multiset.
-#include "Api/CSeEventManager.h"
-#include "Api/SoundEngine.h"
-#include "Api/SoundEngineBanks.h"
 #include "BankItems.h"
 #include "BankWriter.h"
+#include "BenchSoundEngine.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
 #include "Hierarchy/CSeHierarchyNode.h"
 #include "Hierarchy/CSeInstanceLimiter.h"
 #include "Hierarchy/CSePlaybackInstance.h"
 #include "Hierarchy/CSeVoiceManager.h"
-#include "LowerEngine/LEngine.h"
-#include "LowerEngine/Output/CSeFileOutput.h"
-#include "Memory/SeMemoryMgr.h"
-#include "Memory/SeNew.h"
 #include "Objects/CSeRegistryMgr.h"
-#include "Streaming/CSeStreamMgr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,12 +38,6 @@ constexpr SeStateID StateOn = 0x42;
 constexpr SeRtpcID Parameter = 0x61;
 constexpr SeUInt32 Voices = 256;
 constexpr SeUInt32 Objects = 16;
-
-CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
-{
-    static const std::string path = (std::filesystem::temp_directory_path() / "hierarchy-bench.wav").string();
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), 3u, LEngine::SampleRate(), false);
-}
 
 // Four levels above the sound (three actor-mixers and the sound itself), each with a state value,
 // a volume curve and a per-object offset; the top routes to a chain of three buses.
@@ -94,24 +81,11 @@ std::vector<uint8_t> Bank()
 
 // The whole engine with the bank loaded, 256 voices playing on 16 objects, frames rendered only
 // when granted.
-class Engine
+class Engine : public BenchSoundEngine
 {
 public:
-    Engine()
+    Engine() : BenchSoundEngine(Bank())
     {
-        SePoolTableSettings pools{20};
-        MemoryMgr::Init(&pools);
-        StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536});
-        LEngine::SetOutputFactory(&MakeOutput);
-        SeInitSettings settings;
-        SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = 16 * 1024 * 1024;
-        SoundEngine::Init(&settings, nullptr);
-        m_bytes = Bank();
-        m_memory = static_cast<uint8_t*>(std::aligned_alloc(16, (m_bytes.size() + 15) / 16 * 16));
-        std::copy(m_bytes.begin(), m_bytes.end(), m_memory);
-        SeBankID id;
-        SoundEngine::LoadBank(m_memory, static_cast<SeUInt32>(m_bytes.size()), id);
         for (SeUInt32 object = 1; object <= Objects; ++object)
             SoundEngine::RegisterGameObj(object);
         SoundEngine::SetState(Group, StateOn);
@@ -119,28 +93,6 @@ public:
             SoundEngine::PostEvent(PlayEvent, 1 + i % Objects);
         RenderFrames(2);
     }
-    ~Engine()
-    {
-        SoundEngine::Term();
-        LEngine::SetOutputFactory(nullptr);
-        ISeStreamMgr::Get()->Destroy();
-        MemoryMgr::Term();
-        std::free(m_memory);
-    }
-
-    // Closes the batch, lets the audio thread render count frames and waits until it has.
-    static void RenderFrames(SeUInt32 count)
-    {
-        const SeUInt32 target = g_pEventMgr->FrameCounter() + count;
-        static_cast<CSeFileOutput*>(LEngine::CurrentOutput())->Grant(count);
-        SoundEngine::RenderAudio();
-        while (g_pEventMgr->FrameCounter() < target)
-            std::this_thread::yield();
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    uint8_t* m_memory = nullptr;
 };
 
 void PostsPerFrame(benchmark::State& state)

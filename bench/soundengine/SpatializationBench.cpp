@@ -2,28 +2,20 @@
 // (distance, send, low-pass and spread curves, stereo), as a share of the 21.3 ms frame; and the
 // speaker gains of 1,024 directions from the table of squared sines against the same equal-power
 // gains from libm's atan2f, sinf and cosf.
-#include "Api/CSeEventManager.h"
-#include "Api/SoundEngine.h"
-#include "Api/SoundEngineBanks.h"
 #include "BankItems.h"
 #include "BankWriter.h"
+#include "BenchSoundEngine.h"
 #include "Base/SeGlobalLock.h"
 #include "Hierarchy/CSePlaybackInstance.h"
 #include "Hierarchy/CSeVoiceManager.h"
 #include "Hierarchy/SeVoiceSpatialization.h"
-#include "LowerEngine/LEngine.h"
-#include "LowerEngine/Output/CSeFileOutput.h"
 #include "LowerEngine/Panning/SeSpeakerPanning.h"
-#include "Memory/SeMemoryMgr.h"
-#include "Memory/SeNew.h"
-#include "Streaming/CSeStreamMgr.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -37,12 +29,6 @@ using namespace SE::Tools;
 constexpr SeUniqueID MasterBus = 0x100, Sound = 0x200, Falloff = 0x500, PlayEvent = 0x300;
 constexpr SeUInt32 Voices = 256;
 constexpr SeUInt32 Objects = 16;
-
-CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
-{
-    static const std::string path = (std::filesystem::temp_directory_path() / "spatialization-bench.wav").string();
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), 3u, LEngine::SampleRate(), false);
-}
 
 std::vector<uint8_t> Bank()
 {
@@ -70,24 +56,12 @@ std::vector<uint8_t> Bank()
     return BankWriter::Write(bank);
 }
 
-class Engine
+// The engine with the bank loaded and 256 voices on 16 objects heard by two listeners.
+class Engine : public BenchSoundEngine
 {
 public:
-    Engine()
+    Engine() : BenchSoundEngine(Bank())
     {
-        SePoolTableSettings pools{20};
-        MemoryMgr::Init(&pools);
-        StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536});
-        LEngine::SetOutputFactory(&MakeOutput);
-        SeInitSettings settings;
-        SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = 16 * 1024 * 1024;
-        SoundEngine::Init(&settings, nullptr);
-        m_bytes = Bank();
-        m_memory = static_cast<uint8_t*>(std::aligned_alloc(16, (m_bytes.size() + 15) / 16 * 16));
-        std::copy(m_bytes.begin(), m_bytes.end(), m_memory);
-        SeBankID id;
-        SoundEngine::LoadBank(m_memory, static_cast<SeUInt32>(m_bytes.size()), id);
         SoundEngine::SetListenerPosition({{0, 0, 1}, {0, 1, 0}, {0, 0, 0}}, 0);
         SoundEngine::SetListenerPosition({{1, 0, 0}, {0, 1, 0}, {15, 0, 5}}, 1);
         for (SeUInt32 object = 1; object <= Objects; ++object)
@@ -101,27 +75,6 @@ public:
             SoundEngine::PostEvent(PlayEvent, 1 + i % Objects);
         RenderFrames(2);
     }
-    ~Engine()
-    {
-        SoundEngine::Term();
-        LEngine::SetOutputFactory(nullptr);
-        ISeStreamMgr::Get()->Destroy();
-        MemoryMgr::Term();
-        std::free(m_memory);
-    }
-
-    static void RenderFrames(SeUInt32 count)
-    {
-        const SeUInt32 target = g_pEventMgr->FrameCounter() + count;
-        static_cast<CSeFileOutput*>(LEngine::CurrentOutput())->Grant(count);
-        SoundEngine::RenderAudio();
-        while (g_pEventMgr->FrameCounter() < target)
-            std::this_thread::yield();
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    uint8_t* m_memory = nullptr;
 };
 
 void SpatializeVoices(benchmark::State& state)

@@ -1,0 +1,71 @@
+#pragma once
+// The whole sound engine for a benchmark: pools, the stream manager, an output that renders a
+// frame only when granted (written to a file in the temporary folder), and one bank held in
+// aligned memory.
+#include "Api/CSeEventManager.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Output/CSeFileOutput.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Memory/SeNew.h"
+#include "Streaming/CSeStreamMgr.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BenchSoundEngine
+{
+public:
+    explicit BenchSoundEngine(const std::vector<uint8_t>& bank)
+    {
+        SE::SePoolTableSettings pools{20};
+        SE::MemoryMgr::Init(&pools);
+        SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536});
+        SE::LEngine::SetOutputFactory(&MakeOutput);
+        SE::SeInitSettings settings;
+        SE::SoundEngine::GetDefaultInitSettings(settings);
+        settings.defaultPoolSize = 16 * 1024 * 1024;
+        SE::SoundEngine::Init(&settings, nullptr);
+        m_size = bank.size();
+        m_memory = static_cast<uint8_t*>(std::aligned_alloc(16, (m_size + 15) / 16 * 16));
+        std::copy(bank.begin(), bank.end(), m_memory);
+        SE::SeBankID id;
+        SE::SoundEngine::LoadBank(m_memory, static_cast<SE::SeUInt32>(m_size), id);
+    }
+    ~BenchSoundEngine()
+    {
+        SE::SoundEngine::Term();
+        SE::LEngine::SetOutputFactory(nullptr);
+        SE::ISeStreamMgr::Get()->Destroy();
+        SE::MemoryMgr::Term();
+        std::free(m_memory);
+    }
+    BenchSoundEngine(const BenchSoundEngine&) = delete;
+    BenchSoundEngine& operator=(const BenchSoundEngine&) = delete;
+
+    // Closes the batch, lets the audio thread render count frames and waits until it has.
+    static void RenderFrames(SE::SeUInt32 count)
+    {
+        const SE::SeUInt32 target = SE::g_pEventMgr->FrameCounter() + count;
+        static_cast<SE::CSeFileOutput*>(SE::LEngine::CurrentOutput())->Grant(count);
+        SE::SoundEngine::RenderAudio();
+        while (SE::g_pEventMgr->FrameCounter() < target)
+            std::this_thread::yield();
+    }
+
+private:
+    static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
+    {
+        static const std::string path = (std::filesystem::temp_directory_path() / "bench-sound-engine.wav").string();
+        return SE::SeNew<SE::CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), 3u, SE::LEngine::SampleRate(), false);
+    }
+
+    uint8_t* m_memory = nullptr;
+    size_t m_size = 0;
+};
