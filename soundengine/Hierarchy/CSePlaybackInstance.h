@@ -139,6 +139,9 @@ public:
     // The description is the instance's own copy (a resolved external source).
     void SetOwnedSource() { m_ownsSource = true; }
     SeUInt16 LoopCount() const { return m_loopCount; }
+    // In SeVoiceSpatialization.cpp.
+    bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
+    bool IsBelowThreshold() override;
     // The pending seek: samples, or a fraction with the percent flag.
     SeReal32 PendingSeek() const override { return m_seekValue; }
     bool SeekIsPercent() const { return (m_flags & Flag_SeekPercent) != 0; }

@@ -425,4 +425,18 @@ bool IsVoiceBelowThreshold(const SeSpatialInput& input)
         return threshold >= gain;
     return threshold >= gain * DbToLinear(input.busVoiceVolumeDb);
 }
+
+bool CSePlaybackInstance::ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output)
+{
+    const SeSpatialInput input = SeSpatialInput::From(*this);
+    if (!input.positioning || (input.positioning->m_kind != 2 && input.positioning->m_kind != 3))
+        return false;
+    ComputeVoiceSpatialization(input, channelMask, output);
+    return true;
+}
+
+bool CSePlaybackInstance::IsBelowThreshold()
+{
+    return IsVoiceBelowThreshold(SeSpatialInput::From(*this));
+}
 } // namespace SE

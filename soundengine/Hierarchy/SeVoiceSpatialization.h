@@ -3,7 +3,7 @@
 // obstruction and occlusion, and the direction in each listener's frame, combined into one volume
 // vector per input channel for the dry path and one for the auxiliary sends. The lower engine
 // asks at every frame.
-#include "LowerEngine/Mixer/SeMixKernels.h"
+#include "LowerEngine/Panning/SeSpatialVolumes.h"
 #include "Objects/SeSoundPosition.h"
 
 namespace SE
@@ -39,14 +39,6 @@ struct SeSpatialInput
 
     // The instance's values; its node's (or an ancestor's) positioning.
     static SeSpatialInput From(CSePlaybackInstance& instance);
-};
-
-struct SeSpatialOutput
-{
-    SeSpeakerVector dry[6];
-    SeSpeakerVector aux[6];
-    SeReal32 lowPass = 0.0f;
-    SeReal32 obstructionLowPass = 0.0f;
 };
 
 // One vector per channel of the mask, the low-frequency channel (mask bit 3) last. Without a

@@ -2,6 +2,7 @@
 // What a voice asks of, and tells, the playback instance it plays for. The lower engine sees
 // instances only through it.
 #include "Base/SeTypes.h"
+#include "LowerEngine/Panning/SeSpatialVolumes.h"
 
 namespace SE
 {
@@ -28,6 +29,12 @@ public:
     // What a source plug-in's host context tells it.
     virtual SePlayingID PlayingID() const = 0;
     virtual SeUInt16 LoopCount() const = 0;
+
+    // The volumes of a voice positioned in 3D for the channels of the mask; false (and nothing
+    // computed) when the instance has no 3D positioning.
+    virtual bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) = 0;
+    // True when the voice would not be heard at the volume threshold.
+    virtual bool IsBelowThreshold() = 0;
 
 protected:
     ~ISeVoiceOwner() = default;

@@ -226,3 +226,19 @@ TEST_F(SpatializationTest, AUserDefinedEmitterWithoutAPathIsOneMetreAhead)
     const float ahead = 0.7071f * DbToLinear(-0.6f);
     ExpectSpeakers(Volumes(Mono, SoundU).dry[0], {ahead, ahead, 0, 0, 0, 0}, "dry");
 }
+
+TEST_F(SpatializationTest, TheLowerEngineAsksThroughTheVoiceOwner)
+{
+    PlayAt({10.0f, 0.0f, 0.0f});
+    CSePlaybackInstance* instance = m_log.Frames(SoundS).back().instance;
+    Locked([&] {
+        ISeVoiceOwner& owner = *instance;
+        SeSpatialOutput output;
+        ASSERT_TRUE(owner.ComputeSpatialization(Mono, output));
+        ExpectSpeakers(output.dry[0], {0, Quiet, 0, 0, Quiet, 0}, "dry");
+        EXPECT_FALSE(owner.IsBelowThreshold());
+    });
+    ASSERT_EQ(SoundEngine::SetActiveListeners(7, 0), SE_Success);
+    ASSERT_TRUE(Flush());
+    Locked([&] { EXPECT_TRUE(static_cast<ISeVoiceOwner&>(*instance).IsBelowThreshold()); });
+}

@@ -34,6 +34,8 @@ public:
     SeReal32 PendingSeek() const override { return 0.0f; }
     SePlayingID PlayingID() const override { return 42; }
     SeUInt16 LoopCount() const override { return 3; }
+    bool ComputeSpatialization(SeUInt32, SeSpatialOutput&) override { return false; }
+    bool IsBelowThreshold() override { return false; }
 };
 
 class HostContexts : public BankEngineTest
