@@ -51,8 +51,9 @@ struct VoiceManagerState
 
 VoiceManagerState& State()
 {
-    static VoiceManagerState s_state;
-    return s_state;
+    // Never destroyed: an audio thread still running at exit may read it; Term empties it.
+    static VoiceManagerState* s_state = new VoiceManagerState;
+    return *s_state;
 }
 
 bool InBlock(const SeDeferredVoiceCommand* entry)
