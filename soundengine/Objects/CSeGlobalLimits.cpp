@@ -1,6 +1,7 @@
 #include "Objects/CSeGlobalLimits.h"
 
 #include "Base/SeDbConversion.h"
+#include "Base/SeGlobalLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@ SERESULT CSeGlobalLimits::SetVolumeThreshold(SeReal32 dB, SeUInt32 rank)
 {
     if (!(dB >= MinVolumeThresholdDb && dB <= 0.0f))
         return SE_InvalidParameter;
+    CSeAutoLock<CSeLock> global(SeGlobalLock());
     if (rank <= s_thresholdRank)
     {
         s_thresholdRank = rank;
@@ -36,6 +38,7 @@ SERESULT CSeGlobalLimits::SetMaxNumVoices(SeUInt16 maxVoices, SeUInt32 rank)
 {
     if (maxVoices == 0)
         return SE_InvalidParameter;
+    CSeAutoLock<CSeLock> global(SeGlobalLock());
     if (rank <= s_maxVoicesRank)
     {
         s_maxVoicesRank = rank;

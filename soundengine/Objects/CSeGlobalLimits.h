@@ -6,7 +6,7 @@ namespace SE
 {
 // The volume threshold and the voice limit. Each remembers the rank of whoever set it last; a
 // caller of a higher rank than the stored one is ignored, so the game's own values outlive those
-// of banks loaded later.
+// of banks loaded later. Set under the engine's global lock: the audio thread reads them holding it.
 class CSeGlobalLimits
 {
 public:
