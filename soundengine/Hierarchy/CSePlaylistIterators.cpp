@@ -4,6 +4,7 @@
 #include "Platform/SeRandom.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace SE
 {
@@ -67,14 +68,30 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     m_remainingWeight = m_totalWeight;
     m_available = m_length;
     m_cycleCount = m_length;
-    if (!m_played.Reserve(m_length) || !m_blocked.Reserve(m_length) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)))
+    const SeUInt32 words = (m_length + 63u) / 64u;
+    if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)))
         return false;
-    for (SeUInt16 i = 0; i < m_length; ++i)
+    for (SeUInt32 i = 0; i < words; ++i)
     {
-        m_played.AddLast(SeUInt8{0});
-        m_blocked.AddLast(SeUInt8{0});
+        m_played.AddLast(SeUInt64{0});
+        m_blocked.AddLast(SeUInt64{0});
     }
     return true;
+}
+
+void CSePlaylistRandomInfo::Assign(BitSet& set, SeUInt16 position, bool on)
+{
+    const SeUInt64 bit = SeUInt64{1} << (position & 63);
+    set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
+}
+
+SeUInt64 CSePlaylistRandomInfo::Selectable(SeUInt32 word, Mode mode) const
+{
+    const SeUInt32 tail = m_length - word * 64u;
+    const SeUInt64 valid = tail >= 64 ? ~SeUInt64{0} : (SeUInt64{1} << tail) - 1;
+    if (mode == Mode_Shuffle)
+        return ~(m_played[word] | m_blocked[word]) & valid;
+    return m_avoidRepeat == 0 ? valid : ~m_blocked[word] & valid;
 }
 
 SeUInt32 CSePlaylistRandomInfo::Weight(const CSePlaylist& playlist, SeUInt16 position) const
@@ -82,17 +99,10 @@ SeUInt32 CSePlaylistRandomInfo::Weight(const CSePlaylist& playlist, SeUInt16 pos
     return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
 }
 
-bool CSePlaylistRandomInfo::IsSelectable(SeUInt16 position, Mode mode) const
-{
-    if (mode == Mode_Shuffle)
-        return !m_played[position] && !m_blocked[position];
-    return m_avoidRepeat == 0 || !m_blocked[position];
-}
-
 void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
 {
     m_cycleCount = m_length;
-    for (SeUInt8& played : m_played)
+    for (SeUInt64& played : m_played)
         played = 0;
     m_available = m_length;
     if (mode == Mode_Shuffle)
@@ -125,15 +135,26 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
         if (pick < m_length)
             return pick;
     }
-    SeUInt16 selectable = 0;
-    for (SeUInt16 i = 0; i < m_length; ++i)
-        selectable = static_cast<SeUInt16>(selectable + (IsSelectable(i, mode) ? 1 : 0));
+    const SeUInt32 words = m_played.Length();
+    SeUInt32 selectable = 0;
+    for (SeUInt32 w = 0; w < words; ++w)
+        selectable += static_cast<SeUInt32>(std::popcount(Selectable(w, mode)));
     if (selectable == 0)
         return static_cast<SeUInt16>(Rand() % m_length);
-    SeUInt16 k = static_cast<SeUInt16>(Rand() % selectable);
-    for (SeUInt16 i = 0; i < m_length; ++i)
-        if (IsSelectable(i, mode) && k-- == 0)
-            return i;
+    SeUInt32 k = static_cast<SeUInt32>(Rand()) % selectable;
+    for (SeUInt32 w = 0; w < words; ++w)
+    {
+        SeUInt64 bits = Selectable(w, mode);
+        const SeUInt32 count = static_cast<SeUInt32>(std::popcount(bits));
+        if (k >= count)
+        {
+            k -= count;
+            continue;
+        }
+        for (; k > 0; --k)
+            bits &= bits - 1;
+        return static_cast<SeUInt16>(w * 64 + static_cast<SeUInt32>(std::countr_zero(bits)));
+    }
     return 0;
 }
 
@@ -144,14 +165,14 @@ void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 posit
         m_cycleCount = 0;
         return;
     }
-    m_blocked[position] = 1;
+    Assign(m_blocked, position, true);
     const SeUInt32 limit = std::min<SeUInt32>(std::max<SeUInt16>(m_avoidRepeat, 1), m_length - 1u);
     if (m_history.Length() <= limit)
         return;
     const SeUInt16 oldest = m_history[0];
     m_history.Erase(0);
-    m_blocked[oldest] = 0;
-    if (!returnUnplayed || !m_played[oldest])
+    Assign(m_blocked, oldest, false);
+    if (!returnUnplayed || !Test(m_played, oldest))
     {
         m_remainingWeight += Weight(playlist, oldest);
         ++m_available;
@@ -186,13 +207,13 @@ SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, boo
             --m_available;
         if (m_cycleCount > 0)
             --m_cycleCount;
-        m_played[pick] = 1;
+        Assign(m_played, pick, true);
         Remember(playlist, pick, true);
         return pick;
     }
-    if (!m_played[pick])
+    if (!Test(m_played, pick))
     {
-        m_played[pick] = 1;
+        Assign(m_played, pick, true);
         --m_cycleCount;
     }
     Avoid(playlist, pick);

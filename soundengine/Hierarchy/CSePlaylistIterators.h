@@ -43,7 +43,13 @@ public:
     SeUInt16 Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop);
 
 private:
-    bool IsSelectable(SeUInt16 position, Mode mode) const;
+    // One bit per position, 64 to a word.
+    using BitSet = CSeArray<SeUInt64, 1>;
+    static bool Test(const BitSet& set, SeUInt16 position) { return (set[position >> 6] >> (position & 63)) & 1; }
+    static void Assign(BitSet& set, SeUInt16 position, bool on);
+    // The selectable positions of one word.
+    SeUInt64 Selectable(SeUInt32 word, Mode mode) const;
+    bool IsSelectable(SeUInt16 position, Mode mode) const { return (Selectable(position >> 6, mode) >> (position & 63)) & 1; }
     // A standard pick enters the avoid-repeat history.
     void Avoid(const CSePlaylist& playlist, SeUInt16 position);
     SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const;
@@ -60,7 +66,7 @@ private:
     SeUInt16 m_length = 0;
     bool m_weighted = false;
     CSeArray<SeUInt16, 1> m_history;
-    CSeArray<SeUInt8, 8> m_played;
-    CSeArray<SeUInt8, 8> m_blocked;
+    BitSet m_played;
+    BitSet m_blocked;
 };
 } // namespace SE

@@ -1,0 +1,79 @@
+// Playlists longer than one word of position bits: the shuffle still plays each item once per
+// cycle, and a standard draw that avoids all but one item repeats with the playlist's period.
+#include "../Memory/DefaultPoolTest.h"
+
+#include "Hierarchy/CSePlaylist.h"
+#include "Hierarchy/CSePlaylistIterators.h"
+#include "Platform/SeRandom.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+using namespace SE;
+
+namespace
+{
+constexpr SeUInt16 Items = 150;
+
+class LongPlaylist : public DefaultPoolTest
+{
+protected:
+    void SetUp() override
+    {
+        DefaultPoolTest::SetUp();
+        for (SeUInt16 i = 0; i < Items; ++i)
+            ASSERT_TRUE(m_playlist.Add(0x1000u + i, CSePlaylist::DefaultWeight));
+        SRand(9);
+    }
+    void TearDown() override
+    {
+        m_playlist.Term();
+        EXPECT_EQ(DefaultPoolUsed(), 0u);
+        DefaultPoolTest::TearDown();
+    }
+
+    std::vector<SeUInt16> Picks(SeUInt16 avoid, CSePlaylistRandomInfo::Mode mode, SeUInt32 count)
+    {
+        CSePlaylistRandomInfo info;
+        EXPECT_TRUE(info.Init(m_playlist, avoid, false));
+        std::vector<SeUInt16> picks;
+        for (SeUInt32 i = 0; i < count; ++i)
+        {
+            bool ok = false;
+            picks.push_back(info.Next(m_playlist, mode, ok, nullptr));
+            EXPECT_TRUE(ok);
+        }
+        return picks;
+    }
+
+    CSePlaylist m_playlist;
+};
+} // namespace
+
+TEST_F(LongPlaylist, ShuffleCyclesArePermutations)
+{
+    const std::vector<SeUInt16> picks = Picks(1, CSePlaylistRandomInfo::Mode_Shuffle, 3 * Items);
+    std::vector<SeUInt16> all(Items);
+    std::iota(all.begin(), all.end(), SeUInt16{0});
+    for (SeUInt32 cycle = 0; cycle < 3; ++cycle)
+    {
+        std::vector<SeUInt16> items(picks.begin() + cycle * Items, picks.begin() + (cycle + 1) * Items);
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ(items, all) << "cycle " << cycle;
+        if (cycle > 0)
+        {
+            EXPECT_NE(picks[cycle * Items], picks[cycle * Items - 1]);
+        }
+    }
+}
+
+TEST_F(LongPlaylist, AvoidingAllButOneRepeatsWithThePlaylistsPeriod)
+{
+    const std::vector<SeUInt16> picks = Picks(Items - 1, CSePlaylistRandomInfo::Mode_Standard, 3 * Items);
+    for (size_t i = Items; i < picks.size(); ++i)
+        EXPECT_EQ(picks[i], picks[i - Items]) << i;
+    std::vector<SeUInt16> first(picks.begin(), picks.begin() + Items);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(std::unique(first.begin(), first.end()), first.end());
+}
