@@ -1,11 +1,16 @@
 // fuzz-target-of: soundengine
-// Bank item bodies of the objects banks share by id: attenuations (first byte 0 modulo 4),
+// Bank item bodies of the objects banks share by id: attenuations (first byte 0 modulo 6),
 // effect share-sets (1), custom effects (2) and dialogue events (3, then resolved along paths of
-// the values 0, 5 and 9); the rest is the body. An effect plug-in with parameters is registered
+// the values 0, 5 and 9); and of random/sequence containers (4, with sounds 4 and 6 and bus 2
+// loaded, an odd length reading the motion fields) and motion buses (5, under motion bus 2); the
+// rest is the body. An effect plug-in with parameters is registered
 // under class key 0x10003; its parameters take blocks of even size only.
 #include "Base/CSeObjectIndex.h"
 #include "Base/CSePluginRegistry.h"
 #include "Events/CSeDialogueEvent.h"
+#include "Hierarchy/CSeMotionBusNode.h"
+#include "Hierarchy/CSeRandomSequenceContainer.h"
+#include "Hierarchy/CSeSoundNode.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeAttenuationSet.h"
@@ -100,6 +105,29 @@ void ReadDialogueEvent(const uint8_t* data, size_t size)
     }
     Check(event->Release() == 0);
 }
+void ReadRandomSequence(const uint8_t* data, size_t size)
+{
+    CSeBusNode* bus = CSeBusNode::Create(2);
+    CSeSoundNode* first = CSeSoundNode::Create(4);
+    CSeSoundNode* second = CSeSoundNode::Create(6);
+    CSeRandomSequenceContainer* container = CSeRandomSequenceContainer::Create(1);
+    if (container->ReadFromBank(data, static_cast<uint32_t>(size), size % 2 == 1) == SE_Success)
+        Check(container->PlaylistLength() <= 2);
+    // Children hold their parent: the container goes with the last of them.
+    container->Release();
+    first->Release();
+    second->Release();
+    Check(bus->Release() == 0);
+}
+
+void ReadMotionBus(const uint8_t* data, size_t size)
+{
+    CSeMotionBusNode* parent = CSeMotionBusNode::Create(2);
+    CSeMotionBusNode* bus = CSeMotionBusNode::Create(1);
+    bus->ReadFromBank(data, static_cast<uint32_t>(size), size % 2 == 1);
+    Check(bus->Release() == 0);
+    Check(parent->Release() == 0);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -112,12 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
     CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, 0, 1, &NoPlugin, &MakeParams);
 
-    switch (data[0] % 4)
+    switch (data[0] % 6)
     {
     case 0: ReadAttenuation(data + 1, size - 1); break;
     case 1: ReadEffect(data + 1, size - 1, true); break;
     case 2: ReadEffect(data + 1, size - 1, false); break;
-    default: ReadDialogueEvent(data + 1, size - 1); break;
+    case 3: ReadDialogueEvent(data + 1, size - 1); break;
+    case 4: ReadRandomSequence(data + 1, size - 1); break;
+    default: ReadMotionBus(data + 1, size - 1); break;
     }
 
     CSePluginRegistry::Term();
