@@ -4,6 +4,7 @@
 #include "LowerEngine/Output/CSeAudioOutput.h"
 #include "LowerEngine/Resampler/SePitchResampler.h"
 #include "LowerEngine/SeFlushToZero.h"
+#include "LowerEngine/Vorbis/SeVorbisSetupCache.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/ISeStreamMgr.h"
 
@@ -36,9 +37,15 @@ SERESULT AllocateFinalMix()
     return SE_Success;
 }
 
-// Seam: the bus pipelines' mixing pass, which ends with the master mix into the final mix buffer.
-// Until bus pipelines exist nothing is mixed and every frame is written as silence.
-void MixPass(SeSampleBuffer& /*finalMix*/) {}
+// The mixing pass ends with the master into the final mix buffer; a master that received nothing
+// in this frame or the one before leaves it empty, and the frame is written as silence. (The bus
+// pipelines that mix into the master come before it.)
+void MixPass(SeSampleBuffer& finalMix)
+{
+    CSeBusMixer& master = Globals().master;
+    master.FinalMix(finalMix);
+    master.Reset();
+}
 } // namespace
 
 State& Globals()
@@ -121,6 +128,8 @@ SERESULT Init()
             return result;
     }
     result = AllocateFinalMix();
+    if (result == SE_Success)
+        result = state.master.InitMaster(state.finalMix.channelMask);
     if (result != SE_Success)
         return result;
     return state.output->Init();
@@ -132,6 +141,8 @@ void Term()
     if (state.finalMix.data)
         MemoryMgr::Falign(g_LEngineDefaultPoolId, state.finalMix.data);
     state.finalMix = SeSampleBuffer{};
+    state.master.Term();
+    SeVorbisSetupCache::Clear();
     FreeCachedBuffers();
     StopDeviceChangeDetection();
     TermOutputs();

@@ -1,6 +1,7 @@
 #include "LowerEngine/LEngineBuses.h"
 
 #include "LowerEngine/ISeLEngineRecorder.h"
+#include "LowerEngine/LEngineState.h"
 
 namespace SE
 {
@@ -8,7 +9,7 @@ namespace LEngine
 {
 namespace
 {
-// Until the bus mixers exist, the calls reach the recorder alone.
+// The calls also reach the recorder, which tests of the hierarchy read.
 void Record(SeLEngineBusCall call, SeUniqueID bus, SeReal32 value, SeUInt32 bits, SeUInt32 mask)
 {
     if (ISeLEngineRecorder* recorder = Recorder())
@@ -23,6 +24,7 @@ void SetBusVolume(SeUniqueID bus, SeReal32 volume)
 
 void SetMasterBusVolume(SeReal32 volume)
 {
+    Globals().master.SetVolume(volume);
     Record(SeBusCall_SetMasterBusVolume, 0, volume, 0, 0);
 }
 
@@ -33,6 +35,7 @@ void AddBusVolume(SeUniqueID bus, SeReal32 difference)
 
 void AddMasterBusVolume(SeReal32 difference)
 {
+    Globals().master.AddVolume(difference);
     Record(SeBusCall_AddMasterBusVolume, 0, difference, 0, 0);
 }
 

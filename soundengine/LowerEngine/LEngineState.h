@@ -4,6 +4,7 @@
 // global lock, or start-up and shut-down, unless a field says otherwise.
 
 #include "Platform/SePlatformInitSettings.h"
+#include "LowerEngine/Bus/CSeBusMixer.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
@@ -27,6 +28,8 @@ struct State
     SeOutputFactory outputFactory = nullptr;
 
     SeSampleBuffer finalMix;
+    // The master bus: what the buses mix into it is interleaved into the final mix.
+    CSeBusMixer master;
     std::atomic<SeUInt32> panningRule{0};
 };
 

@@ -22,6 +22,14 @@ void FillToMax(SeSampleBuffer& buffer)
 }
 } // namespace
 
+void CSeBusMixer::ResetVolumes()
+{
+    m_gain = m_previousGain = 1.0f;
+    m_db = m_previousDb = 0.0f;
+    m_next = m_previous = SeSpeakerVector{};
+    m_speakerVolumes = SeSpeakerVolumes{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+}
+
 SERESULT CSeBusMixer::InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channelMask)
 {
     node->AddBusRef();
@@ -32,6 +40,7 @@ SERESULT CSeBusMixer::InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channe
     }
     m_pNode = node;
     m_master = false;
+    ResetVolumes();
     m_frames = static_cast<SeUInt16>(frames);
     m_state = Idle;
     m_bufferBytes = frames * SeChannelCount(channelMask) * sizeof(SeReal32);
@@ -52,6 +61,7 @@ SERESULT CSeBusMixer::InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channe
 SERESULT CSeBusMixer::InitMaster(SeUInt32 channelMask)
 {
     m_master = true;
+    ResetVolumes();
     m_frames = LEngine::FrameLength;
     m_state = MasterIdle;
     m_bufferBytes = LEngine::FrameLength * SeChannelCount(channelMask) * sizeof(SeReal32);

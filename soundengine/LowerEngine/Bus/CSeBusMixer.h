@@ -26,7 +26,7 @@ public:
     CSeBusMixer& operator=(const CSeBusMixer&) = delete;
 
     // The bus form: takes a reference and an activity on the node (2 when refused), 52 without
-    // memory for the buffer.
+    // memory for the buffer. Both forms start at 0 dB.
     SERESULT InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channelMask);
     SERESULT InitMaster(SeUInt32 channelMask);
     // Frees the buffer and lets go of the node.
@@ -62,6 +62,8 @@ public:
 private:
     // Something was mixed in this frame.
     void Activate();
+    // Unity gain at 0 dB without a ramp, unity speaker volumes.
+    void ResetVolumes();
     // Next and previous vectors of the frame from the speaker volumes and the gains.
     void ComputeVolumes();
 

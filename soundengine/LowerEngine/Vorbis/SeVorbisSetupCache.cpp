@@ -93,6 +93,17 @@ void Release(const SeVorbisSetup* setup)
     Free(entry);
 }
 
+void Clear()
+{
+    for (Entry*& head : g_buckets)
+        while (head)
+        {
+            Entry* entry = head;
+            head = entry->next;
+            Free(entry);
+        }
+}
+
 SeUInt32 EntryCount()
 {
     SeUInt32 count = 0;

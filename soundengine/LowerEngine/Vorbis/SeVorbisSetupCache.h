@@ -21,6 +21,8 @@ namespace SeVorbisSetupCache
 const SeVorbisSetup* GetOrCreate(const SeVorbisSetupKey& key, const SeUInt8* packet, SeUInt32 size);
 // Drops one reference; the last frees the setup.
 void Release(const SeVorbisSetup* setup);
+// Frees every setup still held, before the lower engine's pool goes.
+void Clear();
 // Setups held, for tests and the log.
 SeUInt32 EntryCount();
 SeUInt32 References(const SeVorbisSetup* setup);

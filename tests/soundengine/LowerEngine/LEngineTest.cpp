@@ -1,13 +1,19 @@
-// The lower engine's start-up values, its frame on a file output, the buffer cache and the
-// flush-to-zero scope.
+// The lower engine's start-up values, its frame on a file output with the master mixer, the buffer
+// cache and the flush-to-zero scope.
 #include "LowerEngineTestSupport.h"
 
+#include "Base/SeDbConversion.h"
+#include "LowerEngine/Bus/CSeBusMixer.h"
+#include "LowerEngine/Bus/ISeBusNode.h"
+#include "LowerEngine/LEngineBuses.h"
+#include "LowerEngine/LEngineState.h"
 #include "LowerEngine/Output/CSeAudioOutput.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "LowerEngine/SeFlushToZero.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -99,6 +105,61 @@ TEST_F(LowerEngineTest, FramesWithoutVoicesAreWrittenAsSilence)
     std::memcpy(&dataBytes, wav.data() + 40, 4);
     EXPECT_EQ(dataBytes, 10240u * 4u);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST_F(LowerEngineTest, WhatReachesTheMasterIsWrittenWithItsVolumeThenSilence)
+{
+    TestSupport::TempDir dir;
+    g_wavPath = (dir / "master.wav").string();
+    // A volume set before the start does not carry into it.
+    LEngine::SetMasterBusVolume(-20.0f);
+    ASSERT_EQ(Start(&MakeFileOutput), SE_Success);
+    auto* output = static_cast<CSeFileOutput*>(LEngine::CurrentOutput());
+    LEngine::StartOutput();
+    output->Grant(4);
+    CSeBusMixer& master = LEngine::Globals().master;
+    EXPECT_EQ(master.VolumeDb(), 0.0f);
+    LEngine::SetMasterBusVolume(-6.0f);
+    LEngine::AddMasterBusVolume(-3.0f);
+    EXPECT_EQ(master.VolumeDb(), -9.0f);
+    LEngine::SetMasterBusVolume(0.0f);
+
+    // A stereo bus of 0.5 on the left mixed into the master in two frames, then nothing.
+    struct Node final : ISeBusNode {
+        void AddBusRef() override {}
+        void ReleaseBusRef() override {}
+        bool AddMixActivity() override { return true; }
+        void RemoveMixActivity() override {}
+        bool IsAuxBus() const override { return false; }
+        SeReal32 BusVolumeDb() const override { return 0.0f; }
+        SeSpeakerVolumes SpeakerVolumes() const override { return {1, 1, 1, 1, 1, 1}; }
+    } node;
+    CSeBusMixer bus;
+    ASSERT_EQ(bus.InitBus(&node, 1024, 3), SE_Success);
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame < 2) {
+            std::fill(bus.Buffer().Plane(0), bus.Buffer().Plane(0) + 1024, 0.5f);
+            bus.Buffer().validFrames = 1024;
+        }
+        bus.MixInto(master);
+        bus.Reset();
+        LEngine::RenderFrame();
+    }
+    bus.Term();
+    LEngine::Term();
+
+    const std::string wav = TestSupport::ReadWholeFile(g_wavPath);
+    ASSERT_EQ(wav.size(), 44u + 4096u * 4u);
+    std::vector<int16_t> samples((wav.size() - 44) / 2);
+    std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+    // The first frame ramps the master from unity to its 0 dB gain; the second holds it.
+    const int expected = static_cast<int>(0.5f * DbToLinear(0.0f) * 32767.0f);
+    EXPECT_NEAR(samples[2 * 1500], expected, 1);
+    EXPECT_EQ(samples[2 * 1500 + 1], 0);
+    // The third frame is the master's one more (silent) frame; the fourth is silence written
+    // without it.
+    for (size_t i = 2 * 2048; i < samples.size(); ++i)
+        ASSERT_EQ(samples[i], 0) << i;
 }
 
 TEST_F(LowerEnginePoolTest, CacheServesSmallRequestsFromClassZeroAndHandsBackTheLastReleased)
