@@ -51,12 +51,7 @@ void CSeMemoryADPCMSource::FillBuffer(SeVoiceRenderState& state)
         state.status = SE_Fail;
         return;
     }
-    const SeUInt32 end = PassEnd();
-    SeUInt32 frames = end > m_position ? end - m_position : 0;
-    if (frames > state.buffer.maxFrames)
-        frames = state.buffer.maxFrames;
-    if (frames > OutputFrames)
-        frames = OutputFrames;
+    SeUInt32 frames = FramesToHandOut(state.buffer.maxFrames, OutputFrames);
     const SeUInt32 within = m_position % FramesPerBlock;
     if (within == 0 && frames >= FramesPerBlock)
     {

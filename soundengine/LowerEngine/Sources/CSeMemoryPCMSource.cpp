@@ -25,10 +25,7 @@ SERESULT CSeMemoryPCMSource::Prepare()
 
 void CSeMemoryPCMSource::FillBuffer(SeVoiceRenderState& state)
 {
-    const SeUInt32 end = PassEnd();
-    SeUInt32 frames = end > m_position ? end - m_position : 0;
-    if (frames > state.buffer.maxFrames)
-        frames = state.buffer.maxFrames;
+    const SeUInt32 frames = FramesToHandOut(state.buffer.maxFrames, state.buffer.maxFrames);
     ProduceBuffer(const_cast<SeUInt8*>(m_pData) + static_cast<SeUInt64>(m_position) * m_blockAlign, frames, m_channelMask, state);
 }
 } // namespace SE

@@ -79,6 +79,15 @@ void CSeMemorySource::ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channe
         state.status = SE_DataReady;
 }
 
+SeUInt32 CSeMemorySource::FramesToHandOut(SeUInt32 wanted, SeUInt32 limit) const
+{
+    const SeUInt32 end = PassEnd();
+    SeUInt32 frames = end > m_position ? end - m_position : 0;
+    if (frames > wanted)
+        frames = wanted;
+    return frames > limit ? limit : frames;
+}
+
 SERESULT CSeMemorySource::HandleLoopEnd(bool atEnd)
 {
     if (m_remainingLoops > 1)

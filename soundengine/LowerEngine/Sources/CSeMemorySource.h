@@ -39,6 +39,8 @@ protected:
     bool OnLastPass() const { return m_remainingLoops == 1; }
     // One past the last frame this pass plays: the total on the last pass, else the loop end + 1.
     SeUInt32 PassEnd() const { return OnLastPass() ? m_totalFrames : m_loopEnd + 1; }
+    // The frames a block may hold: what is left of this pass, at most those wanted and the limit.
+    SeUInt32 FramesToHandOut(SeUInt32 wanted, SeUInt32 limit) const;
     // Reads the instance's media header: 2 without media, 7 (52 when the markers find no memory)
     // for one this source cannot play. Keeps the data's place and size and the file's loop points;
     // data points at the first data byte.

@@ -86,12 +86,7 @@ void CSeMemoryVorbisSource::FillBuffer(SeVoiceRenderState& state)
         state.status = SE_Fail;
         return;
     }
-    const SeUInt32 passEnd = PassEnd();
-    SeUInt32 wanted = passEnd > m_position ? passEnd - m_position : 0;
-    if (wanted > state.buffer.maxFrames)
-        wanted = state.buffer.maxFrames;
-    if (wanted > OutputFrames)
-        wanted = OutputFrames;
+    const SeUInt32 wanted = FramesToHandOut(state.buffer.maxFrames, OutputFrames);
     if (wanted == 0)
     {
         ProduceBuffer(m_pOutput, 0, m_channelMask, state);
