@@ -4,6 +4,12 @@
 
 namespace Orlavane {
 
+DynamicPageTexture::DynamicPageTexture()
+{
+    const u8 transparent[4] = {0, 0, 0, 0};
+    Upload(transparent, 1, 1, false);
+}
+
 void DynamicPageTexture::Upload(const u8* bgra, u32 width, u32 height, bool mipmapped)
 {
     PixelBuffer& pixels = m_texture.GetPixels();

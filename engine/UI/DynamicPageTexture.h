@@ -9,6 +9,9 @@ namespace Orlavane {
 
 class DynamicPageTexture : public PageTexture {
 public:
+    // Starts as one transparent pixel: a page not painted yet draws nothing, where a texture not
+    // made yet would sample as opaque black.
+    DynamicPageTexture();
     void Upload(const u8* bgra, u32 width, u32 height, bool mipmapped) override;
     Texture* GetTexture() override { return &m_texture; }
 

@@ -15,6 +15,9 @@ TEST_F(DynamicPageTextureTest, FramesReachTheTextureAtTheirSizeWithTheAskedMips)
     std::unique_ptr<PageTexture> page = MakeDynamicPageTexture();
     auto* texture = static_cast<DynamicTexture*>(page->GetTexture());
     ASSERT_TRUE(texture);
+    // Before the page's first paint: made, and transparent.
+    ASSERT_TRUE(texture->IsCreated());
+    EXPECT_EQ(ReadBack(texture->GetTexture()), std::vector<u8>(4, 0));
     std::vector<u8> frame(3 * 2 * 4);
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<u8>(i * 5 + 1);
