@@ -58,6 +58,9 @@ GameLoop::~GameLoop()
     // while it still exists.
     delete m_engine;
     m_engine = nullptr;
+    // Pages made after this must not reach for the renderer that goes now.
+    SetPageTextureMaker(nullptr);
+    SetViewSizesSource(nullptr);
     GraphicsContext::Shutdown();
     delete m_window;
     m_window = nullptr;
