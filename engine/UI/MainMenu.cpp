@@ -1,34 +1,106 @@
 #include "UI/MainMenu.h"
 
 #include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Name.h"
-#include "Resource/ResourceManager.h"
+#include "Gameplay/Action.h"
+#include "Gameplay/ActionList.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Meta/Messager.h"
+#include "Meta/VariantFunction.h"
+#include "UI/Browser.h"
 
 namespace Orlavane {
 
 namespace {
 
-// The object of that name, made from the prototype of that name in space when it does not exist
-// yet; null when neither the object nor its prototype exists.
-GameObject* FindOrCreate(const char* name, GameObject* space)
+constexpr const char* SplashPage = "Resources/Default/UI/Html/splash.htm";
+constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
+
+GameObject* CreateObject(const char* prototype, GameObject* space, const char* name)
 {
-    StringRange text(name);
-    if (GameObject* object = Name::FindObject(text))
-        return object;
-    ResourceManager* resources = Engine::Instance()->GetResourceManager();
-    if (!resources->HasResource(String::Concat(text, StringRange(".trr")).Range()))
-        return nullptr;
-    String nameText = String::FromCString(name);
-    return Engine::Instance()->GetObjectManager()->Create(nameText, space, nameText);
+    return Engine::Instance()->GetObjectManager()->Create(String::FromCString(prototype), space,
+                                                          String::FromCString(name));
 }
 
+void LoadPage(const char* objectName, const char* page)
+{
+    GameObject* object = Name::FindObject(StringRange(objectName));
+    if (object && object->Has<Browser>())
+        object->Get<Browser>()->LoadURL(String::FromCString(page));
+}
+
+GraphicsSpace* UIRenderer()
+{
+    GameObject* space = Name::FindObject(StringRange("UISpace"));
+    return space && space->Has<GraphicsSpace>() ? space->Get<GraphicsSpace>() : nullptr;
+}
+
+void SetDimLevel(float level)
+{
+    if (GraphicsSpace* renderer = UIRenderer())
+        renderer->m_dimLevel = level;
+}
+
+// The UI space waits dark for the splash page, but not for a page that cannot come: without a
+// browser, or once it has died, the dark is lifted so the game's frame shows.
+void WatchForLostPage()
+{
+    GameObject* space = Name::FindObject(StringRange("UISpace"));
+    if (!space || !space->Has<ActionList>())
+        return;
+    auto* watch = new Action;
+    watch->m_autoDelete = true;
+    watch->m_condition = VariantFunction::BindLambda([] {
+        GraphicsSpace* renderer = UIRenderer();
+        return renderer && renderer->m_dimLevel > 0.0f;
+    });
+    watch->m_update = VariantFunction::BindLambda([](float, ActionList*) {
+        GameObject* menu = Name::FindObject(StringRange("MainMenu"));
+        if (!menu || !menu->Has<Browser>() || !menu->Get<Browser>()->HasPage())
+            SetDimLevel(0.0f);
+    });
+    space->Get<ActionList>()->AddAction(watch);
+}
+
+void BuildUISpace()
+{
+    GameObject* space = CreateObject("UISpace", nullptr, "UISpace");
+    if (!space)
+        return;
+    GameObject* camera = CreateObject("Camera2D", space, "");
+    if (camera && camera->Has<Camera>() && space->Has<GraphicsSpace>())
+        space->Get<GraphicsSpace>()->m_activeCamera = camera->Get<Camera>();
+    GameObject* menu = CreateObject("MainMenu", space, "MainMenu");
+    LoadSplashPage();
+    // The splash page says when it has loaded; until then the UI space stays dark.
+    if (menu)
+        menu->Listen(menu, String::FromLiteral("SplashLoaded"),
+                     VariantFunction::BindLambda([](Object*) { SetDimLevel(0.0f); }));
+    CreateObject("HUDBrowser", space, "HUDBrowser");
+}
+
+}
+
+void LoadSplashPage()
+{
+    LoadPage("MainMenu", SplashPage);
 }
 
 void ShowMainMenu()
 {
-    if (GameObject* uiSpace = FindOrCreate("UISpace", nullptr))
-        FindOrCreate("HUDBrowser", uiSpace);
+    if (Name::FindObject(StringRange("MainMenu"))) {
+        LoadSplashPage();
+        LoadPage("PauseMenu", BlankPage);
+    } else {
+        BuildUISpace();
+    }
+    if (Messager* messager = GetMessager(Engine::Instance()))
+        messager->Send(StringRange("UnlockMouse"));
+    SetDimLevel(1.0f);
+    WatchForLostPage();
 }
 
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The main menu and the space of the pages. Least version until the user interface arrives: it
-// builds the space "UISpace" with the HUD object "HUDBrowser", where their prototypes exist.
+// The main menu and the space of the pages: "UISpace", drawn over the game by its own renderer
+// through a 2D camera, holding the main-menu page "MainMenu" and the HUD page "HUDBrowser".
 
 namespace Orlavane {
 
-// Builds the UI space the first time: "UISpace" from its prototype as a space of its own, then
-// "HUDBrowser" from its prototype in it. A prototype that is not among the resources is passed
-// over; later calls find the objects there and build nothing.
+// The first call builds the UI space from the prototypes of the same names: the space, a camera
+// (without a name) that its renderer draws through, "MainMenu" showing the splash page, and
+// "HUDBrowser". Later calls load the splash page again and blank the pause menu's page. Every
+// call then releases the cursor ("UnlockMouse") and darkens the UI space fully (dim level 1)
+// until the splash page reports "SplashLoaded", or until the menu turns out to have no page (no
+// browser, or it died).
 void ShowMainMenu();
+// Loads the splash page into the Browser of "MainMenu".
+void LoadSplashPage();
 
 }

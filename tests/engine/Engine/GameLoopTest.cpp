@@ -26,6 +26,8 @@ protected:
         WriteSystem("ProbeSystem", "speed = 1, count = 2,");
         WriteSystem("OtherProbeSystem", "");
         WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
+        WritePrototype("Camera2D", "");
+        WritePrototype("MainMenu", "");
         WritePrototype("HUDBrowser", "");
     }
     ~GameLoopTest() override { m_loop.reset(); }
@@ -69,7 +71,8 @@ TEST_F(GameLoopTest, StartsInOrderAndEveryFrameStepsTheClocksTheSystemsAndTheHud
     EXPECT_EQ(hud->GetSpace(), uiSpace);
     ShowMainMenu();
     EXPECT_EQ(Find("HUDBrowser"), hud);
-    EXPECT_EQ(uiSpace->Get<ObjectSpace>()->GetObjects().Size(), 1u);
+    // The camera, the menu and the HUD, made once.
+    EXPECT_EQ(uiSpace->Get<ObjectSpace>()->GetObjects().Size(), 3u);
 
     int reports = 0;
     std::vector<std::string> names;

@@ -1,12 +1,58 @@
-#include "../Engine/EngineTestSupport.h"
+// The main menu over a real headless browser: the UI space built once from the game's own
+// prototypes, the splash page shown again on later calls, and the dark the UI space waits in until
+// the splash page reports, or no longer once its page cannot come.
+#include "BrowserTestSupport.h"
 
+
+#include "../FileIO/FileTestSupport.h"
+#include "GameObject/ObjectSpace.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsSpace.h"
+#include "UI/Browser/DevToolsConnection.h"
 #include "UI/MainMenu.h"
+#include "UI/UI.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace Orlavane;
+using FileTestSupport::ScopedEnvironment;
 
-TEST_F(EngineRuntimeTest, TheMainMenuBuildsOnlyTheObjectsWhosePrototypesExist)
+namespace {
+
+class MainMenuTest : public BrowserTest {
+protected:
+    MainMenuTest()
+    {
+        for (const char* name : {"UISpace.trr", "Camera2D.trr", "MainMenu.trr", "HUDBrowser.trr"})
+            std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default" / name,
+                                       m_dir / "Resources/Default" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Starts the engine and counts the engine's "UnlockMouse".
+    void StartCounting()
+    {
+        StartSystems();
+        m_engine->Listen(m_engine.get(), String::FromLiteral("UnlockMouse"),
+                         VariantFunction::BindLambda([this](Object*) { ++m_unlocks; }));
+    }
+    float DimLevel()
+    {
+        GameObject* space = Find("UISpace");
+        return space ? space->Get<GraphicsSpace>()->m_dimLevel : -1.0f;
+    }
+    std::string PathOf(const char* object)
+    {
+        return std::string(Find(object)->Get<Browser>()->GetCurrentPath().Range().View());
+    }
+
+    int m_unlocks = 0;
+};
+
+}
+
+TEST_F(EngineRuntimeTest, TheMainMenuBuildsWhatItsPrototypesAllowAndReportsTheMissingOnes)
 {
     struct Case {
         bool uiSpace;
@@ -21,6 +67,8 @@ TEST_F(EngineRuntimeTest, TheMainMenuBuildsOnlyTheObjectsWhosePrototypesExist)
             WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
         if (c.hud)
             WritePrototype("HUDBrowser", "");
+        WritePrototype("Camera2D", "");
+        WritePrototype("MainMenu", "");
         Start();
         ShowMainMenu();
         GameObject* uiSpace = Find("UISpace");
@@ -31,7 +79,79 @@ TEST_F(EngineRuntimeTest, TheMainMenuBuildsOnlyTheObjectsWhosePrototypesExist)
         if (hud) {
             EXPECT_EQ(hud->GetSpace(), uiSpace);
         }
-        EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+        EXPECT_EQ(m_errors.Count("UISpace.trr not found"), c.uiSpace ? 0u : 1u) << Reports();
+        EXPECT_EQ(m_errors.Count("HUDBrowser.trr not found"), c.uiSpace && !c.hud ? 1u : 0u) << Reports();
+        m_errors.Clear();
         m_engine.reset();
     }
+}
+
+TEST_F(MainMenuTest, TheFirstCallBuildsTheUISpaceAndLaterCallsShowTheSplashPageAgain)
+{
+    StartCounting();
+    ShowMainMenu();
+    GameObject* space = Find("UISpace");
+    GameObject* menu = Find("MainMenu");
+    GameObject* hud = Find("HUDBrowser");
+    ASSERT_TRUE(space && menu && hud) << Reports();
+    EXPECT_EQ(menu->GetSpace(), space);
+    EXPECT_EQ(hud->GetSpace(), space);
+    // The camera, the menu and the HUD; the camera has no name and is the one the space draws through.
+    ASSERT_EQ(space->Get<ObjectSpace>()->GetObjects().Size(), 3u);
+    Camera* camera = space->Get<GraphicsSpace>()->m_activeCamera;
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->GetOwner()->GetSpace(), space);
+    EXPECT_TRUE(camera->GetOwner()->GetNameText().Empty());
+    EXPECT_EQ(PathOf("MainMenu"), "Resources/Default/UI/Html/splash.htm");
+    EXPECT_EQ(m_unlocks, 1);
+    EXPECT_EQ(DimLevel(), 1.0f);
+    m_object = menu;
+    ASSERT_TRUE(Pump([&] { return DimLevel() == 0.0f; })) << Reports();
+
+    // A pause menu showing something; the menu page elsewhere.
+    GameObject* pause = Create("MainMenu", space, "PauseMenu");
+    ASSERT_TRUE(pause);
+    pause->Get<Browser>()->LoadURL(String::FromLiteral("Resources/Default/UI/Html/main_menu.htm"));
+    menu->Get<Browser>()->LoadURL(String::FromLiteral("Resources/Default/UI/Html/main_menu.htm"));
+    ShowMainMenu();
+    EXPECT_EQ(Find("MainMenu"), menu);
+    EXPECT_EQ(Find("HUDBrowser"), hud);
+    EXPECT_EQ(space->Get<ObjectSpace>()->GetObjects().Size(), 4u);
+    EXPECT_EQ(PathOf("MainMenu"), "Resources/Default/UI/Html/splash.htm");
+    EXPECT_EQ(PathOf("PauseMenu"), "Resources/Default/UI/Html/blank.htm");
+    EXPECT_EQ(m_unlocks, 2);
+    EXPECT_EQ(DimLevel(), 1.0f);
+    ASSERT_TRUE(Pump([&] { return DimLevel() == 0.0f; })) << Reports();
+    // Only the renderer's absence, which these pages run without, is reported.
+    EXPECT_EQ(m_errors.Count(), m_errors.Count("Graphics is not a system!")) << Reports();
+}
+
+TEST_F(MainMenuTest, WithoutABrowserTheUISpaceIsNotKeptDark)
+{
+    ScopedEnvironment missing("LF_CHROMIUM", "/nonexistent/chromium-headless-shell");
+    StartCounting();
+    ShowMainMenu();
+    ASSERT_TRUE(Find("MainMenu") && Find("HUDBrowser")) << Reports();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(DimLevel(), 0.0f);
+    EXPECT_EQ(m_errors.Count("CEF initialization failed."), 1u) << Reports();
+    EXPECT_EQ(m_errors.Count("ERROR: FAILED TO CREATE BROWSER"), 2u) << Reports();
+}
+
+TEST_F(MainMenuTest, ABrowserThatDiesBeforeTheSplashPageReportsLiftsTheDark)
+{
+    // A splash page that never reports: the UI space waits in the dark for it.
+    WritePage("splash.htm", "<body style='background: rgb(200, 120, 40)'></body>");
+    StartCounting();
+    ShowMainMenu();
+    m_object = Find("MainMenu");
+    ASSERT_TRUE(m_object && m_object->Get<Browser>()->HasPage()) << Reports();
+    PumpFor(300);
+    EXPECT_EQ(DimLevel(), 1.0f);
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    ASSERT_TRUE(connection);
+    ASSERT_EQ(kill(connection->Pid(), SIGKILL), 0);
+    ASSERT_TRUE(Pump([&] { return DimLevel() == 0.0f; })) << Reports();
+    EXPECT_EQ(m_errors.Count("The browser process ended"), 1u) << Reports();
 }
