@@ -3,18 +3,11 @@
 // does, against a memcpy of the same 1,843,200 bytes. Demo frame: one Graphics frame of the demo
 // scene (three passes, the physics read-back, the present) against a frame that only clears the
 // back buffer and presents it.
-#include "BenchEngine.h"
+#include "DemoEngine.h"
 
-#include "GameObject/TimeSpace.h"
-#include "GameObject/GameObject.h"
-#include "GameObject/GameObjectManager.h"
-#include "GameObject/Level.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Graphics/Graphics.h"
 #include "Graphics/RenderTarget.h"
-#include "Meta/Messaging/Messager.h"
-#include "Platform/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,48 +18,12 @@ using namespace Orlavane;
 
 namespace {
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
-
-// The engine with Gameplay and Graphics on a hidden 1280 × 720 window, the demo scene in
-// "MainSpace", kept windowed; built once for every benchmark of the program.
-struct DemoEngine {
-    DemoEngine() : window(IVector2(Width, Height), IVector2(0, 0), "Renderer benchmark")
-    {
-        engine = StartBenchEngine();
-        Array<String> systems;
-        systems.PushBack(String::FromLiteral("Gameplay"));
-        systems.PushBack(String::FromLiteral("Graphics"));
-        engine->GetSystemManager()->CreateSystems(systems);
-        GameObject* mainSpace =
-            engine->GetObjectManager()->Create(String::FromLiteral("MainSpace"), nullptr, String::FromLiteral("MainSpace"));
-        graphics = engine->GetSystemManager()->GetSystem<Graphics>();
-        graphics->SetWindow(&window, window.NativeHandle());
-        engine->GetSystemManager()->InitializeAll();
-        bool windowed = false;
-        GetMessager(engine)->Send(StringRange("SetFullscreen"), windowed);
-        GetLevel(StringRange("DemoScene"))->Instantiate(mainSpace);
-        for (int frame = 0; frame < 3; ++frame)
-            Frame();
-    }
-
-    void Frame()
-    {
-        counter += 10;
-        for (TimeSpace* clock : engine->GetTimeSpaces())
-            clock->Update(counter, 600);
-        graphics->Update();
-    }
-
-    Window window;
-    Engine* engine = nullptr;
-    Graphics* graphics = nullptr;
-    u64 counter = 1000;
-};
+constexpr int Width = DemoEngine::Width;
+constexpr int Height = DemoEngine::Height;
 
 DemoEngine& Demo()
 {
-    static DemoEngine demo;
+    static DemoEngine demo({"Gameplay", "Graphics"}, "Renderer benchmark");
     return demo;
 }
 

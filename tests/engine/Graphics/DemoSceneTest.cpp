@@ -1,8 +1,7 @@
 // The first drawn frame: the engine started as the program starts it, from a copy of the game's
 // data tree, with the level "DemoScene" in "MainSpace"; after 60 frames a screenshot of the window
 // (xwd, converted to PNG) shows the lit cubes.
-#include "../Meta/MetaTestSupport.h"
-#include "TestSupport.h"
+#include "../Engine/GameDataTest.h"
 
 #include "Engine/Engine.h"
 #include "Engine/GameLoop.h"
@@ -30,31 +29,10 @@ using namespace Orlavane;
 
 namespace {
 
-class DemoSceneTest : public MetaTest {
+class DemoSceneTest : public GameDataTest {
 protected:
-    DemoSceneTest() : m_previousPath(std::filesystem::current_path()), m_previousResources(ResourceManager::Instance())
-    {
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(LF_SOURCE_DIR) / "Resources", m_dir / "Resources", fs::copy_options::recursive);
-        // The renderer and what the program needs around it; pages and sound have their own tests.
-        TestSupport::WriteWholeFile(m_dir / "Resources/Default/Systems.trr",
-                                    "resource = {\n  StringArray = [ Gameplay, Graphics, Input ],\n}\n");
-        fs::current_path(m_dir.Path());
-        ResourceManager::SetInstance(nullptr);
-    }
-    ~DemoSceneTest() override
-    {
-        m_loop.reset();
-        ResourceManager::SetInstance(m_previousResources);
-        std::filesystem::current_path(m_previousPath);
-    }
-
-    TestSupport::TempDir m_dir;
-    std::unique_ptr<GameLoop> m_loop = std::make_unique<GameLoop>();
-
-private:
-    std::filesystem::path m_previousPath;
-    ResourceManager* m_previousResources;
+    // The renderer and what the program needs around it; pages and sound have their own tests.
+    DemoSceneTest() : GameDataTest("Gameplay, Graphics, Input") {}
 };
 
 }

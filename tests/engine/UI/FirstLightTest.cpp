@@ -4,7 +4,7 @@
 // when the window changes, and draws its frames without a browser.
 #include "../Engine/ChildProgram.h"
 #include "../FileIO/FileTestSupport.h"
-#include "../Meta/MetaTestSupport.h"
+#include "../Engine/GameDataTest.h"
 #include "TestSupport.h"
 
 #include "Engine/Engine.h"
@@ -58,24 +58,10 @@ bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)
     return true;
 }
 
-class FirstLightTest : public MetaTest {
+class FirstLightTest : public GameDataTest {
 protected:
-    FirstLightTest() : m_previousPath(std::filesystem::current_path()), m_previousResources(ResourceManager::Instance())
-    {
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(LF_SOURCE_DIR) / "Resources", m_dir / "Resources", fs::copy_options::recursive);
-        // Sound has its own tests.
-        TestSupport::WriteWholeFile(m_dir / "Resources/Default/Systems.trr",
-                                    "resource = {\n  StringArray = [ Gameplay, Graphics, Input, UI ],\n}\n");
-        fs::current_path(m_dir.Path());
-        ResourceManager::SetInstance(nullptr);
-    }
-    ~FirstLightTest() override
-    {
-        m_loop.reset();
-        ResourceManager::SetInstance(m_previousResources);
-        std::filesystem::current_path(m_previousPath);
-    }
+    // Sound has its own tests.
+    FirstLightTest() : GameDataTest("Gameplay, Graphics, Input, UI") {}
 
     // The program's start, kept windowed at 1280 × 720, with the demo scene in "MainSpace" so
     // that the main space draws a frame; false without a window to draw in.
@@ -128,13 +114,6 @@ protected:
         GameObject* space = Name::FindObject(StringRange("UISpace"));
         return space ? space->Get<GraphicsSpace>()->m_dimLevel : -1.0f;
     }
-
-    TestSupport::TempDir m_dir;
-    std::unique_ptr<GameLoop> m_loop = std::make_unique<GameLoop>();
-
-private:
-    std::filesystem::path m_previousPath;
-    ResourceManager* m_previousResources;
 };
 
 }
