@@ -4,12 +4,12 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Name.h"
-#include "Gameplay/Action.h"
-#include "Gameplay/ActionList.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Meta/Messager.h"
-#include "Meta/VariantFunction.h"
+#include "Meta/Messaging/Messager.h"
+#include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
 
 namespace Orlavane {

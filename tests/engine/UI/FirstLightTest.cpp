@@ -15,7 +15,7 @@
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Meta/Messager.h"
+#include "Meta/Messaging/Messager.h"
 #include "Platform/Window.h"
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"
