@@ -26,6 +26,18 @@ float MainSpaceStep()
     return mainSpace && mainSpace->Has<TimeSpace>() ? mainSpace->Get<TimeSpace>()->m_step : 0.0f;
 }
 
+// The spaces draw alpha-blended with back faces culled; the frame ends with blending off.
+void SetFrameState(bool blend, int source, int destination, int cull)
+{
+    PendingState& pending = GraphicsContext::Pending();
+    pending.blend.renderTarget0.blendEnable = blend;
+    pending.blend.renderTarget0.srcBlend = source;
+    pending.blend.renderTarget0.destBlend = destination;
+    pending.rasterizer.cullMode = cull;
+    pending.blendChanged = true;
+    pending.rasterizerChanged = true;
+}
+
 }
 
 void Graphics::Update()
@@ -37,23 +49,10 @@ void Graphics::Update()
     Debug::Flush(MainSpaceStep());
     BindBackBuffer();
 
-    PendingState& pending = GraphicsContext::Pending();
-    pending.blend.renderTarget0.blendEnable = true;
-    pending.blend.renderTarget0.srcBlend = BlendFactor::SrcAlpha;
-    pending.blend.renderTarget0.destBlend = BlendFactor::InvSrcAlpha;
-    pending.rasterizer.cullMode = CullMode::Back;
-    pending.blendChanged = true;
-    pending.rasterizerChanged = true;
-
+    SetFrameState(true, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, CullMode::Back);
     DrawSpaces();
     DrawModeOverlay();
-
-    pending.blend.renderTarget0.blendEnable = false;
-    pending.blend.renderTarget0.srcBlend = BlendFactor::One;
-    pending.blend.renderTarget0.destBlend = BlendFactor::One;
-    pending.rasterizer.cullMode = CullMode::Front;
-    pending.blendChanged = true;
-    pending.rasterizerChanged = true;
+    SetFrameState(false, BlendFactor::One, BlendFactor::One, CullMode::Front);
 
     GraphicsContext::Present();
     ReadPhysicsImage();
