@@ -301,7 +301,11 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
 bool CSeBankManager::StartRelease(CSeLoadedBank* bank, SeBankCallbackFunc callback, void* cookie)
 {
     bank->ReleaseObjects(0);
-    bank->m_flags |= CSeLoadedBank::Flag_Unloading;
+    {
+        // GetMedia reads the flag under the bank lock on the audio and game threads.
+        CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
+        bank->m_flags |= CSeLoadedBank::Flag_Unloading;
+    }
     bank->m_pendingCallback = callback;
     bank->m_pendingCookie = cookie;
     SeApiMsgKillBank message{};

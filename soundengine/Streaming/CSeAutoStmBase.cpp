@@ -415,12 +415,13 @@ SERESULT CSeAutoStmBase::Start()
         if (IsRunning())
             return result;
         m_uStmFlags |= StmRunning;
+        // The I/O thread reads the start time under this lock when it orders the streams.
+        m_iIOStartTime = m_pDevice->GetTime();
         if (!HasFlag(FlagEndOfFile) && !IsToBeDestroyed())
             SetFlag(FlagRequiresScheduling);
         UpdateSchedulingStatus();
     }
     m_pDevice->WakeForAutoStreams();
-    m_iIOStartTime = m_pDevice->GetTime();
     return result;
 }
 
