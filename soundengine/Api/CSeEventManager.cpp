@@ -239,6 +239,7 @@ bool CSeEventManager::ExecuteMessages(SeUInt8* messages, SeUInt32 available, SeU
         if (message.type != SeApiMsg_EndOfFrame)
         {
             CSeApiMessageExecutor::Execute(message);
+            LEngine::NextCommandBatch();
             continue;
         }
         // Messages queued after the last RenderAudio wait for a later pass, unless a writer

@@ -10,6 +10,7 @@
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/CSeHierarchyNode.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/LEngineCommands.h"
 #include "Memory/SeNew.h"
 
 namespace SE
@@ -143,6 +144,7 @@ void CSeEventManager::ProcessDelayedActions()
     while (CSeDelayedAction* due = m_waiting.PopFirstUpTo(frame))
     {
         RunAndDiscard(due);
+        LEngine::NextCommandBatch();
         s_commandSequence.fetch_add(1, std::memory_order_relaxed);
     }
 }

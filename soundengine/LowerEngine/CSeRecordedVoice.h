@@ -13,6 +13,8 @@ public:
     explicit CSeRecordedVoice(ISeVoiceOwner* instance) : m_pInstance(instance) {}
 
     ISeVoiceOwner* Instance() const { return m_pInstance; }
+    // Until its play command is carried out.
+    bool IsNew() const { return !m_started; }
     bool IsPaused() const { return m_paused; }
     bool IsStopped() const { return m_stopped; }
 
@@ -25,11 +27,13 @@ public:
     bool IsDestroyed() const { return m_destroyed; }
 
     void SetPaused(bool paused) { m_paused = paused; }
+    void MarkStarted() { m_started = true; }
 
     CSeRecordedVoice* m_pNext = nullptr;
 
 private:
     ISeVoiceOwner* m_pInstance;
+    bool m_started = false;
     bool m_paused = false;
     bool m_stopped = false;
     bool m_destroyed = false;

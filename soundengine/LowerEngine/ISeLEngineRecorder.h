@@ -30,6 +30,13 @@ public:
     // The master bus calls carry bus 0.
     virtual void OnBusCall(SeLEngineBusCall call, SeUniqueID bus, SeReal32 value, SeUInt32 bits, SeUInt32 mask) = 0;
     virtual void OnVoiceFrame(CSeRecordedVoice& voice) = 0;
+    // A voice made for a play command waits, as a streamed sound's does while prebuffering, until
+    // this says its stream is ready.
+    virtual bool IsStreamReady(ISeVoiceOwner* instance)
+    {
+        (void)instance;
+        return true;
+    }
 
 protected:
     ~ISeLEngineRecorder() = default;

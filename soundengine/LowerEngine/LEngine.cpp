@@ -173,13 +173,6 @@ void RenderFrame()
         output->WriteSilence(FrameLength);
 }
 
-bool HasPendingPlayCommands()
-{
-    return false;
-}
-
-void ProcessPlayCommands() {}
-
 void DestroyAllBuses() {}
 
 SeUInt32 SampleRate()

@@ -35,8 +35,6 @@ void Term();
 void StartOutput();
 SeUInt32 GetNumBuffersToRender();
 void RenderFrame();
-bool HasPendingPlayCommands();
-void ProcessPlayCommands();
 void DestroyAllBuses();
 
 void SetSampleRate(SeUInt32 rate);

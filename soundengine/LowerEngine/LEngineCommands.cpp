@@ -1,6 +1,7 @@
 // The command list, and until voice pipelines exist the recording voices that carry the commands
 // out: each lives from its play command to its stop, reports to its instance as a voice does and
-// shows every command and frame to the recorder.
+// shows every command and frame to the recorder. A voice may wait for its stream (the recorder says
+// when it is ready); the commands queued with its play wait with it.
 #include "LowerEngine/LEngineCommands.h"
 
 #include "LowerEngine/CSeRecordedVoice.h"
@@ -21,9 +22,47 @@ struct CommandNode
     CommandNode* next;
     ISeVoiceOwner* instance;
     SeUInt32 command;
+    SeUInt32 batch;
+    bool started;
 };
 
 constexpr SeUInt32 CommandBlockSize = 512;
+
+// A singly linked list of voices through their m_pNext.
+struct VoiceList
+{
+    CSeRecordedVoice* head = nullptr;
+    CSeRecordedVoice* tail = nullptr;
+
+    void Append(CSeRecordedVoice* voice)
+    {
+        voice->m_pNext = nullptr;
+        (tail ? tail->m_pNext : head) = voice;
+        tail = voice;
+    }
+    bool Remove(CSeRecordedVoice* voice)
+    {
+        CSeRecordedVoice* previous = nullptr;
+        for (CSeRecordedVoice* v = head; v; previous = v, v = v->m_pNext)
+        {
+            if (v != voice)
+                continue;
+            (previous ? previous->m_pNext : head) = v->m_pNext;
+            if (tail == v)
+                tail = previous;
+            v->m_pNext = nullptr;
+            return true;
+        }
+        return false;
+    }
+    bool Contains(const CSeRecordedVoice* voice) const
+    {
+        for (const CSeRecordedVoice* v = head; v; v = v->m_pNext)
+            if (v == voice)
+                return true;
+        return false;
+    }
+};
 
 struct CommandState
 {
@@ -32,7 +71,11 @@ struct CommandState
     CommandNode* head = nullptr;
     CommandNode* tail = nullptr;
     SeUInt32 count = 0;
-    CSeRecordedVoice* voices = nullptr;
+    SeUInt32 batch = 0;
+    bool hasPlayCommands = false;
+    // Connected voices, and those made but still waiting for their stream.
+    VoiceList voices;
+    VoiceList waiting;
 };
 
 CommandState g_state;
@@ -41,6 +84,11 @@ std::atomic<ISeLEngineRecorder*> g_recorder{nullptr};
 SeMemPoolId Pool()
 {
     return g_LEngineDefaultPoolId != SE_INVALID_POOL_ID ? g_LEngineDefaultPoolId : g_DefaultPoolId;
+}
+
+bool IsPlay(SeUInt32 command)
+{
+    return command == SeLECommand_Play || command == SeLECommand_PlayPaused;
 }
 
 bool InBlock(const CommandNode* node)
@@ -78,14 +126,8 @@ CSeRecordedVoice* VoiceOf(const ISeVoiceOwner* instance)
 
 void FreeVoice(CSeRecordedVoice* voice)
 {
-    for (CSeRecordedVoice** link = &g_state.voices; *link; link = &(*link)->m_pNext)
-    {
-        if (*link == voice)
-        {
-            *link = voice->m_pNext;
-            break;
-        }
-    }
+    if (!g_state.voices.Remove(voice))
+        g_state.waiting.Remove(voice);
     SeDelete(Pool(), voice);
 }
 
@@ -95,46 +137,201 @@ void Record(ISeVoiceOwner* instance, SeUInt32 command)
         recorder->OnCommand(instance, command, command == SeLECommand_Seek ? instance->PendingSeek() : 0.0f);
 }
 
-// A play command makes the voice, which starts at once: it has no stream to wait for.
-void StartVoice(ISeVoiceOwner* instance, bool paused)
+bool StreamReady(ISeVoiceOwner* instance)
 {
+    ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire);
+    return !recorder || recorder->IsStreamReady(instance);
+}
+
+// Makes the voice of a play command: connected at once when its stream is ready, else waiting.
+// False when no voice can be had.
+bool StartVoice(CommandNode* node)
+{
+    ISeVoiceOwner* instance = node->instance;
     auto* voice = SeNew<CSeRecordedVoice>(Pool(), instance);
     if (!voice)
+        return false;
+    instance->SetVoiceContext(voice);
+    if (!StreamReady(instance))
     {
-        instance->NotifyVoiceDestroyed(true);
+        g_state.waiting.Append(voice);
+        return true;
+    }
+    g_state.voices.Append(voice);
+    node->started = true;
+    return true;
+}
+
+// False while the voice's stream is not ready; a ready waiting voice is connected.
+bool ConnectWaitingVoice(ISeVoiceOwner* instance, CSeRecordedVoice* voice)
+{
+    if (!g_state.waiting.Contains(voice))
+        return true;
+    if (!StreamReady(instance))
+        return false;
+    g_state.waiting.Remove(voice);
+    g_state.voices.Append(voice);
+    return true;
+}
+
+// The voice a command reaches: a connected voice of the instance, else the instance's own (still
+// waiting) voice; null when it has none.
+CSeRecordedVoice* FindVoice(CommandNode* node)
+{
+    for (CSeRecordedVoice* voice = g_state.voices.head; voice; voice = voice->m_pNext)
+    {
+        if (voice->Instance() != node->instance)
+            continue;
+        if (!voice->IsNew())
+            node->started = true;
+        return voice;
+    }
+    return VoiceOf(node->instance);
+}
+
+void Start(CSeRecordedVoice* voice, bool paused)
+{
+    if (!voice->IsNew())
+    {
+        // A second play on a playing voice stops it.
+        voice->ReportStopped();
         return;
     }
-    voice->m_pNext = g_state.voices;
-    g_state.voices = voice;
-    instance->SetVoiceContext(voice);
+    voice->MarkStarted();
     voice->SetPaused(paused);
     voice->ReportStarted();
 }
 
-void Execute(ISeVoiceOwner* instance, SeUInt32 command)
+void Execute(CSeRecordedVoice* voice, ISeVoiceOwner* instance, SeUInt32 command)
 {
-    CSeRecordedVoice* voice = VoiceOf(instance);
-    if (command == SeLECommand_Play || command == SeLECommand_PlayPaused)
-    {
-        if (voice)
-        {
-            // A second play on a playing voice stops it.
-            voice->ReportStopped();
-            return;
-        }
+    if (voice->IsStopped())
+        return;
+    if (!IsPlay(command) || voice->IsNew())
         Record(instance, command);
-        StartVoice(instance, command == SeLECommand_PlayPaused);
-        return;
-    }
-    if (!voice || voice->IsStopped())
-        return;
-    Record(instance, command);
     switch (command)
     {
+    case SeLECommand_Play: Start(voice, false); break;
+    case SeLECommand_PlayPaused: Start(voice, true); break;
     case SeLECommand_Stop: voice->ReportStopped(); break;
     case SeLECommand_Pause: voice->SetPaused(true); break;
     case SeLECommand_Resume: voice->SetPaused(false); break;
     default: break;
+    }
+}
+
+// Connects the batch's waiting voices whose streams are ready: false while one still waits.
+bool ConnectBatch(CommandNode* first)
+{
+    bool ready = true;
+    for (CommandNode* node = first; node && node->batch == first->batch; node = node->next)
+    {
+        if (node->started || !IsPlay(node->command))
+            continue;
+        CSeRecordedVoice* voice = VoiceOf(node->instance);
+        if (!voice || voice->IsStopped())
+            continue;
+        if (ConnectWaitingVoice(node->instance, voice))
+            node->started = true;
+        else
+            ready = false;
+    }
+    return ready;
+}
+
+// One batch at a time: a batch with a voice still waiting for its stream stays whole for a later
+// frame, so that what one operation asked for takes effect together.
+void ExecuteCommands()
+{
+    CommandNode* previous = nullptr;
+    for (CommandNode* node = g_state.head; node;)
+    {
+        const SeUInt32 batch = node->batch;
+        if (!ConnectBatch(node))
+        {
+            while (node && node->batch == batch)
+            {
+                previous = node;
+                node = node->next;
+            }
+            continue;
+        }
+        while (node && node->batch == batch)
+        {
+            CommandNode* next = node->next;
+            CSeRecordedVoice* voice = FindVoice(node);
+            if (!voice)
+            {
+                RemoveNode(previous, node);
+            }
+            else if (!node->started)
+            {
+                // Only a stop reaches a voice not started yet; the rest waits for its start.
+                if (node->command == SeLECommand_Stop)
+                {
+                    Record(node->instance, node->command);
+                    RemoveNode(previous, node);
+                    voice->ReportStopped();
+                }
+                else
+                {
+                    previous = node;
+                }
+            }
+            else
+            {
+                ISeVoiceOwner* instance = node->instance;
+                const SeUInt32 command = node->command;
+                RemoveNode(previous, node);
+                Execute(voice, instance, command);
+            }
+            node = next;
+        }
+    }
+}
+
+// A waiting voice whose instance stopped goes, with its commands.
+void AdvanceWaitingVoices()
+{
+    for (CSeRecordedVoice* voice = g_state.waiting.head; voice;)
+    {
+        CSeRecordedVoice* next = voice->m_pNext;
+        if (voice->IsStopped())
+        {
+            RemoveCommands(voice->Instance());
+            voice->Destroy(false);
+            FreeVoice(voice);
+        }
+        voice = next;
+    }
+}
+
+void RunVoices()
+{
+    ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire);
+    for (CSeRecordedVoice* voice = g_state.voices.head; voice;)
+    {
+        CSeRecordedVoice* next = voice->m_pNext;
+        ISeVoiceOwner* instance = voice->Instance();
+        if (!voice->IsStopped())
+        {
+            instance->CalcParametersIfNeeded();
+            if (recorder)
+                recorder->OnVoiceFrame(*voice);
+            // A silent voice follows its instance: it stops when the instance stopped, pauses when
+            // the instance paused.
+            if (!voice->IsStopped() && !voice->IsDestroyed() && instance->Gain() <= 0.0f)
+            {
+                if (instance->IsStopped())
+                    voice->ReportStopped();
+                else if (instance->IsPaused())
+                    voice->SetPaused(true);
+            }
+        }
+        if (voice->IsStopped() && !voice->IsDestroyed())
+            voice->Destroy(false);
+        if (voice->IsDestroyed())
+            FreeVoice(voice);
+        voice = next;
     }
 }
 } // namespace
@@ -168,10 +365,13 @@ void TermCommands()
     while (CommandNode* node = g_state.head)
         RemoveNode(nullptr, node);
     // The voices go without telling their instances: those are ended by the voice manager.
-    while (CSeRecordedVoice* voice = g_state.voices)
+    for (VoiceList* list : {&g_state.voices, &g_state.waiting})
     {
-        voice->Instance()->SetVoiceContext(nullptr);
-        FreeVoice(voice);
+        while (CSeRecordedVoice* voice = list->head)
+        {
+            voice->Instance()->SetVoiceContext(nullptr);
+            FreeVoice(voice);
+        }
     }
     if (g_state.block)
         MemoryMgr::Free(Pool(), g_state.block);
@@ -185,10 +385,12 @@ SERESULT EnqueueCommand(SeUInt32 command, ISeVoiceOwner* instance)
         g_state.freeList = node->next;
     else if ((node = static_cast<CommandNode*>(MemoryMgr::Malign(Pool(), sizeof(CommandNode), alignof(CommandNode)))) == nullptr)
         return SE_Fail;
-    *node = CommandNode{nullptr, instance, command};
+    *node = CommandNode{nullptr, instance, command, g_state.batch, false};
     (g_state.tail ? g_state.tail->next : g_state.head) = node;
     g_state.tail = node;
     ++g_state.count;
+    if (IsPlay(command))
+        g_state.hasPlayCommands = true;
     return SE_Success;
 }
 
@@ -198,7 +400,7 @@ SERESULT EnqueueStop(ISeVoiceOwner* instance)
     {
         if (node->instance != instance)
             continue;
-        if ((node->command == SeLECommand_Play || node->command == SeLECommand_PlayPaused) && !VoiceOf(instance))
+        if (IsPlay(node->command) && !VoiceOf(instance))
         {
             // The sound never starts: its voice is gone before it was made.
             RemoveCommands(instance);
@@ -229,42 +431,52 @@ SeUInt32 QueuedCommandCount()
     return g_state.count;
 }
 
+void NextCommandBatch()
+{
+    ++g_state.batch;
+}
+
+bool HasPendingPlayCommands()
+{
+    return g_state.hasPlayCommands;
+}
+
+void ProcessPlayCommands()
+{
+    CommandNode* previous = nullptr;
+    for (CommandNode* node = g_state.head; node;)
+    {
+        CommandNode* next = node->next;
+        if (IsPlay(node->command) && !VoiceOf(node->instance) && !StartVoice(node))
+        {
+            ISeVoiceOwner* instance = node->instance;
+            RemoveNode(previous, node);
+            instance->NotifyVoiceDestroyed(true);
+        }
+        else
+        {
+            previous = node;
+        }
+        node = next;
+    }
+    g_state.hasPlayCommands = false;
+}
+
 void PerformCommands()
 {
-    while (CommandNode* node = g_state.head)
-    {
-        ISeVoiceOwner* instance = node->instance;
-        const SeUInt32 command = node->command;
-        RemoveNode(nullptr, node);
-        Execute(instance, command);
-    }
+    if (g_state.hasPlayCommands)
+        ProcessPlayCommands();
+    ExecuteCommands();
+    AdvanceWaitingVoices();
+    RunVoices();
+}
 
-    ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire);
-    for (CSeRecordedVoice* voice = g_state.voices; voice;)
-    {
-        CSeRecordedVoice* next = voice->m_pNext;
-        ISeVoiceOwner* instance = voice->Instance();
-        if (!voice->IsStopped())
-        {
-            instance->CalcParametersIfNeeded();
-            if (recorder)
-                recorder->OnVoiceFrame(*voice);
-            // A silent voice follows its instance: it stops when the instance stopped, pauses when
-            // the instance paused.
-            if (!voice->IsStopped() && !voice->IsDestroyed() && instance->Gain() <= 0.0f)
-            {
-                if (instance->IsStopped())
-                    voice->ReportStopped();
-                else if (instance->IsPaused())
-                    voice->SetPaused(true);
-            }
-        }
-        if (voice->IsStopped() && !voice->IsDestroyed())
-            voice->Destroy(false);
-        if (voice->IsDestroyed())
-            FreeVoice(voice);
-        voice = next;
-    }
+SeUInt32 WaitingVoiceCount()
+{
+    SeUInt32 count = 0;
+    for (const CSeRecordedVoice* voice = g_state.waiting.head; voice; voice = voice->m_pNext)
+        ++count;
+    return count;
 }
 } // namespace LEngine
 

@@ -33,8 +33,20 @@ SERESULT EnqueueStop(ISeVoiceOwner* instance);
 void RemoveCommands(ISeVoiceOwner* instance);
 SeUInt32 QueuedCommandCount();
 
-// The frame's command pass and voice pass: queued commands reach their voices, then every voice
-// runs (and stops when its instance is silent and stopped).
+// Closes the batch: the commands one operation queued take effect together, in the frame where
+// every voice they start has its stream ready.
+void NextCommandBatch();
+
+// True while a play command waits for its voice to be made.
+bool HasPendingPlayCommands();
+// Makes the voices of the queued play commands; a voice whose stream is not ready yet waits.
+void ProcessPlayCommands();
+
+// The frame's command pass and voice pass: queued commands reach their voices batch by batch,
+// waiting voices whose instance stopped go, then every voice runs (and stops when its instance
+// is silent and stopped).
 void PerformCommands();
+// Voices made and still waiting for their stream.
+SeUInt32 WaitingVoiceCount();
 } // namespace LEngine
 } // namespace SE
