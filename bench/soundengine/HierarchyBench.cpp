@@ -8,10 +8,10 @@
 #include "BenchSoundEngine.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
-#include "Hierarchy/CSeHierarchyNode.h"
-#include "Hierarchy/CSeInstanceLimiter.h"
-#include "Hierarchy/CSePlaybackInstance.h"
-#include "Hierarchy/CSeVoiceManager.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
+#include "Hierarchy/Playback/CSeInstanceLimiter.h"
+#include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Objects/CSeRegistryMgr.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Random/sequence containers: the next pick of a 64-item shuffle playlist (every item once per
 // cycle, the last one of a cycle not first in the next) against the same picks taken from a
 // std::shuffle over std::mt19937 once per cycle.
-#include "Hierarchy/CSePlaylist.h"
-#include "Hierarchy/CSePlaylistIterators.h"
+#include "Hierarchy/Containers/CSePlaylist.h"
+#include "Hierarchy/Containers/CSePlaylistIterators.h"
 #include "Memory/SeMemoryMgr.h"
 
 #include <benchmark/benchmark.h>

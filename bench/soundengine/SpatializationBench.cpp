@@ -6,9 +6,9 @@
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
 #include "Base/SeGlobalLock.h"
-#include "Hierarchy/CSePlaybackInstance.h"
-#include "Hierarchy/CSeVoiceManager.h"
-#include "Hierarchy/SeVoiceSpatialization.h"
+#include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
+#include "Hierarchy/Positioning/SeVoiceSpatialization.h"
 #include "LowerEngine/Panning/SeSpeakerPanning.h"
 
 #include <benchmark/benchmark.h>

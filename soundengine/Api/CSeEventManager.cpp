@@ -3,7 +3,7 @@
 #include "Api/CSeApiMessageExecutor.h"
 #include "Base/SeGlobalLock.h"
 #include "Events/CSeBehavioralExtensions.h"
-#include "Hierarchy/CSeVoiceManager.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"

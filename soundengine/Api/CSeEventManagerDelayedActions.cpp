@@ -8,7 +8,7 @@
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExceptionList.h"
 #include "Hierarchy/CSeEventAction.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"
 #include "Memory/SeNew.h"

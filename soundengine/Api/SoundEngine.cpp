@@ -10,7 +10,7 @@
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "Hierarchy/CSeHierarchyItemLoader.h"
-#include "Hierarchy/CSeVoiceManager.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"

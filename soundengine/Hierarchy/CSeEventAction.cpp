@@ -2,8 +2,8 @@
 
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
-#include "Hierarchy/CSeHierarchyNode.h"
-#include "Hierarchy/SeNodeProperties.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "LowerEngine/LEngine.h"
 #include "Platform/SeRandom.h"
 

@@ -5,7 +5,7 @@
 #include "Base/CSeIndexedObject.h"
 #include "Base/SeCurveInterpolation.h"
 #include "Base/SePropertyBundle.h"
-#include "Hierarchy/SeRangedPropertyBundle.h"
+#include "Hierarchy/Nodes/SeRangedPropertyBundle.h"
 
 namespace SE
 {

@@ -6,12 +6,12 @@
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
-#include "Hierarchy/CSeBranchNode.h"
-#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/Nodes/CSeBranchNode.h"
+#include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
-#include "Hierarchy/CSeMotionBusNode.h"
-#include "Hierarchy/CSeRandomSequenceContainer.h"
-#include "Hierarchy/CSeSoundNode.h"
+#include "Hierarchy/Buses/CSeMotionBusNode.h"
+#include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
+#include "Hierarchy/Nodes/CSeSoundNode.h"
 
 namespace SE
 {

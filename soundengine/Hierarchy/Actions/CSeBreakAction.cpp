@@ -2,7 +2,7 @@
 
 #include "Events/CSeDelayedAction.h"
 #include "Api/CSeEventManager.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 
 namespace SE
 {

@@ -4,7 +4,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Base/CSeObjectIndex.h"
 #include "Objects/CSeRegistryMgr.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 
 namespace SE
 {

@@ -1,6 +1,6 @@
 #include "Hierarchy/Actions/CSeDuckRecoveryAction.h"
 
-#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/Buses/CSeBusNode.h"
 #include "Memory/SeNew.h"
 
 namespace SE

@@ -4,7 +4,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 
 namespace SE
 {

@@ -2,7 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 
 namespace SE
 {

@@ -3,7 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
 #include "Api/CSeEventManager.h"
-#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/Buses/CSeBusNode.h"
 
 namespace SE
 {

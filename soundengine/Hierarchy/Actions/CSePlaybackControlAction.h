@@ -2,7 +2,7 @@
 // Stop, pause and resume: on the target node, on every node (for one game object or all), or on
 // every node but the excepted ones; then the same on the delayed actions that wait.
 #include "Hierarchy/Actions/CSeExceptionListAction.h"
-#include "Hierarchy/SeNodePlayParams.h"
+#include "Hierarchy/Nodes/SeNodePlayParams.h"
 
 namespace SE
 {

@@ -2,7 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
-#include "Hierarchy/CSeBusNode.h"
+#include "Hierarchy/Buses/CSeBusNode.h"
 #include "Platform/SeRandom.h"
 
 #include <cmath>

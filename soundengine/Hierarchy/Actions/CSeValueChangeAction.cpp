@@ -5,7 +5,7 @@
 #include "Base/CSeObjectIndex.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Objects/CSeRegistryMgr.h"
-#include "Hierarchy/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
 #include "Platform/SeRandom.h"
 
 namespace SE

@@ -12,7 +12,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSeEventObject.h"
 #include "Events/CSePlayingIdMgr.h"
-#include "Hierarchy/CSeBranchNode.h"
+#include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeRegisteredObj.h"

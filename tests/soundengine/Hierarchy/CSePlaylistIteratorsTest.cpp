@@ -2,8 +2,8 @@
 // cycle, and a standard draw that avoids all but one item repeats with the playlist's period.
 #include "../Memory/DefaultPoolTest.h"
 
-#include "Hierarchy/CSePlaylist.h"
-#include "Hierarchy/CSePlaylistIterators.h"
+#include "Hierarchy/Containers/CSePlaylist.h"
+#include "Hierarchy/Containers/CSePlaylistIterators.h"
 #include "Platform/SeRandom.h"
 
 #include <algorithm>

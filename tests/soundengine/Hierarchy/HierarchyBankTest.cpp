@@ -2,9 +2,9 @@
 // becomes the master, and hostile bodies that fail their bank with a code and leave nothing.
 #include "HierarchyTestSupport.h"
 
-#include "Hierarchy/CSeBranchNode.h"
-#include "Hierarchy/CSePositioning3D.h"
-#include "Hierarchy/CSeSoundNode.h"
+#include "Hierarchy/Nodes/CSeBranchNode.h"
+#include "Hierarchy/Positioning/CSePositioning3D.h"
+#include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Sync/CSeEnvCurveMgr.h"
 
 using namespace SE;

@@ -2,7 +2,7 @@
 // frame's limit pass lets go.
 #include "HierarchyTestSupport.h"
 
-#include "Hierarchy/SeNodeActivity.h"
+#include "Hierarchy/Nodes/SeNodeActivity.h"
 
 using namespace SE;
 using namespace SE::Tools;

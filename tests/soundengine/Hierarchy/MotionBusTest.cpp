@@ -2,7 +2,7 @@
 // buses routed to them, and the same node read again by a second bank.
 #include "HierarchyTestSupport.h"
 
-#include "Hierarchy/CSeMotionBusNode.h"
+#include "Hierarchy/Buses/CSeMotionBusNode.h"
 
 using namespace SE;
 using namespace SE::Tools;

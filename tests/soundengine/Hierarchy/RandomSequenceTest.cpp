@@ -2,7 +2,7 @@
 // object or for all, with weights, avoid-repeat and shuffle.
 #include "HierarchyTestSupport.h"
 
-#include "Hierarchy/CSeRandomSequenceContainer.h"
+#include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 
 #include <algorithm>
 #include <set>

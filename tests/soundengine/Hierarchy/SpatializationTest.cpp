@@ -4,7 +4,7 @@
 
 #include "Base/SeDbConversion.h"
 #include "Objects/CSeGlobalLimits.h"
-#include "Hierarchy/SeVoiceSpatialization.h"
+#include "Hierarchy/Positioning/SeVoiceSpatialization.h"
 
 #include <array>
 

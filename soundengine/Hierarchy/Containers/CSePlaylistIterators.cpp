@@ -1,0 +1,222 @@
+#include "Hierarchy/Containers/CSePlaylistIterators.h"
+
+#include "Hierarchy/Containers/CSePlaylist.h"
+#include "Platform/SeRandom.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace SE
+{
+namespace
+{
+// One loop of the playlist is over: false when the record says it was the last.
+bool CountLoop(SeLoopRecord* loop)
+{
+    if (!loop)
+        return true;
+    if (!loop->looping)
+        return false;
+    if (loop->infinite)
+        return true;
+    return loop->remaining-- > 1;
+}
+} // namespace
+
+SeUInt16 CSePlaylistSequenceInfo::Next(SeUInt16 length, bool restartBackward, bool& ok, SeLoopRecord* loop)
+{
+    ok = true;
+    const SeInt32 last = lastPosition;
+    SeInt32 next;
+    if (forward)
+    {
+        if (last + 1 < length)
+        {
+            next = last + 1;
+        }
+        else if (restartBackward && length > 1)
+        {
+            next = last - 1;
+            forward = false;
+        }
+        else
+        {
+            next = 0;
+            ok = CountLoop(loop);
+        }
+    }
+    else if (last > 0)
+    {
+        next = last - 1;
+    }
+    else
+    {
+        next = std::min<SeInt32>(1, length - 1);
+        forward = true;
+        ok = CountLoop(loop);
+    }
+    lastPosition = static_cast<SeInt16>(next);
+    return static_cast<SeUInt16>(next);
+}
+
+bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepeat, bool weighted)
+{
+    m_length = playlist.Length();
+    m_avoidRepeat = avoidRepeat;
+    m_weighted = weighted;
+    m_totalWeight = weighted ? playlist.TotalWeight() : static_cast<SeUInt64>(m_length) * CSePlaylist::DefaultWeight;
+    m_remainingWeight = m_totalWeight;
+    m_available = m_length;
+    m_cycleCount = m_length;
+    const SeUInt32 words = (m_length + 63u) / 64u;
+    if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)))
+        return false;
+    for (SeUInt32 i = 0; i < words; ++i)
+    {
+        m_played.AddLast(SeUInt64{0});
+        m_blocked.AddLast(SeUInt64{0});
+    }
+    return true;
+}
+
+void CSePlaylistRandomInfo::Assign(BitSet& set, SeUInt16 position, bool on)
+{
+    const SeUInt64 bit = SeUInt64{1} << (position & 63);
+    set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
+}
+
+SeUInt64 CSePlaylistRandomInfo::Selectable(SeUInt32 word, Mode mode) const
+{
+    const SeUInt32 tail = m_length - word * 64u;
+    const SeUInt64 valid = tail >= 64 ? ~SeUInt64{0} : (SeUInt64{1} << tail) - 1;
+    if (mode == Mode_Shuffle)
+        return ~(m_played[word] | m_blocked[word]) & valid;
+    return m_avoidRepeat == 0 ? valid : ~m_blocked[word] & valid;
+}
+
+SeUInt32 CSePlaylistRandomInfo::Weight(const CSePlaylist& playlist, SeUInt16 position) const
+{
+    return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
+}
+
+void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
+{
+    m_cycleCount = m_length;
+    for (SeUInt64& played : m_played)
+        played = 0;
+    m_available = m_length;
+    if (mode == Mode_Shuffle)
+    {
+        m_remainingWeight = m_totalWeight;
+        for (SeUInt16 position : m_history)
+            m_remainingWeight -= Weight(playlist, position);
+    }
+    m_available = static_cast<SeUInt16>(m_available - std::min<SeUInt32>(m_available, m_history.Length()));
+}
+
+SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
+{
+    // A weighted draw needs weight left to draw from; without it, or without a position known to
+    // be available, every selectable position is as likely.
+    if (m_weighted && m_remainingWeight > 0)
+    {
+        const SeUInt64 target = (static_cast<SeUInt64>(Rand()) * 32768 + static_cast<SeUInt64>(Rand())) % m_remainingWeight;
+        SeInt64 sum = -1;
+        SeUInt16 pick = m_length;
+        for (SeUInt16 i = 0; i < m_length; ++i)
+        {
+            if (!IsSelectable(i, mode))
+                continue;
+            pick = i;
+            sum += Weight(playlist, i);
+            if (sum >= static_cast<SeInt64>(target))
+                break;
+        }
+        if (pick < m_length)
+            return pick;
+    }
+    const SeUInt32 words = m_played.Length();
+    SeUInt32 selectable = 0;
+    for (SeUInt32 w = 0; w < words; ++w)
+        selectable += static_cast<SeUInt32>(std::popcount(Selectable(w, mode)));
+    if (selectable == 0)
+        return static_cast<SeUInt16>(Rand() % m_length);
+    SeUInt32 k = static_cast<SeUInt32>(Rand()) % selectable;
+    for (SeUInt32 w = 0; w < words; ++w)
+    {
+        SeUInt64 bits = Selectable(w, mode);
+        const SeUInt32 count = static_cast<SeUInt32>(std::popcount(bits));
+        if (k >= count)
+        {
+            k -= count;
+            continue;
+        }
+        for (; k > 0; --k)
+            bits &= bits - 1;
+        return static_cast<SeUInt16>(w * 64 + static_cast<SeUInt32>(std::countr_zero(bits)));
+    }
+    return 0;
+}
+
+void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
+{
+    if (!m_history.AddLast(position))
+    {
+        m_cycleCount = 0;
+        return;
+    }
+    Assign(m_blocked, position, true);
+    const SeUInt32 limit = std::min<SeUInt32>(std::max<SeUInt16>(m_avoidRepeat, 1), m_length - 1u);
+    if (m_history.Length() <= limit)
+        return;
+    const SeUInt16 oldest = m_history[0];
+    m_history.Erase(0);
+    Assign(m_blocked, oldest, false);
+    if (!returnUnplayed || !Test(m_played, oldest))
+    {
+        m_remainingWeight += Weight(playlist, oldest);
+        ++m_available;
+    }
+}
+
+void CSePlaylistRandomInfo::Avoid(const CSePlaylist& playlist, SeUInt16 position)
+{
+    if (m_avoidRepeat == 0)
+        return;
+    m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, position));
+    if (m_available > 0)
+        --m_available;
+    Remember(playlist, position, false);
+}
+
+SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
+{
+    ok = true;
+    if (m_cycleCount == 0 || m_available == 0)
+    {
+        if (m_cycleCount == 0 && !(ok = CountLoop(loop)))
+            return 0;
+        StartCycle(playlist, mode);
+    }
+    const SeUInt16 pick = Draw(playlist, mode);
+    const SeUInt32 weight = Weight(playlist, pick);
+    if (mode == Mode_Shuffle)
+    {
+        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, weight);
+        if (m_available > 0)
+            --m_available;
+        if (m_cycleCount > 0)
+            --m_cycleCount;
+        Assign(m_played, pick, true);
+        Remember(playlist, pick, true);
+        return pick;
+    }
+    if (!Test(m_played, pick))
+    {
+        Assign(m_played, pick, true);
+        --m_cycleCount;
+    }
+    Avoid(playlist, pick);
+    return pick;
+}
+} // namespace SE

@@ -1,0 +1,77 @@
+#pragma once
+// Every node that is not a bus: per-game-object modifiers, positioning, random ranges,
+// virtual-voice settings and auxiliary sends, and the common parameter block of its bank item.
+#include "Base/CSeArray.h"
+#include "Hierarchy/Nodes/CSeHierarchyNode.h"
+#include "Hierarchy/Nodes/SeRangedPropertyBundle.h"
+
+namespace SE
+{
+class CSePositioning3D;
+
+class CSeAudioNode : public CSeHierarchyNode
+{
+public:
+    // Reads the common parameter block; in update-only mode only the effects' rendered flags.
+    SERESULT ReadBaseParams(CSeBankView& view, bool updateOnly, bool feedback);
+
+    SERESULT GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
+                                   CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random,
+                                   bool includeOutputBus) override;
+    // Behaviour over a limit (0 keep playing, 1 kill, 2 go virtual) and the resume mode.
+    SeUInt16 GetVirtualVoiceSettings(SeUInt16& resumeMode) const;
+    bool OverridesProperty(SeUInt32 parameterId) const override;
+    bool AcceptsParentProperty(SeUInt32 parameterId) const override;
+
+    SERESULT SetPropertyValue(SeUInt8 id, SeReal32 value, SeReal32 rangeMin, SeReal32 rangeMax) override;
+    SERESULT SetPropertyWithRange(SeUInt8 id, SeUInt32 raw, SeUInt32 rawMin, SeUInt32 rawMax) override;
+    const SeRangedPropertyBundle& Ranges() const { return m_ranges; }
+
+    SeNodeModifiers* GetGameObjectModifiers(CSeRegisteredObj* gameObj) override;
+    // Drops that object's record.
+    void ClearGameObjectModifiers(CSeRegisteredObj* gameObj) override;
+    void RemoveAllMutes(SeCurveInterpolation curve, SeTimeMs time) override;
+    void RemoveGameObjectMutes(SeCurveInterpolation curve, SeTimeMs time);
+    SeNodeModifiers* FindObjectModifiers(const CSeRegisteredObj* gameObj) const override;
+    void SetEffectBypassBits(SeUInt8 bits, SeUInt8 mask) override;
+    bool GetBypassAllEffects(CSeRegisteredObj* gameObj) const override;
+
+    SERESULT AddPlayCount(SePlayCountParams& params) override;
+    void RemovePlayCount(SePlayCountParams& params) override;
+    SERESULT AddVirtualCount(SePlayCountParams& params) override;
+    void RemoveVirtualCount(SePlayCountParams& params) override;
+    void SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
+                          bool fromRtpc) override;
+
+    const CSePositioning3D* Positioning() const { return m_pPositioning; }
+    const SeUniqueID* UserAuxBusIds() const { return m_pAuxBusIds; }
+    SeUInt16 VirtualBehaviour() const { return m_virtualBehaviour; }
+
+protected:
+    explicit CSeAudioNode(SeUniqueID id) : CSeHierarchyNode(id) {}
+    ~CSeAudioNode() override;
+
+    SERESULT ReadEffectsFromBank(CSeBankView& view, bool updateOnly);
+    SERESULT ReadPositioningFromBank(CSeBankView& view);
+    SERESULT ReadAuxSendsFromBank(CSeBankView& view);
+    SERESULT ReadAdvancedSettingsFromBank(CSeBankView& view);
+    SERESULT ReadPropertiesFromBank(CSeBankView& view);
+    // Attaches the node to the bus or the parent read from the bank.
+    SERESULT AttachTo(CSeHierarchyNode* parent);
+
+    struct ObjectModifiers
+    {
+        CSeRegisteredObj* gameObj;
+        SeNodeModifiers* modifiers;
+    };
+    CSeArray<ObjectModifiers, 4> m_objectModifiers;
+    CSePositioning3D* m_pPositioning = nullptr;
+    SeRangedPropertyBundle m_ranges;
+    SeUInt16 m_virtualResumeMode = 0;
+    SeUInt16 m_virtualBehaviour = 0;
+    SeUniqueID* m_pAuxBusIds = nullptr;
+    bool m_overridesGameAux = false;
+    bool m_usesGameAux = false;
+    bool m_overridesUserAux = false;
+};
+} // namespace SE

@@ -1,0 +1,245 @@
+#pragma once
+// One sound playing on one game object: its fades, mute ratios and parameters, its place in the
+// limiters, and the lower-engine commands of its voice. The voice reports back through the voice
+// manager's deferred commands.
+#include "Sync/CSeTransitionUser.h"
+#include "Events/SeCustomParams.h"
+#include "Sync/TransParams.h"
+#include "Hierarchy/Playback/CSeInstanceLimiter.h"
+#include "Hierarchy/Nodes/SeGatheredParams.h"
+#include "LowerEngine/ISeVoiceOwner.h"
+
+namespace SE
+{
+class CSeHierarchyNode;
+class CSeInstanceLimiter;
+class CSeLoadedBank;
+class CSeRegisteredObj;
+class CSeSourceDescription;
+class CSeValueTransition;
+struct SeNodePlayParams;
+
+// A new instance's priority: the current one, the creation serial, and what it was computed from.
+struct SePriorityRecord
+{
+    SeReal32 priority = 50.0f;
+    SeUInt32 serial = 0;
+    SeReal32 basePriority = 50.0f;
+    SeReal32 distanceOffset = 0.0f;
+};
+
+// Transition codes of the instance's two fades.
+inline constexpr SeUInt32 SeFade_PlayIn = 0x1000000;
+inline constexpr SeUInt32 SeFade_StopOut = 0x2000000;
+inline constexpr SeUInt32 SeFade_PauseOut = 0x4000000;
+inline constexpr SeUInt32 SeFade_ResumeIn = 0x8000000;
+
+// Lower-engine voice states the instance records.
+enum SeVoiceState : SeUInt8
+{
+    SeVoiceState_None = 0,
+    SeVoiceState_Started = 1,
+    SeVoiceState_Stopped = 2,
+    SeVoiceState_Ending = 3,
+};
+
+class CSePlaybackInstance : public SeLimiterEntry, public CSeTransitionUser, public ISeVoiceOwner
+{
+public:
+    // Adds references to the node and the game object and joins the node's instance list.
+    CSePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source, const SeNodePlayParams& params,
+                        const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
+    virtual ~CSePlaybackInstance();
+    CSePlaybackInstance(const CSePlaybackInstance&) = delete;
+    CSePlaybackInstance& operator=(const CSePlaybackInstance&) = delete;
+
+    // Joins the limiters and its playing id; SE_Fail without a playing id.
+    virtual SERESULT Init();
+    // Leaves everything Init and the construction joined.
+    virtual void Term(bool failed);
+
+    // Transport --------------------------------------------------------------------------------
+
+    void PlayWithFade(const TransParams& fade, bool startPaused);
+    void StopWithFade(const TransParams& fade, bool stopNow);
+    void PauseWithFade(const TransParams& fade);
+    void ResumeWithFade(const TransParams& fade, bool resumeFully);
+    virtual void StopImmediately(SeUInt32 reason, bool noCommand);
+    virtual void Pause(bool noCommand);
+    virtual void Resume();
+    virtual void BreakLoop();
+    virtual void SeekToTime(SeReal32 ms, bool snap);
+    virtual void SeekToPercent(SeReal32 percent, bool snap);
+    // Killed: a fade of 0 ms, stop now. Over a limit: the over-limit behaviour decides.
+    void Kill(bool byGlobalLimiter);
+    void KillOrVirtualize(bool byGlobalLimiter);
+
+    void TransUpdateValue(SeUInt32 code, SeReal32 value, bool done) override;
+
+    // Parameters -------------------------------------------------------------------------------
+
+    void CalcParametersIfNeeded() override
+    {
+        if (!(m_flags & Flag_ParamsComputed))
+            CalcParameters();
+    }
+    void InvalidateParameters() { m_flags &= ~Flag_ParamsComputed; }
+    void NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta);
+    // A ratio of 1.0 removes the key's entry.
+    SERESULT SetMuteRatio(const void* key, SeReal32 ratio, bool allObjects);
+    void NotifyBypass(SeUInt8 bits, SeUInt8 mask);
+    // Moves the instance in its limiters to a new priority.
+    void SetPriority(SeReal32 priority);
+    SeUInt32 GetOverLimitBehavior(SeUInt16* resumeMode = nullptr);
+
+    SeReal32 Volume() const { return m_volume; }           // dB, with its random offset
+    SeReal32 Gain() const override { return m_gain; }
+    SeReal32 Pitch() const { return m_pitch; }
+    SeReal32 LowPass() const { return m_lowPass; }
+    SeReal32 BusVolume() const { return m_gathered.busVolume; }
+    SeReal32 OutputBusVolume() const { return m_gathered.outputBusVolume; }
+    const SeGatheredParams& Gathered() const { return m_gathered; }
+    // The output bus's cached volumes: the voice volume (property 4 below the first mixing bus)
+    // and the bus chain's volume (property 0).
+    SeReal32 GetBusVoiceVolume();
+    SeReal32 GetBusVolume();
+    CSeHierarchyNode* GetOutputBus() const;
+    bool BypassAllEffects() const { return m_bypassAll; }
+    SeReal32 PlayStopFade() const { return m_playStopFade; }
+
+    // Voice notifications, from the lower engine (each queues a deferred command) ---------------
+
+    void NotifyVoiceStarted() override;
+    void NotifyVoiceStopped() override;
+    void NotifyVoiceEnding(SeReal32 remainingMs) override;
+    void NotifyVoiceDestroyed(bool failed) override;
+    void MarkVoiceStopped() { m_voiceState = SeVoiceState_Stopped; }
+    // From the voice manager, at a safe point of the frame.
+    void ProcessDeferredCommand(SeUInt32 command, SeUInt32 argument, SeReal32 value);
+    virtual void OnEndApproaching(SeReal32 /*remainingMs*/) {}
+    virtual void OnVoiceEnding() {}
+
+    void BecomeVirtual();
+    void BecomeReal(bool checkLimit);
+
+    // State ------------------------------------------------------------------------------------
+
+    CSeHierarchyNode* Sound() const { return m_pSound; }
+    CSeSourceDescription* Source() const { return m_pSource; }
+    CSeRegisteredObj* GameObj() const { return m_pGameObj; }
+    SePlayingID PlayingID() const { return m_custom.playingId; }
+    SeUInt32 Serial() const { return m_serial; }
+    bool IsUsingBank(const CSeLoadedBank* bank) const;
+    void* VoiceContext() const override { return m_pVoiceContext; }
+    void SetVoiceContext(void* voice) override { m_pVoiceContext = voice; }
+    SeVoiceState VoiceState() const { return m_voiceState; }
+    SeUInt32 StartOffset() const { return m_startOffset; }
+    void SetStartOffset(SeUInt32 samples) { m_startOffset = samples; }
+    void SetMaxDistance(SeReal32 distance) { m_maxDistance = distance; }
+    // The description is the instance's own copy (a resolved external source).
+    void SetOwnedSource() { m_ownsSource = true; }
+    SeUInt16 LoopCount() const { return m_loopCount; }
+    // In SeVoiceSpatialization.cpp.
+    bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
+    bool IsBelowThreshold() override;
+    // The pending seek: samples, or a fraction with the percent flag.
+    SeReal32 PendingSeek() const override { return m_seekValue; }
+    bool SeekIsPercent() const { return (m_flags & Flag_SeekPercent) != 0; }
+    SeUInt32 PauseCount() const { return m_pauseCount; }
+
+    bool IsStopped() const override { return (m_flags & Flag_Stopped) != 0; }
+    bool IsPaused() const override { return (m_flags & Flag_Paused) != 0; }
+    bool IsVirtual() const { return (m_flags & Flag_Virtual) != 0; }
+    bool IsKilled() const { return (m_flags & Flag_Killed) != 0; }
+    bool HasVirtualRequest() const { return (m_flags & Flag_VirtualRequest) != 0; }
+    bool VirtualRequestedLastFrame() const { return (m_flags & Flag_VirtualRequestLast) != 0; }
+    bool IsStopping() const { return (m_flags & (Flag_StopRequested | Flag_Stopped)) != 0; }
+    bool VoiceFailed() const { return (m_flags & Flag_VoiceFailed) != 0; }
+    // Counts against a limit: not virtual, not stopping and not let go.
+    bool TakesLimitPlace() const;
+    // The frame's limit pass: last frame's request moves to the latch.
+    void LatchVirtualRequest();
+
+    // Lists.
+    CSePlaybackInstance* m_pNextLive = nullptr;   // the voice manager's live list
+    CSePlaybackInstance* m_pNextOfNode = nullptr; // the node's instances
+    // Deferred commands that found no entry, one bit per command; the value of "ending".
+    SeUInt8 m_pendingCommands = 0;
+    SeUInt8 m_pendingDestroyFailed = 0;
+    SeReal32 m_pendingEndingMs = 0.0f;
+
+protected:
+    enum Flag : SeUInt32
+    {
+        Flag_Playing = 1u << 0,
+        Flag_Paused = 1u << 1,
+        Flag_StopRequested = 1u << 2,
+        Flag_Stopped = 1u << 3,
+        Flag_StoppedByRequest = 1u << 4,
+        Flag_Ending = 1u << 5,
+        Flag_VoiceFailed = 1u << 6,
+        Flag_VirtualRequest = 1u << 7,
+        Flag_VirtualRequestLast = 1u << 8,
+        Flag_Virtual = 1u << 9,
+        Flag_Terminated = 1u << 10,
+        Flag_ParamsComputed = 1u << 11,
+        Flag_RandomDrawn = 1u << 12,
+        Flag_FadeInRunning = 1u << 13,
+        Flag_StopFadeRunning = 1u << 14,
+        Flag_PauseFadeRunning = 1u << 15,
+        Flag_Killed = 1u << 17,
+        Flag_SeekPending = 1u << 18,
+        Flag_SeekPercent = 1u << 19,
+        Flag_SeekSnap = 1u << 20,
+        Flag_StartPaused = 1u << 21,
+        Flag_Counted = 1u << 22,
+        Flag_BehaviourCached = 1u << 23,
+    };
+
+    void CalcParameters();
+    void RecomputeGain();
+    void Command(SeUInt32 command);
+    // Starts or retargets one of the two fades.
+    void FadeTo(CSeValueTransition*& fade, SeReal32& value, SeUInt32 code, SeReal32 target, SeTimeMs time,
+                SeCurveInterpolation curve);
+    void DropFade(CSeValueTransition*& fade);
+    void LeaveLimiters();
+
+    CSeHierarchyNode* m_pSound;
+    CSeSourceDescription* m_pSource;
+    bool m_ownsSource = false;
+    CSeRegisteredObj* m_pGameObj;
+    SeCustomParams m_custom;
+    SeBankID m_mediaBankId = SE_INVALID_BANK_ID;
+    SeUInt32 m_serial;
+    void* m_pVoiceContext = nullptr;
+
+    CSeValueTransition* m_pPlayStopFade = nullptr;
+    CSeValueTransition* m_pPauseFade = nullptr;
+    SeReal32 m_playStopFade = 1.0f;
+    SeReal32 m_pauseFade = 1.0f;
+    SeUInt32 m_pauseCount = 0;
+    SeUInt16 m_loopCount = 1;
+    SeReal32 m_seekValue = 0.0f;
+    SeUInt32 m_startOffset = 0;
+
+    SeGatheredParams m_gathered;
+    SeRandomOffsets m_random;
+    SeMuteRatioList m_mutes;
+    SeReal32 m_volume = 0.0f;
+    SeReal32 m_gain = 1.0f;
+    SeReal32 m_pitch = 0.0f;
+    SeReal32 m_lowPass = 0.0f;
+    SeReal32 m_basePriority = 50.0f;
+    SeReal32 m_distanceOffset = 0.0f;
+    SeReal32 m_maxDistance = 0.0f;
+    bool m_bypassAll = false;
+    SeUInt8 m_overLimitBehaviour = 0;
+    SeUInt8 m_resumeMode = 0;
+
+    CSeInstanceLimiter* m_pNodeLimiter;
+    CSeInstanceLimiter* m_pBusLimiter;
+    SeUInt32 m_flags = 0;
+    SeVoiceState m_voiceState = SeVoiceState_None;
+};
+} // namespace SE
