@@ -92,12 +92,13 @@ protected:
 
     using Log = std::vector<std::string>;
     Recorder m_recorder;
+    // They outlive the voices, which the tear-down ends.
+    Instance a{"a"}, b{"b"}, c{"c"};
 };
 } // namespace
 
 TEST_F(LEngineCommands, AStopBeforeTheVoiceExistsCancelsThePlay)
 {
-    Instance a("a");
     Ready(a);
     ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &a), SE_Success);
     LEngine::EnqueueCommand(LEngine::SeLECommand_Pause, &a);
@@ -111,7 +112,6 @@ TEST_F(LEngineCommands, AStopBeforeTheVoiceExistsCancelsThePlay)
 
 TEST_F(LEngineCommands, SoundsOfOneOperationStartTogetherOnceEveryStreamIsReady)
 {
-    Instance a("a"), b("b"), c("c");
     LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &a);
     LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &b);
     LEngine::NextCommandBatch();
@@ -139,7 +139,6 @@ TEST_F(LEngineCommands, SoundsOfOneOperationStartTogetherOnceEveryStreamIsReady)
 
 TEST_F(LEngineCommands, AStopReachesAWaitingVoiceWhichGoesInTheNextPass)
 {
-    Instance a("a");
     LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &a);
     LEngine::NextCommandBatch();
     EXPECT_EQ(Frame(), Log{});
@@ -157,7 +156,6 @@ TEST_F(LEngineCommands, AStopReachesAWaitingVoiceWhichGoesInTheNextPass)
 
 TEST_F(LEngineCommands, PlayPausedAndASecondPlay)
 {
-    Instance a("a"), b("b");
     Ready(a);
     Ready(b);
     LEngine::EnqueueCommand(LEngine::SeLECommand_PlayPaused, &a);
@@ -178,7 +176,6 @@ TEST_F(LEngineCommands, PlayPausedAndASecondPlay)
 
 TEST_F(LEngineCommands, CommandsForAnInstanceWithoutAVoiceAreDropped)
 {
-    Instance a("a");
     LEngine::EnqueueCommand(LEngine::SeLECommand_Pause, &a);
     LEngine::EnqueueCommand(LEngine::SeLECommand_Seek, &a);
     ASSERT_EQ(LEngine::EnqueueStop(&a), SE_Success);
