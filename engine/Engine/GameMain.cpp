@@ -41,7 +41,7 @@ void PrintQuitLevel(Variant&, RefVariant**)
     std::printf("QuitLevel\n");
 }
 
-// For test runs (LF_FRAME_TRACE set): the engine listens to the reports the HUD receives and to
+// For test runs (LF_FRAME_TRACE set to a non-empty value): the engine listens to the reports the HUD receives and to
 // the last message "MainSpace" gets.
 void Trace(Engine& engine)
 {
@@ -59,7 +59,8 @@ int GameMain()
 {
     GameLoop loop;
     loop.Start();
-    if (std::getenv("LF_FRAME_TRACE"))
+    const char* trace = std::getenv("LF_FRAME_TRACE");
+    if (trace && *trace)
         Trace(*loop.GetEngine());
     loop.Run();
     return 0;

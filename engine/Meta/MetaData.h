@@ -9,6 +9,7 @@
 #include "Meta/MetaOf.h"
 #include "Meta/PrimitiveTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <type_traits>
 
@@ -152,12 +153,22 @@ private:
     bool m_finalised = false;
 };
 
+// The address of T's record, once asked for: every argument check of a bound call asks for a
+// record, and the out-of-line Record() with its guarded static cost more than the call itself.
+template <typename T>
+inline std::atomic<MetaData*> t_metaRecord{nullptr};
+
 // The record of T, registered (and its registration run, outside the start-up's first pass) on
 // first use.
 template <typename T>
 inline MetaData* GetMetaData()
 {
-    MetaData* meta = MetaOf<std::remove_cv_t<std::remove_reference_t<T>>>::Record();
+    using Type = std::remove_cv_t<std::remove_reference_t<T>>;
+    MetaData* meta = t_metaRecord<Type>.load(std::memory_order_acquire);
+    if (!meta) [[unlikely]] {
+        meta = MetaOf<Type>::Record();
+        t_metaRecord<Type>.store(meta, std::memory_order_release);
+    }
     if (!meta->IsInitialised()) [[unlikely]]
         meta->InitialiseOnUse();
     return meta;

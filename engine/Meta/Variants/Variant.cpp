@@ -124,11 +124,9 @@ void Variant::Assign(const Variant& other)
     CopyConstruct(other);
 }
 
-void Variant::Destroy()
+void Variant::DestroyValue()
 {
     MetaData* type = m_type;
-    if (!type)
-        return;
     if (type->IsImmortal())
         ReportError("Variant", 45, "Should not be deleting immortal!");
     if (type->FitsInline()) {

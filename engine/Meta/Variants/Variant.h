@@ -43,8 +43,13 @@ public:
     void SetType(MetaData* type);
     void CopyConstruct(const Variant& other);
     void Assign(const Variant& other);
-    // Destroys the value; the Variant is empty afterwards.
-    void Destroy();
+    // Destroys the value; the Variant is empty afterwards. Inline for the empty case, which every
+    // call of a function without a result goes through.
+    void Destroy()
+    {
+        if (m_type)
+            DestroyValue();
+    }
     // Hands source's value to destination without copying it; destination must be empty and
     // should be 16-byte aligned (reported otherwise). source is empty afterwards.
     static void Move(Variant& source, Variant* destination);
@@ -58,6 +63,7 @@ public:
     T* Get() const;
 
 private:
+    void DestroyValue();
     void* HeapBlock() const
     {
         void* block;

@@ -98,7 +98,8 @@ void VariantFunction::CallWith(Variant& result, const RefVariant* const* argumen
     Variant temporary;
     Invoke(temporary, slots.begin());
     result.Destroy();
-    Variant::Move(temporary, &result);
+    if (!temporary.Empty())
+        Variant::Move(temporary, &result);
 }
 
 void VariantFunction::Call0(Variant& result) const
