@@ -1,8 +1,10 @@
-// The engine's String-keyed hash map and SuperFastHash against the standard library's.
+// The engine's String-keyed hash map and SuperFastHash against the standard library's and
+// absl::flat_hash_map. Our keys carry their hash; the "Prehashed" peer is given the same.
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "Containers/SuperFastHash.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -20,6 +22,18 @@ struct TransparentHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 using StdMap = std::unordered_map<std::string, int, TransparentHash, std::equal_to<>>;
+
+// A key that carries its hash, as a String does: the like-for-like peer of our cached hashes.
+struct HashedKey {
+    std::string text;
+    std::size_t hash;
+    bool operator==(const HashedKey& other) const { return hash == other.hash && text == other.text; }
+};
+struct CarriedHash {
+    std::size_t operator()(const HashedKey& key) const { return key.hash; }
+};
+using PrehashedMap = std::unordered_map<HashedKey, int, CarriedHash>;
+using AbslMap = absl::flat_hash_map<std::string, int>;
 
 std::vector<std::string> MakeKeys(int count, const char* prefix)
 {
@@ -39,12 +53,31 @@ struct Fixture {
         }
         for (const std::string& text : missing)
             missingKeys.push_back(String::FromCString(text.c_str()));
+        for (const std::string& text : texts) {
+            hashedKeys.push_back({text, std::hash<std::string>()(text)});
+            prehashed.emplace(hashedKeys.back(), 1);
+            absl.emplace(text, 1);
+        }
+        for (const std::string& text : missing)
+            hashedMissing.push_back({text, std::hash<std::string>()(text)});
     }
     std::vector<std::string> texts, missing;
     std::vector<String> keys, missingKeys;
+    std::vector<HashedKey> hashedKeys, hashedMissing;
     HashMap<String, int> engine;
     StdMap standard;
+    PrehashedMap prehashed;
+    AbslMap absl;
 };
+
+template <typename Map, typename Key>
+void Lookups(benchmark::State& state, const Map& map, const std::vector<Key>& keys)
+{
+    for (auto _ : state)
+        for (const Key& key : keys)
+            benchmark::DoNotOptimize(map.find(key));
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(keys.size()));
+}
 
 void HashMapHit_Ours(benchmark::State& state)
 {
@@ -64,6 +97,18 @@ void HashMapHit_StdUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void HashMapHit_StdUnorderedMapPrehashed(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    Lookups(state, f.prehashed, f.hashedKeys);
+}
+
+void HashMapHit_AbslFlatHashMap(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    Lookups(state, f.absl, f.texts);
+}
+
 void HashMapMiss_Ours(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
@@ -80,6 +125,18 @@ void HashMapMiss_StdUnorderedMap(benchmark::State& state)
         for (const std::string& key : f.missing)
             benchmark::DoNotOptimize(f.standard.find(key));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void HashMapMiss_StdUnorderedMapPrehashed(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    Lookups(state, f.prehashed, f.hashedMissing);
+}
+
+void HashMapMiss_AbslFlatHashMap(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    Lookups(state, f.absl, f.missing);
 }
 
 // Keys are made beforehand (a String caches its hash when it is built), so both sides only insert.
@@ -107,6 +164,30 @@ void HashMapInsert_StdUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void HashMapInsert_StdUnorderedMapPrehashed(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PrehashedMap map;
+        for (const HashedKey& key : f.hashedKeys)
+            map.emplace(key, 1);
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void HashMapInsert_AbslFlatHashMap(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AbslMap map;
+        for (const std::string& key : f.texts)
+            map.emplace(key, 1);
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Lookups by a borrowed view of the text, which must be hashed on every lookup.
 void HashMapViewLookup_Ours(benchmark::State& state)
 {
@@ -123,6 +204,15 @@ void HashMapViewLookup_StdUnorderedMap(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& text : f.texts)
             benchmark::DoNotOptimize(f.standard.find(std::string_view(text)));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void HashMapViewLookup_AbslFlatHashMap(benchmark::State& state)
+{
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        for (const std::string& text : f.texts)
+            benchmark::DoNotOptimize(f.absl.find(absl::string_view(text.data(), text.size())));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -154,12 +244,19 @@ void HashText_StdHash(benchmark::State& state)
 
 BENCHMARK(HashMapHit_Ours)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapHit_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapHit_StdUnorderedMapPrehashed)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapHit_AbslFlatHashMap)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapMiss_Ours)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapMiss_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapMiss_StdUnorderedMapPrehashed)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapMiss_AbslFlatHashMap)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapInsert_Ours)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapInsert_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapInsert_StdUnorderedMapPrehashed)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapInsert_AbslFlatHashMap)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapViewLookup_Ours)->Arg(16)->Arg(1000);
 BENCHMARK(HashMapViewLookup_StdUnorderedMap)->Arg(16)->Arg(1000);
+BENCHMARK(HashMapViewLookup_AbslFlatHashMap)->Arg(16)->Arg(1000);
 BENCHMARK(HashText_Ours)->Arg(8)->Arg(32)->Arg(256);
 BENCHMARK(HashText_StdHash)->Arg(8)->Arg(32)->Arg(256);
 

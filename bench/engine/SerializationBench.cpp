@@ -13,6 +13,7 @@
 #include "Shared/OutputManagerImpl.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -167,10 +168,36 @@ void ReadDataFile_Nlohmann(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texts.jsonText.size()));
 }
 
+void ReadDataFile_Rapidjson(benchmark::State& state)
+{
+    const Texts& texts = TextsOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        rapidjson::Document json;
+        json.Parse(texts.jsonText.c_str(), texts.jsonText.size());
+        std::vector<PeerRecord> records;
+        records.reserve(json.Size());
+        for (const rapidjson::Value& item : json.GetArray()) {
+            PeerRecord record;
+            const rapidjson::Value& name = item["name"];
+            record.name.assign(name.GetString(), name.GetStringLength());
+            record.id = item["id"].GetInt();
+            record.weight = item["weight"].GetFloat();
+            record.active = item["active"].GetBool();
+            const rapidjson::Value& position = item["position"];
+            for (rapidjson::SizeType i = 0; i < 3; ++i)
+                record.position[i] = position[i].GetFloat();
+            records.push_back(std::move(record));
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texts.jsonText.size()));
+}
+
 }
 
 BENCHMARK(ReadDataFile_Ours)->Arg(100)->Arg(2000);
 BENCHMARK(ReadDataFile_Nlohmann)->Arg(100)->Arg(2000);
+BENCHMARK(ReadDataFile_Rapidjson)->Arg(100)->Arg(2000);
 
 int main(int argc, char** argv)
 {

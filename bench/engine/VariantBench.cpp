@@ -1,5 +1,5 @@
 // The engine's dynamic values, bound calls and number text forms against the standard library's
-// std::any, std::function and strtod/snprintf.
+// std::any, std::function, strtod/snprintf and from_chars/to_chars.
 #include "Containers/StringBuilder.h"
 #include "Meta/Primitives/ToString.h"
 #include "Meta/Special/DerivedMetaSpecialStringize.h"
@@ -10,8 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <any>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -115,6 +117,18 @@ void ReadNumberText_Strtod(benchmark::State& state)
 }
 BENCHMARK(ReadNumberText_Strtod);
 
+void ReadNumberText_FromChars(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const char* text : s_numbers) {
+            double value = 0;
+            std::from_chars(text, text + std::strlen(text), value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+}
+BENCHMARK(ReadNumberText_FromChars);
+
 void WriteFloatText_Ours(benchmark::State& state)
 {
     StringBuilder builder;
@@ -137,6 +151,18 @@ void WriteFloatText_Snprintf(benchmark::State& state)
     }
 }
 BENCHMARK(WriteFloatText_Snprintf);
+
+// The shortest text that reads back, the standard's fastest float writer.
+void WriteFloatText_ToChars(benchmark::State& state)
+{
+    char text[32];
+    float value = 1234.75f;
+    for (auto _ : state) {
+        std::to_chars(text, text + sizeof text, value);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(WriteFloatText_ToChars);
 
 }
 
