@@ -1,5 +1,6 @@
 #include "Containers/Allocation.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace Orlavane {
@@ -32,6 +33,16 @@ void* AlignedAlloc(std::size_t size, std::size_t alignment)
     if (!block)
         throw BadAllocation();
     return block;
+}
+
+void* ResizeBlock(void* block, std::size_t size)
+{
+    // The heap's blocks are aligned for any fundamental type, which is the alignment asked for.
+    static_assert(alignof(std::max_align_t) >= AllocationAlignment);
+    void* resized = std::realloc(block, size == 0 ? 1 : size);
+    if (!resized)
+        throw BadAllocation();
+    return resized;
 }
 
 void AlignedFree(void* block) noexcept

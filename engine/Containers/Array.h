@@ -150,6 +150,13 @@ public:
     {
         if (Capacity() >= n)
             return;
+        if constexpr (std::is_trivially_copyable_v<T> && alignof(T) <= AllocationAlignment) {
+            std::size_t size = Size();
+            m_begin = static_cast<T*>(ResizeBlock(m_begin, n * sizeof(T)));
+            m_end = m_begin + size;
+            m_capacityEnd = m_begin + n;
+            return;
+        }
         T* block = static_cast<T*>(AlignedAlloc(n * sizeof(T), alignof(T)));
         std::size_t size = Size();
         MoveInto(block, m_begin, size);

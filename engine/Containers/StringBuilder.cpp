@@ -59,11 +59,8 @@ void StringBuilder::Grow(std::size_t capacity)
         ReportError("StringBuilder", 33, "Attempting to grow to an invalid size.");
         return;
     }
-    char* block = static_cast<char*>(AlignedAlloc(capacity + 1));
-    if (size > 0)
-        std::memcpy(block, m_begin, size);
+    char* block = static_cast<char*>(ResizeBlock(m_begin, capacity + 1));
     block[size] = 0;
-    AlignedFree(m_begin);
     m_begin = block;
     m_end = block + size;
     m_capacityEnd = block + capacity;

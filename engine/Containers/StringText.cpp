@@ -56,7 +56,13 @@ StringRange StringRangeFromText(StringRange& cursor)
 
 void StringFromText(String& value, StringRange& cursor)
 {
-    value.AssignRange(StringRangeFromText(cursor));
+    StringRange text = StringRangeFromText(cursor);
+    // An empty text read from data is the shared empty String: a file of a million "" costs a
+    // pointer for each, not a node.
+    if (text.Empty())
+        value = String();
+    else
+        value.AssignRange(text);
 }
 
 }

@@ -32,16 +32,16 @@ bool IsNamed(StringRange name, const char* special)
 }
 
 JSONInput::JSONInput(StringRange text, StringRange origin)
-    : Serializer(true, false), m_parser(text), m_current(&m_root), m_origin(String::FromRange(origin))
+    : Serializer(true, false), m_parser(text), m_current(&m_tree.Root()), m_origin(String::FromRange(origin))
 {
     if (!origin.Empty()) {
         m_actionOwner = OutputManager::Instance();
         if (m_actionOwner)
             m_actionOwner->PushAction(String::FromLiteral("DataFilePosition"), ErrorAction{&PositionAction, this}, true);
     }
-    JSONTree::Parse(text, m_root, m_parser);
+    m_tree.Parse(text, m_parser);
 
-    std::size_t count = m_root.m_children.Size();
+    std::size_t count = m_tree.Count(m_tree.Root());
     if (count == 0)
         ReportError(Source, __LINE__, "Nothing was found in this file!");
     else if (count > 1)
@@ -66,15 +66,19 @@ void JSONInput::ReportRootItems()
     // The first few names and the count: a file of a million root entries gives a short report.
     constexpr std::size_t Shown = 5;
     StringBuilder names;
-    std::size_t count = m_root.m_children.Size();
-    for (std::size_t i = 0; i < count && i < Shown; ++i) {
-        if (i > 0)
+    const Part& root = m_tree.Root();
+    std::size_t count = m_tree.Count(root);
+    std::size_t shown = 0;
+    for (const Node& node : m_tree.ChildrenOf(root)) {
+        if (shown == Shown) {
+            names.Append(StringRange(", ..."));
+            break;
+        }
+        if (shown++ > 0)
             names.Append(StringRange(", "));
-        names.Append(DataExcerpt(m_root.m_children[i]->m_name.m_text).Range());
+        names.Append(DataExcerpt(m_tree.Text(node.m_name)).Range());
     }
-    if (count > Shown)
-        names.Append(StringRange(", ..."));
-    m_parser.SetRemaining(m_root.m_children[1]->m_name.m_text);
+    m_parser.SetRemaining(m_tree.Text(m_tree.Child(root, 1).m_name));
     OutputManager* output = OutputManager::Instance();
     if (output)
         output->PushMessage("%zu items at the root: %s", count, names.CStr());
@@ -85,40 +89,53 @@ void JSONInput::ReportRootItems()
 
 void JSONInput::Enter(Part& part)
 {
-    part.m_parent = m_current;
+    m_path.PushBack(m_current);
     m_current = &part;
 }
 
 JSONInput::Node* JSONInput::NextChild()
 {
-    int count = static_cast<int>(m_current->m_children.Size());
-    if (m_current->m_index < count)
-        ++m_current->m_index;
-    if (m_current->m_index >= count)
+    if (m_current->m_list == JSONTree::NoList)
         return nullptr;
-    return m_current->m_children[static_cast<std::size_t>(m_current->m_index)];
+    JSONTree::List& list = m_tree.ListOf(*m_current);
+    int count = static_cast<int>(list.m_count);
+    if (list.m_index < count) {
+        list.m_at = list.m_index < 0 ? list.m_first : m_tree.After(list.m_at);
+        ++list.m_index;
+    }
+    if (list.m_index >= count)
+        return nullptr;
+    return &m_tree.NodeAt(list.m_at);
 }
 
-JSONInput::Node* JSONInput::FindChild(StringRange name, int& index)
+JSONInput::Node* JSONInput::FindChild(StringRange name, int& index, std::uint32_t& node)
 {
-    int position = 0;
-    for (Node* node : m_current->m_children) {
-        if (StringRange::Equals(node->m_name.m_text, name)) {
-            index = position;
-            return node;
+    index = 0;
+    node = 0;
+    if (m_current->m_list == JSONTree::NoList)
+        return nullptr;
+    const JSONTree::List& list = m_tree.ListOf(*m_current);
+    node = list.m_first;
+    for (std::uint32_t i = 0; i < list.m_count; ++i, node = m_tree.After(node)) {
+        Node& child = m_tree.NodeAt(node);
+        if (StringRange::Equals(m_tree.Text(child.m_name), name)) {
+            index = static_cast<int>(i);
+            return &child;
         }
-        ++position;
     }
-    index = position;
+    index = static_cast<int>(list.m_count);
     return nullptr;
 }
 
 void JSONInput::ReportAtCurrent(const char* message)
 {
     const Part* part = m_current;
-    if (part->m_index >= 0 && static_cast<std::size_t>(part->m_index) < part->m_children.Size())
-        part = &part->m_children[static_cast<std::size_t>(part->m_index)]->m_value;
-    m_parser.SetRemaining(part->m_text);
+    if (part->m_list != JSONTree::NoList) {
+        const JSONTree::List& list = m_tree.ListOf(*part);
+        if (list.m_index >= 0 && static_cast<std::uint32_t>(list.m_index) < list.m_count)
+            part = &m_tree.NodeAt(list.m_at).m_value;
+    }
+    m_parser.SetRemaining(m_tree.Text(*part));
     ReportError(Source, __LINE__, "%s", message);
 }
 
@@ -126,7 +143,7 @@ void JSONInput::ReadValue(const Part& part, const RefVariant& value)
 {
     // The value reads its own text form, bounded by its part so that it cannot run into the
     // text that follows.
-    m_parser.SetRemaining(part.m_text);
+    m_parser.SetRemaining(m_tree.Text(part));
     ParserGet(m_parser, value);
 }
 
@@ -142,7 +159,8 @@ bool JSONInput::BeginMember(StringRange name)
     if (IsSpecial(name))
         return true;
     int index = 0;
-    Node* node = FindChild(name, index);
+    std::uint32_t at = 0;
+    Node* node = FindChild(name, index, at);
     if (!node)
         return false;
     Enter(node->m_value);
@@ -151,20 +169,25 @@ bool JSONInput::BeginMember(StringRange name)
 
 bool JSONInput::SerializeName(const RefVariant& value)
 {
-    std::size_t next = static_cast<std::size_t>(m_current->m_index + 1);
-    if (next >= m_current->m_children.Size())
+    if (m_current->m_list == JSONTree::NoList)
         return false;
+    const JSONTree::List& list = m_tree.ListOf(*m_current);
+    if (static_cast<std::uint32_t>(list.m_index + 1) >= list.m_count)
+        return false;
+    std::uint32_t next = list.m_index < 0 ? list.m_first : m_tree.After(list.m_at);
     Part* previous = m_current;
-    Enter(m_current->m_children[next]->m_name);
+    std::size_t depth = m_path.Size();
+    Enter(m_tree.NodeAt(next).m_name);
     value.GetType()->Serialize(*this, value.GetData(), StringRange(SelfName));
     m_current = previous;
+    m_path.Resize(depth);
     return true;
 }
 
 bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
 {
     if (IsNamed(name, SizeName)) {
-        value.SetNumber(static_cast<double>(m_current->m_children.Size()));
+        value.SetNumber(static_cast<double>(m_tree.Count(*m_current)));
         return true;
     }
     if (IsNamed(name, SelfName)) {
@@ -178,13 +201,16 @@ bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
         ReadValue(node->m_value, value);
         return true;
     }
-    if (m_current->m_children.Empty())
+    if (m_tree.Count(*m_current) == 0)
         return false;
     if (name.Empty())
         ReportAtCurrent("Trying to serialize nameless element!");
     int index = 0;
-    Node* node = FindChild(name, index);
-    m_current->m_index = index;
+    std::uint32_t at = 0;
+    Node* node = FindChild(name, index, at);
+    JSONTree::List& list = m_tree.ListOf(*m_current);
+    list.m_index = index;
+    list.m_at = at;
     if (!node)
         return false;
     ReadValue(node->m_value, value);
@@ -193,11 +219,12 @@ bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
 
 void JSONInput::EndMember()
 {
-    if (!m_current->m_parent) {
+    if (m_path.Empty()) {
         ReportAtCurrent("Tried to exit root node!");
         return;
     }
-    m_current = m_current->m_parent;
+    m_current = m_path.Back();
+    m_path.PopBack();
 }
 
 }

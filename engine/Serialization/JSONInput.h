@@ -2,6 +2,7 @@
 // Reads the engine's text data format. The whole text is parsed at once into a tree of named
 // parts that point into the caller's text (JSONTree); the reflection walk then moves through the
 // tree by member names and "!next", and each leaf value reads its own text form from its part.
+#include "Containers/Array.h"
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Meta/Serializer.h"
@@ -30,22 +31,25 @@ public:
     bool SerializeValue(StringRange name, const RefVariant& value) override;
     void EndMember() override;
 
-    const Part& Root() const { return m_root; }
-    const Part& Current() const { return *m_current; }
+    const JSONTree& Tree() const { return m_tree; }
 
 private:
     // Reports a fault of the walk at the current part.
     void ReportAtCurrent(const char* message);
     void Enter(Part& part);
     Node* NextChild();
-    Node* FindChild(StringRange name, int& index);
+    // The child of the current part named name, or null; index is its position (the count when
+    // there is none) and node its node.
+    Node* FindChild(StringRange name, int& index, std::uint32_t& node);
     void ReadValue(const Part& part, const RefVariant& value);
     void ReportRootItems();
     static String PositionAction(void* input);
 
     Parser m_parser;
-    Part m_root;
+    JSONTree m_tree;
     Part* m_current;
+    // The parts entered before the current one, outermost first.
+    Array<Part*> m_path;
     String m_origin;
     OutputManager* m_actionOwner = nullptr;
 };

@@ -18,28 +18,45 @@ bool IsWhitespace(char c)
 
 }
 
-JSONTree::Part::~Part()
+void JSONTree::Parse(StringRange text, Parser& parser)
 {
-    Clear();
+    m_text = text.first;
+    m_nodes.Clear();
+    m_lists.Clear();
+    m_parser = &parser;
+    m_cur = text.first;
+    m_last = text.Empty() ? text.first - 1 : text.last;
+    m_stopped = false;
+    m_reports = 0;
+
+    m_root = Part();
+    m_lists.PushBack(List());
+    m_root.m_list = 0;
+    // Offsets are 32 bits: a text that they cannot reach is not read at all.
+    if (text.Size() >= NoList) {
+        StopAt(m_cur, "This file is too large to be read!");
+        m_root.m_length = 0;
+    } else {
+        m_root.m_length = static_cast<std::uint32_t>(text.Size());
+        ParseMembers(0, true, 0);
+    }
+    m_lists[0].m_end = static_cast<std::uint32_t>(m_nodes.Size());
+    m_parser = nullptr;
 }
 
-void JSONTree::Part::Clear()
+const JSONTree::Node& JSONTree::Child(const Part& part, std::size_t index) const
 {
-    for (Node* node : m_children)
-        delete node;
-    m_children.Clear();
+    const List& list = m_lists[part.m_list];
+    std::uint32_t node = list.m_first;
+    for (std::size_t i = 0; i < index; ++i)
+        node = After(node);
+    return m_nodes[node];
 }
 
-JSONTree::JSONTree(StringRange text, Parser& parser) : m_parser(parser), m_cur(text.first), m_last(text.last)
+void JSONTree::SetText(Part& part, const char* first, const char* last) const
 {
-    if (text.Empty())
-        m_last = m_cur - 1;
-}
-
-void JSONTree::Parse(StringRange text, Part& root, Parser& parser)
-{
-    JSONTree tree(text, parser);
-    tree.ParseMembers(root, true, 0);
+    part.m_start = static_cast<std::uint32_t>(first - m_text);
+    part.m_length = last < first ? 0 : static_cast<std::uint32_t>(last - first + 1);
 }
 
 void JSONTree::SkipWhitespace()
@@ -52,7 +69,7 @@ void JSONTree::ReportAt(const char* position, const char* message)
 {
     if (m_stopped)
         return;
-    m_parser.SetRemaining(StringRange(position, m_last));
+    m_parser->SetRemaining(StringRange(position, m_last));
     ReportError("JSONSerializer", __LINE__, "%s", message);
     if (++m_reports == MaxReports)
         StopAt(position, "Too many problems were found in this file; the rest of it is ignored!");
@@ -62,13 +79,13 @@ void JSONTree::StopAt(const char* position, const char* message)
 {
     if (m_stopped)
         return;
-    m_parser.SetRemaining(StringRange(position, m_last));
+    m_parser->SetRemaining(StringRange(position, m_last));
     ReportError("JSONSerializer", __LINE__, "%s", message);
     m_stopped = true;
     m_cur = m_last + 1;
 }
 
-const char* JSONTree::ParseMembers(Part& list, bool named, int depth)
+const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
 {
     for (;;) {
         SkipWhitespace();
@@ -88,36 +105,49 @@ const char* JSONTree::ParseMembers(Part& list, bool named, int depth)
                     ++m_cur;
             } else {
                 String rest = DataExcerpt(StringRange(closer, m_last));
-                m_parser.SetRemaining(StringRange(closer, m_last));
+                m_parser->SetRemaining(StringRange(closer, m_last));
                 ReportError("JSONSerializer", __LINE__, "Text was found after the root item and is ignored: %s",
                             rest.CStr());
             }
             return closer;
         }
-        if (depth == 0 && list.m_children.Size() == static_cast<std::size_t>(MaxRootItems)) {
+        if (depth == 0 && m_lists[list].m_count == static_cast<std::uint32_t>(MaxRootItems)) {
             StopAt(m_cur, "Too many items were found at the root of this file; the rest of it is ignored!");
             return nullptr;
         }
 
-        Node* node = new Node;
-        list.m_children.PushBack(node);
+        // Nodes are reached by index: parsing the parts adds nodes and may move the array.
+        std::uint32_t node = static_cast<std::uint32_t>(m_nodes.Size());
+        m_nodes.PushBack(Node());
+        ++m_lists[list].m_count;
         if (named) {
-            ParseValue(node->m_name, depth);
+            Part name = ParseValue(Part(), depth);
+            m_nodes[node].m_name = name;
             SkipWhitespace();
             if (!AtEnd() && *m_cur == '=')
                 ++m_cur;
             else if (!m_stopped)
                 ReportAt(m_cur, "Could not find equals sign!");
         }
-        ParseValue(node->m_value, depth);
+        Part value = ParseValue(Part(), depth);
+        m_nodes[node].m_value = value;
         SkipWhitespace();
         // "T = value": what was read becomes the entry's name (a typed value); an object's or
         // array's members stay and the further value's members follow them.
         if (!AtEnd() && *m_cur == '=') {
             ++m_cur;
-            node->m_name.Clear();
-            node->m_name.m_text = node->m_value.m_text;
-            ParseValue(node->m_value, depth);
+            Part& name = m_nodes[node].m_name;
+            // The name's children are dropped: when nothing follows them they are taken off the
+            // end of the tree; otherwise the value's list, which follows them, is what skips them.
+            if (name.m_list != NoList && value.m_list == NoList) {
+                m_nodes.Resize(m_lists[name.m_list].m_first);
+                m_lists.Resize(name.m_list);
+            }
+            name.m_list = NoList;
+            name.m_start = value.m_start;
+            name.m_length = value.m_length;
+            Part further = ParseValue(value, depth);
+            m_nodes[node].m_value = further;
             SkipWhitespace();
         }
         if (!AtEnd() && *m_cur == ',')
@@ -125,12 +155,12 @@ const char* JSONTree::ParseMembers(Part& list, bool named, int depth)
     }
 }
 
-void JSONTree::ParseValue(Part& part, int depth)
+JSONTree::Part JSONTree::ParseValue(Part part, int depth)
 {
     SkipWhitespace();
     if (AtEnd()) {
-        part.m_text = StringRange(m_cur, m_cur - 1);
-        return;
+        SetText(part, m_cur, m_cur - 1);
+        return part;
     }
     const char* start = m_cur;
     switch (*m_cur) {
@@ -139,13 +169,20 @@ void JSONTree::ParseValue(Part& part, int depth)
         bool named = *m_cur == '{';
         ++m_cur;
         if (depth + 1 > MaxDepth) {
-            part.m_text = StringRange(m_cur, m_last);
+            SetText(part, m_cur, m_last);
             StopAt(start, "Nesting is too deep; the rest of the file is ignored!");
-            return;
+            return part;
         }
-        const char* closer = ParseMembers(part, named, depth + 1);
-        part.m_text = StringRange(start + 1, closer ? closer - 1 : m_last);
-        return;
+        if (part.m_list == NoList) {
+            part.m_list = static_cast<std::uint32_t>(m_lists.Size());
+            List list;
+            list.m_first = static_cast<std::uint32_t>(m_nodes.Size());
+            m_lists.PushBack(list);
+        }
+        const char* closer = ParseMembers(part.m_list, named, depth + 1);
+        m_lists[part.m_list].m_end = static_cast<std::uint32_t>(m_nodes.Size());
+        SetText(part, start + 1, closer ? closer - 1 : m_last);
+        return part;
     }
     case '(': {
         // Skipped whole, counting nested parentheses; its reader sees the parentheses.
@@ -154,15 +191,15 @@ void JSONTree::ParseValue(Part& part, int depth)
             if (*c == '(') {
                 ++open;
             } else if (*c == ')' && --open == 0) {
-                part.m_text = StringRange(start, c);
+                SetText(part, start, c);
                 m_cur = c + 1;
-                return;
+                return part;
             }
         }
         ReportAt(start, "Could not find closing parenthesis!");
-        part.m_text = StringRange(start, m_last);
+        SetText(part, start, m_last);
         m_cur = m_last + 1;
-        return;
+        return part;
     }
     case '"':
     case '\'': {
@@ -172,13 +209,13 @@ void JSONTree::ParseValue(Part& part, int depth)
             close = static_cast<const char*>(std::memchr(m_cur + 1, *m_cur, static_cast<std::size_t>(m_last - m_cur)));
         if (!close) {
             ReportAt(start, "Could not find closing quotation!");
-            part.m_text = StringRange(start, m_last);
+            SetText(part, start, m_last);
             m_cur = m_last + 1;
-            return;
+            return part;
         }
-        part.m_text = StringRange(start, close);
+        SetText(part, start, close);
         m_cur = close + 1;
-        return;
+        return part;
     }
     default: {
         // A bare token ends at whitespace, "," or a closing character. The whitespace or comma is
@@ -186,11 +223,11 @@ void JSONTree::ParseValue(Part& part, int depth)
         const char* c = m_cur;
         while (c <= m_last && !IsWhitespace(*c) && *c != ',' && *c != '}' && *c != ']')
             ++c;
-        part.m_text = StringRange(start, c - 1);
+        SetText(part, start, c - 1);
         m_cur = c;
         if (c <= m_last && *c != '}' && *c != ']')
             ++m_cur;
-        return;
+        return part;
     }
     }
 }

@@ -7,29 +7,34 @@
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 
+#include <optional>
+
 namespace Orlavane {
 
 namespace {
 
 // The type of the typed value the root member holds ("resource = { T = ... }"), or null.
-MetaData* HeldType(const JSONInput::Part& root)
+MetaData* HeldType(const JSONTree& tree, const JSONTree::Part& value)
 {
-    const JSONInput::Part& value = root.m_children[0]->m_value;
-    if (value.m_children.Size() != 1)
+    if (tree.Count(value) != 1)
         return nullptr;
-    return MetaData::TryFindByName(value.m_children[0]->m_name.m_text);
+    return MetaData::TryFindByName(tree.Text(tree.Child(value, 0).m_name));
 }
 
 }
 
 String RewriteTrr(StringRange text, MetaData* type, StringRange origin)
 {
-    JSONInput input(text, origin);
-    if (input.Root().m_children.Empty())
+    // The reader's tree goes before the text is written, so that the two never take memory at once.
+    std::optional<JSONInput> input;
+    input.emplace(text, origin);
+    const JSONTree& tree = input->Tree();
+    if (tree.Count(tree.Root()) == 0)
         return String();
-    StringRange rootName = input.Root().m_children[0]->m_name.m_text;
+    const JSONTree::Node& rootItem = tree.Child(tree.Root(), 0);
+    StringRange rootName = tree.Text(rootItem.m_name);
     if (type) {
-        if (MetaData* held = HeldType(input.Root())) {
+        if (MetaData* held = HeldType(tree, rootItem.m_value)) {
             if (held != type) {
                 LF_ERROR("The root of this file holds a %s, not a %s!", held->Name().CStr(), type->Name().CStr());
                 return String();
@@ -51,7 +56,8 @@ String RewriteTrr(StringRange text, MetaData* type, StringRange origin)
     }
     if (!walked)
         return String();
-    walked->Serialize(input, value, rootName);
+    walked->Serialize(*input, value, rootName);
+    input.reset();
     JSONOutput output;
     walked->Serialize(output, value, rootName);
     return String::FromRange(output.Text());

@@ -94,3 +94,18 @@ TEST(Handle, LastReleaseDestroysTheObject)
     shared.ReleasePlain();
     EXPECT_FALSE(shared.Valid());
 }
+
+// Growing arrays resize their blocks: the bytes they hold survive each step, small and large
+// (where the heap moves whole pages), and the block stays aligned.
+TEST(Allocation, AResizedBlockKeepsItsBytesAndItsAlignment)
+{
+    void* block = ResizeBlock(nullptr, 8);
+    std::memcpy(block, "abcdefg", 8);
+    for (std::size_t size : {std::size_t{24}, std::size_t{5000}, std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{40}}) {
+        block = ResizeBlock(block, size);
+        ASSERT_TRUE(Aligned16(block)) << size;
+        EXPECT_STREQ(static_cast<const char*>(block), "abcdefg") << size;
+        static_cast<char*>(block)[size - 1] = 'z';
+    }
+    AlignedFree(block);
+}

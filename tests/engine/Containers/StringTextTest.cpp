@@ -37,9 +37,12 @@ TEST(StringText, Reading)
         }
 
         StringRange again(c.cursor);
-        String copied;
+        String copied = String::FromCString("earlier");
         StringFromText(copied, again);
         EXPECT_TRUE(copied == value) << c.cursor;
+        // Empty texts read from data share the static node instead of taking one each.
+        if (value.Empty())
+            EXPECT_EQ(copied.Node(), String().Node()) << c.cursor;
     }
 }
 

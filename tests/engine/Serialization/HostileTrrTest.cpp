@@ -2,9 +2,8 @@
 // the trrcat tool as a process. Each read runs in a child process, so that its peak memory can be
 // taken from getrusage and a crash fails only its case.
 //
-// Bound: the peak resident memory a read adds stays under 20 times the file's size for files of
-// few or long items, and under 100 times for a million items of a few bytes each (the tree keeps
-// a node of about 140 bytes per item), plus 48 MB for the program itself.
+// Bound: the peak resident memory a read adds stays under 20 times the file's size, plus 48 MB for
+// the program itself, a million items of a few bytes each included.
 #include "Resource/TrrResource.h"
 
 #include "../Meta/MetaTestSupport.h"
@@ -66,13 +65,13 @@ std::string RandomBytes()
 const HostileCase Cases[] = {
     {"MillionStrings",
      [] { return "resource = { StringArray = [ " + Repeat(1000000, [](int i) { return "s" + std::to_string(i); }, ", ") + " ] }"; },
-     "", 100},
+     "", 20},
     {"MillionEmptyStrings", [] { return "resource = { StringArray = [ " + Repeat(1000000, [](int) { return "\"\""; }, ",") + " ] }"; },
-     "", 100},
+     "", 20},
     {"MillionNumbers", [] { return "resource = { Array<float> = [ " + Repeat(1000000, [](int) { return "1"; }, ",") + " ] }"; },
-     "", 100},
+     "", 20},
     {"MillionNestedArrays",
-     [] { return "resource = { Array<float> = [ " + Repeat(1000000, [](int) { return "[1]"; }, ",") + " ] }"; }, "", 100},
+     [] { return "resource = { Array<float> = [ " + Repeat(1000000, [](int) { return "[1]"; }, ",") + " ] }"; }, "", 20},
     {"ManyRootEntries", [] { return Repeat(1700000, [](int i) { return "e" + std::to_string(i) + " = 1"; }, "\n"); },
      "Too many items were found at the root of this file; the rest of it is ignored!", 20},
     {"OpeningBrackets", [] { return "resource = " + std::string(100000, '['); }, "Nesting is too deep", 20},

@@ -16,27 +16,29 @@ namespace {
 
 // The tree as text: name=value for leaves, name={children} for lists; names are left out inside
 // arrays when empty.
-std::string Dump(const JSONTree::Part& part)
+std::string Dump(const JSONTree& tree, const JSONTree::Part& part)
 {
     std::string out;
-    for (const JSONTree::Node* node : part.m_children) {
+    for (const JSONTree::Node& node : tree.ChildrenOf(part)) {
         if (!out.empty())
             out += ',';
-        std::string name(node->m_name.m_text.View());
+        std::string name(tree.Text(node.m_name).View());
         if (!name.empty())
             out += name + "=";
-        if (node->m_value.m_children.Empty())
-            out += std::string(node->m_value.m_text.View());
+        if (tree.Count(node.m_value) == 0)
+            out += std::string(tree.Text(node.m_value).View());
         else
-            out += "{" + Dump(node->m_value) + "}";
+            out += "{" + Dump(tree, node.m_value) + "}";
     }
     return out;
 }
 
 struct Parsed {
-    explicit Parsed(StringRange text) : parser(text) { JSONTree::Parse(text, root, parser); }
+    explicit Parsed(StringRange text) : parser(text) { tree.Parse(text, parser); }
+    std::string Dump() const { return ::Dump(tree, tree.Root()); }
+    std::size_t RootCount() const { return tree.Count(tree.Root()); }
     Parser parser;
-    JSONTree::Part root;
+    JSONTree tree;
 };
 
 struct TreeCase {
@@ -62,6 +64,11 @@ TEST(JSONTree, Grammar)
         // Typed values: the value before a second "=" becomes the name.
         {"x = T = { a = 1 }", "T={a=1}", ""},
         {"x = [ T = { a = 1 }, U = 2 ]", "x={T={a=1},U=2}", ""},
+        // A list read as a name drops its members; a list before a further list keeps its
+        // members and gets the further ones. What follows is still found.
+        {"r = { { a = 1 } = 5 = 6, b = 2 }", "r={5=6,b=2}", ""},
+        {"r = { { a = 1 } = { b = 2 } = 6, c = 3 }", "r={ b = 2 ={b=2},c=3}", ""},
+        {"r = { x = { a = 1 } = { b = 2 }, c = [ 3 ] }", "r={ a = 1 ={a=1,b=2},c={3}}", ""},
         // Quotes have no escapes; each kind may hold the other.
         {"m = 'it''s'", "m='it','s'=", "Could not find equals sign!"},
         {"m = \"it's\"", "m=\"it's\"", ""},
@@ -84,7 +91,7 @@ TEST(JSONTree, Grammar)
         TestSupport::ErrorCapture errors;
         std::string text = c.text;
         Parsed parsed{StringRange(text)};
-        EXPECT_EQ(Dump(parsed.root), c.tree);
+        EXPECT_EQ(parsed.Dump(), c.tree);
         if (*c.report)
             EXPECT_TRUE(errors.Contains(c.report)) << (errors.Count() ? errors.Errors()[0] : "no report");
         else
@@ -112,7 +119,7 @@ TEST(JSONTree, DeepNestingIsCutOffWithoutExhaustingTheStack)
     Parsed parsed{StringRange(text)};
     EXPECT_EQ(errors.Count("Nesting is too deep"), 1u);
     EXPECT_EQ(errors.Count(), 1u);
-    EXPECT_EQ(parsed.root.m_children.Size(), 1u);
+    EXPECT_EQ(parsed.RootCount(), 1u);
 }
 
 TEST(JSONTree, TextWithoutTrailingNulIsNeverReadPastItsEnd)
@@ -125,6 +132,6 @@ TEST(JSONTree, TextWithoutTrailingNulIsNeverReadPastItsEnd)
         std::unique_ptr<char[]> block(new char[size]);
         std::memcpy(block.get(), c, size);
         Parsed parsed{StringRange::FromSize(block.get(), size)};
-        EXPECT_EQ(parsed.root.m_children.Size(), 1u) << c;
+        EXPECT_EQ(parsed.RootCount(), 1u) << c;
     }
 }
