@@ -88,8 +88,13 @@ SystemManager::~SystemManager()
 
 void SystemManager::CreateSystems(const Array<String>& names)
 {
-    for (const String& name : names)
-        CreateSystem(GetResourceRef(String::Concat(name.Range(), StringRange(".trr")).Range()));
+    std::size_t count = names.Size();
+    if (count > MaxSystems) {
+        LF_ERROR("The list of systems holds %zu names; only the first %zu are made.", count, MaxSystems);
+        count = MaxSystems;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        CreateSystem(GetResourceRef(String::Concat(names[i].Range(), StringRange(".trr")).Range()));
 }
 
 System* SystemManager::CreateSystem(const RefVariant& templateObject)

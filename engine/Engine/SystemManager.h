@@ -27,8 +27,13 @@ public:
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
 
+    // A game runs a handful of systems; a longer list comes from a damaged file.
+    static constexpr std::size_t MaxSystems = 64;
+
     // Makes the system of every name, in order, from the resource "<name>.trr". A file that is
     // missing or holds no system is reported by the resource and reflection layers and skipped.
+    // Past MaxSystems names the list is reported once and the rest left out, so that a damaged
+    // list gives a few reports and the game starts.
     void CreateSystems(const Array<String>& names);
     // A new system of the template's type holding a copy of each of its fields and properties,
     // appended to the list; null when the template is no system that can be made.

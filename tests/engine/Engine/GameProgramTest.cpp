@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <string>
 #include <unistd.h>
@@ -90,5 +91,48 @@ TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsC
     ASSERT_FALSE(game.Lines().empty());
     EXPECT_EQ(game.Lines().back(), "QuitLevel");
     EXPECT_EQ(game.Count("QuitLevel"), 1u);
+    XCloseDisplay(display);
+}
+
+// A system list of a million names, as a damaged "Systems.trr" may hold: the program reports the
+// list cut short and the systems it cannot find, a bounded report, and runs and ends as before.
+TEST(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
+{
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName)
+        GTEST_SKIP() << "no display";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        GTEST_SKIP() << "display cannot be opened";
+
+    TestSupport::TempDir folder;
+    std::filesystem::copy(std::string(LF_SOURCE_DIR) + "/Resources", folder / "Resources",
+                          std::filesystem::copy_options::recursive);
+    std::string names = "Gameplay, Physics, Input, Audio, UI";
+    for (int i = 5; i < 1000000; ++i)
+        names += ", Missing" + std::to_string(i);
+    TestSupport::WriteWholeFile(folder / "Resources/Default/Systems.trr", "resource = {\n  StringArray = [ " + names + " ],\n}\n");
+
+    ChildProgram game(LF_GAME_PROGRAM, folder.Path().string());
+    ASSERT_GT(game.Pid(), 0);
+    ASSERT_TRUE(game.ReadUntil([&] { return game.Count("SystemNames:") >= 1; }, std::chrono::seconds(60)))
+        << "the program ended or sent no statistics";
+    EXPECT_EQ(game.Count("SystemNames: Gameplay Physics Input Audio UI"), game.Count("SystemNames:"));
+    std::size_t cut = 0;
+    std::size_t missing = 0;
+    for (const std::string& line : game.Lines()) {
+        cut += line.find("The list of systems holds 1000000 names; only the first 64 are made.") != std::string::npos;
+        missing += line.find("Resource Missing") != std::string::npos;
+    }
+    EXPECT_EQ(cut, 1u);
+    EXPECT_EQ(missing, 64u - 5u);
+    EXPECT_LT(game.Lines().size(), 2000u);
+
+    Window window = 0;
+    ASSERT_TRUE(game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
+        << "no window shown";
+    RequestClose(display, window);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
     XCloseDisplay(display);
 }
