@@ -53,17 +53,31 @@ std::string ListedSystemNames()
     return name.empty() ? names : names + " " + name;
 }
 
+// The test's display, on which the program opens its window.
+class GameProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* displayName = std::getenv("DISPLAY");
+        if (!displayName || !*displayName)
+            GTEST_SKIP() << "no display";
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            GTEST_SKIP() << "display cannot be opened";
+    }
+    void TearDown() override
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    Display* display = nullptr;
+};
+
 }
 
-TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsClosed)
+TEST_F(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsClosed)
 {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName)
-        GTEST_SKIP() << "no display";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        GTEST_SKIP() << "display cannot be opened";
-
     ChildProgram game(LF_GAME_PROGRAM, LF_SOURCE_DIR);
     ASSERT_GT(game.Pid(), 0);
 
@@ -91,20 +105,12 @@ TEST(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowIsC
     ASSERT_FALSE(game.Lines().empty());
     EXPECT_EQ(game.Lines().back(), "QuitLevel");
     EXPECT_EQ(game.Count("QuitLevel"), 1u);
-    XCloseDisplay(display);
 }
 
 // A system list of a million names, as a damaged "Systems.trr" may hold: the program reports the
 // list cut short and the systems it cannot find, a bounded report, and runs and ends as before.
-TEST(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
+TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
 {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName)
-        GTEST_SKIP() << "no display";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        GTEST_SKIP() << "display cannot be opened";
-
     TestSupport::TempDir folder;
     std::filesystem::copy(std::string(LF_SOURCE_DIR) + "/Resources", folder / "Resources",
                           std::filesystem::copy_options::recursive);
@@ -134,5 +140,4 @@ TEST(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
     RequestClose(display, window);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
-    XCloseDisplay(display);
 }
