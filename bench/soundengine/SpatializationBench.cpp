@@ -1,7 +1,8 @@
 // 3D voices: the dry and send volumes of 256 playing voices on 16 objects heard by two listeners
 // (distance, send, low-pass and spread curves, stereo), as a share of the 21.3 ms frame; and the
-// speaker gains of 1,024 directions from the table of squared sines against the same equal-power
-// gains from libm's atan2f, sinf and cosf.
+// speaker gains of 1,024 directions, alone and spread over a stereo voice's two halves of a
+// quarter circle, from the table of squared sines against the same equal-power gains from libm's
+// atan2f, sinf, cosf and sqrtf.
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
@@ -153,6 +154,69 @@ void PanGains3D_Libm(benchmark::State& state)
     }
 }
 BENCHMARK(PanGains3D_Libm);
+// The energies of a point of the circle (512 steps, front right at 0) between its two speakers.
+void AccumulateLibm(float step, SeSpeakerVector& energies)
+{
+    constexpr float Quarter = std::numbers::pi_v<float> / 2;
+    constexpr SeUInt32 Ring[4] = {SeSpeaker_FrontRight, SeSpeaker_FrontLeft, SeSpeaker_BackLeft, SeSpeaker_BackRight};
+    const float sector = step / 128.0f;
+    const float whole = std::floor(sector);
+    const SeUInt32 first = static_cast<SeUInt32>(static_cast<int32_t>(whole)) & 3;
+    const float within = (sector - whole) * Quarter;
+    const float c = cosf(within), s = sinf(within);
+    energies.volumes[Ring[first]] += c * c;
+    energies.volumes[Ring[(first + 1) & 3]] += s * s;
+}
+
+void SpreadVolumes_Ours(benchmark::State& state)
+{
+    const auto directions = Directions();
+    SeSpeakerVector volumes[2];
+    for (auto _ : state)
+    {
+        for (const auto& [x, y] : directions)
+        {
+            SpeakerPanning::Compute3DSpreadVolumes(x, y, 0.0f, 25.0f, SE_PANNING_SPEAKERS, volumes, 2);
+            benchmark::DoNotOptimize(volumes);
+        }
+    }
+}
+BENCHMARK(SpreadVolumes_Ours);
+
+// The same slices and sample points: a quarter circle split between the two channels, each
+// sampled at two points and normalised to equal energy.
+void SpreadVolumes_Libm(benchmark::State& state)
+{
+    const auto directions = Directions();
+    constexpr float StepsPerRadian = 512.0f / (2 * std::numbers::pi_v<float>);
+    constexpr float Width = 25.0f * 512.0f * 0.01f / 2;
+    constexpr SeUInt32 Points = 2;
+    constexpr float Spacing = Width / Points;
+    SeSpeakerVector volumes[2];
+    for (auto _ : state)
+    {
+        for (const auto& [x, y] : directions)
+        {
+            float start = Width + atan2f(y, x) * StepsPerRadian - Width / 2 - Spacing / 2;
+            for (SeSpeakerVector& v : volumes)
+            {
+                v = SeSpeakerVector{};
+                for (SeUInt32 p = 0; p < Points; ++p)
+                {
+                    float step = start + Spacing - static_cast<float>(p) * Spacing;
+                    if (step < 0.0f)
+                        step += 512.0f;
+                    AccumulateLibm(step, v);
+                }
+                for (SeUInt32 k = 0; k < 6; ++k)
+                    v.volumes[k] = sqrtf(v.volumes[k] / (2.0f * Points));
+                start -= Width;
+            }
+            benchmark::DoNotOptimize(volumes);
+        }
+    }
+}
+BENCHMARK(SpreadVolumes_Libm);
 } // namespace
 
 BENCHMARK_MAIN();
