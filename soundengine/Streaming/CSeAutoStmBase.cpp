@@ -541,6 +541,11 @@ SERESULT CSeAutoStmBase::GetBuffer(void*& outBuffer, uint32_t& outSize, bool wai
             m_lockStatus.Lock();
             if (served)
                 continue;
+            // Transfers may have completed while the lock was free: their buffers are here, and
+            // nothing will wake a client that waits for them.
+            got = TakeNextBuffer(outBuffer, outSize);
+            if (got || IsInError())
+                break;
             HandOverToIOThread();
             PrepareClientWait();
             m_lockStatus.Unlock();
