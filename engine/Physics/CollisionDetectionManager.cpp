@@ -23,13 +23,6 @@ constexpr u64 SweepThreshold = 128;
 constexpr u32 DebugShapeColor = 0xFFFFFFFFu;
 constexpr u32 VelocityArrowColor = 0xFF0080FFu;
 
-bool NamesObject(const CollisionPair& pair, const GameObject* object)
-{
-    return (pair.m_first && pair.m_first->GetOwner() == object) || (pair.m_second && pair.m_second->GetOwner() == object) ||
-           (pair.m_firstBody && pair.m_firstBody->GetOwner() == object) ||
-           (pair.m_secondBody && pair.m_secondBody->GetOwner() == object);
-}
-
 void Send(const Transform* to, CollisionPair& pair)
 {
     if (Messager* messager = GetMessager(to->GetOwner()))
@@ -59,6 +52,7 @@ CollisionDetectionManager& CollisionDetectionManager::operator=(const CollisionD
     m_dynamicColliders = other.m_dynamicColliders;
     m_staticColliders = other.m_staticColliders;
     m_pairs.Clear();
+    m_pairObjects.Clear();
     m_store.Clear();
     return *this;
 }
@@ -93,7 +87,7 @@ void CollisionDetectionManager::FindPairs()
 
 void CollisionDetectionManager::FindPairsExhaustive()
 {
-    m_pairs.Clear();
+    ClearSubStepPairs();
     for (std::size_t i = 0; i < m_dynamicColliders.Size(); ++i) {
         for (std::size_t j = i + 1; j < m_dynamicColliders.Size(); ++j)
             TestPair(m_dynamicColliders[i], m_dynamicColliders[j]);
@@ -106,7 +100,7 @@ void CollisionDetectionManager::FindPairsExhaustive()
 
 void CollisionDetectionManager::FindPairsSwept()
 {
-    m_pairs.Clear();
+    ClearSubStepPairs();
     SweepCandidates();
     const u64 dynamicCount = m_dynamicColliders.Size();
     const u64 staticCount = m_staticColliders.Size();
@@ -218,6 +212,7 @@ void CollisionDetectionManager::TestPair(Collider* x, Collider* y)
     pair.m_resolve = resolve;
     CollisionPair* stored = m_store.Append(pair);
     m_pairs.PushBack(stored);
+    m_pairObjects.PushBack(PairObjects{x->GetOwner(), y->GetOwner()});
     if (stored->m_firstBody)
         stored->m_firstBody->AddContact(y->GetOwner(), stored);
     if (stored->m_secondBody)
@@ -255,20 +250,31 @@ void CollisionDetectionManager::DrawDebug()
     DrawColliders(m_staticColliders);
 }
 
-void CollisionDetectionManager::ClearFramePairs()
+void CollisionDetectionManager::ClearSubStepPairs()
 {
     m_pairs.Clear();
+    m_pairObjects.Clear();
+}
+
+void CollisionDetectionManager::ClearFramePairs()
+{
+    ClearSubStepPairs();
     m_store.Clear();
 }
 
 void CollisionDetectionManager::ForgetObject(const GameObject* object)
 {
     std::size_t kept = 0;
-    for (CollisionPair* pair : m_pairs) {
-        if (!NamesObject(*pair, object))
-            m_pairs[kept++] = pair;
+    for (std::size_t i = 0; i < m_pairs.Size(); ++i) {
+        const PairObjects objects = m_pairObjects[i];
+        if (objects.first == object || objects.second == object)
+            continue;
+        m_pairs[kept] = m_pairs[i];
+        m_pairObjects[kept] = objects;
+        ++kept;
     }
     m_pairs.Resize(kept);
+    m_pairObjects.Resize(kept);
 }
 
 }

@@ -45,7 +45,8 @@ public:
 
     // Forgets the pairs of the last frame step; the bodies' contacts must be emptied with them.
     void ClearFramePairs();
-    // Drops this sub-step's pairs that name object.
+    // Drops this sub-step's pairs that name object. Safe while object's components are being
+    // torn down: the pairs' transforms and bodies are not read.
     void ForgetObject(const GameObject* object);
 
     const Array<Collider*>& GetDynamicColliders() const { return m_dynamicColliders; }
@@ -68,6 +69,13 @@ public:
     static bool NoContact(const Collider& x, const Collider& y, Contact& contact);
 
 private:
+    // The owners of a pair's two colliders, kept beside it: a leaving object's Transform and
+    // RigidBody may be gone before its pairs are dropped, so they cannot tell whose a pair is.
+    struct PairObjects {
+        const GameObject* first;
+        const GameObject* second;
+    };
+
     // A collider's box for the sweep.
     struct SweepEntry {
         float min[3];
@@ -75,6 +83,7 @@ private:
         u32 index;
     };
 
+    void ClearSubStepPairs();
     void TestPair(Collider* x, Collider* y);
     // The collider at index of the dynamic list followed by the static list.
     Collider* ColliderAt(u32 index) const;
@@ -85,6 +94,8 @@ private:
     Array<Collider*> m_dynamicColliders;
     Array<Collider*> m_staticColliders;
     Array<CollisionPair*> m_pairs;
+    // In step with m_pairs.
+    Array<PairObjects> m_pairObjects;
     PairStore m_store;
     // The sweep's working lists, kept between sub-steps.
     Array<SweepEntry> m_sweep;
