@@ -43,6 +43,11 @@ public:
     void SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
                           bool fromRtpc) override;
 
+    // Moves a continuous play on to the chain's next item when this node plays none of its own:
+    // 1 queued, 2 nothing more to play, 3 a sibling branch continues the chain. The record's list
+    // may be replaced or released (and forgotten).
+    SERESULT ContinuePlayback(SeNodePlayParams& params);
+
     const CSePositioning3D* Positioning() const { return m_pPositioning; }
     const SeUniqueID* UserAuxBusIds() const { return m_pAuxBusIds; }
     SeUInt16 VirtualBehaviour() const { return m_virtualBehaviour; }

@@ -1,24 +1,33 @@
 #pragma once
 
 #include "Events/SeCustomParams.h"
+#include "Hierarchy/Playback/SePlaylistPositionHistory.h"
 #include "Sync/TransParams.h"
 
 namespace SE
 {
 class CSeHierarchyNode;
 class CSeRegisteredObj;
+struct SeContinuationParams;
+
+// Play kinds.
+inline constexpr SeUInt32 SePlayKind_Plain = 0;
+inline constexpr SeUInt32 SePlayKind_Continuous = 1;      // an item of a continuous chain
+inline constexpr SeUInt32 SePlayKind_DynamicSequence = 2; // an item of a dynamic sequence
 
 // What a play hands down the hierarchy to a sound and on to the voice manager.
 struct SeNodePlayParams
 {
-    SeUInt32 playKind = 0;                     // 0 plain play
+    SeUInt32 playKind = SePlayKind_Plain;
     CSeHierarchyNode* instigator = nullptr;    // the node the play was issued on
     CSeRegisteredObj* gameObj = nullptr;
     const TransParams* fadeIn = nullptr;
     SeCustomParams customParams;               // custom words, external sources, playing id
+    SePlaylistPositionHistory history;         // the positions the containers above chose
     bool startPaused = false;
     SeUInt32 sampleOffset = 0;                 // from the current frame
-    SeUInt32 continuationId = 0;
+    SeContinuationParams* continuation = nullptr; // chains only
+    SeUInt32 continuationId = 0;               // ties a sample-accurate item to the voice before it
     bool motion = false;
     bool firstItem = true;
 };

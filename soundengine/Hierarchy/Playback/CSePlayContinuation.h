@@ -1,0 +1,64 @@
+#pragma once
+// What carries a continuous chain from one item to the next: one level per continuous container
+// (innermost last), each with its own place in the playlist and its loops, and the levels that a
+// multi-play container opened for one of its children. Reference counted: the playing item, the
+// action that starts the next one and a multi-play container's registrations share it.
+#include "Base/CSeArray.h"
+#include "Hierarchy/Containers/CSePlaylistIterators.h"
+
+namespace SE
+{
+class CSeMultiPlayContainer;
+class CSeRandomSequenceContainer;
+
+class CSePlayContinuation
+{
+public:
+    struct Item
+    {
+        // A container level: the container (a reference) and its own iterator (owned).
+        CSeRandomSequenceContainer* container = nullptr;
+        CSePlaylistSequenceInfo* sequence = nullptr;
+        CSePlaylistRandomInfo* random = nullptr;
+        SeLoopRecord loop;
+        // A multi-play level: the container (a reference) that holds a registration of parent,
+        // the list the child continues once every sibling is done.
+        CSeMultiPlayContainer* multiPlay = nullptr;
+        CSePlayContinuation* parent = nullptr;
+    };
+
+    // One reference; null when memory runs out.
+    static CSePlayContinuation* Create();
+    void AddRef() { ++m_refCount; }
+    // The last release gives the levels' registrations and references back and frees the list.
+    void Release();
+
+    // Takes over the item's references; false when memory runs out (the caller keeps them).
+    bool Append(const Item& item);
+    SeUInt32 Count() const { return m_items.Length(); }
+    bool IsEmpty() const { return m_items.IsEmpty(); }
+    Item& Last() { return m_items[m_items.Length() - 1]; }
+    const Item& First() const { return m_items[0]; }
+    // Drops the innermost level and what it holds.
+    void PopLast();
+
+private:
+    CSePlayContinuation() = default;
+    ~CSePlayContinuation();
+    template <class T, class... TArgs>
+    friend T* SeNew(SeMemPoolId, TArgs&&...);
+    template <class T>
+    friend void SeDelete(SeMemPoolId, T*);
+    static void ReleaseItem(Item& item);
+
+    CSeArray<Item, 2> m_items;
+    SeInt32 m_refCount = 1;
+};
+
+// What a play-and-continue play hands down to the next item: the chain's list and pause count.
+struct SeContinuationParams
+{
+    CSePlayContinuation* list = nullptr;
+    SeUInt32 pauseCount = 0;
+};
+} // namespace SE
