@@ -74,11 +74,15 @@ public:
     // Delayed actions, audio thread only (under the engine's global lock). A node given as null
     // matches every action; a game object or playing id given as null or 0 matches every one.
 
-    // Takes the action's delay: runs it now, or lists it until its frame.
-    void EnqueueDelayedAction(CSeDelayedAction* delayedAction);
+    // Takes the action's delay: runs it now, or lists it until its frame (true: it waits, and
+    // the pointer stays valid until it runs or is dropped).
+    bool EnqueueDelayedAction(CSeDelayedAction* delayedAction);
     // One specific action: pause it (again), or drop it wherever it is listed.
     void PauseDelayedAction(CSeDelayedAction* delayedAction);
     void RemoveDelayedAction(CSeDelayedAction* delayedAction);
+
+    // Waiting continuous-chain actions no longer fade that instance out when they start.
+    void ForgetInstigator(const class CSePlaybackInstance* instance);
 
     void StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId);
     void BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId);

@@ -7,6 +7,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExceptionList.h"
+#include "Hierarchy/Actions/CSePlayAndContinueAction.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
 #include "LowerEngine/LEngine.h"
@@ -91,7 +92,7 @@ struct CSeEventManager::Match
     }
 };
 
-void CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
+bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
 {
     g_pPlayingIdMgr->AddActionRef(delayedAction->PlayingID());
     CSeEventAction* action = delayedAction->Action();
@@ -115,11 +116,23 @@ void CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
     if (frames == 0)
     {
         RunAndDiscard(delayedAction);
-        return;
+        return false;
     }
     delayedAction->m_launchFrame += frames;
-    if (!m_waiting.Insert(delayedAction->m_launchFrame, delayedAction))
-        Discard(delayedAction);
+    if (m_waiting.Insert(delayedAction->m_launchFrame, delayedAction))
+        return true;
+    Discard(delayedAction);
+    return false;
+}
+
+void CSeEventManager::ForgetInstigator(const CSePlaybackInstance* instance)
+{
+    auto forget = [instance](CSeDelayedAction* delayed) {
+        if (delayed->Action()->ActionType() == SeActionType_PlayAndContinue)
+            static_cast<CSePlayAndContinueAction*>(delayed->Action())->ClearInstigator(instance);
+    };
+    m_waiting.ForEach(forget);
+    m_paused.ForEach(forget);
 }
 
 void CSeEventManager::RunAndDiscard(CSeDelayedAction* delayedAction)
@@ -235,14 +248,24 @@ void CSeEventManager::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredOb
 
 void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    // Seam: play-and-continue actions whose continuation allows a break go too, waiting or
-    // paused, once continuous playback exists.
     Match match;
     match.node = node;
     match.gameObj = gameObj;
     match.playingId = playingId;
     match.onlyPlays = true;
     DiscardMatches(match, true, false);
+    // A chain's next item goes when the break leaves its chain nothing more to play; otherwise
+    // the action moves on to what is left above the broken levels.
+    match.onlyPlays = false;
+    auto breaks = [&](CSeDelayedAction* delayed) {
+        if (delayed->Action()->ActionType() != SeActionType_PlayAndContinue || !match(delayed))
+            return false;
+        return static_cast<CSePlayAndContinueAction*>(delayed->Action())
+            ->BreakContinuation(static_cast<CSeHierarchyNode*>(node), delayed->GameObj());
+    };
+    auto discard = [this](CSeDelayedAction* delayed) { Discard(delayed); };
+    m_waiting.Extract(breaks, discard);
+    m_paused.Extract(breaks, discard);
 }
 
 void CSeEventManager::PauseDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes,

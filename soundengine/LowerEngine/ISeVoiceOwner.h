@@ -26,6 +26,10 @@ public:
     // The pending seek: samples, or a fraction.
     virtual SeReal32 PendingSeek() const = 0;
 
+    // 0, or the id shared by the items of a sample-accurate chain: a voice with the id of one
+    // that is ending continues it.
+    virtual SeUInt32 ContinuationID() const { return 0; }
+
     // What a source plug-in's host context tells it.
     virtual SePlayingID PlayingID() const = 0;
     virtual SeUInt16 LoopCount() const = 0;

@@ -5,7 +5,7 @@
 namespace SE
 {
 // Plays its target node for the post's game object, with a fade-in of its transition time.
-class CSePlayAction final : public CSeEventAction
+class CSePlayAction : public CSeEventAction
 {
 public:
     using CSeEventAction::CSeEventAction;

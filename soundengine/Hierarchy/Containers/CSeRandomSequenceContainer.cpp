@@ -3,8 +3,10 @@
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
+#include "Hierarchy/Playback/CSeContinuousPlaybackInstance.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeRegisteredObj.h"
+#include "Platform/SeRandom.h"
 
 namespace SE
 {
@@ -203,14 +205,183 @@ bool CSeRandomSequenceContainer::GetNextToPlay(CSeRegisteredObj* gameObj, SeUInt
 
 SERESULT CSeRandomSequenceContainer::Play(SeNodePlayParams& params)
 {
-    SeUInt16 position = 0;
-    if (!GetNextToPlay(params.gameObj, position))
-        return SE_Fail;
+    return HasContainerFlag(Flag_Continuous) ? PlayContinuous(params) : PlayStep(params);
+}
+
+CSePlaybackInstance* CSeRandomSequenceContainer::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+                                                                        const SeNodePlayParams& params,
+                                                                        const SePriorityRecord& priority,
+                                                                        CSeInstanceLimiter* nodeLimiter,
+                                                                        CSeInstanceLimiter* busLimiter)
+{
+    if (params.playKind != SePlayKind_Continuous)
+        return CSeBranchNode::CreatePlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter);
+    return SeNew<CSeContinuousPlaybackInstance>(g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
+}
+
+SERESULT CSeRandomSequenceContainer::PlayChildAt(SeUInt16 position, bool continuous, SeNodePlayParams& params)
+{
     CSeHierarchyNode* child = FindChild(m_playlist.ID(position));
     if (!child)
         return SE_Fail;
+    params.history.Push(position, continuous);
     const SERESULT result = child->Play(params);
     child->Release();
     return result;
+}
+
+SERESULT CSeRandomSequenceContainer::PlayStep(SeNodePlayParams& params)
+{
+    SeUInt16 position = 0;
+    if (GetNextToPlay(params.gameObj, position))
+        return PlayChildAt(position, false, params);
+    if (params.playKind == SePlayKind_Plain)
+        return SE_Fail;
+    // Inside a chain: nothing of this container's, so the chain moves on.
+    const SERESULT result = ContinuePlayback(params);
+    return result == SE_NotHandled ? SE_Success : result;
+}
+
+SERESULT CSeRandomSequenceContainer::PlayContinuous(SeNodePlayParams& params)
+{
+    SeContinuationParams* const given = params.continuation;
+    const bool topLevel = params.playKind == SePlayKind_Plain;
+    SeContinuationParams own;
+    if (topLevel)
+    {
+        params.playKind = SePlayKind_Continuous;
+        params.instigator = this;
+    }
+    if (!params.continuation)
+        params.continuation = &own;
+    SeContinuationParams& continuation = *params.continuation;
+    const bool ownsList = continuation.list == nullptr;
+    if (ownsList && !(continuation.list = CSePlayContinuation::Create()))
+    {
+        params.continuation = given;
+        return SE_Fail;
+    }
+
+    CSePlayContinuation::Item level;
+    level.container = this;
+    level.loop.looping = m_loopCount != 1;
+    level.loop.infinite = m_loopCount == 0;
+    level.loop.remaining = level.loop.looping && !level.loop.infinite ? m_loopCount : 1;
+    SERESULT result = SE_Fail;
+    if (continuation.list->Append(level))
+    {
+        AddRef();
+        SeUInt16 position = 0;
+        SeUniqueID id = 0;
+        if (GetNextToPlayContinuous(params.gameObj, continuation.list->Last(), position, id))
+        {
+            result = PlayChildAt(position, true, params);
+        }
+        else
+        {
+            continuation.list->PopLast();
+            if (!topLevel)
+            {
+                result = ContinuePlayback(params);
+                if (result == SE_NotHandled)
+                    result = SE_Success;
+            }
+        }
+    }
+    if (ownsList && continuation.list)
+    {
+        continuation.list->Release();
+        continuation.list = nullptr;
+    }
+    params.continuation = given;
+    return result;
+}
+
+bool CSeRandomSequenceContainer::GetNextToPlayContinuous(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level,
+                                                         SeUInt16& position, SeUniqueID& id)
+{
+    const SeUInt16 length = m_playlist.Length();
+    if (length == 0)
+        return false;
+    if (length == 1)
+    {
+        if (!level.loop.infinite)
+        {
+            if (level.loop.remaining < 1)
+                return false;
+            --level.loop.remaining;
+        }
+        position = 0;
+        id = m_playlist.ID(0);
+        return true;
+    }
+    // Children unloaded since the playlist was read are passed over.
+    for (SeUInt16 attempt = 0; attempt < length; ++attempt)
+    {
+        if (!NextContinuousPosition(gameObj, level, position))
+            return false;
+        if (IsPlayable(position))
+        {
+            id = m_playlist.ID(position);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSeRandomSequenceContainer::NextContinuousPosition(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level,
+                                                        SeUInt16& position)
+{
+    const SeUInt16 length = m_playlist.Length();
+    bool ok = true;
+    if (!HasContainerFlag(Flag_Sequence))
+    {
+        if (!level.random)
+        {
+            level.random = SeNew<CSePlaylistRandomInfo>(g_DefaultPoolId);
+            if (!level.random || !level.random->Init(m_playlist, m_avoidRepeat, HasContainerFlag(Flag_Weighted)))
+                return false;
+        }
+        position = level.random->Next(m_playlist, RandomMode(), ok, &level.loop);
+        return ok;
+    }
+    PlayState* state = GetPlayState(gameObj);
+    if (!state)
+        return false;
+    const bool reset = HasContainerFlag(Flag_ResetAtEachPlay);
+    const bool restartBackward = HasContainerFlag(Flag_RestartBackward);
+    if (!level.sequence)
+    {
+        level.sequence = SeNew<CSePlaylistSequenceInfo>(g_DefaultPoolId, *state->sequence);
+        if (!level.sequence)
+            return false;
+        if (!reset)
+        {
+            // The first item of a chain leaves the object's place alone, so that a chain stopped
+            // on it starts there again.
+            position = level.sequence->Next(length, restartBackward, ok, &level.loop);
+            return ok;
+        }
+        state->sequence->lastPosition = -1;
+    }
+    position = level.sequence->Next(length, restartBackward, ok, &level.loop);
+    if (!reset)
+    {
+        // The object's place stays one before the item chosen last: the next chain starts on it.
+        state->sequence->forward = level.sequence->forward;
+        state->sequence->lastPosition =
+            static_cast<SeInt16>(level.sequence->forward ? level.sequence->lastPosition - 1 : level.sequence->lastPosition + 1);
+    }
+    return ok;
+}
+
+SeReal32 CSeRandomSequenceContainer::GetTransitionTime(CSeRegisteredObj* gameObj) const
+{
+    SeReal32 time = m_transitionTime + m_transitionMin;
+    if (m_transitionMin != m_transitionMax)
+        time += static_cast<SeReal32>(Rand()) / 32767.0f * (m_transitionMax - m_transitionMin);
+    if (IsRtpcBound(TransitionTimeParameter))
+        time += 1000.0f * RtpcValue(TransitionTimeParameter, gameObj);
+    return time > 0.0f ? time : 0.0f;
 }
 } // namespace SE

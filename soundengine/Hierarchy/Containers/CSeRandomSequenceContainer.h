@@ -6,6 +6,7 @@
 #include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/Containers/CSePlaylist.h"
 #include "Hierarchy/Containers/CSePlaylistIterators.h"
+#include "Hierarchy/Playback/CSePlayContinuation.h"
 
 namespace SE
 {
@@ -22,6 +23,17 @@ public:
         Flag_Global = 1 << 7,
     };
 
+    // How a continuous chain goes from one item to the next.
+    enum Transition : SeUInt8
+    {
+        Transition_None = 0,
+        Transition_CrossfadeAmplitude = 1,
+        Transition_CrossfadePower = 2,
+        Transition_Delay = 3,
+        Transition_SampleAccurate = 4,
+        Transition_TriggerRate = 5,
+    };
+
     // In the node table with one reference; null when memory runs out.
     static CSeRandomSequenceContainer* Create(SeUniqueID id);
 
@@ -30,8 +42,20 @@ public:
     SERESULT ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback);
 
     SeHierarchyNodeKind GetNodeKind() const override { return SeNodeKind_RandomSequence; }
-    // Plays the next child for the play's game object.
+    // Plays the next child for the play's game object; in continuous mode the play becomes a
+    // chain through the whole playlist.
     SERESULT Play(SeNodePlayParams& params) override;
+    // The items of a chain are continuous instances.
+    CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+                                                const SeNodePlayParams& params, const SePriorityRecord& priority,
+                                                CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter) override;
+    // The chain's next child at this container's level (its own iterator and loops); false when
+    // the level is done.
+    bool GetNextToPlayContinuous(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position,
+                                 SeUniqueID& id);
+    // Milliseconds, drawn in the random range, with the game parameter's seconds added; never
+    // below 0.
+    SeReal32 GetTransitionTime(CSeRegisteredObj* gameObj) const;
     void ClearGameObjectModifiers(CSeRegisteredObj* gameObj) override;
 
     // SE_AlreadyInList for an id a random playlist holds; SE_IDNotFound for a child that is not
@@ -56,6 +80,9 @@ private:
         CSePlaylistRandomInfo* random = nullptr;
     };
 
+    // Game parameter that adds seconds to the transition time.
+    static constexpr SeUInt32 TransitionTimeParameter = 5;
+
     explicit CSeRandomSequenceContainer(SeUniqueID id) : CSeBranchNode(id) {}
     ~CSeRandomSequenceContainer() override;
     template <class T, class... TArgs>
@@ -67,6 +94,12 @@ private:
     static void FreeState(PlayState& state);
     // The position of the next child that can play, or false.
     bool GetNextToPlay(CSeRegisteredObj* gameObj, SeUInt16& position);
+    SERESULT PlayStep(SeNodePlayParams& params);
+    SERESULT PlayContinuous(SeNodePlayParams& params);
+    // Plays the child at the position, recorded in the play's history.
+    SERESULT PlayChildAt(SeUInt16 position, bool continuous, SeNodePlayParams& params);
+    // The position after the level's iterator, made from the object's state on first use.
+    bool NextContinuousPosition(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position);
     bool IsPlayable(SeUInt16 position) const;
     CSePlaylistRandomInfo::Mode RandomMode() const
     {

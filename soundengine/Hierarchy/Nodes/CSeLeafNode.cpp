@@ -59,7 +59,12 @@ SERESULT CSeLeafNode::ApplyToOwnInstances(const SeNodeActionParams& params, SePl
         return CSeVoiceManager::ApplyToInstances(params.kind, this, params.gameObj, playingId,
                                                  TransParams{params.transitionTime, params.curve}, params.resumeFully);
     case SeNodeAction_Break:
-        return breaks ? BreakInstances(params.gameObj, true, playingId) : SE_Success;
+        if (breaks)
+            ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
+                if (Matches(instance, params.gameObj, playingId))
+                    instance.BreakLoop(params.breakNode);
+            });
+        return SE_Success;
     case SeNodeAction_Seek:
         Seek(params, params.gameObj, playingId);
         return SE_Success;

@@ -2,6 +2,7 @@
 
 #include "Hierarchy/Containers/CSeMultiPlayContainer.h"
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
+#include "Hierarchy/Playback/SePlaylistPositionHistory.h"
 #include "Memory/SeNew.h"
 
 namespace SE
@@ -43,6 +44,41 @@ void CSePlayContinuation::ReleaseItem(Item& item)
     SeDelete(g_DefaultPoolId, item.sequence);
     SeDelete(g_DefaultPoolId, item.random);
     item = Item{};
+}
+
+CSePlayContinuation::Walk CSePlayContinuation::Next(CSePlayContinuation*& list, SePlaylistPositionHistory& history,
+                                                    CSeRegisteredObj* gameObj, NextItem& next, const CSeHierarchyNode* breakNode)
+{
+    history.LowerToContinuous();
+    while (list && !list->IsEmpty())
+    {
+        Item& item = list->Last();
+        if (item.multiPlay)
+        {
+            CSePlayContinuation* parent = nullptr;
+            item.multiPlay->TakeBack(item.parent, parent);
+            item.parent = nullptr;
+            list->PopLast();
+            list->Release();
+            list = parent;
+            if (!parent)
+                return Walk_Elsewhere;
+            continue;
+        }
+        const bool broken = breakNode && item.container->HasAncestor(breakNode);
+        if (!broken && item.container->GetNextToPlayContinuous(gameObj, item, next.position, next.id))
+        {
+            next.container = item.container;
+            history.Replace(next.position);
+            return Walk_Found;
+        }
+        history.PopContinuous();
+        list->PopLast();
+    }
+    if (list)
+        list->Release();
+    list = nullptr;
+    return Walk_End;
 }
 
 void CSePlayContinuation::PopLast()

@@ -270,7 +270,7 @@ void CSePlaybackInstance::Resume()
     Command(LEngine::SeLECommand_Resume);
 }
 
-void CSePlaybackInstance::BreakLoop()
+void CSePlaybackInstance::BreakLoop(const CSeHierarchyNode*)
 {
     m_loopCount = 1;
     Command(LEngine::SeLECommand_StopLooping);

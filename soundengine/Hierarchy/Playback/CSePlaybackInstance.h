@@ -67,9 +67,12 @@ public:
     virtual void StopImmediately(SeUInt32 reason, bool noCommand);
     virtual void Pause(bool noCommand);
     virtual void Resume();
-    virtual void BreakLoop();
+    // Plays the loop out. breakNode: the node the break was issued on, when one was.
+    virtual void BreakLoop(const CSeHierarchyNode* breakNode = nullptr);
     virtual void SeekToTime(SeReal32 ms, bool snap);
     virtual void SeekToPercent(SeReal32 percent, bool snap);
+    // The voice now continues the one before it (a sample-accurate chain).
+    virtual void SetContinuationFlag() {}
     // Killed: a fade of 0 ms, stop now. Over a limit: the over-limit behaviour decides.
     void Kill(bool byGlobalLimiter);
     void KillOrVirtualize(bool byGlobalLimiter);
@@ -129,6 +132,8 @@ public:
     CSeRegisteredObj* GameObj() const { return m_pGameObj; }
     SePlayingID PlayingID() const { return m_custom.playingId; }
     SeUInt32 Serial() const { return m_serial; }
+    // 0, or the id that ties an item of a sample-accurate chain to the voice of the item before.
+    SeUInt32 ContinuationID() const override { return m_continuationId; }
     bool IsUsingBank(const CSeLoadedBank* bank) const;
     void* VoiceContext() const override { return m_pVoiceContext; }
     void SetVoiceContext(void* voice) override { m_pVoiceContext = voice; }
@@ -212,6 +217,7 @@ protected:
     SeCustomParams m_custom;
     SeBankID m_mediaBankId = SE_INVALID_BANK_ID;
     SeUInt32 m_serial;
+    SeUInt32 m_continuationId = 0;
     void* m_pVoiceContext = nullptr;
 
     CSeValueTransition* m_pPlayStopFade = nullptr;

@@ -1,0 +1,344 @@
+// Random/sequence containers in continuous mode: one play runs the playlist as a chain of items,
+// each started by the item before it at the moment its container's transition asks for.
+#include "HierarchyTestSupport.h"
+
+#include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
+#include "Hierarchy/Playback/CSeContinuousPlaybackInstance.h"
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+
+class ContinuousPlaybackTest : public HierarchyTest
+{
+protected:
+    static constexpr SeUniqueID Container = 0x400;
+    static constexpr SeUniqueID Base = 0x200;
+    static constexpr SeUniqueID Event = 0x310;
+    static constexpr SeUniqueID BreakEvent = 0x311;
+
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        BankDescription init;
+        init.items = {BankItems::Bus(MasterBus)};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    }
+
+    // A continuous container of count sounds (base + 1 ...) played by the event.
+    SERESULT LoadChain(BankRandomSequence settings, SeUInt32 count)
+    {
+        settings.continuous = true;
+        BankDescription game;
+        BankNodeParams sound;
+        sound.parentId = Container;
+        for (SeUInt32 i = 1; i <= count; ++i)
+        {
+            game.items.push_back(BankItems::Sound(Base + i, BankItems::InBankSource(i, 0), sound));
+            settings.children.push_back(Base + i);
+            settings.playlist.push_back({Base + i, 50000u});
+        }
+        BankNodeParams container;
+        container.outputBusId = MasterBus;
+        game.items.push_back(BankItems::RandomSequence(Container, settings, container));
+        BankAction play;
+        play.type = 0x0403;
+        play.targetId = Container;
+        game.items.push_back(BankItems::Action(0x301, play));
+        game.items.push_back(BankWriter::EventItem(Event, {0x301}));
+        BankAction breaks;
+        breaks.type = 0x1C03;
+        breaks.targetId = Container;
+        game.items.push_back(BankItems::Action(0x302, breaks));
+        game.items.push_back(BankWriter::EventItem(BreakEvent, {0x302}));
+        return Load("Game", game);
+    }
+
+    SePlayingID Post()
+    {
+        m_ended = false;
+        auto callback = [](SeUInt32, void* info) {
+            static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true);
+        };
+        const SePlayingID id = SoundEngine::PostEvent(Event, 7, SeCallback_EndOfEvent, callback, &m_ended);
+        EXPECT_TRUE(Flush());
+        return id;
+    }
+
+    // The play commands seen so far, from index seen on.
+    std::vector<RecordedCommand> NewPlays(size_t& seen)
+    {
+        std::vector<RecordedCommand> plays;
+        const std::vector<RecordedCommand> commands = m_log.Commands();
+        for (; seen < commands.size(); ++seen)
+            if (commands[seen].command == LEngine::SeLECommand_Play || commands[seen].command == LEngine::SeLECommand_PlayPaused)
+                plays.push_back(commands[seen]);
+        return plays;
+    }
+
+    // Plays the chain once, every item's voice ending the frame after it starts, until the
+    // event ends: the positions (1-based) of the items in order.
+    std::vector<SeUInt32> RunChain(SeUInt32 maxFrames = 400)
+    {
+        m_log.Clear();
+        Post();
+        size_t seen = 0;
+        std::vector<SeUInt32> order;
+        for (SeUInt32 frame = 0; frame < maxFrames && !m_ended; ++frame)
+        {
+            EXPECT_TRUE(Pump(1));
+            for (const RecordedCommand& play : NewPlays(seen))
+            {
+                order.push_back(play.sound - Base);
+                m_log.Script(play.sound, VoiceReport::Destroyed, Frame() + 1);
+            }
+        }
+        EXPECT_TRUE(m_ended) << "the chain never ended";
+        return order;
+    }
+
+    std::atomic<bool> m_ended{false};
+};
+} // namespace
+
+TEST_F(ContinuousPlaybackTest, ChainsPlayTheirPlaylistThenTheEventEnds)
+{
+    struct Case
+    {
+        const char* what;
+        BankRandomSequence settings;
+        SeUInt32 count;
+        std::vector<SeUInt32> order;
+    };
+    BankRandomSequence pingPong;
+    pingPong.playMode = 1;
+    pingPong.restartBackward = true;
+    pingPong.loopCount = 2;
+    BankRandomSequence once;
+    once.playMode = 1;
+    BankRandomSequence twice;
+    twice.playMode = 1;
+    twice.loopCount = 2;
+    BankRandomSequence single;
+    single.loopCount = 3;
+    const Case cases[] = {
+        {"sequence A, B, C, restart backward, loop 2", pingPong, 3, {1, 2, 3, 2, 1, 2, 3, 2, 1}},
+        {"sequence without loop", once, 3, {1, 2, 3}},
+        {"sequence loop 2", twice, 3, {1, 2, 3, 1, 2, 3}},
+        {"one item, loop 3", single, 1, {1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        ASSERT_EQ(LoadChain(c.settings, c.count), SE_Success) << c.what;
+        EXPECT_EQ(RunChain(), c.order) << c.what;
+        EXPECT_EQ(LiveVoices(), 0u) << c.what;
+    }
+}
+
+TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
+{
+    struct Case
+    {
+        const char* what;
+        SeUInt8 mode;
+        SeReal32 transitionMs;
+        SeReal32 endingMs;       // the ending notice's remaining time
+        bool ends;               // the first voice ends two frames after its notice
+        bool fromEnd;            // samples counted from the end, else from the notice
+        SeUInt32 samples;        // to the next item's start; the next frame is 1024
+    };
+    const Case cases[] = {
+        {"crossfade: 3 s left, 2 s asked, 1.5 s taken", 1, 2000.0f, 3000.0f, false, false, 72000},
+        {"crossfade with under 50 ms left: at the end", 1, 2000.0f, 40.0f, true, true, 1024},
+        {"sample accurate: at the notice, no delay", 4, 0.0f, 300.0f, false, false, 1024},
+        {"delay of 100 ms after the end", 3, 100.0f, 300.0f, true, true, 4800},
+        {"none: at the end", 0, 0.0f, 300.0f, true, true, 1024},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        BankRandomSequence settings;
+        settings.playMode = 1;
+        settings.transitionMode = c.mode;
+        settings.transitionMs = c.transitionMs;
+        ASSERT_EQ(LoadChain(settings, 2), SE_Success) << c.what;
+        m_log.Clear();
+        Post();
+        ASSERT_TRUE(Pump(2));
+        const SeUInt32 notice = Frame();
+        m_log.Script(Base + 1, VoiceReport::Ending, notice, c.endingMs);
+        ASSERT_TRUE(Pump(2));
+        const SeUInt32 end = Frame();
+        if (c.ends)
+            m_log.Script(Base + 1, VoiceReport::Destroyed, end);
+        ASSERT_TRUE(Pump(1));
+        if (c.mode == 1 && !c.ends)
+        {
+            EXPECT_TRUE(m_log.Commands(Base + 2).empty()) << c.what << ": not before the crossfade";
+        }
+        ASSERT_TRUE(Pump(c.mode == 1 ? 160 : 10));
+
+        const std::vector<RecordedCommand> next = m_log.Commands(Base + 2);
+        ASSERT_FALSE(next.empty()) << c.what;
+        EXPECT_EQ(next[0].command, LEngine::SeLECommand_Play) << c.what;
+        const SeUInt32 from = c.fromEnd ? end : notice;
+        EXPECT_EQ((next[0].frame - from) * LEngine::FrameLength + next[0].startOffset, c.samples) << c.what;
+
+        if (c.mode == 4)
+        {
+            // Both voices live: the second continues the first one's samples.
+            Locked([&] {
+                std::vector<SeUInt32> ids;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    ids.push_back(i->ContinuationID());
+                ASSERT_EQ(ids.size(), 2u) << c.what;
+                EXPECT_NE(ids[0], 0u);
+                EXPECT_EQ(ids[0], ids[1]) << c.what;
+            });
+        }
+        if (c.mode == 1 && !c.ends)
+        {
+            // The item before fades out as this one fades in, over the same whole frames
+            // (1.5 s is 70.3 frames), and then stops.
+            SeUInt32 fadeOut = 0, fadeIn = 0;
+            for (const RecordedVoiceFrame& f : m_log.Frames())
+                if (f.gain > 0.0f && f.gain < 1.0f)
+                    ++(f.sound == Base + 1 ? fadeOut : fadeIn);
+            EXPECT_EQ(fadeOut, 71u);
+            EXPECT_EQ(fadeIn, 71u);
+            EXPECT_TRUE(Locked([] {
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == Base + 1 && !i->IsStopped())
+                        return false;
+                return true;
+            }));
+        }
+    }
+}
+
+TEST_F(ContinuousPlaybackTest, AShuffleChainPlaysPermutationsNeverStartingWithTheLastOne)
+{
+    BankRandomSequence shuffle;
+    shuffle.randomMode = 1;
+    shuffle.avoidRepeat = 1;
+    shuffle.loopCount = 10;
+    ASSERT_EQ(LoadChain(shuffle, 4), SE_Success);
+    const std::vector<SeUInt32> order = RunChain(1000);
+    ASSERT_EQ(order.size(), 40u);
+    for (size_t cycle = 0; cycle < order.size(); cycle += 4)
+    {
+        std::vector<SeUInt32> items(order.begin() + cycle, order.begin() + cycle + 4);
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ(items, (std::vector<SeUInt32>{1, 2, 3, 4})) << "cycle at " << cycle;
+        if (cycle > 0)
+        {
+            EXPECT_NE(order[cycle], order[cycle - 1]) << "cycle at " << cycle;
+        }
+    }
+}
+
+TEST_F(ContinuousPlaybackTest, AStoppedSequenceChainStartsAgainOnTheItemItStoppedOn)
+{
+    BankRandomSequence sequence;
+    sequence.playMode = 1;
+    ASSERT_EQ(LoadChain(sequence, 3), SE_Success);
+    m_log.Clear();
+    Post();
+    ASSERT_TRUE(Pump(2));
+    m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(3));
+    ASSERT_EQ(m_log.Commands(Base + 2).size(), 1u) << "B plays";
+    SoundEngine::StopAll();
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(10));
+    EXPECT_TRUE(m_ended);
+    EXPECT_TRUE(m_log.Commands(Base + 3).empty()) << "the chain ends with the stop";
+    EXPECT_EQ(LiveVoices(), 0u);
+    EXPECT_EQ(RunChain(), (std::vector<SeUInt32>{2, 3}));
+}
+
+TEST_F(ContinuousPlaybackTest, ABreakOfTheContainerEndsTheChainAfterTheCurrentItem)
+{
+    struct Case
+    {
+        const char* what;
+        SeUInt8 mode;
+        SeReal32 transitionMs;
+    };
+    // With a crossfade the next item already waits when the break comes.
+    const Case cases[] = {{"next item at the end", 0, 0.0f}, {"next item waiting", 1, 2000.0f}};
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        BankRandomSequence sequence;
+        sequence.playMode = 1;
+        sequence.transitionMode = c.mode;
+        sequence.transitionMs = c.transitionMs;
+        ASSERT_EQ(LoadChain(sequence, 3), SE_Success);
+        m_log.Clear();
+        Post();
+        ASSERT_TRUE(Pump(2));
+        m_log.Script(Base + 1, VoiceReport::Ending, Frame(), 3000.0f);
+        ASSERT_TRUE(Pump(2));
+        SoundEngine::PostEvent(BreakEvent, 7);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(100));
+        EXPECT_TRUE(m_log.Commands(Base + 2).empty()) << c.what;
+        EXPECT_TRUE(m_ended) << c.what;
+    }
+}
+
+TEST_F(ContinuousPlaybackTest, AnItemThatEndsBeforeItsCrossfadeIsNotFadedOutByTheNext)
+{
+    BankRandomSequence crossfade;
+    crossfade.playMode = 1;
+    crossfade.transitionMode = 1;
+    crossfade.transitionMs = 2000.0f;
+    ASSERT_EQ(LoadChain(crossfade, 2), SE_Success);
+    m_log.Clear();
+    Post();
+    ASSERT_TRUE(Pump(2));
+    m_log.Script(Base + 1, VoiceReport::Ending, Frame(), 3000.0f);
+    ASSERT_TRUE(Pump(2));
+    // Gone long before the next item would fade it out.
+    m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(80));
+    const std::vector<RecordedCommand> next = m_log.Commands(Base + 2);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].command, LEngine::SeLECommand_Play);
+    EXPECT_EQ(m_log.Commands(Base + 1).size(), 1u) << "nothing more reaches the first item";
+    m_log.Script(Base + 2, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(3));
+    EXPECT_TRUE(m_ended);
+}
+
+TEST(PlaylistPositionHistory, LevelsBeyondThirtyTwoCountWithoutBeingWritten)
+{
+    SePlaylistPositionHistory history;
+    for (SeUInt16 level = 0; level < 40; ++level)
+        history.Push(static_cast<SeUInt16>(100 + level), level % 2 == 0);
+    EXPECT_EQ(history.depth, 40u);
+    EXPECT_EQ(history.positions[31], 131u);
+    EXPECT_FALSE(history.IsContinuous(39)) << "no bit beyond the record";
+    // Backing up to a continuous level passes over the levels the record cannot hold.
+    history.LowerToContinuous();
+    EXPECT_EQ(history.depth, 31u);
+    history.Replace(7);
+    EXPECT_EQ(history.positions[30], 7u);
+    history.PopContinuous();
+    EXPECT_EQ(history.depth, 29u);
+}
