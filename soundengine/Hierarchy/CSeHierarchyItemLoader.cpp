@@ -10,7 +10,9 @@
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/Buses/CSeMotionBusNode.h"
+#include "Hierarchy/Containers/CSeLayerContainer.h"
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
+#include "Hierarchy/Containers/CSeSwitchContainer.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 
 namespace SE
@@ -65,6 +67,8 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_Action, &LoadAction);
     CSeBankItemLoader::SetLoader(SeHircType_ActorMixer, &LoadActorMixer);
     CSeBankItemLoader::SetLoader(SeHircType_RandomSequence, &LoadRandomSequence);
+    CSeBankItemLoader::SetLoader(SeHircType_Switch, &LoadSwitch);
+    CSeBankItemLoader::SetLoader(SeHircType_Layer, &LoadLayer);
     CSeBankItemLoader::SetLoader(SeHircType_Bus, &LoadBus);
     CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
     CSeBankItemLoader::SetLoader(SeHircType_MotionBus, &LoadMotionBus);
@@ -113,6 +117,18 @@ SERESULT CSeHierarchyItemLoader::LoadRandomSequence(const SeUInt8* body, SeUInt3
 {
     return LoadNode<CSeRandomSequenceContainer>(body, size, bank, false, &CSeRandomSequenceContainer::Create,
                                                 [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadSwitch(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeSwitchContainer>(body, size, bank, false, &CSeSwitchContainer::Create,
+                                        [&](CSeSwitchContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+}
+
+SERESULT CSeHierarchyItemLoader::LoadLayer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    return LoadNode<CSeLayerContainer>(body, size, bank, false, &CSeLayerContainer::Create,
+                                       [&](CSeLayerContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)

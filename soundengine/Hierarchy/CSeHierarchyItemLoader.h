@@ -1,6 +1,6 @@
 #pragma once
-// The bank loaders of the hierarchy's items: sounds, actions, actor-mixers, random/sequence
-// containers, buses, auxiliary buses and motion buses. Each reads a new object under the engine's global lock, or lists the one another bank
+// The bank loaders of the hierarchy's items: sounds, actions, actor-mixers, random/sequence,
+// switch and layer containers, buses, auxiliary buses and motion buses. Each reads a new object under the engine's global lock, or lists the one another bank
 // made, reading it again where an earlier read left it incomplete.
 #include "Base/SeTypes.h"
 
@@ -18,6 +18,8 @@ public:
     static SERESULT LoadAction(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadActorMixer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadRandomSequence(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
+    static SERESULT LoadSwitch(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
+    static SERESULT LoadLayer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);

@@ -2,17 +2,23 @@
 // Bank item bodies of events, states and the sound hierarchy (the common node block, the source
 // record, sounds, actions, actor-mixers, buses), graph-curve points, and pool heap operation
 // sequences. The first byte picks the reader (its value modulo 10, so that the corpus can name
-// them by the digits '0' to '9'); the rest is its input.
+// them by the digits '0' to '9'; from 200 on the containers: 200 switch, 201 layer, with a
+// game-parameter and a state manager); the rest is its input.
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
 #include "Base/CSeBankView.h"
+#include "Hierarchy/Containers/CSeBlendLayer.h"
+#include "Hierarchy/Containers/CSeLayerContainer.h"
+#include "Hierarchy/Containers/CSeSwitchContainer.h"
 #include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Sync/CSeRTPCMgr.h"
+#include "Sync/CSeStateGroupMgr.h"
 #include "Sync/CSeStatePropertySet.h"
 
 #include <cstdint>
@@ -156,6 +162,70 @@ void ReadBus(const uint8_t* data, size_t size)
     ReadNode(bus, [&] { bus->ReadFromBank(data, static_cast<uint32_t>(size), false); });
 }
 
+// The managers the containers subscribe to, for one input.
+struct SyncManagers
+{
+    SyncManagers()
+    {
+        g_pRTPCMgr = SeNew<CSeRTPCMgr>(g_DefaultPoolId);
+        g_pStateGroupMgr = SeNew<CSeStateGroupMgr>(g_DefaultPoolId);
+        Check(g_pRTPCMgr->Init() == SE_Success && g_pStateGroupMgr->Init() == SE_Success);
+    }
+    ~SyncManagers()
+    {
+        SeDelete(g_DefaultPoolId, g_pStateGroupMgr);
+        SeDelete(g_DefaultPoolId, g_pRTPCMgr);
+        g_pStateGroupMgr = nullptr;
+        g_pRTPCMgr = nullptr;
+    }
+};
+
+// Sounds 4 and 6 are loaded free; sound 8 is a child of the actor-mixer 3.
+template <class Read>
+void ReadContainer(CSeHierarchyNode* container, Read read)
+{
+    SyncManagers managers;
+    LoadedNodes loaded;
+    CSeSoundNode* free[] = {CSeSoundNode::Create(4), CSeSoundNode::Create(6)};
+    CSeSoundNode* taken = CSeSoundNode::Create(8);
+    taken->AddRef();
+    Check(loaded.mixer->AttachChild(taken) == SE_Success);
+    read();
+    // Children hold their parent: the container goes with the last of them.
+    container->Release();
+    for (CSeSoundNode* sound : free)
+        Check(sound->Release() == 0);
+    Check(taken->Release() == 0);
+}
+
+void ReadSwitch(const uint8_t* data, size_t size)
+{
+    CSeSwitchContainer* node = CSeSwitchContainer::Create(1);
+    ReadContainer(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), size % 2 == 1) != SE_Success)
+            return;
+        for (SeUInt32 i = 0; i < node->GetChildCount(); ++i)
+            Check(node->ChildAt(i)->Parent() == node);
+        SeUInt32 count = 0;
+        const SeUniqueID* children = node->SwitchChildren(node->DefaultSwitch(), count);
+        for (SeUInt32 i = 0; i < count; ++i)
+            for (SeUInt32 j = 0; j < i; ++j)
+                Check(children[i] != children[j]);
+    });
+}
+
+void ReadLayer(const uint8_t* data, size_t size)
+{
+    CSeLayerContainer* node = CSeLayerContainer::Create(1);
+    ReadContainer(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), size % 2 == 1) != SE_Success)
+            return;
+        for (SeUInt32 i = 0; i < node->LayerCount(); ++i)
+            Check(node->LayerAt(i)->Owner() == node && !node->LayerAt(i)->IsAssociated(8));
+    });
+    Check(g_pIndex->Table(SeIndexType_Layer).Count() == 0);
+}
+
 // Each 3-byte op: allocate (aligned or not) a size, or free a slot; contents are checked.
 void RunHeap(const uint8_t* data, size_t size)
 {
@@ -207,8 +277,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] % 10)
+    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 2 : data[0] % 10)
     {
+    case 10: ReadSwitch(data + 1, size - 1); break;
+    case 11: ReadLayer(data + 1, size - 1); break;
     case 8: ReadEvent(data + 1, size - 1); break;
     case 9: ReadState(data + 1, size - 1); break;
     case 0: EvaluateCurve(data + 1, size - 1); break;

@@ -386,6 +386,52 @@ BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c
     return w.Build(5);
 }
 
+BankBuiltItem BankItems::SwitchContainer(uint32_t id, const BankSwitchContainer& c, const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Append(NodeParams(params));
+    w.out.U32(c.groupType).U32(c.groupId).U32(c.defaultSwitch).U8(c.continuous);
+    w.Count32("children", c.children.size());
+    for (uint32_t child : c.children)
+        w.out.U32(child);
+    w.Count32("switches", c.switches.size());
+    for (const auto& [switchId, children] : c.switches) {
+        w.out.U32(switchId);
+        w.Count32("switchChildren", children.size());
+        for (uint32_t child : children)
+            w.out.U32(child);
+    }
+    w.Count32("childParams", c.childParams.size());
+    for (const BankSwitchChildParams& p : c.childParams)
+        w.out.U32(p.childId).U8(p.playFirstOnly).U8(p.continueAcrossSwitches).U32(p.onSwitchMode).U32(p.fadeOutMs).U32(p.fadeInMs);
+    return w.Build(6);
+}
+
+BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>& children, const std::vector<BankLayer>& layers,
+                                        const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Append(NodeParams(params));
+    w.Count32("children", children.size());
+    for (uint32_t child : children)
+        w.out.U32(child);
+    w.Count32("layers", layers.size());
+    for (const BankLayer& layer : layers) {
+        w.out.U32(layer.id);
+        Rtpcs(w, layer.rtpcs);
+        w.out.U32(layer.crossfadeParameterId);
+        w.Count32("associations", layer.associations.size());
+        for (const auto& [child, points] : layer.associations) {
+            w.out.U32(child);
+            w.Count32("crossfadePoints", points.size());
+            Points(w, points);
+        }
+    }
+    return w.Build(9);
+}
+
 BankBuiltItem BankItems::DialogueEvent(uint32_t id, const BankDialogueEvent& e)
 {
     ItemWriter w;

@@ -1,6 +1,6 @@
 #pragma once
 // Typed bodies of the hierarchy items a soundbank carries: sounds (with their source record),
-// actions of every kind, actor-mixers, buses and auxiliary buses, all over the common node
+// actions of every kind, actor-mixers, containers, buses and auxiliary buses, all over the common node
 // parameter block. Each builder remembers where it wrote its list counts, so that a test can
 // inflate one or cut the body short to make a hostile item.
 #include "BankDescription.h"
@@ -234,6 +234,38 @@ struct BankRandomSequence {
     std::vector<std::pair<uint32_t, uint32_t>> playlist;   // {child id, weight}
 };
 
+// Item type 6's own settings, after the common block: the group (0 switch group, 1 state group)
+// and its default switch, the children, each switch's list of children and the children's play
+// settings.
+struct BankSwitchChildParams {
+    uint32_t childId = 0;
+    bool playFirstOnly = false;
+    bool continueAcrossSwitches = false;
+    uint32_t onSwitchMode = 0;              // 1 stop with the fade-out, else let it finish its loop
+    uint32_t fadeOutMs = 0;
+    uint32_t fadeInMs = 0;
+};
+
+struct BankSwitchContainer {
+    uint32_t groupType = 0;
+    uint32_t groupId = 0;
+    uint32_t defaultSwitch = 0;
+    bool continuous = false;
+    std::vector<uint32_t> children;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> switches;   // {switch id, child ids}
+    std::vector<BankSwitchChildParams> childParams;
+};
+
+// A layer of a layer container: its own game-parameter curves, the game parameter that
+// crossfades it (0: none) and, per child it names, the crossfade curve from that parameter to a
+// gain ratio.
+struct BankLayer {
+    uint32_t id = 0;
+    std::vector<BankRtpcCurve> rtpcs;
+    uint32_t crossfadeParameterId = 0;
+    std::vector<std::pair<uint32_t, std::vector<BankGraphPoint>>> associations;   // {child id, curve}
+};
+
 // A node of a dialogue event's decision tree: an internal node names its children (consecutive
 // nodes sorted by key), a leaf the sound node to play.
 struct BankDialogueNode {
@@ -303,6 +335,11 @@ public:
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
     // Item type 5: id, common block, settings, children, playlist.
     static BankBuiltItem RandomSequence(uint32_t id, const BankRandomSequence& container, const BankNodeParams& params = {});
+    // Item type 6: id, common block, group, children, switch lists, child settings.
+    static BankBuiltItem SwitchContainer(uint32_t id, const BankSwitchContainer& container, const BankNodeParams& params = {});
+    // Item type 9: id, common block, children, layers.
+    static BankBuiltItem LayerContainer(uint32_t id, const std::vector<uint32_t>& children, const std::vector<BankLayer>& layers,
+                                        const BankNodeParams& params = {});
     // Item type 15.
     static BankBuiltItem DialogueEvent(uint32_t id, const BankDialogueEvent& event);
     // Item type 14.

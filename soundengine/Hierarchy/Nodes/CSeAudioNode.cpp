@@ -2,6 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
+#include "Hierarchy/Containers/CSeBlendLayer.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Objects/CSeRegistryMgr.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
@@ -25,6 +26,24 @@ CSeAudioNode::~CSeAudioNode()
         MemoryMgr::Free(g_DefaultPoolId, m_pAuxBusIds);
     m_pAuxBusIds = nullptr;
     m_ranges.Term();
+    m_layers.Term();
+}
+
+bool CSeAudioNode::AddLayer(CSeBlendLayer* layer)
+{
+    if (!m_layers.AddLast(layer))
+        return false;
+    RequestParameterRecompute();
+    return true;
+}
+
+void CSeAudioNode::RemoveLayer(CSeBlendLayer* layer)
+{
+    const SeUInt32 index = m_layers.IndexOf(layer);
+    if (index == m_layers.Length())
+        return;
+    m_layers.Erase(index);
+    RequestParameterRecompute();
 }
 
 // Bank reading ------------------------------------------------------------------------------------
@@ -317,6 +336,8 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     {
         m_pParentNode->GatherVoiceParameters(params, request, mutes, gameObj, drawRandom, random, includeOutputBus);
     }
+    for (const CSeBlendLayer* layer : m_layers)
+        layer->GatherCrossfade(*this, params, request, mutes, gameObj);
     return SE_Success;
 }
 

@@ -7,6 +7,7 @@
 
 namespace SE
 {
+class CSeBlendLayer;
 class CSePositioning3D;
 
 class CSeAudioNode : public CSeHierarchyNode
@@ -47,6 +48,11 @@ public:
     // 1 queued, 2 nothing more to play, 3 a sibling branch continues the chain. The record's list
     // may be replaced or released (and forgotten).
     SERESULT ContinuePlayback(SeNodePlayParams& params);
+    // The layers of a layer container that crossfade this node; each recomputes the node's
+    // instances. AddLayer: false when memory runs out.
+    bool AddLayer(CSeBlendLayer* layer);
+    void RemoveLayer(CSeBlendLayer* layer);
+    SeUInt32 LayerCount() const { return m_layers.Length(); }
 
     const CSePositioning3D* Positioning() const { return m_pPositioning; }
     const SeUniqueID* UserAuxBusIds() const { return m_pAuxBusIds; }
@@ -75,6 +81,7 @@ protected:
     SeUInt16 m_virtualResumeMode = 0;
     SeUInt16 m_virtualBehaviour = 0;
     SeUniqueID* m_pAuxBusIds = nullptr;
+    CSeArray<CSeBlendLayer*, 8> m_layers;
     bool m_overridesGameAux = false;
     bool m_usesGameAux = false;
     bool m_overridesUserAux = false;

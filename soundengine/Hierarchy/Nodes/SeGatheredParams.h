@@ -57,6 +57,9 @@ public:
     void Set(const void* source, SeUInt32 flags, SeReal32 ratio);
     // Drops the entry of the source with that bit 0; true when there was one.
     bool Remove(const void* source, SeUInt32 flags);
+    // A layer's crossfade: an object's own ratio (1 included) outlives later changes for all
+    // objects, and replaces the ratio for all; a ratio of 1 for all objects is no entry.
+    void SetCrossfade(const void* source, SeReal32 ratio, bool allObjects);
     SeReal32 Product() const;
     void Clear() { m_entries.RemoveAll(); }
     void Term() { m_entries.Term(); }

@@ -28,6 +28,23 @@ bool SeMuteRatioList::Remove(const void* source, SeUInt32 flags)
     return false;
 }
 
+void SeMuteRatioList::SetCrossfade(const void* source, SeReal32 ratio, bool allObjects)
+{
+    if (!allObjects)
+    {
+        Remove(source, Flag_AllObjects);
+        Set(source, 0, ratio);
+        return;
+    }
+    for (const Entry& entry : m_entries)
+        if (entry.source == source && !(entry.flags & Flag_AllObjects))
+            return;
+    if (ratio == 1.0f)
+        Remove(source, Flag_AllObjects);
+    else
+        Set(source, Flag_AllObjects, ratio);
+}
+
 SeReal32 SeMuteRatioList::Product() const
 {
     SeReal32 product = 1.0f;

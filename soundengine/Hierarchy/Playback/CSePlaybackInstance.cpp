@@ -415,6 +415,12 @@ SERESULT CSePlaybackInstance::SetMuteRatio(const void* key, SeReal32 ratio, bool
     return SE_Success;
 }
 
+void CSePlaybackInstance::SetCrossfadeRatio(const void* layer, SeReal32 ratio, bool allObjects)
+{
+    m_mutes.SetCrossfade(layer, ratio, allObjects);
+    RecomputeGain();
+}
+
 void CSePlaybackInstance::NotifyBypass(SeUInt8 bits, SeUInt8 mask)
 {
     if (mask & SE_BYPASS_ALL_BIT)

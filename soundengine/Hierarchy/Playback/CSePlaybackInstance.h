@@ -90,6 +90,8 @@ public:
     void NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta);
     // A ratio of 1.0 removes the key's entry.
     SERESULT SetMuteRatio(const void* key, SeReal32 ratio, bool allObjects);
+    // A layer's crossfade ratio, for the instance's object or for all (SeMuteRatioList::SetCrossfade).
+    void SetCrossfadeRatio(const void* layer, SeReal32 ratio, bool allObjects);
     void NotifyBypass(SeUInt8 bits, SeUInt8 mask);
     // Moves the instance in its limiters to a new priority.
     void SetPriority(SeReal32 priority);

@@ -95,7 +95,7 @@ TEST_F(BankReading, MalformedBanksFailWithTheirCodeAndLeaveNothing)
         {"leftovers of an item and of a chunk are skipped", Join({Header(), Chunk("HIRC", Hierarchy(2, {Padded(BankWriter::StateItem(7), 5), BankWriter::EventItem(8)}, {9, 9, 9}))}), SE_Success},
         {"event naming an unknown action", Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {77})}))}), SE_Fail},
         {"event naming action 0", Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {0})}))}), SE_InvalidID},
-        {"items of later kinds are passed over", Join({Header(), Chunk("HIRC", Hierarchy(3, {{6, Words({5, 6, 7})}, {12, Words({6})}, {99, {}}}))}), SE_Success},
+        {"items of later kinds are passed over", Join({Header(), Chunk("HIRC", Hierarchy(3, {{11, Words({5, 6, 7})}, {12, Words({6})}, {99, {}}}))}), SE_Success},
         {"media index entry beyond the data", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}, {2, 4, 5}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
         {"second media index", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
         {"media index after the data", Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DIDX", MediaIndex({{1, 0, 40}}))}), SE_Success},
