@@ -62,7 +62,7 @@ SERESULT CSeLayerContainer::ReadLayer(CSeBankView& view)
 
 SERESULT CSeLayerContainer::AttachChildById(SeUniqueID id, bool isBus)
 {
-    const SERESULT result = CSeBranchNode::AttachChildById(id, isBus);
+    const SERESULT result = CSeMultiPlayContainer::AttachChildById(id, isBus);
     if (result == SE_Success)
         for (CSeBlendLayer* layer : m_layers)
             layer->OnChildAttached(id);
@@ -73,18 +73,23 @@ void CSeLayerContainer::DetachChild(CSeHierarchyNode* child)
 {
     for (CSeBlendLayer* layer : m_layers)
         layer->RemoveAssociation(child->ID());
-    CSeBranchNode::DetachChild(child);
+    CSeMultiPlayContainer::DetachChild(child);
 }
 
 SERESULT CSeLayerContainer::Play(SeNodePlayParams& params)
 {
-    for (SeUInt32 i = 0; i < m_children.Length(); ++i)
+    CSePlayContinuation* holder = nullptr;
+    SERESULT result = BeginPlay(params, holder);
+    if (result != SE_Success)
+        return EndPlay(params, holder, true, result);
+    const bool plain = params.playKind == SePlayKind_Plain;
+    const SeUInt32 count = m_children.Length();
+    bool anyPlayed = false;
+    for (SeUInt32 i = 0; i < count && (result == SE_Success || !plain); ++i)
     {
-        SeNodePlayParams copy = params;
-        const SERESULT result = m_children[i]->Play(copy);
-        if (result != SE_Success)
-            return result;
+        result = PlayChild(m_children[i], params, holder, count);
+        anyPlayed |= result == SE_Success;
     }
-    return SE_Success;
+    return EndPlay(params, holder, anyPlayed, result);
 }
 } // namespace SE

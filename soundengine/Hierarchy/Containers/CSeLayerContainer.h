@@ -2,13 +2,13 @@
 // A container that plays all of its children at once; its layers crossfade them along game
 // parameters and carry curves their children follow.
 #include "Base/CSeArray.h"
-#include "Hierarchy/Nodes/CSeBranchNode.h"
+#include "Hierarchy/Containers/CSeMultiPlayContainer.h"
 
 namespace SE
 {
 class CSeBlendLayer;
 
-class CSeLayerContainer final : public CSeBranchNode
+class CSeLayerContainer final : public CSeMultiPlayContainer
 {
 public:
     // In the node table with one reference; null when memory runs out.
@@ -19,7 +19,8 @@ public:
     SERESULT ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback);
 
     SeHierarchyNodeKind GetNodeKind() const override { return SeNodeKind_Layer; }
-    // Every child, in child order; the first failure stops the play.
+    // Every child, in child order; the first failure stops a plain play. A continuous play goes
+    // on through every child and, when none plays, moves the chain on.
     SERESULT Play(SeNodePlayParams& params) override;
     // The layers that name the child take it.
     SERESULT AttachChildById(SeUniqueID id, bool isBus) override;
@@ -29,7 +30,7 @@ public:
     CSeBlendLayer* LayerAt(SeUInt32 index) const { return m_layers[index]; }
 
 private:
-    explicit CSeLayerContainer(SeUniqueID id) : CSeBranchNode(id) {}
+    explicit CSeLayerContainer(SeUniqueID id) : CSeMultiPlayContainer(id) {}
     ~CSeLayerContainer() override;
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);

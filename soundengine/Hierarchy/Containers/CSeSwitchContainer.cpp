@@ -94,6 +94,16 @@ bool CSeSwitchContainer::CountPlay(SePerObjectNodeData& data, SeUInt32 switchId)
 
 // Play --------------------------------------------------------------------------------------------
 
+bool CSeSwitchContainer::WillPlay(SeUniqueID childId, bool firstPlay) const
+{
+    if (!firstPlay && GetChildParams(childId).Has(ChildParams::Flag_PlayFirstOnly))
+        return false;
+    CSeHierarchyNode* child = FindChild(childId);
+    if (child)
+        child->Release();
+    return child != nullptr;
+}
+
 SERESULT CSeSwitchContainer::Play(SeNodePlayParams& params)
 {
     SeUInt32 switchId = GetSwitchValue(params.gameObj);
@@ -103,27 +113,32 @@ SERESULT CSeSwitchContainer::Play(SeNodePlayParams& params)
         if (kept != SE_Success)
             return kept;
     }
+    CSePlayContinuation* holder = nullptr;
+    SERESULT result = BeginPlay(params, holder);
+    if (result != SE_Success)
+        return EndPlay(params, holder, true, result);
     const SwitchList* list = FindListOrDefault(switchId);
-    if (!list)
-        return SE_Success;
-    SePerObjectNodeData data = CSeRegistryMgr::GetPerObjectNodeData(params.gameObj, Key());
-    const bool firstPlay = CountPlay(data, switchId);
-    CSeRegistryMgr::SetPerObjectNodeData(params.gameObj, Key(), data);
-
-    SERESULT result = SE_Success;
-    for (SeUInt32 i = 0; i < list->count; ++i)
+    SeUInt32 toPlay = 0;
+    bool anyPlayed = false;
+    if (list)
     {
-        const SeUniqueID childId = list->children[i];
-        if (!firstPlay && GetChildParams(childId).Has(ChildParams::Flag_PlayFirstOnly))
-            continue;
-        CSeHierarchyNode* child = FindChild(childId);
-        if (!child)
-            continue;
-        SeNodePlayParams copy = params;
-        result = child->Play(copy);
-        child->Release();
+        SePerObjectNodeData data = CSeRegistryMgr::GetPerObjectNodeData(params.gameObj, Key());
+        const bool firstPlay = CountPlay(data, switchId);
+        CSeRegistryMgr::SetPerObjectNodeData(params.gameObj, Key(), data);
+        for (SeUInt32 i = 0; i < list->count; ++i)
+            toPlay += WillPlay(list->children[i], firstPlay);
+        for (SeUInt32 i = 0; i < list->count; ++i)
+        {
+            CSeHierarchyNode* child = WillPlay(list->children[i], firstPlay) ? FindChild(list->children[i]) : nullptr;
+            if (!child)
+                continue;
+            result = PlayChild(child, params, holder, toPlay);
+            anyPlayed |= result == SE_Success;
+            child->Release();
+        }
     }
-    return result;
+    // A container that keeps its plays lets no chain go on from here.
+    return EndPlay(params, holder, anyPlayed || m_continuous, result);
 }
 
 SERESULT CSeSwitchContainer::KeepPlay(const SeNodePlayParams& params)
@@ -144,6 +159,7 @@ SERESULT CSeSwitchContainer::KeepPlay(const SeNodePlayParams& params)
         return SE_Success;
     }
     record->customParams = params.customParams;
+    record->history = params.history;
     record->gameObj = params.gameObj;
     record->paused = params.startPaused;
     if (g_pPlayingIdMgr)

@@ -6,14 +6,14 @@
 #include "Base/CSeArray.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/SeCustomParams.h"
-#include "Hierarchy/Nodes/CSeBranchNode.h"
+#include "Hierarchy/Containers/CSeMultiPlayContainer.h"
 #include "Sync/CSeSwitchGroupUser.h"
 
 namespace SE
 {
 struct SePerObjectNodeData;
 
-class CSeSwitchContainer final : public CSeBranchNode, public CSeSwitchGroupUser
+class CSeSwitchContainer final : public CSeMultiPlayContainer, public CSeSwitchGroupUser
 {
 public:
     // How a child of a switch plays and stops.
@@ -43,6 +43,8 @@ public:
     // Plays the children of the game object's switch; in continuous mode the play is kept until
     // a stop.
     SERESULT Play(SeNodePlayParams& params) override;
+    // In continuous mode the container keeps the plays: a chain never goes on through it.
+    bool IsContinuousMultiPlay() const override { return m_continuous; }
     void OnSwitchChanged(SeUInt32 switchOrState, CSeRegisteredObj* gameObj) override;
     // Moves the object's kept plays to the children of the new switch.
     SERESULT ApplySwitchChange(SeUInt32 newSwitch, CSeRegisteredObj* gameObj);
@@ -74,11 +76,12 @@ private:
     struct ContinuousRecord
     {
         SeCustomParams customParams;
+        SePlaylistPositionHistory history;
         CSeRegisteredObj* gameObj = nullptr;
         bool paused = false;
     };
 
-    explicit CSeSwitchContainer(SeUniqueID id) : CSeBranchNode(id) {}
+    explicit CSeSwitchContainer(SeUniqueID id) : CSeMultiPlayContainer(id) {}
     ~CSeSwitchContainer() override;
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
@@ -94,6 +97,9 @@ private:
     static bool Lists(const SwitchList* list, SeUniqueID childId);
     // A child of this container by id, with a reference; null for any other node.
     CSeHierarchyNode* FindChild(SeUniqueID id) const;
+    // The child of the list plays: not a play-first-only child after the first play, and only
+    // a child of this container.
+    bool WillPlay(SeUniqueID childId, bool firstPlay) const;
     SeNodeKey Key() const { return SeNodeKey{ID(), false}; }
     // One more play of the switch for the object: true for the first since the switch changed.
     static bool CountPlay(SePerObjectNodeData& data, SeUInt32 switchId);

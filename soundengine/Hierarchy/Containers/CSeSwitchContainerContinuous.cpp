@@ -108,6 +108,7 @@ SERESULT CSeSwitchContainer::PlayChildOnSwitch(SeUniqueID childId, const Continu
     params.gameObj = record.gameObj;
     params.fadeIn = &fadeIn;
     params.customParams = record.customParams;
+    params.history = record.history;
     params.startPaused = record.paused;
     const SERESULT result = child->Play(params);
     child->Release();
@@ -159,7 +160,7 @@ SERESULT CSeSwitchContainer::ApplyAction(SeNodeActionParams& params)
     case SeNodeAction_Resume: SetPaused(matches, false); break;
     default: break;
     }
-    return CSeBranchNode::ApplyAction(params);
+    return CSeMultiPlayContainer::ApplyAction(params);
 }
 
 SERESULT CSeSwitchContainer::ApplyActionExcept(SeNodeActionParams& params)
@@ -172,18 +173,18 @@ SERESULT CSeSwitchContainer::ApplyActionExcept(SeNodeActionParams& params)
     case SeNodeAction_Resume: SetPaused(matches, false); break;
     default: break;
     }
-    return CSeBranchNode::ApplyActionExcept(params);
+    return CSeMultiPlayContainer::ApplyActionExcept(params);
 }
 
 void CSeSwitchContainer::StopStateTransitions()
 {
     DropRecords([](const ContinuousRecord&) { return true; });
-    CSeBranchNode::StopStateTransitions();
+    CSeMultiPlayContainer::StopStateTransitions();
 }
 
 void CSeSwitchContainer::ClearGameObjectModifiers(CSeRegisteredObj* gameObj)
 {
-    CSeBranchNode::ClearGameObjectModifiers(gameObj);
+    CSeMultiPlayContainer::ClearGameObjectModifiers(gameObj);
     DropRecords([gameObj](const ContinuousRecord& record) { return record.gameObj == gameObj; });
 }
 
@@ -198,6 +199,6 @@ void CSeSwitchContainer::DetachChild(CSeHierarchyNode* child)
             break;
         }
     }
-    CSeBranchNode::DetachChild(child);
+    CSeMultiPlayContainer::DetachChild(child);
 }
 } // namespace SE
