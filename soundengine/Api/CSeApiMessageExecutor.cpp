@@ -10,6 +10,7 @@
 #include "Hierarchy/Actions/CSePlaybackControlAction.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
@@ -187,8 +188,47 @@ void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& messag
     g_pRegistryMgr->SetObstructionOcclusion(message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
 }
 
-void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence&) {}             // Seam: dynamic sequences
-void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand&) {}       // Seam: dynamic sequences
+void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence& message)
+{
+    // An object that is not registered leaves the sequence without one: it plays nothing.
+    CSeRegisteredObj* gameObj = nullptr;
+    if (LookUpObject(message.gameObj, gameObj))
+    {
+        message.sequence->SetGameObject(gameObj);
+        ReleaseObject(gameObj);
+    }
+    message.sequence->Release();
+}
+
+void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand& message)
+{
+    CSeDynamicSequence* sequence = message.sequence;
+    const auto curve = static_cast<SeCurveInterpolation>(message.curve);
+    switch (message.command)
+    {
+    case SeDynSeqCmd_Play: sequence->Play(message.duration, curve); break;
+    case SeDynSeqCmd_Pause: sequence->Pause(message.duration, curve); break;
+    case SeDynSeqCmd_Resume: sequence->Resume(message.duration, curve); break;
+    case SeDynSeqCmd_Stop: sequence->Stop(message.duration, curve); break;
+    case SeDynSeqCmd_Break: sequence->Break(); break;
+    case SeDynSeqCmd_PlaylistUnlocked: sequence->PlaylistUnlocked(); break;
+    case SeDynSeqCmd_Close:
+        // Releases the message's reference itself.
+        sequence->Close();
+        return;
+    default: break;
+    }
+    sequence->Release();
+}
+
+// A message that never ran gives back what it holds: a close also ends the sequence's life.
+void ReleaseDynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand& message)
+{
+    if (message.command == SeDynSeqCmd_Close)
+        message.sequence->Close();
+    else
+        message.sequence->Release();
+}
 void StopAll(const SeApiMsgStopAll& message)
 {
     CSeRegisteredObj* gameObj;
@@ -421,8 +461,11 @@ void CSeApiMessageExecutor::ReleaseUnexecuted(const SeApiMessage& message)
         Run<SeApiMsgKillBank>(message, [](const SeApiMsgKillBank& m) { CSeLoadedBank::Release(m.bank, true); });
         break;
     case SeApiMsg_DynamicSequenceCommand:
-        // Seam: dynamic sequences release the sequence here (a close also its playing id's
-        // action reference).
+        Run(message, ReleaseDynamicSequenceCommand);
+        break;
+    case SeApiMsg_OpenDynamicSequence:
+        Run<SeApiMsgOpenDynamicSequence>(message, [](const SeApiMsgOpenDynamicSequence& m) { m.sequence->Release(); });
+        break;
     default:
         // Nothing else holds a reference.
         break;

@@ -3,6 +3,7 @@
 #include "Api/CSeEventManager.h"
 #include "Events/CSeDelayedAction.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
+#include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Memory/SeNew.h"
@@ -27,6 +28,17 @@ CSePlayAndContinueAction::~CSePlayAndContinueAction()
         m_pList->Release();
     if (m_pContainer)
         m_pContainer->Release();
+    if (m_pSequence)
+        m_pSequence->Release();
+}
+
+void CSePlayAndContinueAction::SetDynamicSequence(CSeDynamicSequence* sequence)
+{
+    if (sequence)
+        sequence->AddRef();
+    if (m_pSequence)
+        m_pSequence->Release();
+    m_pSequence = sequence;
 }
 
 void CSePlayAndContinueAction::SetInstigatingContainer(CSeHierarchyNode* container)
@@ -88,6 +100,7 @@ SERESULT CSePlayAndContinueAction::Execute(CSeDelayedAction& delayed)
     SeNodePlayParams params;
     params.playKind = SePlayKind_Continuous;
     params.instigator = m_pContainer ? m_pContainer : node;
+    params.sequence = m_pSequence;
     params.gameObj = delayed.GameObj();
     params.fadeIn = &fadeIn;
     params.customParams = delayed.CustomParams();

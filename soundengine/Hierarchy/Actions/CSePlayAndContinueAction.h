@@ -8,6 +8,7 @@
 namespace SE
 {
 class CSeDelayedAction;
+class CSeDynamicSequence;
 class CSeHierarchyNode;
 class CSePlayContinuation;
 class CSePlaybackInstance;
@@ -33,6 +34,8 @@ public:
     void SetFirstItem(bool first) { m_firstItem = first; }
     void SetPauseCount(SeUInt32 count) { m_pauseCount = count; }
     void SetContinuationID(SeUInt32 id) { m_continuationId = id; }
+    // The chain plays an item of a dynamic sequence, whose instances the sequence makes.
+    void SetDynamicSequence(CSeDynamicSequence* sequence);
     // The item before is faded out over fadeOutMs as this one fades in.
     void SetInstigator(CSePlaybackInstance* previous, SeTimeMs fadeOutMs, SeCurveInterpolation curve);
     // The item before is gone: nothing is faded out.
@@ -54,6 +57,7 @@ private:
     CSePlayContinuation* m_pList = nullptr;
     SePlaylistPositionHistory m_history;
     CSeHierarchyNode* m_pContainer = nullptr;
+    CSeDynamicSequence* m_pSequence = nullptr;
     CSePlaybackInstance* m_pPrevious = nullptr;
     SeTimeMs m_fadeOutMs = 0;
     SeCurveInterpolation m_fadeCurve = SeCurveInterpolation_Linear;

@@ -6,6 +6,7 @@
 
 namespace SE
 {
+class CSeDynamicSequence;
 class CSeHierarchyNode;
 class CSeRegisteredObj;
 struct SeContinuationParams;
@@ -20,6 +21,7 @@ struct SeNodePlayParams
 {
     SeUInt32 playKind = SePlayKind_Plain;
     CSeHierarchyNode* instigator = nullptr;    // the node the play was issued on
+    CSeDynamicSequence* sequence = nullptr;    // an item of this sequence: it makes the instance
     CSeRegisteredObj* gameObj = nullptr;
     const TransParams* fadeIn = nullptr;
     SeCustomParams customParams;               // custom words, external sources, playing id

@@ -16,15 +16,6 @@ namespace SE
 {
 namespace
 {
-SeUInt32 s_continuationIds = 0;
-
-SeUInt32 NewContinuationID()
-{
-    if (++s_continuationIds == 0)
-        ++s_continuationIds;
-    return s_continuationIds;
-}
-
 bool IsCrossfade(SeUInt8 mode)
 {
     return mode == CSeRandomSequenceContainer::Transition_CrossfadeAmplitude ||
@@ -44,7 +35,7 @@ CSeContinuousPlaybackInstance::CSeContinuousPlaybackInstance(CSeHierarchyNode* s
     : CSePlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter), m_history(params.history),
       m_pContainer(params.instigator), m_firstItem(params.firstItem)
 {
-    m_continuationId = params.continuationId != 0 ? params.continuationId : NewContinuationID();
+    m_continuationId = params.continuationId != 0 ? params.continuationId : CSePlayContinuation::NewContinuationID();
     if (m_pContainer)
         m_pContainer->AddRef();
     if (params.continuation)

@@ -39,7 +39,7 @@ public:
 
 protected:
     // The action for the next item, with what the chain carries; null when memory runs out.
-    CSePlayAndContinueAction* MakeNextAction();
+    virtual CSePlayAndContinueAction* MakeNextAction();
     // The next item is on its way (or will never be): the list goes.
     void DropNext();
     bool SeekAllowed() const;

@@ -12,6 +12,14 @@ CSePlayContinuation* CSePlayContinuation::Create()
     return SeNew<CSePlayContinuation>(g_DefaultPoolId);
 }
 
+SeUInt32 CSePlayContinuation::NewContinuationID()
+{
+    static SeUInt32 s_ids = 0;
+    if (++s_ids == 0)
+        ++s_ids;
+    return s_ids;
+}
+
 CSePlayContinuation::~CSePlayContinuation()
 {
     while (!m_items.IsEmpty())

@@ -32,6 +32,8 @@ public:
 
     // One reference; null when memory runs out.
     static CSePlayContinuation* Create();
+    // A new id for a sample-accurate chain (never 0).
+    static SeUInt32 NewContinuationID();
     void AddRef() { ++m_refCount; }
     // The last release gives the levels' registrations and references back and frees the list.
     void Release();

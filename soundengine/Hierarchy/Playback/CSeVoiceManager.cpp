@@ -6,6 +6,7 @@
 #include "Events/SeExternalSourceArray.h"
 #include "Base/SoundEngineState.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
+#include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
@@ -305,7 +306,8 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     }
     CSeHierarchyNode* instigator = params.instigator ? params.instigator : sound;
     CSePlaybackInstance* instance =
-        instigator->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter);
+        params.sequence ? params.sequence->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter)
+                        : instigator->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter);
     if (!instance)
     {
         if (ownsSource)

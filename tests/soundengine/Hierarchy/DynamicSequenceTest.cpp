@@ -1,0 +1,298 @@
+// Dynamic sequences: the game's list of sounds played one after the other on one object, edited
+// while it plays, with a callback at the end of every item.
+#include "HierarchyTestSupport.h"
+
+#include "Api/SoundEngineDynamicSequence.h"
+#include "Events/SeCallback.h"
+
+#include <atomic>
+
+using namespace SE;
+using namespace SE::Tools;
+namespace DynamicSequence = SE::SoundEngine::DynamicSequence;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID SoundA = 0x201;
+constexpr SeUniqueID SoundB = 0x202;
+constexpr SeUniqueID SoundC = 0x203;
+
+// What the sequence called back: {type, node} in order.
+struct Calls
+{
+    std::mutex mutex;
+    std::vector<std::pair<SeUInt32, SeUniqueID>> calls;
+    std::vector<void*> customInfo;
+
+    std::vector<std::pair<SeUInt32, SeUniqueID>> Get()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return calls;
+    }
+};
+
+void Record(SeUInt32 type, void* info)
+{
+    auto* head = static_cast<SeCallbackInfo*>(info);
+    auto* calls = static_cast<Calls*>(head->cookie);
+    std::lock_guard<std::mutex> guard(calls->mutex);
+    if (type == SeCallback_EndOfDynamicSequenceItem)
+    {
+        auto* item = static_cast<SeDynamicSequenceItemCallbackInfo*>(info);
+        calls->calls.push_back({type, item->audioNodeId});
+        calls->customInfo.push_back(item->customInfo);
+    }
+    else
+    {
+        calls->calls.push_back({type, 0});
+    }
+}
+
+constexpr SeUInt32 Item = SeCallback_EndOfDynamicSequenceItem;
+constexpr SeUInt32 End = SeCallback_EndOfEvent;
+
+class DynamicSequenceTest : public HierarchyTest
+{
+protected:
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        BankDescription init;
+        init.items = {BankItems::Bus(MasterBus)};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+        BankDescription game;
+        BankNodeParams sound;
+        sound.outputBusId = MasterBus;
+        for (SeUniqueID id : {SoundA, SoundB, SoundC})
+            game.items.push_back(BankItems::Sound(id, BankItems::InBankSource(id, 0), sound));
+        ASSERT_EQ(Load("Game", game), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    }
+
+    SePlayingID Open(DynamicSequence::DynamicSequenceType type)
+    {
+        return DynamicSequence::Open(7, Item | End, &Record, &m_calls, type);
+    }
+
+    static void Enqueue(SePlayingID id, std::initializer_list<SeUniqueID> nodes)
+    {
+        DynamicSequence::Playlist* list = DynamicSequence::LockPlaylist(id);
+        ASSERT_NE(list, nullptr);
+        for (SeUniqueID node : nodes)
+            EXPECT_TRUE(list->Enqueue(node, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(node + 1))));
+        EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Success);
+    }
+
+    std::vector<SeUniqueID> Started(SeUniqueID sound = 0)
+    {
+        std::vector<SeUniqueID> started;
+        for (const RecordedCommand& c : m_log.Commands(sound))
+            if (c.command == LEngine::SeLECommand_Play || c.command == LEngine::SeLECommand_PlayPaused)
+                started.push_back(c.sound);
+        return started;
+    }
+
+    Calls m_calls;
+};
+} // namespace
+
+TEST_F(DynamicSequenceTest, AListWithANodeZeroPlaysItsSoundsAndCallsBackForEveryItem)
+{
+    struct Case
+    {
+        const char* what;
+        DynamicSequence::DynamicSequenceType type;
+        bool bAtEndingNotice;   // B starts at A's ending notice, else when A's voice ends
+    };
+    const Case cases[] = {
+        {"normal transitions", DynamicSequence::DynamicSequenceType_NormalTransition, false},
+        {"sample accurate", DynamicSequence::DynamicSequenceType_SampleAccurate, true},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        m_calls.calls.clear();
+        m_calls.customInfo.clear();
+        m_log.Clear();
+        const SePlayingID id = Open(c.type);
+        ASSERT_NE(id, SE_INVALID_PLAYING_ID);
+        Enqueue(id, {SoundA, 0, SoundB});
+        ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        EXPECT_EQ(Started(), std::vector<SeUniqueID>{SoundA}) << c.what;
+        EXPECT_TRUE(m_calls.Get().empty()) << c.what;
+
+        m_log.Script(SoundA, VoiceReport::Ending, Frame(), 200.0f);
+        ASSERT_TRUE(Pump(2));
+        EXPECT_EQ(Started(SoundB).size(), c.bAtEndingNotice ? 1u : 0u) << c.what;
+        if (c.bAtEndingNotice)
+        {
+            // B continues A's voice: the same chain id.
+            Locked([&] {
+                std::vector<SeUInt32> ids;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    ids.push_back(i->ContinuationID());
+                ASSERT_EQ(ids.size(), 2u);
+                EXPECT_NE(ids[0], 0u);
+                EXPECT_EQ(ids[0], ids[1]);
+            });
+        }
+        m_log.Script(SoundA, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(2));
+        EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundA, SoundB})) << c.what;
+
+        // Closing ends the playing id once B has ended; a second close finds it closed.
+        EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+        EXPECT_EQ(DynamicSequence::Close(id), SE_Fail);
+        ASSERT_TRUE(Flush());
+        m_log.Script(SoundB, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(3));
+        const std::vector<std::pair<SeUInt32, SeUniqueID>> expected =
+            c.bAtEndingNotice ? std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0}, {Item, SoundA}, {Item, SoundB}, {End, 0}}
+                              : std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, SoundA}, {Item, 0}, {Item, SoundB}, {End, 0}};
+        EXPECT_EQ(m_calls.Get(), expected) << c.what;
+        std::lock_guard<std::mutex> guard(m_calls.mutex);
+        EXPECT_EQ(m_calls.customInfo.size(), 3u);
+        EXPECT_EQ(LiveVoices(), 0u);
+    }
+}
+
+TEST_F(DynamicSequenceTest, AnEmptyListWaitsUntilItemsAreAdded)
+{
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_TRUE(Started().empty());
+    Enqueue(id, {SoundC});
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Started(), std::vector<SeUniqueID>{SoundC});
+    // Dry again after C: the next item added starts at once.
+    m_log.Script(SoundC, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(2));
+    Enqueue(id, {SoundB});
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundC, SoundB}));
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+}
+
+TEST_F(DynamicSequenceTest, ItemsThatCannotPlayAreReportedAndSkipped)
+{
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    // 0x2FF is in no bank.
+    Enqueue(id, {0x2FF, SoundB});
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Started(), std::vector<SeUniqueID>{SoundB});
+    EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0x2FF}}));
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+}
+
+TEST_F(DynamicSequenceTest, PausedTwiceAndResumedOnceStaysPaused)
+{
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    Enqueue(id, {SoundA});
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    const auto pauses = [&] {
+        return Locked([] {
+            SeInt32 paused = 0;
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                paused += i->IsPaused() ? 1 : 0;
+            return paused;
+        });
+    };
+    ASSERT_EQ(DynamicSequence::Pause(id), SE_Success);
+    ASSERT_EQ(DynamicSequence::Pause(id), SE_Success);
+    ASSERT_EQ(DynamicSequence::Resume(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(pauses(), 1);
+    ASSERT_EQ(DynamicSequence::Resume(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(pauses(), 0);
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+}
+
+TEST_F(DynamicSequenceTest, CommandsOnUnknownOrClosedSequencesFail)
+{
+    EXPECT_EQ(DynamicSequence::Play(12345), SE_Fail);
+    EXPECT_EQ(DynamicSequence::LockPlaylist(12345), nullptr);
+    EXPECT_EQ(DynamicSequence::UnlockPlaylist(12345), SE_Fail);
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_SampleAccurate);
+    EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Fail) << "not locked";
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+    for (SERESULT result : {DynamicSequence::Play(id), DynamicSequence::Pause(id), DynamicSequence::Resume(id),
+                            DynamicSequence::Stop(id), DynamicSequence::Break(id), DynamicSequence::Close(id)})
+        EXPECT_EQ(result, SE_Fail);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{End, 0}}));
+    EXPECT_EQ(DynamicSequence::LockPlaylist(id), nullptr) << "gone once closed";
+}
+
+TEST_F(DynamicSequenceTest, AListLockedWhileTheSequenceClosesStaysUntilUnlocked)
+{
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    ASSERT_TRUE(Flush());
+    DynamicSequence::Playlist* list = DynamicSequence::LockPlaylist(id);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(DynamicSequence::Close(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    // The audio thread has let go of the sequence; the game still edits its list.
+    SeExternalSourceInfo source{};
+    source.cookie = 1;
+    EXPECT_TRUE(list->Enqueue(SoundA, 0, nullptr, 1, &source));
+    EXPECT_TRUE(list->Enqueue(SoundB));
+    list->Erase(1);
+    EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Success);
+    EXPECT_EQ(DynamicSequence::LockPlaylist(id), nullptr);
+}
+
+TEST_F(DynamicSequenceTest, ItemsLeftUnplayedGiveTheirExternalSourcesBack)
+{
+    const SeWChar name[] = {'a', '.', 'w', 'e', 'm', 0};
+    SeExternalSourceInfo source{};
+    source.cookie = 1;
+    source.fileName = name;
+    // A plays; the sequence is stopped and closed with B and C unplayed, each holding a copy of
+    // its external sources.
+    const auto run = [&] {
+        const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+        DynamicSequence::Playlist* list = DynamicSequence::LockPlaylist(id);
+        ASSERT_NE(list, nullptr);
+        for (SeUniqueID node : {SoundA, SoundB, SoundC})
+            EXPECT_TRUE(list->Enqueue(node, 0, nullptr, 1, &source));
+        EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Success);
+        ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        ASSERT_EQ(DynamicSequence::Stop(id), SE_Success);
+        ASSERT_EQ(DynamicSequence::Close(id), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(3));
+        EXPECT_EQ(LiveVoices(), 0u);
+    };
+    const auto used = [] {
+        return Locked([] {
+            MemoryMgr::PoolMemInfo info{};
+            MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
+            return info.uUsed;
+        });
+    };
+    // The first run leaves what the engine keeps for good (its lists' first blocks).
+    run();
+    const SeUInt32 before = used();
+    run();
+    run();
+    EXPECT_EQ(used(), before);
+}
