@@ -3,6 +3,7 @@
 #include "ByteWriter.h"
 
 #include <cstring>
+#include <string>
 #include <fstream>
 
 namespace SE::Tools {
@@ -141,12 +142,23 @@ std::vector<uint8_t> BankWriter::Write(const BankDescription& bank)
     return file;
 }
 
-bool BankWriter::WriteFile(const BankDescription& bank, const std::filesystem::path& path)
+namespace {
+bool WriteBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path)
 {
-    std::vector<uint8_t> bytes = Write(bank);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+}
+
+bool BankWriter::WriteFile(const BankDescription& bank, const std::filesystem::path& path)
+{
+    return WriteBytes(Write(bank), path);
+}
+
+bool BankWriter::WriteStreamedMedia(const BankMedia& media, const std::filesystem::path& folder)
+{
+    return WriteBytes(media.bytes, folder / (std::to_string(media.mediaId) + ".wem"));
 }
 
 }

@@ -20,6 +20,9 @@ class BankWriter {
 public:
     static std::vector<uint8_t> Write(const BankDescription& bank);
     static bool WriteFile(const BankDescription& bank, const std::filesystem::path& path);
+    // A media as the streamed file "<id>.wem" in the folder, where a stream opened by the media's
+    // id finds it.
+    static bool WriteStreamedMedia(const BankMedia& media, const std::filesystem::path& folder);
 
     // The tag word of a four-letter chunk name, first letter in the lowest byte.
     static uint32_t Tag(const char* name);

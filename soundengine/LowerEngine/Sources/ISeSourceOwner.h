@@ -28,6 +28,19 @@ enum SeVirtualResume : SeUInt32
     SeVirtualResume_Resume = 2,
 };
 
+// Where a streamed source reads its file: by name when it has one, else by id (the file "<id>.wem"),
+// and how the stream opens it.
+struct SeStreamFile
+{
+    const SeWChar* fileName = nullptr;
+    SeFileID fileId = SE_INVALID_FILE_ID;
+    SeUInt16 codecId = 0;
+    bool prefetched = false;        // the instance's media is the file's head
+    bool languageSpecific = false;
+    bool externalCompany = false;   // looked up as an external source file
+    bool streamFlag = false;        // carried to the stream's open flags
+};
+
 class ISeSourceOwner
 {
 public:
@@ -47,6 +60,11 @@ public:
     virtual SeReal32 Pitch() const = 0;
     // Frames still to wait before the voice sounds; negative once it is due within this frame.
     virtual SeInt32 StartOffset() const = 0;
+    // Streamed sources only: the file, the stream's priority (0..100) for this frame, and whether
+    // the voice waits until its stream holds its nominal buffering.
+    virtual SeStreamFile StreamFile() const { return {}; }
+    virtual SeReal32 Priority() const { return 50.0f; }
+    virtual bool WaitsForPrebuffering() const { return true; }
 
 protected:
     ~ISeSourceOwner() = default;

@@ -42,11 +42,18 @@ SeVorbisMediaInfo ReadVorbisMediaInfo(const SeMediaChunk& format)
 SERESULT CheckVorbisLayout(const SeVorbisMediaInfo& info, const SeUInt8* data, SeUInt32 dataSize, SeUInt32& setupSize)
 {
     setupSize = 0;
+    if (static_cast<SeUInt64>(info.seekTableSize) + 2 > dataSize)
+        return SE_InvalidFile;
+    setupSize = U16(data + info.seekTableSize);
+    return CheckVorbisLayoutOf(info, data, setupSize, dataSize);
+}
+
+SERESULT CheckVorbisLayoutOf(const SeVorbisMediaInfo& info, const SeUInt8* seekTable, SeUInt32 setupSize, SeUInt32 dataSize)
+{
     // 64-bit sums: no field can wrap another past the data.
     const SeUInt64 table = info.seekTableSize;
     if (table + 2 > dataSize || info.maxPacketSize == 0)
         return SE_InvalidFile;
-    setupSize = U16(data + table);
     const SeUInt64 packets = table + 2 + setupSize;
     if (packets > dataSize || info.firstPacket < packets || info.firstPacket > dataSize)
         return SE_InvalidFile;
@@ -54,8 +61,8 @@ SERESULT CheckVorbisLayout(const SeVorbisMediaInfo& info, const SeUInt8* data, S
         table + info.loopStartPacket < info.firstPacket)
         return SE_InvalidFile;
     SeUInt64 bytes = 0;
-    for (SeUInt32 at = 0; at + 4 <= info.seekTableSize; at += 4)
-        bytes += U16(data + at + 2);
+    for (SeUInt32 at = 0; seekTable && at + 4 <= info.seekTableSize; at += 4)
+        bytes += U16(seekTable + at + 2);
     return table + bytes <= dataSize ? SE_Success : SE_InvalidFile;
 }
 

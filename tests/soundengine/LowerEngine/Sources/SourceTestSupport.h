@@ -19,6 +19,8 @@ struct TestSourceOwner final : SE::ISeSourceOwner {
     bool positions = false;
     float pitch = 0.0f;
     SE::SeInt32 startOffset = -1024;
+    SE::SeStreamFile file;
+    bool prebuffer = true;
 
     SE::SePlayingID PlayingID() const override { return 7; }
     void GetMedia(const SE::SeUInt8*& data, SE::SeUInt32& size) override
@@ -34,6 +36,8 @@ struct TestSourceOwner final : SE::ISeSourceOwner {
     bool WantsPositionReports() const override { return positions; }
     SE::SeReal32 Pitch() const override { return pitch; }
     SE::SeInt32 StartOffset() const override { return startOffset; }
+    SE::SeStreamFile StreamFile() const override { return file; }
+    bool WaitsForPrebuffering() const override { return prebuffer; }
 
     void SeekToSample(SE::SeUInt64 samples, bool snap = false)
     {
