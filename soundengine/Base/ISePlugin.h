@@ -117,6 +117,22 @@ class ISeOutOfPlaceEffectPlugin : public ISeEffectPlugin
 public:
     virtual void Process(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output) = 0;
 };
+// Makes the samples of a voice itself. Init may change the format's channel mask.
+class ISeSourcePlugin : public ISePlugin
+{
+public:
+    virtual SERESULT Init(ISePluginMemAlloc* allocator, ISeSourceHostContext* context, ISePluginParam* params,
+                          SeAudioFormat& format) = 0;
+    // Milliseconds, 0 when endless.
+    virtual SeReal32 GetDuration() const = 0;
+    virtual SERESULT StopLooping() = 0;
+    virtual SERESULT Seek(SeUInt32 frames) = 0;
+    // Frames asked in, skipped out; SE_NotImplemented lets the engine render and drop them.
+    virtual SERESULT SkipFrames(SeUInt32& frames) = 0;
+    // Fills up to maxFrames, sets validFrames and the buffer's state (45, or 17 at the end).
+    virtual void Execute(SeSampleBuffer& buffer) = 0;
+};
+
 // A decoder of media in a format of its own, made for one voice by the codec registry.
 class ISeSoftwareCodec
 {

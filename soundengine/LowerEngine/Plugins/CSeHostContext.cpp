@@ -1,6 +1,7 @@
 #include "LowerEngine/Plugins/CSeHostContext.h"
 
 #include "LowerEngine/ISeVoiceOwner.h"
+#include "LowerEngine/Sources/ISeSourceOwner.h"
 #include "Objects/CSeEffectObject.h"
 #include "Platform/CSeHostGlobalContext.h"
 #include "Streaming/ISeStreamMgr.h"
@@ -43,11 +44,15 @@ SePlayingID CSeInsertEffectHostContext::GetPlayingID() const
 
 SeUInt16 CSeSourceHostContext::GetLoopCount() const
 {
+    if (m_source)
+        return m_source->LoopCount();
     return m_voice ? m_voice->LoopCount() : 0;
 }
 
 SePlayingID CSeSourceHostContext::GetPlayingID() const
 {
+    if (m_source)
+        return m_source->PlayingID();
     return m_voice ? m_voice->PlayingID() : SE_INVALID_PLAYING_ID;
 }
 } // namespace SE

@@ -9,6 +9,7 @@
 namespace SE
 {
 class CSeEffectObject;
+class ISeSourceOwner;
 class ISeVoiceOwner;
 
 // The operations every context shares.
@@ -65,10 +66,13 @@ class CSeSourceHostContext final : public CSeHostContext<ISeSourceHostContext>
 {
 public:
     CSeSourceHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice) : CSeHostContext(effect), m_voice(voice) {}
+    // For a source plug-in, which reads its instance through the source's interface.
+    CSeSourceHostContext(CSeEffectObject* effect, const ISeSourceOwner* source) : CSeHostContext(effect), m_source(source) {}
     SeUInt16 GetLoopCount() const override;
     SePlayingID GetPlayingID() const override;
 
 private:
-    const ISeVoiceOwner* m_voice;
+    const ISeVoiceOwner* m_voice = nullptr;
+    const ISeSourceOwner* m_source = nullptr;
 };
 } // namespace SE

@@ -65,6 +65,8 @@ public:
     virtual SeStreamFile StreamFile() const { return {}; }
     virtual SeReal32 Priority() const { return 50.0f; }
     virtual bool WaitsForPrebuffering() const { return true; }
+    // Source plug-ins only: the custom effect that names the plug-in and holds its parameters.
+    virtual SeUniqueID PluginEffectID() const { return 0; }
 
 protected:
     ~ISeSourceOwner() = default;

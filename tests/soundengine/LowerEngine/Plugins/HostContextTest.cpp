@@ -83,7 +83,7 @@ TEST_F(HostContexts, EachKindAnswersForItsPlace)
     CSeBusEffectHostContext aux(m_effect, true);
     CSeBusEffectHostContext bus(nullptr, false);
     CSeSourceHostContext source(m_effect, &m_voice);
-    CSeSourceHostContext voiceless(m_effect, nullptr);
+    CSeSourceHostContext voiceless(m_effect, static_cast<const ISeVoiceOwner*>(nullptr));
 
     EXPECT_FALSE(insert.IsOnAuxBus());
     EXPECT_TRUE(aux.IsOnAuxBus());

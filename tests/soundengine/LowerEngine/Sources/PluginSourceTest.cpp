@@ -1,0 +1,306 @@
+// Source plug-ins: a test plug-in that makes a tone, named by a custom effect of a loaded bank and
+// made through the plug-in registry; what the voice gets from it, and the plug-ins it refuses.
+#include "../../Banks/BankEngineTest.h"
+#include "SourceTestSupport.h"
+
+#include "BankItems.h"
+#include "Base/CSePluginRegistry.h"
+#include "Base/ISePlugin.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Sources/CSePluginSource.h"
+#include "Objects/CSeEffectObject.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace {
+constexpr SeUInt32 ToneCompany = 64;
+constexpr SeUInt32 TonePluginId = 7;
+constexpr SeUInt32 ToneKey = TonePluginId << 16 | ToneCompany << 4 | SePluginTypeSource;
+constexpr SeUniqueID ToneEffectId = 0x500;
+constexpr double Pi = 3.14159265358979323846;
+
+// How the next tone plug-in behaves, and what it was told.
+struct ToneScript {
+    SeUInt32 channelMask = 0x4;
+    SERESULT init = SE_Success;
+    SERESULT reset = SE_Success;
+    SeUInt16 extraFrames = 0;    // reported beyond what it wrote
+    SeUInt32 soughtFrame = 0xFFFFFFFF;
+    bool stoppedLooping = false;
+    int alive = 0;
+    const ISeSourceHostContext* context = nullptr;
+    float frequency = 0.0f;
+};
+ToneScript g_script;
+
+class ToneParams final : public ISePluginParam {
+public:
+    float frequency = 0.0f;
+
+    SERESULT SetParameter(SePluginParamID, const void* value, SeUInt32) override
+    {
+        if (!value)
+            return SE_InvalidParameter;
+        std::memcpy(&frequency, value, sizeof(float));
+        return SE_Success;
+    }
+    ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) override
+    {
+        void* memory = allocator->Malloc(sizeof(ToneParams));
+        return memory ? new (memory) ToneParams(*this) : nullptr;
+    }
+    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override { return SetParameterBlock(block, size); }
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~ToneParams();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT SetParameterBlock(const void* block, SeUInt32 size) override
+    {
+        if (!block || size < sizeof(float))
+            return SE_InvalidParameter;
+        std::memcpy(&frequency, block, sizeof(float));
+        return SE_Success;
+    }
+};
+
+// A sine at half scale in every channel of the mask the script gives, one plane per channel.
+class ToneSource final : public ISeSourcePlugin {
+public:
+    ToneSource() { ++g_script.alive; }
+    ~ToneSource() override { --g_script.alive; }
+
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~ToneSource();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT Reset() override
+    {
+        m_frame = 0;
+        return g_script.reset;
+    }
+    SERESULT DescribePlugin(SePluginInfo& info) override
+    {
+        info.type = SePluginTypeSource;
+        return SE_Success;
+    }
+    SERESULT Init(ISePluginMemAlloc*, ISeSourceHostContext* context, ISePluginParam* params, SeAudioFormat& format) override
+    {
+        g_script.context = context;
+        m_frequency = params ? static_cast<ToneParams*>(params)->frequency : 0.0f;
+        g_script.frequency = m_frequency;
+        m_rate = format.sampleRate;
+        format.Set(format.sampleRate, g_script.channelMask, 32, 4, SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
+        return g_script.init;
+    }
+    SeReal32 GetDuration() const override { return 2000.0f; }
+    SERESULT StopLooping() override
+    {
+        g_script.stoppedLooping = true;
+        return SE_Success;
+    }
+    SERESULT Seek(SeUInt32 frames) override
+    {
+        g_script.soughtFrame = frames;
+        m_frame = frames;
+        return SE_Success;
+    }
+    SERESULT SkipFrames(SeUInt32&) override { return SE_NotImplemented; }
+    void Execute(SeSampleBuffer& buffer) override
+    {
+        for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
+            for (SeUInt32 i = 0; i < buffer.maxFrames; ++i)
+                buffer.Plane(plane)[i] = static_cast<float>(0.5 * std::sin(2 * Pi * m_frequency * (m_frame + i) / m_rate));
+        m_frame += buffer.maxFrames;
+        buffer.validFrames = static_cast<SeUInt16>(buffer.maxFrames + g_script.extraFrames);
+        buffer.state = SE_DataReady;
+    }
+
+private:
+    float m_frequency = 0.0f;
+    SeUInt32 m_rate = 1;
+    SeUInt32 m_frame = 0;
+};
+
+ISePlugin* CreateTone(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(ToneSource));
+    return memory ? new (memory) ToneSource : nullptr;
+}
+
+ISePluginParam* CreateToneParams(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(ToneParams));
+    return memory ? new (memory) ToneParams : nullptr;
+}
+
+struct ToneOwner final : ISeSourceOwner {
+    SeUniqueID effect = ToneEffectId;
+    SeSeekRequest seek;
+    SeAudioFormat format;
+    bool motion = false;
+
+    SePlayingID PlayingID() const override { return 77; }
+    void GetMedia(const SeUInt8*& data, SeUInt32& size) override
+    {
+        data = nullptr;
+        size = 0;
+    }
+    SeUInt16 LoopCount() const override { return 2; }
+    SeSeekRequest& SeekRequest() override { return seek; }
+    void SetMediaFormat(const SeAudioFormat& value) override { format = value; }
+    bool IsMotion() const override { return motion; }
+    bool WantsMarkers() const override { return false; }
+    bool WantsPositionReports() const override { return false; }
+    SeReal32 Pitch() const override { return 0.0f; }
+    SeInt32 StartOffset() const override { return -1024; }
+    SeUniqueID PluginEffectID() const override { return effect; }
+};
+
+class PluginSource : public BankEngineTest {
+protected:
+    void SetUp() override
+    {
+        BankEngineTest::SetUp();
+        g_script = ToneScript{};
+        // Registered once for the process: a second registration is refused, and harmless.
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneCompany, TonePluginId, CreateTone, CreateToneParams);
+        BankDescription bank;
+        bank.bankId = 0x50;
+        BankEffectObject effect;
+        effect.pluginId = ToneKey;
+        const float frequency = 440.0f;
+        effect.params.resize(sizeof(float));
+        std::memcpy(effect.params.data(), &frequency, sizeof(float));
+        bank.items = {BankItems::CustomEffect(ToneEffectId, effect)};
+        m_bank = std::make_unique<AlignedBank>(BankWriter::Write(bank));
+        SeBankID bankId = 0;
+        ASSERT_EQ(SoundEngine::LoadBank(m_bank->Data(), m_bank->Size(), bankId), SE_Success);
+    }
+    static int32_t EffectReferences()
+    {
+        CSeIndexedObject* object = g_pIndex->Table(SeIndexType_FxCustom).GetPtrAndAddRef(ToneEffectId);
+        if (!object)
+            return 0;
+        const int32_t count = object->AddRef() - 1;
+        object->Release();
+        object->Release();
+        return count - 1;
+    }
+
+    std::unique_ptr<AlignedBank> m_bank;
+};
+} // namespace
+
+TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
+{
+    ToneOwner owner;
+    const int32_t references = EffectReferences();
+    CSePluginSource source(owner);
+    ASSERT_EQ(source.StartIfNotReady(), SE_Success);
+    EXPECT_EQ(g_script.frequency, 440.0f);  // its own copy of the bank's parameters
+    ASSERT_NE(source.GetPluginParam(), nullptr);
+    EXPECT_EQ(static_cast<ToneParams*>(source.GetPluginParam())->frequency, 440.0f);
+    EXPECT_EQ(owner.format.sampleRate, LEngine::SampleRate());
+    EXPECT_EQ(owner.format.ChannelMask(), 0x4u);
+    EXPECT_EQ(owner.format.Interleaving(), SE_NONINTERLEAVED);
+    ASSERT_NE(g_script.context, nullptr);
+    EXPECT_EQ(g_script.context->GetPlayingID(), 77u);
+    EXPECT_EQ(g_script.context->GetLoopCount(), 2u);
+    EXPECT_EQ(EffectReferences(), references + 1);  // the plug-in's context holds the effect
+
+    for (SeUInt32 block = 0; block < 2; ++block) {
+        SeVoiceRenderState state;
+        state.Begin(1024);
+        source.FillBuffer(state);
+        ASSERT_EQ(state.status, SE_DataReady);
+        ASSERT_EQ(state.buffer.validFrames, 1024);
+        const float* samples = static_cast<const float*>(state.buffer.data);
+        for (SeUInt32 i = 0; i < 1024; i += 97)
+            EXPECT_NEAR(samples[i], 0.5 * std::sin(2 * Pi * 440.0 * (block * 1024 + i) / LEngine::SampleRate()), 1e-5);
+        source.ReturnBuffer();
+    }
+    EXPECT_EQ(source.DurationMs(), 2000.0);
+    EXPECT_EQ(source.EndLooping(), SE_Success);
+    EXPECT_TRUE(g_script.stoppedLooping);
+    owner.seek.pending = true;
+    owner.seek.isFraction = true;
+    owner.seek.fraction = 0.25;
+    EXPECT_EQ(source.Seek(), SE_Success);
+    EXPECT_EQ(g_script.soughtFrame, LEngine::SampleRate() / 2);  // a quarter of 2 s
+    EXPECT_FALSE(owner.seek.pending);
+    source.Close();
+    EXPECT_EQ(g_script.alive, 0);
+    EXPECT_EQ(EffectReferences(), references);
+}
+
+TEST_F(PluginSource, PluginsTheVoiceCannotPlayAreRefusedAndReleased)
+{
+    struct Case {
+        const char* what;
+        SeUInt32 mask;
+        SERESULT init;
+        SERESULT reset;
+        SeUniqueID effect;
+    };
+    const Case cases[] = {
+        {"seven channels", 0x7F, SE_Success, SE_Success, ToneEffectId},
+        {"a speaker the mixer has no place for", 0x40, SE_Success, SE_Success, ToneEffectId},
+        {"no speaker", 0, SE_Success, SE_Success, ToneEffectId},
+        {"Init refused", 0x3, SE_Fail, SE_Success, ToneEffectId},
+        {"Reset refused", 0x3, SE_Success, SE_Fail, ToneEffectId},
+        {"no such effect", 0x3, SE_Success, SE_Success, 0x501},
+    };
+    const int32_t references = EffectReferences();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_script = ToneScript{};
+        g_script.channelMask = c.mask;
+        g_script.init = c.init;
+        g_script.reset = c.reset;
+        ToneOwner owner;
+        owner.effect = c.effect;
+        CSePluginSource source(owner);
+        EXPECT_EQ(source.StartIfNotReady(), SE_Fail);
+        EXPECT_EQ(g_script.alive, 0);
+        EXPECT_EQ(source.GetPluginParam(), nullptr);
+        EXPECT_EQ(EffectReferences(), references);
+        SeVoiceRenderState state;
+        state.Begin(64);
+        source.FillBuffer(state);
+        EXPECT_EQ(state.status, SE_Fail);
+        EXPECT_EQ(state.buffer.data, nullptr);
+    }
+}
+
+TEST_F(PluginSource, FramesReportedBeyondTheBlockAreCut)
+{
+    // A plug-in counting more frames than its block holds would have the voice read past it.
+    g_script.channelMask = 0x3;
+    g_script.extraFrames = 300;
+    ToneOwner owner;
+    owner.motion = true;
+    CSePluginSource source(owner);
+    ASSERT_EQ(source.StartIfNotReady(), SE_Success);
+    EXPECT_EQ(owner.format.sampleRate, 375u);
+    SeVoiceRenderState state;
+    state.Begin(8);
+    source.FillBuffer(state);
+    EXPECT_EQ(state.status, SE_DataReady);
+    EXPECT_EQ(state.buffer.validFrames, 8);
+    EXPECT_EQ(state.buffer.maxFrames, 8);
+    source.ReturnBuffer();
+    state.Begin(0);
+    source.FillBuffer(state);
+    EXPECT_EQ(state.status, SE_NoMoreData);
+    source.Close();
+}
