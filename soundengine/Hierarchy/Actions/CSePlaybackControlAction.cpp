@@ -4,6 +4,7 @@
 #include "Events/CSeDelayedAction.h"
 #include "Api/CSeEventManager.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
+#include "Hierarchy/Playback/CSeDynamicSequence.h"
 
 namespace SE
 {
@@ -53,6 +54,7 @@ SERESULT CSePlaybackControlAction::Execute(CSeDelayedAction& delayed)
     }
     case 0x04:
     case 0x05:
+        CSeDynamicSequence::ApplyStopPauseResume(static_cast<SeUInt32>(Kind() - SE_ACTION_KIND_STOP), gameObj);
         params.forAllObjects = gameObj == nullptr;
         // A project without buses has no master bus to reach the instances through.
         if (CSeBusNode* master = CSeBusNode::GetMasterBus())

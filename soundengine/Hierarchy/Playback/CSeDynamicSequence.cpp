@@ -259,6 +259,46 @@ void CSeDynamicSequence::PlaylistUnlocked()
         Play(0, SeCurveInterpolation_Linear);
 }
 
+void CSeDynamicSequence::ApplyStopPauseResume(SeUInt32 kind, const CSeRegisteredObj* gameObj)
+{
+    // Taken out of the table first: a resume may play, and a play may call the game back.
+    CSeArray<CSeDynamicSequence*, 8> sequences;
+    CSeIndexTable& table = g_pIndex->Table(SeIndexType_DynamicSequence);
+    {
+        std::lock_guard<CSeLock> guard(table.Lock());
+        for (SeUInt32 bucket = 0; bucket < CSeIndexTable::BucketCount; ++bucket)
+            for (CSeIndexedObject* object = table.BucketHead(bucket); object; object = object->m_pNextItem)
+            {
+                auto* sequence = static_cast<CSeDynamicSequence*>(object);
+                if ((!gameObj || sequence->m_pGameObj == gameObj) && sequences.AddLast(sequence))
+                    sequence->AddRef();
+            }
+    }
+    for (CSeDynamicSequence* sequence : sequences)
+    {
+        switch (kind)
+        {
+        case 0:
+            sequence->m_state.store(State_Stopped, std::memory_order_release);
+            sequence->m_pauseCount = 0;
+            sequence->m_nextItem.Clear();
+            break;
+        case 1:
+            if (sequence->GetState() != State_Stopped)
+                ++sequence->m_pauseCount;
+            break;
+        case 2:
+            if (sequence->m_pauseCount != 0 && --sequence->m_pauseCount == 0 && sequence->GetState() != State_Playing)
+                sequence->Play(0, SeCurveInterpolation_Linear);
+            break;
+        default:
+            break;
+        }
+        sequence->Release();
+    }
+    sequences.Term();
+}
+
 CSePlaybackInstance* CSeDynamicSequence::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
                                                                 const SeNodePlayParams& params, const SePriorityRecord& priority,
                                                                 CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)

@@ -76,6 +76,9 @@ public:
     CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
                                                 const SeNodePlayParams& params, const SePriorityRecord& priority,
                                                 CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
+    // A stop (0), pause (1) or resume (2) of everything on the game object (null: every object)
+    // reaches every sequence playing there.
+    static void ApplyStopPauseResume(SeUInt32 kind, const CSeRegisteredObj* gameObj);
     // The end of one item, to the game.
     void NotifyItemEnd(SeUniqueID nodeId, void* customInfo);
 

@@ -342,3 +342,55 @@ TEST(PlaylistPositionHistory, LevelsBeyondThirtyTwoCountWithoutBeingWritten)
     history.PopContinuous();
     EXPECT_EQ(history.depth, 29u);
 }
+
+TEST_F(ContinuousPlaybackTest, ALayerInAChainMovesItOnAfterItsLastChildEnds)
+{
+    // The chain: a layer of three sounds, then sound D.
+    constexpr SeUniqueID Layer = 0x410;
+    constexpr SeUniqueID D = 0x204;
+    BankDescription game;
+    BankNodeParams inLayer;
+    inLayer.parentId = Layer;
+    BankNodeParams inChain;
+    inChain.parentId = Container;
+    for (SeUniqueID sound : {Base + 1, Base + 2, Base + 3})
+        game.items.push_back(BankItems::Sound(sound, BankItems::InBankSource(sound, 0), inLayer));
+    game.items.push_back(BankItems::Sound(D, BankItems::InBankSource(D, 0), inChain));
+    game.items.push_back(BankItems::LayerContainer(Layer, {Base + 1, Base + 2, Base + 3}, {}, inChain));
+    BankRandomSequence settings;
+    settings.playMode = 1;
+    settings.continuous = true;
+    settings.children = {Layer, D};
+    settings.playlist = {{Layer, 50000u}, {D, 50000u}};
+    BankNodeParams container;
+    container.outputBusId = MasterBus;
+    game.items.push_back(BankItems::RandomSequence(Container, settings, container));
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = Container;
+    game.items.push_back(BankItems::Action(0x301, play));
+    game.items.push_back(BankWriter::EventItem(Event, {0x301}));
+    ASSERT_EQ(Load("Game", game), SE_Success);
+
+    m_log.Clear();
+    Post();
+    ASSERT_TRUE(Pump(2));
+    size_t seen = 0;
+    EXPECT_EQ(NewPlays(seen).size(), 3u) << "the layer's three sounds";
+    for (SeUniqueID sound : {Base + 2, Base + 1, Base + 3})
+    {
+        m_log.Script(sound, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(3));
+        const std::vector<RecordedCommand> plays = NewPlays(seen);
+        if (sound != Base + 3)
+        {
+            EXPECT_TRUE(plays.empty()) << "a sibling still plays";
+            continue;
+        }
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].sound, D);
+    }
+    m_log.Script(D, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(3));
+    EXPECT_TRUE(m_ended);
+}

@@ -296,3 +296,22 @@ TEST_F(DynamicSequenceTest, ItemsLeftUnplayedGiveTheirExternalSourcesBack)
     run();
     EXPECT_EQ(used(), before);
 }
+
+TEST_F(DynamicSequenceTest, AStopOfEverythingStopsTheSequenceWhichPlaysOnWhenToldTo)
+{
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    Enqueue(id, {SoundA, SoundB});
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    SoundEngine::StopAll(7);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(3));
+    EXPECT_EQ(Started(), std::vector<SeUniqueID>{SoundA}) << "nothing follows a stopped item";
+    EXPECT_EQ(LiveVoices(), 0u);
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundA, SoundB}));
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+}
