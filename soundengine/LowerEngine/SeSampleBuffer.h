@@ -33,6 +33,14 @@ struct SeBufferPosition
     SeUInt32 sampleRate = 1;  // the source's rate, 1 until a source sets it
 };
 
+// The plane of a speaker bit of the mask: mask order, the low-frequency channel last.
+inline SeUInt32 SePlaneOf(SeUInt32 mask, SeUInt32 bit)
+{
+    if (bit == SE_SPEAKER_LOW_FREQUENCY)
+        return SeChannelCount(mask) - 1;
+    return SeChannelCount(mask & (bit - 1) & ~SE_SPEAKER_LOW_FREQUENCY);
+}
+
 // Float planar: plane k holds maxFrames floats from data + k x maxFrames, planes in channel-mask
 // bit order except that the low-frequency plane, when present, comes last. The final mix alone is
 // interleaved in mask-bit order.
@@ -52,5 +60,8 @@ struct SeSampleBuffer
 
     // Frees the marker array and sets the count to 0.
     void FreeMarkers();
+    // Appends the markers of from's frames [first, first + count) to to's, at offset 0 (the start
+    // of the receiving block); without memory for them to's markers are all dropped.
+    static void CopyMarkers(const SeSampleBuffer& from, SeSampleBuffer& to, SeUInt32 first, SeUInt32 count);
 };
 } // namespace SE

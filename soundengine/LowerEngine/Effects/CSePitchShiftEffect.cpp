@@ -14,14 +14,6 @@ namespace
 constexpr SeUInt32 ScratchFrames = LEngine::FrameLength;
 const SeUInt32 ConfigMasks[6] = {0, 0x4, 0x3, 0x7, 0x33, 0x37};
 
-// The plane of a speaker bit: mask order, the low-frequency channel last.
-SeUInt32 PlaneOf(SeUInt32 mask, SeUInt32 bit)
-{
-    if (bit == SE_SPEAKER_LOW_FREQUENCY)
-        return SeChannelCount(mask) - 1;
-    return SeChannelCount(mask & (bit - 1) & ~SE_SPEAKER_LOW_FREQUENCY);
-}
-
 // A gain moving linearly from one level to another over the frames (constant when equal).
 void Scale(SeReal32* samples, SeUInt32 frames, SeReal32 from, SeReal32 to)
 {
@@ -143,7 +135,7 @@ SERESULT CSePitchShiftEffect::AllocateLines()
     {
         if (!(m_processedMask & bit))
             continue;
-        DelayLine& line = m_lines[PlaneOf(m_formatMask, bit)];
+        DelayLine& line = m_lines[SePlaneOf(m_formatMask, bit)];
         line.samples = static_cast<SeReal32*>(m_allocator->Malloc(m_delayLength * sizeof(SeReal32)));
         if (!line.samples)
             return SE_InsufficientMemory;
@@ -302,7 +294,7 @@ void CSePitchShiftEffect::Process(SeSampleBuffer& buffer)
     {
         if (!(buffer.channelMask & bit))
             continue;
-        const SeUInt32 plane = PlaneOf(buffer.channelMask, bit);
+        const SeUInt32 plane = SePlaneOf(buffer.channelMask, bit);
         SeReal32* samples = buffer.Plane(plane);
         DelayLine& line = m_lines[plane];
         const bool processed = (m_processedMask & bit) && line.samples;

@@ -106,35 +106,7 @@ void CSePitchStage::DropSeekFrames(SeVoiceRenderState& state, bool& done)
 
 void CSePitchStage::CopyConsumedMarkers(SeUInt32 from, SeUInt32 count)
 {
-    if (m_input.markerCount == 0 || count == 0)
-        return;
-    SeUInt32 moving = 0;
-    for (SeUInt32 i = 0; i < m_input.markerCount; ++i)
-        moving += m_input.markers[i].offset >= from && m_input.markers[i].offset < from + count;
-    if (moving == 0)
-        return;
-    const SeUInt32 total = m_output.markerCount + moving;
-    auto* markers = static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * total));
-    if (!markers)
-    {
-        m_output.FreeMarkers();
-        return;
-    }
-    if (m_output.markerCount)
-        std::memcpy(markers, m_output.markers, sizeof(SeBufferMarker) * m_output.markerCount);
-    SeUInt32 next = m_output.markerCount;
-    for (SeUInt32 i = 0; i < m_input.markerCount; ++i)
-    {
-        const SeBufferMarker& marker = m_input.markers[i];
-        if (marker.offset >= from && marker.offset < from + count)
-        {
-            markers[next] = marker;
-            markers[next++].offset = 0;
-        }
-    }
-    m_output.FreeMarkers();
-    m_output.markers = markers;
-    m_output.markerCount = static_cast<SeUInt16>(total);
+    SeSampleBuffer::CopyMarkers(m_input, m_output, from, count);
 }
 
 void CSePitchStage::ConsumeBuffer(SeVoiceRenderState& state)

@@ -1,0 +1,79 @@
+#pragma once
+// An effect of a sound's slot in its voice, between the pitch stage and the filter: the effect's
+// own plug-in instance, a copy of its parameters and a host context for the voice. The in-place
+// form runs the plug-in on the buffer that passes; the out-of-place form (CSeOutOfPlaceEffectStage)
+// lets it consume and produce at rates of its own. Both pass buffers bit-identically while
+// bypassed (resetting the plug-in once), keep running after the input ends until the effect's
+// tail ends, and pass skips, virtual periods and seeks on. Audio thread under the global lock.
+#include "Base/SeAudioFormat.h"
+#include "LowerEngine/SeSampleBuffer.h"
+
+namespace SE
+{
+class CSeEffectObject;
+class CSeInsertEffectHostContext;
+class ISeEffectPlugin;
+class ISePluginParam;
+class ISeStageInput;
+class ISeVoiceOwner;
+struct SeVoiceRenderState;
+
+class CSeInsertEffectStage
+{
+public:
+    CSeInsertEffectStage() = default;
+    virtual ~CSeInsertEffectStage() { Term(); }
+    CSeInsertEffectStage(const CSeInsertEffectStage&) = delete;
+    CSeInsertEffectStage& operator=(const CSeInsertEffectStage&) = delete;
+
+    // The stage takes the plug-in (terminated with the stage, or here on failure): 2 without a
+    // copy of the effect's parameters, a host context, or when the plug-in refuses Init or Reset.
+    virtual SERESULT Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
+                          SeAudioFormat& format, ISeStageInput* input);
+    virtual void Term();
+
+    // The slot's bypass, or the instance's bypass of all its effects, for this pass.
+    void SetBypass(bool bypass) { m_bypassed = bypass; }
+    bool IsBypassed() const { return m_bypassed; }
+    bool InputEnded() const { return m_inputEnded; }
+    SeUInt32 Slot() const { return m_slot; }
+    SeUniqueID EffectID() const { return m_effectId; }
+
+    // The pull: GetBuffer answers 43 to have the voice pull the input, then ConsumeBuffer takes it.
+    virtual void GetBuffer(SeVoiceRenderState& state);
+    virtual void ConsumeBuffer(SeVoiceRenderState& state);
+    virtual void ReleaseBuffer();
+    virtual SERESULT SkipFrames(SeUInt32& frames);
+    // Mode: SeVirtualResume_*.
+    virtual void VirtualOn(SeUInt32 mode);
+    SERESULT VirtualOff(SeUInt32 mode, bool useSeek);
+    virtual SERESULT Seek();
+
+protected:
+    // The plug-in is reset on the first bypassed pass only.
+    void ResetOnceBypassed();
+    ISeEffectPlugin* Plugin() const { return m_pPlugin; }
+    ISeStageInput* Input() const { return m_pInput; }
+    ISeVoiceOwner* Voice() const { return m_pVoice; }
+    SeUInt32 ChannelMask() const { return m_channelMask; }
+
+    bool m_inputEnded = false;
+    bool m_bypassed = false;
+    bool m_bypassedLastPass = false;
+
+private:
+    void FreeOwnBuffer();
+
+    ISeStageInput* m_pInput = nullptr;
+    ISeVoiceOwner* m_pVoice = nullptr;
+    CSeInsertEffectHostContext* m_pContext = nullptr;
+    ISePluginParam* m_pParams = nullptr;
+    ISeEffectPlugin* m_pPlugin = nullptr;
+    SeUniqueID m_effectId = 0;
+    SeUInt32 m_slot = 0;
+    SeUInt32 m_channelMask = 0;
+    // The buffer the plug-in fills alone once the input has ended.
+    SeSampleBuffer m_own;
+    SeUInt32 m_ownBytes = 0;
+};
+} // namespace SE
