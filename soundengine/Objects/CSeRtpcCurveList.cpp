@@ -1,6 +1,6 @@
 #include "Objects/CSeRtpcCurveList.h"
 
-#include "Base/CSeBankView.h"
+#include "Base/SeRtpcCurveRecords.h"
 
 namespace SE
 {
@@ -49,26 +49,10 @@ SERESULT CSeRtpcCurveList::Set(SeRtpcID gameParameter, SeUInt32 propertyId, SeUI
 
 SERESULT CSeRtpcCurveList::ReadFromBank(CSeBankView& view)
 {
-    SeUInt16 count;
-    if (!view.U16(count))
-        return SE_Fail;
-    for (SeUInt32 i = 0; i < count; ++i)
-    {
-        SeUInt32 gameParameter, propertyId, curveId;
-        SeUInt8 scaling;
-        SeUInt16 pointCount;
-        if (!view.U32(gameParameter) || !view.U32(propertyId) || !view.U32(curveId) || !view.U8(scaling) ||
-            !view.U16(pointCount))
-            return SE_Fail;
-        const SeUInt8* records = view.Take(12ull * pointCount);
-        if (!records && pointCount != 0)
-            return SE_Fail;
-        const SERESULT result = Replace(gameParameter, propertyId, curveId, pointCount, [&](CSeGraphCurve& curve) {
-            return curve.SetFromBytes(records, pointCount, scaling);
+    return ReadRtpcCurveRecords(view, [&](const SeRtpcCurveRecord& record) {
+        return Replace(record.gameParameter, record.propertyId, record.curveId, record.pointCount, [&](CSeGraphCurve& curve) {
+            return curve.SetFromBytes(record.points, record.pointCount, record.scaling);
         });
-        if (result != SE_Success)
-            return result;
-    }
-    return SE_Success;
+    });
 }
 } // namespace SE

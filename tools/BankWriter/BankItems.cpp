@@ -71,6 +71,14 @@ void Points(ItemWriter& w, const std::vector<BankGraphPoint>& points)
         w.out.F32(point.x).U32(point.yBits).U32(point.interpolation);
 }
 
+// A parent's children: u32 count, the ids.
+void Children(ItemWriter& w, const std::vector<uint32_t>& children)
+{
+    w.Count32("children", children.size());
+    for (uint32_t child : children)
+        w.out.U32(child);
+}
+
 void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
 {
     w.Count16("rtpcs", rtpcs.size());
@@ -338,9 +346,7 @@ BankBuiltItem BankItems::ActorMixer(uint32_t id, const BankNodeParams& params, c
     ItemWriter w;
     w.out.U32(id);
     w.Append(NodeParams(params));
-    w.Count32("children", children.size());
-    for (uint32_t child : children)
-        w.out.U32(child);
+    Children(w, children);
     return w.Build(7);
 }
 
@@ -377,9 +383,7 @@ BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c
     w.out.U16(c.loopCount).F32(c.transitionMs).F32(c.transitionMinMs).F32(c.transitionMaxMs).U16(c.avoidRepeat);
     w.out.U8(c.transitionMode).U8(c.randomMode).U8(c.playMode).U8(0);
     w.out.U8(c.resetAtEachPlay).U8(c.restartBackward).U8(c.continuous).U8(c.global);
-    w.Count32("children", c.children.size());
-    for (uint32_t child : c.children)
-        w.out.U32(child);
+    Children(w, c.children);
     w.Count16("playlist", c.playlist.size());
     for (const auto& [child, weight] : c.playlist)
         w.out.U32(child).U32(weight);
@@ -392,9 +396,7 @@ BankBuiltItem BankItems::SwitchContainer(uint32_t id, const BankSwitchContainer&
     w.out.U32(id);
     w.Append(NodeParams(params));
     w.out.U32(c.groupType).U32(c.groupId).U32(c.defaultSwitch).U8(c.continuous);
-    w.Count32("children", c.children.size());
-    for (uint32_t child : c.children)
-        w.out.U32(child);
+    Children(w, c.children);
     w.Count32("switches", c.switches.size());
     for (const auto& [switchId, children] : c.switches) {
         w.out.U32(switchId);
@@ -414,9 +416,7 @@ BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>
     ItemWriter w;
     w.out.U32(id);
     w.Append(NodeParams(params));
-    w.Count32("children", children.size());
-    for (uint32_t child : children)
-        w.out.U32(child);
+    Children(w, children);
     w.Count32("layers", layers.size());
     for (const BankLayer& layer : layers) {
         w.out.U32(layer.id);

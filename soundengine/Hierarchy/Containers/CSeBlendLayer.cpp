@@ -6,6 +6,7 @@
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Memory/SeNew.h"
 #include "Sync/CSeRTPCMgr.h"
+#include "Sync/SeRTPCBankCurves.h"
 
 namespace SE
 {
@@ -56,7 +57,7 @@ CSeBlendLayer::~CSeBlendLayer()
 
 SERESULT CSeBlendLayer::ReadFromBank(CSeBankView& view)
 {
-    SERESULT result = ReadCurves(view);
+    SERESULT result = ReadRTPCCurvesFromBank(view, this, SeRTPCKind_BlendLayer, m_rtpcMask);
     SeUInt32 crossfade = 0;
     if (result == SE_Success)
         result = view.U32(crossfade) ? SetCrossfadeParameter(crossfade) : SE_Fail;
@@ -77,37 +78,6 @@ SERESULT CSeBlendLayer::ReadFromBank(CSeBankView& view)
         result = SetAssociation(childId, points, pointCount);
     }
     return result;
-}
-
-SERESULT CSeBlendLayer::ReadCurves(CSeBankView& view)
-{
-    SeUInt16 count = 0;
-    if (!view.U16(count) || !view.Has(15ull * count))
-        return SE_Fail;
-    for (SeUInt32 i = 0; i < count; ++i)
-    {
-        SeUInt32 gameParameter = 0, parameterId = 0, curveId = 0;
-        SeUInt8 scaling = 0;
-        SeUInt16 pointCount = 0;
-        if (!view.U32(gameParameter) || !view.U32(parameterId) || !view.U32(curveId) || !view.U8(scaling) ||
-            !view.U16(pointCount))
-            return SE_Fail;
-        const SeUInt8* points = view.Take(12ull * pointCount);
-        if (!points && pointCount != 0)
-            return SE_Fail;
-        if (parameterId < 32)
-            m_rtpcMask |= 1u << parameterId;
-        if (!g_pRTPCMgr || pointCount == 0)
-            continue;
-        // The curve copies the points where they lie; the manager copies them again.
-        CSeGraphCurve read;
-        if (read.SetFromBytes(points, pointCount, SeCurveScaling_None) != SE_Success)
-            return SE_InsufficientMemory;
-        if (g_pRTPCMgr->SubscribeRTPC(this, gameParameter, parameterId, curveId, scaling, read.Points(), read.Count(),
-                                      nullptr, SeRTPCKind_BlendLayer) == SE_InsufficientMemory)
-            return SE_InsufficientMemory;
-    }
-    return SE_Success;
 }
 
 // Associations ------------------------------------------------------------------------------------

@@ -69,7 +69,6 @@ private:
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
 
-    SERESULT ReadCurves(CSeBankView& view);
     SERESULT Associate(Association& association);
     void Dissociate(Association& association);
     Association* Find(SeUniqueID childId);

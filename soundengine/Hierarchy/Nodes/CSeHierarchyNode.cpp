@@ -3,6 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Sync/CSeRTPCMgr.h"
+#include "Sync/SeRTPCBankCurves.h"
 #include "Events/SeExceptionList.h"
 #include "Sync/SeRTPCExceptionList.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
@@ -416,46 +417,10 @@ SERESULT CSeHierarchyNode::ReadStateGroupsFromBank(CSeBankView& view)
 
 SERESULT CSeHierarchyNode::ReadRTPCsFromBank(CSeBankView& view)
 {
-    SeUInt16 count;
-    if (!view.U16(count))
-        return SE_Fail;
-    if (!view.Has(15ull * count))
-        return SE_Fail;
-    for (SeUInt32 i = 0; i < count; ++i)
-    {
-        SeUInt32 gameParameter, parameterId, curveId;
-        SeUInt8 scaling;
-        SeUInt16 pointCount;
-        if (!view.U32(gameParameter) || !view.U32(parameterId) || !view.U32(curveId) || !view.U8(scaling) ||
-            !view.U16(pointCount))
-            return SE_Fail;
-        const SeUInt8* points = view.Take(12ull * pointCount);
-        if (!points && pointCount != 0)
-            return SE_Fail;
-        if (parameterId < 32)
-            m_rtpcMask |= 1u << parameterId;
-        if (g_pRTPCMgr)
-        {
-            // Graph points lie in the bank as they lie in memory: three 4-byte fields.
-            SeGraphPoint* copy = nullptr;
-            if (pointCount != 0)
-            {
-                copy = static_cast<SeGraphPoint*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(SeGraphPoint) * pointCount));
-                if (!copy)
-                    return SE_InsufficientMemory;
-                std::memcpy(copy, points, sizeof(SeGraphPoint) * pointCount);
-            }
-            const SeRTPCSubscriberKind kind = GetTreeKind() == 1 ? SeRTPCKind_NodeGlobal : SeRTPCKind_Node;
-            const SERESULT result = g_pRTPCMgr->SubscribeRTPC(this, gameParameter, parameterId, curveId, scaling, copy,
-                                                              pointCount, nullptr, kind);
-            if (copy)
-                MemoryMgr::Free(g_DefaultPoolId, copy);
-            if (result == SE_InsufficientMemory)
-                return result;
-            OnParameterBound(parameterId);
-        }
-    }
-    return SE_Success;
+    const SeRTPCSubscriberKind kind = GetTreeKind() == 1 ? SeRTPCKind_NodeGlobal : SeRTPCKind_Node;
+    return ReadRTPCCurvesFromBank(view, this, kind, m_rtpcMask, [](CSeRTPCSubscriber* node, SeUInt32 propertyId) {
+        static_cast<CSeHierarchyNode*>(node)->OnParameterBound(propertyId);
+    });
 }
 
 SERESULT CSeHierarchyNode::ReadFeedbackBusFromBank(CSeBankView& view)
