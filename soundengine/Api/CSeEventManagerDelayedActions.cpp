@@ -222,8 +222,11 @@ void CSeEventManager::PauseMatches(const Match& match)
 
 void CSeEventManager::ResumeMatches(const Match& match, bool resumeAll)
 {
-    // Seam: waiting play-and-continue actions drop their pause transition here once continuous
-    // playback exists.
+    // A chain's next item that waits no longer takes over the pause fade of the item before.
+    m_waiting.ForEach([&](CSeDelayedAction* delayed) {
+        if (delayed->Action()->ActionType() == SeActionType_PlayAndContinue && match(delayed))
+            static_cast<CSePlayAndContinueAction*>(delayed->Action())->ReleasePauseTransition();
+    });
     m_paused.Extract(
         [&](CSeDelayedAction* delayed) {
             if (!match(delayed))

@@ -6,10 +6,57 @@
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
+#include "Sync/CSeTransitionMgr.h"
+#include "Sync/CSeTransitionUser.h"
 
 namespace SE
 {
+// The delayed action of a chain's next item, which follows the fades of the item before while
+// it waits.
+class CSePlayAndContinueAction::Waiting final : public CSeDelayedAction, public CSeTransitionUser
+{
+public:
+    explicit Waiting(CSeRegisteredObj* gameObj) : CSeDelayedAction(gameObj) {}
+    ~Waiting() override
+    {
+        auto* action = static_cast<CSePlayAndContinueAction*>(Action());
+        if (!action || !g_pTransitionMgr)
+            return;
+        if (action->m_pFade)
+            g_pTransitionMgr->RemoveTransitionUser(action->m_pFade, this);
+        if (action->m_pPause)
+            g_pTransitionMgr->RemoveTransitionUser(action->m_pPause, this);
+        action->m_pWaiting = nullptr;
+    }
+
+    void TransUpdateValue(SeUInt32 kind, SeReal32, bool done) override
+    {
+        if (!done)
+            return;
+        auto* action = static_cast<CSePlayAndContinueAction*>(Action());
+        switch (kind)
+        {
+        case SeFade_PlayIn:
+        case SeFade_StopOut:
+            action->m_pFade = nullptr;
+            // The chain was stopped before its next item started.
+            if (kind == SeFade_StopOut)
+                g_pEventMgr->RemoveDelayedAction(this);
+            break;
+        case SeFade_PauseOut:
+        case SeFade_ResumeIn:
+            action->m_pPause = nullptr;
+            if (kind == SeFade_PauseOut)
+                g_pEventMgr->PauseDelayedAction(this);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 CSePlayAndContinueAction* CSePlayAndContinueAction::Create(SeUniqueID target, CSePlayContinuation* list)
 {
     auto* action = SeNew<CSePlayAndContinueAction>(g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(SeActionType_PlayAndContinue));
@@ -58,6 +105,24 @@ void CSePlayAndContinueAction::SetInstigator(CSePlaybackInstance* previous, SeTi
     m_noInstanceYet = false;
 }
 
+void CSePlayAndContinueAction::SetFadeTransition(CSeValueTransition* fade, bool isStopFade)
+{
+    m_pFade = fade;
+    m_fadeIsStop = isStopFade;
+}
+
+void CSePlayAndContinueAction::SetPauseTransition(CSeValueTransition* pause)
+{
+    m_pPause = pause;
+}
+
+void CSePlayAndContinueAction::ReleasePauseTransition()
+{
+    if (m_pPause && m_pWaiting && g_pTransitionMgr)
+        g_pTransitionMgr->RemoveTransitionUser(m_pPause, m_pWaiting);
+    m_pPause = nullptr;
+}
+
 void CSePlayAndContinueAction::ClearInstigator(const CSePlaybackInstance* instance)
 {
     if (m_pPrevious == instance)
@@ -66,19 +131,31 @@ void CSePlayAndContinueAction::ClearInstigator(const CSePlaybackInstance* instan
 
 SERESULT CSePlayAndContinueAction::Queue(CSeRegisteredObj* gameObj, const SeCustomParams& custom, SeUInt32 delay, bool paused)
 {
-    auto* delayed = g_pEventMgr ? SeNew<CSeDelayedAction>(g_DefaultPoolId, gameObj) : nullptr;
-    if (!delayed || SetPropertyInt(PropDelay, static_cast<SeInt32>(delay), 0, 0) != SE_Success)
+    auto* waiting = g_pEventMgr ? SeNew<Waiting>(g_DefaultPoolId, gameObj) : nullptr;
+    SERESULT result = waiting ? SetPropertyInt(PropDelay, static_cast<SeInt32>(delay), 0, 0) : SE_InsufficientMemory;
+    // The fades carry on with this action as their user: their first owner may go before it runs.
+    CSeValueTransition* fades[2] = {m_pFade, m_pPause};
+    SeUInt32 followed = 0;
+    for (; result == SE_Success && followed < 2; ++followed)
+        if (fades[followed] && (!g_pTransitionMgr || g_pTransitionMgr->AddTransitionUser(fades[followed], waiting) != SE_Success))
+            result = SE_UserListFull;
+    if (result != SE_Success)
     {
-        SeDelete(g_DefaultPoolId, delayed);
+        for (SeUInt32 i = 0; waiting && g_pTransitionMgr && i + 1 < followed; ++i)
+            if (fades[i])
+                g_pTransitionMgr->RemoveTransitionUser(fades[i], waiting);
+        SeDelete(g_DefaultPoolId, static_cast<CSeDelayedAction*>(waiting));
+        m_pFade = m_pPause = nullptr;
         Release();
-        return SE_InsufficientMemory;
+        return result;
     }
-    delayed->m_pAction = this;
-    delayed->m_customParams = custom;
+    waiting->m_pAction = this;
+    waiting->m_customParams = custom;
+    m_pWaiting = waiting;
     // The queue holds its own reference from here.
-    const bool waits = g_pEventMgr->EnqueueDelayedAction(delayed);
-    if (waits && paused && delay >= 1024)
-        g_pEventMgr->PauseDelayedAction(delayed);
+    const bool waits = g_pEventMgr->EnqueueDelayedAction(waiting);
+    if (waits && paused && delay >= LEngine::FrameLength)
+        g_pEventMgr->PauseDelayedAction(waiting);
     Release();
     return SE_Success;
 }
@@ -94,7 +171,7 @@ SERESULT CSePlayAndContinueAction::Execute(CSeDelayedAction& delayed)
     if (!node)
         return SE_IDNotFound;
     const TransParams fadeIn{m_fadeOutMs, m_fadeCurve};
-    SeContinuationParams continuation{m_pList, m_pauseCount};
+    SeContinuationParams continuation{m_pList, m_pauseCount, m_pFade, m_pPause, m_fadeIsStop};
     if (m_pList)
         m_pList->AddRef();
     SeNodePlayParams params;

@@ -13,6 +13,7 @@ class CSeHierarchyNode;
 class CSePlayContinuation;
 class CSePlaybackInstance;
 class CSeRegisteredObj;
+class CSeValueTransition;
 struct SeCustomParams;
 
 class CSePlayAndContinueAction final : public CSePlayAction
@@ -25,7 +26,9 @@ public:
 
     // Wraps the action for the game object and queues it after delay samples; its creation
     // reference goes to the queue. paused: the chain is paused and a wait of a frame or more waits
-    // paused. SE_InsufficientMemory when it cannot be queued (the action is then released).
+    // paused. While it waits it follows the fades handed to it. SE_InsufficientMemory when it
+    // cannot be queued, SE_UserListFull when a fade cannot be followed (the action is then
+    // released).
     SERESULT Queue(CSeRegisteredObj* gameObj, const SeCustomParams& custom, SeUInt32 delay, bool paused);
 
     void SetHistory(const SePlaylistPositionHistory& history) { m_history = history; }
@@ -38,6 +41,12 @@ public:
     void SetDynamicSequence(CSeDynamicSequence* sequence);
     // The item before is faded out over fadeOutMs as this one fades in.
     void SetInstigator(CSePlaybackInstance* previous, SeTimeMs fadeOutMs, SeCurveInterpolation curve);
+    // Fades of the item before that the next item takes over: a finished stop fade-out drops the
+    // waiting action (the chain was stopped), a finished pause fade-out pauses it.
+    void SetFadeTransition(CSeValueTransition* fade, bool isStopFade);
+    void SetPauseTransition(CSeValueTransition* pause);
+    // A resume while it waits: the next item does not take over the pause fade.
+    void ReleasePauseTransition();
     // The item before is gone: nothing is faded out.
     void ClearInstigator(const CSePlaybackInstance* instance);
     bool IsFirstInChain() const { return m_noInstanceYet; }
@@ -49,6 +58,8 @@ public:
     bool BreakContinuation(CSeHierarchyNode* breakNode, CSeRegisteredObj* gameObj);
 
 private:
+    class Waiting;
+
     CSePlayAndContinueAction(SeUniqueID id, SeUInt16 type) : CSePlayAction(id, type) {}
     ~CSePlayAndContinueAction() override;
     template <class T, class... TArgs>
@@ -58,6 +69,11 @@ private:
     SePlaylistPositionHistory m_history;
     CSeHierarchyNode* m_pContainer = nullptr;
     CSeDynamicSequence* m_pSequence = nullptr;
+    // The queued delayed action follows the fades as their user.
+    Waiting* m_pWaiting = nullptr;
+    CSeValueTransition* m_pFade = nullptr;
+    CSeValueTransition* m_pPause = nullptr;
+    bool m_fadeIsStop = false;
     CSePlaybackInstance* m_pPrevious = nullptr;
     SeTimeMs m_fadeOutMs = 0;
     SeCurveInterpolation m_fadeCurve = SeCurveInterpolation_Linear;

@@ -9,6 +9,7 @@
 #include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
 #include "LowerEngine/LEngine.h"
+#include "Sync/CSeTransitionMgr.h"
 
 #include <algorithm>
 
@@ -42,6 +43,11 @@ CSeContinuousPlaybackInstance::CSeContinuousPlaybackInstance(CSeHierarchyNode* s
     {
         m_pList = params.continuation->list;
         m_chainPauseCount = params.continuation->pauseCount;
+        m_pHandedFade = params.continuation->fade;
+        m_pHandedPause = params.continuation->pause;
+        m_handedFadeIsStop = params.continuation->fadeIsStop;
+        params.continuation->fade = nullptr;
+        params.continuation->pause = nullptr;
     }
     if (m_pList)
     {
@@ -63,9 +69,26 @@ CSeContinuousPlaybackInstance::~CSeContinuousPlaybackInstance()
 SERESULT CSeContinuousPlaybackInstance::Init()
 {
     const SERESULT result = CSePlaybackInstance::Init();
-    // A paused chain starts its next items paused.
-    if (m_chainPauseCount != 0)
+    // The fades still running on the item before carry this one along: a stop fade-out stops it
+    // with the other, a pause fade-out pauses it.
+    if (m_pHandedFade && g_pTransitionMgr && g_pTransitionMgr->AddTransitionUser(m_pHandedFade, this) == SE_Success)
+    {
+        m_pPlayStopFade = m_pHandedFade;
+        m_playStopFade = m_pHandedFade->Current();
+        m_flags |= m_handedFadeIsStop ? Flag_StopFadeRunning : Flag_FadeInRunning;
+    }
+    if (m_pHandedPause && g_pTransitionMgr && g_pTransitionMgr->AddTransitionUser(m_pHandedPause, this) == SE_Success)
+    {
+        m_pPauseFade = m_pHandedPause;
+        m_pauseFade = m_pHandedPause->Current();
+        m_pauseCount = m_chainPauseCount != 0 ? m_chainPauseCount : 1;
+        m_flags |= Flag_PauseFadeRunning;
+    }
+    m_pHandedFade = m_pHandedPause = nullptr;
+    // A paused chain starts its next items paused, unless a pause fade-out takes them there.
+    if (m_chainPauseCount != 0 && !m_pPauseFade)
         m_flags |= Flag_StartPaused;
+    RecomputeGain();
     return result;
 }
 
@@ -93,11 +116,15 @@ void CSeContinuousPlaybackInstance::PrepareNextToPlay()
     m_transitionTime = timed ? next.container->GetTransitionTime(m_pGameObj) : 0.0f;
 }
 
-CSePlayAndContinueAction* CSeContinuousPlaybackInstance::MakeNextAction()
+CSePlayAndContinueAction* CSeContinuousPlaybackInstance::MakeNextAction(bool withFade)
 {
     CSePlayAndContinueAction* action = CSePlayAndContinueAction::Create(m_nextItem, m_pList);
     if (!action)
         return nullptr;
+    if (withFade && m_pPlayStopFade)
+        action->SetFadeTransition(m_pPlayStopFade, (m_flags & Flag_StopFadeRunning) != 0);
+    if (m_pPauseFade)
+        action->SetPauseTransition(m_pPauseFade);
     action->SetHistory(m_history);
     action->SetInstigatingContainer(m_pContainer);
     action->SetPauseCount(m_pauseCount);
@@ -112,7 +139,7 @@ void CSeContinuousPlaybackInstance::OnVoiceEnding()
     if (m_mode != CSeRandomSequenceContainer::Transition_SampleAccurate || m_nextItem == 0)
         return;
     // The next voice is queued now and continues this one's samples.
-    if (CSePlayAndContinueAction* action = MakeNextAction())
+    if (CSePlayAndContinueAction* action = MakeNextAction(true))
     {
         action->SetContinuationID(m_continuationId);
         action->SetStartPaused(IsPaused());
@@ -146,14 +173,14 @@ void CSeContinuousPlaybackInstance::OnEndApproaching(SeReal32 remainingMs)
     {
         return;
     }
-    CSePlayAndContinueAction* action = MakeNextAction();
+    CSePlayAndContinueAction* action = MakeNextAction(m_mode == CSeRandomSequenceContainer::Transition_TriggerRate);
     if (action)
     {
         if (IsCrossfade(m_mode))
             action->SetInstigator(this, static_cast<SeTimeMs>(crossfade),
                                   m_mode == CSeRandomSequenceContainer::Transition_CrossfadePower ? SeCurveInterpolation_Sine
                                                                                                  : SeCurveInterpolation_Linear);
-        action->Queue(m_pGameObj, m_custom, delay, IsPaused());
+        action->Queue(m_pGameObj, m_custom, delay, IsPaused() && !m_pPauseFade);
     }
     DropNext();
 }
@@ -169,7 +196,7 @@ void CSeContinuousPlaybackInstance::Term(bool failed)
     const bool stopped = (m_flags & Flag_StoppedByRequest) != 0;
     if (m_nextItem != 0 && !stopped && (!(m_flags & Flag_StopRequested) || !IsCrossfade(m_mode)))
     {
-        if (CSePlayAndContinueAction* action = MakeNextAction())
+        if (CSePlayAndContinueAction* action = MakeNextAction(true))
         {
             SeUInt32 delay = 0;
             if (failed || VoiceFailed() || m_voiceState == SeVoiceState_None)
@@ -189,7 +216,7 @@ void CSeContinuousPlaybackInstance::Term(bool failed)
             {
                 action->SetContinuationID(m_continuationId);
             }
-            action->Queue(m_pGameObj, m_custom, delay, m_transitionTime > 0.0f && IsPaused());
+            action->Queue(m_pGameObj, m_custom, delay, m_transitionTime > 0.0f && IsPaused() && !m_pPauseFade);
         }
     }
     DropNext();

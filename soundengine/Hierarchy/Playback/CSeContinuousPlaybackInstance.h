@@ -38,8 +38,9 @@ public:
     const SePlaylistPositionHistory& History() const { return m_history; }
 
 protected:
-    // The action for the next item, with what the chain carries; null when memory runs out.
-    virtual CSePlayAndContinueAction* MakeNextAction();
+    // The action for the next item, with what the chain carries (the pause fade that runs, and
+    // with withFade the play/stop fade); null when memory runs out.
+    virtual CSePlayAndContinueAction* MakeNextAction(bool withFade);
     // The next item is on its way (or will never be): the list goes.
     void DropNext();
     bool SeekAllowed() const;
@@ -47,6 +48,10 @@ protected:
     CSePlayContinuation* m_pList = nullptr;
     SePlaylistPositionHistory m_history;
     CSeHierarchyNode* m_pContainer = nullptr;
+    // Fades of the item before, taken over at Init.
+    CSeValueTransition* m_pHandedFade = nullptr;
+    CSeValueTransition* m_pHandedPause = nullptr;
+    bool m_handedFadeIsStop = false;
     SeReal32 m_transitionTime = 0.0f;
     SeUniqueID m_nextItem = 0;
     SeUInt32 m_chainPauseCount = 0;

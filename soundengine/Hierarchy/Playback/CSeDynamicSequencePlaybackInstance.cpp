@@ -34,9 +34,9 @@ void CSeDynamicSequencePlaybackInstance::PrepareNextToPlay()
     m_pSequence->PlayNextItem();
 }
 
-CSePlayAndContinueAction* CSeDynamicSequencePlaybackInstance::MakeNextAction()
+CSePlayAndContinueAction* CSeDynamicSequencePlaybackInstance::MakeNextAction(bool withFade)
 {
-    CSePlayAndContinueAction* action = CSeContinuousPlaybackInstance::MakeNextAction();
+    CSePlayAndContinueAction* action = CSeContinuousPlaybackInstance::MakeNextAction(withFade);
     if (action)
         action->SetDynamicSequence(m_pSequence);
     return action;

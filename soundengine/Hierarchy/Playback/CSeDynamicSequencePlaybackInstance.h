@@ -21,7 +21,7 @@ public:
     void PrepareNextToPlay() override;
 
 protected:
-    CSePlayAndContinueAction* MakeNextAction() override;
+    CSePlayAndContinueAction* MakeNextAction(bool withFade) override;
 
 private:
     CSeDynamicSequence* m_pSequence;

@@ -12,6 +12,7 @@ class CSeHierarchyNode;
 class CSeMultiPlayContainer;
 class CSeRandomSequenceContainer;
 class CSeRegisteredObj;
+class CSeValueTransition;
 struct SePlaylistPositionHistory;
 
 class CSePlayContinuation
@@ -80,10 +81,15 @@ private:
     SeInt32 m_refCount = 1;
 };
 
-// What a play-and-continue play hands down to the next item: the chain's list and pause count.
+// What a play-and-continue play hands down to the next item: the chain's list and pause count,
+// and the fades still running on the item before, which the next item follows too (a stop
+// fade-out, or a fade-in of a trigger-rate chain; a pause fade-out).
 struct SeContinuationParams
 {
     CSePlayContinuation* list = nullptr;
     SeUInt32 pauseCount = 0;
+    CSeValueTransition* fade = nullptr;
+    CSeValueTransition* pause = nullptr;
+    bool fadeIsStop = false;
 };
 } // namespace SE

@@ -394,3 +394,63 @@ TEST_F(ContinuousPlaybackTest, ALayerInAChainMovesItOnAfterItsLastChildEnds)
     ASSERT_TRUE(Pump(3));
     EXPECT_TRUE(m_ended);
 }
+
+TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBefore)
+{
+    struct Case
+    {
+        const char* what;
+        SeActionOnEventType action;
+        bool endsStopped;   // else paused
+    };
+    // The first item's voice ends while its fade of 1 s still runs: the next one starts on the
+    // same fade and ends it with the first.
+    const Case cases[] = {
+        {"a stop fade-out stops the next item too", SeActionOnEvent_Stop, true},
+        {"a pause fade-out pauses the next item too", SeActionOnEvent_Pause, false},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        BankRandomSequence sequence;
+        sequence.playMode = 1;
+        ASSERT_EQ(LoadChain(sequence, 3), SE_Success) << c.what;
+        m_log.Clear();
+        Post();
+        ASSERT_TRUE(Pump(2));
+        ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, c.action, 7, 1000), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(10));
+        m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(3));
+        ASSERT_EQ(m_log.Commands(Base + 2).size(), 1u) << c.what << ": the next item starts";
+        ASSERT_TRUE(Pump(60));
+        std::vector<SeReal32> gains;
+        for (const RecordedVoiceFrame& f : m_log.Frames(Base + 2))
+            gains.push_back(f.gain);
+        ASSERT_GT(gains.size(), 2u) << c.what;
+        EXPECT_LT(gains.front(), 0.8f) << c.what << ": it joins the fade where it is";
+        EXPECT_TRUE(std::is_sorted(gains.rbegin(), gains.rend())) << c.what << ": and goes down with it";
+        const bool paused = Locked([] {
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                if (i->Sound()->ID() == Base + 2)
+                    return i->IsPaused();
+            return false;
+        });
+        if (c.endsStopped)
+        {
+            EXPECT_TRUE(m_log.Commands(Base + 3).empty()) << c.what << ": the chain ends";
+            EXPECT_EQ(LiveVoices(), 0u) << c.what;
+            EXPECT_TRUE(m_ended) << c.what;
+        }
+        else
+        {
+            EXPECT_TRUE(paused) << c.what;
+            ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, SeActionOnEvent_Resume, 7), SE_Success);
+            ASSERT_TRUE(Flush());
+            ASSERT_TRUE(Pump(2));
+            EXPECT_FALSE(Locked([] { return CSeVoiceManager::FirstLive()->IsPaused(); })) << c.what;
+        }
+    }
+}
