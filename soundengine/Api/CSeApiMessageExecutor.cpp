@@ -13,6 +13,7 @@
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeListeners.h"
 #include "Objects/CSeRegistryMgr.h"
@@ -250,9 +251,26 @@ void SetListenerPipeline(const SeApiMsgSetListenerPipeline& message)
 {
     CSeListeners::SetListenerPipeline(message.listenerIndex, message.audioEnabled != 0, message.motionEnabled != 0);
 }
-void MotionPlayerListener(const SeApiMsgMotionPlayerListener&) {} // Seam: motion devices
-void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice&) {}   // Seam: motion devices
-void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume&) {}   // Seam: motion devices
+void MotionPlayerListener(const SeApiMsgMotionPlayerListener& message)
+{
+    if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::GetOrCreate())
+        motion->SetPlayerListener(message.player, message.listener);
+}
+void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice& message)
+{
+    if (message.add)
+    {
+        if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::GetOrCreate())
+            motion->AddPlayerDevice(message.player, message.companyId, message.deviceId, message.initData);
+    }
+    else if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::Get())
+        motion->RemovePlayerDevice(message.player, message.companyId, message.deviceId);
+}
+void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume& message)
+{
+    if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::Get())
+        motion->SetPlayerVolume(message.player, message.volumeDb);
+}
 void StopPlayingID(const SeApiMsgStopPlayingID& message)
 {
     g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);

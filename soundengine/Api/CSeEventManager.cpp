@@ -4,7 +4,7 @@
 #include "Base/SeGlobalLock.h"
 #include "Events/CSeBehavioralExtensions.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
-#include "LowerEngine/CSeMotionDeviceManager.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"
 #include "Objects/CSePathMgr.h"

@@ -11,7 +11,7 @@
 #include "Events/CSeSourcePositionTable.h"
 #include "Hierarchy/CSeHierarchyItemLoader.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
-#include "LowerEngine/CSeMotionDeviceManager.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 #include "Sync/CSeEnvCurveMgr.h"

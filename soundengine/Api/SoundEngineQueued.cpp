@@ -597,8 +597,17 @@ SERESULT StopSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SePlayingID p
 
 namespace MotionEngine
 {
+namespace
+{
+constexpr SeUInt8 MaxMotionPlayers = 4;
+constexpr SeUInt8 MaxMotionListeners = 8;
+} // namespace
+
 SERESULT SetPlayerListener(SeUInt8 player, SeUInt8 listener)
 {
+    // The audio thread indexes its player and listener tables with them.
+    if (player >= MaxMotionPlayers || listener >= MaxMotionListeners)
+        return SE_InvalidParameter;
     auto message = MakeMessage<SeApiMsgMotionPlayerListener>(SeApiMsg_MotionPlayerListener);
     message.player = player;
     message.listener = listener;
@@ -607,6 +616,8 @@ SERESULT SetPlayerListener(SeUInt8 player, SeUInt8 listener)
 
 SERESULT AddPlayerMotionDevice(SeUInt8 player, SeUInt16 companyId, SeUInt16 deviceId, void* initData)
 {
+    if (player >= MaxMotionPlayers)
+        return SE_InvalidParameter;
     auto message = MakeMessage<SeApiMsgMotionPlayerDevice>(SeApiMsg_MotionPlayerDevice);
     message.player = player;
     message.companyId = companyId;
@@ -618,6 +629,8 @@ SERESULT AddPlayerMotionDevice(SeUInt8 player, SeUInt16 companyId, SeUInt16 devi
 
 SERESULT RemovePlayerMotionDevice(SeUInt8 player, SeUInt16 companyId, SeUInt16 deviceId)
 {
+    if (player >= MaxMotionPlayers)
+        return SE_InvalidParameter;
     auto message = MakeMessage<SeApiMsgMotionPlayerDevice>(SeApiMsg_MotionPlayerDevice);
     message.player = player;
     message.companyId = companyId;
@@ -629,6 +642,8 @@ SERESULT RemovePlayerMotionDevice(SeUInt8 player, SeUInt16 companyId, SeUInt16 d
 
 SERESULT SetPlayerVolume(SeUInt8 player, SeReal32 volumeDb)
 {
+    if (player >= MaxMotionPlayers)
+        return SE_InvalidParameter;
     auto message = MakeMessage<SeApiMsgMotionPlayerVolume>(SeApiMsg_MotionPlayerVolume);
     message.volumeDb = volumeDb;
     message.player = player;

@@ -140,12 +140,23 @@ public:
     virtual ~ISeSoftwareCodec() = default;
 };
 
-// A force-feedback device of one player.
+// A force-feedback device of one player. Each frame it receives the audio and the motion mixed
+// for it, then renders them; a device leaves alone what it has no use for.
 class ISeMotionDevicePlugin : public ISePlugin
 {
 public:
     // SE_Success when the device is ready; anything else and the engine terminates it.
     virtual SERESULT Init(ISePluginMemAlloc* allocator, void* initData, SeUInt8 player, SeUInt32 extra) = 0;
+    virtual void MixAudioBuffer(SeSampleBuffer& /*buffer*/) {}
+    virtual void MixMotionBuffer(SeSampleBuffer& /*buffer*/) {}
+    virtual void RenderData() {}
+    virtual void EndAudioPass() {}
+    virtual void Stop() {}
+    virtual bool IsActive() const { return true; }
+    // The speakers of the motion it takes.
+    virtual SeUInt32 ChannelMask() const { return 0x3; }
+    // Linear.
+    virtual void SetPlayerVolume(SeReal32 /*volume*/) {}
 };
 
 // The factories the game registers. A codec's factories get the voice's source context.

@@ -1,6 +1,7 @@
 #include "LowerEngine/LEngine.h"
 
 #include "LowerEngine/LEngineState.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/Output/CSeAudioOutput.h"
 #include "LowerEngine/Resampler/SePitchResampler.h"
 #include "LowerEngine/SeFlushToZero.h"
@@ -142,6 +143,7 @@ void Term()
         MemoryMgr::Falign(g_LEngineDefaultPoolId, state.finalMix.data);
     state.finalMix = SeSampleBuffer{};
     state.master.Term();
+    CSeMotionDeviceManager::Destroy();
     SeVorbisSetupCache::Clear();
     FreeCachedBuffers();
     StopDeviceChangeDetection();
@@ -167,6 +169,8 @@ void RenderFrame()
     CSeFlushToZeroScope flushToZero;
     state.finalMix.validFrames = 0;
     MixPass(state.finalMix);
+    if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::Get())
+        motion->RenderFrame();
     if (state.finalMix.validFrames > 0)
         output->WriteMix(state.finalMix);
     else

@@ -32,11 +32,14 @@ void CSeBusMixer::ResetVolumes()
 
 SERESULT CSeBusMixer::InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channelMask)
 {
-    node->AddBusRef();
-    if (!node->AddMixActivity())
+    if (node)
     {
-        node->ReleaseBusRef();
-        return SE_Fail;
+        node->AddBusRef();
+        if (!node->AddMixActivity())
+        {
+            node->ReleaseBusRef();
+            return SE_Fail;
+        }
     }
     m_pNode = node;
     m_master = false;

@@ -26,7 +26,7 @@ public:
     CSeBusMixer& operator=(const CSeBusMixer&) = delete;
 
     // The bus form: takes a reference and an activity on the node (2 when refused), 52 without
-    // memory for the buffer. Both forms start at 0 dB.
+    // memory for the buffer. Both forms start at 0 dB. The motion feedback mixers have no node.
     SERESULT InitBus(ISeBusNode* node, SeUInt32 frames, SeUInt32 channelMask);
     SERESULT InitMaster(SeUInt32 channelMask);
     // Frees the buffer and lets go of the node.

@@ -211,10 +211,10 @@ TEST_F(EventManagerTest, EveryQueuedCallIsWrittenInOrderWithItsFields)
              const auto& r = m.As<SeApiMsgMotionPlayerDevice>();
              EXPECT_EQ(r.initData, nullptr); EXPECT_EQ(r.add, 0);
          }},
-        {[] { return MotionEngine::SetPlayerVolume(200, -6.0f); }, SeApiMsg_MotionPlayerVolume,
+        {[] { return MotionEngine::SetPlayerVolume(2, -6.0f); }, SeApiMsg_MotionPlayerVolume,
          [](const Captured& m) {
              const auto& r = m.As<SeApiMsgMotionPlayerVolume>();
-             EXPECT_EQ(r.volumeDb, -6.0f); EXPECT_EQ(r.player, 200u);
+             EXPECT_EQ(r.volumeDb, -6.0f); EXPECT_EQ(r.player, 2u);
          }},
         {[] { return SoundEngine::StopPlayingID(41, 500, SeCurveInterpolation_Exp3); }, SeApiMsg_StopPlayingID,
          [](const Captured& m) {

@@ -1,0 +1,234 @@
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
+
+#include "Base/CSePluginMemAlloc.h"
+#include "Base/CSePluginRegistry.h"
+#include "Base/ISePlugin.h"
+#include "Base/SeDbConversion.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Motion/CSeFeedbackMixBus.h"
+#include "Memory/SeNew.h"
+
+namespace SE
+{
+namespace
+{
+CSeMotionDeviceManager* g_pMotion = nullptr;
+constexpr SeUInt32 MotionRateFactor = 384000;
+} // namespace
+
+CSeMotionDeviceManager* CSeMotionDeviceManager::Get()
+{
+    return g_pMotion;
+}
+
+CSeMotionDeviceManager* CSeMotionDeviceManager::GetOrCreate()
+{
+    if (!g_pMotion)
+        g_pMotion = SeNew<CSeMotionDeviceManager>(g_LEngineDefaultPoolId);
+    return g_pMotion;
+}
+
+void CSeMotionDeviceManager::Destroy()
+{
+    if (g_pMotion)
+        SeDelete(g_LEngineDefaultPoolId, g_pMotion);
+    g_pMotion = nullptr;
+}
+
+CSeMotionDeviceManager::CSeMotionDeviceManager()
+{
+    const SeUInt32 rate = LEngine::SampleRate();
+    m_motionFrames = rate ? MotionRateFactor / rate : 8;
+}
+
+CSeMotionDeviceManager::~CSeMotionDeviceManager()
+{
+    for (CSeFeedbackMixBus* bus : m_buses)
+        SeDelete(g_LEngineDefaultPoolId, bus);
+    for (SeUInt32 player = 0; player < MaxPlayers; ++player)
+        while (!m_devices[player].IsEmpty())
+            RemoveDevice(player, m_devices[player].Length() - 1);
+}
+
+SERESULT CSeMotionDeviceManager::AddPlayerDevice(SeUInt32 player, SeUInt32 companyId, SeUInt32 deviceId, void* initData)
+{
+    if (player >= MaxPlayers)
+        return SE_InvalidParameter;
+    const SeUInt32 key = DeviceKey(companyId, deviceId);
+    for (const Device& device : m_devices[player])
+        if (device.key == key)
+            return SE_Success;
+    ISeMotionDevicePlugin* plugin = nullptr;
+    if (CSePluginRegistry::CreateMotionDevice(companyId, deviceId, initData, static_cast<SeUInt8>(player), plugin, 0) !=
+            SE_Success ||
+        !plugin)
+        return SE_Fail;
+    if (!m_devices[player].AddLast(Device{key, plugin}))
+    {
+        plugin->Term(&CSePluginMemAlloc::ForPlugins());
+        return SE_Fail;
+    }
+    for (CSeFeedbackMixBus* bus : m_buses)
+        if (bus->AddCell(static_cast<SeUInt8>(player), key, plugin->ChannelMask(), m_motionFrames) != SE_Success)
+        {
+            RemovePlayerDevice(player, companyId, deviceId);
+            return SE_Fail;
+        }
+    UpdatePlayers();
+    return SE_Success;
+}
+
+void CSeMotionDeviceManager::RemovePlayerDevice(SeUInt32 player, SeUInt32 companyId, SeUInt32 deviceId)
+{
+    if (player >= MaxPlayers)
+        return;
+    const SeUInt32 key = DeviceKey(companyId, deviceId);
+    for (SeUInt32 i = 0; i < m_devices[player].Length(); ++i)
+        if (m_devices[player][i].key == key)
+        {
+            RemoveDevice(player, i);
+            break;
+        }
+    UpdatePlayers();
+}
+
+void CSeMotionDeviceManager::RemoveDevice(SeUInt32 player, SeUInt32 index)
+{
+    const Device device = m_devices[player][index];
+    for (CSeFeedbackMixBus* bus : m_buses)
+        bus->RemoveCell(static_cast<SeUInt8>(player), device.key);
+    device.plugin->Stop();
+    device.plugin->Term(&CSePluginMemAlloc::ForPlugins());
+    m_devices[player].Erase(index);
+}
+
+void CSeMotionDeviceManager::UpdatePlayers()
+{
+    m_playerMask = 0;
+    m_playerCount = 0;
+    for (SeUInt32 player = 0; player < MaxPlayers; ++player)
+        if (!m_devices[player].IsEmpty())
+        {
+            m_playerMask |= 1u << player;
+            m_playerCount = player + 1;
+        }
+}
+
+SERESULT CSeMotionDeviceManager::SetPlayerListener(SeUInt32 player, SeUInt32 listener)
+{
+    if (player >= MaxPlayers || listener >= MaxListeners)
+        return SE_InvalidParameter;
+    m_listenerPlayers[m_listener[player]] &= static_cast<SeUInt8>(~(1u << player));
+    m_listenerPlayers[listener] |= static_cast<SeUInt8>(1u << player);
+    m_listener[player] = static_cast<SeUInt8>(listener);
+    return SE_Success;
+}
+
+SERESULT CSeMotionDeviceManager::SetPlayerVolume(SeUInt32 player, SeReal32 volumeDb)
+{
+    if (player >= MaxPlayers)
+        return SE_InvalidParameter;
+    const SeReal32 volume = DbToLinear(volumeDb);
+    for (const Device& device : m_devices[player])
+        device.plugin->SetPlayerVolume(volume);
+    return SE_Success;
+}
+
+bool CSeMotionDeviceManager::IsDeviceActive(SeUInt32 companyId, SeUInt32 deviceId) const
+{
+    const SeUInt32 key = DeviceKey(companyId, deviceId);
+    for (const CSeArray<Device>& devices : m_devices)
+        for (const Device& device : devices)
+            if (device.key == key && device.plugin->IsActive())
+                return true;
+    return false;
+}
+
+SeUInt32 CSeMotionDeviceManager::PlayersForListeners(SeUInt32 listenerMask) const
+{
+    SeUInt32 players = 0;
+    for (SeUInt32 listener = 0; listener < MaxListeners; ++listener)
+        if (listenerMask & (1u << listener))
+            players |= m_listenerPlayers[listener];
+    return players & m_playerMask;
+}
+
+CSeFeedbackMixBus* CSeMotionDeviceManager::GetOrCreateBus(SeUniqueID busId)
+{
+    for (CSeFeedbackMixBus* bus : m_buses)
+        if (bus->BusID() == busId)
+            return bus;
+    CSeFeedbackMixBus* bus = SeNew<CSeFeedbackMixBus>(g_LEngineDefaultPoolId, busId);
+    if (!bus)
+        return nullptr;
+    bool complete = m_buses.AddLast(bus) != nullptr;
+    for (SeUInt32 player = 0; complete && player < MaxPlayers; ++player)
+        for (const Device& device : m_devices[player])
+            complete = complete && bus->AddCell(static_cast<SeUInt8>(player), device.key, device.plugin->ChannelMask(),
+                                                m_motionFrames) == SE_Success;
+    if (!complete)
+    {
+        if (!m_buses.IsEmpty() && m_buses[m_buses.Length() - 1] == bus)
+            m_buses.Erase(m_buses.Length() - 1);
+        SeDelete(g_LEngineDefaultPoolId, bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+void CSeMotionDeviceManager::MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey,
+                                      SeSampleBuffer& buffer, const SeSpeakerVector* previous, const SeSpeakerVector* next)
+{
+    players &= m_playerMask;
+    if (!players)
+        return;
+    CSeFeedbackMixBus* bus = GetOrCreateBus(motionBusId);
+    if (!bus)
+        return;
+    for (CSeFeedbackMixBus::Cell& cell : bus->Cells())
+    {
+        if (!(players & (1u << cell.player)))
+            continue;
+        if (motionVoice)
+        {
+            if (cell.deviceKey == deviceKey)
+                cell.motion->MixVoice(buffer, previous, next);
+        }
+        else if (CSeBusMixer* audio = CSeFeedbackMixBus::AudioMixer(cell))
+            audio->MixVoice(buffer, previous, next);
+    }
+}
+
+void CSeMotionDeviceManager::RenderFrame()
+{
+    for (SeUInt32 player = 0; player < m_playerCount; ++player)
+        for (const Device& device : m_devices[player])
+        {
+            for (CSeFeedbackMixBus* bus : m_buses)
+                if (CSeFeedbackMixBus::Cell* cell = bus->Find(static_cast<SeUInt8>(player), device.key))
+                {
+                    if (cell->audio && cell->audio->Buffer().validFrames > 0)
+                        device.plugin->MixAudioBuffer(cell->audio->Buffer());
+                    if (cell->motion->Buffer().validFrames > 0)
+                        device.plugin->MixMotionBuffer(cell->motion->Buffer());
+                }
+            device.plugin->RenderData();
+        }
+    for (CSeFeedbackMixBus* bus : m_buses)
+        bus->ResetMixers();
+}
+
+void CSeMotionDeviceManager::EndAudioPass()
+{
+    for (const CSeArray<Device>& devices : m_devices)
+        for (const Device& device : devices)
+            device.plugin->EndAudioPass();
+}
+
+void CSeMotionDeviceManager::StopAllDevices()
+{
+    for (const CSeArray<Device>& devices : m_devices)
+        for (const Device& device : devices)
+            device.plugin->Stop();
+}
+} // namespace SE
