@@ -93,6 +93,10 @@ struct MasterNode final : ISeBusNode {
     bool IsAuxBus() const override { return false; }
     SeReal32 BusVolumeDb() const override { return 0.0f; }
     SeSpeakerVolumes SpeakerVolumes() const override { return {1, 1, 1, 1, 1, 1}; }
+    SeUniqueID BusID() const override { return 1; }
+    ISeBusNode* MixingParent() const override { return nullptr; }
+    bool IsMasterBus() const override { return true; }
+    SeUInt32 BusChannelMask() const override { return 0x3F; }
 };
 
 struct EngineVoice {

@@ -1,12 +1,35 @@
 #pragma once
-// What a voice asks of, and tells, the playback instance it plays for. The lower engine sees
-// instances only through it.
+// What a voice asks of, and tells, the playback instance it plays for, beyond what its source
+// reads. The lower engine sees instances only through it, so that tests drive voices with a double.
 #include "Base/SeTypes.h"
 #include "LowerEngine/Panning/SeSpatialVolumes.h"
+#include "LowerEngine/Sources/ISeSourceOwner.h"
 
 namespace SE
 {
-class ISeVoiceOwner
+class ISeBusNode;
+
+// What a 2D voice is panned by: pans -100..100, the centre in percent and the speaker-panning flag.
+struct SeVoicePanning
+{
+    SeReal32 leftRight = 0.0f;
+    SeReal32 frontRear = 0.0f;
+    SeReal32 centrePercent = 0.0f;
+    bool speakerPanning = false;
+};
+
+// A voice's volumes of one frame in dB or linear as the instance gathers them.
+struct SeVoiceLevels
+{
+    SeReal32 volumeDb = 0.0f;         // the instance's volume
+    SeReal32 gain = 1.0f;             // mutes and fades, linear
+    SeReal32 busVolumeDb = 0.0f;      // the output bus chain's volume
+    SeReal32 busVoiceVolumeDb = 0.0f; // the voice volume below the first mixing bus
+    SeReal32 lowPass = 0.0f;
+    SeReal32 outputBusLowPass = 0.0f;
+};
+
+class ISeVoiceOwner : public ISeSourceOwner
 {
 public:
     // The voice the lower engine keeps for the instance, null while none exists.
@@ -30,15 +53,27 @@ public:
     // that is ending continues it.
     virtual SeUInt32 ContinuationID() const { return 0; }
 
-    // What a source plug-in's host context tells it.
-    virtual SePlayingID PlayingID() const = 0;
-    virtual SeUInt16 LoopCount() const = 0;
-
     // The volumes of a voice positioned in 3D for the channels of the mask; false (and nothing
     // computed) when the instance has no 3D positioning.
     virtual bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) = 0;
     // True when the voice would not be heard at the volume threshold.
     virtual bool IsBelowThreshold() = 0;
+
+    // Where its source comes from: storage 1 streamed, 2 plug-in, 3 in memory; the codec key holds
+    // the codec id in its upper 16 bits.
+    virtual void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const = 0;
+    // 0 keep playing, 1 kill, 2 go virtual; the resume mode is an SeVirtualResume.
+    virtual SeUInt32 VirtualBehavior(SeUInt16& resumeMode) = 0;
+    virtual void GetLevels(SeVoiceLevels& levels) = 0;
+    virtual void GetPanning(SeVoicePanning& panning) = 0;
+    // The bus the voice mixes into: its mixing bus, else the master bus; null without either.
+    virtual ISeBusNode* OutputBusNode() = 0;
+    virtual void SetStartOffset(SeInt32 frames) = 0;
+    // What the source found in the media (after it was prepared).
+    virtual const SeAudioFormat& MediaFormat() const = 0;
+    virtual SeUniqueID SoundID() const = 0;
+    // The voice went virtual (true) or came back.
+    virtual void NotifyVoiceVirtual(bool isVirtual) = 0;
 
 protected:
     ~ISeVoiceOwner() = default;

@@ -1,5 +1,7 @@
 #include "LowerEngine/LEngine.h"
 
+#include "LowerEngine/Bus/SeBusPipeline.h"
+#include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/LEngineState.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/Output/CSeAudioOutput.h"
@@ -38,11 +40,14 @@ SERESULT AllocateFinalMix()
     return SE_Success;
 }
 
-// The mixing pass ends with the master into the final mix buffer; a master that received nothing
-// in this frame or the one before leaves it empty, and the frame is written as silence. (The bus
-// pipelines that mix into the master come before it.)
+// Voices into their buses, buses into their parents and the master, the master into the final
+// mix buffer; a master that received nothing in this frame or the one before leaves it empty, and
+// the frame is written as silence.
 void MixPass(SeSampleBuffer& finalMix)
 {
+    AdvanceWaitingVoices(FrameLength);
+    RunVoices();
+    MixBuses();
     CSeBusMixer& master = Globals().master;
     master.FinalMix(finalMix);
     master.Reset();
@@ -142,6 +147,7 @@ void Term()
     if (state.finalMix.data)
         MemoryMgr::Falign(g_LEngineDefaultPoolId, state.finalMix.data);
     state.finalMix = SeSampleBuffer{};
+    DestroyBusPipelines();
     state.master.Term();
     CSeMotionDeviceManager::Destroy();
     SeVorbisSetupCache::Clear();
@@ -175,9 +181,14 @@ void RenderFrame()
         output->WriteMix(state.finalMix);
     else
         output->WriteSilence(FrameLength);
+    DestroyIdleDryBuses();
 }
 
-void DestroyAllBuses() {}
+void DestroyAllBuses()
+{
+    DestroyAllVoices();
+    DestroyBusPipelines();
+}
 
 SeUInt32 SampleRate()
 {

@@ -1,5 +1,6 @@
 #include "LowerEngine/LEngineBuses.h"
 
+#include "LowerEngine/Bus/SeBusPipeline.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
 #include "LowerEngine/LEngineState.h"
 
@@ -19,6 +20,7 @@ void Record(SeLEngineBusCall call, SeUniqueID bus, SeReal32 value, SeUInt32 bits
 
 void SetBusVolume(SeUniqueID bus, SeReal32 volume)
 {
+    ForEachBusPipeline(bus, [volume](SeBusPipeline& pipeline) { pipeline.mixer.SetVolume(volume); });
     Record(SeBusCall_SetBusVolume, bus, volume, 0, 0);
 }
 
@@ -30,6 +32,7 @@ void SetMasterBusVolume(SeReal32 volume)
 
 void AddBusVolume(SeUniqueID bus, SeReal32 difference)
 {
+    ForEachBusPipeline(bus, [difference](SeBusPipeline& pipeline) { pipeline.mixer.AddVolume(difference); });
     Record(SeBusCall_AddBusVolume, bus, difference, 0, 0);
 }
 

@@ -1,12 +1,14 @@
-// The command list, and until voice pipelines exist the recording voices that carry the commands
-// out: each lives from its play command to its stop, reports to its instance as a voice does and
-// shows every command and frame to the recorder. A voice may wait for its stream (the recorder says
-// when it is ready); the commands queued with its play wait with it.
+// The command list: play commands make voices (the voice pipelines, or the recording voices while a
+// recorder watches), a voice may wait for its stream and its start offset, and the commands queued
+// with its play wait with it. The frame's voice pass renders every connected voice.
 #include "LowerEngine/LEngineCommands.h"
 
+#include "Base/SoundEngineState.h"
 #include "LowerEngine/CSeRecordedVoice.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
 #include "LowerEngine/ISeVoiceOwner.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/Voice/CSeVoicePipeline.h"
 #include "Memory/SeNew.h"
 
 #include <atomic>
@@ -31,19 +33,19 @@ constexpr SeUInt32 CommandBlockSize = 512;
 // A singly linked list of voices through their m_pNext.
 struct VoiceList
 {
-    CSeRecordedVoice* head = nullptr;
-    CSeRecordedVoice* tail = nullptr;
+    CSeVoice* head = nullptr;
+    CSeVoice* tail = nullptr;
 
-    void Append(CSeRecordedVoice* voice)
+    void Append(CSeVoice* voice)
     {
         voice->m_pNext = nullptr;
         (tail ? tail->m_pNext : head) = voice;
         tail = voice;
     }
-    bool Remove(CSeRecordedVoice* voice)
+    bool Remove(CSeVoice* voice)
     {
-        CSeRecordedVoice* previous = nullptr;
-        for (CSeRecordedVoice* v = head; v; previous = v, v = v->m_pNext)
+        CSeVoice* previous = nullptr;
+        for (CSeVoice* v = head; v; previous = v, v = v->m_pNext)
         {
             if (v != voice)
                 continue;
@@ -55,9 +57,9 @@ struct VoiceList
         }
         return false;
     }
-    bool Contains(const CSeRecordedVoice* voice) const
+    bool Contains(const CSeVoice* voice) const
     {
-        for (const CSeRecordedVoice* v = head; v; v = v->m_pNext)
+        for (const CSeVoice* v = head; v; v = v->m_pNext)
             if (v == voice)
                 return true;
         return false;
@@ -119,107 +121,91 @@ void RemoveNode(CommandNode* previous, CommandNode* node)
     Recycle(node);
 }
 
-CSeRecordedVoice* VoiceOf(const ISeVoiceOwner* instance)
+CSeVoice* VoiceOf(const ISeVoiceOwner* instance)
 {
-    return static_cast<CSeRecordedVoice*>(instance->VoiceContext());
+    return static_cast<CSeVoice*>(instance->VoiceContext());
 }
 
-void FreeVoice(CSeRecordedVoice* voice)
+void FreeVoice(CSeVoice* voice)
 {
     if (!g_state.voices.Remove(voice))
         g_state.waiting.Remove(voice);
     SeDelete(Pool(), voice);
 }
 
-void Record(ISeVoiceOwner* instance, SeUInt32 command)
+// A voice pipeline, or while a recorder watches a recording voice.
+CSeVoice* MakeVoice(ISeVoiceOwner* instance)
 {
-    if (ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire))
-        recorder->OnCommand(instance, command, command == SeLECommand_Seek ? instance->PendingSeek() : 0.0f);
-}
-
-bool StreamReady(ISeVoiceOwner* instance)
-{
-    ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire);
-    return !recorder || recorder->IsStreamReady(instance);
+    if (g_recorder.load(std::memory_order_acquire))
+        return SeNew<CSeRecordedVoice>(Pool(), instance);
+    return SeNew<CSeVoicePipeline>(Pool(), instance);
 }
 
 // Makes the voice of a play command: connected at once when its stream is ready, else waiting.
-// False when no voice can be had.
+// False when no voice can be had or it cannot play (the voice is gone again).
 bool StartVoice(CommandNode* node)
 {
     ISeVoiceOwner* instance = node->instance;
-    auto* voice = SeNew<CSeRecordedVoice>(Pool(), instance);
+    CSeVoice* voice = MakeVoice(instance);
     if (!voice)
         return false;
     instance->SetVoiceContext(voice);
-    if (!StreamReady(instance))
+    const SERESULT result = voice->Init();
+    if (result == SE_NotReadyYet)
     {
         g_state.waiting.Append(voice);
         return true;
     }
-    g_state.voices.Append(voice);
-    node->started = true;
-    return true;
+    if (result == SE_Success && voice->Connect())
+    {
+        g_state.voices.Append(voice);
+        node->started = true;
+        return true;
+    }
+    instance->SetVoiceContext(nullptr);
+    SeDelete(Pool(), voice);
+    return false;
 }
 
-// False while the voice's stream is not ready; a ready waiting voice is connected.
-bool ConnectWaitingVoice(ISeVoiceOwner* instance, CSeRecordedVoice* voice)
+// False while the voice waits for its stream or its start offset; a waiting voice that may start
+// is connected, or destroyed when it cannot play.
+bool ConnectWaitingVoice(CSeVoice* voice)
 {
     if (!g_state.waiting.Contains(voice))
         return true;
-    if (!StreamReady(instance))
+    const SERESULT result = voice->CanStart();
+    if (result == SE_NotReadyYet)
         return false;
     g_state.waiting.Remove(voice);
-    g_state.voices.Append(voice);
+    if (result == SE_Success && voice->Connect())
+    {
+        g_state.voices.Append(voice);
+        return true;
+    }
+    voice->Destroy(true);
+    SeDelete(Pool(), voice);
     return true;
 }
 
-// The voice a command reaches: a connected voice of the instance, else the instance's own (still
-// waiting) voice; null when it has none.
-CSeRecordedVoice* FindVoice(CommandNode* node)
+// The voice a command reaches: a connected voice playing for the instance (for stop looping also
+// one whose next source is the instance's), else the instance's own (still waiting) voice; null
+// when it has none.
+CSeVoice* FindVoice(CommandNode* node)
 {
-    for (CSeRecordedVoice* voice = g_state.voices.head; voice; voice = voice->m_pNext)
+    const bool orNext = node->command == SeLECommand_StopLooping;
+    for (CSeVoice* voice = g_state.voices.head; voice; voice = voice->m_pNext)
     {
-        if (voice->Instance() != node->instance)
+        if (!voice->PlaysFor(node->instance, orNext))
             continue;
         if (!voice->IsNew())
             node->started = true;
         return voice;
     }
-    return VoiceOf(node->instance);
+    CSeVoice* own = VoiceOf(node->instance);
+    return own && (orNext || own->PlaysFor(node->instance, false)) ? own : nullptr;
 }
 
-void Start(CSeRecordedVoice* voice, bool paused)
-{
-    if (!voice->IsNew())
-    {
-        // A second play on a playing voice stops it.
-        voice->ReportStopped();
-        return;
-    }
-    voice->MarkStarted();
-    voice->SetPaused(paused);
-    voice->ReportStarted();
-}
-
-void Execute(CSeRecordedVoice* voice, ISeVoiceOwner* instance, SeUInt32 command)
-{
-    if (voice->IsStopped())
-        return;
-    if (!IsPlay(command) || voice->IsNew())
-        Record(instance, command);
-    switch (command)
-    {
-    case SeLECommand_Play: Start(voice, false); break;
-    case SeLECommand_PlayPaused: Start(voice, true); break;
-    case SeLECommand_Stop: voice->ReportStopped(); break;
-    case SeLECommand_Pause: voice->SetPaused(true); break;
-    case SeLECommand_Resume: voice->SetPaused(false); break;
-    default: break;
-    }
-}
-
-// Connects the batch's waiting voices whose streams are ready: false while one still waits.
+// Connects the batch's waiting voices that may start: false while one still waits.
 bool ConnectBatch(CommandNode* first)
 {
     bool ready = true;
@@ -227,10 +213,10 @@ bool ConnectBatch(CommandNode* first)
     {
         if (node->started || !IsPlay(node->command))
             continue;
-        CSeRecordedVoice* voice = VoiceOf(node->instance);
+        CSeVoice* voice = VoiceOf(node->instance);
         if (!voice || voice->IsStopped())
             continue;
-        if (ConnectWaitingVoice(node->instance, voice))
+        if (ConnectWaitingVoice(voice))
             node->started = true;
         else
             ready = false;
@@ -258,7 +244,7 @@ void ExecuteCommands()
         while (node && node->batch == batch)
         {
             CommandNode* next = node->next;
-            CSeRecordedVoice* voice = FindVoice(node);
+            CSeVoice* voice = FindVoice(node);
             if (!voice)
             {
                 RemoveNode(previous, node);
@@ -268,9 +254,9 @@ void ExecuteCommands()
                 // Only a stop reaches a voice not started yet; the rest waits for its start.
                 if (node->command == SeLECommand_Stop)
                 {
-                    Record(node->instance, node->command);
+                    ISeVoiceOwner* instance = node->instance;
                     RemoveNode(previous, node);
-                    voice->ReportStopped();
+                    voice->Execute(SeLECommand_Stop, instance);
                 }
                 else
                 {
@@ -282,24 +268,33 @@ void ExecuteCommands()
                 ISeVoiceOwner* instance = node->instance;
                 const SeUInt32 command = node->command;
                 RemoveNode(previous, node);
-                Execute(voice, instance, command);
+                if (!voice->IsStopped())
+                    voice->Execute(command, instance);
             }
             node = next;
         }
     }
 }
 
-// A waiting voice whose instance stopped goes, with its commands.
-void AdvanceWaitingVoices()
+} // namespace
+
+void AdvanceWaitingVoices(SeUInt32 frames)
 {
-    for (CSeRecordedVoice* voice = g_state.waiting.head; voice;)
+    for (CSeVoice* voice = g_state.waiting.head; voice;)
     {
-        CSeRecordedVoice* next = voice->m_pNext;
+        CSeVoice* next = voice->m_pNext;
+        ISeVoiceOwner* instance = voice->Instance();
         if (voice->IsStopped())
         {
-            RemoveCommands(voice->Instance());
+            RemoveCommands(instance);
             voice->Destroy(false);
             FreeVoice(voice);
+        }
+        else if (instance->StartOffset() >= 0)
+        {
+            // Motion voices count their own, shorter passes.
+            const SeUInt32 pass = instance->IsMotion() ? 384000 / SampleRate() : frames;
+            instance->SetStartOffset(instance->StartOffset() - static_cast<SeInt32>(pass));
         }
         voice = next;
     }
@@ -307,34 +302,34 @@ void AdvanceWaitingVoices()
 
 void RunVoices()
 {
-    ISeLEngineRecorder* recorder = g_recorder.load(std::memory_order_acquire);
-    for (CSeRecordedVoice* voice = g_state.voices.head; voice;)
+    for (CSeVoice* voice = g_state.voices.head; voice;)
     {
-        CSeRecordedVoice* next = voice->m_pNext;
-        ISeVoiceOwner* instance = voice->Instance();
+        CSeVoice* next = voice->m_pNext;
         if (!voice->IsStopped())
-        {
-            instance->CalcParametersIfNeeded();
-            if (recorder)
-                recorder->OnVoiceFrame(*voice);
-            // A silent voice follows its instance: it stops when the instance stopped, pauses when
-            // the instance paused.
-            if (!voice->IsStopped() && !voice->IsDestroyed() && instance->Gain() <= 0.0f)
-            {
-                if (instance->IsStopped())
-                    voice->ReportStopped();
-                else if (instance->IsPaused())
-                    voice->SetPaused(true);
-            }
-        }
+            voice->RunFrame();
         if (voice->IsStopped() && !voice->IsDestroyed())
+        {
+            RemoveCommands(voice->Instance());
             voice->Destroy(false);
+        }
         if (voice->IsDestroyed())
             FreeVoice(voice);
         voice = next;
     }
 }
-} // namespace
+
+void DestroyAllVoices()
+{
+    // The voices go without telling their instances: those are ended by the voice manager.
+    for (VoiceList* list : {&g_state.voices, &g_state.waiting})
+    {
+        while (CSeVoice* voice = list->head)
+        {
+            voice->Instance()->SetVoiceContext(nullptr);
+            FreeVoice(voice);
+        }
+    }
+}
 
 void SetRecorder(ISeLEngineRecorder* recorder)
 {
@@ -364,15 +359,7 @@ void TermCommands()
 {
     while (CommandNode* node = g_state.head)
         RemoveNode(nullptr, node);
-    // The voices go without telling their instances: those are ended by the voice manager.
-    for (VoiceList* list : {&g_state.voices, &g_state.waiting})
-    {
-        while (CSeRecordedVoice* voice = list->head)
-        {
-            voice->Instance()->SetVoiceContext(nullptr);
-            FreeVoice(voice);
-        }
-    }
+    DestroyAllVoices();
     if (g_state.block)
         MemoryMgr::Free(Pool(), g_state.block);
     g_state = CommandState{};
@@ -467,43 +454,14 @@ void PerformCommands()
     if (g_state.hasPlayCommands)
         ProcessPlayCommands();
     ExecuteCommands();
-    AdvanceWaitingVoices();
-    RunVoices();
 }
 
 SeUInt32 WaitingVoiceCount()
 {
     SeUInt32 count = 0;
-    for (const CSeRecordedVoice* voice = g_state.waiting.head; voice; voice = voice->m_pNext)
+    for (const CSeVoice* voice = g_state.waiting.head; voice; voice = voice->m_pNext)
         ++count;
     return count;
 }
 } // namespace LEngine
-
-void CSeRecordedVoice::ReportStarted()
-{
-    m_pInstance->NotifyVoiceStarted();
-}
-
-void CSeRecordedVoice::ReportEnding(SeReal32 remainingMs)
-{
-    m_pInstance->NotifyVoiceEnding(remainingMs);
-}
-
-void CSeRecordedVoice::ReportStopped()
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    m_pInstance->NotifyVoiceStopped();
-}
-
-void CSeRecordedVoice::Destroy(bool failed)
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    m_stopped = true;
-    m_pInstance->NotifyVoiceDestroyed(failed);
-}
 } // namespace SE

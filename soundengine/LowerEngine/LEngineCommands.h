@@ -42,10 +42,15 @@ bool HasPendingPlayCommands();
 // Makes the voices of the queued play commands; a voice whose stream is not ready yet waits.
 void ProcessPlayCommands();
 
-// The frame's command pass and voice pass: queued commands reach their voices batch by batch,
-// waiting voices whose instance stopped go, then every voice runs (and stops when its instance
-// is silent and stopped).
+// The frame's command pass: queued commands reach their voices batch by batch.
 void PerformCommands();
+// The start of the mixing pass: waiting voices whose instance stopped go, the others' start
+// offsets count down by a pass.
+void AdvanceWaitingVoices(SeUInt32 frames);
+// Every connected voice runs its frame; the stopped ones go.
+void RunVoices();
+// Sound-engine shut-down: every voice goes without telling its instance.
+void DestroyAllVoices();
 // Voices made and still waiting for their stream.
 SeUInt32 WaitingVoiceCount();
 } // namespace LEngine

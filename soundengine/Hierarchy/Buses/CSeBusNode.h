@@ -7,6 +7,7 @@
 #include "Base/SeSpeakerVolumes.h"
 #include "Sync/CSeTransitionUser.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
+#include "LowerEngine/Bus/ISeBusNode.h"
 
 namespace SE
 {
@@ -37,7 +38,7 @@ struct SeDuckItem final : public CSeTransitionUser
     SeUInt8 property;
 };
 
-class CSeBusNode : public CSeHierarchyNode
+class CSeBusNode : public CSeHierarchyNode, public ISeBusNode
 {
 public:
     enum DuckState : SeUInt8
@@ -52,7 +53,7 @@ public:
     // The master bus with a reference, or null.
     static CSeBusNode* GetMasterBus();
     static void ClearMasterBus();
-    bool IsMasterBus() const;
+    bool IsMasterBus() const override;
 
     // Item types 8 and 20 after the id.
     SERESULT ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback);
@@ -125,6 +126,18 @@ public:
 
     SeUInt32 RecoverySamples() const { return m_recoverySamples; }
     SeUInt16 ChannelMask() const { return m_channelMask; }
+
+    // What the lower engine's bus mixers ask (CSeBusNodeMixing.cpp).
+    void AddBusRef() override;
+    void ReleaseBusRef() override;
+    bool AddMixActivity() override;
+    void RemoveMixActivity() override;
+    bool IsAuxBus() const override;
+    SeReal32 BusVolumeDb() const override;
+    SeSpeakerVolumes SpeakerVolumes() const override;
+    SeUniqueID BusID() const override { return ID(); }
+    ISeBusNode* MixingParent() const override;
+    SeUInt32 BusChannelMask() const override { return m_channelMask; }
     SeReal32 MaxDuckVolume() const { return m_maxDuckVolume; }
 
 protected:

@@ -59,7 +59,7 @@ SERESULT CSePlaybackInstance::Init()
     CSeVoiceManager::GlobalLimiter().Insert(this, CSeInstanceLimiter::Kind_Global);
     if (PlayingID() == SE_INVALID_PLAYING_ID)
         return SE_Fail;
-    g_pPlayingIdMgr->AddInstanceRef(PlayingID());
+    m_callbackFlags = g_pPlayingIdMgr->AddInstanceRef(PlayingID());
     m_flags |= Flag_Counted;
     m_bypassAll = m_pSound->GetBypassAllEffects(m_pGameObj);
     return SE_Success;
@@ -91,6 +91,7 @@ void CSePlaybackInstance::Term(bool)
     DropFade(m_pPauseFade);
     m_pSound->RemoveInstance(this);
     LEngine::RemoveCommands(this);
+    ReleaseMedia();
     if (m_flags & Flag_Counted)
     {
         m_flags &= ~Flag_Counted;
@@ -278,19 +279,20 @@ void CSePlaybackInstance::BreakLoop(const CSeHierarchyNode*)
 
 void CSePlaybackInstance::SeekToTime(SeReal32 ms, bool snap)
 {
-    m_seekValue = ms * (static_cast<SeReal32>(LEngine::SampleRate()) / 1000.0f);
-    m_flags = (m_flags | Flag_SeekPending) & ~(Flag_SeekPercent | Flag_SeekSnap);
-    if (snap)
-        m_flags |= Flag_SeekSnap;
+    m_seek = SeSeekRequest{};
+    m_seek.samples = static_cast<SeUInt64>(static_cast<SeReal64>(ms) * LEngine::SampleRate() / 1000.0 + 0.5);
+    m_seek.pending = true;
+    m_seek.snapToMarker = snap;
     Command(LEngine::SeLECommand_Seek);
 }
 
 void CSePlaybackInstance::SeekToPercent(SeReal32 percent, bool snap)
 {
-    m_seekValue = percent;
-    m_flags = (m_flags | Flag_SeekPending | Flag_SeekPercent) & ~Flag_SeekSnap;
-    if (snap)
-        m_flags |= Flag_SeekSnap;
+    m_seek = SeSeekRequest{};
+    m_seek.fraction = percent;
+    m_seek.isFraction = true;
+    m_seek.pending = true;
+    m_seek.snapToMarker = snap;
     Command(LEngine::SeLECommand_Seek);
 }
 

@@ -2,6 +2,7 @@
 // One sound playing on one game object: its fades, mute ratios and parameters, its place in the
 // limiters, and the lower-engine commands of its voice. The voice reports back through the voice
 // manager's deferred commands.
+#include "Events/SeCallback.h"
 #include "Sync/CSeTransitionUser.h"
 #include "Events/SeCustomParams.h"
 #include "Sync/TransParams.h"
@@ -99,7 +100,7 @@ public:
 
     SeReal32 Volume() const { return m_volume; }           // dB, with its random offset
     SeReal32 Gain() const override { return m_gain; }
-    SeReal32 Pitch() const { return m_pitch; }
+    SeReal32 Pitch() const override { return m_pitch; }
     SeReal32 LowPass() const { return m_lowPass; }
     SeReal32 BusVolume() const { return m_gathered.busVolume; }
     SeReal32 OutputBusVolume() const { return m_gathered.outputBusVolume; }
@@ -132,7 +133,7 @@ public:
     CSeHierarchyNode* Sound() const { return m_pSound; }
     CSeSourceDescription* Source() const { return m_pSource; }
     CSeRegisteredObj* GameObj() const { return m_pGameObj; }
-    SePlayingID PlayingID() const { return m_custom.playingId; }
+    SePlayingID PlayingID() const override { return m_custom.playingId; }
     SeUInt32 Serial() const { return m_serial; }
     // 0, or the id that ties an item of a sample-accurate chain to the voice of the item before.
     SeUInt32 ContinuationID() const override { return m_continuationId; }
@@ -140,18 +141,40 @@ public:
     void* VoiceContext() const override { return m_pVoiceContext; }
     void SetVoiceContext(void* voice) override { m_pVoiceContext = voice; }
     SeVoiceState VoiceState() const { return m_voiceState; }
-    SeUInt32 StartOffset() const { return m_startOffset; }
-    void SetStartOffset(SeUInt32 samples) { m_startOffset = samples; }
+    // Frames still to wait before the voice sounds; negative once it is due.
+    SeInt32 StartOffset() const override { return m_startOffset; }
+    void SetStartOffset(SeInt32 frames) override { m_startOffset = frames; }
     void SetMaxDistance(SeReal32 distance) { m_maxDistance = distance; }
     // The description is the instance's own copy (a resolved external source).
     void SetOwnedSource() { m_ownsSource = true; }
-    SeUInt16 LoopCount() const { return m_loopCount; }
+    SeUInt16 LoopCount() const override { return m_loopCount; }
     // In SeVoiceSpatialization.cpp.
     bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
     bool IsBelowThreshold() override;
     // The pending seek: samples, or a fraction with the percent flag.
-    SeReal32 PendingSeek() const override { return m_seekValue; }
-    bool SeekIsPercent() const { return (m_flags & Flag_SeekPercent) != 0; }
+    SeReal32 PendingSeek() const override
+    {
+        return static_cast<SeReal32>(m_seek.isFraction ? m_seek.fraction : static_cast<SeReal64>(m_seek.samples));
+    }
+    bool SeekIsPercent() const { return m_seek.isFraction; }
+
+    // What the voice reads (CSePlaybackInstanceVoice.cpp) ---------------------------------------
+
+    // The media is held from the first call until the instance ends.
+    void GetMedia(const SeUInt8*& data, SeUInt32& size) override;
+    SeSeekRequest& SeekRequest() override { return m_seek; }
+    void SetMediaFormat(const SeAudioFormat& format) override { m_mediaFormat = format; }
+    const SeAudioFormat& MediaFormat() const override { return m_mediaFormat; }
+    SeUniqueID SoundID() const override;
+    bool IsMotion() const override { return false; }
+    bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
+    bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
+    void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const override;
+    SeUInt32 VirtualBehavior(SeUInt16& resumeMode) override { return GetOverLimitBehavior(&resumeMode); }
+    void GetLevels(SeVoiceLevels& levels) override;
+    void GetPanning(SeVoicePanning& panning) override;
+    ISeBusNode* OutputBusNode() override;
+    void NotifyVoiceVirtual(bool isVirtual) override;
     SeUInt32 PauseCount() const { return m_pauseCount; }
 
     bool IsStopped() const override { return (m_flags & Flag_Stopped) != 0; }
@@ -195,9 +218,6 @@ protected:
         Flag_StopFadeRunning = 1u << 14,
         Flag_PauseFadeRunning = 1u << 15,
         Flag_Killed = 1u << 17,
-        Flag_SeekPending = 1u << 18,
-        Flag_SeekPercent = 1u << 19,
-        Flag_SeekSnap = 1u << 20,
         Flag_StartPaused = 1u << 21,
         Flag_Counted = 1u << 22,
         Flag_BehaviourCached = 1u << 23,
@@ -211,6 +231,7 @@ protected:
                 SeCurveInterpolation curve);
     void DropFade(CSeValueTransition*& fade);
     void LeaveLimiters();
+    void ReleaseMedia();
 
     CSeHierarchyNode* m_pSound;
     CSeSourceDescription* m_pSource;
@@ -228,8 +249,13 @@ protected:
     SeReal32 m_pauseFade = 1.0f;
     SeUInt32 m_pauseCount = 0;
     SeUInt16 m_loopCount = 1;
-    SeReal32 m_seekValue = 0.0f;
-    SeUInt32 m_startOffset = 0;
+    SeSeekRequest m_seek;
+    SeInt32 m_startOffset = 0;
+    SeUInt32 m_callbackFlags = 0;
+    SeAudioFormat m_mediaFormat;
+    const SeUInt8* m_pMedia = nullptr;
+    SeUInt32 m_mediaSize = 0;
+    CSeLoadedBank* m_pMediaBank = nullptr;   // holds the media of the bank's table
 
     SeGatheredParams m_gathered;
     SeRandomOffsets m_random;

@@ -21,6 +21,13 @@ public:
     virtual SeReal32 BusVolumeDb() const = 0;
     // An auxiliary bus's six speaker volumes.
     virtual SeSpeakerVolumes SpeakerVolumes() const = 0;
+    virtual SeUniqueID BusID() const = 0;
+    // The bus this one mixes into: its parent's mixing bus, the master bus at the top, null for the
+    // master bus itself.
+    virtual ISeBusNode* MixingParent() const = 0;
+    virtual bool IsMasterBus() const = 0;
+    // The speakers the bus keeps (63 for every one).
+    virtual SeUInt32 BusChannelMask() const = 0;
 
 protected:
     ~ISeBusNode() = default;

@@ -2,6 +2,7 @@
 // The first stage of a voice: owns one media of one playback instance and hands the pipeline
 // blocks of sample frames on request, keeps the play position, the loops left, seeks, reports
 // markers and positions, and keeps time while the voice is virtual. Audio thread only.
+#include "Base/ISePlugin.h"
 #include "Base/SeTypes.h"
 
 namespace SE
@@ -10,7 +11,7 @@ class ISePluginParam;
 class ISeSourceOwner;
 struct SeVoiceRenderState;
 
-class CSeVoiceSource
+class CSeVoiceSource : public ISeSoftwareCodec
 {
 public:
     explicit CSeVoiceSource(ISeSourceOwner& owner) : m_owner(owner) {}

@@ -45,7 +45,7 @@ struct RecordedCommand
     SE::SeUniqueID sound;
     SE::SeUInt32 command;
     SE::SeReal32 value;
-    SE::SeUInt32 startOffset;
+    SE::SeInt32 startOffset;
 };
 
 struct RecordedBusCall

@@ -1,6 +1,7 @@
 // The command list over the recording voices: play commands make voices, a voice waits for its
 // stream and holds back the commands queued with its play, stops reach voices not started yet.
 #include "LowerEngineTestSupport.h"
+#include "Voice/VoiceTestSupport.h"
 
 #include "LowerEngine/CSeRecordedVoice.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
@@ -16,37 +17,24 @@ using namespace SE;
 namespace {
 std::vector<std::string> g_log;
 
-class Instance final : public ISeVoiceOwner
+class Instance final : public TestVoiceOwner
 {
 public:
     explicit Instance(std::string name) : m_name(std::move(name)) {}
     const std::string& Name() const { return m_name; }
 
-    void* VoiceContext() const override { return m_voice; }
-    void SetVoiceContext(void* voice) override { m_voice = voice; }
     void NotifyVoiceStarted() override { g_log.push_back(m_name + " started"); }
     void NotifyVoiceStopped() override { g_log.push_back(m_name + " stopped"); }
-    void NotifyVoiceEnding(SeReal32) override {}
     void NotifyVoiceDestroyed(bool failed) override
     {
-        m_voice = nullptr;
+        voice = nullptr;
         g_log.push_back(m_name + (failed ? " failed" : " gone"));
     }
-    void CalcParametersIfNeeded() override {}
-    SeReal32 Gain() const override { return 1.0f; }
-    bool IsStopped() const override { return false; }
-    bool IsPaused() const override { return false; }
-    SeReal32 PendingSeek() const override { return 0.0f; }
-    SePlayingID PlayingID() const override { return 1; }
-    SeUInt16 LoopCount() const override { return 1; }
-    bool ComputeSpatialization(SeUInt32, SeSpatialOutput&) override { return false; }
-    bool IsBelowThreshold() override { return false; }
 
-    CSeRecordedVoice* Voice() const { return static_cast<CSeRecordedVoice*>(m_voice); }
+    CSeRecordedVoice* Voice() const { return static_cast<CSeRecordedVoice*>(voice); }
 
 private:
     std::string m_name;
-    void* m_voice = nullptr;
 };
 
 // Logs the commands that reach voices; an instance's stream is ready once listed.
@@ -86,6 +74,8 @@ protected:
         if (LEngine::HasPendingPlayCommands())
             LEngine::ProcessPlayCommands();
         LEngine::PerformCommands();
+        LEngine::AdvanceWaitingVoices(LEngine::FrameLength);
+        LEngine::RunVoices();
         return g_log;
     }
     void Ready(const Instance& instance) { m_recorder.ready.insert(&instance); }

@@ -4,6 +4,7 @@
 
 #include "Base/SeDbConversion.h"
 #include "LowerEngine/Bus/CSeBusMixer.h"
+#include "Bus/TestBusNode.h"
 #include "LowerEngine/Bus/ISeBusNode.h"
 #include "LowerEngine/LEngineBuses.h"
 #include "LowerEngine/LEngineState.h"
@@ -125,15 +126,7 @@ TEST_F(LowerEngineTest, WhatReachesTheMasterIsWrittenWithItsVolumeThenSilence)
     LEngine::SetMasterBusVolume(0.0f);
 
     // A stereo bus of 0.5 on the left mixed into the master in two frames, then nothing.
-    struct Node final : ISeBusNode {
-        void AddBusRef() override {}
-        void ReleaseBusRef() override {}
-        bool AddMixActivity() override { return true; }
-        void RemoveMixActivity() override {}
-        bool IsAuxBus() const override { return false; }
-        SeReal32 BusVolumeDb() const override { return 0.0f; }
-        SeSpeakerVolumes SpeakerVolumes() const override { return {1, 1, 1, 1, 1, 1}; }
-    } node;
+    TestBusNode node;
     CSeBusMixer bus;
     ASSERT_EQ(bus.InitBus(&node, 1024, 3), SE_Success);
     for (int frame = 0; frame < 4; ++frame) {

@@ -6,6 +6,7 @@
 #include "Base/SeDbConversion.h"
 #include "LowerEngine/Bus/CSeBusMixer.h"
 #include "LowerEngine/Bus/ISeBusNode.h"
+#include "TestBusNode.h"
 
 #include <vector>
 
@@ -13,28 +14,6 @@ using namespace SE;
 
 namespace {
 
-struct TestBusNode final : ISeBusNode {
-    int references = 0;
-    int activity = 0;
-    bool refuseActivity = false;
-    bool aux = false;
-    float volumeDb = 0.0f;
-    SeSpeakerVolumes speakers{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-
-    void AddBusRef() override { ++references; }
-    void ReleaseBusRef() override { --references; }
-    bool AddMixActivity() override
-    {
-        if (refuseActivity)
-            return false;
-        ++activity;
-        return true;
-    }
-    void RemoveMixActivity() override { --activity; }
-    bool IsAuxBus() const override { return aux; }
-    SeReal32 BusVolumeDb() const override { return volumeDb; }
-    SeSpeakerVolumes SpeakerVolumes() const override { return speakers; }
-};
 
 // A stereo voice holding `value` in both planes for `valid` of its 1024 frames, sent left to
 // front left and right to front right.

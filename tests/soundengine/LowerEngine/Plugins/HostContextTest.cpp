@@ -3,6 +3,7 @@
 #include "BankItems.h"
 #include "Banks/CSeLoadedBank.h"
 #include "LowerEngine/ISeVoiceOwner.h"
+#include "../Voice/VoiceTestSupport.h"
 #include "LowerEngine/Plugins/CSeHostContext.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Objects/CSeEffectObject.h"
@@ -18,24 +19,9 @@ constexpr SeBankID MediaBankId = 0x30;
 constexpr SeUniqueID EffectId = 0x300;
 
 // A voice as the contexts see it.
-class StubVoice final : public ISeVoiceOwner
-{
-public:
-    void* VoiceContext() const override { return nullptr; }
-    void SetVoiceContext(void*) override {}
-    void NotifyVoiceStarted() override {}
-    void NotifyVoiceStopped() override {}
-    void NotifyVoiceEnding(SeReal32) override {}
-    void NotifyVoiceDestroyed(bool) override {}
-    void CalcParametersIfNeeded() override {}
-    SeReal32 Gain() const override { return 1.0f; }
-    bool IsStopped() const override { return false; }
-    bool IsPaused() const override { return false; }
-    SeReal32 PendingSeek() const override { return 0.0f; }
+struct StubVoice final : TestVoiceOwner {
     SePlayingID PlayingID() const override { return 42; }
     SeUInt16 LoopCount() const override { return 3; }
-    bool ComputeSpatialization(SeUInt32, SeSpatialOutput&) override { return false; }
-    bool IsBelowThreshold() override { return false; }
 };
 
 class HostContexts : public BankEngineTest

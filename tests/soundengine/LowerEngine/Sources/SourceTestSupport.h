@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-struct TestSourceOwner final : SE::ISeSourceOwner {
+// Shared by the source owner and the voice owner doubles.
+template <class Interface>
+struct BasicSourceOwner : Interface {
     std::vector<uint8_t> media;
     bool hasMedia = true;
     SE::SeUInt16 loops = 1;
@@ -54,6 +56,8 @@ struct TestSourceOwner final : SE::ISeSourceOwner {
         seek.pending = true;
     }
 };
+
+struct TestSourceOwner final : BasicSourceOwner<SE::ISeSourceOwner> {};
 
 // Mono or multichannel 16-bit frames whose samples count the frames (channel c adds 1000 x c), so
 // that a frame's origin can be read back from its value.

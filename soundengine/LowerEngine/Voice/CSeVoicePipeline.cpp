@@ -1,0 +1,313 @@
+#include "LowerEngine/Voice/CSeVoicePipeline.h"
+
+#include "Base/SoundEngineState.h"
+#include "Events/CSePlayingIdMgr.h"
+#include "LowerEngine/Bus/SeBusPipeline.h"
+#include "LowerEngine/ISeVoiceOwner.h"
+#include "LowerEngine/LEngine.h"
+#include "LowerEngine/LEngineCommands.h"
+#include "LowerEngine/Sources/CSeVoiceSource.h"
+#include "LowerEngine/Voice/SeVoiceSourceFactory.h"
+
+#include <cmath>
+
+namespace SE
+{
+namespace
+{
+constexpr SeUInt32 MotionRate = 375;
+} // namespace
+
+CSeVoicePipeline::CSeVoicePipeline(ISeVoiceOwner* instance) : CSeVoice(instance) {}
+
+CSeVoicePipeline::~CSeVoicePipeline()
+{
+    ReleaseStages();
+    LEngine::DestroySource(m_pNextSource);
+    LEngine::DestroySource(m_pSource);
+    if (m_pBus)
+        --m_pBus->connected;
+}
+
+bool CSeVoicePipeline::PlaysFor(const ISeVoiceOwner* instance, bool orNext) const
+{
+    if (m_pSource && &m_pSource->Owner() == instance)
+        return true;
+    return orNext && m_pNextSource && &m_pNextSource->Owner() == instance;
+}
+
+SERESULT CSeVoicePipeline::Init()
+{
+    m_rate = m_pInstance->IsMotion() ? MotionRate : LEngine::SampleRate();
+    CSeVoiceSource* source = LEngine::CreateSource(*m_pInstance);
+    if (!source)
+        return SE_Fail;
+    return AttachSource(source, true);
+}
+
+SERESULT CSeVoicePipeline::AttachSource(CSeVoiceSource* source, bool asCurrent)
+{
+    ISeVoiceOwner& owner = static_cast<ISeVoiceOwner&>(source->Owner());
+    owner.SetVoiceContext(this);
+    if (asCurrent)
+        m_behaviour = owner.VirtualBehavior(m_resumeMode);
+    if (m_behaviour != 0 && owner.IsBelowThreshold())
+    {
+        if (m_behaviour == 1)
+        {
+            LEngine::DestroySource(source);
+            return SE_NotHandled;
+        }
+        if (m_behaviour == 2 && m_resumeMode == SeVirtualResume_FromBeginning && asCurrent)
+        {
+            // Nothing is decoded until it is heard: it starts from the beginning anyway.
+            m_pSource = source;
+            m_belowThreshold = true;
+            m_audible = false;
+            owner.NotifyVoiceVirtual(true);
+            return SE_Success;
+        }
+    }
+    const SERESULT result = source->StartIfNotReady();
+    if (result != SE_Success && result != SE_NotReadyYet)
+    {
+        LEngine::DestroySource(source);
+        return result;
+    }
+    if (asCurrent)
+    {
+        m_pSource = source;
+        m_belowThreshold = owner.IsBelowThreshold();
+    }
+    else
+    {
+        m_pNextSource = source;
+    }
+    return result;
+}
+
+SERESULT CSeVoicePipeline::CanStart()
+{
+    if (m_audible || m_resumeMode != SeVirtualResume_FromBeginning)
+    {
+        const SERESULT result = m_pSource->StartIfNotReady();
+        if (result == SE_NotReadyYet)
+            return result;
+        if (result != SE_Success)
+            return SE_Fail;
+    }
+    const SeInt64 pass = m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength;
+    const SeInt64 reach = pass * (static_cast<SeInt64>(g_Settings.lookAheadFrames) + 1);
+    return m_pInstance->StartOffset() < reach ? SE_Success : SE_NotReadyYet;
+}
+
+bool CSeVoicePipeline::Connect()
+{
+    m_pBus = LEngine::GetOrCreateOutputBus(*m_pInstance);
+    if (!m_pBus)
+        return false;
+    if (m_audible && SetupStages() != SE_Success)
+    {
+        m_pBus = nullptr;
+        return false;
+    }
+    ++m_pBus->connected;
+    return true;
+}
+
+SERESULT CSeVoicePipeline::SetupStages()
+{
+    const SeAudioFormat& format = m_pInstance->MediaFormat();
+    SERESULT result = m_pitch.Init(format, m_pSource, m_rate);
+    if (result != SE_Success)
+        return result;
+    m_channelMask = format.ChannelMask() & 0x3FFFF;
+    const bool motion = m_pInstance->IsMotion();
+    result = m_filter.Init(m_channelMask, motion);
+    if (result == SE_Success)
+        result = m_dryFilter.Init(m_channelMask, motion);
+    if (result != SE_Success)
+        return result;
+    m_hasStages = true;
+    return SE_Success;
+}
+
+void CSeVoicePipeline::ReleaseStages()
+{
+    m_pitch.ReleaseBuffer();
+    m_filter.Term();
+    m_dryFilter.Term();
+    m_hasStages = false;
+}
+
+void CSeVoicePipeline::ReleaseBuffers()
+{
+    if (m_hasStages)
+        m_pitch.ReleaseBuffer();
+}
+
+void CSeVoicePipeline::Start()
+{
+    if (m_state == State_Stopped)
+        return;
+    if (m_state != State_New)
+    {
+        // A second play on a playing voice stops it.
+        Stop();
+        return;
+    }
+    const SeReal64 duration = m_pSource->IsReady() ? m_pSource->DurationMs() : 0.0;
+    m_pInstance->CalcParametersIfNeeded();
+    if (duration > 0.0 && g_pPlayingIdMgr)
+    {
+        const SeReal64 pitched = duration / std::exp2(m_pInstance->Pitch() / 1200.0);
+        g_pPlayingIdMgr->NotifyDuration(m_pInstance->PlayingID(), static_cast<SeReal32>(duration), static_cast<SeReal32>(pitched),
+                                        m_pInstance->SoundID());
+    }
+    m_state = State_Playing;
+    m_pInstance->NotifyVoiceStarted();
+}
+
+void CSeVoicePipeline::Stop()
+{
+    if (m_state == State_Stopped)
+        return;
+    m_state = State_Stopped;
+    m_pInstance->NotifyVoiceStopped();
+}
+
+void CSeVoicePipeline::Pause()
+{
+    if (m_state == State_Playing)
+        m_state = State_Paused;
+    else
+        Stop();
+}
+
+void CSeVoicePipeline::Resume()
+{
+    if (m_state == State_Paused)
+        m_state = State_Playing;
+    else if (m_state != State_Playing)
+        Stop();
+}
+
+void CSeVoicePipeline::StopLooping(ISeVoiceOwner* instance)
+{
+    if (m_pSource && &m_pSource->Owner() == instance)
+    {
+        if (m_pSource->IsReady() && m_pSource->EndLooping() != SE_Success)
+            Stop();
+    }
+    else if (m_pNextSource && &m_pNextSource->Owner() == instance)
+    {
+        LEngine::DestroySource(m_pNextSource);
+        m_pNextSource = nullptr;
+    }
+}
+
+void CSeVoicePipeline::Seek()
+{
+    if (!m_audible && m_behaviour == 2)
+    {
+        // Applied when it is heard again.
+        m_pInstance->SeekRequest().pending = false;
+        return;
+    }
+    if (!m_hasStages)
+        return;
+    ReleaseBuffers();
+    if (m_pitch.Seek() != SE_Success)
+        Stop();
+}
+
+void CSeVoicePipeline::Execute(SeUInt32 command, ISeVoiceOwner* instance)
+{
+    switch (command)
+    {
+    case LEngine::SeLECommand_Play: Start(); break;
+    case LEngine::SeLECommand_PlayPaused:
+        Start();
+        Pause();
+        break;
+    case LEngine::SeLECommand_Stop: Stop(); break;
+    case LEngine::SeLECommand_Pause: Pause(); break;
+    case LEngine::SeLECommand_Resume: Resume(); break;
+    case LEngine::SeLECommand_StopLooping: StopLooping(instance); break;
+    case LEngine::SeLECommand_Seek: Seek(); break;
+    default: break;
+    }
+}
+
+void CSeVoicePipeline::Destroy(bool failed)
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    m_state = State_Stopped;
+    if (m_pBus)
+    {
+        --m_pBus->connected;
+        m_pBus = nullptr;
+    }
+    m_pInstance->NotifyVoiceDestroyed(failed);
+}
+
+void CSeVoicePipeline::RunFrame()
+{
+    const SeUInt16 frames = static_cast<SeUInt16>(m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength);
+    SeVoiceRenderState state;
+    state.Begin(frames);
+    if (m_state == State_Playing && PrepareFrame(state, frames))
+    {
+        Render(state);
+        if (state.status == SE_NoDataReady)
+        {
+            // Nothing came: this frame's volumes start the next ramp as if it had played.
+            for (SeUInt32 c = 0; c < SE_MAX_VOICE_CHANNELS; ++c)
+            {
+                m_previousDry[c] = state.dryPrevious[c];
+                m_previousWet[c] = state.wetPrevious[c];
+            }
+        }
+        else
+        {
+            ReleaseBuffers();
+        }
+    }
+    FinishPass(state);
+}
+
+void CSeVoicePipeline::Render(SeVoiceRenderState& state)
+{
+    const SeUInt16 frames = state.buffer.maxFrames;
+    m_pitch.GetBuffer(state);
+    while (state.status == SE_DataNeeded)
+    {
+        state.buffer = SeSampleBuffer{};
+        state.buffer.maxFrames = frames;
+        m_pSource->FillBuffer(state);
+        if (state.status != SE_DataReady && state.status != SE_NoMoreData)
+            return;
+        m_pitch.ConsumeBuffer(state);
+    }
+    if (state.status != SE_DataReady && state.status != SE_NoMoreData)
+        return;
+    m_filter.Process(state.buffer);
+    if (!m_audible)
+        return;
+    m_dryFilter.Process(state.buffer);
+    if (!m_pInstance->IsMotion())
+        m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
+}
+
+void CSeVoicePipeline::FinishPass(SeVoiceRenderState& state)
+{
+    if (m_state == State_Stopped)
+        return;
+    if (state.status == SE_Fail || state.stopAfterPass || state.status == SE_NoMoreData)
+        Stop();
+    else if (state.pauseAfterPass)
+        Pause();
+}
+} // namespace SE

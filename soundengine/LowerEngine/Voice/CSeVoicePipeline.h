@@ -1,0 +1,112 @@
+#pragma once
+// A voice: the source that decodes one playback instance's media, pulled through the pitch stage
+// and the low-pass filter each frame, with its volumes prepared for the frame (or the decision to
+// go virtual) and mixed into its bus. Insert-effect stages sit between the pitch stage and the
+// filter. Audio thread under the global lock.
+#include "LowerEngine/Filters/CSeLowPassFilter.h"
+#include "LowerEngine/Voice/CSePitchStage.h"
+#include "LowerEngine/Voice/CSeVoice.h"
+#include "LowerEngine/Voice/SeVoiceRenderState.h"
+
+namespace SE
+{
+class CSeVoiceSource;
+struct SeBusPipeline;
+
+class CSeVoicePipeline final : public CSeVoice
+{
+public:
+    explicit CSeVoicePipeline(ISeVoiceOwner* instance);
+    ~CSeVoicePipeline() override;
+
+    bool IsNew() const override { return m_state == State_New; }
+    bool IsStopped() const override { return m_state == State_Stopped; }
+    bool IsPaused() const override { return m_state == State_Paused; }
+    bool PlaysFor(const ISeVoiceOwner* instance, bool orNext) const override;
+
+    // Makes the instance's source and attaches it as current: 1, 63 while its stream prebuffers,
+    // 3 when the sound would never be heard (kill below the threshold), else a failure.
+    SERESULT Init() override;
+    // The source prepared and the start offset within reach of the look-ahead: 1; 63 until then.
+    SERESULT CanStart() override;
+    // Joins the instance's bus pipeline, with its stages unless it starts virtual.
+    bool Connect() override;
+    void Execute(SeUInt32 command, ISeVoiceOwner* instance) override;
+    void Stop() override;
+    void RunFrame() override;
+    void Destroy(bool failed) override;
+    bool IsDestroyed() const override { return m_destroyed; }
+
+    bool IsAudible() const { return m_audible; }
+    bool HasStages() const { return m_hasStages; }
+    SeUInt32 ChannelMask() const { return m_channelMask; }
+    SeBusPipeline* Bus() const { return m_pBus; }
+
+private:
+    enum State : SeUInt8
+    {
+        State_New = 0,
+        State_Playing = 1,
+        State_Stopped = 2,
+        State_Paused = 3,
+    };
+
+    SERESULT AttachSource(CSeVoiceSource* source, bool asCurrent);
+    SERESULT SetupStages();
+    void ReleaseStages();
+    void Start();
+    void Pause();
+    void Resume();
+    void StopLooping(ISeVoiceOwner* instance);
+    void Seek();
+
+    // Volumes, filters, the virtual decision and the start offset (CSeVoicePipelineFrame.cpp):
+    // true when the voice renders this frame.
+    bool PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames);
+    // The frame's next volumes and low-pass values into the state; true when below the threshold.
+    bool ComputeVolumes(SeVoiceRenderState& state);
+    void Compute2DVolumes(SeVoiceRenderState& state, bool& below);
+    // Ramp starts: silence after a frame below the threshold, else last frame's volumes.
+    void SetPreviousVolumes(SeVoiceRenderState& state);
+    // Pulls one buffer through the stages and mixes it.
+    void Render(SeVoiceRenderState& state);
+    void FinishPass(SeVoiceRenderState& state);
+    void ReleaseBuffers();
+
+    CSeVoiceSource* m_pSource = nullptr;
+    CSeVoiceSource* m_pNextSource = nullptr;
+    SeBusPipeline* m_pBus = nullptr;
+    State m_state = State_New;
+    SeUInt32 m_behaviour = 0;
+    SeUInt16 m_resumeMode = 0;
+    bool m_audible = true;
+    bool m_belowThreshold = false;
+    bool m_hasRendered = false;
+    bool m_hasStages = false;
+    bool m_destroyed = false;
+    SeUInt32 m_rate = 0;
+    SeUInt32 m_channelMask = 0;
+    SeSpeakerVector m_previousDry[SE_MAX_VOICE_CHANNELS];
+    SeSpeakerVector m_previousWet[SE_MAX_VOICE_CHANNELS];
+
+    // The last 2D inputs and what they gave: recomputed only when one changes.
+    struct Cached2D
+    {
+        SeReal32 leftRight = 0.0f;
+        SeReal32 frontRear = 0.0f;
+        SeReal32 centre = 0.0f;
+        SeReal32 voiceGain = 0.0f;
+        SeReal32 dryFactor = 0.0f;
+        SeReal32 lowPass = 0.0f;
+        bool speakerPanning = false;
+        bool valid = false;
+        SeSpeakerVector dry[SE_MAX_VOICE_CHANNELS];
+        SeSpeakerVector wet[SE_MAX_VOICE_CHANNELS];
+    } m_2D;
+
+    CSePitchStage m_pitch;
+    // The chained filter (dry and wet paths) and the dry path's own.
+    CSeLowPassFilter m_filter;
+    CSeLowPassFilter m_dryFilter;
+};
+} // namespace SE

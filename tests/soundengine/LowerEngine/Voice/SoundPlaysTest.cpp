@@ -1,0 +1,119 @@
+// An event posted from a written bank is heard: its sound becomes a voice that pulls the bank's
+// media through its pipeline and mixes through the master bus into the WAV file output.
+#include "../../Hierarchy/HierarchyTestSupport.h"
+#include "AudioAnalysis.h"
+#include "RenderedWav.h"
+#include "WavWriter.h"
+
+#include "Base/SeDbConversion.h"
+
+#include <atomic>
+#include <cmath>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID Tone = 0x200;
+constexpr SeUniqueID ToneMedia = 0x3001;
+constexpr SeUniqueID PlayTone = 0x310;
+constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
+
+std::atomic<int> g_endOfEvent{0};
+
+void CountEnds(SeUInt32 type, void*)
+{
+    if (type == SeCallback_EndOfEvent)
+        ++g_endOfEvent;
+}
+
+// Mono 16-bit PCM at 48 kHz: one second of a 1 kHz sine at half of full scale.
+std::vector<uint8_t> ToneWav()
+{
+    WavDescription wav;
+    wav.channels = 1;
+    wav.channelMask = 4;
+    wav.sampleRate = 48000;
+    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
+    return WriteWav(wav);
+}
+} // namespace
+
+class SoundPlays : public HierarchyTest
+{
+protected:
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        // Real voices: nothing records them.
+        LEngine::SetRecorder(nullptr);
+        g_endOfEvent = 0;
+    }
+
+    // The tone sound on the master bus, 2D, its pans and speaker-panning flag as given.
+    void LoadTone(bool speakerPanning, float panLeftRight)
+    {
+        BankDescription init;
+        init.items = {BankItems::Bus(MasterBus)};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+        BankNodeParams sound;
+        sound.outputBusId = MasterBus;
+        sound.positioning.overridesParent = true;
+        sound.positioning.panning2D = speakerPanning;
+        sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f)};
+        BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
+        source.pluginId = PcmCodec;
+        BankAction play;
+        play.type = 0x0403;
+        play.targetId = Tone;
+        BankDescription game;
+        game.media = {{ToneMedia, ToneWav()}};
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+        ASSERT_EQ(Load("Game", game), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    }
+
+    // Posts the tone, renders until its event has ended and a little more, and reads the file.
+    RenderedWav PlayAndRender(SeUInt32 frames)
+    {
+        const SePlayingID id = SoundEngine::PostEvent(PlayTone, 7, SeCallback_EndOfEvent, &CountEnds, nullptr);
+        EXPECT_NE(id, SE_INVALID_PLAYING_ID);
+        EXPECT_TRUE(Flush());
+        EXPECT_TRUE(Pump(frames));
+        Stop();
+        return RenderedWav::Read(s_wavPath);
+    }
+};
+
+TEST_F(SoundPlays, AnEventRendersItsToneThroughTheMasterBus)
+{
+    LoadTone(false, 0.0f);
+    const RenderedWav wav = PlayAndRender(60);
+    ASSERT_EQ(wav.channels, 2u);
+    const size_t first = wav.FirstSound();
+    ASSERT_LT(first, wav.Frames());
+    EXPECT_EQ(first % LEngine::FrameLength, 1u) << "the sine's first sample is 0, its second is not";
+
+    // A mono voice centred without speaker panning: half power on each side, at 0.5, through the
+    // master's 0 dB (which the fast conversion makes 0.999039).
+    const double expected = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
+    EXPECT_NEAR(wav.PeakOf(0), expected, 1.0);
+    EXPECT_NEAR(wav.PeakOf(1), expected, 1.0);
+    for (unsigned side : {0u, 1u})
+        EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(side, first + 1024, 32768), 48000.0), 1000.0, 0.5);
+
+    // One second of media, then silence, and the event ends once.
+    EXPECT_EQ(wav.FirstSound(first + 48000), wav.Frames());
+    EXPECT_GT(wav.Frames(), first + 48000 + 1024);
+    EXPECT_EQ(g_endOfEvent.load(), 1);
+}
+
+TEST_F(SoundPlays, SpeakerPanningFullLeftLeavesTheRightSilent)
+{
+    LoadTone(true, -100.0f);
+    const RenderedWav wav = PlayAndRender(10);
+    EXPECT_GT(wav.PeakOf(0), 11000);
+    EXPECT_EQ(wav.PeakOf(1), 0);
+}

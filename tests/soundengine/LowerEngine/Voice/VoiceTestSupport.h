@@ -1,0 +1,58 @@
+#pragma once
+// A playback instance as a voice sees it, with the answers a test sets: media, levels, panning,
+// its bus, and what the voice told it.
+#include "../Sources/SourceTestSupport.h"
+#include "LowerEngine/ISeVoiceOwner.h"
+
+#include <string>
+#include <vector>
+
+struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
+    void* voice = nullptr;
+    std::vector<std::string> told;   // "started", "stopped", "gone", "failed", "virtual", "audible"
+    SE::SeUInt32 storage = 3;
+    SE::SePluginID codecKey = 1u << 16;
+    SE::SeUInt32 behaviour = 0;
+    SE::SeUInt16 resumeMode = 0;
+    SE::SeVoiceLevels levels;
+    SE::SeVoicePanning panning;
+    SE::ISeBusNode* bus = nullptr;
+    bool stopped = false;
+    bool paused = false;
+    bool belowThreshold = false;
+
+    void* VoiceContext() const override { return voice; }
+    void SetVoiceContext(void* value) override { voice = value; }
+    void NotifyVoiceStarted() override { told.push_back("started"); }
+    void NotifyVoiceStopped() override { told.push_back("stopped"); }
+    void NotifyVoiceEnding(SE::SeReal32) override {}
+    void NotifyVoiceDestroyed(bool failed) override
+    {
+        voice = nullptr;
+        told.push_back(failed ? "failed" : "gone");
+    }
+    void CalcParametersIfNeeded() override {}
+    SE::SeReal32 Gain() const override { return levels.gain; }
+    bool IsStopped() const override { return stopped; }
+    bool IsPaused() const override { return paused; }
+    SE::SeReal32 PendingSeek() const override { return 0.0f; }
+    bool ComputeSpatialization(SE::SeUInt32, SE::SeSpatialOutput&) override { return false; }
+    bool IsBelowThreshold() override { return belowThreshold; }
+    void GetSourceKind(SE::SeUInt32& kind, SE::SePluginID& key) const override
+    {
+        kind = storage;
+        key = codecKey;
+    }
+    SE::SeUInt32 VirtualBehavior(SE::SeUInt16& mode) override
+    {
+        mode = resumeMode;
+        return behaviour;
+    }
+    void GetLevels(SE::SeVoiceLevels& out) override { out = levels; }
+    void GetPanning(SE::SeVoicePanning& out) override { out = panning; }
+    SE::ISeBusNode* OutputBusNode() override { return bus; }
+    void SetStartOffset(SE::SeInt32 frames) override { startOffset = frames; }
+    const SE::SeAudioFormat& MediaFormat() const override { return format; }
+    SE::SeUniqueID SoundID() const override { return 0x500; }
+    void NotifyVoiceVirtual(bool isVirtual) override { told.push_back(isVirtual ? "virtual" : "audible"); }
+};
