@@ -104,7 +104,8 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
     if (offset >= 0)
         m_pInstance->SetStartOffset(offset - frames);
 
-    if (audible != m_audible)
+    // A voice killed here is gone, not virtual.
+    if (audible != m_audible && !IsStopped())
         m_pInstance->NotifyVoiceVirtual(!audible);
     m_audible = audible;
 

@@ -19,6 +19,7 @@ constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID Tone = 0x200;
 constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID PlayTone = 0x310;
+constexpr SeUniqueID PlayAndStopTone = 0x311;
 constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 
 std::atomic<int> g_endOfEvent{0};
@@ -68,17 +69,22 @@ protected:
         BankAction play;
         play.type = 0x0403;
         play.targetId = Tone;
+        BankAction stop;
+        stop.type = 0x0103;
+        stop.targetId = Tone;
         BankDescription game;
         game.media = {{ToneMedia, ToneWav()}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankItems::Action(0x402, play),
+                      BankItems::Action(0x403, stop), BankWriter::EventItem(PlayTone, {0x401}),
+                      BankWriter::EventItem(PlayAndStopTone, {0x402, 0x403})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
 
     // Posts the tone, renders until its event has ended and a little more, and reads the file.
-    RenderedWav PlayAndRender(SeUInt32 frames)
+    RenderedWav PlayAndRender(SeUInt32 frames, SeUniqueID event = PlayTone)
     {
-        const SePlayingID id = SoundEngine::PostEvent(PlayTone, 7, SeCallback_EndOfEvent, &CountEnds, nullptr);
+        const SePlayingID id = SoundEngine::PostEvent(event, 7, SeCallback_EndOfEvent, &CountEnds, nullptr);
         EXPECT_NE(id, SE_INVALID_PLAYING_ID);
         EXPECT_TRUE(Flush());
         EXPECT_TRUE(Pump(frames));
@@ -116,4 +122,13 @@ TEST_F(SoundPlays, SpeakerPanningFullLeftLeavesTheRightSilent)
     const RenderedWav wav = PlayAndRender(10);
     EXPECT_GT(wav.PeakOf(0), 11000);
     EXPECT_EQ(wav.PeakOf(1), 0);
+}
+
+TEST_F(SoundPlays, PlayAndStopInOneFrameRenderNothingAndEndTheEventOnce)
+{
+    LoadTone(false, 0.0f);
+    const RenderedWav wav = PlayAndRender(5, PlayAndStopTone);
+    EXPECT_GT(wav.Frames(), 4u * LEngine::FrameLength);
+    EXPECT_EQ(wav.FirstSound(), wav.Frames());
+    EXPECT_EQ(g_endOfEvent.load(), 1);
 }

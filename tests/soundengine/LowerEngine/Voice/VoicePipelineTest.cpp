@@ -1,0 +1,231 @@
+// Voices driven through the command list and rendered by the lower engine into the WAV file
+// output: start offsets, paused starts, stop looping, and the virtual-voice behaviours.
+#include "../Bus/TestBusNode.h"
+#include "../LowerEngineTestSupport.h"
+#include "RenderedWav.h"
+#include "TestSupport.h"
+#include "VoiceTestSupport.h"
+#include "WavWriter.h"
+
+#include "LowerEngine/LEngineCommands.h"
+#include "LowerEngine/Output/CSeFileOutput.h"
+
+#include <string>
+
+using namespace SE;
+
+namespace
+{
+std::string g_wavPath;
+
+CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
+{
+    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), 3u, LEngine::SampleRate(), false);
+}
+
+// Mono 16-bit PCM at 48 kHz; each sample says where it lies (frame % 30000 + 1), so that a
+// rendered frame's source position can be read back.
+std::vector<uint8_t> PositionMedia(uint32_t frames)
+{
+    std::vector<int16_t> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        samples[i] = static_cast<int16_t>(i % 30000 + 1);
+    Tools::WavDescription wav;
+    wav.channels = 1;
+    wav.channelMask = 4;
+    wav.data = Bytes(samples);
+    return Tools::WriteWav(wav);
+}
+} // namespace
+
+class VoicePipeline : public LowerEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        LowerEngineTest::SetUp();
+        g_wavPath = (m_dir / "voice.wav").string();
+        ASSERT_EQ(Start(&MakeOutput), SE_Success);
+        ASSERT_EQ(LEngine::InitCommands(), SE_Success);
+        m_master.master = true;
+        owner.bus = &m_master;
+        owner.media = PositionMedia(48000);
+    }
+    void TearDown() override
+    {
+        Finish();
+        LowerEngineTest::TearDown();
+    }
+
+    // What the audio thread does for one frame.
+    static void Frame(SeUInt32 count = 1)
+    {
+        for (SeUInt32 i = 0; i < count; ++i)
+        {
+            if (LEngine::HasPendingPlayCommands())
+                LEngine::ProcessPlayCommands();
+            LEngine::PerformCommands();
+            LEngine::RenderFrame();
+            LEngine::NextCommandBatch();
+        }
+    }
+    void Play(SeUInt32 command = LEngine::SeLECommand_Play)
+    {
+        ASSERT_EQ(LEngine::EnqueueCommand(command, &owner), SE_Success);
+        LEngine::NextCommandBatch();
+    }
+    // Ends the lower engine and reads what it wrote.
+    RenderedWav Finish()
+    {
+        if (m_finished)
+            return RenderedWav::Read(g_wavPath);
+        m_finished = true;
+        LEngine::TermCommands();
+        LEngine::Term();
+        return RenderedWav::Read(g_wavPath);
+    }
+    // The source frame a rendered sample at full volume comes from, centred (half power a side).
+    static long SourceFrame(int16_t sample) { return std::lround(sample / (std::sqrt(0.5) * 0.999039)) - 1; }
+
+    TestSupport::TempDir m_dir;
+    TestBusNode m_master;
+    TestVoiceOwner owner;
+    bool m_finished = false;
+};
+
+TEST_F(VoicePipeline, AStartOffsetDelaysTheFirstSampleToTheFrameItNames)
+{
+    owner.startOffset = 3000;
+    Play();
+    Frame(4);
+    EXPECT_EQ(owner.told, std::vector<std::string>{"started"});
+    const RenderedWav wav = Finish();
+    // Offsets 3000, 1976 and 952 before the passes: the third frame holds 952 silent frames.
+    ASSERT_EQ(wav.FirstSound(), 3000u);
+    EXPECT_EQ(SourceFrame(wav.At(3000, 0)), 0);
+}
+
+TEST_F(VoicePipeline, APlayPausedVoiceIsSilentUntilItsResume)
+{
+    owner.startOffset = 0;
+    Play(LEngine::SeLECommand_PlayPaused);
+    Frame(3);
+    ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Resume, &owner), SE_Success);
+    Frame(2);
+    const RenderedWav wav = Finish();
+    EXPECT_EQ(wav.FirstSound(), 3u * LEngine::FrameLength);
+    EXPECT_EQ(SourceFrame(wav.At(3 * LEngine::FrameLength + 100, 0)), 100) << "it starts from the beginning";
+}
+
+TEST_F(VoicePipeline, StopLoopingEndsThePassThatPlays)
+{
+    // Five passes of 4000 frames; the stop reaches the voice in the third.
+    owner.media = PositionMedia(4000);
+    owner.loops = 5;
+    owner.startOffset = 0;
+    Play();
+    Frame(10);
+    ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_StopLooping, &owner), SE_Success);
+    Frame(6);
+    EXPECT_EQ(owner.told, (std::vector<std::string>{"started", "stopped", "gone"}));
+    const RenderedWav wav = Finish();
+    EXPECT_EQ(SourceFrame(wav.At(11999, 0)), 3999);
+    EXPECT_EQ(wav.FirstSound(12000), wav.Frames());
+}
+
+TEST_F(VoicePipeline, ASourceThatCannotPlayEndsTheInstance)
+{
+    owner.hasMedia = false;
+    Play();
+    Frame();
+    EXPECT_EQ(owner.told, std::vector<std::string>{"failed"});
+    owner.told.clear();
+    owner.hasMedia = true;
+    owner.codecKey = 7u << 16;   // no codec of that id is registered
+    Play();
+    Frame();
+    EXPECT_EQ(owner.told, std::vector<std::string>{"failed"});
+}
+
+TEST_F(VoicePipeline, VirtualBehaviours)
+{
+    struct Case {
+        SeUInt32 behaviour;
+        std::vector<std::string> told;
+        bool heardWhileQuiet;
+    };
+    const Case cases[] = {
+        {0, {"started"}, true},
+        {1, {"started", "stopped", "gone"}, false},
+        {2, {"started", "virtual", "audible"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        owner = TestVoiceOwner{};
+        owner.bus = &m_master;
+        owner.media = PositionMedia(48000);
+        owner.startOffset = 0;
+        owner.behaviour = c.behaviour;
+        owner.resumeMode = SeVirtualResume_FromElapsedTime;
+        Play();
+        Frame(2);
+        // Quiet below the threshold for four frames (two to decide), then loud again.
+        owner.levels.gain = 1e-6f;
+        Frame(4);
+        owner.levels.gain = 1.0f;
+        Frame(3);
+        EXPECT_EQ(owner.told, c.told);
+        if (owner.voice) {
+            ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
+            Frame();
+        }
+        EXPECT_EQ(owner.voice, nullptr);
+    }
+}
+
+TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
+{
+    owner.startOffset = 0;
+    owner.behaviour = 2;
+    owner.resumeMode = SeVirtualResume_FromElapsedTime;
+    Play();
+    Frame(2);
+    owner.levels.gain = 1e-6f;
+    Frame(4);
+    owner.levels.gain = 1.0f;
+    Frame(3);
+    const RenderedWav wav = Finish();
+    // Frames 2 and 3 decide and fade; 4 and 5 are silent (virtual); 6 fades in from silence.
+    const size_t back = 6 * LEngine::FrameLength;
+    EXPECT_EQ(wav.PeakOf(0, 4 * LEngine::FrameLength, back), 0);
+    EXPECT_LT(std::abs(wav.At(back, 0)), 2) << "the fade-in starts from silence";
+    // The source kept time while virtual: a frame after the fade it plays where it would have.
+    EXPECT_NEAR(SourceFrame(wav.At(back + LEngine::FrameLength + 10, 0)), back + LEngine::FrameLength + 10, 2);
+}
+
+TEST_F(VoicePipeline, AVoiceKilledBelowTheThresholdAtItsStartNeverPlays)
+{
+    owner.behaviour = 1;
+    owner.belowThreshold = true;
+    Play();
+    Frame();
+    EXPECT_EQ(owner.told, std::vector<std::string>{"failed"});
+}
+
+TEST_F(VoicePipeline, LevelsThatAreNotNumbersKeepLastFramesVolumes)
+{
+    owner.startOffset = 0;
+    Play();
+    Frame(2);
+    owner.levels.gain = std::nanf("");
+    owner.levels.volumeDb = INFINITY;
+    owner.levels.lowPass = std::nanf("");
+    owner.panning.leftRight = -INFINITY;
+    owner.panning.centrePercent = std::nanf("");
+    Frame(2);
+    const RenderedWav wav = Finish();
+    for (size_t frame : {2048u, 3000u, 4095u}) {
+        EXPECT_NEAR(SourceFrame(wav.At(frame, 0)), static_cast<long>(frame), 1);
+        EXPECT_EQ(wav.At(frame, 0), wav.At(frame, 1)) << "still centred";
+    }
+}
