@@ -51,34 +51,32 @@ SERESULT CSeMultiPlayContainer::Register(CSePlayContinuation* list)
     return SE_Success;
 }
 
-void CSeMultiPlayContainer::Unregister(CSePlayContinuation* list)
+bool CSeMultiPlayContainer::DropRegistration(const CSePlayContinuation* list)
 {
     bool found;
     const SeUInt32 index = Find(list, found);
     if (!found)
-        return;
+        return false;
     if (m_registrations[index].count >= 2)
     {
         --m_registrations[index].count;
-        return;
+        return false;
     }
-    // Out of the array before the release, which may free lists that come back here.
+    // Out of the array before the caller's release, which may free lists that come back here.
     m_registrations.Erase(index);
-    list->Release();
+    return true;
+}
+
+void CSeMultiPlayContainer::Unregister(CSePlayContinuation* list)
+{
+    if (DropRegistration(list))
+        list->Release();
 }
 
 void CSeMultiPlayContainer::TakeBack(CSePlayContinuation* list, CSePlayContinuation*& out)
 {
-    bool found;
-    const SeUInt32 index = Find(list, found);
-    if (!found)
+    if (!DropRegistration(list))
         return;
-    if (m_registrations[index].count >= 2)
-    {
-        --m_registrations[index].count;
-        return;
-    }
-    m_registrations.Erase(index);
     if (!IsContinuousMultiPlay())
     {
         list->AddRef();

@@ -47,6 +47,8 @@ private:
     SERESULT SetUpChild(CSePlayContinuation* childList, CSePlayContinuation* holder);
     SERESULT ContinueWithoutChild(SeNodePlayParams& params);
     SeUInt32 Find(const CSePlayContinuation* list, bool& found) const;
+    // One registration less: true when it was the last (its reference is the caller's to drop).
+    bool DropRegistration(const CSePlayContinuation* list);
 
     struct Registration
     {

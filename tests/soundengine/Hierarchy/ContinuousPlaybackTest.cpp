@@ -1,6 +1,6 @@
 // Random/sequence containers in continuous mode: one play runs the playlist as a chain of items,
 // each started by the item before it at the moment its container's transition asks for.
-#include "HierarchyTestSupport.h"
+#include "RandomSequenceTestSupport.h"
 
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 #include "Hierarchy/Playback/CSeContinuousPlaybackInstance.h"
@@ -14,52 +14,34 @@ using namespace SE::Tools;
 
 namespace
 {
-constexpr SeUniqueID MasterBus = 0x100;
-
-class ContinuousPlaybackTest : public HierarchyTest
+class ContinuousPlaybackTest : public RandomSequenceFixture
 {
 protected:
-    static constexpr SeUniqueID Container = 0x400;
-    static constexpr SeUniqueID Base = 0x200;
-    static constexpr SeUniqueID Event = 0x310;
     static constexpr SeUniqueID BreakEvent = 0x311;
 
-    void SetUp() override
-    {
-        HierarchyTest::SetUp();
-        BankDescription init;
-        init.items = {BankItems::Bus(MasterBus)};
-        ASSERT_EQ(Load("Init", init), SE_Success);
-        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
-    }
-
-    // A continuous container of count sounds (base + 1 ...) played by the event.
+    // A continuous container of count sounds; BreakEvent breaks it.
     SERESULT LoadChain(BankRandomSequence settings, SeUInt32 count)
     {
         settings.continuous = true;
-        BankDescription game;
-        BankNodeParams sound;
-        sound.parentId = Container;
-        for (SeUInt32 i = 1; i <= count; ++i)
-        {
-            game.items.push_back(BankItems::Sound(Base + i, BankItems::InBankSource(i, 0), sound));
-            settings.children.push_back(Base + i);
-            settings.playlist.push_back({Base + i, 50000u});
-        }
-        BankNodeParams container;
-        container.outputBusId = MasterBus;
-        game.items.push_back(BankItems::RandomSequence(Container, settings, container));
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Container;
-        game.items.push_back(BankItems::Action(0x301, play));
-        game.items.push_back(BankWriter::EventItem(Event, {0x301}));
-        BankAction breaks;
-        breaks.type = 0x1C03;
-        breaks.targetId = Container;
-        game.items.push_back(BankItems::Action(0x302, breaks));
-        game.items.push_back(BankWriter::EventItem(BreakEvent, {0x302}));
+        BankDescription game = ContainerBank(settings, count);
+        AddEvent(game, BreakEvent, 0x302, 0x1C03, Container);
         return Load("Game", game);
+    }
+
+    // A fresh engine with a sequence chain of count sounds in the transition mode, posted and two
+    // frames in: the first item plays.
+    void StartSequenceChain(SeUInt8 mode, SeReal32 transitionMs, SeUInt32 count)
+    {
+        Stop();
+        SetUp();
+        BankRandomSequence sequence;
+        sequence.playMode = 1;
+        sequence.transitionMode = mode;
+        sequence.transitionMs = transitionMs;
+        ASSERT_EQ(LoadChain(sequence, count), SE_Success);
+        m_log.Clear();
+        Post();
+        ASSERT_TRUE(Pump(2));
     }
 
     SePlayingID Post()
@@ -166,16 +148,9 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
     };
     for (const Case& c : cases)
     {
-        Stop();
-        SetUp();
-        BankRandomSequence settings;
-        settings.playMode = 1;
-        settings.transitionMode = c.mode;
-        settings.transitionMs = c.transitionMs;
-        ASSERT_EQ(LoadChain(settings, 2), SE_Success) << c.what;
-        m_log.Clear();
-        Post();
-        ASSERT_TRUE(Pump(2));
+        StartSequenceChain(c.mode, c.transitionMs, 2);
+        if (HasFatalFailure())
+            return;
         const SeUInt32 notice = Frame();
         m_log.Script(Base + 1, VoiceReport::Ending, notice, c.endingMs);
         ASSERT_TRUE(Pump(2));
@@ -280,16 +255,9 @@ TEST_F(ContinuousPlaybackTest, ABreakOfTheContainerEndsTheChainAfterTheCurrentIt
     const Case cases[] = {{"next item at the end", 0, 0.0f}, {"next item waiting", 1, 2000.0f}};
     for (const Case& c : cases)
     {
-        Stop();
-        SetUp();
-        BankRandomSequence sequence;
-        sequence.playMode = 1;
-        sequence.transitionMode = c.mode;
-        sequence.transitionMs = c.transitionMs;
-        ASSERT_EQ(LoadChain(sequence, 3), SE_Success);
-        m_log.Clear();
-        Post();
-        ASSERT_TRUE(Pump(2));
+        StartSequenceChain(c.mode, c.transitionMs, 3);
+        if (HasFatalFailure())
+            return;
         m_log.Script(Base + 1, VoiceReport::Ending, Frame(), 3000.0f);
         ASSERT_TRUE(Pump(2));
         SoundEngine::PostEvent(BreakEvent, 7);
@@ -365,11 +333,7 @@ TEST_F(ContinuousPlaybackTest, ALayerInAChainMovesItOnAfterItsLastChildEnds)
     BankNodeParams container;
     container.outputBusId = MasterBus;
     game.items.push_back(BankItems::RandomSequence(Container, settings, container));
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = Container;
-    game.items.push_back(BankItems::Action(0x301, play));
-    game.items.push_back(BankWriter::EventItem(Event, {0x301}));
+    AddEvent(game, Event, 0x301, 0x0403, Container);
     ASSERT_EQ(Load("Game", game), SE_Success);
 
     m_log.Clear();
@@ -411,14 +375,9 @@ TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBe
     };
     for (const Case& c : cases)
     {
-        Stop();
-        SetUp();
-        BankRandomSequence sequence;
-        sequence.playMode = 1;
-        ASSERT_EQ(LoadChain(sequence, 3), SE_Success) << c.what;
-        m_log.Clear();
-        Post();
-        ASSERT_TRUE(Pump(2));
+        StartSequenceChain(0, 0.0f, 3);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, c.action, 7, 1000), SE_Success);
         ASSERT_TRUE(Flush());
         ASSERT_TRUE(Pump(10));
@@ -453,4 +412,52 @@ TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBe
             EXPECT_FALSE(Locked([] { return CSeVoiceManager::FirstLive()->IsPaused(); })) << c.what;
         }
     }
+}
+
+TEST_F(ContinuousPlaybackTest, ItemsThatOverlapTheNextKeepTheirPlaceWhenSought)
+{
+    struct Case
+    {
+        const char* what;
+        SeUInt8 mode;
+        bool sought;
+    };
+    const Case cases[] = {
+        {"no transition", 0, true},
+        {"delay", 3, true},
+        {"crossfade", 1, false},
+        {"trigger rate", 5, false},
+        {"sample accurate, not yet continuing a voice", 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        StartSequenceChain(c.mode, 100.0f, 2);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(SoundEngine::SeekOnEvent(Event, 7, SeTimeMs{500}), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        const std::vector<RecordedCommand> commands = m_log.Commands(Base + 1);
+        const bool sought = std::any_of(commands.begin(), commands.end(),
+                                        [](const RecordedCommand& command) { return command.command == LEngine::SeLECommand_Seek; });
+        EXPECT_EQ(sought, c.sought) << c.what;
+    }
+}
+
+TEST_F(ContinuousPlaybackTest, APausedChainStartsItsNextItemPaused)
+{
+    BankRandomSequence sequence;
+    sequence.playMode = 1;
+    ASSERT_EQ(LoadChain(sequence, 2), SE_Success);
+    m_log.Clear();
+    Post();
+    ASSERT_TRUE(Pump(2));
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, SeActionOnEvent_Pause, 7), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(3));
+    const std::vector<RecordedCommand> next = m_log.Commands(Base + 2);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].command, LEngine::SeLECommand_PlayPaused);
 }

@@ -1,6 +1,6 @@
 // Random/sequence containers in step mode: which child each play of the container starts, per game
 // object or for all, with weights, avoid-repeat and shuffle.
-#include "HierarchyTestSupport.h"
+#include "RandomSequenceTestSupport.h"
 
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 
@@ -12,47 +12,13 @@ using namespace SE::Tools;
 
 namespace
 {
-constexpr SeUniqueID MasterBus = 0x100;
-
 // One container per test: its children are sounds base + 1 .. base + count, its event plays it.
-class RandomSequenceTest : public HierarchyTest
+class RandomSequenceTest : public RandomSequenceFixture
 {
 protected:
-    static constexpr SeUniqueID Container = 0x400;
-    static constexpr SeUniqueID Base = 0x200;
-    static constexpr SeUniqueID Event = 0x310;
-
-    void SetUp() override
+    SERESULT LoadContainer(const BankRandomSequence& settings, SeUInt32 count, const std::vector<SeUInt32>& weights = {})
     {
-        HierarchyTest::SetUp();
-        BankDescription init;
-        init.items = {BankItems::Bus(MasterBus)};
-        ASSERT_EQ(Load("Init", init), SE_Success);
-        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
-        ASSERT_EQ(SoundEngine::RegisterGameObj(8), SE_Success);
-    }
-
-    // The container with count children, weights given or none.
-    SERESULT LoadContainer(BankRandomSequence settings, SeUInt32 count, const std::vector<SeUInt32>& weights = {})
-    {
-        BankDescription game;
-        BankNodeParams sound;
-        sound.parentId = Container;
-        for (SeUInt32 i = 1; i <= count; ++i)
-        {
-            game.items.push_back(BankItems::Sound(Base + i, BankItems::InBankSource(i, 0), sound));
-            settings.children.push_back(Base + i);
-            settings.playlist.push_back({Base + i, weights.empty() ? 50000u : weights[i - 1]});
-        }
-        BankNodeParams container;
-        container.outputBusId = MasterBus;
-        game.items.push_back(BankItems::RandomSequence(Container, settings, container));
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Container;
-        game.items.push_back(BankItems::Action(0x301, play));
-        game.items.push_back(BankWriter::EventItem(Event, {0x301}));
-        return Load("Game", game);
+        return Load("Game", ContainerBank(settings, count, weights));
     }
 
     // Plays the container count times on the object: the position (1-based) of each child started.
