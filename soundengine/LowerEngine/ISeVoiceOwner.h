@@ -4,6 +4,7 @@
 #include "Base/SeTypes.h"
 #include "LowerEngine/Panning/SeSpatialVolumes.h"
 #include "LowerEngine/Sources/ISeSourceOwner.h"
+#include "Objects/SeAuxSendValue.h"
 
 namespace SE
 {
@@ -27,7 +28,12 @@ struct SeVoiceLevels
     SeReal32 busVoiceVolumeDb = 0.0f; // the voice volume below the first mixing bus
     SeReal32 lowPass = 0.0f;
     SeReal32 outputBusLowPass = 0.0f;
+    SeReal32 objectDryLevel = 1.0f;   // the game object's output-bus volume, linear (with sends)
 };
+
+// The game object's four sends and the node's four.
+inline constexpr SeUInt32 SE_MAX_VOICE_AUX_SENDS = 8;
+
 
 class ISeVoiceOwner : public ISeSourceOwner
 {
@@ -69,6 +75,12 @@ public:
     // The bus the voice mixes into: its mixing bus, else the master bus; null without either.
     virtual ISeBusNode* OutputBusNode() = 0;
     virtual void SetStartOffset(SeInt32 frames) = 0;
+    virtual bool HasAuxSends() = 0;
+    // Up to 8 {aux bus, linear gain}: the game object's sends, then the node's; a bus id of 0 ends a
+    // shorter list.
+    virtual void GetAuxSendValues(SeAuxSendValue (&sends)[SE_MAX_VOICE_AUX_SENDS]) = 0;
+    // The auxiliary bus of that id, null when there is none.
+    virtual ISeBusNode* AuxBusNode(SeUniqueID id) = 0;
     // What the source found in the media (after it was prepared).
     virtual const SeAudioFormat& MediaFormat() const = 0;
     virtual SeUniqueID SoundID() const = 0;

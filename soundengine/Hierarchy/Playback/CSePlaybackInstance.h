@@ -174,6 +174,9 @@ public:
     void GetLevels(SeVoiceLevels& levels) override;
     void GetPanning(SeVoicePanning& panning) override;
     ISeBusNode* OutputBusNode() override;
+    bool HasAuxSends() override;
+    void GetAuxSendValues(SeAuxSendValue (&sends)[SE_MAX_VOICE_AUX_SENDS]) override;
+    ISeBusNode* AuxBusNode(SeUniqueID id) override;
     void NotifyVoiceVirtual(bool isVirtual) override;
     SeUInt32 PauseCount() const { return m_pauseCount; }
 

@@ -1,5 +1,8 @@
 // What a playback instance gives its voice: media, source kind, levels, panning and bus.
 #include "Banks/CSeBankManager.h"
+#include "Base/CSeObjectIndex.h"
+#include "Base/SeDbConversion.h"
+#include "Objects/CSeRegisteredObj.h"
 #include "Banks/CSeLoadedBank.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
@@ -57,6 +60,48 @@ void CSePlaybackInstance::GetLevels(SeVoiceLevels& levels)
     levels.busVoiceVolumeDb = GetBusVoiceVolume();
     levels.lowPass = m_lowPass;
     levels.outputBusLowPass = m_gathered.outputBusLowPass;
+    levels.objectDryLevel = m_pGameObj ? m_pGameObj->OutputBusVolume() : 1.0f;
+}
+
+bool CSePlaybackInstance::HasAuxSends()
+{
+    CalcParametersIfNeeded();
+    if (m_gathered.usesGameDefinedSends)
+        return true;
+    for (SeUniqueID bus : m_gathered.userSendBus)
+        if (bus != 0)
+            return true;
+    return false;
+}
+
+void CSePlaybackInstance::GetAuxSendValues(SeAuxSendValue (&sends)[SE_MAX_VOICE_AUX_SENDS])
+{
+    SeUInt32 count = 0;
+    if (m_gathered.usesGameDefinedSends && m_pGameObj)
+    {
+        const SeReal32 gameVolume = DbToLinear(m_gathered.gameSendVolume);
+        const SeAuxSendValue* objectSends = m_pGameObj->AuxSends();
+        for (SeUInt32 i = 0; i < 4 && objectSends[i].auxBusId != 0; ++i)
+            sends[count++] = {objectSends[i].auxBusId, objectSends[i].controlValue * gameVolume};
+    }
+    for (SeUInt32 i = 0; i < 4; ++i)
+        if (m_gathered.userSendBus[i] != 0)
+            sends[count++] = {m_gathered.userSendBus[i], DbToLinear(m_gathered.userSendVolume[i])};
+    if (count < SE_MAX_VOICE_AUX_SENDS)
+        sends[count] = {0, 0.0f};
+}
+
+ISeBusNode* CSePlaybackInstance::AuxBusNode(SeUniqueID id)
+{
+    if (!g_pIndex)
+        return nullptr;
+    CSeIndexedObject* object = g_pIndex->GetNodePtrAndAddRef(id, true);
+    if (!object)
+        return nullptr;
+    auto* bus = static_cast<CSeBusNode*>(static_cast<CSeHierarchyNode*>(object));
+    // The pipeline made for it holds its own reference.
+    bus->Release();
+    return bus->IsAuxBus() ? bus : nullptr;
 }
 
 void CSePlaybackInstance::GetPanning(SeVoicePanning& panning)

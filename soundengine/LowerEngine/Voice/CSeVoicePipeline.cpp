@@ -258,8 +258,12 @@ void CSeVoicePipeline::RunFrame()
     const SeUInt16 frames = static_cast<SeUInt16>(m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength);
     SeVoiceRenderState state;
     state.Begin(frames);
+    // Sends that went away last frame still fade out in this one.
+    state.hasAuxSends = m_pInstance->HasAuxSends() || (m_hasPreviousSends && m_previousSends[0].auxBusId != 0);
     if (m_state == State_Playing && PrepareFrame(state, frames))
     {
+        if (state.hasAuxSends)
+            MergeAuxSends(state);
         Render(state);
         if (state.status == SE_NoDataReady)
         {
@@ -296,9 +300,70 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     m_filter.Process(state.buffer);
     if (!m_audible)
         return;
+    if (state.hasAuxSends)
+        MixAuxSends(state);
     m_dryFilter.Process(state.buffer);
     if (!m_pInstance->IsMotion())
         m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
+}
+
+void CSeVoicePipeline::MergeAuxSends(SeVoiceRenderState& state)
+{
+    SeAuxSendValue sends[SE_MAX_VOICE_AUX_SENDS] = {};
+    if (m_pInstance->HasAuxSends())
+        m_pInstance->GetAuxSendValues(sends);
+    SeUInt32 count = 0;
+    for (; count < SE_MAX_VOICE_AUX_SENDS && sends[count].auxBusId != 0; ++count)
+        state.auxSends[count] = {sends[count].auxBusId, sends[count].controlValue,
+                                 m_hasPreviousSends ? 0.0f : sends[count].controlValue};
+    const SeUInt32 fresh = count;
+    bool matched[SE_MAX_VOICE_AUX_SENDS] = {};
+    for (SeUInt32 p = 0; p < SE_MAX_VOICE_AUX_SENDS && m_hasPreviousSends && m_previousSends[p].auxBusId != 0; ++p)
+    {
+        SeUInt32 n = 0;
+        while (n < fresh && (matched[n] || state.auxSends[n].auxBusId != m_previousSends[p].auxBusId))
+            ++n;
+        if (n < fresh)
+        {
+            matched[n] = true;
+            state.auxSends[n].startGain = m_previousSends[p].controlValue;
+        }
+        else if (count < SE_MAX_VOICE_AUX_SENDS)
+        {
+            // Gone this frame: it fades out.
+            state.auxSends[count++] = {m_previousSends[p].auxBusId, 0.0f, m_previousSends[p].controlValue};
+        }
+    }
+    if (count < SE_MAX_VOICE_AUX_SENDS)
+        state.auxSends[count].auxBusId = 0;
+    for (SeUInt32 i = 0; i < SE_MAX_VOICE_AUX_SENDS; ++i)
+        m_previousSends[i] = i < fresh ? sends[i] : SeAuxSendValue{0, 0.0f};
+    m_hasPreviousSends = true;
+}
+
+void CSeVoicePipeline::MixAuxSends(SeVoiceRenderState& state)
+{
+    SeSpeakerVector next[SE_MAX_VOICE_CHANNELS];
+    SeSpeakerVector previous[SE_MAX_VOICE_CHANNELS];
+    for (SeUInt32 i = 0; i < SE_MAX_VOICE_AUX_SENDS && state.auxSends[i].auxBusId != 0; ++i)
+    {
+        const SeAuxSendFrame& send = state.auxSends[i];
+        SeBusPipeline* bus = LEngine::FindAuxBus(send.auxBusId);
+        if (!bus)
+        {
+            ISeBusNode* node = m_pInstance->AuxBusNode(send.auxBusId);
+            bus = node ? LEngine::GetOrCreateAuxBus(node) : nullptr;
+        }
+        if (!bus)
+            continue;
+        for (SeUInt32 c = 0; c < SE_MAX_VOICE_CHANNELS; ++c)
+            for (SeUInt32 s = 0; s < 8; ++s)
+            {
+                next[c].volumes[s] = state.wetNext[c].volumes[s] * send.endGain;
+                previous[c].volumes[s] = state.wetPrevious[c].volumes[s] * send.startGain;
+            }
+        bus->mixer.MixVoice(state.buffer, previous, next);
+    }
 }
 
 void CSeVoicePipeline::FinishPass(SeVoiceRenderState& state)

@@ -4,6 +4,7 @@
 // go virtual) and mixed into its bus. Insert-effect stages sit between the pitch stage and the
 // filter. Audio thread under the global lock.
 #include "LowerEngine/Filters/CSeLowPassFilter.h"
+#include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/Voice/CSePitchStage.h"
 #include "LowerEngine/Voice/CSeVoice.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
@@ -71,6 +72,9 @@ private:
     // Pulls one buffer through the stages and mixes it.
     void Render(SeVoiceRenderState& state);
     void FinishPass(SeVoiceRenderState& state);
+    // This frame's sends with last frame's: new ones fade in, gone ones fade out over the frame.
+    void MergeAuxSends(SeVoiceRenderState& state);
+    void MixAuxSends(SeVoiceRenderState& state);
     void ReleaseBuffers();
 
     CSeVoiceSource* m_pSource = nullptr;
@@ -88,6 +92,8 @@ private:
     SeUInt32 m_channelMask = 0;
     SeSpeakerVector m_previousDry[SE_MAX_VOICE_CHANNELS];
     SeSpeakerVector m_previousWet[SE_MAX_VOICE_CHANNELS];
+    SeAuxSendValue m_previousSends[SE_MAX_VOICE_AUX_SENDS] = {};
+    bool m_hasPreviousSends = false;
 
     // The last 2D inputs and what they gave: recomputed only when one changes.
     struct Cached2D

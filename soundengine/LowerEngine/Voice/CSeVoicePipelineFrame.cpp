@@ -155,8 +155,9 @@ bool CSeVoicePipeline::ComputeVolumes(SeVoiceRenderState& state)
         {
             state.dryNext[c] = spatial.dry[c];
             state.wetNext[c] = spatial.aux[c];
-            for (SeReal32 volume : spatial.dry[c].volumes)
-                below = below && volume <= threshold;
+            for (SeUInt32 s = 0; s < 8; ++s)
+                below = below && spatial.dry[c].volumes[s] <= threshold &&
+                        (!state.hasAuxSends || spatial.aux[c].volumes[s] <= threshold);
         }
         state.lowPass = spatial.lowPass;
         state.dryLowPass = spatial.obstructionLowPass;
@@ -179,7 +180,7 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     // Values that are not finite keep last frame's (0 dB, centred, unfiltered before the first).
     SeReal32 voiceGain = levels.gain * std::pow(10.0f, (levels.busVolumeDb + levels.volumeDb) / 20.0f);
     // Exact, as the voice gain: the master alone applies the fast conversion's 0.999 at 0 dB.
-    SeReal32 dryFactor = std::pow(10.0f, levels.busVoiceVolumeDb / 20.0f);
+    SeReal32 dryFactor = (state.hasAuxSends ? levels.objectDryLevel : 1.0f) * std::pow(10.0f, levels.busVoiceVolumeDb / 20.0f);
     KeepFinite(voiceGain, last.valid ? last.voiceGain : 1.0f);
     KeepFinite(dryFactor, last.valid ? last.dryFactor : 1.0f);
     KeepFinite(panning.leftRight, last.leftRight);
@@ -188,7 +189,7 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     KeepFinite(levels.lowPass, last.lowPass);
     KeepFinite(levels.outputBusLowPass, 0.0f);
 
-    below = dryFactor * voiceGain <= CSeGlobalLimits::VolumeThresholdLinear();
+    below = (state.hasAuxSends ? voiceGain : dryFactor * voiceGain) <= CSeGlobalLimits::VolumeThresholdLinear();
     state.lowPass = levels.lowPass;
     state.dryLowPass = levels.outputBusLowPass;
 

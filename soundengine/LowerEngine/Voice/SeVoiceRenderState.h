@@ -2,12 +2,21 @@
 // One voice's pass through its pipeline in one frame: the buffer being pulled, the status the
 // stages hand along, the volumes it is mixed with and what the pass decided. Built on the mixing
 // pass's stack.
+#include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/Mixer/SeMixKernels.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
 namespace SE
 {
 inline constexpr SeUInt32 SE_MAX_VOICE_CHANNELS = 6;
+
+// One aux send of the frame: its gain ramps from start to end.
+struct SeAuxSendFrame
+{
+    SeUniqueID auxBusId = 0;   // 0 ends the list
+    SeReal32 endGain = 0.0f;
+    SeReal32 startGain = 0.0f;
+};
 
 struct SeVoiceRenderState
 {
@@ -23,6 +32,8 @@ struct SeVoiceRenderState
     SeReal32 dryLowPass = 0.0f;
     bool pauseAfterPass = false;
     bool stopAfterPass = false;
+    bool hasAuxSends = false;
+    SeAuxSendFrame auxSends[SE_MAX_VOICE_AUX_SENDS];
 
     // An empty buffer wanting frames, status 43.
     void Begin(SeUInt16 frames)

@@ -2,6 +2,7 @@
 // A playback instance as a voice sees it, with the answers a test sets: media, levels, panning,
 // its bus, and what the voice told it.
 #include "../Sources/SourceTestSupport.h"
+#include "LowerEngine/Bus/ISeBusNode.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 
 #include <string>
@@ -20,6 +21,8 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
     bool stopped = false;
     bool paused = false;
     bool belowThreshold = false;
+    SE::SeAuxSendValue sends[SE::SE_MAX_VOICE_AUX_SENDS] = {};
+    std::vector<SE::ISeBusNode*> auxBuses;
 
     void* VoiceContext() const override { return voice; }
     void SetVoiceContext(void* value) override { voice = value; }
@@ -54,5 +57,18 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
     void SetStartOffset(SE::SeInt32 frames) override { startOffset = frames; }
     const SE::SeAudioFormat& MediaFormat() const override { return format; }
     SE::SeUniqueID SoundID() const override { return 0x500; }
+    bool HasAuxSends() override { return sends[0].auxBusId != 0; }
+    void GetAuxSendValues(SE::SeAuxSendValue (&out)[SE::SE_MAX_VOICE_AUX_SENDS]) override
+    {
+        for (SE::SeUInt32 i = 0; i < SE::SE_MAX_VOICE_AUX_SENDS; ++i)
+            out[i] = sends[i];
+    }
+    SE::ISeBusNode* AuxBusNode(SE::SeUniqueID id) override
+    {
+        for (SE::ISeBusNode* node : auxBuses)
+            if (node->BusID() == id)
+                return node;
+        return nullptr;
+    }
     void NotifyVoiceVirtual(bool isVirtual) override { told.push_back(isVirtual ? "virtual" : "audible"); }
 };
