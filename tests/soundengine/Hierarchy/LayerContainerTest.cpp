@@ -199,6 +199,10 @@ TEST_F(LayerContainerTest, ChildrenLeavingWithTheirBankLetTheLayerGo)
     top.outputBusId = MasterBus;
     BankLayer layer = Crossfading();
     layer.associations.push_back({0x2FF, {}});   // loaded nowhere: kept unassociated
+    BankRtpcCurve volume;
+    volume.gameParameterId = Loudness;
+    volume.points = {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, -20)};
+    layer.rtpcs = {volume};
     game.items = {BankItems::LayerContainer(Container, {S1, S2}, {layer}, top)};
     ASSERT_EQ(Load("Game", game), SE_Success);
     auto state = [] {
@@ -216,6 +220,10 @@ TEST_F(LayerContainerTest, ChildrenLeavingWithTheirBankLetTheLayerGo)
     EXPECT_EQ(state(), (std::vector<bool>{false, false, false, false}));
     ASSERT_EQ(SoundEngine::UnloadBank("Game.bnk", nullptr), SE_Success);
     EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Layer).Count(); }), 0u);
+    // The layer's subscriptions went with it: nothing follows the parameter any more.
+    SetValue(Crossfade, 10);
+    SetValue(Crossfade, 20, 7);
+    SetValue(Loudness, 30);
 }
 
 TEST_F(LayerContainerTest, HostileBodiesFailTheBank)
