@@ -19,7 +19,9 @@ using namespace SE;
 
 namespace {
 int32_t g_baselinePools = 0;
-StreamMgr::CSeFilePackageLowLevelIOBlocking g_io;
+// Never destroyed: the engine is not stopped, and the I/O thread may still close a bank's stream
+// through it while the process exits.
+StreamMgr::CSeFilePackageLowLevelIOBlocking& g_io = *new StreamMgr::CSeFilePackageLowLevelIOBlocking;
 std::string g_bankPath;
 
 void Check(bool condition, const char* what)

@@ -126,6 +126,9 @@ protected:
         return out;
     }
 
+    // Outlives the engine's end, which ends the events still playing.
+    EndCounter m_counter;
+
     SeUInt32 KeptPlays()
     {
         return Locked([] {
@@ -165,12 +168,12 @@ TEST_F(SwitchContainerTest, AStepPlayStartsTheChildrenOfTheCurrentValue)
         ASSERT_EQ(LoadContainer(settings), SE_Success) << c.what;
         const SERESULT set = c.groupType == 0 ? SoundEngine::SetSwitch(GroupG, c.value, 7) : SoundEngine::SetState(StateGroup, c.value);
         ASSERT_EQ(set, SE_Success);
-        EndCounter counter;
-        Post(PlayEvent, 7, &counter);
+        m_counter.ends = 0;
+        Post(PlayEvent, 7, &m_counter);
         EXPECT_EQ(Played(), c.played) << c.what;
         if (c.played.empty())
         {
-            EXPECT_EQ(counter.ends.load(), 1) << c.what << ": the event ends at once";
+            EXPECT_EQ(m_counter.ends.load(), 1) << c.what << ": the event ends at once";
         }
         m_log.Clear();
     }
@@ -218,7 +221,7 @@ TEST_F(SwitchContainerTest, ASwitchChangeFadesTheOldChildOutAndTheNewOneInAndThe
     settings.childParams = {s1, s2};
     ASSERT_EQ(LoadContainer(settings), SE_Success);
     ASSERT_EQ(SoundEngine::SetSwitch(GroupG, A, 7), SE_Success);
-    EndCounter counter;
+    EndCounter& counter = m_counter;
     Post(PlayEvent, 7, &counter);
     EXPECT_EQ(Played(), std::vector<SeUniqueID>{S1});
 
@@ -331,7 +334,7 @@ TEST_F(SwitchContainerTest, PausedPlaysStartTheNewChildrenPausedAndStoppedPlaysA
 {
     ASSERT_EQ(LoadContainer(TwoSwitches(true)), SE_Success);
     ASSERT_EQ(SoundEngine::SetSwitch(GroupG, A, 7), SE_Success);
-    EndCounter counter;
+    EndCounter& counter = m_counter;
     Post(PlayEvent, 7, &counter);
     Post(PauseEvent, 7);
     m_log.Clear();
