@@ -170,6 +170,9 @@ public:
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
     bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
     void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const override;
+    SeStreamFile StreamFile() const override;
+    SeReal32 Priority() const override { return m_priority; }
+    SeUniqueID PluginEffectID() const override;
     SeUInt32 VirtualBehavior(SeUInt16& resumeMode) override { return GetOverLimitBehavior(&resumeMode); }
     void GetLevels(SeVoiceLevels& levels) override;
     void GetPanning(SeVoicePanning& panning) override;

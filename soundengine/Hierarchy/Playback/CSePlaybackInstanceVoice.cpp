@@ -51,6 +51,27 @@ void CSePlaybackInstance::GetSourceKind(SeUInt32& storage, SePluginID& codecKey)
     codecKey = m_pSource ? m_pSource->m_pluginId : 0;
 }
 
+SeStreamFile CSePlaybackInstance::StreamFile() const
+{
+    SeStreamFile file;
+    if (!m_pSource || m_pSource->StorageKind() != SeStorage_Streamed)
+        return file;
+    // A named external file, else the media by its id ("<id>.wem").
+    file.fileName = static_cast<const SeWChar*>(m_pSource->m_pMemory);
+    file.fileId = m_pSource->m_sourceId;
+    file.codecId = static_cast<SeUInt16>(m_pSource->m_pluginId >> 16);
+    file.prefetched = (m_pSource->m_format & SeSourceFormat_Prefetch) != 0;
+    file.languageSpecific = (m_pSource->m_format & SeSourceFormat_Language) != 0;
+    file.externalCompany = (m_pSource->m_format & SeSourceFormat_Company) != 0;
+    file.streamFlag = (m_pSource->m_format & SeSourceFormat_StreamFlag) != 0;
+    return file;
+}
+
+SeUniqueID CSePlaybackInstance::PluginEffectID() const
+{
+    return m_pSource && m_pSource->StorageKind() == SeStorage_Plugin ? m_pSource->m_sourceId : 0;
+}
+
 void CSePlaybackInstance::GetLevels(SeVoiceLevels& levels)
 {
     CalcParametersIfNeeded();
