@@ -97,6 +97,12 @@ struct MasterNode final : ISeBusNode {
     ISeBusNode* MixingParent() const override { return nullptr; }
     bool IsMasterBus() const override { return true; }
     SeUInt32 BusChannelMask() const override { return 0x3F; }
+    CSeEffectObject* Effect(SeUInt32, bool& bypassed) const override
+    {
+        bypassed = false;
+        return nullptr;
+    }
+    bool BypassesAllEffects() const override { return false; }
 };
 
 struct EngineVoice {

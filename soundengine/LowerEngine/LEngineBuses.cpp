@@ -44,21 +44,27 @@ void AddMasterBusVolume(SeReal32 difference)
 
 void SetBusEffectBypass(SeUniqueID bus, SeUInt32 bits, SeUInt32 mask)
 {
+    ForEachBusPipeline(bus, [bits, mask](SeBusPipeline& pipeline) { pipeline.mixer.SetEffectBypass(bits, mask); });
     Record(SeBusCall_SetBusEffectBypass, bus, 0.0f, bits, mask);
 }
 
 void SetMasterBusEffectBypass(SeUInt32 bits, SeUInt32 mask)
 {
+    Globals().master.SetEffectBypass(bits, mask);
     Record(SeBusCall_SetMasterBusEffectBypass, 0, 0.0f, bits, mask);
 }
 
 void SetBusEffectSlot(SeUniqueID bus, SeUInt32 slot)
 {
+    ForEachBusPipeline(bus, [slot](SeBusPipeline& pipeline) { pipeline.mixer.RecreateEffect(pipeline.mixer.Node(), slot); });
     Record(SeBusCall_SetBusEffectSlot, bus, 0.0f, slot, 0);
 }
 
 void SetMasterBusEffectSlot(SeUInt32 slot)
 {
+    CSeBusMixer& master = Globals().master;
+    if (master.IsActive())
+        master.RecreateEffect(master.MasterNode(), slot);
     Record(SeBusCall_SetMasterBusEffectSlot, 0, 0.0f, slot, 0);
 }
 } // namespace LEngine

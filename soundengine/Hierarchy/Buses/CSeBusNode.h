@@ -138,6 +138,8 @@ public:
     SeUniqueID BusID() const override { return ID(); }
     ISeBusNode* MixingParent() const override;
     SeUInt32 BusChannelMask() const override { return m_channelMask; }
+    CSeEffectObject* Effect(SeUInt32 slot, bool& bypassed) const override;
+    bool BypassesAllEffects() const override { return GetBypassAllEffects(nullptr); }
     SeReal32 MaxDuckVolume() const { return m_maxDuckVolume; }
 
 protected:

@@ -1,6 +1,8 @@
 // A mixing bus as the lower engine's bus mixer sees it.
 #include "Hierarchy/Buses/CSeBusNode.h"
+#include "Base/CSeObjectIndex.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
+#include "Objects/CSeEffectObject.h"
 
 namespace SE
 {
@@ -37,6 +39,23 @@ SeReal32 CSeBusNode::BusVolumeDb() const
 SeSpeakerVolumes CSeBusNode::SpeakerVolumes() const
 {
     return CSeAuxBusNode::GetSpeakerVolumes(ID());
+}
+
+CSeEffectObject* CSeBusNode::Effect(SeUInt32 slot, bool& bypassed) const
+{
+    bypassed = false;
+    const SeNodeEffects* effects = Effects();
+    if (!effects || slot >= SE_EFFECT_SLOTS || effects->slots[slot].effectId == 0 || !g_pIndex)
+        return nullptr;
+    const SeNodeEffects::Slot& entry = effects->slots[slot];
+    CSeIndexedObject* object =
+        g_pIndex->Table(entry.isShareSet ? SeIndexType_FxShareSet : SeIndexType_FxCustom).GetPtrAndAddRef(entry.effectId);
+    if (!object)
+        return nullptr;
+    // The bank that holds the effect holds it while the bus plays: the slot keeps no reference.
+    object->Release();
+    bypassed = IsEffectBypassed(slot, nullptr);
+    return static_cast<CSeEffectObject*>(object);
 }
 
 ISeBusNode* CSeBusNode::MixingParent() const

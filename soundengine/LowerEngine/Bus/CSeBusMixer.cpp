@@ -81,6 +81,7 @@ SERESULT CSeBusMixer::InitMaster(SeUInt32 channelMask)
 
 void CSeBusMixer::Term()
 {
+    ReleaseEffects();
     if (m_pNode)
     {
         m_pNode->RemoveMixActivity();
@@ -114,7 +115,52 @@ void CSeBusMixer::RefreshVolumeFromNode(ISeBusNode* node)
 
 void CSeBusMixer::Activate()
 {
+    // An idle master takes up its bus's effects again.
+    if (m_master && m_state == MasterIdle && m_pMasterNode)
+        CreateEffects(m_pMasterNode);
     m_state = Active;
+}
+
+void CSeBusMixer::CreateEffects(ISeBusNode* node)
+{
+    for (SeUInt32 slot = 0; slot < EffectSlots; ++slot)
+        RecreateEffect(node, slot);
+    m_allBypass = node->BypassesAllEffects() ? 1 : 0;
+}
+
+void CSeBusMixer::RecreateEffect(ISeBusNode* node, SeUInt32 slot)
+{
+    if (!node || slot >= EffectSlots)
+        return;
+    bool bypassed = false;
+    CSeEffectObject* effect = node->Effect(slot, bypassed);
+    // An effect that cannot be made leaves its slot empty: the bus plays dry.
+    m_effects[slot].Create(effect, bypassed, node->IsAuxBus(), m_buffer.channelMask);
+}
+
+void CSeBusMixer::ReleaseEffects()
+{
+    for (CSeBusEffectSlot& slot : m_effects)
+        slot.Release();
+    m_allBypass = 0;
+}
+
+void CSeBusMixer::SetEffectBypass(SeUInt32 bits, SeUInt32 mask)
+{
+    for (SeUInt32 slot = 0; slot < EffectSlots; ++slot)
+        if (mask & (1u << slot))
+            m_effects[slot].SetBypass((bits & (1u << slot)) != 0);
+    if (mask & 0x10)
+        m_allBypass = static_cast<SeUInt8>((m_allBypass & ~1) | ((bits & 0x10) ? 1 : 0));
+}
+
+void CSeBusMixer::RunEffects()
+{
+    if (!IsActive())
+        return;
+    for (CSeBusEffectSlot& slot : m_effects)
+        slot.Run(m_buffer, (m_allBypass & 1) != 0, (m_allBypass & 2) != 0);
+    m_allBypass = static_cast<SeUInt8>((m_allBypass & 1) | (m_allBypass & 1) << 1);
 }
 
 void CSeBusMixer::MixVoice(SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next)
@@ -145,6 +191,7 @@ void CSeBusMixer::ComputeVolumes()
 
 void CSeBusMixer::MixInto(CSeBusMixer& destination)
 {
+    RunEffects();
     ComputeVolumes();
     if (m_buffer.validFrames == 0)
         return;
@@ -159,6 +206,7 @@ void CSeBusMixer::FinalMix(SeSampleBuffer& finalMix)
 {
     if (!IsActive())
         return;
+    RunEffects();
     SeSpeakerVector next, previous;
     for (SeUInt32 k = 0; k < 8; ++k)
     {

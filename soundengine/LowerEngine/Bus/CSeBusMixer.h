@@ -3,6 +3,7 @@
 // frame, and the bus's speaker volumes. Every live bus embeds one (the bus form); the master bus
 // mixer stands alone (the master form) and interleaves into the final mix.
 #include "Base/SeSpeakerVolumes.h"
+#include "LowerEngine/Bus/CSeBusEffectSlot.h"
 #include "LowerEngine/Mixer/SeMixKernels.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
@@ -51,6 +52,20 @@ public:
     // After mixing out: idle when nothing arrived this frame, else active; the buffer is cleared.
     void Reset();
 
+    static constexpr SeUInt32 EffectSlots = 4;
+    // Every slot (re)made from the node's effects, with the node's bypass bits.
+    void CreateEffects(ISeBusNode* node);
+    void RecreateEffect(ISeBusNode* node, SeUInt32 slot);
+    void ReleaseEffects();
+    // Bits 0-3 the slots, bit 4 every effect; only the bits of the mask change.
+    void SetEffectBypass(SeUInt32 bits, SeUInt32 mask);
+    // The effects on the mix buffer, when the mixer is active.
+    void RunEffects();
+    const CSeBusEffectSlot& EffectSlot(SeUInt32 slot) const { return m_effects[slot]; }
+    // The master form: the node whose effects it runs when it becomes active.
+    void SetMasterNode(ISeBusNode* node) { m_pMasterNode = node; }
+    ISeBusNode* MasterNode() const { return m_pMasterNode; }
+
     bool IsActive() const { return m_state == Active; }
     bool IsMaster() const { return m_master; }
     SeUInt8 State() const { return m_state; }
@@ -80,5 +95,8 @@ private:
     SeUInt8 m_state = Idle;
     ISeBusNode* m_pNode = nullptr;
     SeSpeakerVolumes m_speakerVolumes{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    CSeBusEffectSlot m_effects[EffectSlots];
+    SeUInt8 m_allBypass = 0;   // bit 0 now, bit 1 the frame before
+    ISeBusNode* m_pMasterNode = nullptr;
 };
 } // namespace SE

@@ -8,6 +8,11 @@
 
 namespace SE
 {
+class CSeEffectObject;
+}
+
+namespace SE
+{
 class ISeBusNode
 {
 public:
@@ -28,6 +33,9 @@ public:
     virtual bool IsMasterBus() const = 0;
     // The speakers the bus keeps (63 for every one).
     virtual SeUInt32 BusChannelMask() const = 0;
+    // The effect in a slot (0-3) and whether it is bypassed; null for an empty slot.
+    virtual CSeEffectObject* Effect(SeUInt32 slot, bool& bypassed) const = 0;
+    virtual bool BypassesAllEffects() const = 0;
 
 protected:
     ~ISeBusNode() = default;

@@ -93,10 +93,14 @@ SeBusPipeline* Create(BusList& list, ISeBusNode* node, SeBusPipeline* parent, bo
     else
     {
         Globals().master.RefreshVolumeFromNode(node);
+        Globals().master.SetMasterNode(node);
     }
-    // The master bus's volume is the master mixer's.
+    // The master bus's volume and effects are the master mixer's.
     if (!node->IsMasterBus())
+    {
         pipeline->mixer.RefreshVolumeFromNode(node);
+        pipeline->mixer.CreateEffects(node);
+    }
     return pipeline;
 }
 
@@ -178,6 +182,8 @@ void DestroyIdleDryBuses()
 
 void DestroyBusPipelines()
 {
+    Globals().master.ReleaseEffects();
+    Globals().master.SetMasterNode(nullptr);
     for (BusList* list : {&g_aux, &g_dry})
     {
         while (list->length > 0)

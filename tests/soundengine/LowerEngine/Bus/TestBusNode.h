@@ -31,4 +31,10 @@ struct TestBusNode final : SE::ISeBusNode {
     SE::ISeBusNode* MixingParent() const override { return parent; }
     bool IsMasterBus() const override { return master; }
     SE::SeUInt32 BusChannelMask() const override { return channelMask; }
+    SE::CSeEffectObject* Effect(SE::SeUInt32, bool& bypassed) const override
+    {
+        bypassed = false;
+        return nullptr;
+    }
+    bool BypassesAllEffects() const override { return false; }
 };

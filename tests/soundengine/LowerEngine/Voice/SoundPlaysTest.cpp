@@ -5,7 +5,12 @@
 #include "RenderedWav.h"
 #include "WavWriter.h"
 
+#include "Api/SoundEnginePlugins.h"
+#include "Base/CSePluginRegistry.h"
 #include "Base/SeDbConversion.h"
+#include "ByteWriter.h"
+#include "LowerEngine/Effects/CSePitchShiftEffect.h"
+#include "LowerEngine/Effects/CSePitchShiftParams.h"
 
 #include <atomic>
 #include <cmath>
@@ -30,14 +35,17 @@ void CountEnds(SeUInt32 type, void*)
         ++g_endOfEvent;
 }
 
-// Mono 16-bit PCM at 48 kHz: one second of a 1 kHz sine at half of full scale.
-std::vector<uint8_t> ToneWav()
+constexpr SeUniqueID ShiftedBus = 0x101;
+constexpr SeUniqueID Shifter = 0x600;
+
+// Mono 16-bit PCM at 48 kHz: one second of a sine at half of full scale.
+std::vector<uint8_t> ToneWav(double frequency = 1000.0)
 {
     WavDescription wav;
     wav.channels = 1;
     wav.channelMask = 4;
     wav.sampleRate = 48000;
-    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
+    wav.data = SineMedia(frequency, 48000, 48000, 0.5);
     return WriteWav(wav);
 }
 } // namespace
@@ -53,14 +61,20 @@ protected:
         g_endOfEvent = 0;
     }
 
-    // The tone sound on the master bus, 2D, its pans and speaker-panning flag as given.
-    void LoadTone(bool speakerPanning, float panLeftRight)
+    // The tone sound on the master bus (or a bus with an effect under it), 2D, its pans and
+    // speaker-panning flag as given.
+    void LoadTone(bool speakerPanning, float panLeftRight, double frequency = 1000.0, const BankBusParams* bus = nullptr,
+                  const BankEffectObject* effect = nullptr)
     {
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
+        if (bus)
+            init.items.push_back(BankItems::Bus(ShiftedBus, *bus));
+        if (effect)
+            init.items.push_back(BankItems::CustomEffect(Shifter, *effect));
         ASSERT_EQ(Load("Init", init), SE_Success);
         BankNodeParams sound;
-        sound.outputBusId = MasterBus;
+        sound.outputBusId = bus ? ShiftedBus : MasterBus;
         sound.positioning.overridesParent = true;
         sound.positioning.panning2D = speakerPanning;
         sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f)};
@@ -73,7 +87,7 @@ protected:
         stop.type = 0x0103;
         stop.targetId = Tone;
         BankDescription game;
-        game.media = {{ToneMedia, ToneWav()}};
+        game.media = {{ToneMedia, ToneWav(frequency)}};
         game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankItems::Action(0x402, play),
                       BankItems::Action(0x403, stop), BankWriter::EventItem(PlayTone, {0x401}),
                       BankWriter::EventItem(PlayAndStopTone, {0x402, 0x403})};
@@ -131,4 +145,24 @@ TEST_F(SoundPlays, PlayAndStopInOneFrameRenderNothingAndEndTheEventOnce)
     EXPECT_GT(wav.Frames(), 4u * LEngine::FrameLength);
     EXPECT_EQ(wav.FirstSound(), wav.Frames());
     EXPECT_EQ(g_endOfEvent.load(), 1);
+}
+
+TEST_F(SoundPlays, APitchShifterOnABusMovesTheToneUpAFifth)
+{
+    ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
+                                          &CSePitchShiftParams::Create),
+              SE_Success);
+    BankEffectObject effect;
+    effect.pluginId = CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId);
+    // All channels but the LFE, no dry signal, the wet at 0 dB, 50 ms of delay, +700 cents.
+    ByteWriter block;
+    block.U32(0).F32(-200.0f).F32(0.0f).F32(50.0f).U8(0).U8(0).F32(700.0f).U32(0).F32(1.0f).F32(1000.0f).F32(1.0f);
+    effect.params = block.Take();
+    BankBusParams bus = BankBusParams::Under(MasterBus);
+    bus.effects = {{0, Shifter, false, false}};
+    LoadTone(false, 0.0f, 440.0, &bus, &effect);
+    const RenderedWav wav = PlayAndRender(30);
+    const size_t first = wav.FirstSound();
+    ASSERT_LT(first + 16384 + 8192, wav.Frames());
+    EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(0, first + 8192, 16384), 48000.0), 440.0 * std::exp2(700.0 / 1200.0), 1.0);
 }
