@@ -154,9 +154,9 @@ TEST_F(DynamicSequenceTest, AListWithANodeZeroPlaysItsSoundsAndCallsBackForEvery
             c.bAtEndingNotice ? std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0}, {Item, SoundA}, {Item, SoundB}, {End, 0}}
                               : std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, SoundA}, {Item, 0}, {Item, SoundB}, {End, 0}};
         EXPECT_EQ(m_calls.Get(), expected) << c.what;
+        EXPECT_EQ(LiveVoices(), 0u);
         std::lock_guard<std::mutex> guard(m_calls.mutex);
         EXPECT_EQ(m_calls.customInfo.size(), 3u);
-        EXPECT_EQ(LiveVoices(), 0u);
     }
 }
 
