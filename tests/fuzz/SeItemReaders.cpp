@@ -2,14 +2,15 @@
 // Bank item bodies of events, states and the sound hierarchy (the common node block, the source
 // record, sounds, actions, actor-mixers, buses), graph-curve points, and pool heap operation
 // sequences. The first byte picks the reader (its value modulo 10, so that the corpus can name
-// them by the digits '0' to '9'; from 200 on the containers: 200 switch, 201 layer, with a
-// game-parameter and a state manager); the rest is its input.
+// them by the digits '0' to '9'; from 200 on the containers: 200 switch, 201 layer, 202
+// random/sequence, with a game-parameter and a state manager); the rest is its input.
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
 #include "Base/CSeBankView.h"
 #include "Hierarchy/Containers/CSeBlendLayer.h"
 #include "Hierarchy/Containers/CSeLayerContainer.h"
+#include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 #include "Hierarchy/Containers/CSeSwitchContainer.h"
 #include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
@@ -226,6 +227,18 @@ void ReadLayer(const uint8_t* data, size_t size)
     Check(g_pIndex->Table(SeIndexType_Layer).Count() == 0);
 }
 
+void ReadRandomSequence(const uint8_t* data, size_t size)
+{
+    CSeRandomSequenceContainer* node = CSeRandomSequenceContainer::Create(1);
+    ReadContainer(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), size % 2 == 1) != SE_Success)
+            return;
+        Check(node->PlaylistLength() <= CSePlaylist::MaxItems && node->TransitionMode() < 16);
+        for (SeUInt32 i = 0; i < node->GetChildCount(); ++i)
+            Check(node->ChildAt(i)->Parent() == node);
+    });
+}
+
 // Each 3-byte op: allocate (aligned or not) a size, or free a slot; contents are checked.
 void RunHeap(const uint8_t* data, size_t size)
 {
@@ -277,10 +290,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 2 : data[0] % 10)
+    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 3 : data[0] % 10)
     {
     case 10: ReadSwitch(data + 1, size - 1); break;
     case 11: ReadLayer(data + 1, size - 1); break;
+    case 12: ReadRandomSequence(data + 1, size - 1); break;
     case 8: ReadEvent(data + 1, size - 1); break;
     case 9: ReadState(data + 1, size - 1); break;
     case 0: EvaluateCurve(data + 1, size - 1); break;
