@@ -9,11 +9,23 @@
 //   render <frames>                render that many 1024-sample buffers
 //   until-idle [max]               render until no playing id is left (at most max buffers, 1000)
 // Options: --out file.wav (default render.wav), --rate 48000|24000, --channels 2|6, --float,
-// --log file (one JSON line per command).
+// --device (play on the sound device instead of writing a file; renders pace with real time),
+// --log file (one JSON line per command, voice start and stop, end of event, marker with its
+// position, and duration; "frames" is where the output stood).
+// The in-memory and streamed Vorbis codec and the pitch shifter and time-stretch effects are
+// registered as the game registers them.
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
+#include "Api/SoundEnginePlugins.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "Events/SeCallback.h"
+#include "LowerEngine/Effects/CSePitchShiftEffect.h"
+#include "LowerEngine/Effects/CSePitchShiftParams.h"
+#include "LowerEngine/Effects/CSeTimeStretchEffect.h"
+#include "LowerEngine/Effects/CSeTimeStretchParams.h"
+#include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "Memory/SeMemoryMgr.h"
@@ -26,6 +38,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,10 +54,64 @@ struct Options {
     SeUInt32 rate = 48000;
     SeUInt32 channels = 2;
     bool asFloat = false;
+    bool device = false;
 };
 
 Options g_options;
 CSeFileOutput* g_output = nullptr;
+// The buffers rendered on the device, counted by time.
+SeUInt64 g_deviceFrames = 0;
+
+SeUInt64 FramesSoFar()
+{
+    return g_output ? g_output->FramesWritten() : g_deviceFrames;
+}
+
+// The JSON lines log, written from the script's thread and from the audio thread's callbacks.
+class Log final : public ISeVoiceLog {
+public:
+    bool Open(const std::string& path)
+    {
+        m_file.open(path);
+        return m_file.is_open();
+    }
+    void Line(const std::string& body)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_file.is_open())
+            m_file << "{" << body << ",\"frames\":" << FramesSoFar() << "}\n" << std::flush;
+    }
+    void OnVoiceStarted(SePlayingID id, SeUniqueID sound) override { Voice("voice-start", id, sound); }
+    void OnVoiceStopped(SePlayingID id, SeUniqueID sound) override { Voice("voice-stop", id, sound); }
+
+private:
+    void Voice(const char* what, SePlayingID id, SeUniqueID sound)
+    {
+        Line(std::string("\"event\":\"") + what + "\",\"playingId\":" + std::to_string(id) + ",\"sound\":" + std::to_string(sound));
+    }
+
+    std::mutex m_mutex;
+    std::ofstream m_file;
+};
+
+Log g_log;
+
+void OnCallback(SeUInt32 type, void* data)
+{
+    const auto* info = static_cast<const SeEventCallbackInfo*>(data);
+    const std::string head = ",\"playingId\":" + std::to_string(info->playingId) + ",\"eventId\":" + std::to_string(info->eventId);
+    if (type == SeCallback_EndOfEvent) {
+        g_log.Line("\"event\":\"end-of-event\"" + head);
+    } else if (type == SeCallback_Marker) {
+        const auto* marker = static_cast<const SeMarkerCallbackInfo*>(data);
+        g_log.Line("\"event\":\"marker\"" + head + ",\"id\":" + std::to_string(marker->identifier) +
+                   ",\"position\":" + std::to_string(marker->position) + ",\"label\":\"" + (marker->label ? marker->label : "") + "\"");
+    } else if (type == SeCallback_Duration) {
+        const auto* duration = static_cast<const SeDurationCallbackInfo*>(data);
+        g_log.Line("\"event\":\"duration\"" + head + ",\"sound\":" + std::to_string(duration->audioNodeId) +
+                   ",\"ms\":" + std::to_string(duration->duration) + ",\"estimatedMs\":" + std::to_string(duration->estimatedDuration));
+    }
+}
 
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
@@ -62,9 +129,20 @@ SeUniqueID Id(const std::string& word)
     return SoundEngine::GetIDFromString(word.c_str());
 }
 
-// Lets the engine render count buffers and waits until they are in the file.
+// Lets the engine render count buffers and waits until they are in the file, or on the device
+// for as long as they play.
 bool Render(SeUInt32 count)
 {
+    if (!g_output) {
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::microseconds(static_cast<SeUInt64>(count) * LEngine::FrameLength * 1000000 / LEngine::SampleRate());
+        while (std::chrono::steady_clock::now() < end) {
+            SoundEngine::RenderAudio();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        g_deviceFrames += static_cast<SeUInt64>(count) * LEngine::FrameLength;
+        return true;
+    }
     const SeUInt64 target = g_output->FramesWritten() + static_cast<SeUInt64>(count) * LEngine::FrameLength;
     g_output->Grant(count);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + count / 10);
@@ -84,7 +162,6 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 }
 
 struct Runner {
-    std::ofstream log;
     std::vector<std::vector<uint8_t>*> banks;
     std::vector<SeGameObjectID> objects;
 
@@ -99,9 +176,7 @@ struct Runner {
 
     void Log(const std::string& command, long long result, const std::string& extra = "")
     {
-        if (!log.is_open())
-            return;
-        log << "{\"cmd\":\"" << command << "\",\"result\":" << result << ",\"frames\":" << g_output->FramesWritten() << extra << "}\n";
+        g_log.Line("\"cmd\":\"" + command + "\",\"result\":" + std::to_string(result) + extra);
     }
 
     // Runs one line; false on an error that ends the script.
@@ -124,7 +199,8 @@ struct Runner {
         if (command == "post") {
             const SeGameObjectID object = b.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
             Object(object);
-            const SePlayingID id = SoundEngine::PostEvent(Id(a), object);
+            const SePlayingID id = SoundEngine::PostEvent(Id(a), object, SeCallback_EndOfEvent | SeCallback_Marker | SeCallback_Duration,
+                                                          &OnCallback, nullptr);
             Log(command, id, ",\"playingId\":" + std::to_string(id));
             return true;
         }
@@ -180,7 +256,7 @@ struct Runner {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: SeRender [--out file.wav] [--rate 48000|24000] [--channels 2|6] [--float] [--log file] [script|-]\n");
+    std::fprintf(stderr, "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--log file] [script|-]\n");
     return 2;
 }
 } // namespace
@@ -200,6 +276,8 @@ int main(int argc, char** argv)
             g_options.channels = static_cast<SeUInt32>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--float")
             g_options.asFloat = true;
+        else if (arg == "--device")
+            g_options.device = true;
         else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-')
             return Usage();
         else
@@ -217,17 +295,27 @@ int main(int argc, char** argv)
     SoundEngine::GetDefaultPlatformInitSettings(platform);
     platform.sampleRateSelector = g_options.rate == 24000 ? 1 : 0;
     platform.channelMask = g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO;
-    LEngine::SetOutputFactory(&MakeOutput);
-    if (SoundEngine::Init(&settings, &platform) != SE_Success || !g_output) {
+    if (!g_options.device)
+        LEngine::SetOutputFactory(&MakeOutput);
+    if (SoundEngine::Init(&settings, &platform) != SE_Success || (!g_options.device && !g_output)) {
         std::fprintf(stderr, "SeRender: the sound engine did not start\n");
         return 1;
     }
+    SoundEngine::RegisterCodec(0, 4, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec);
+    SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
+                                &CSePitchShiftParams::Create);
+    SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId, &CSeTimeStretchEffect::Create,
+                                &CSeTimeStretchParams::Create);
+    if (!g_options.log.empty() && !g_log.Open(g_options.log)) {
+        std::fprintf(stderr, "SeRender: cannot write %s\n", g_options.log.c_str());
+        SoundEngine::Term();
+        return 1;
+    }
+    LEngine::SetVoiceLog(&g_log);
 
     int status = 0;
     {
         Runner runner;
-        if (!g_options.log.empty())
-            runner.log.open(g_options.log);
         std::ifstream file;
         std::istream* in = &std::cin;
         if (g_options.script != "-") {
@@ -244,6 +332,7 @@ int main(int argc, char** argv)
                 status = 1;
         SoundEngine::Term();
     }
+    LEngine::SetVoiceLog(nullptr);
     LEngine::SetOutputFactory(nullptr);
     if (ISeStreamMgr::Get())
         ISeStreamMgr::Get()->Destroy();

@@ -3,12 +3,15 @@
 #include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
+#include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"
+#include "LowerEngine/Media/SeMediaMarkers.h"
 #include "LowerEngine/Sources/CSeVoiceSource.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace SE
@@ -16,7 +19,18 @@ namespace SE
 namespace
 {
 constexpr SeUInt32 MotionRate = 375;
+std::atomic<ISeVoiceLog*> g_voiceLog{nullptr};
 } // namespace
+
+void LEngine::SetVoiceLog(ISeVoiceLog* log)
+{
+    g_voiceLog.store(log, std::memory_order_release);
+}
+
+ISeVoiceLog* LEngine::VoiceLog()
+{
+    return g_voiceLog.load(std::memory_order_acquire);
+}
 
 CSeVoicePipeline::CSeVoicePipeline(ISeVoiceOwner* instance) : CSeVoice(instance) {}
 
@@ -166,14 +180,19 @@ void CSeVoicePipeline::Start()
     }
     m_state = State_Playing;
     m_pInstance->NotifyVoiceStarted();
+    if (ISeVoiceLog* log = LEngine::VoiceLog())
+        log->OnVoiceStarted(m_pInstance->PlayingID(), m_pInstance->SoundID());
 }
 
 void CSeVoicePipeline::Stop()
 {
     if (m_state == State_Stopped)
         return;
+    const bool started = m_state != State_New;
     m_state = State_Stopped;
     m_pInstance->NotifyVoiceStopped();
+    if (ISeVoiceLog* log = LEngine::VoiceLog(); log && started)
+        log->OnVoiceStopped(m_pInstance->PlayingID(), m_pInstance->SoundID());
 }
 
 void CSeVoicePipeline::Pause()
@@ -297,6 +316,7 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     }
     if (state.status != SE_DataReady && state.status != SE_NoMoreData)
         return;
+    PostMarkers(state.buffer);
     m_filter.Process(state.buffer);
     if (!m_audible)
         return;
@@ -305,6 +325,18 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     m_dryFilter.Process(state.buffer);
     if (!m_pInstance->IsMotion())
         m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
+}
+
+void CSeVoicePipeline::PostMarkers(const SeSampleBuffer& buffer)
+{
+    if (!g_pPlayingIdMgr)
+        return;
+    for (SeUInt32 i = 0; i < buffer.markerCount; ++i)
+    {
+        const SeBufferMarker& marker = buffer.markers[i];
+        const auto* owner = static_cast<const ISeSourceOwner*>(marker.instance);
+        g_pPlayingIdMgr->NotifyMarker(owner->PlayingID(), marker.cueId, marker.position, marker.label);
+    }
 }
 
 void CSeVoicePipeline::MergeAuxSends(SeVoiceRenderState& state)

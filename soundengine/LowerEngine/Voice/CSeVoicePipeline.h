@@ -72,6 +72,8 @@ private:
     // Pulls one buffer through the stages and mixes it.
     void Render(SeVoiceRenderState& state);
     void FinishPass(SeVoiceRenderState& state);
+    // The game hears of the markers the buffer carries (those its post asked for).
+    static void PostMarkers(const SeSampleBuffer& buffer);
     // This frame's sends with last frame's: new ones fade in, gone ones fade out over the frame.
     void MergeAuxSends(SeVoiceRenderState& state);
     void MixAuxSends(SeVoiceRenderState& state);

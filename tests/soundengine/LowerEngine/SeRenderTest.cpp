@@ -1,0 +1,150 @@
+// SeRender, run as a user runs it, on banks written here: the tone it renders, and its log of
+// voices, durations, markers and the end of the event.
+#include "BankItems.h"
+#include "BankWriter.h"
+#include "AudioAnalysis.h"
+#include "TestSupport.h"
+#include "Voice/RenderedWav.h"
+#include "WavWriter.h"
+
+#include "Base/SeDbConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef LF_SERENDER
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr uint32_t MasterBus = 0x100;
+constexpr uint32_t Tone = 0x200;
+constexpr uint32_t ToneMedia = 0x3001;
+constexpr uint32_t PlayTone = 0x310;
+
+std::vector<std::string> Lines(const std::string& path, const std::string& containing)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(containing) != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+long Field(const std::string& line, const std::string& name)
+{
+    const std::regex pattern("\"" + name + "\":(-?[0-9]+)");
+    std::smatch match;
+    return std::regex_search(line, match, pattern) ? std::stol(match[1]) : -1;
+}
+
+// Init.bnk and Game.bnk of the tone in dir, and the script that plays it to its end.
+std::string WriteToneBanks(const std::filesystem::path& dir)
+{
+    BankDescription init;
+    init.bankId = 1;
+    init.items = {BankItems::Bus(MasterBus)};
+    EXPECT_TRUE(BankWriter::WriteFile(init, dir / "Init.bnk"));
+
+    WavDescription wav;
+    wav.channels = 1;
+    wav.channelMask = 4;
+    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
+    wav.markers = {{1, 1000, "first"}, {2, 20000, "second"}, {3, 40000, "third"}};
+    BankNodeParams sound;
+    sound.outputBusId = MasterBus;
+    sound.positioning.overridesParent = true;
+    sound.properties = {BankProperty::Float(13, 0.0f)};
+    BankSourceRecord source = BankItems::InBankSource(ToneMedia, 2);
+    source.pluginId = (1u << 16) | 1u;
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = Tone;
+    BankDescription game;
+    game.bankId = 2;
+    game.media = {{ToneMedia, WriteWav(wav)}};
+    game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+    EXPECT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
+
+    const std::string script = (dir / "tone.txt").string();
+    std::ofstream(script) << "bank " << (dir / "Init.bnk").string() << "\nbank " << (dir / "Game.bnk").string() << "\npost "
+                          << PlayTone << "\nuntil-idle 200\nrender 2\n";
+    return script;
+}
+} // namespace
+
+TEST(SeRender, RendersAToneBankAndLogsItsVoiceMarkersAndEnd)
+{
+    TestSupport::TempDir dir;
+    const std::string script = WriteToneBanks(dir.Path());
+    const std::string out = (dir / "tone.wav").string();
+    const std::string log = (dir / "tone.log").string();
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const RenderedWav rendered = RenderedWav::Read(out);
+    ASSERT_EQ(rendered.channels, 2u);
+    const size_t first = rendered.FirstSound();
+    ASSERT_LT(first + 40000, rendered.Frames());
+    const double expected = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
+    EXPECT_NEAR(rendered.PeakOf(0), expected, 1.0);
+    EXPECT_NEAR(rendered.PeakOf(1), expected, 1.0);
+    EXPECT_NEAR(TestSupport::PeakFrequency(rendered.Channel(0, first + 1024, 32768), 48000.0), 1000.0, 0.5);
+
+    // The voice starts in the frame of its first sample (the sine's first sample is 0).
+    const auto starts = Lines(log, "\"voice-start\"");
+    ASSERT_EQ(starts.size(), 1u);
+    const size_t playFrame = static_cast<size_t>(Field(starts[0], "frames"));
+    EXPECT_EQ(playFrame, first - 1);
+    const auto durations = Lines(log, "\"duration\"");
+    ASSERT_EQ(durations.size(), 1u);
+    EXPECT_NE(durations[0].find("\"ms\":1000.0"), std::string::npos) << durations[0];
+    const auto markers = Lines(log, "\"marker\"");
+    ASSERT_EQ(markers.size(), 3u);
+    const long positions[] = {1000, 20000, 40000};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Field(markers[i], "position"), positions[i]);
+        // Logged while the frame that holds it was rendered.
+        EXPECT_EQ(Field(markers[i], "frames"), static_cast<long>((playFrame + positions[i]) / 1024 * 1024)) << markers[i];
+    }
+    EXPECT_EQ(Lines(log, "\"voice-stop\"").size(), 1u);
+    EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
+}
+
+TEST(SeRender, PlaysTheToneBankOnTheDevice)
+{
+    // SDL's disk driver stands for the sound card: what it is given lands in a raw file.
+    TestSupport::TempDir dir;
+    const std::string script = WriteToneBanks(dir.Path());
+    const std::string raw = (dir / "capture.raw").string();
+    const std::string command = std::string("LF_TEST=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=") + raw + " " + LF_SERENDER +
+                                " --device " + script;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = TestSupport::ReadWholeFile(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::vector<float> left = TestSupport::Channel(samples, 2, 0);
+    size_t first = 0;
+    while (first < left.size() && left[first] == 0.0f)
+        ++first;
+    ASSERT_LT(first + 1024 + 16384, left.size());
+    EXPECT_NEAR(TestSupport::PeakFrequency(std::vector<float>(left.begin() + first + 1024, left.begin() + first + 1024 + 16384), 48000.0),
+                1000.0, 0.5);
+    float peak = 0.0f;
+    for (float x : left)
+        peak = std::max(peak, std::abs(x));
+    EXPECT_NEAR(peak * 32768.0, 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0, 1.0);
+}
+
+#endif
