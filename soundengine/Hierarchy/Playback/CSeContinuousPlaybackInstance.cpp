@@ -193,8 +193,7 @@ void CSeContinuousPlaybackInstance::Term(bool failed)
         g_pEventMgr->ForgetInstigator(this);
     if (!(m_flags & Flag_StoppedByRequest))
         PrepareNextToPlay();
-    const bool stopped = (m_flags & Flag_StoppedByRequest) != 0;
-    if (m_nextItem != 0 && !stopped && (!(m_flags & Flag_StopRequested) || !IsCrossfade(m_mode)))
+    if (HandsOnAtTerm())
     {
         if (CSePlayAndContinueAction* action = MakeNextAction(true))
         {
@@ -245,6 +244,12 @@ void CSeContinuousPlaybackInstance::BreakLoop(const CSeHierarchyNode* breakNode)
         }
     }
     CSePlaybackInstance::BreakLoop(breakNode);
+}
+
+bool CSeContinuousPlaybackInstance::HandsOnAtTerm() const
+{
+    // A crossfade asked to stop does not start what it would have faded into.
+    return m_nextItem != 0 && !(m_flags & Flag_StoppedByRequest) && (!(m_flags & Flag_StopRequested) || !IsCrossfade(m_mode));
 }
 
 void CSeContinuousPlaybackInstance::StopImmediately(SeUInt32 reason, bool noCommand)

@@ -43,6 +43,8 @@ protected:
     virtual CSePlayAndContinueAction* MakeNextAction(bool withFade);
     // The next item is on its way (or will never be): the list goes.
     void DropNext();
+    // At its end the instance starts the next item of its chain.
+    bool HandsOnAtTerm() const;
     bool SeekAllowed() const;
 
     CSePlayContinuation* m_pList = nullptr;

@@ -25,7 +25,7 @@ CSeDynamicSequencePlaybackInstance::~CSeDynamicSequencePlaybackInstance()
 void CSeDynamicSequencePlaybackInstance::PrepareNextToPlay()
 {
     CSeContinuousPlaybackInstance::PrepareNextToPlay();
-    if (m_nextItem != 0 || !m_needsNext)
+    if (m_nextItem != 0 || m_handedOn || !m_needsNext)
         return;
     // Without sample-accurate chaining the next item waits for this one's end.
     if (!m_ending && m_pSequence->SequenceType() != CSeDynamicSequence::Type_SampleAccurate)
@@ -38,15 +38,20 @@ CSePlayAndContinueAction* CSeDynamicSequencePlaybackInstance::MakeNextAction(boo
 {
     CSePlayAndContinueAction* action = CSeContinuousPlaybackInstance::MakeNextAction(withFade);
     if (action)
+    {
         action->SetDynamicSequence(m_pSequence);
+        m_handedOn = true;
+    }
     return action;
 }
 
 void CSeDynamicSequencePlaybackInstance::Term(bool failed)
 {
-    // An item whose play was refused is reported by the sequence; one that played (even if its
-    // voice failed) ends here.
-    if (m_flags & Flag_Counted)
+    // An item that is a chain of sounds ends with the last of them. An item whose play was
+    // refused is reported by the sequence; one that played (even if its voice failed) ends here.
+    if (!(m_flags & Flag_StoppedByRequest))
+        CSeContinuousPlaybackInstance::PrepareNextToPlay();
+    if ((m_flags & Flag_Counted) && !m_handedOn && !HandsOnAtTerm())
         m_pSequence->NotifyItemEnd(m_itemId, m_itemCustomInfo);
     m_ending = true;
     CSeContinuousPlaybackInstance::Term(failed);

@@ -28,6 +28,8 @@ private:
     SeUniqueID m_itemId;
     void* m_itemCustomInfo;
     bool m_needsNext = true;
+    // The item's own chain went on to its next sound.
+    bool m_handedOn = false;
     bool m_ending = false;
 };
 } // namespace SE

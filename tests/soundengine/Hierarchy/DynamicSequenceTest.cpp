@@ -315,3 +315,60 @@ TEST_F(DynamicSequenceTest, AStopOfEverythingStopsTheSequenceWhichPlaysOnWhenTol
     EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundA, SoundB}));
     EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
 }
+
+TEST_F(DynamicSequenceTest, AContinuousContainerAsAnItemPlaysItsChainBeforeTheNextItem)
+{
+    struct Case
+    {
+        const char* what;
+        SeUInt8 mode;           // the container's transition
+        SeReal32 endingMs;      // each sound's ending notice before its end (0: none)
+    };
+    const Case cases[] = {
+        {"next sound at the end", 0, 0.0f},
+        {"crossfade at the ending notice", 1, 1000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        m_calls.calls.clear();
+        m_calls.customInfo.clear();
+        m_log.Clear();
+        // Container 0x400 plays A then B as a chain; the list is [container, C].
+        BankDescription chain;
+        BankRandomSequence sequence;
+        sequence.playMode = 1;
+        sequence.continuous = true;
+        sequence.transitionMode = c.mode;
+        sequence.transitionMs = 100.0f;
+        sequence.children = {SoundA, SoundB};
+        sequence.playlist = {{SoundA, 50000u}, {SoundB, 50000u}};
+        BankNodeParams container;
+        container.outputBusId = MasterBus;
+        chain.items.push_back(BankItems::RandomSequence(0x400, sequence, container));
+        ASSERT_EQ(Load("Chain", chain), SE_Success);
+
+        const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+        Enqueue(id, {0x400, SoundC});
+        ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        for (SeUniqueID sound : {SoundA, SoundB, SoundC})
+        {
+            ASSERT_FALSE(Started().empty()) << c.what;
+            EXPECT_EQ(Started().back(), sound) << c.what;
+            if (c.endingMs > 0.0f)
+            {
+                m_log.Script(sound, VoiceReport::Ending, Frame(), c.endingMs);
+                ASSERT_TRUE(Pump(2));
+            }
+            m_log.Script(sound, VoiceReport::Destroyed, Frame());
+            ASSERT_TRUE(Pump(50));
+        }
+        EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundA, SoundB, SoundC})) << c.what;
+        // The container's chain is one item of the list: it ends once, with its last sound.
+        EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0x400}, {Item, SoundC}})) << c.what;
+        EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+    }
+}
