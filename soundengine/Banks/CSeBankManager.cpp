@@ -35,6 +35,7 @@ CSeBankManager::~CSeBankManager()
 SERESULT CSeBankManager::Init(SeMemPoolId preparePoolId, const SeThreadProperties& threadProperties)
 {
     m_preparePoolId = preparePoolId == SE_INVALID_POOL_ID ? g_DefaultPoolId : preparePoolId;
+    m_media.SetPreparePool(m_preparePoolId);
     m_reader.Init();
     m_itemBlock = static_cast<CommandItem*>(MemoryMgr::Malign(g_DefaultPoolId, PreallocatedItems * sizeof(CommandItem), SE_OBJECT_ALIGN));
     if (!m_itemBlock)
@@ -81,6 +82,7 @@ void CSeBankManager::Term()
         m_itemBlock = nullptr;
         m_freeItems = nullptr;
     }
+    UnprepareAll();
     for (;;) {
         CSeLoadedBank* bank;
         {
@@ -90,10 +92,16 @@ void CSeBankManager::Term()
         if (!bank)
             break;
         bank->ReleaseObjects(0);
+        {
+            CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
+            UnprepareBankMedia(*bank);
+        }
         bank->m_prepareRefCount = 0;
         bank->m_loadRefCount = 1;
         CSeLoadedBank::Release(bank, true);
     }
+    StopCollecting();
+    m_media.Term();
     m_bankNames.Term();
     m_reader.Term();
     m_callbacks.Term();
@@ -222,25 +230,34 @@ void CSeBankManager::Execute(const SeBankCommand& command)
         ClearBanks();
         m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_Success, SE_INVALID_POOL_ID, command.cookie);
         break;
-    case SeBankCommand_PrepareBank:
-    case SeBankCommand_UnprepareBank:
-        // Preparation arrives with the media table; until then these commands report 4.
-        m_callbacks.DoCallback(command.callback, command.BankId(), SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
-        break;
-    case SeBankCommand_PrepareGameSyncs:
-        FreeOwnedIds(command);
-        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
-        break;
-    case SeBankCommand_ClearPreparedEvents:
-        // Nothing can be prepared before media preparation exists: nothing to clear.
-        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_Success, SE_INVALID_POOL_ID, command.cookie);
-        break;
-    default: {
-        FreeOwnedIds(command);
-        SeBankID id = command.arg4 == 1 ? static_cast<SeBankID>(command.arg5) : SE_INVALID_BANK_ID;
-        m_callbacks.DoCallback(command.callback, id, SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
+    case SeBankCommand_PrepareBank: {
+        SERESULT result = PrepareBank(command.BankId(), command.arg5 == 1, true);
+        m_callbacks.DoCallback(command.callback, command.BankId(), result, SE_INVALID_POOL_ID, command.cookie);
         break;
     }
+    case SeBankCommand_UnprepareBank:
+        UnprepareBank(command.BankId());
+        m_callbacks.DoCallback(command.callback, command.BankId(), SE_Success, SE_INVALID_POOL_ID, command.cookie);
+        break;
+    case SeBankCommand_PrepareGameSyncs: {
+        SERESULT result = PrepareGameSyncs(command);
+        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, result, SE_INVALID_POOL_ID, command.cookie);
+        break;
+    }
+    case SeBankCommand_ClearPreparedEvents:
+        ClearPreparedEvents();
+        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_Success, SE_INVALID_POOL_ID, command.cookie);
+        break;
+    case SeBankCommand_PrepareEvents:
+    case SeBankCommand_UnprepareEvents: {
+        SERESULT result = command.type == SeBankCommand_PrepareEvents ? PrepareEvents(command) : UnprepareEvents(command);
+        SeBankID id = command.arg4 == 1 ? static_cast<SeBankID>(command.arg5) : SE_INVALID_BANK_ID;
+        m_callbacks.DoCallback(command.callback, id, result, SE_INVALID_POOL_ID, command.cookie);
+        break;
+    }
+    default:
+        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
+        break;
     }
 }
 
@@ -257,6 +274,7 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
         if (bank) {
             // A bank that was only prepared becomes loaded: the load holds its own reference.
             bank->m_loadRefCount = 1;
+            bank->m_poolId = fromMemory ? SE_INVALID_POOL_ID : command.PoolId();
         } else {
             bank = CSeLoadedBank::Create(this, bankId, fromMemory ? SE_INVALID_POOL_ID : command.PoolId(), 1, 0);
             if (!bank)
@@ -264,28 +282,8 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
         }
     }
     uint32_t objectsBefore = bank->m_objectCount;
-
-    m_reader.Reset();
-    SERESULT result;
-    switch (command.arg3) {
-    case SeBankSource_Memory:
-        m_reader.SetMemorySource(reinterpret_cast<const void*>(command.arg6), static_cast<uint32_t>(command.arg7));
-        result = SE_Success;
-        break;
-    case SeBankSource_ByName:
-        if (const char* name = m_bankNames.Find(bankId)) {
-            result = m_reader.OpenByName(name, 0, command.cookie);
-            break;
-        }
-        [[fallthrough]];
-    default:
-        result = m_reader.OpenById(bankId, 0, 0, command.cookie, true);
-        break;
-    }
-    if (result == SE_Success)
-        result = CSeBankReader(*this, m_reader, *bank).ReadBank();
-    m_reader.Close();
-
+    SERESULT result = ReadBank(*bank, static_cast<SeBankSource>(command.arg3), reinterpret_cast<const void*>(command.arg6),
+                               static_cast<uint32_t>(command.arg7), SeBankRead_Load, command.cookie);
     if (result == SE_Success) {
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         bank->m_flags |= CSeLoadedBank::Flag_Loaded;
@@ -295,6 +293,32 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
     // A bank that was prepared before keeps what its preparation brought.
     bank->ReleaseObjects(objectsBefore);
     CSeLoadedBank::Release(bank, true);
+    return result;
+}
+
+SERESULT CSeBankManager::ReadBank(CSeLoadedBank& bank, SeBankSource source, const void* memory, uint32_t size,
+                                  SeBankReadContent content, void* cookie)
+{
+    m_reader.Reset();
+    SERESULT result;
+    switch (source) {
+    case SeBankSource_Memory:
+        m_reader.SetMemorySource(memory, size);
+        result = SE_Success;
+        break;
+    case SeBankSource_ByName:
+        if (const char* name = m_bankNames.Find(bank.m_bankId)) {
+            result = m_reader.OpenByName(name, 0, cookie);
+            break;
+        }
+        [[fallthrough]];
+    default:
+        result = m_reader.OpenById(bank.m_bankId, 0, 0, cookie, true);
+        break;
+    }
+    if (result == SE_Success)
+        result = CSeBankReader(*this, m_reader, bank, content).ReadBank();
+    m_reader.Close();
     return result;
 }
 

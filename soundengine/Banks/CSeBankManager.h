@@ -5,6 +5,7 @@
 #include "Banks/CSeBankCallbackList.h"
 #include "Banks/CSeBankFileReader.h"
 #include "Banks/CSeBankNameTable.h"
+#include "Banks/CSeBankReader.h"
 #include "Banks/CSeLoadedBankTable.h"
 #include "Banks/CSeMediaTable.h"
 #include "Banks/SeBankCommand.h"
@@ -17,6 +18,19 @@
 namespace SE
 {
 class CSeBankSettingsSink;
+class CSeEventObject;
+
+// A media to bring into the prepare pool, and where it lies: in a bank at an offset, or at the
+// start of a streamed file read with its codec.
+struct SeMediaRequest
+{
+    SeMediaID mediaId = SE_INVALID_MEDIA_ID;
+    SeFileID fileId = SE_INVALID_FILE_ID;
+    SeUInt32 offset = 0;
+    SeUInt32 size = 0;
+    bool languageSpecific = false;
+    SeCodecID codecId = 0;
+};
 
 class CSeBankManager
 {
@@ -72,8 +86,22 @@ public:
     void ReleaseMedia(SeMediaID id) { m_media.Release(id); }
     CSeMediaTable& Media() { return m_media; }
 
+    // A media for the hierarchy's preparations. While a preparation command walks its events or
+    // game syncs the request is only collected (its media are read afterwards, in file order);
+    // otherwise it is prepared at once. Bank thread only.
+    SERESULT PrepareMedia(const SeMediaRequest& request);
+    void UnprepareMedia(SeMediaID id);
+
+    // The bank of an event's play action, prepared as structure for the event, and that
+    // preparation undone. Bank thread only.
+    SERESULT PrepareBankForEvent(SeBankID bankId) { return PrepareBank(bankId, false, false); }
+    void UnprepareBankForEvent(SeBankID bankId);
+
     // The loaded or prepared bank with that id, or null; the caller holds CSeLoadedBank::BankLock.
     CSeLoadedBank* FindBankLocked(SeBankID bankId) const { return m_banks.Find(bankId); }
+    // An unloaded bank that preparations still hold is listed again for them to find; when a new
+    // load of its id came first, what the preparations kept goes with it. Under the bank lock.
+    void KeepPreparedLocked(CSeLoadedBank* bank);
 
     uint32_t GetBankThreadId() const { return m_threadId.load(); }
 
@@ -94,6 +122,28 @@ private:
     // Takes a loaded bank's objects away and hands its last release to the audio thread.
     bool StartRelease(CSeLoadedBank* bank, SeBankCallbackFunc callback, void* cookie);
     void FreeItem(CommandItem* item);
+    // Opens the source and reads the bank's chunks into the record.
+    SERESULT ReadBank(CSeLoadedBank& bank, SeBankSource source, const void* memory, uint32_t size,
+                      SeBankReadContent content, void* cookie);
+
+    // Preparations (in CSeBankPreparation.cpp).
+    SERESULT PrepareBank(SeBankID bankId, bool withMedia, bool explicitPrepare);
+    void UnprepareBank(SeBankID bankId);
+    // One prepare reference fewer; the last one frees what only the preparation kept.
+    void LosePrepareReference(CSeLoadedBank* bank);
+    // The media the bank's preparation copied lose their reference. Under the bank lock.
+    void UnprepareBankMedia(CSeLoadedBank& bank);
+    SERESULT PrepareMediaNow(const SeMediaRequest& request);
+    // Prepares the collected requests in order; on failure those done are given back.
+    SERESULT PrepareCollected();
+    void StartCollecting();
+    void StopCollecting();
+    SERESULT PrepareEvents(const SeBankCommand& command);
+    SERESULT UnprepareEvents(const SeBankCommand& command);
+    void ClearPreparedEvents();
+    SERESULT PrepareGameSyncs(const SeBankCommand& command);
+    // At Term: every prepared event and explicitly prepared bank let go.
+    void UnprepareAll();
 
     static constexpr uint32_t PreallocatedItems = 10;
 
@@ -112,6 +162,8 @@ private:
     CSeBankCallbackList m_callbacks;
     CSeBankSettingsSink* m_settingsSink = nullptr;
     SeMemPoolId m_preparePoolId = SE_INVALID_POOL_ID;
+    bool m_collecting = false;
+    CSeArray<SeMediaRequest, 8> m_collected;
     CSeThread m_thread;
     std::atomic<uint32_t> m_threadId{0};
 };

@@ -56,8 +56,9 @@ SERESULT GivePoints(CSeBankView& view, uint32_t count, bool apply, Give give)
 }
 }
 
-CSeBankReader::CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank)
-    : m_manager(manager), m_reader(reader), m_bank(bank)
+CSeBankReader::CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank,
+                             SeBankReadContent content)
+    : m_manager(manager), m_reader(reader), m_bank(bank), m_content(content)
 {
 }
 
@@ -266,10 +267,12 @@ SERESULT CSeBankReader::ApplyEnvironment(CSeBankView view, bool apply)
 SERESULT CSeBankReader::ReadMediaIndex(uint32_t size)
 {
     // One index per bank: a second one would orphan the media indexed against the first.
-    if (m_bank.m_mediaIndex)
+    if (m_indexRead)
         return SE_InvalidFile;
-    // Media are indexed when "DATA" is read: an index that comes after it finds none.
-    if (m_dataRead)
+    m_indexRead = true;
+    // Media are indexed when "DATA" is read: an index that comes after it finds none. A record
+    // that a preparation read before keeps its index (the same file's).
+    if (m_dataRead || m_content == SeBankRead_Structure || m_bank.m_mediaIndex)
         return SkipBody(size);
     uint32_t count = size / SE_BANK_MEDIA_ENTRY_SIZE;
     const uint8_t* body = m_reader.GetItemData(size);
@@ -310,6 +313,10 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
         return SE_Success;
     if (size > m_reader.Remaining())
         return SE_InvalidFile;
+    if (m_content == SeBankRead_Structure)
+        return SkipBody(size);
+    if (m_content != SeBankRead_Load)
+        return PrepareData(size);
 
     if (m_reader.IsMemorySource()) {
         // The media stay in the caller's memory, which outlives the bank.
@@ -346,8 +353,61 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
     return m_manager.IndexMedia(&m_bank);
 }
 
+SERESULT CSeBankReader::PrepareData(uint32_t size)
+{
+    CSeMediaTable& table = m_manager.Media();
+    const uint32_t first = m_bank.m_preparedCount;
+    uint32_t position = 0;
+    SERESULT result = SE_Success;
+    for (uint32_t i = first; i < m_bank.m_mediaCount && result == SE_Success; ++i) {
+        const SeMediaHeader& media = m_bank.m_mediaIndex[i];
+        if (media.id != SE_INVALID_MEDIA_ID && media.size != 0) {
+            // The body is read forward only: an index out of offset order cannot be served.
+            if (media.offset < position) {
+                result = SE_InvalidFile;
+                break;
+            }
+            uint8_t* block = nullptr;
+            result = table.BeginPrepare(media.id, media.size, block);
+            if (result != SE_Success)
+                break;
+            if (block) {
+                uint32_t skipped = 0;
+                bool filled = m_reader.Skip(media.offset - position, skipped) == SE_Success && skipped == media.offset - position &&
+                              m_reader.ReadExact(block, media.size) == SE_Success;
+                position = media.offset + media.size;
+                table.FinishPrepare(media.id, block, media.size, filled);
+                if (!filled) {
+                    result = SE_Fail;
+                    break;
+                }
+            }
+        }
+        m_bank.m_preparedCount = i + 1;
+    }
+    if (result == SE_Success) {
+        uint32_t skipped = 0;
+        if (m_reader.Skip(size - position, skipped) != SE_Success || skipped != size - position)
+            result = SE_Fail;
+    }
+    if (result == SE_Success) {
+        m_bank.m_flags |= CSeLoadedBank::Flag_MediaPrepared;
+        return SE_Success;
+    }
+    for (uint32_t i = m_bank.m_preparedCount; i-- > first;) {
+        const SeMediaHeader& media = m_bank.m_mediaIndex[i];
+        if (media.id != SE_INVALID_MEDIA_ID && media.size != 0)
+            table.Release(media.id);
+    }
+    m_bank.m_preparedCount = first;
+    return result;
+}
+
 SERESULT CSeBankReader::ReadHierarchy(uint32_t size)
 {
+    // Adding the media of a prepared structure reads no item again.
+    if (m_content == SeBankRead_AddMedia)
+        return SkipBody(size);
     uint8_t countBytes[4];
     if (size < 4 || m_reader.ReadExact(countBytes, 4) != SE_Success)
         return SE_InvalidFile;

@@ -8,6 +8,16 @@
 
 namespace SE
 {
+// What a read takes of a bank: everything for a load; for a preparation the structure with its
+// media copied one by one, the structure alone, or the media of a bank prepared without them.
+enum SeBankReadContent : uint32_t
+{
+    SeBankRead_Load = 0,
+    SeBankRead_PrepareWithMedia = 1,
+    SeBankRead_Structure = 2,
+    SeBankRead_AddMedia = 3,
+};
+
 class CSeBankFileReader;
 class CSeBankManager;
 class CSeBankView;
@@ -16,7 +26,8 @@ class CSeLoadedBank;
 class CSeBankReader
 {
 public:
-    CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank);
+    CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank,
+                  SeBankReadContent content = SeBankRead_Load);
 
     // The reader's source is open; the result of the whole load.
     SERESULT ReadBank();
@@ -30,6 +41,9 @@ private:
     SERESULT ReadEnvironment(uint32_t size);
     SERESULT ReadMediaIndex(uint32_t size);
     SERESULT ReadData(uint32_t size);
+    // Copies each media of the index into the prepare pool, in file order; on failure the copies
+    // this read made are given back.
+    SERESULT PrepareData(uint32_t size);
     SERESULT ReadHierarchy(uint32_t size);
     SERESULT ReadBankNames(uint32_t size);
 
@@ -43,6 +57,8 @@ private:
     CSeBankManager& m_manager;
     CSeBankFileReader& m_reader;
     CSeLoadedBank& m_bank;
+    SeBankReadContent m_content;
+    bool m_indexRead = false;
     bool m_dataRead = false;
 };
 } // namespace SE

@@ -127,6 +127,8 @@ void CSeLoadedBank::Release(CSeLoadedBank* bank, bool silent)
         bank->m_pendingCallback = nullptr;
         if (bank->m_prepareRefCount <= 0)
             bank->Destroy();
+        else
+            manager->KeepPreparedLocked(bank);
     }
     manager->Callbacks().DoCallback(callback, bankId, SE_Success, poolId, cookie);
 }

@@ -53,7 +53,8 @@ public:
     uint32_t m_mediaSize = 0;
     SeMemPoolId m_poolId = SE_INVALID_POOL_ID;
     bool m_poolOwned = false;
-    uint32_t m_mediaProgress = 0;
+    uint32_t m_mediaProgress = 0;     // "DIDX" entries indexed as held by this bank
+    uint32_t m_preparedCount = 0;     // "DIDX" entries whose media this bank's preparation copied
     uint32_t m_mediaCount = 0;
     SeMediaHeader* m_mediaIndex = nullptr;
     SeBankCallbackFunc m_pendingCallback = nullptr;

@@ -8,6 +8,16 @@ class CSeLoadedBankTable
 {
 public:
     CSeLoadedBank* Find(SeBankID bankId) const;
+    // The first record that matches, or null.
+    template <class Predicate>
+    CSeLoadedBank* FindIf(Predicate matches) const
+    {
+        for (CSeLoadedBank* head : m_buckets)
+            for (CSeLoadedBank* bank = head; bank; bank = bank->m_tableNext)
+                if (matches(*bank))
+                    return bank;
+        return nullptr;
+    }
     // Does nothing when the id is present.
     void Insert(CSeLoadedBank* bank);
     // The record taken out, or null.

@@ -1,7 +1,10 @@
 #include "Banks/CSeMediaTable.h"
 
 #include "Banks/CSeLoadedBank.h"
+#include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeAutoLock.h"
+
+#include <cstring>
 
 namespace SE
 {
@@ -17,6 +20,13 @@ SERESULT CSeMediaTable::IndexBank(CSeLoadedBank& bank)
         {
             const Holder holder{&bank, bank.m_mediaBlock + media.offset, media.size};
             Entry* entry = m_entries.Find(media.id);
+            // A prepared copy serves the media: the bank only counts.
+            if (entry && entry->prepared)
+            {
+                ++entry->refCount;
+                bank.m_mediaProgress = i + 1;
+                continue;
+            }
             const bool created = !entry;
             if (created)
                 entry = m_entries.Insert(media.id);
@@ -82,6 +92,13 @@ bool CSeMediaTable::GetLocked(SeMediaID id, const SeUInt8*& data, SeUInt32& size
     Entry* entry = m_entries.Find(id);
     if (!entry)
         return false;
+    if (entry->prepared)
+    {
+        ++entry->refCount;
+        data = entry->prepared;
+        size = entry->preparedSize;
+        return true;
+    }
     for (const Holder& holder : entry->holders)
     {
         if (!(holder.bank->m_flags & CSeLoadedBank::Flag_Unloading))
@@ -106,13 +123,88 @@ void CSeMediaTable::Release(SeMediaID id)
 
 void CSeMediaTable::DropLocked(SeMediaID id, Entry& entry)
 {
-    if (--entry.refCount <= 0)
-        m_entries.Remove(id);
+    if (--entry.refCount > 0)
+        return;
+    FreeCopy(entry.prepared);
+    m_entries.Remove(id);
+}
+
+SeUInt8* CSeMediaTable::AllocateCopy(SeUInt32 size)
+{
+    return static_cast<SeUInt8*>(MemoryMgr::Malign(m_preparePool, size, 16));
+}
+
+void CSeMediaTable::FreeCopy(SeUInt8* block)
+{
+    if (block)
+        MemoryMgr::Free(m_preparePool, block);
+}
+
+SERESULT CSeMediaTable::BeginPrepare(SeMediaID id, SeUInt32 size, SeUInt8*& block)
+{
+    block = nullptr;
+    CSeAutoLock<CSeLock> lock(m_lock);
+    Entry* entry = m_entries.Find(id);
+    if (!entry && !(entry = m_entries.Insert(id)))
+        return SE_Fail;
+    ++entry->refCount;
+    if (entry->prepared)
+        return SE_Success;
+    // A loaded bank holds it: copied from its memory, not read again.
+    const SeUInt32 copySize = entry->holders.Length() != 0 ? entry->holders[0].size : size;
+    SeUInt8* copy = copySize != 0 ? AllocateCopy(copySize) : nullptr;
+    if (!copy)
+    {
+        DropLocked(id, *entry);
+        return SE_InsufficientMemory;
+    }
+    if (entry->holders.Length() != 0)
+    {
+        std::memcpy(copy, entry->holders[0].data, copySize);
+        entry->prepared = copy;
+        entry->preparedSize = copySize;
+        return SE_Success;
+    }
+    block = copy;
+    return SE_Success;
+}
+
+void CSeMediaTable::FinishPrepare(SeMediaID id, SeUInt8* block, SeUInt32 size, bool filled)
+{
+    CSeAutoLock<CSeLock> lock(m_lock);
+    Entry* entry = m_entries.Find(id);
+    if (filled && entry && !entry->prepared)
+    {
+        entry->prepared = block;
+        entry->preparedSize = size;
+        return;
+    }
+    FreeCopy(block);
+    if (entry)
+        DropLocked(id, *entry);
 }
 
 SeUInt32 CSeMediaTable::Count()
 {
     CSeAutoLock<CSeLock> lock(m_lock);
     return m_entries.Count();
+}
+
+SeUInt32 CSeMediaTable::PreparedCount()
+{
+    CSeAutoLock<CSeLock> lock(m_lock);
+    SeUInt32 count = 0;
+    m_entries.ForEach([&](const Entry& entry) { count += entry.prepared ? 1 : 0; });
+    return count;
+}
+
+void CSeMediaTable::Term()
+{
+    CSeAutoLock<CSeLock> lock(m_lock);
+    m_entries.ForEach([&](Entry& entry) {
+        FreeCopy(entry.prepared);
+        entry.prepared = nullptr;
+    });
+    m_entries.RemoveAll();
 }
 } // namespace SE

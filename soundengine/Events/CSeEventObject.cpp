@@ -76,4 +76,39 @@ SERESULT CSeEventObject::ReadFromBank(const uint8_t* data, uint32_t size)
     }
     return SE_Success;
 }
+SERESULT CSeEventObject::Prepare()
+{
+    if (m_prepareCount == 0)
+    {
+        for (CSeEventAction* action = m_pFirstAction; action; action = action->m_pNextAction)
+        {
+            const SERESULT result = action->PrepareData();
+            if (result != SE_Success)
+            {
+                UnprepareActions(action);
+                return result;
+            }
+        }
+        AddRef();
+    }
+    ++m_prepareCount;
+    return SE_Success;
+}
+
+void CSeEventObject::Unprepare(bool allLevels)
+{
+    if (m_prepareCount == 0)
+        return;
+    m_prepareCount = allLevels ? 0 : m_prepareCount - 1;
+    if (m_prepareCount != 0)
+        return;
+    UnprepareActions(nullptr);
+    Release();
+}
+
+void CSeEventObject::UnprepareActions(CSeEventAction* last)
+{
+    for (CSeEventAction* action = m_pFirstAction; action != last; action = action->m_pNextAction)
+        action->UnprepareData();
+}
 } // namespace SE

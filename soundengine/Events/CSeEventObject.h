@@ -27,9 +27,22 @@ public:
 
     CSeEventAction* FirstAction() const { return m_pFirstAction; }
 
+    // What every action needs (a play action: its bank and its target's media), prepared on the
+    // first call; later calls only count. The preparation keeps a reference on the event. A failure undoes what
+    // this call took. Bank thread only.
+    SERESULT Prepare();
+    // One level, or all; the last one lets the media, banks and the event go.
+    void Unprepare(bool allLevels);
+    SeUInt32 PrepareCount() const { return m_prepareCount; }
+
     CSeEventAction* m_pFirstAction = nullptr;
 
 private:
+    // The preparation of the actions from the first up to (not including) last undone.
+    void UnprepareActions(CSeEventAction* last);
+
+    SeUInt32 m_prepareCount = 0;
+
     explicit CSeEventObject(SeUniqueID id) : CSeIndexedObject(id) {}
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);

@@ -76,6 +76,10 @@ public:
 
     // Runs the action for one post. The base does nothing but take part in its playing id's life.
     virtual SERESULT Execute(CSeDelayedAction& delayedAction);
+    // What the action needs prepared for its event's preparation (a failure undoes what it
+    // took), and that preparation undone. Bank thread only.
+    virtual SERESULT PrepareData() { return SE_Success; }
+    virtual void UnprepareData() {}
     // Play actions read their body again while it never gave a bank id.
     bool BankIdGiven() const { return (m_flags & FlagBankIdGiven) != 0; }
 

@@ -142,6 +142,35 @@ std::vector<uint8_t> BankWriter::Write(const BankDescription& bank)
     return file;
 }
 
+uint32_t BankWriter::MediaFileOffset(const BankDescription& bank, uint32_t mediaId)
+{
+    BankDescription media = bank;
+    media.items.clear();
+    const std::vector<uint8_t> file = Write(media);
+    auto u32 = [&file](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, file.data() + at, 4);
+        return value;
+    };
+    uint32_t inData = 0;
+    bool found = false;
+    for (size_t at = 0; at + 8 <= file.size(); at += 8 + u32(at + 4)) {
+        const uint32_t tag = u32(at);
+        const uint32_t size = u32(at + 4);
+        if (tag == Tag("DIDX")) {
+            for (size_t entry = at + 8; entry + 12 <= at + 8 + size; entry += 12) {
+                if (u32(entry) == mediaId) {
+                    inData = u32(entry + 4);
+                    found = true;
+                }
+            }
+        } else if (tag == Tag("DATA") && found) {
+            return static_cast<uint32_t>(at + 8) + inData;
+        }
+    }
+    return 0;
+}
+
 namespace {
 bool WriteBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path)
 {

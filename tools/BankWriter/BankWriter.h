@@ -23,6 +23,9 @@ public:
     // A media as the streamed file "<id>.wem" in the folder, where a stream opened by the media's
     // id finds it.
     static bool WriteStreamedMedia(const BankMedia& media, const std::filesystem::path& folder);
+    // Where the bytes of a media begin in the written file (what a source record's offset
+    // names); 0 when the bank does not carry it.
+    static uint32_t MediaFileOffset(const BankDescription& bank, uint32_t mediaId);
 
     // The tag word of a four-letter chunk name, first letter in the lowest byte.
     static uint32_t Tag(const char* name);

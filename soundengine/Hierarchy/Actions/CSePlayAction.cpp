@@ -1,5 +1,6 @@
 #include "Hierarchy/Actions/CSePlayAction.h"
 
+#include "Banks/CSeBankManager.h"
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
@@ -33,5 +34,21 @@ SERESULT CSePlayAction::Execute(CSeDelayedAction& delayed)
     const SERESULT result = node->Play(params);
     node->Release();
     return result;
+}
+SERESULT CSePlayAction::PrepareData()
+{
+    SERESULT result = g_pBankMgr->PrepareBankForEvent(m_bankId);
+    if (result != SE_Success)
+        return result;
+    result = PrepareNodeMedia(TargetID());
+    if (result != SE_Success)
+        g_pBankMgr->UnprepareBankForEvent(m_bankId);
+    return result;
+}
+
+void CSePlayAction::UnprepareData()
+{
+    UnprepareNodeMedia(TargetID());
+    g_pBankMgr->UnprepareBankForEvent(m_bankId);
 }
 } // namespace SE

@@ -12,6 +12,9 @@ public:
 
     SERESULT Execute(CSeDelayedAction& delayed) override;
     SeBankID BankId() const { return m_bankId; }
+    // The bank, prepared as structure, then the target's media.
+    SERESULT PrepareData() override;
+    void UnprepareData() override;
 
 protected:
     // Curve, then the bank the target's media lives in.

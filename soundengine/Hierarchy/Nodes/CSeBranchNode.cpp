@@ -239,4 +239,24 @@ SERESULT CSeActorMixerNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, boo
         result = ReadChildrenFromBank(view);
     return view.Overrun() ? SE_InvalidFile : result;
 }
+SERESULT CSeBranchNode::PrepareMedia()
+{
+    for (SeUInt32 i = 0; i < m_children.Length(); ++i)
+    {
+        const SERESULT result = m_children[i]->PrepareMedia();
+        if (result != SE_Success)
+        {
+            while (i-- > 0)
+                m_children[i]->UnprepareMedia();
+            return result;
+        }
+    }
+    return SE_Success;
+}
+
+void CSeBranchNode::UnprepareMedia()
+{
+    for (CSeHierarchyNode* child : m_children)
+        child->UnprepareMedia();
+}
 } // namespace SE

@@ -28,6 +28,9 @@ public:
     void NotifyEffectChanged(SeUInt32 slot) override;
     void ForEachPlaybackInstance(InstanceFunction function, CSeRegisteredObj* gameObj, void* context) override;
     void RequestParameterRecompute() override;
+    // Every child in order; a failure unprepares the children done before it.
+    SERESULT PrepareMedia() override;
+    void UnprepareMedia() override;
 
     // u32 count and the child ids: each child attached by id; the first failure is returned.
     SERESULT ReadChildrenFromBank(CSeBankView& view);

@@ -2,6 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
+#include "Base/SeGlobalLock.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/SeRTPCBankCurves.h"
 #include "Events/SeExceptionList.h"
@@ -446,5 +447,28 @@ SERESULT CSeHierarchyNode::ReadFeedbackBusFromBank(CSeBankView& view)
     }
     bus->Release();
     return result;
+}
+SERESULT PrepareNodeMedia(SeUniqueID id)
+{
+    // The bank thread walks a hierarchy that the audio thread plays.
+    CSeAutoLock<CSeLock> global(SeGlobalLock());
+    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
+    if (!node)
+        return SE_Fail;
+    const SERESULT result = node->PrepareMedia();
+    if (result != SE_Success)
+        node->Release();
+    return result;
+}
+
+void UnprepareNodeMedia(SeUniqueID id)
+{
+    CSeAutoLock<CSeLock> global(SeGlobalLock());
+    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
+    if (!node)
+        return;
+    node->UnprepareMedia();
+    node->Release();
+    node->Release();
 }
 } // namespace SE

@@ -119,6 +119,10 @@ public:
     // Playing -----------------------------------------------------------------------------------
 
     virtual bool HasSourceData() const { return true; }
+    // Brings the media the node may play into memory (a failure undoes what the call took), and
+    // lets them go. Nodes without media of their own have nothing to do.
+    virtual SERESULT PrepareMedia() { return SE_Success; }
+    virtual void UnprepareMedia() {}
     // Actor-mixers and buses play nothing and report no error.
     virtual SERESULT Play(SeNodePlayParams& params);
     // The instance that plays a sound for this node as instigator; null when memory runs out.
@@ -295,6 +299,11 @@ protected:
 private:
     void Destroy();
 };
+
+// The media of the node of that id prepared, the node kept while they are: SE_Fail for an id
+// the node table does not hold. The unpreparation lets the media and that reference go.
+SERESULT PrepareNodeMedia(SeUniqueID id);
+void UnprepareNodeMedia(SeUniqueID id);
 
 // The node's state group of a given id, or null.
 SeNodeStateGroup* FindStateGroup(const CSeHierarchyNode& node, SeStateGroupID group);

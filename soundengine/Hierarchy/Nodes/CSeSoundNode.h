@@ -21,6 +21,8 @@ public:
     uint32_t GetClassKind() const override { return 4; }
     bool HasSourceData() const override { return m_source.HasData(); }
     SERESULT Play(SeNodePlayParams& params) override;
+    SERESULT PrepareMedia() override { return m_source.PrepareMedia(); }
+    void UnprepareMedia() override { m_source.UnprepareMedia(); }
 
     CSeSourceDescription& Source() { return m_source; }
     const CSeSourceDescription& Source() const { return m_source; }

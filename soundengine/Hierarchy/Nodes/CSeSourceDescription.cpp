@@ -1,5 +1,6 @@
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 
+#include "Banks/CSeBankManager.h"
 #include "Base/CSeBankView.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
@@ -152,5 +153,24 @@ CSeSourceDescription* CSeSourceDescription::Clone() const
     copy->m_format = m_format;
     copy->m_pluginId = m_pluginId;
     return copy;
+}
+SERESULT CSeSourceDescription::PrepareMedia() const
+{
+    if (m_inMemorySize == 0 || m_pMemory || !g_pBankMgr)
+        return SE_Success;
+    SeMediaRequest request;
+    request.mediaId = m_sourceId;
+    request.fileId = m_fileId;
+    request.offset = m_fileOffset;
+    request.size = m_inMemorySize;
+    request.languageSpecific = (m_format & SeSourceFormat_Language) != 0;
+    request.codecId = m_pluginId >> 16;
+    return g_pBankMgr->PrepareMedia(request);
+}
+
+void CSeSourceDescription::UnprepareMedia() const
+{
+    if (m_inMemorySize != 0 && !m_pMemory && g_pBankMgr)
+        g_pBankMgr->UnprepareMedia(m_sourceId);
 }
 } // namespace SE

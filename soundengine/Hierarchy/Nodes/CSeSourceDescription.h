@@ -60,6 +60,10 @@ public:
     // out.
     CSeSourceDescription* Clone() const;
 
+    // A media kept in memory comes into the prepare pool (external data needs nothing).
+    SERESULT PrepareMedia() const;
+    void UnprepareMedia() const;
+
     SeUInt32 StorageKind() const { return (m_format & SeSourceFormat_StorageMask) >> SeSourceFormat_StorageShift; }
     bool HasSource() const { return (m_format & SeSourceFormat_HasSource) != 0; }
     bool HasData() const { return m_sourceId != 0; }

@@ -213,6 +213,10 @@ TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThrea
     EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, static_cast<const char*>(nullptr), names, 1),
               SE_IDNotFound);
 
+    // The switch group's prepared values are kept until Term: listed before the count starts.
+    ASSERT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_Switch, 0x51, ids, 3), SE_Success);
+    m_baselineUsed = DefaultPoolUsed();
+
     int single = 0, several = 0, syncs = 0;
     ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, names, 1, &Deliver, &single), SE_Success);
     ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Unload, ids, 3, &Deliver, &several), SE_Success);

@@ -174,6 +174,41 @@ private:
     std::vector<ScriptItem> m_script;
 };
 
+// The game's low-level I/O, recording where each read began and how many bytes it asked for.
+class RecordingLowLevelIO : public SE::StreamMgr::CSeFilePackageLowLevelIOBlocking
+{
+public:
+    struct ReadRecord
+    {
+        SE::SeUInt64 position;
+        SE::SeUInt32 size;
+    };
+
+    SE::SERESULT Read(SE::SeFileDesc& desc, const SE::SeHookHeuristics& heuristics, void* buffer,
+                      SE::SeHookTransfer& transfer) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_reads.push_back({transfer.uFilePosition, transfer.uRequestedSize});
+        }
+        return SE::StreamMgr::CSeFilePackageLowLevelIOBlocking::Read(desc, heuristics, buffer, transfer);
+    }
+    std::vector<ReadRecord> Reads()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_reads;
+    }
+    void ClearReads()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_reads.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<ReadRecord> m_reads;
+};
+
 class HierarchyTest : public ::testing::Test
 {
 protected:
@@ -293,7 +328,7 @@ protected:
     static inline bool s_seeded = false;
     static inline std::string s_wavPath;
     TestSupport::TempDir m_dir;
-    SE::StreamMgr::CSeFilePackageLowLevelIOBlocking m_io;
+    RecordingLowLevelIO m_io;
     LEngineLog m_log;
     bool m_started = false;
 };
