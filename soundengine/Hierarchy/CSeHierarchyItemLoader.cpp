@@ -13,6 +13,7 @@
 #include "Hierarchy/Containers/CSeLayerContainer.h"
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 #include "Hierarchy/Containers/CSeSwitchContainer.h"
+#include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 
 namespace SE
@@ -72,6 +73,7 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_Bus, &LoadBus);
     CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
     CSeBankItemLoader::SetLoader(SeHircType_MotionBus, &LoadMotionBus);
+    CSeBankItemLoader::SetLoader(SeHircType_MotionNode, &LoadMotionNode);
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -191,5 +193,33 @@ SERESULT CSeHierarchyItemLoader::LoadMotionBus(const SeUInt8* body, SeUInt32 siz
 {
     return LoadNode<CSeMotionBusNode>(body, size, bank, true, &CSeMotionBusNode::Create,
                                       [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+}
+SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
+{
+    SeUniqueID id = 0;
+    if (!CSeBankView(body, size).U32(id))
+        return SE_Fail;
+    if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, false))
+    {
+        auto* node = static_cast<CSeHierarchyNode*>(existing);
+        if (node->GetNodeKind() == SeNodeKind_MotionNode)
+        {
+            // Read again for its sources only: its parents and buses are attached already.
+            SERESULT result;
+            {
+                CSeAutoLock<CSeLock> global(SeGlobalLock());
+                result = static_cast<CSeMotionNode*>(node)->ReadFromBank(body, size, true, Feedback());
+            }
+            if (result != SE_Success)
+            {
+                existing->Release();
+                return result;
+            }
+        }
+        Keep(bank, existing);
+        return SE_Success;
+    }
+    return LoadNode<CSeMotionNode>(body, size, bank, false, &CSeMotionNode::Create,
+                                   [&](CSeMotionNode& node) { return node.ReadFromBank(body, size, false, Feedback()); });
 }
 } // namespace SE

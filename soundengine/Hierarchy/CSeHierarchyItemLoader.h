@@ -23,5 +23,6 @@ public:
     static SERESULT LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
+    static SERESULT LoadMotionNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
 };
 } // namespace SE

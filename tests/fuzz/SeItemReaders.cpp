@@ -2,8 +2,9 @@
 // Bank item bodies of events, states and the sound hierarchy (the common node block, the source
 // record, sounds, actions, actor-mixers, buses), graph-curve points, and pool heap operation
 // sequences. The first byte picks the reader (its value modulo 10, so that the corpus can name
-// them by the digits '0' to '9'; from 200 on the containers: 200 switch, 201 layer, 202
-// random/sequence, with a game-parameter and a state manager); the rest is its input.
+// them by the digits '0' to '9'; from 200 on the containers and motion nodes: 200 switch, 201
+// layer, 202 random/sequence, with a game-parameter and a state manager, 203 motion node); the
+// rest is its input.
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
@@ -15,6 +16,7 @@
 #include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
@@ -132,6 +134,17 @@ void ReadSound(const uint8_t* data, size_t size)
     ReadNode(sound, [&] {
         if (sound->ReadFromBank(data, static_cast<uint32_t>(size), false, false) == SE_Success)
             sound->ReadFromBank(data, static_cast<uint32_t>(size), true, false);
+    });
+}
+
+// Read as a first bank's item, then again as a later bank's (an odd length with the motion
+// fields).
+void ReadMotionNode(const uint8_t* data, size_t size)
+{
+    CSeMotionNode* node = CSeMotionNode::Create(1);
+    ReadNode(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), false, size % 2 == 1) == SE_Success)
+            Check(node->ReadFromBank(data, static_cast<uint32_t>(size), true, size % 2 == 1) == SE_Success);
     });
 }
 
@@ -290,11 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 3 : data[0] % 10)
+    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 4 : data[0] % 10)
     {
     case 10: ReadSwitch(data + 1, size - 1); break;
     case 11: ReadLayer(data + 1, size - 1); break;
     case 12: ReadRandomSequence(data + 1, size - 1); break;
+    case 13: ReadMotionNode(data + 1, size - 1); break;
     case 8: ReadEvent(data + 1, size - 1); break;
     case 9: ReadState(data + 1, size - 1); break;
     case 0: EvaluateCurve(data + 1, size - 1); break;

@@ -341,6 +341,19 @@ BankBuiltItem BankItems::Sound(uint32_t id, const BankSourceRecord& source, cons
     return w.Build(2);
 }
 
+BankBuiltItem BankItems::MotionNode(uint32_t id, const std::vector<BankMotionSource>& sources, const BankNodeParams& params)
+{
+    ItemWriter w;
+    w.out.U32(id);
+    w.Count32("sources", sources.size());
+    for (const BankMotionSource& source : sources) {
+        w.out.U16(source.companyId).U16(source.deviceId).F32(source.volumeOffset);
+        w.Append(SourceRecord(source.source));
+    }
+    w.Append(NodeParams(params));
+    return w.Build(17);
+}
+
 BankBuiltItem BankItems::ActorMixer(uint32_t id, const BankNodeParams& params, const std::vector<uint32_t>& children)
 {
     ItemWriter w;

@@ -132,6 +132,15 @@ struct BankSourceRecord {
     std::vector<uint8_t> params;  // plug-in types 2 and 5 only
 };
 
+// One source of a motion node: the device it drives, its volume offset and its record (a motion
+// source plug-in, type 5, by default).
+struct BankMotionSource {
+    uint16_t companyId = 0;
+    uint16_t deviceId = 0;
+    float volumeOffset = 0.0f;
+    BankSourceRecord source;
+};
+
 struct BankDuck {
     uint32_t targetBusId = 0;
     float volume = 0.0f;
@@ -331,6 +340,8 @@ public:
     static BankBuiltItem AuxBus(uint32_t id, const BankBusParams& params = {});
     // Item type 16: the bus body.
     static BankBuiltItem MotionBus(uint32_t id, const BankBusParams& params = {});
+    // Item type 17: id, sources, common block.
+    static BankBuiltItem MotionNode(uint32_t id, const std::vector<BankMotionSource>& sources, const BankNodeParams& params = {});
     // Item type 3: id, type, target, bundles and the class part of the type's kind.
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
     // Item type 5: id, common block, settings, children, playlist.

@@ -1,0 +1,271 @@
+// Motion nodes: sources per motion device started for the devices a player has active, volume
+// offsets that reach the instances of their source, the same node read again by a second bank,
+// and the master motion bus taken on the first play.
+#include "HierarchyTestSupport.h"
+
+#include "Hierarchy/Buses/CSeMotionBusNode.h"
+#include "Hierarchy/Nodes/CSeMotionNode.h"
+#include "Api/SoundEnginePlugins.h"
+#include "Base/ISePlugin.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
+
+#include <new>
+#include <set>
+#include <utility>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID MotionTop = 0x110;
+constexpr SeUniqueID MotionNodeM = 0x220;
+constexpr SeUniqueID Unrouted = 0x221;
+constexpr SeUniqueID SourceRumble = 0x901;
+constexpr SeUniqueID SourceShake = 0x902;
+constexpr SeUniqueID PlayM = 0x500;
+constexpr SeUniqueID PlayUnrouted = 0x501;
+
+// A motion device that plays nothing: a player that has it has it active.
+class QuietDevice final : public ISeMotionDevicePlugin
+{
+public:
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~QuietDevice();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT Reset() override { return SE_Success; }
+    SERESULT DescribePlugin(SePluginInfo& info) override
+    {
+        info.type = SePluginTypeMotionDevice;
+        return SE_Success;
+    }
+    SERESULT Init(ISePluginMemAlloc*, void*, SeUInt8, SeUInt32) override { return SE_Success; }
+};
+
+ISeMotionDevicePlugin* CreateQuietDevice(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(QuietDevice));
+    return memory ? new (memory) QuietDevice : nullptr;
+}
+
+BankMotionSource MotionSource(SeUniqueID id, SeUInt16 device, float offset)
+{
+    BankMotionSource source;
+    source.companyId = 1;
+    source.deviceId = device;
+    source.volumeOffset = offset;
+    source.source.pluginId = 5;
+    source.source.sourceId = id;
+    source.source.params = {7, 7};
+    return source;
+}
+
+BankBuiltItem MotionNodeItem(float rumbleOffset, std::optional<uint32_t> motionBus)
+{
+    BankNodeParams params;
+    params.outputBusId = MasterBus;
+    params.motionBusId = motionBus;
+    return BankItems::MotionNode(MotionNodeM, {MotionSource(SourceRumble, 2, rumbleOffset), MotionSource(SourceShake, 3, 0.0f)},
+                                 params);
+}
+
+BankBuiltItem PlayAction(SeUniqueID id, SeUniqueID target)
+{
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = target;
+    return BankItems::Action(id, play);
+}
+
+class MotionNodeTest : public HierarchyTest
+{
+protected:
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        for (SeUInt16 company : {1, 2})
+            for (SeUInt16 device : {2, 3})
+                MotionEngine::RegisterMotionDevice(company, device, &CreateQuietDevice);
+        BankDescription init;
+        init.feedback = 1;
+        BankBusParams master;
+        master.motionBusId = 0;
+        init.items = {BankItems::Bus(MasterBus, master), BankItems::MotionBus(MotionTop, master)};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+        BankDescription game;
+        game.feedback = 1;
+        BankNodeParams unrouted;
+        unrouted.outputBusId = MasterBus;
+        unrouted.motionBusId = 0;
+        game.items = {MotionNodeItem(-2.0f, MotionTop),
+                      BankItems::MotionNode(Unrouted, {MotionSource(0x903, 2, 0.0f)}, unrouted),
+                      PlayAction(0x301, MotionNodeM), PlayAction(0x302, Unrouted),
+                      BankWriter::EventItem(PlayM, {0x301}), BankWriter::EventItem(PlayUnrouted, {0x302})};
+        ASSERT_EQ(Load("Game", game), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    }
+    // Player 0 has exactly these devices.
+    void SetDevices(const std::set<std::pair<SeUInt16, SeUInt16>>& devices)
+    {
+        for (const auto& [company, device] : m_devices)
+            ASSERT_EQ(MotionEngine::RemovePlayerMotionDevice(0, company, device), SE_Success);
+        for (const auto& [company, device] : devices)
+            ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, company, device), SE_Success);
+        m_devices = devices;
+        ASSERT_TRUE(Flush());
+    }
+
+    void Play(SeUniqueID event)
+    {
+        ASSERT_NE(SoundEngine::PostEvent(event, 7), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+    }
+
+    // The devices of the live instances of a node, in start order.
+    static std::vector<SeUInt16> PlayingDevices(SeUniqueID node)
+    {
+        return Locked([node] {
+            std::vector<SeUInt16> devices;
+            for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance; instance = instance->m_pNextLive)
+                if (instance->Sound()->ID() == node)
+                    devices.push_back(static_cast<CSeMotionSource*>(instance->Source())->m_deviceId);
+            return devices;
+        });
+    }
+
+    static CSeMotionNode* Node(SeUniqueID id)
+    {
+        auto* node = static_cast<CSeMotionNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
+        if (node)
+            node->Release();   // a bank holds it
+        return node;
+    }
+
+    std::set<std::pair<SeUInt16, SeUInt16>> m_devices;
+};
+} // namespace
+
+TEST_F(MotionNodeTest, OnlyTheSourcesOfActiveDevicesPlay)
+{
+    struct Case
+    {
+        const char* what;
+        std::set<std::pair<SeUInt16, SeUInt16>> active;
+        std::vector<SeUInt16> devices;
+    };
+    const Case cases[] = {
+        {"no device active", {}, {}},
+        {"one of two devices active", {{1, 2}}, {2}},
+        {"another company's device of the same number", {{2, 3}}, {}},
+        {"both devices active", {{1, 2}, {1, 3}}, {2, 3}},
+    };
+    // Before any device is added there is no motion device manager at all.
+    EXPECT_EQ(Locked([] { return CSeMotionDeviceManager::Get(); }), nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetDevices(c.active);
+        Play(PlayM);
+        EXPECT_EQ(PlayingDevices(MotionNodeM), c.devices);
+        SoundEngine::StopAll();
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        ASSERT_TRUE(WaitFor([] { return LiveVoices() == 0; }));
+    }
+}
+
+TEST_F(MotionNodeTest, AVolumeOffsetChangeReachesTheInstancesOfItsSourceOnly)
+{
+    SetDevices({{1, 2}, {1, 3}});
+    Play(PlayM);
+    ASSERT_EQ(PlayingDevices(MotionNodeM).size(), 2u);
+    auto volumes = [] {
+        return Locked([] {
+            std::vector<SeReal32> out;
+            for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance; instance = instance->m_pNextLive)
+            {
+                instance->CalcParametersIfNeeded();
+                out.push_back(instance->Volume());
+            }
+            return out;
+        });
+    };
+    const std::vector<SeReal32> before = volumes();
+    CSeMotionNode* node = Node(MotionNodeM);
+    Locked([&] {
+        EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), -2.0f);
+        node->SetSourceVolumeOffset(SourceRumble, 1.0f);
+        // An id the node does not have changes nothing.
+        node->SetSourceVolumeOffset(0x999, 5.0f);
+    });
+    const std::vector<SeReal32> after = volumes();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FLOAT_EQ(after[0] - before[0], 3.0f);
+    EXPECT_FLOAT_EQ(after[1], before[1]);
+}
+
+TEST_F(MotionNodeTest, ASecondBankWithTheSameMotionNodeLoadsAndUpdatesItsOffsets)
+{
+    BankDescription second;
+    second.feedback = 1;
+    second.items = {MotionNodeItem(4.0f, MotionTop)};
+    ASSERT_EQ(Load("Second", second), SE_Success);
+    CSeMotionNode* node = Node(MotionNodeM);
+    ASSERT_NE(node, nullptr);
+    Locked([&] {
+        EXPECT_EQ(node->SourceCount(), 2u);
+        EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), 4.0f);
+        EXPECT_EQ(node->Parent(), nullptr);
+        EXPECT_EQ(node->ParentBus()->ID(), MasterBus);
+        EXPECT_EQ(node->MotionBus()->ID(), MotionTop);
+    });
+    // Unloading the first bank leaves the node with the second.
+    ASSERT_EQ(SoundEngine::UnloadBank("Game.bnk"), SE_Success);
+    EXPECT_NE(Node(MotionNodeM), nullptr);
+    ASSERT_EQ(SoundEngine::UnloadBank("Second.bnk"), SE_Success);
+    EXPECT_EQ(Node(MotionNodeM), nullptr);
+}
+
+TEST_F(MotionNodeTest, ANodeWithoutAMotionBusTakesTheMasterOneOnItsFirstPlay)
+{
+    EXPECT_EQ(Locked([] { return Node(Unrouted)->MotionBus(); }), nullptr);
+    SetDevices({{1, 2}});
+    Play(PlayUnrouted);
+    EXPECT_EQ(PlayingDevices(Unrouted).size(), 1u);
+    EXPECT_EQ(Locked([] { return Node(Unrouted)->MotionBus()->ID(); }), MotionTop);
+}
+
+TEST_F(MotionNodeTest, HostileMotionNodeBodiesFailTheirBank)
+{
+    struct Case
+    {
+        const char* what;
+        BankBuiltItem item;
+        SERESULT result;
+    };
+    BankBuiltItem huge = BankItems::MotionNode(0x230, {MotionSource(0x904, 2, 0.0f)});
+    huge.SetCount("sources", 0x10000000);
+    BankBuiltItem badType = BankItems::MotionNode(0x231, {MotionSource(0x905, 2, 0.0f)});
+    BankMotionSource invalid = MotionSource(0x906, 2, 0.0f);
+    invalid.source.pluginId = 3;
+    const Case cases[] = {
+        {"a source count the body cannot hold", huge, SE_InvalidFile},
+        {"a body cut inside its first source", BankItems::MotionNode(0x232, {MotionSource(0x907, 2, 0.0f)}).Cut(12), SE_InvalidFile},
+        {"a source of an invalid plug-in type", BankItems::MotionNode(0x233, {invalid}), SE_Fail},
+    };
+    const uint32_t objects = Locked([] { return g_pIndex->Table(SeIndexType_Node).Count(); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BankDescription bank;
+        bank.feedback = 1;
+        bank.items = {c.item};
+        EXPECT_EQ(Load("Hostile", bank), c.result);
+        EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Node).Count(); }), objects);
+    }
+}
