@@ -234,4 +234,27 @@ SERESULT CSePositionPath::DetachUser(ISePathUser* user)
     m_users.Erase(at);
     return SE_Success;
 }
+void CSePositionPath::ComputeListenerMatrices(SeUInt8 mask)
+{
+    for (SeUInt32 i = 0; i < CSeListeners::Count; ++i)
+    {
+        if (!(mask & (1u << i)) || (m_matrixMask & (1u << i)))
+            continue;
+        // The inverse of the listener's orientation (rows side, top, front): positions given in
+        // the listener's frame become world directions, which its speaker matrix then reads.
+        const SeListenerPosition& listener = CSeListeners::Listener(i).position;
+        const SeVector& f = listener.orientationFront;
+        const SeVector& t = listener.orientationTop;
+        const SeVector side{t.y * f.z - t.z * f.y, t.z * f.x - t.x * f.z, t.x * f.y - t.y * f.x};
+        m_matrices[i] = SeMatrix3{{{side.x, t.x, f.x}, {side.y, t.y, f.y}, {side.z, t.z, f.z}}};
+        m_matrixMask = static_cast<SeUInt8>(m_matrixMask | (1u << i));
+    }
+}
+
+const SeMatrix3& CSePositionPath::ListenerMatrix(SeUInt32 listener)
+{
+    listener %= CSeListeners::Count;
+    ComputeListenerMatrices(static_cast<SeUInt8>(1u << listener));
+    return m_matrices[listener];
+}
 } // namespace SE

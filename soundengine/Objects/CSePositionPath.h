@@ -3,6 +3,7 @@
 // vertex duration, with random offsets in x and z, written into every user at each frame. Play
 // lists are walked in order or at random, once per play or continuously, with or without looping.
 #include "Base/CSeArray.h"
+#include "Objects/CSeListeners.h"
 #include "Objects/SePathVertex.h"
 #include "Objects/SeSoundPosition.h"
 
@@ -63,6 +64,13 @@ public:
     }
     bool HasUsers() const { return m_users.Length() != 0 || m_pendingUsers != 0; }
 
+    // For each listener of the mask, the frame of that listener as it stood when first asked:
+    // the path's positions turn with the listener from then on. A listener asked for later gets
+    // its frame then.
+    void ComputeListenerMatrices(SeUInt8 mask);
+    // The listener's stored frame (computed on demand).
+    const SeMatrix3& ListenerMatrix(SeUInt32 listener);
+
     State GetState() const { return m_state; }
     SeUInt16 SubPathIndex() const { return m_index; }
     const SeVector& Position() const { return m_position; }
@@ -97,5 +105,7 @@ private:
     SeVector m_start{};
     SeVector m_delta{};
     SeVector m_position{};
+    SeUInt8 m_matrixMask = 0;   // listeners whose frame is stored
+    SeMatrix3 m_matrices[CSeListeners::Count] = {};
 };
 } // namespace SE

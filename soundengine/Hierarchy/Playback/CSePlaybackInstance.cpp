@@ -62,7 +62,7 @@ SERESULT CSePlaybackInstance::Init()
     m_callbackFlags = g_pPlayingIdMgr->AddInstanceRef(PlayingID());
     m_flags |= Flag_Counted;
     m_bypassAll = m_pSound->GetBypassAllEffects(m_pGameObj);
-    return SE_Success;
+    return InitPath();
 }
 
 void CSePlaybackInstance::LeaveLimiters()
@@ -87,6 +87,7 @@ void CSePlaybackInstance::Term(bool)
     params.gameObj = m_pGameObj;
     m_pSound->RemovePlayCount(params);
 
+    LeavePath();
     DropFade(m_pPlayStopFade);
     DropFade(m_pPauseFade);
     m_pSound->RemoveInstance(this);
@@ -148,6 +149,7 @@ void CSePlaybackInstance::PlayWithFade(const TransParams& fade, bool startPaused
         Command(LEngine::SeLECommand_PlayPaused);
         if (m_pPlayStopFade && g_pTransitionMgr)
             g_pTransitionMgr->PauseTransition(m_pPlayStopFade);
+        PausePath(true);
     }
     else
     {
@@ -201,6 +203,7 @@ void CSePlaybackInstance::StopImmediately(SeUInt32 reason, bool noCommand)
         return;
     DropFade(m_pPlayStopFade);
     DropFade(m_pPauseFade);
+    LeavePath();
     m_flags = (m_flags & ~Flag_Ending) | Flag_StoppedByRequest;
 }
 
@@ -233,6 +236,7 @@ void CSePlaybackInstance::Pause(bool noCommand)
         Command(LEngine::SeLECommand_Pause);
     if (m_pPlayStopFade && g_pTransitionMgr)
         g_pTransitionMgr->PauseTransition(m_pPlayStopFade);
+    PausePath(true);
 }
 
 void CSePlaybackInstance::ResumeWithFade(const TransParams& fade, bool resumeFully)
@@ -267,6 +271,7 @@ void CSePlaybackInstance::Resume()
         return;
     if (m_pPlayStopFade && g_pTransitionMgr)
         g_pTransitionMgr->ResumeTransition(m_pPlayStopFade);
+    PausePath(false);
     m_flags &= ~Flag_Paused;
     Command(LEngine::SeLECommand_Resume);
 }

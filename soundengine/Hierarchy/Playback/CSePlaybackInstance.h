@@ -9,6 +9,7 @@
 #include "Hierarchy/Playback/CSeInstanceLimiter.h"
 #include "Hierarchy/Nodes/SeGatheredParams.h"
 #include "LowerEngine/ISeVoiceOwner.h"
+#include "Objects/CSePositionPath.h"
 
 namespace SE
 {
@@ -44,7 +45,7 @@ enum SeVoiceState : SeUInt8
     SeVoiceState_Ending = 3,
 };
 
-class CSePlaybackInstance : public SeLimiterEntry, public CSeTransitionUser, public ISeVoiceOwner
+class CSePlaybackInstance : public SeLimiterEntry, public CSeTransitionUser, public ISeVoiceOwner, public ISePathUser
 {
 public:
     // Adds references to the node and the game object and joins the node's instance list.
@@ -151,6 +152,15 @@ public:
     // In SeVoiceSpatialization.cpp.
     bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
     bool IsBelowThreshold() override;
+    // The 3D path of a user-defined positioning (in SeInstancePath.cpp): made at Init, started
+    // with the voice, paused with the instance, left when it stops.
+    SERESULT InitPath();
+    void StartPath();
+    void PausePath(bool pause);
+    void LeavePath();
+    CSePositionPath* Path() const { return m_pPath; }
+    const SeVector& PathPosition() const { return m_pathPosition; }
+    void SetPathPosition(const SeVector& position) override { m_pathPosition = position; }
     // The pending seek: samples, or a fraction with the percent flag.
     SeReal32 PendingSeek() const override
     {
@@ -281,5 +291,7 @@ protected:
     CSeInstanceLimiter* m_pBusLimiter;
     SeUInt32 m_flags = 0;
     SeVoiceState m_voiceState = SeVoiceState_None;
+    CSePositionPath* m_pPath = nullptr;
+    SeVector m_pathPosition{0.0f, 0.0f, 1.0f};
 };
 } // namespace SE

@@ -328,6 +328,7 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     (s.liveTail ? s.liveTail->m_pNextLive : s.liveHead) = instance;
     s.liveTail = instance;
     ++s.liveCount;
+    instance->StartPath();
     const TransParams noFade{0, SeCurveInterpolation_Linear};
     instance->PlayWithFade(params.fadeIn ? *params.fadeIn : noFade, params.startPaused);
     return SE_Success;

@@ -12,6 +12,9 @@ void CSePositioning3D::FreePath()
         MemoryMgr::Free(g_DefaultPoolId, m_pVertices);
     if (m_pItems)
         MemoryMgr::Free(g_DefaultPoolId, m_pItems);
+    if (m_playList.played)
+        MemoryMgr::Free(g_DefaultPoolId, m_playList.played);
+    m_playList = SePlayListState{};
     m_pVertices = nullptr;
     m_pItems = nullptr;
     m_vertexCount = 0;
@@ -55,6 +58,8 @@ SERESULT CSePositioning3D::SetPathVertices(const SeUInt8* vertices, SeUInt32 ver
         itemView.U32(first);
         itemView.U32(count);
         m_pItems[i] = SePathItem{m_pVertices + first, count, 0.0f, 0.0f};
+        if (count != 0)
+            m_pVertices[first + count - 1].durationMs = m_transitionMs;
     }
     m_vertexCount = vertexCount;
     m_itemCount = itemCount;

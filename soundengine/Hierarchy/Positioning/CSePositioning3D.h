@@ -3,6 +3,7 @@
 // for positions along a path, the path's vertices and play-list items. How instances use it comes
 // with 3D spatialisation; this is the data the bank gives.
 #include "Base/SeTypes.h"
+#include "Objects/CSePositionPath.h"
 #include "Objects/SePathVertex.h"
 
 namespace SE
@@ -18,13 +19,20 @@ public:
         Flag_LoopingPath = 1 << 5,
     };
 
+    enum PathMode : SeUInt32
+    {
+        PathMode_Random = 1 << 0,
+        PathMode_Continuous = 1 << 1,
+    };
+
     explicit CSePositioning3D(SeUniqueID nodeId) : m_nodeId(nodeId) {}
     ~CSePositioning3D() { FreePath(); }
     CSePositioning3D(const CSePositioning3D&) = delete;
     CSePositioning3D& operator=(const CSePositioning3D&) = delete;
 
     // Copies the vertices (16 bytes each as banks store them) and makes the play-list items (8
-    // bytes each: first vertex, count) point into them. SE_Fail when an item's first vertex plus
+    // bytes each: first vertex, count) point into them; the last vertex of each item lasts the
+    // transition time (the way to the next sub-path). SE_Fail when an item's first vertex plus
     // its count runs past the vertices (no path is kept), SE_InsufficientMemory when the arrays
     // cannot be had.
     SERESULT SetPathVertices(const SeUInt8* vertices, SeUInt32 vertexCount, const SeUInt8* items, SeUInt32 itemCount);
@@ -40,5 +48,7 @@ public:
     SeUInt32 m_vertexCount = 0;
     SePathItem* m_pItems = nullptr;
     SeUInt32 m_itemCount = 0;
+    // Where a path played once per play stands between plays (its played flags are freed here).
+    SePlayListState m_playList;
 };
 } // namespace SE

@@ -10,6 +10,7 @@
 #include "Objects/CSeAttenuationSet.h"
 #include "Objects/CSeGlobalLimits.h"
 #include "Objects/CSeListeners.h"
+#include "Objects/CSePositionPath.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Sync/CSeEnvCurveMgr.h"
 
@@ -105,6 +106,19 @@ SeReal32 ConeShare(const CSeAttenuationSet& set, const SeVector& orientation, co
     if (angle >= outside)
         return 1.0f;
     return (angle - inside) / (outside - inside);
+}
+
+SeMatrix3 Multiply(const SeMatrix3& a, const SeMatrix3& b)
+{
+    SeMatrix3 out{};
+    for (SeUInt32 r = 0; r < 3; ++r)
+    {
+        const SeVector& row = a.rows[r];
+        out.rows[r] = {row.x * b.rows[0].x + row.y * b.rows[1].x + row.z * b.rows[2].x,
+                       row.x * b.rows[0].y + row.y * b.rows[1].y + row.z * b.rows[2].y,
+                       row.x * b.rows[0].z + row.y * b.rows[1].z + row.z * b.rows[2].z};
+    }
+    return out;
 }
 
 void MergeMax(SeSpeakerVector& into, const SeSpeakerVector& from, SeReal32 factor)
@@ -298,26 +312,43 @@ void Spatializer::UserDefined()
     RememberLowPass(distance);
     const bool relative = (m_input.positioning->m_flags & CSePositioning3D::Flag_ListenerRelative) != 0;
     const bool cone = m_attenuation && m_attenuation->IsConeEnabled() && !relative;
+    const SeUInt8 listenerMask = gameObj ? gameObj->ActiveListeners() : 0;
 
-    // Without a path every listener of the mask sees the emitter through the rule's transform.
-    const SeMatrix3& transform = CSeListeners::PanningRuleTransform();
-    const SeReal32 x = Dot(transform.rows[0], p);
-    const SeReal32 y = Dot(transform.rows[2], p);
-    SeSpeakerVector panned[6];
-    Pan(nullptr, x, y, distance, panned);
-    for (SeUInt32 c = 0; c < m_channels; ++c)
+    // One transform per listener of the mask; without a path every one is the rule's transform,
+    // and so is the single one of an empty mask or a listener-relative positioning.
+    const SeMatrix3& rule = CSeListeners::PanningRuleTransform();
+    const bool perListener = m_input.path && listenerMask != 0 && !relative;
+    SeReal32 coneShare = 1.0f;
+    for (SeUInt32 i = 0; i < CSeListeners::Count; ++i)
     {
-        MergeMax(m_output.dry[c], panned[c], 1.0f);
-        MergeMax(m_output.aux[c], panned[c], 1.0f);
+        if (perListener && !(listenerMask & (1u << i)))
+            continue;
+        SeMatrix3 transform = rule;
+        if (perListener)
+            transform = Multiply(CSeListeners::Listener(i).speakerMatrix, m_input.path->ListenerMatrix(i));
+        const SeReal32 x = Dot(transform.rows[0], p);
+        const SeReal32 y = Dot(transform.rows[2], p);
+        SeSpeakerVector panned[6];
+        Pan(nullptr, x, y, distance, panned);
+        for (SeUInt32 c = 0; c < m_channels; ++c)
+        {
+            MergeMax(m_output.dry[c], panned[c], 1.0f);
+            MergeMax(m_output.aux[c], panned[c], 1.0f);
+        }
+        if (cone)
+        {
+            constexpr SeReal32 d = 0.70710677f;
+            const SeVector toListener = m_rule == CSeListeners::PanningRuleHeadphones ? SeVector{-x, 0.0f, -y}
+                                                                                      : SeVector{-d * x + d * y, 0.0f, -d * x - d * y};
+            coneShare = std::min(coneShare, ConeShare(*m_attenuation.operator->(), m_input.userPosition.orientation, toListener));
+        }
+        if (!perListener)
+            break;
     }
     if (cone)
     {
-        constexpr SeReal32 d = 0.70710677f;
-        const SeVector toListener = m_rule == CSeListeners::PanningRuleHeadphones ? SeVector{-x, 0.0f, -y}
-                                                                                  : SeVector{-d * x + d * y, 0.0f, -d * x - d * y};
-        const SeReal32 share = ConeShare(*m_attenuation.operator->(), m_input.userPosition.orientation, toListener);
-        m_coneShare = std::min(m_coneShare, share);
-        m_userFactors.dry *= DbToLinear(m_attenuation->ConeMaxAttenuation() * share);
+        m_coneShare = std::min(m_coneShare, coneShare);
+        m_userFactors.dry *= DbToLinear(m_attenuation->ConeMaxAttenuation() * coneShare);
     }
     MergeLowFrequency(1.0f, 1.0f);
 }
@@ -360,21 +391,31 @@ void Spatializer::Finish(bool gameDefined)
 }
 } // namespace
 
-SeSpatialInput SeSpatialInput::From(CSePlaybackInstance& instance)
+const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre)
 {
-    SeSpatialInput input;
-    // The positioning of the nearest node that defines its own, up the parent chain.
-    for (CSeHierarchyNode* node = instance.Sound(); node; node = node->Parent())
+    for (; node; node = node->Parent())
     {
         if (node->IsBus())
             break;
         const CSePositioning3D* positioning = static_cast<CSeAudioNode*>(node)->Positioning();
         if (positioning || node->HasFlag(CSeHierarchyNode::Flag_PositioningOverridesParent) || !node->Parent())
         {
-            input.positioning = positioning;
-            input.centre = node->GetPropertyFloat(SeProp_CenterPercent) * 0.01f;
-            break;
+            if (centre)
+                *centre = node->GetPropertyFloat(SeProp_CenterPercent) * 0.01f;
+            return positioning;
         }
+    }
+    return nullptr;
+}
+
+SeSpatialInput SeSpatialInput::From(CSePlaybackInstance& instance)
+{
+    SeSpatialInput input;
+    input.positioning = FindPositioning(instance.Sound(), &input.centre);
+    if (instance.Path())
+    {
+        input.path = instance.Path();
+        input.userPosition.position = instance.PathPosition();
     }
     input.gameObj = instance.GameObj();
     input.lowPass = instance.LowPass();

@@ -9,7 +9,9 @@
 namespace SE
 {
 class CSeAttenuationSet;
+class CSeHierarchyNode;
 class CSePlaybackInstance;
+class CSePositionPath;
 class CSePositioning3D;
 class CSeRegisteredObj;
 
@@ -34,12 +36,18 @@ struct SeSpatialInput
     SeReal32 busVoiceVolumeDb = 0.0f;
     bool hasAuxSends = false;
     bool motion = false;
-    // User-defined positioning: the emitter relative to the listener.
+    // User-defined positioning: the emitter relative to the listener, and the path that moves it
+    // (its positions turn with the listeners' frames it stored).
     SeSoundPosition userPosition{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
+    CSePositionPath* path = nullptr;
 
     // The instance's values; its node's (or an ancestor's) positioning.
     static SeSpatialInput From(CSePlaybackInstance& instance);
 };
+
+// The positioning of the nearest node from this one up that defines its own (or the top one's),
+// and the centre percentage (0..1) of that node.
+const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre = nullptr);
 
 // One vector per channel of the mask, the low-frequency channel (mask bit 3) last. Without a
 // positioning, or a kind other than game-defined (3) and user-defined (2), the vectors stay 0.
