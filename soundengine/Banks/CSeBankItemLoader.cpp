@@ -40,6 +40,8 @@ private:
 
 // The installed loaders, by item type.
 std::atomic<SeHircItemLoader> g_loaders[256];
+std::atomic<SeMasterMotionBusAside> g_motionBusAside{nullptr};
+std::atomic<SeMasterMotionBusBack> g_motionBusBack{nullptr};
 
 // Lists an object in the bank, which takes over its reference.
 void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
@@ -52,6 +54,24 @@ void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
 void CSeBankItemLoader::SetLoader(uint8_t type, SeHircItemLoader loader)
 {
     g_loaders[type].store(loader);
+}
+
+void CSeBankItemLoader::SetMasterMotionBusHooks(SeMasterMotionBusAside aside, SeMasterMotionBusBack back)
+{
+    g_motionBusAside.store(aside);
+    g_motionBusBack.store(back);
+}
+
+void* CSeBankItemLoader::SetMasterMotionBusAside()
+{
+    SeMasterMotionBusAside aside = g_motionBusAside.load();
+    return aside ? aside() : nullptr;
+}
+
+void CSeBankItemLoader::PutMasterMotionBusBack(void* bus)
+{
+    if (SeMasterMotionBusBack back = g_motionBusBack.load())
+        back(bus);
 }
 
 SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)

@@ -15,12 +15,20 @@ class CSeLoadedBank;
 
 // Loads one item from its whole body (the object id first) and lists the object in the bank.
 using SeHircItemLoader = SERESULT (*)(const uint8_t* body, uint32_t size, CSeLoadedBank& bank);
+// The hierarchy's master motion bus taken out (null when none), and put back unless another one
+// was made meanwhile.
+using SeMasterMotionBusAside = void* (*)();
+using SeMasterMotionBusBack = void (*)(void* bus);
 
 class CSeBankItemLoader
 {
 public:
     // The loader of an item type; null gives the type back to the default handling.
     static void SetLoader(uint8_t type, SeHircItemLoader loader);
+
+    static void SetMasterMotionBusHooks(SeMasterMotionBusAside aside, SeMasterMotionBusBack back);
+    static void* SetMasterMotionBusAside();
+    static void PutMasterMotionBusBack(void* bus);
 
     // The item's body is next in the reader; consumes exactly header.size bytes unless it fails.
     static SERESULT Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);

@@ -3,6 +3,7 @@
 #include "Api/CSeEventManager.h"
 #include "Api/SeApiMessage.h"
 #include "Api/SoundEngine.h"
+#include "Banks/CSeBankItemLoader.h"
 #include "Banks/CSeBankReader.h"
 #include "Banks/CSeLoadedBank.h"
 #include "Base/CSeBankView.h"
@@ -282,8 +283,11 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
         }
     }
     uint32_t objectsBefore = bank->m_objectCount;
+    void* motionBusAside = m_busLoaded ? nullptr : CSeBankItemLoader::SetMasterMotionBusAside();
     SERESULT result = ReadBank(*bank, static_cast<SeBankSource>(command.arg3), reinterpret_cast<const void*>(command.arg6),
                                static_cast<uint32_t>(command.arg7), SeBankRead_Load, command.cookie);
+    if (motionBusAside)
+        CSeBankItemLoader::PutMasterMotionBusBack(motionBusAside);
     if (result == SE_Success) {
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         bank->m_flags |= CSeLoadedBank::Flag_Loaded;

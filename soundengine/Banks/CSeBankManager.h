@@ -68,6 +68,11 @@ public:
     CSeBankCallbackList& Callbacks() { return m_callbacks; }
     CSeBankFileReader& Reader() { return m_reader; }
 
+    // Set by the first bus item loaded, cleared when the master bus goes: while it is clear a
+    // load sets the master motion bus aside, so that the bank's first motion bus becomes it.
+    bool IsBusLoaded() const { return m_busLoaded.load(); }
+    void SetBusLoaded(bool loaded) { m_busLoaded = loaded; }
+
     // From the "BKHD" of the bank being loaded: its node items carry the motion fields.
     bool GetFeedbackFlag() const { return m_feedback; }
     void SetFeedbackFlag(bool feedback) { m_feedback = feedback; }
@@ -159,6 +164,7 @@ private:
     CSeMediaTable m_media;
     CSeBankNameTable m_bankNames;
     bool m_feedback = false;
+    std::atomic<bool> m_busLoaded{false};
     CSeBankCallbackList m_callbacks;
     CSeBankSettingsSink* m_settingsSink = nullptr;
     SeMemPoolId m_preparePoolId = SE_INVALID_POOL_ID;

@@ -74,6 +74,8 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_AuxBus, &LoadAuxBus);
     CSeBankItemLoader::SetLoader(SeHircType_MotionBus, &LoadMotionBus);
     CSeBankItemLoader::SetLoader(SeHircType_MotionNode, &LoadMotionNode);
+    CSeBankItemLoader::SetMasterMotionBusHooks([]() -> void* { return CSeMotionBusNode::DetachMasterMotionBus(); },
+                                               [](void* bus) { CSeMotionBusNode::RestoreMasterMotionBus(static_cast<CSeMotionBusNode*>(bus)); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -135,8 +137,11 @@ SERESULT CSeHierarchyItemLoader::LoadLayer(const SeUInt8* body, SeUInt32 size, C
 
 SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
-    return LoadNode<CSeBusNode>(body, size, bank, true, &CSeBusNode::Create,
-                                [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+    const SERESULT result = LoadNode<CSeBusNode>(body, size, bank, true, &CSeBusNode::Create,
+                                                 [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+    if (result == SE_Success && g_pBankMgr)
+        g_pBankMgr->SetBusLoaded(true);
+    return result;
 }
 
 SERESULT CSeHierarchyItemLoader::LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)

@@ -1,5 +1,6 @@
 #include "Hierarchy/Buses/CSeBusNode.h"
 
+#include "Banks/CSeBankManager.h"
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Sync/CSeStateGroupMgr.h"
@@ -78,6 +79,8 @@ CSeBusNode::~CSeBusNode()
     if (IsMasterBus())
     {
         ClearMasterBus();
+        if (g_pBankMgr)
+            g_pBankMgr->SetBusLoaded(false);
         // State groups kept only for this bank's nodes go with it.
         if (g_pStateGroupMgr)
             g_pStateGroupMgr->RemoveStateGroups(true);

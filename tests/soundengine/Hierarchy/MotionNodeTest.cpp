@@ -269,3 +269,36 @@ TEST_F(MotionNodeTest, HostileMotionNodeBodiesFailTheirBank)
         EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Node).Count(); }), objects);
     }
 }
+
+// Banks loaded while no bus is: the master motion bus is set aside for each, so that the first
+// bank that brings buses gives the master, and comes back after a bank that makes none.
+TEST_F(HierarchyTest, TheMasterMotionBusComesFromTheFirstBankWithBusesUnlessABankBeforeItMakesNone)
+{
+    auto master = [] {
+        return Locked([] {
+            CSeMotionBusNode* bus = CSeMotionBusNode::GetMasterMotionBus();
+            const SeUniqueID id = bus ? bus->ID() : 0;
+            if (bus)
+                bus->Release();
+            return id;
+        });
+    };
+    BankDescription early;
+    early.items = {BankItems::MotionBus(0x150)};
+    ASSERT_EQ(Load("Early", early), SE_Success);
+    EXPECT_EQ(master(), 0x150u);
+    BankDescription plain;
+    plain.items = {BankWriter::EventItem(0x600)};
+    ASSERT_EQ(Load("Plain", plain), SE_Success);
+    EXPECT_EQ(master(), 0x150u);
+
+    BankDescription init;
+    init.items = {BankItems::Bus(MasterBus), BankItems::MotionBus(MotionTop)};
+    ASSERT_EQ(Load("Init", init), SE_Success);
+    EXPECT_EQ(master(), MotionTop);
+    // Buses are loaded now: a later bank's motion bus does not take over.
+    BankDescription later;
+    later.items = {BankItems::MotionBus(0x151)};
+    ASSERT_EQ(Load("Later", later), SE_Success);
+    EXPECT_EQ(master(), MotionTop);
+}
