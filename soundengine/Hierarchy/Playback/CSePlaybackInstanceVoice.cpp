@@ -35,9 +35,12 @@ void CSePlaybackInstance::GetMedia(const SeUInt8*& data, SeUInt32& size)
 
 void CSePlaybackInstance::ReleaseMedia()
 {
+    // A prepared copy comes without a bank: its reference on the media goes back all the same.
+    const bool fromTable = m_pMedia && !(m_pSource->m_pMemory && m_pSource->StorageKind() == SeStorage_InMemory);
+    if (fromTable && g_pBankMgr)
+        g_pBankMgr->ReleaseMedia(m_pSource->m_sourceId);
     if (m_pMediaBank)
     {
-        g_pBankMgr->ReleaseMedia(m_pSource->m_sourceId);
         CSeLoadedBank::Release(m_pMediaBank, false);
         m_pMediaBank = nullptr;
     }

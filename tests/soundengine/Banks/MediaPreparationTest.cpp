@@ -266,6 +266,32 @@ TEST_F(MediaPreparation, APreparedCopyOfALoadedBanksMediaComesFromItsMemory)
     ExpectNothingPrepared();
 }
 
+TEST_F(MediaPreparation, AVoiceReadingAPreparedCopyGivesItBack)
+{
+    ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    ASSERT_NE(SoundEngine::PostEvent(EventA, 7), SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    Locked([] {
+        CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
+        ASSERT_NE(instance, nullptr);
+        const SeUInt8* data = nullptr;
+        SeUInt32 size = 0;
+        instance->GetMedia(data, size);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(size, 100u);
+        EXPECT_EQ(data[99], 1);
+    });
+    // The instance gives its media back when it ends.
+    ASSERT_EQ(SoundEngine::StopAll(), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    ASSERT_TRUE(WaitFor([] { return LiveVoices() == 0; }));
+    ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
+    EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
+}
+
 TEST_F(MediaPreparation, PreparingALoadedBanksMediaIsRefusedAndCountsNothing)
 {
     ASSERT_EQ(Load("Media", m_mediaBank), SE_Success);
