@@ -388,6 +388,15 @@ BankBuiltItem BankItems::Action(uint32_t id, const BankAction& action)
     return w.Build(3);
 }
 
+BankBuiltItem BankItems::PlayAction(uint32_t id, uint32_t targetId, uint32_t bankId)
+{
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = targetId;
+    play.bankId = bankId;
+    return Action(id, play);
+}
+
 BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c, const BankNodeParams& params)
 {
     ItemWriter w;

@@ -344,6 +344,8 @@ public:
     static BankBuiltItem MotionNode(uint32_t id, const std::vector<BankMotionSource>& sources, const BankNodeParams& params = {});
     // Item type 3: id, type, target, bundles and the class part of the type's kind.
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
+    // A play action (type 0x0403) of the target, naming the bank of its media.
+    static BankBuiltItem PlayAction(uint32_t id, uint32_t targetId, uint32_t bankId = 0);
     // Item type 5: id, common block, settings, children, playlist.
     static BankBuiltItem RandomSequence(uint32_t id, const BankRandomSequence& container, const BankNodeParams& params = {});
     // Item type 6: id, common block, group, children, switch lists, child settings.

@@ -241,17 +241,7 @@ SERESULT CSeActorMixerNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, boo
 }
 SERESULT CSeBranchNode::PrepareMedia()
 {
-    for (SeUInt32 i = 0; i < m_children.Length(); ++i)
-    {
-        const SERESULT result = m_children[i]->PrepareMedia();
-        if (result != SE_Success)
-        {
-            while (i-- > 0)
-                m_children[i]->UnprepareMedia();
-            return result;
-        }
-    }
-    return SE_Success;
+    return PrepareMediaInOrder(m_children);
 }
 
 void CSeBranchNode::UnprepareMedia()

@@ -300,6 +300,23 @@ private:
     void Destroy();
 };
 
+// Prepares each item's media in order; a failure unprepares the items done before it.
+template <class TItems>
+SERESULT PrepareMediaInOrder(TItems& items)
+{
+    for (SeUInt32 i = 0; i < items.Length(); ++i)
+    {
+        const SERESULT result = items[i]->PrepareMedia();
+        if (result != SE_Success)
+        {
+            while (i-- > 0)
+                items[i]->UnprepareMedia();
+            return result;
+        }
+    }
+    return SE_Success;
+}
+
 // The media of the node of that id prepared, the node kept while they are: SE_Fail for an id
 // the node table does not hold. The unpreparation lets the media and that reference go.
 SERESULT PrepareNodeMedia(SeUniqueID id);

@@ -147,18 +147,7 @@ SERESULT CSeMotionNode::AddPlayCount(SePlayCountParams& params)
 
 SERESULT CSeMotionNode::PrepareMedia()
 {
-    // A failed preparation keeps nothing: the sources prepared before it let their media go.
-    for (SeUInt32 i = 0; i < m_sources.Length(); ++i)
-    {
-        const SERESULT result = m_sources[i]->PrepareMedia();
-        if (result != SE_Success)
-        {
-            while (i-- > 0)
-                m_sources[i]->UnprepareMedia();
-            return result;
-        }
-    }
-    return SE_Success;
+    return PrepareMediaInOrder(m_sources);
 }
 
 void CSeMotionNode::UnprepareMedia()

@@ -1,4 +1,5 @@
 #include "BankEngineTest.h"
+#include "MediaLook.h"
 
 #include "Banks/CSeLoadedBank.h"
 
@@ -22,28 +23,6 @@ BankDescription MediaBank(SeBankID bankId, std::vector<BankMedia> media)
     return bank;
 }
 
-// The media's first byte and size as the table hands them out, then both references given back.
-struct Seen {
-    bool found = false;
-    uint8_t firstByte = 0;
-    uint32_t size = 0;
-};
-Seen Look(SeMediaID id)
-{
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    CSeLoadedBank* bank = nullptr;
-    Seen seen;
-    seen.found = g_pBankMgr->GetMedia(id, data, size, bank);
-    if (seen.found) {
-        seen.firstByte = data[0];
-        seen.size = size;
-        g_pBankMgr->ReleaseMedia(id);
-        CSeLoadedBank::Release(bank, false);
-    }
-    return seen;
-}
-
 std::mutex g_lock;
 std::condition_variable g_unloaded;
 int g_unloads = 0;
@@ -62,26 +41,26 @@ TEST_F(MediaTable, AMediaHeldByTwoBanksOutlivesTheFirstUnload)
     AlignedBank first(BankWriter::Write(MediaBank(0x10, {{Shared, std::vector<uint8_t>(40, 1)}})));
     AlignedBank second(BankWriter::Write(MediaBank(0x11, {{OnlyInSecond, std::vector<uint8_t>(9, 3)}, {Shared, std::vector<uint8_t>(24, 2)}})));
     SeBankID bankId = 0;
-    EXPECT_FALSE(Look(Shared).found);
+    EXPECT_FALSE(LookAtMedia(Shared).found);
     ASSERT_EQ(SoundEngine::LoadBank(first.Data(), first.Size(), bankId), SE_Success);
     ASSERT_EQ(SoundEngine::LoadBank(second.Data(), second.Size(), bankId), SE_Success);
     EXPECT_EQ(g_pBankMgr->Media().Count(), 2u);
 
     // The first holder answers while it is loaded.
-    Seen seen = Look(Shared);
+    MediaSeen seen = LookAtMedia(Shared);
     EXPECT_TRUE(seen.found);
-    EXPECT_EQ(seen.firstByte, 1);
+    EXPECT_EQ(seen.first, 1);
     EXPECT_EQ(seen.size, 40u);
 
     ASSERT_EQ(SoundEngine::UnloadBank(0x10), SE_Success);
-    seen = Look(Shared);
+    seen = LookAtMedia(Shared);
     EXPECT_TRUE(seen.found);
-    EXPECT_EQ(seen.firstByte, 2);
+    EXPECT_EQ(seen.first, 2);
     EXPECT_EQ(seen.size, 24u);
 
     ASSERT_EQ(SoundEngine::UnloadBank(0x11), SE_Success);
-    EXPECT_FALSE(Look(Shared).found);
-    EXPECT_FALSE(Look(OnlyInSecond).found);
+    EXPECT_FALSE(LookAtMedia(Shared).found);
+    EXPECT_FALSE(LookAtMedia(OnlyInSecond).found);
     EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
     ExpectNothingLeft();
 }
@@ -101,9 +80,9 @@ TEST_F(MediaTable, AMediaInUseKeepsItsBankUntilItIsGivenBack)
     ASSERT_EQ(SoundEngine::UnloadBank(0x12, &CountUnload, nullptr), SE_Success);
     // Once the unload has begun the media are no longer handed out, but the bank is not gone.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Look(Shared).found && std::chrono::steady_clock::now() < deadline)
+    while (LookAtMedia(Shared).found && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(Look(Shared).found);
+    EXPECT_FALSE(LookAtMedia(Shared).found);
     {
         std::lock_guard guard(g_lock);
         EXPECT_EQ(g_unloads, 0);
@@ -125,7 +104,7 @@ TEST_F(MediaTable, EntriesWithoutIdAreSkippedAndReloadingIndexesAgain)
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_EQ(SoundEngine::LoadBank(bytes.Data(), bytes.Size(), bankId), SE_Success);
         EXPECT_EQ(g_pBankMgr->Media().Count(), 1u);
-        EXPECT_EQ(Look(Shared).firstByte, 7);
+        EXPECT_EQ(LookAtMedia(Shared).first, 7);
         ASSERT_EQ(SoundEngine::UnloadBank(0x13), SE_Success);
         EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
     }

@@ -4,6 +4,7 @@
 
 #include "Banks/CSeBankManager.h"
 #include "ByteWriter.h"
+#include "MediaLook.h"
 #include "Banks/CSeLoadedBank.h"
 #include "Sync/CSeStateGroupMgr.h"
 
@@ -36,35 +37,6 @@ BankDescription MediaBank()
     return media;
 }
 
-struct Seen
-{
-    bool found = false;
-    bool fromBank = false;
-    uint8_t first = 0;
-    uint8_t last = 0;
-    uint32_t size = 0;
-};
-
-// What the media table hands out for the id, both references given back at once.
-Seen Look(SeMediaID id)
-{
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    CSeLoadedBank* bank = nullptr;
-    Seen seen;
-    seen.found = g_pBankMgr->GetMedia(id, data, size, bank);
-    if (!seen.found)
-        return seen;
-    seen.fromBank = bank != nullptr;
-    seen.first = data[0];
-    seen.last = data[size - 1];
-    seen.size = size;
-    g_pBankMgr->ReleaseMedia(id);
-    if (bank)
-        CSeLoadedBank::Release(bank, false);
-    return seen;
-}
-
 struct Callback
 {
     std::mutex mutex;
@@ -93,9 +65,9 @@ protected:
         game.items = {Sound(SoundA, MediaA, 100), Sound(SoundB, MediaB, 50),
                       // Its media is nowhere: preparing it reads past the end of the bank.
                       BankItems::Sound(SoundMissing, MediaSource(0xA9, 1u << 20, 10), ToMaster()),
-                      PlayAction(0x301, SoundA, m_mediaBank.bankId), PlayAction(0x302, SoundB, m_mediaBank.bankId),
-                      PlayAction(0x303, SoundA, m_mediaBank.bankId), PlayAction(0x304, SoundB, m_mediaBank.bankId),
-                      PlayAction(0x305, SoundMissing, 0x5EED),
+                      BankItems::PlayAction(0x301, SoundA, m_mediaBank.bankId), BankItems::PlayAction(0x302, SoundB, m_mediaBank.bankId),
+                      BankItems::PlayAction(0x303, SoundA, m_mediaBank.bankId), BankItems::PlayAction(0x304, SoundB, m_mediaBank.bankId),
+                      BankItems::PlayAction(0x305, SoundMissing, 0x5EED),
                       BankWriter::EventItem(EventA, {0x301}), BankWriter::EventItem(EventB, {0x302}),
                       BankWriter::EventItem(EventBoth, {0x303, 0x304}), BankWriter::EventItem(EventNoFile, {0x305})};
         ASSERT_EQ(Load("Game", game), SE_Success);
@@ -118,14 +90,6 @@ protected:
     BankBuiltItem Sound(SeUniqueID id, SeMediaID media, uint32_t size) const
     {
         return BankItems::Sound(id, MediaSource(media, BankWriter::MediaFileOffset(m_mediaBank, media), size), ToMaster());
-    }
-    static BankBuiltItem PlayAction(SeUniqueID id, SeUniqueID target, SeBankID bankId)
-    {
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = target;
-        play.bankId = bankId;
-        return BankItems::Action(id, play);
     }
 
     static SERESULT PrepareEvents(std::vector<SeUniqueID> ids, SePreparationType type = SePreparation_Load)
@@ -159,22 +123,22 @@ protected:
 TEST_F(MediaPreparation, AnEventPreparedTwiceKeepsItsMediaUntilItIsUnpreparedTwice)
 {
     ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
-    Seen seen = Look(MediaA);
+    MediaSeen seen = LookAtMedia(MediaA);
     EXPECT_TRUE(seen.found);
     EXPECT_FALSE(seen.fromBank);
     EXPECT_EQ(seen.size, 100u);
     EXPECT_EQ(seen.first, 1);
     EXPECT_EQ(seen.last, 1);
     // The bank was prepared as structure only: its other media are not in memory.
-    EXPECT_FALSE(Look(MediaB).found);
-    EXPECT_FALSE(Look(MediaOther).found);
+    EXPECT_FALSE(LookAtMedia(MediaB).found);
+    EXPECT_FALSE(LookAtMedia(MediaOther).found);
     EXPECT_TRUE(BankListed(m_mediaBank.bankId));
 
     ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
     ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
-    EXPECT_TRUE(Look(MediaA).found);
+    EXPECT_TRUE(LookAtMedia(MediaA).found);
     ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
-    EXPECT_FALSE(Look(MediaA).found);
+    EXPECT_FALSE(LookAtMedia(MediaA).found);
     ExpectNothingPrepared();
     // One more unpreparation finds nothing to undo.
     EXPECT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
@@ -213,8 +177,8 @@ TEST_F(MediaPreparation, EventsThatCannotBePreparedKeepNothing)
         EXPECT_NE(PrepareEvents(c.events), SE_Success);
         ExpectNothingPrepared();
         EXPECT_FALSE(BankListed(0x5EED));
-        EXPECT_FALSE(Look(MediaA).found);
-        EXPECT_FALSE(Look(MediaB).found);
+        EXPECT_FALSE(LookAtMedia(MediaA).found);
+        EXPECT_FALSE(LookAtMedia(MediaB).found);
     }
 }
 
@@ -231,8 +195,8 @@ TEST_F(MediaPreparation, TheMediaOfSeveralEventsAreReadInFileOrderAfterTheWalk)
         if (read.position == offsetA || read.position == offsetB)
             mediaReads.push_back(read.position);
     EXPECT_EQ(mediaReads, (std::vector<SeUInt64>{offsetA, offsetB}));
-    EXPECT_EQ(Look(MediaA).first, 1);
-    EXPECT_EQ(Look(MediaB).first, 2);
+    EXPECT_EQ(LookAtMedia(MediaA).first, 1);
+    EXPECT_EQ(LookAtMedia(MediaB).first, 2);
 
     // An event of both media shares them: each is read once more for nobody.
     m_io.ClearReads();
@@ -240,7 +204,7 @@ TEST_F(MediaPreparation, TheMediaOfSeveralEventsAreReadInFileOrderAfterTheWalk)
     for (const RecordingLowLevelIO::ReadRecord& read : m_io.Reads())
         EXPECT_TRUE(read.position != offsetA && read.position != offsetB);
     ASSERT_EQ(PrepareEvents({EventA, EventB}, SePreparation_Unload), SE_Success);
-    EXPECT_TRUE(Look(MediaA).found);
+    EXPECT_TRUE(LookAtMedia(MediaA).found);
     ASSERT_EQ(SoundEngine::ClearPreparedEvents(), SE_Success);
     ExpectNothingPrepared();
 }
@@ -248,20 +212,20 @@ TEST_F(MediaPreparation, TheMediaOfSeveralEventsAreReadInFileOrderAfterTheWalk)
 TEST_F(MediaPreparation, APreparedCopyOfALoadedBanksMediaComesFromItsMemory)
 {
     ASSERT_EQ(Load("Media", m_mediaBank), SE_Success);
-    EXPECT_TRUE(Look(MediaA).fromBank);
+    EXPECT_TRUE(LookAtMedia(MediaA).fromBank);
     m_io.ClearReads();
     ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
     // Nothing was read: the bank was loaded and the media copied from it.
     EXPECT_TRUE(m_io.Reads().empty());
-    Seen seen = Look(MediaA);
+    MediaSeen seen = LookAtMedia(MediaA);
     EXPECT_TRUE(seen.found);
     EXPECT_FALSE(seen.fromBank);
     EXPECT_EQ(seen.size, 100u);
 
     // The prepared copy outlives the bank's unload.
     ASSERT_EQ(SoundEngine::UnloadBank("Media.bnk"), SE_Success);
-    EXPECT_EQ(Look(MediaA).first, 1);
-    EXPECT_FALSE(Look(MediaB).found);
+    EXPECT_EQ(LookAtMedia(MediaA).first, 1);
+    EXPECT_FALSE(LookAtMedia(MediaB).found);
     ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
     ExpectNothingPrepared();
 }
@@ -307,14 +271,14 @@ TEST_F(MediaPreparation, ABankPreparedAsStructureThenWithMediaIsFreedByTwoUnprep
     EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Load, "Media.bnk", SeBankContent_All), SE_Success);
     EXPECT_EQ(g_pBankMgr->Media().PreparedCount(), 3u);
-    EXPECT_EQ(Look(MediaOther).last, 9);
-    EXPECT_EQ(Look(MediaB).size, 50u);
+    EXPECT_EQ(LookAtMedia(MediaOther).last, 9);
+    EXPECT_EQ(LookAtMedia(MediaB).size, 50u);
     // Once the media are there a third preparation only counts.
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Load, "Media.bnk", SeBankContent_All), SE_Success);
 
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Unload, "Media.bnk"), SE_Success);
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Unload, "Media.bnk"), SE_Success);
-    EXPECT_TRUE(Look(MediaA).found);
+    EXPECT_TRUE(LookAtMedia(MediaA).found);
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Unload, "Media.bnk"), SE_Success);
     ExpectNothingPrepared();
     // A bank that is not prepared calls back 1.
@@ -326,11 +290,11 @@ TEST_F(MediaPreparation, ALoadedBankThatIsAlsoPreparedStaysForItsPreparationAfte
     ASSERT_EQ(Load("Media", m_mediaBank), SE_Success);
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Load, "Media.bnk", SeBankContent_StructureOnly), SE_Success);
     ASSERT_EQ(SoundEngine::UnloadBank("Media.bnk"), SE_Success);
-    ASSERT_TRUE(WaitFor([&] { return !Look(MediaA).found; }));
+    ASSERT_TRUE(WaitFor([&] { return !LookAtMedia(MediaA).found; }));
     ASSERT_TRUE(WaitFor([&] { return BankListed(m_mediaBank.bankId); }));
     // Loaded again over the prepared record, and let go by both.
     ASSERT_EQ(Load("Media", m_mediaBank), SE_Success);
-    EXPECT_TRUE(Look(MediaA).fromBank);
+    EXPECT_TRUE(LookAtMedia(MediaA).fromBank);
     ASSERT_EQ(SoundEngine::UnloadBank("Media.bnk"), SE_Success);
     ASSERT_EQ(SoundEngine::PrepareBank(SePreparation_Unload, "Media.bnk"), SE_Success);
     ASSERT_TRUE(WaitFor([&] { return !BankListed(m_mediaBank.bankId); }));
@@ -390,7 +354,7 @@ TEST_F(MediaPreparation, HostileMediaIndexesFailThePreparationAndLeaveNothing)
         BankWriter::WriteFile(hostile, m_dir / "Hostile.bnk");
         EXPECT_NE(SoundEngine::PrepareBank(SePreparation_Load, "Hostile.bnk", SeBankContent_All), SE_Success);
         EXPECT_FALSE(BankListed(hostile.bankId));
-        EXPECT_FALSE(Look(0xB1).found);
+        EXPECT_FALSE(LookAtMedia(0xB1).found);
         EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
     }
 }

@@ -73,14 +73,6 @@ BankBuiltItem MotionNodeItem(float rumbleOffset, std::optional<uint32_t> motionB
                                  params);
 }
 
-BankBuiltItem PlayAction(SeUniqueID id, SeUniqueID target)
-{
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = target;
-    return BankItems::Action(id, play);
-}
-
 class MotionNodeTest : public HierarchyTest
 {
 protected:
@@ -103,7 +95,7 @@ protected:
         unrouted.motionBusId = 0;
         game.items = {MotionNodeItem(-2.0f, MotionTop),
                       BankItems::MotionNode(Unrouted, {MotionSource(0x903, 2, 0.0f)}, unrouted),
-                      PlayAction(0x301, MotionNodeM), PlayAction(0x302, Unrouted),
+                      BankItems::PlayAction(0x301, MotionNodeM), BankItems::PlayAction(0x302, Unrouted),
                       BankWriter::EventItem(PlayM, {0x301}), BankWriter::EventItem(PlayUnrouted, {0x302})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);

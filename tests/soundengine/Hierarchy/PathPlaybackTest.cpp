@@ -33,14 +33,6 @@ BankBuiltItem PathSound(SeUniqueID id, std::vector<BankPathVertex> vertices)
     return BankItems::Sound(id, BankItems::InBankSource(1, 0), params);
 }
 
-BankBuiltItem PlayAction(SeUniqueID id, SeUniqueID target)
-{
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = target;
-    return BankItems::Action(id, play);
-}
-
 class PathPlaybackTest : public HierarchyTest
 {
 protected:
@@ -53,7 +45,7 @@ protected:
         BankDescription game;
         // 210 ms is ten 21 ms frames.
         game.items = {PathSound(Moving, {{0, 0, 10, 210}, {10, 0, 0, 0}}), PathSound(Ahead, {{0, 0, 10, 100}}),
-                      PlayAction(0x301, Moving), PlayAction(0x302, Ahead), BankWriter::EventItem(PlayMoving, {0x301}),
+                      BankItems::PlayAction(0x301, Moving), BankItems::PlayAction(0x302, Ahead), BankWriter::EventItem(PlayMoving, {0x301}),
                       BankWriter::EventItem(PlayAhead, {0x302})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
