@@ -79,6 +79,18 @@ void CSeMemorySource::ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channe
         state.status = SE_DataReady;
 }
 
+void CSeMemorySource::EndPassEarly(SeVoiceRenderState& state)
+{
+    state.buffer.validFrames = 0;
+    if (OnLastPass())
+    {
+        state.status = SE_NoMoreData;
+        return;
+    }
+    m_position = m_loopStart;
+    state.status = HandleLoopEnd(false);
+}
+
 SeUInt32 CSeMemorySource::FramesToHandOut(SeUInt32 wanted, SeUInt32 limit) const
 {
     const SeUInt32 end = PassEnd();

@@ -35,6 +35,9 @@ protected:
     void ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channelMask, SeVoiceRenderState& state);
     // At the loop end (atEnd: the real end): counts the loop down; 17 at the real end, else 45.
     virtual SERESULT HandleLoopEnd(bool atEnd);
+    // A decoder with nothing more to give ends the pass where it stopped, whatever the header
+    // counted: 17 on the last pass, else the jump to the loop start.
+    void EndPassEarly(SeVoiceRenderState& state);
     SERESULT SkipFramesImpl(SeUInt32& frames);
     bool OnLastPass() const { return m_remainingLoops == 1; }
     // One past the last frame this pass plays: the total on the last pass, else the loop end + 1.

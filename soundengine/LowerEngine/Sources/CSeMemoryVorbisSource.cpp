@@ -108,20 +108,6 @@ void CSeMemoryVorbisSource::FillBuffer(SeVoiceRenderState& state)
         ProduceBuffer(m_pOutput, result.framesWritten, m_channelMask, state);
 }
 
-void CSeMemoryVorbisSource::EndPassEarly(SeVoiceRenderState& state)
-{
-    // Every packet of the pass is in memory: a decoder with nothing more to give is at the pass's
-    // end, whatever the header counted.
-    state.buffer.validFrames = 0;
-    if (OnLastPass())
-    {
-        state.status = SE_NoMoreData;
-        return;
-    }
-    m_position = m_loopStart;
-    state.status = HandleLoopEnd(false);
-}
-
 SERESULT CSeMemoryVorbisSource::HandleLoopEnd(bool atEnd)
 {
     const SERESULT result = CSeMemorySource::HandleLoopEnd(atEnd);

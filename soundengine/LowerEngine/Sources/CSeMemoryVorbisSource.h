@@ -37,8 +37,6 @@ private:
     SeUInt16 PassEndTrim() const { return OnLastPass() ? m_info.lastGranuleExtra : m_info.loopEndExtra; }
     // Where this pass's packets end: the data's end on the last pass, else the loop end packet's.
     SeUInt32 RegionEnd() const;
-    // The decoder ran out before the pass's last frame: the pass ends where it stopped.
-    void EndPassEarly(SeVoiceRenderState& state);
 
     SeVorbisMediaInfo m_info;
     const SeUInt8* m_pData = nullptr;

@@ -367,20 +367,6 @@ void CSeStreamedVorbisSource::FillBuffer(SeVoiceRenderState& state)
         ProduceBuffer(m_pOutput, written, m_channelMask, state);
 }
 
-void CSeStreamedVorbisSource::EndPassEarly(SeVoiceRenderState& state)
-{
-    // The pass's packets are all decoded: it ends where the decoder stopped, whatever the header
-    // counted.
-    state.buffer.validFrames = 0;
-    if (OnLastPass())
-    {
-        state.status = SE_NoMoreData;
-        return;
-    }
-    m_position = m_loopStart;
-    state.status = HandleLoopEnd(false);
-}
-
 void CSeStreamedVorbisSource::ReturnBuffer()
 {
     if (m_pOutput)

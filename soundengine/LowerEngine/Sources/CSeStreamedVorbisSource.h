@@ -43,7 +43,6 @@ private:
     // Decodes into the output from frame written on; false when the decoder fails.
     bool Decode(const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted, SeUInt32& written, bool& ended,
                 SeUInt32& consumed);
-    void EndPassEarly(SeVoiceRenderState& state);
     void FreeBuffers();
 
     SeVorbisMediaInfo m_info;

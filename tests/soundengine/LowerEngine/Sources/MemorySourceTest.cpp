@@ -38,17 +38,6 @@ std::vector<int16_t> ReferenceDecode(const std::vector<uint8_t>& blocks, unsigne
     return out;
 }
 
-// A 16-bit signal rich enough that every block decodes differently.
-std::vector<int16_t> Wave(uint32_t frames, unsigned channels)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
-    for (uint32_t i = 0; i < frames; ++i)
-        for (unsigned c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i) * channels + c] =
-                static_cast<int16_t>(12000 * std::sin(0.013 * i * (c + 1)) + 3000 * std::sin(0.37 * i));
-    return samples;
-}
-
 class MemorySource : public LowerEnginePoolTest {
 protected:
     TestSourceOwner owner;

@@ -5,6 +5,7 @@
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
 #include "WavWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,17 @@ inline std::vector<int16_t> CountingFrames(uint32_t frames, unsigned channels)
     for (uint32_t i = 0; i < frames; ++i)
         for (unsigned c = 0; c < channels; ++c)
             samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>((i % 30000) + 1000 * c);
+    return samples;
+}
+
+// A 16-bit signal rich enough that every block decodes differently.
+inline std::vector<int16_t> Wave(uint32_t frames, unsigned channels)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (unsigned c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i) * channels + c] =
+                static_cast<int16_t>(12000 * std::sin(0.013 * i * (c + 1)) + 3000 * std::sin(0.37 * i));
     return samples;
 }
 

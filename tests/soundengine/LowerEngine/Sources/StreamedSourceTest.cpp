@@ -37,16 +37,6 @@ const char* Name(Codec codec)
     return codec == Codec::Pcm ? "PCM" : codec == Codec::Adpcm ? "ADPCM" : "Vorbis";
 }
 
-std::vector<int16_t> Wave(uint32_t frames, unsigned channels)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
-    for (uint32_t i = 0; i < frames; ++i)
-        for (unsigned c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i) * channels + c] =
-                static_cast<int16_t>(12000 * std::sin(0.013 * i * (c + 1)) + 3000 * std::sin(0.37 * i));
-    return samples;
-}
-
 // Stereo media of each codec; loops when loopEnd is not 0.
 std::vector<uint8_t> Media(Codec codec, uint32_t frames, uint32_t loopStart = 0, uint32_t loopEnd = 0)
 {
