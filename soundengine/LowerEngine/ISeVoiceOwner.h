@@ -86,6 +86,14 @@ public:
     virtual SeUniqueID SoundID() const = 0;
     // The voice went virtual (true) or came back.
     virtual void NotifyVoiceVirtual(bool isVirtual) = 0;
+    // The effect in an insert slot (0 for none) and whether it is a share-set; whether it, or every
+    // effect of the instance, is bypassed this frame.
+    virtual SeUniqueID InsertEffectID(SeUInt32 /*slot*/, bool& isShareSet) const
+    {
+        isShareSet = false;
+        return 0;
+    }
+    virtual bool IsInsertEffectBypassed(SeUInt32 /*slot*/) const { return false; }
 
 protected:
     ~ISeVoiceOwner() = default;

@@ -183,6 +183,8 @@ public:
     SeStreamFile StreamFile() const override;
     SeReal32 Priority() const override { return m_priority; }
     SeUniqueID PluginEffectID() const override;
+    SeUniqueID InsertEffectID(SeUInt32 slot, bool& isShareSet) const override;
+    bool IsInsertEffectBypassed(SeUInt32 slot) const override;
     SeUInt32 VirtualBehavior(SeUInt16& resumeMode) override { return GetOverLimitBehavior(&resumeMode); }
     void GetLevels(SeVoiceLevels& levels) override;
     void GetPanning(SeVoicePanning& panning) override;

@@ -75,6 +75,36 @@ SeUniqueID CSePlaybackInstance::PluginEffectID() const
     return m_pSource && m_pSource->StorageKind() == SeStorage_Plugin ? m_pSource->m_sourceId : 0;
 }
 
+namespace
+{
+// The node whose effects the sound's voices run: the nearest one up the parents that sets its own,
+// or the top one.
+const CSeHierarchyNode* EffectsNode(const CSeHierarchyNode* node)
+{
+    for (; node && !node->IsBus(); node = node->Parent())
+        if (node->HasFlag(CSeHierarchyNode::Flag_EffectsOverrideParent) || !node->Parent() || node->Parent()->IsBus())
+            return node;
+    return nullptr;
+}
+} // namespace
+
+SeUniqueID CSePlaybackInstance::InsertEffectID(SeUInt32 slot, bool& isShareSet) const
+{
+    isShareSet = false;
+    const CSeHierarchyNode* node = EffectsNode(m_pSound);
+    const SeNodeEffects* effects = node ? node->Effects() : nullptr;
+    if (!effects || slot >= SE_EFFECT_SLOTS || effects->slots[slot].rendered)
+        return 0;
+    isShareSet = effects->slots[slot].isShareSet;
+    return effects->slots[slot].effectId;
+}
+
+bool CSePlaybackInstance::IsInsertEffectBypassed(SeUInt32 slot) const
+{
+    const CSeHierarchyNode* node = EffectsNode(m_pSound);
+    return node && (node->GetBypassAllEffects(m_pGameObj) || node->IsEffectBypassed(slot, m_pGameObj));
+}
+
 void CSePlaybackInstance::GetLevels(SeVoiceLevels& levels)
 {
     CalcParametersIfNeeded();

@@ -7,6 +7,7 @@
 // tail ends, and pass skips, virtual periods and seeks on. Audio thread under the global lock.
 #include "Base/SeAudioFormat.h"
 #include "LowerEngine/SeSampleBuffer.h"
+#include "LowerEngine/Voice/ISeStageInput.h"
 
 namespace SE
 {
@@ -18,11 +19,11 @@ class ISeStageInput;
 class ISeVoiceOwner;
 struct SeVoiceRenderState;
 
-class CSeInsertEffectStage
+class CSeInsertEffectStage : public ISeStageInput
 {
 public:
     CSeInsertEffectStage() = default;
-    virtual ~CSeInsertEffectStage() { Term(); }
+    virtual ~CSeInsertEffectStage() { CSeInsertEffectStage::Term(); }
     CSeInsertEffectStage(const CSeInsertEffectStage&) = delete;
     CSeInsertEffectStage& operator=(const CSeInsertEffectStage&) = delete;
 
@@ -42,12 +43,14 @@ public:
     // The pull: GetBuffer answers 43 to have the voice pull the input, then ConsumeBuffer takes it.
     virtual void GetBuffer(SeVoiceRenderState& state);
     virtual void ConsumeBuffer(SeVoiceRenderState& state);
-    virtual void ReleaseBuffer();
-    virtual SERESULT SkipFrames(SeUInt32& frames);
+    void ReleaseBuffer() override;
+    SERESULT SkipFrames(SeUInt32& frames) override;
     // Mode: SeVirtualResume_*.
-    virtual void VirtualOn(SeUInt32 mode);
-    SERESULT VirtualOff(SeUInt32 mode, bool useSeek);
-    virtual SERESULT Seek();
+    void VirtualOn(SeUInt32 mode) override;
+    SERESULT VirtualOff(SeUInt32 mode, bool useSeek) override;
+    SERESULT Seek() override;
+    // The stage before, after the one there was recreated.
+    void SetInput(ISeStageInput* input) { m_pInput = input; }
 
 protected:
     // The plug-in is reset on the first bypassed pass only.

@@ -11,7 +11,7 @@ class CSeOutOfPlaceEffectStage final : public CSeInsertEffectStage
 {
 public:
     CSeOutOfPlaceEffectStage() = default;
-    ~CSeOutOfPlaceEffectStage() override { Term(); }
+    ~CSeOutOfPlaceEffectStage() override { CSeOutOfPlaceEffectStage::Term(); }
 
     // The format's channel mask becomes the output's.
     SERESULT Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot, SeAudioFormat& format,

@@ -5,6 +5,7 @@
 #include "Base/SeAudioFormat.h"
 #include "LowerEngine/Resampler/SePitchResampler.h"
 #include "LowerEngine/SeSampleBuffer.h"
+#include "LowerEngine/Voice/ISeStageInput.h"
 
 namespace SE
 {
@@ -12,7 +13,7 @@ class CSeVoiceSource;
 class ISeSourceOwner;
 struct SeVoiceRenderState;
 
-class CSePitchStage final
+class CSePitchStage final : public ISeStageInput
 {
 public:
     CSePitchStage() = default;
@@ -36,15 +37,15 @@ public:
     void ConsumeBuffer(SeVoiceRenderState& state);
 
     // Gives the output of the pass back to the buffer cache.
-    void ReleaseBuffer();
+    void ReleaseBuffer() override;
     // Time passes without output while the voice is virtual: frames at the voice's rate in, frames
     // skipped out; 45, or 17 once the source has ended and every frame of it is taken.
-    SERESULT SkipFrames(SeUInt32& frames);
+    SERESULT SkipFrames(SeUInt32& frames) override;
     // Mode: SeVirtualResume_*.
-    void VirtualOn(SeUInt32 mode);
-    SERESULT VirtualOff(SeUInt32 mode, bool useSeek);
+    void VirtualOn(SeUInt32 mode) override;
+    SERESULT VirtualOff(SeUInt32 mode, bool useSeek) override;
     // Drops what is pending and lets the source apply the instance's seek.
-    SERESULT Seek();
+    SERESULT Seek() override;
 
     SeReal32 PlaybackRatio() const { return m_resampler.GetPitchRatio(); }
     const SePitchResampler& Resampler() const { return m_resampler; }

@@ -142,13 +142,15 @@ SERESULT CSeVoicePipeline::SetupStages()
         result = m_dryFilter.Init(m_channelMask, motion);
     if (result != SE_Success)
         return result;
+    SetupInserts();
     m_hasStages = true;
     return SE_Success;
 }
 
 void CSeVoicePipeline::ReleaseStages()
 {
-    m_pitch.ReleaseBuffer();
+    LastStage().ReleaseBuffer();
+    ReleaseInserts();
     m_filter.Term();
     m_dryFilter.Term();
     m_hasStages = false;
@@ -157,7 +159,7 @@ void CSeVoicePipeline::ReleaseStages()
 void CSeVoicePipeline::ReleaseBuffers()
 {
     if (m_hasStages)
-        m_pitch.ReleaseBuffer();
+        LastStage().ReleaseBuffer();
 }
 
 void CSeVoicePipeline::Start()
@@ -236,7 +238,7 @@ void CSeVoicePipeline::Seek()
     if (!m_hasStages)
         return;
     ReleaseBuffers();
-    if (m_pitch.Seek() != SE_Success)
+    if (LastStage().Seek() != SE_Success)
         Stop();
 }
 
@@ -303,17 +305,8 @@ void CSeVoicePipeline::RunFrame()
 
 void CSeVoicePipeline::Render(SeVoiceRenderState& state)
 {
-    const SeUInt16 frames = state.buffer.maxFrames;
-    m_pitch.GetBuffer(state);
-    while (state.status == SE_DataNeeded)
-    {
-        state.buffer = SeSampleBuffer{};
-        state.buffer.maxFrames = frames;
-        m_pSource->FillBuffer(state);
-        if (state.status != SE_DataReady && state.status != SE_NoMoreData)
-            return;
-        m_pitch.ConsumeBuffer(state);
-    }
+    RefreshInserts();
+    PullThrough(SE_VOICE_INSERT_SLOTS, state);
     if (state.status != SE_DataReady && state.status != SE_NoMoreData)
         return;
     PostMarkers(state.buffer);

@@ -11,6 +11,12 @@
 
 namespace SE
 {
+class CSeInsertEffectStage;
+class ISeStageInput;
+
+// Effect slots of a sound, each an insert stage in its voices.
+inline constexpr SeUInt32 SE_VOICE_INSERT_SLOTS = 4;
+
 class CSeVoiceSource;
 struct SeBusPipeline;
 
@@ -55,6 +61,20 @@ private:
     SERESULT AttachSource(CSeVoiceSource* source, bool asCurrent);
     SERESULT SetupStages();
     void ReleaseStages();
+
+    // Insert-effect stages (CSeVoicePipelineInserts.cpp).
+    void SetupInserts();
+    void ReleaseInserts();
+    void CreateInsert(SeUInt32 slot, SeAudioFormat format);
+    // The effect of the slot made again, on float planes (the slot's effect changed).
+    void RecreateInsertEffect(SeUInt32 slot);
+    // Effects changed or bypassed since the last pass.
+    void RefreshInserts();
+    // The stage the mix takes its buffer from, and the one before a slot.
+    ISeStageInput& LastStage();
+    ISeStageInput& StageBefore(SeUInt32 slot);
+    // Pulls one buffer through the pitch stage and the inserts of the first slots.
+    void PullThrough(SeUInt32 slots, SeVoiceRenderState& state);
     void Start();
     void Pause();
     void Resume();
@@ -113,6 +133,8 @@ private:
     } m_2D;
 
     CSePitchStage m_pitch;
+    CSeInsertEffectStage* m_inserts[SE_VOICE_INSERT_SLOTS] = {};
+    SeUniqueID m_insertIds[SE_VOICE_INSERT_SLOTS] = {};
     // The chained filter (dry and wet paths) and the dry path's own.
     CSeLowPassFilter m_filter;
     CSeLowPassFilter m_dryFilter;

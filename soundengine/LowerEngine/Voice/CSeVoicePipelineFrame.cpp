@@ -56,7 +56,7 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
         else if (m_pSource->IsReady())
         {
             // Back from virtual: the source goes on as its resume mode says.
-            const SERESULT result = m_hasStages ? m_pitch.VirtualOff(m_resumeMode, false) : SE_Success;
+            const SERESULT result = m_hasStages ? LastStage().VirtualOff(m_resumeMode, false) : SE_Success;
             if (result == SE_Success)
                 render = true;
             else
@@ -78,14 +78,14 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
         if (m_audible && m_hasStages)
         {
             m_filter.Reset();
-            m_pitch.VirtualOn(m_resumeMode);
+            LastStage().VirtualOn(m_resumeMode);
             if (m_resumeMode != SeVirtualResume_Resume)
                 ReleaseBuffers();
         }
         if (m_hasStages && m_resumeMode == SeVirtualResume_FromElapsedTime && m_pInstance->StartOffset() < frames)
         {
             SeUInt32 skipped = frames;
-            state.status = m_pitch.SkipFrames(skipped);
+            state.status = LastStage().SkipFrames(skipped);
         }
     }
     else if (m_behaviour == 1)

@@ -1,0 +1,117 @@
+#pragma once
+// A test insert effect that scales every sample by its parameter, in place, and records the
+// formats it was initialised with and the first sample of each plane it processed.
+#include "Base/ISePlugin.h"
+#include "LowerEngine/SeSampleBuffer.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace ScaleEffectPlugin {
+using namespace SE;
+
+constexpr SeUInt32 Company = 66;
+constexpr SeUInt32 PluginId = 4;
+constexpr SeUInt32 Key = PluginId << 16 | Company << 4 | SePluginTypeEffect;
+
+struct Record {
+    std::mutex mutex;
+    std::vector<SeAudioFormat> formats;       // one per Init
+    std::vector<std::vector<float>> planes;   // first sample of each plane, per block processed
+    std::vector<SeUInt32> masks;
+};
+inline Record g_record;
+
+class Params final : public ISePluginParam {
+public:
+    float scale = 1.0f;
+
+    SERESULT SetParameter(SePluginParamID, const void* value, SeUInt32) override
+    {
+        if (!value)
+            return SE_InvalidParameter;
+        std::memcpy(&scale, value, sizeof(float));
+        return SE_Success;
+    }
+    ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) override
+    {
+        void* memory = allocator->Malloc(sizeof(Params));
+        return memory ? new (memory) Params(*this) : nullptr;
+    }
+    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override { return SetParameterBlock(block, size); }
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~Params();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT SetParameterBlock(const void* block, SeUInt32 size) override
+    {
+        if (!block || size < sizeof(float))
+            return SE_InvalidParameter;
+        std::memcpy(&scale, block, sizeof(float));
+        return SE_Success;
+    }
+};
+
+class Scale final : public ISeInPlaceEffectPlugin {
+public:
+    SERESULT Term(ISePluginMemAlloc* allocator) override
+    {
+        this->~Scale();
+        allocator->Free(this);
+        return SE_Success;
+    }
+    SERESULT Reset() override { return SE_Success; }
+    SERESULT DescribePlugin(SePluginInfo& info) override
+    {
+        info.type = SePluginTypeEffect;
+        info.isInPlace = true;
+        return SE_Success;
+    }
+    SERESULT Init(ISePluginMemAlloc*, ISeEffectHostContext*, ISePluginParam* params, SeAudioFormat& format) override
+    {
+        m_scale = params ? static_cast<Params*>(params)->scale : 1.0f;
+        std::lock_guard<std::mutex> lock(g_record.mutex);
+        g_record.formats.push_back(format);
+        return SE_Success;
+    }
+    SERESULT SkipFrames(SeUInt32&) override { return SE_Success; }
+    void Process(SeSampleBuffer& buffer) override
+    {
+        std::vector<float> first;
+        for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane) {
+            first.push_back(buffer.validFrames ? buffer.Plane(plane)[0] : 0.0f);
+            for (SeUInt32 i = 0; i < buffer.validFrames; ++i)
+                buffer.Plane(plane)[i] *= m_scale;
+        }
+        std::lock_guard<std::mutex> lock(g_record.mutex);
+        g_record.planes.push_back(first);
+        g_record.masks.push_back(buffer.channelMask);
+    }
+
+private:
+    float m_scale = 1.0f;
+};
+
+inline ISePlugin* Create(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(Scale));
+    return memory ? new (memory) Scale : nullptr;
+}
+
+inline ISePluginParam* CreateParams(ISePluginMemAlloc* allocator)
+{
+    void* memory = allocator->Malloc(sizeof(Params));
+    return memory ? new (memory) Params : nullptr;
+}
+
+inline std::vector<uint8_t> ParamsBlock(float scale)
+{
+    std::vector<uint8_t> block(sizeof(float));
+    std::memcpy(block.data(), &scale, sizeof(float));
+    return block;
+}
+}
