@@ -182,16 +182,4 @@ bool String::operator==(const String& other) const
         && std::memcmp(m_node->range.first, other.m_node->range.first, static_cast<std::size_t>(m_node->size)) == 0;
 }
 
-bool String::EqualsRange(StringRange range) const
-{
-    std::size_t size = range.Size();
-    return static_cast<std::size_t>(m_node->size) == size
-        && std::memcmp(m_node->range.first, range.first, size) == 0;
-}
-
-std::uint32_t HashKey<String>::Hash(StringRange key)
-{
-    return SuperFastHash(key.first, static_cast<int>(key.Size()));
-}
-
 }

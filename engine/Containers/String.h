@@ -3,10 +3,12 @@
 // caches the text's hash; copies share the node.
 #include "Containers/HashKey.h"
 #include "Containers/Range.h"
+#include "Containers/SuperFastHash.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Orlavane {
 
@@ -61,7 +63,11 @@ public:
 
     bool operator==(const String& other) const;
     bool operator==(StringRange range) const { return EqualsRange(range); }
-    bool EqualsRange(StringRange range) const;
+    bool EqualsRange(StringRange range) const
+    {
+        std::size_t size = range.Size();
+        return static_cast<std::size_t>(m_node->size) == size && std::memcmp(m_node->range.first, range.first, size) == 0;
+    }
 
 private:
     explicit String(StringNode* node) : m_node(node) {}
@@ -75,7 +81,7 @@ private:
 template <>
 struct HashKey<String> {
     static std::uint32_t Hash(const String& key) { return key.Hash(); }
-    static std::uint32_t Hash(StringRange key);
+    static std::uint32_t Hash(StringRange key) { return SuperFastHash(key.first, static_cast<int>(key.Size())); }
     static bool Equal(const String& a, const String& b) { return a == b; }
     static bool Equal(const String& a, StringRange b) { return a.EqualsRange(b); }
 };

@@ -58,6 +58,13 @@ ListenerHandle Messager::Connect(const String& name, Object* sender, const Varia
     record->sender = sender;
     record->name = name;
     record->function = function;
+    if (VariantClosure* closure = function.GetClosure()) {
+        record->call = closure->m_invoker;
+        record->target = closure->m_self;
+    } else if (VariantFunctionPtr plain = function.GetPlainFunction()) {
+        record->call = plain;
+        record->target = RefVariant(m_owner, GetMetaData<Object>());
+    }
 
     record->outgoingPrevious = m_outgoing;
     record->outgoingNext = m_outgoing->outgoingNext;
@@ -106,27 +113,25 @@ void Messager::RemoveIncoming(Listener* record)
     Free(record);
 }
 
+void Messager::CallNothing(Variant&, RefVariant**)
+{
+}
+
 void Messager::SendMessage(RefVariant** args, StringRange name)
 {
     auto* cell = m_names.Find(name);
     if (!cell)
         return;
     RefVariant sender(m_owner, GetMetaData<Object>());
-    RefVariant listener(nullptr, sender.m_type);
     args[1] = &sender;
     Variant result;
     Listener* record = cell->value;
     do {
-        if (VariantClosure* closure = record->function.GetClosure()) {
-            args[0] = &closure->m_self;
-            closure->m_invoker(result, args);
-        } else if (VariantFunctionPtr function = record->function.GetPlainFunction()) {
-            listener.m_data = record->listener;
-            args[0] = &listener;
-            function(result, args);
-        }
-        // Results never reach the sender.
-        result.Destroy();
+        args[0] = &record->target;
+        record->call(result, args);
+        // Results never reach the sender; handlers mostly give none.
+        if (!result.Empty()) [[unlikely]]
+            result.Destroy();
         record = record->incomingNext;
     } while (!record->firstOfName);
 }

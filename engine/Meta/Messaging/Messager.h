@@ -20,17 +20,22 @@ class Messager {
 public:
     // One connection; also the two head records of every messager and the shared end record.
     struct Listener {
+        // What a send reads, together at the front: the function to call, the reference it
+        // receives in slot 0 (the closure's state, or the listener object for a plain
+        // function) and the next record, so a send does not visit the closure's own block.
+        VariantFunctionPtr call = &CallNothing;
+        RefVariant target;
+        Listener* incomingNext = nullptr;
+        // True on the first record of each run of one name in an incoming list (and on the
+        // heads and the end record), so a walk of one name stops at the next such record.
+        bool firstOfName = true;
         Object* listener = nullptr;
         Object* sender = nullptr;
         Listener* outgoingPrevious = nullptr;
         Listener* outgoingNext = nullptr;
         Listener* incomingPrevious = nullptr;
-        Listener* incomingNext = nullptr;
         String name;
         VariantFunction function;
-        // True on the first record of each run of one name in an incoming list (and on the
-        // heads and the end record), so a walk of one name stops at the next such record.
-        bool firstOfName = true;
         std::uint32_t id = 0;
         std::uint16_t slot = 0;
     };
@@ -61,6 +66,8 @@ public:
     std::size_t CountListeners(StringRange name) const;
 
 private:
+    // What a record with an empty function calls.
+    static void CallNothing(Variant& result, RefVariant** args);
     static Listener* End();
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);

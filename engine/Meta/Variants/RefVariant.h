@@ -5,6 +5,9 @@
 #include "Containers/String.h"
 #include "Meta/MetaData.h"
 
+#include <atomic>
+#include <type_traits>
+
 namespace Orlavane {
 
 class Serializer;
@@ -32,6 +35,11 @@ public:
     template <typename T>
     T* As() const
     {
+        // A reference of exactly T's type needs neither T's record made ready nor a conversion:
+        // every argument of a bound call or a message goes through here.
+        MetaData* known = t_metaRecord<std::remove_cv_t<T>>.load(std::memory_order_acquire);
+        if (m_type == known && known)
+            return static_cast<T*>(m_data);
         return static_cast<T*>(As(GetMetaData<T>()));
     }
 

@@ -102,43 +102,6 @@ void VariantFunction::CallWith(Variant& result, const RefVariant* const* argumen
         Variant::Move(temporary, &result);
 }
 
-void VariantFunction::Call0(Variant& result) const
-{
-    CallWith(result, nullptr, 0);
-}
-
-void VariantFunction::Call1(Variant& result, const RefVariant& a1) const
-{
-    const RefVariant* arguments[] = {&a1};
-    CallWith(result, arguments, 1);
-}
-
-void VariantFunction::Call2(Variant& result, const RefVariant& a1, const RefVariant& a2) const
-{
-    const RefVariant* arguments[] = {&a1, &a2};
-    CallWith(result, arguments, 2);
-}
-
-void VariantFunction::Call3(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3) const
-{
-    const RefVariant* arguments[] = {&a1, &a2, &a3};
-    CallWith(result, arguments, 3);
-}
-
-void VariantFunction::Call4(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-                            const RefVariant& a4) const
-{
-    const RefVariant* arguments[] = {&a1, &a2, &a3, &a4};
-    CallWith(result, arguments, 4);
-}
-
-void VariantFunction::Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-                            const RefVariant& a4, const RefVariant& a5) const
-{
-    const RefVariant* arguments[] = {&a1, &a2, &a3, &a4, &a5};
-    CallWith(result, arguments, 5);
-}
-
 void VariantFunction::Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
                             const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const
 {

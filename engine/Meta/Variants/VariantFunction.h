@@ -87,14 +87,39 @@ public:
 
     // Calls with zero to six arguments: a closure's self reference goes in slot 0, the
     // arguments after it, a null after them. The function's result replaces result's value.
-    void Call0(Variant& result) const;
-    void Call1(Variant& result, const RefVariant& a1) const;
-    void Call2(Variant& result, const RefVariant& a1, const RefVariant& a2) const;
-    void Call3(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3) const;
+    // Up to five arguments always fit, so those calls are made in place.
+    void Call0(Variant& result) const
+    {
+        RefVariant* slots[] = {SelfSlot(), nullptr};
+        CallInPlace(result, slots);
+    }
+    void Call1(Variant& result, const RefVariant& a1) const
+    {
+        RefVariant* slots[] = {SelfSlot(), Slot(a1), nullptr};
+        CallInPlace(result, slots);
+    }
+    void Call2(Variant& result, const RefVariant& a1, const RefVariant& a2) const
+    {
+        RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), nullptr};
+        CallInPlace(result, slots);
+    }
+    void Call3(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3) const
+    {
+        RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), nullptr};
+        CallInPlace(result, slots);
+    }
     void Call4(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-               const RefVariant& a4) const;
+               const RefVariant& a4) const
+    {
+        RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), nullptr};
+        CallInPlace(result, slots);
+    }
     void Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-               const RefVariant& a4, const RefVariant& a5) const;
+               const RefVariant& a4, const RefVariant& a5) const
+    {
+        RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), Slot(a5), nullptr};
+        CallInPlace(result, slots);
+    }
     void Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
                const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const;
     // Calls with references to the values of arguments; more than six report and call nothing.
@@ -117,6 +142,21 @@ private:
     template <typename C, typename Method, typename... P>
     static VariantFunction BindMethod(C* object, Method method);
     void CallWith(Variant& result, const RefVariant* const* arguments, std::size_t count) const;
+    RefVariant* SelfSlot() const { return m_owns ? &GetClosure()->m_self : nullptr; }
+    static RefVariant* Slot(const RefVariant& argument) { return const_cast<RefVariant*>(&argument); }
+    // slots[0] is the self reference's place; a plain function's arguments start at slots[1].
+    // The result goes through a temporary, as an argument may refer to result's own value.
+    void CallInPlace(Variant& result, RefVariant** slots) const
+    {
+        Variant temporary;
+        if (m_owns)
+            GetClosure()->m_invoker(temporary, slots);
+        else if (m_target)
+            GetPlainFunction()(temporary, slots + 1);
+        result.Destroy();
+        if (!temporary.Empty())
+            Variant::Move(temporary, &result);
+    }
 
     void* m_target = nullptr;
     bool m_owns = false;
@@ -187,9 +227,11 @@ private:
     Value* m_pointer = nullptr;
 };
 
-// Calls function with the arguments from slots first.. (converted), storing its result.
-template <std::size_t First, typename... P, typename F, std::size_t... I>
-void CallWithSlots(Variant& result, RefVariant** args, F&& function, std::index_sequence<I...>)
+// Calls function with the arguments from slots First.. (converted), storing its result. F is a
+// reference to a bound lambda, or a small forwarding lambda passed by value (so that the quick
+// way keeps it in registers).
+template <std::size_t First, typename F, typename... P, std::size_t... I>
+__attribute__((noinline, cold)) void CallConverting(Variant& result, RefVariant** args, F function, std::index_sequence<I...>)
 {
     std::size_t present = PresentSlots(args);
     constexpr std::size_t needed = First + sizeof...(P);
@@ -205,6 +247,60 @@ void CallWithSlots(Variant& result, RefVariant** args, F&& function, std::index_
     } else {
         result.Set(function(std::get<I>(arguments).Get()...));
     }
+}
+
+// How a parameter takes an argument of exactly its own type: Value is what the slot must hold.
+// A value parameter needs a value; a pointer parameter passes a null reference on as null.
+template <typename P>
+struct Exact {
+    using Value = std::remove_cvref_t<P>;
+    static constexpr bool NeedsValue = true;
+    static P Pass(Value* value) { return static_cast<P>(*value); }
+};
+template <typename P>
+struct Exact<P*> {
+    using Value = std::remove_cv_t<P>;
+    static constexpr bool NeedsValue = false;
+    static P* Pass(Value* value) { return value; }
+};
+
+// Whether the slot holds exactly P's Value (a RefVariant parameter takes any slot); its value
+// goes to value.
+template <typename P>
+bool ExactSlot(RefVariant* slot, typename Exact<P>::Value*& value)
+{
+    using Value = typename Exact<P>::Value;
+    if (!slot)
+        return false;
+    if constexpr (std::is_same_v<Value, RefVariant>) {
+        value = slot;
+        return true;
+    } else {
+        MetaData* known = t_metaRecord<Value>.load(std::memory_order_acquire);
+        if (slot->m_type != known || !known)
+            return false;
+        value = static_cast<Value*>(slot->m_data);
+        return !Exact<P>::NeedsValue || value;
+    }
+}
+
+// Calls function with the arguments from slots First.., storing its result. Arguments that are
+// all present and of their parameters' own types are passed straight on; anything else (a
+// missing argument, a conversion, a report) goes the converting way.
+template <std::size_t First, typename F, typename... P, std::size_t... I>
+void CallWithSlots(Variant& result, RefVariant** args, F function, std::index_sequence<I...> order)
+{
+    std::tuple<typename Exact<P>::Value*...> values;
+    // In slot order, stopping at the first miss: slots past a terminating null are never read.
+    if ((true && ... && ExactSlot<P>(args[First + I], std::get<I>(values)))) [[likely]] {
+        using R = decltype(function(Exact<P>::Pass(std::get<I>(values))...));
+        if constexpr (std::is_void_v<R>)
+            function(Exact<P>::Pass(std::get<I>(values))...);
+        else
+            result.Set(function(Exact<P>::Pass(std::get<I>(values))...));
+        return;
+    }
+    CallConverting<First, F, P...>(result, args, function, order);
 }
 
 template <typename F>
@@ -227,7 +323,7 @@ struct Parameters {
     template <std::size_t First, typename F>
     static void Call(Variant& result, RefVariant** args, F&& function)
     {
-        CallWithSlots<First, P...>(result, args, std::forward<F>(function), std::index_sequence_for<P...>());
+        CallWithSlots<First, F, P...>(result, args, std::forward<F>(function), std::index_sequence_for<P...>());
     }
 };
 

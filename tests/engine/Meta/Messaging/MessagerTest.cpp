@@ -173,3 +173,40 @@ TEST_F(MessagerTest, HandlersReceiveTheirStateTheSenderAndTheArguments)
     EXPECT_EQ(GetMessager(nullptr), nullptr);
     EXPECT_EQ(m_errors.Count("GetMessager on NULL wtf???"), 1u);
 }
+
+TEST_F(MessagerTest, HandlersMayConnectAndSendWhileASendRuns)
+{
+    Talker sender;
+    Talker first(1);
+    Talker second(2);
+    Talker late(3);
+    Talker other(4);
+    std::vector<int> calls;
+    int sends = 0;
+    // The first handler connects another listener of the same name: it links right after the
+    // first record, so this very send calls it next. It also sends a second name on the same
+    // sender, which runs to its end in between.
+    first.Listen(&sender, String::FromLiteral("Ping"), VariantFunction::BindLambda([&](Object*) {
+        calls.push_back(1);
+        if (sends++ == 0) {
+            late.Listen(&sender, String::FromLiteral("Ping"),
+                        VariantFunction::BindLambda([&](Object*) { calls.push_back(3); }));
+            Send(sender, "Pong");
+        }
+    }));
+    second.Listen(&sender, String::FromLiteral("Ping"), VariantFunction::BindLambda([&](Object*) {
+        calls.push_back(2);
+        // Connecting from a later handler does not reach this send.
+        if (sends == 1)
+            other.Listen(&sender, String::FromLiteral("Ping"),
+                         VariantFunction::BindLambda([&](Object*) { calls.push_back(4); }));
+    }));
+    other.Listen(&sender, String::FromLiteral("Pong"), VariantFunction::BindLambda([&](Object*) { calls.push_back(40); }));
+
+    Send(sender, "Ping");
+    EXPECT_EQ(calls, (std::vector<int>{1, 40, 3, 2}));
+    calls.clear();
+    Send(sender, "Ping");
+    EXPECT_EQ(calls, (std::vector<int>{1, 4, 3, 2}));
+}
+
