@@ -15,6 +15,7 @@
 #include "Resource/Resource.h"
 #include "Resource/TrrResource.h"
 #include "Serialization/JSONInput.h"
+#include "Shared/ReportText.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -204,7 +205,8 @@ Resource* ResourceManager::LoadOnDemand(StringRange fileName, const char* caller
 {
     int size = static_cast<int>(fileName.Size());
     if (!m_loading) {
-        LF_ERROR("Resource %.*s not found!", size, fileName.first);
+        // Names come from data: any length, any byte.
+        LF_ERROR("Resource %s not found!", DataExcerpt(fileName).CStr());
         return nullptr;
     }
     if (IsPending(fileName)) {
@@ -214,7 +216,7 @@ Resource* ResourceManager::LoadOnDemand(StringRange fileName, const char* caller
     // One attempt only: a name the tree does not hold is reported once, never searched for again
     // and again.
     if (!LoadFile(m_root, String::FromRange(fileName))) {
-        LF_ERROR("%s: Couldn't find file %.*s", caller, size, fileName.first);
+        LF_ERROR("%s: Couldn't find file %s", caller, DataExcerpt(fileName).CStr());
         return nullptr;
     }
     const ResourceMap::Cell* cell = m_resources.Find(fileName);
@@ -264,7 +266,7 @@ RefVariant GetResourceRef(StringRange fileName)
 {
     ResourceManager* manager = ResourceManager::Instance();
     if (!manager) {
-        LF_ERROR("No resource manager holds %.*s!", static_cast<int>(fileName.Size()), fileName.first);
+        LF_ERROR("No resource manager holds %s!", DataExcerpt(fileName).CStr());
         return RefVariant();
     }
     if (StringRange::EndsWith(fileName, StringRange(".trr")))

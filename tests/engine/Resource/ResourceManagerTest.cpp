@@ -202,6 +202,22 @@ TEST_F(ResourceTest, LookupsAreExactAndTypedByKind)
         EXPECT_EQ(m_errors.Errors().size(), 1u) << c.error;
         EXPECT_TRUE(m_errors.Contains(c.error)) << c.error;
     }
+
+    // A name read from data may be of any length and hold any byte: the report quotes a cut of
+    // it, escaped, with its size.
+    const std::string hostile = "\x1b" + std::string(1000000, 'n') + ".trr";
+    const std::string quoted = "\\x1B" + std::string(63, 'n') + "... (1000005 bytes)";
+    for (bool withManager : {true, false}) {
+        ResourceManager::SetInstance(withManager ? &manager : nullptr);
+        m_errors.Clear();
+        EXPECT_EQ(GetResourceRef(StringRange::FromSize(hostile.data(), hostile.size())).GetData(), nullptr);
+        ASSERT_EQ(m_errors.Errors().size(), 1u);
+        EXPECT_TRUE(m_errors.Contains(withManager ? "Resource " + quoted + " not found!"
+                                                  : "No resource manager holds " + quoted + "!"))
+            << m_errors.Errors()[0];
+        EXPECT_LT(m_errors.Errors()[0].size(), 200u);
+    }
+    ResourceManager::SetInstance(&manager);
 }
 
 TEST_F(ResourceTest, HostileFilesAreReportedAndNeverCrash)
