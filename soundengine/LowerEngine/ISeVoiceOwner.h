@@ -47,6 +47,9 @@ public:
     virtual void NotifyVoiceStopped() = 0;
     virtual void NotifyVoiceEnding(SeReal32 remainingMs) = 0;
     virtual void NotifyVoiceDestroyed(bool failed) = 0;
+    // A voice already playing another instance of its chain takes this one on: it counts as started
+    // without a notification.
+    virtual void MarkVoiceStarted() = 0;
 
     virtual void CalcParametersIfNeeded() = 0;
     virtual SeReal32 Gain() const = 0;

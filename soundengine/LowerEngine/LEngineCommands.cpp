@@ -141,30 +141,45 @@ CSeVoice* MakeVoice(ISeVoiceOwner* instance)
     return SeNew<CSeVoicePipeline>(Pool(), instance);
 }
 
-// Makes the voice of a play command: connected at once when its stream is ready, else waiting.
-// False when no voice can be had or it cannot play (the voice is gone again).
-bool StartVoice(CommandNode* node)
+// The play command was carried out by a voice already playing the instance's chain.
+constexpr SERESULT HandedOver = SE_AlreadyChild;
+
+// Makes the voice of a play command: connected at once when its stream is ready, else waiting (1:
+// the command stays). HandedOver when a voice of its chain takes the instance on; a failure when
+// no voice can be had or it cannot play (the voice is gone again).
+SERESULT StartVoice(CommandNode* node)
 {
     ISeVoiceOwner* instance = node->instance;
+    if (instance->ContinuationID() != 0)
+    {
+        for (CSeVoice* voice = g_state.voices.head; voice; voice = voice->m_pNext)
+        {
+            const SERESULT result = voice->Continue(instance);
+            if (result == SE_Success)
+                return HandedOver;
+            if (result != SE_NotHandled)
+                return result;
+        }
+    }
     CSeVoice* voice = MakeVoice(instance);
     if (!voice)
-        return false;
+        return SE_Fail;
     instance->SetVoiceContext(voice);
     const SERESULT result = voice->Init();
     if (result == SE_NotReadyYet)
     {
         g_state.waiting.Append(voice);
-        return true;
+        return SE_Success;
     }
     if (result == SE_Success && voice->Connect())
     {
         g_state.voices.Append(voice);
         node->started = true;
-        return true;
+        return SE_Success;
     }
     instance->SetVoiceContext(nullptr);
     SeDelete(Pool(), voice);
-    return false;
+    return result == SE_Success ? SE_Fail : result;
 }
 
 // False while the voice waits for its stream or its start offset; a waiting voice that may start
@@ -434,11 +449,13 @@ void ProcessPlayCommands()
     for (CommandNode* node = g_state.head; node;)
     {
         CommandNode* next = node->next;
-        if (IsPlay(node->command) && !VoiceOf(node->instance) && !StartVoice(node))
+        const SERESULT result = IsPlay(node->command) && !VoiceOf(node->instance) ? StartVoice(node) : SE_Success;
+        if (result != SE_Success)
         {
             ISeVoiceOwner* instance = node->instance;
             RemoveNode(previous, node);
-            instance->NotifyVoiceDestroyed(true);
+            if (result != HandedOver)
+                instance->NotifyVoiceDestroyed(true);
         }
         else
         {

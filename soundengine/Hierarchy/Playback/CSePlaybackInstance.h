@@ -121,6 +121,7 @@ public:
     void NotifyVoiceEnding(SeReal32 remainingMs) override;
     void NotifyVoiceDestroyed(bool failed) override;
     void MarkVoiceStopped() { m_voiceState = SeVoiceState_Stopped; }
+    void MarkVoiceStarted() override { m_voiceState = SeVoiceState_Started; }
     // From the voice manager, at a safe point of the frame.
     void ProcessDeferredCommand(SeUInt32 command, SeUInt32 argument, SeReal32 value);
     virtual void OnEndApproaching(SeReal32 /*remainingMs*/) {}

@@ -42,6 +42,8 @@ class CSeInsertEffectHostContext final : public CSeHostContext<ISeEffectHostCont
 {
 public:
     CSeInsertEffectHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice) : CSeHostContext(effect), m_voice(voice) {}
+    // A voice's next source took over: its instance is the one the effect now plays for.
+    void SetVoice(const ISeVoiceOwner* voice) { m_voice = voice; }
     bool IsOnAuxBus() const override { return false; }
     SePlayingID GetPlayingID() const override;
 

@@ -38,6 +38,13 @@ SERESULT CSeInsertEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* ef
     return SE_Success;
 }
 
+void CSeInsertEffectStage::SetVoice(ISeVoiceOwner* voice)
+{
+    m_pVoice = voice;
+    if (m_pContext)
+        m_pContext->SetVoice(voice);
+}
+
 void CSeInsertEffectStage::Term()
 {
     ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();

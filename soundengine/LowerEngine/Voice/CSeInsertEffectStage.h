@@ -52,6 +52,9 @@ public:
     // The stage before, after the one there was recreated.
     void SetInput(ISeStageInput* input) { m_pInput = input; }
 
+    // The voice's next source took over: the stage plays for its instance from now on.
+    void SetVoice(ISeVoiceOwner* voice);
+
 protected:
     // The plug-in is reset on the first bypassed pass only.
     void ResetOnceBypassed();

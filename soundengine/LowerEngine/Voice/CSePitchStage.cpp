@@ -30,6 +30,14 @@ SERESULT CSePitchStage::Init(const SeAudioFormat& format, CSeVoiceSource* source
     return m_resampler.kernelIndex == SE_RESAMPLER_NO_KERNEL ? SE_InvalidFile : SE_Success;
 }
 
+void CSePitchStage::HandOver(CSeVoiceSource* source)
+{
+    GiveBackInput();
+    m_pSource = source;
+    m_pInstance = &source->Owner();
+    m_inputEnded = false;
+}
+
 void CSePitchStage::GiveBackInput()
 {
     if (m_input.data && m_pSource)

@@ -30,6 +30,12 @@ public:
     SERESULT Init(const SeAudioFormat& format, CSeVoiceSource* source, SeUInt32 voiceRate);
     // The start offset is placed again in the next buffer.
     void RestartOffset() { m_startOffsetPending = true; }
+    // The voice's next source, of the same format, goes on filling this pass's output where the
+    // ended one stopped.
+    void HandOver(CSeVoiceSource* source);
+    // The output of this pass is full.
+    bool OutputFull() const { return m_output.data && m_resampler.outputOffset >= m_resampler.framesWanted; }
+    const SeAudioFormat& Format() const { return m_format; }
 
     // The pull of one pass: GetBuffer answers in the render state (43 asks the source), and
     // ConsumeBuffer takes the source's block from it.

@@ -31,6 +31,13 @@ public:
     // Made for a play command: 1 ready to connect, 63 waits for its stream; 3 (never to be heard)
     // or a failure ends it.
     virtual SERESULT Init() = 0;
+    // A voice playing an instance of the same sample-accurate chain queues the instance's source
+    // as its next one: 1 it did (the play command is done), 3 not this voice, else a failure.
+    virtual SERESULT Continue(ISeVoiceOwner* instance)
+    {
+        (void)instance;
+        return SE_NotHandled;
+    }
     // 1 may start, 63 still waits for its stream or its start offset; any other result fails.
     virtual SERESULT CanStart() = 0;
     // Joins the bus the voice mixes into; false when it cannot.

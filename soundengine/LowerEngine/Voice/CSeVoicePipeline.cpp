@@ -9,6 +9,7 @@
 #include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/Media/SeMediaMarkers.h"
 #include "LowerEngine/Sources/CSeVoiceSource.h"
+#include "LowerEngine/Voice/CSeInsertEffectStage.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 
 #include <atomic>
@@ -172,6 +173,12 @@ void CSeVoicePipeline::Start()
         Stop();
         return;
     }
+    m_state = State_Playing;
+    StartSource();
+}
+
+void CSeVoicePipeline::StartSource()
+{
     const SeReal64 duration = m_pSource->IsReady() ? m_pSource->DurationMs() : 0.0;
     m_pInstance->CalcParametersIfNeeded();
     if (duration > 0.0 && g_pPlayingIdMgr)
@@ -180,10 +187,64 @@ void CSeVoicePipeline::Start()
         g_pPlayingIdMgr->NotifyDuration(m_pInstance->PlayingID(), static_cast<SeReal32>(duration), static_cast<SeReal32>(pitched),
                                         m_pInstance->SoundID());
     }
-    m_state = State_Playing;
     m_pInstance->NotifyVoiceStarted();
     if (ISeVoiceLog* log = LEngine::VoiceLog())
         log->OnVoiceStarted(m_pInstance->PlayingID(), m_pInstance->SoundID());
+}
+
+SERESULT CSeVoicePipeline::Continue(ISeVoiceOwner* instance)
+{
+    const SeUInt32 chain = instance->ContinuationID();
+    if (chain == 0 || IsStopped() || m_pNextSource || !m_pSource ||
+        static_cast<ISeVoiceOwner&>(m_pSource->Owner()).ContinuationID() != chain)
+        return SE_NotHandled;
+    CSeVoiceSource* source = LEngine::CreateSource(*instance);
+    if (!source)
+        return SE_Fail;
+    const SERESULT result = AttachSource(source, false);
+    if (result != SE_Success && result != SE_NotReadyYet)
+        return result;
+    instance->MarkVoiceStarted();
+    return SE_Success;
+}
+
+SERESULT CSeVoicePipeline::HandOverInPass()
+{
+    auto& next = static_cast<ISeVoiceOwner&>(m_pNextSource->Owner());
+    if (next.StartOffset() > 0)
+        return SE_NoMoreData;
+    const SERESULT result = m_pNextSource->StartIfNotReady();
+    if (result == SE_NotReadyYet)
+        return SE_NoMoreData;
+    if (result != SE_Success)
+        return SE_Fail;
+    const SeAudioFormat& format = next.MediaFormat();
+    // Another format is taken up with new stages after the pass.
+    if (format.sampleRate != m_pitch.Format().sampleRate || format.formatWord != m_pitch.Format().formatWord ||
+        m_pitch.Resampler().NeedsDeinterleave())
+        return SE_NoMoreData;
+    SwitchToNextSource();
+    return m_pitch.OutputFull() ? SE_DataReady : SE_DataNeeded;
+}
+
+void CSeVoicePipeline::SwitchToNextSource()
+{
+    ISeVoiceOwner* ended = m_pInstance;
+    if (ISeVoiceLog* log = LEngine::VoiceLog())
+        log->OnVoiceStopped(ended->PlayingID(), ended->SoundID());
+    // The pitch stage gives its input back to the ended source before that goes.
+    m_pitch.HandOver(m_pNextSource);
+    LEngine::DestroySource(m_pSource);
+    m_pSource = m_pNextSource;
+    m_pNextSource = nullptr;
+    m_pInstance = static_cast<ISeVoiceOwner*>(&m_pSource->Owner());
+    m_pInstance->SetVoiceContext(this);
+    for (CSeInsertEffectStage* stage : m_inserts)
+        if (stage)
+            stage->SetVoice(m_pInstance);
+    ended->NotifyVoiceStopped();
+    ended->NotifyVoiceDestroyed(false);
+    StartSource();
 }
 
 void CSeVoicePipeline::Stop()
@@ -303,6 +364,36 @@ void CSeVoicePipeline::RunFrame()
     FinishPass(state);
 }
 
+void CSeVoicePipeline::PullPitchStage(SeVoiceRenderState& state)
+{
+    const SeUInt16 frames = state.buffer.maxFrames;
+    m_pitch.GetBuffer(state);
+    for (;;)
+    {
+        while (state.status == SE_DataNeeded)
+        {
+            state.buffer = SeSampleBuffer{};
+            state.buffer.maxFrames = frames;
+            m_pSource->FillBuffer(state);
+            if (state.status != SE_DataReady && state.status != SE_NoMoreData)
+                return;
+            m_pitch.ConsumeBuffer(state);
+        }
+        // The source has ended inside the pass: a queued next source goes on without a gap.
+        if (state.status != SE_NoMoreData || !m_pNextSource || !m_pitch.InputEnded())
+            break;
+        const SeSampleBuffer handed = state.buffer;
+        state.status = HandOverInPass();
+        if (state.status == SE_NoMoreData)
+        {
+            state.buffer = handed;
+            break;
+        }
+        if (state.status == SE_DataReady)
+            m_pitch.GetBuffer(state);
+    }
+}
+
 void CSeVoicePipeline::Render(SeVoiceRenderState& state)
 {
     RefreshInserts();
@@ -395,6 +486,15 @@ void CSeVoicePipeline::FinishPass(SeVoiceRenderState& state)
 {
     if (m_state == State_Stopped)
         return;
+    if (state.status == SE_NoMoreData && !state.stopAfterPass && m_pNextSource)
+    {
+        // Handed over after the pass: new stages for the next source's format.
+        ReleaseStages();
+        SwitchToNextSource();
+        if (!m_pSource->IsReady() || SetupStages() != SE_Success)
+            Stop();
+        return;
+    }
     if (state.status == SE_Fail || state.stopAfterPass || state.status == SE_NoMoreData)
         Stop();
     else if (state.pauseAfterPass)

@@ -42,6 +42,7 @@ public:
     void Stop() override;
     void RunFrame() override;
     void Destroy(bool failed) override;
+    SERESULT Continue(ISeVoiceOwner* instance) override;
     bool IsDestroyed() const override { return m_destroyed; }
 
     bool IsAudible() const { return m_audible; }
@@ -75,6 +76,8 @@ private:
     ISeStageInput& StageBefore(SeUInt32 slot);
     // Pulls one buffer through the pitch stage and the inserts of the first slots.
     void PullThrough(SeUInt32 slots, SeVoiceRenderState& state);
+    // The source through the pitch stage, a queued next source taking over where it ends.
+    void PullPitchStage(SeVoiceRenderState& state);
     void Start();
     void Pause();
     void Resume();
@@ -92,6 +95,13 @@ private:
     // Pulls one buffer through the stages and mixes it.
     void Render(SeVoiceRenderState& state);
     void FinishPass(SeVoiceRenderState& state);
+    // The next source takes over inside the pass when it is ready and of the same format: 43 or 45
+    // as the output still wants frames; 17 to hand over after the pass; 2 when it cannot play.
+    SERESULT HandOverInPass();
+    // The next source becomes current: the ended instance is told its voice is gone, the new one
+    // that it started.
+    void SwitchToNextSource();
+    void StartSource();
     // The game hears of the markers the buffer carries (those its post asked for).
     static void PostMarkers(const SeSampleBuffer& buffer);
     // This frame's sends with last frame's: new ones fade in, gone ones fade out over the frame.

@@ -103,16 +103,7 @@ void CSeVoicePipeline::PullThrough(SeUInt32 stages, SeVoiceRenderState& state)
         --slot;
     if (slot == 0)
     {
-        m_pitch.GetBuffer(state);
-        while (state.status == SE_DataNeeded)
-        {
-            state.buffer = SeSampleBuffer{};
-            state.buffer.maxFrames = frames;
-            m_pSource->FillBuffer(state);
-            if (state.status != SE_DataReady && state.status != SE_NoMoreData)
-                return;
-            m_pitch.ConsumeBuffer(state);
-        }
+        PullPitchStage(state);
         return;
     }
     CSeInsertEffectStage& stage = *m_inserts[slot - 1];

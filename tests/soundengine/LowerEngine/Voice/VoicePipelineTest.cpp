@@ -25,11 +25,11 @@ CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 
 // Mono 16-bit PCM at 48 kHz; each sample says where it lies (frame % 30000 + 1), so that a
 // rendered frame's source position can be read back.
-std::vector<uint8_t> PositionMedia(uint32_t frames)
+std::vector<uint8_t> PositionMedia(uint32_t frames, uint32_t from = 0)
 {
     std::vector<int16_t> samples(frames);
     for (uint32_t i = 0; i < frames; ++i)
-        samples[i] = static_cast<int16_t>(i % 30000 + 1);
+        samples[i] = static_cast<int16_t>((from + i) % 30000 + 1);
     Tools::WavDescription wav;
     wav.channels = 1;
     wav.channelMask = 4;
@@ -228,4 +228,25 @@ TEST_F(VoicePipeline, LevelsThatAreNotNumbersKeepLastFramesVolumes)
         EXPECT_NEAR(SourceFrame(wav.At(frame, 0)), static_cast<long>(frame), 1);
         EXPECT_EQ(wav.At(frame, 0), wav.At(frame, 1)) << "still centred";
     }
+}
+
+TEST_F(VoicePipeline, ASecondMediaOfTheChainContinuesTheFirstSampleForSample)
+{
+    // Two instances of one sample-accurate chain: the second's media goes on where the first's ends.
+    TestVoiceOwner second;
+    owner.media = PositionMedia(3000);
+    owner.chain = second.chain = 7;
+    owner.startOffset = second.startOffset = 0;
+    second.bus = &m_master;
+    second.media = PositionMedia(2500, 3000);
+    Play();
+    Frame();
+    ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &second), SE_Success);
+    Frame(6);
+    EXPECT_EQ(owner.told, (std::vector<std::string>{"started", "stopped", "gone"}));
+    EXPECT_EQ(second.told, (std::vector<std::string>{"continues", "started", "stopped", "gone"}));
+    const RenderedWav wav = Finish();
+    for (size_t frame = 0; frame < 5500; ++frame)
+        ASSERT_NEAR(SourceFrame(wav.At(frame, 0)), static_cast<long>(frame), 1) << frame;
+    EXPECT_EQ(wav.FirstSound(5500), wav.Frames());
 }

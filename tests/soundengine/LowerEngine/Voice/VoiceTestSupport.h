@@ -21,6 +21,7 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
     bool stopped = false;
     bool paused = false;
     bool belowThreshold = false;
+    SE::SeUInt32 chain = 0;
     SE::SeAuxSendValue sends[SE::SE_MAX_VOICE_AUX_SENDS] = {};
     std::vector<SE::ISeBusNode*> auxBuses;
 
@@ -34,6 +35,8 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
         voice = nullptr;
         told.push_back(failed ? "failed" : "gone");
     }
+    void MarkVoiceStarted() override { told.push_back("continues"); }
+    SE::SeUInt32 ContinuationID() const override { return chain; }
     void CalcParametersIfNeeded() override {}
     SE::SeReal32 Gain() const override { return levels.gain; }
     bool IsStopped() const override { return stopped; }
