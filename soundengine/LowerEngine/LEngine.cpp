@@ -1,5 +1,6 @@
 #include "LowerEngine/LEngine.h"
 
+#include "Events/CSeSourcePositionTable.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
 #include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/LEngineState.h"
@@ -45,6 +46,8 @@ SERESULT AllocateFinalMix()
 // the frame is written as silence.
 void MixPass(SeSampleBuffer& finalMix)
 {
+    if (g_pPositionTable && !g_pPositionTable->IsEmpty())
+        g_pPositionTable->StampFrame();
     AdvanceWaitingVoices(FrameLength);
     RunVoices();
     MixBuses();

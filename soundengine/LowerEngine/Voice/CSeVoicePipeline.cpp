@@ -2,6 +2,7 @@
 
 #include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "Events/CSeSourcePositionTable.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
 #include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/ISeVoiceOwner.h"
@@ -187,6 +188,8 @@ void CSeVoicePipeline::StartSource()
         g_pPlayingIdMgr->NotifyDuration(m_pInstance->PlayingID(), static_cast<SeReal32>(duration), static_cast<SeReal32>(pitched),
                                         m_pInstance->SoundID());
     }
+    if (m_pInstance->WantsPositionReports() && g_pPositionTable)
+        g_pPositionTable->Add(m_pInstance->PlayingID(), this);
     m_pInstance->NotifyVoiceStarted();
     if (ISeVoiceLog* log = LEngine::VoiceLog())
         log->OnVoiceStarted(m_pInstance->PlayingID(), m_pInstance->SoundID());
@@ -230,6 +233,7 @@ SERESULT CSeVoicePipeline::HandOverInPass()
 void CSeVoicePipeline::SwitchToNextSource()
 {
     ISeVoiceOwner* ended = m_pInstance;
+    ForgetPosition();
     if (ISeVoiceLog* log = LEngine::VoiceLog())
         log->OnVoiceStopped(ended->PlayingID(), ended->SoundID());
     // The pitch stage gives its input back to the ended source before that goes.
@@ -327,6 +331,7 @@ void CSeVoicePipeline::Destroy(bool failed)
         return;
     m_destroyed = true;
     m_state = State_Stopped;
+    ForgetPosition();
     if (m_pBus)
     {
         --m_pBus->connected;
@@ -401,6 +406,11 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     if (state.status != SE_DataReady && state.status != SE_NoMoreData)
         return;
     PostMarkers(state.buffer);
+    // The game may ask where the source is: the first frame of the buffer just rendered.
+    const SeBufferPosition& at = state.buffer.position;
+    if (at.position != -1 && g_pPositionTable && m_pInstance->WantsPositionReports())
+        g_pPositionTable->UpdatePosition(m_pInstance->PlayingID(),
+                                         SeSourcePosition{at.position, at.ratio, static_cast<SeUInt32>(at.fileEnd), at.sampleRate}, this);
     m_filter.Process(state.buffer);
     if (!m_audible)
         return;
@@ -409,6 +419,12 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     m_dryFilter.Process(state.buffer);
     if (!m_pInstance->IsMotion())
         m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
+}
+
+void CSeVoicePipeline::ForgetPosition()
+{
+    if (m_pInstance->WantsPositionReports() && g_pPositionTable)
+        g_pPositionTable->Remove(m_pInstance->PlayingID(), this);
 }
 
 void CSeVoicePipeline::PostMarkers(const SeSampleBuffer& buffer)

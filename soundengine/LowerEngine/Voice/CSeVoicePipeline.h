@@ -104,6 +104,8 @@ private:
     void StartSource();
     // The game hears of the markers the buffer carries (those its post asked for).
     static void PostMarkers(const SeSampleBuffer& buffer);
+    // The instance's entry in the source-position table goes with its voice.
+    void ForgetPosition();
     // This frame's sends with last frame's: new ones fade in, gone ones fade out over the frame.
     void MergeAuxSends(SeVoiceRenderState& state);
     void MixAuxSends(SeVoiceRenderState& state);

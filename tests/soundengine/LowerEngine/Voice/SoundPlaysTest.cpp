@@ -166,3 +166,20 @@ TEST_F(SoundPlays, APitchShifterOnABusMovesTheToneUpAFifth)
     ASSERT_LT(first + 16384 + 8192, wav.Frames());
     EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(0, first + 8192, 16384), 48000.0), 440.0 * std::exp2(700.0 / 1200.0), 1.0);
 }
+
+TEST_F(SoundPlays, TheSourcePlayPositionIsTheStartOfTheLastRenderedBuffer)
+{
+    LoadTone(false, 0.0f);
+    const SePlayingID id = SoundEngine::PostEvent(PlayTone, 7, SeCallback_EnableGetSourcePlayPosition);
+    ASSERT_NE(id, SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(10));
+    SeTimeMs position = 0;
+    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &position, false), SE_Success);
+    const SeUInt64 rendered = static_cast<CSeFileOutput*>(LEngine::CurrentOutput())->FramesWritten();
+    Stop();
+    const RenderedWav wav = RenderedWav::Read(s_wavPath);
+    // The sine's first sample is 0: the voice started the frame before its first sound.
+    const size_t start = wav.FirstSound() - 1;
+    EXPECT_NEAR(position, (rendered - LEngine::FrameLength - start) * 1000.0 / 48000.0, 1.0);
+}
