@@ -5,6 +5,7 @@
 #include "Base/ISePlugin.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Plugins/CSeHostContext.h"
+#include "LowerEngine/Plugins/SePluginInstance.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeEffectObject.h"
@@ -45,16 +46,7 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
 
 void CSeBusEffectSlot::Release()
 {
-    ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
-    if (m_pPlugin)
-        m_pPlugin->Term(allocator);
-    m_pPlugin = nullptr;
-    if (m_pContext)
-        SeDelete(g_LEngineDefaultPoolId, m_pContext);
-    m_pContext = nullptr;
-    if (m_pParams)
-        m_pParams->Term(allocator);
-    m_pParams = nullptr;
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
     m_effectId = -1;
     m_bypass = 0;
 }

@@ -6,6 +6,7 @@
 #include "Base/ISePlugin.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Plugins/CSeHostContext.h"
+#include "LowerEngine/Plugins/SePluginInstance.h"
 #include "LowerEngine/Sources/ISeSourceOwner.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
 #include "Memory/SeNew.h"
@@ -71,16 +72,7 @@ SERESULT CSePluginSource::Prepare()
 void CSePluginSource::Close()
 {
     ReturnBuffer();
-    ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
-    if (m_pPlugin)
-        m_pPlugin->Term(allocator);
-    m_pPlugin = nullptr;
-    if (m_pContext)
-        SeDelete(g_LEngineDefaultPoolId, m_pContext);
-    m_pContext = nullptr;
-    if (m_pParams)
-        m_pParams->Term(allocator);
-    m_pParams = nullptr;
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
 }
 
 SeUInt32 CSePluginSource::BlockBytes(SeUInt32 frames) const

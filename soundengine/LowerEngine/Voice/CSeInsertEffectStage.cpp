@@ -4,6 +4,7 @@
 #include "Base/ISePlugin.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Plugins/CSeHostContext.h"
+#include "LowerEngine/Plugins/SePluginInstance.h"
 #include "LowerEngine/Sources/ISeSourceOwner.h"
 #include "LowerEngine/Voice/ISeStageInput.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
@@ -47,17 +48,8 @@ void CSeInsertEffectStage::SetVoice(ISeVoiceOwner* voice)
 
 void CSeInsertEffectStage::Term()
 {
-    ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
-    if (m_pPlugin)
-        m_pPlugin->Term(allocator);
-    m_pPlugin = nullptr;
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
     FreeOwnBuffer();
-    if (m_pParams)
-        m_pParams->Term(allocator);
-    m_pParams = nullptr;
-    if (m_pContext)
-        SeDelete(g_LEngineDefaultPoolId, m_pContext);
-    m_pContext = nullptr;
 }
 
 void CSeInsertEffectStage::FreeOwnBuffer()

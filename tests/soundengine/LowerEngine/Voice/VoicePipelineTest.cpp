@@ -74,6 +74,20 @@ protected:
         ASSERT_EQ(LEngine::EnqueueCommand(command, &owner), SE_Success);
         LEngine::NextCommandBatch();
     }
+    // Two frames heard, four quiet below the threshold (two of them to decide), three loud again;
+    // a quiet voice comes back where it would have played.
+    void PlayQuietThenLoud(SeUInt32 behaviour)
+    {
+        owner.startOffset = 0;
+        owner.behaviour = behaviour;
+        owner.resumeMode = SeVirtualResume_FromElapsedTime;
+        Play();
+        Frame(2);
+        owner.levels.gain = 1e-6f;
+        Frame(4);
+        owner.levels.gain = 1.0f;
+        Frame(3);
+    }
     // Ends the lower engine and reads what it wrote.
     RenderedWav Finish()
     {
@@ -152,28 +166,18 @@ TEST_F(VoicePipeline, VirtualBehaviours)
     struct Case {
         SeUInt32 behaviour;
         std::vector<std::string> told;
-        bool heardWhileQuiet;
     };
     const Case cases[] = {
-        {0, {"started"}, true},
-        {1, {"started", "stopped", "gone"}, false},
-        {2, {"started", "virtual", "audible"}, false},
+        {0, {"started"}},
+        {1, {"started", "stopped", "gone"}},
+        {2, {"started", "virtual", "audible"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         owner = TestVoiceOwner{};
         owner.bus = &m_master;
         owner.media = PositionMedia(48000);
-        owner.startOffset = 0;
-        owner.behaviour = c.behaviour;
-        owner.resumeMode = SeVirtualResume_FromElapsedTime;
-        Play();
-        Frame(2);
-        // Quiet below the threshold for four frames (two to decide), then loud again.
-        owner.levels.gain = 1e-6f;
-        Frame(4);
-        owner.levels.gain = 1.0f;
-        Frame(3);
+        PlayQuietThenLoud(c.behaviour);
         EXPECT_EQ(owner.told, c.told);
         if (owner.voice) {
             ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
@@ -185,15 +189,7 @@ TEST_F(VoicePipeline, VirtualBehaviours)
 
 TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
 {
-    owner.startOffset = 0;
-    owner.behaviour = 2;
-    owner.resumeMode = SeVirtualResume_FromElapsedTime;
-    Play();
-    Frame(2);
-    owner.levels.gain = 1e-6f;
-    Frame(4);
-    owner.levels.gain = 1.0f;
-    Frame(3);
+    PlayQuietThenLoud(2);
     const RenderedWav wav = Finish();
     // Frames 2 and 3 decide and fade; 4 and 5 are silent (virtual); 6 fades in from silence.
     const size_t back = 6 * LEngine::FrameLength;
