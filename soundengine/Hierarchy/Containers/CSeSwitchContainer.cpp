@@ -17,6 +17,9 @@ CSeSwitchContainer* CSeSwitchContainer::Create(SeUniqueID id)
 
 CSeSwitchContainer::~CSeSwitchContainer()
 {
+    // The group's list of users must not keep a container that is gone.
+    if (m_prepareCount != 0)
+        LeavePreparedGroup(false);
     UnsubscribeSwitchGroup();
     for (SwitchList& list : m_switchLists)
         if (list.children)

@@ -7,13 +7,15 @@
 #include "Base/CSeObjectIndex.h"
 #include "Events/SeCustomParams.h"
 #include "Hierarchy/Containers/CSeMultiPlayContainer.h"
+#include "Sync/CSePreparedSwitchUser.h"
 #include "Sync/CSeSwitchGroupUser.h"
 
 namespace SE
 {
 struct SePerObjectNodeData;
+struct SePreparedGameSyncGroup;
 
-class CSeSwitchContainer final : public CSeMultiPlayContainer, public CSeSwitchGroupUser
+class CSeSwitchContainer final : public CSeMultiPlayContainer, public CSeSwitchGroupUser, public CSePreparedSwitchUser
 {
 public:
     // How a child of a switch plays and stops.
@@ -55,6 +57,12 @@ public:
     void DetachChild(CSeHierarchyNode* child) override;
     // The object's kept plays go as a stop would drop them.
     void ClearGameObjectModifiers(CSeRegisteredObj* gameObj) override;
+
+    // With game-sync preparation, the children of the group's prepared values only, and of each
+    // value as it is prepared later; without it every child.
+    SERESULT PrepareMedia() override;
+    void UnprepareMedia() override;
+    SERESULT PrepareSwitchMedia(SeUInt32 switchOrState, bool prepare) override;
 
     bool IsContinuous() const { return m_continuous; }
     SeUInt32 DefaultSwitch() const { return m_defaultSwitch; }
@@ -105,6 +113,15 @@ private:
     static bool CountPlay(SePerObjectNodeData& data, SeUInt32 switchId);
 
     SERESULT KeepPlay(const SeNodePlayParams& params);
+
+    SePreparedGameSyncGroup* PreparedGroup() const;
+    // A failure unprepares the children prepared before it.
+    SERESULT PrepareList(const SwitchList& list);
+    // The first count children of the list.
+    void UnprepareList(const SwitchList& list, SeUInt32 count = 0xFFFFFFFFu);
+    // Leaves the group's prepared-value users, unpreparing the prepared values' children first
+    // when asked.
+    void LeavePreparedGroup(bool unprepare);
     SERESULT StopChildOnSwitch(SeUniqueID childId, const ChildParams& settings, CSeRegisteredObj* gameObj);
     SERESULT PlayChildOnSwitch(SeUniqueID childId, const ContinuousRecord& record);
     // Drops the kept plays that match, each with its playing-id reference and activity; true when
@@ -118,6 +135,7 @@ private:
     CSeArray<ChildParams> m_childParams;
     CSeArray<ContinuousRecord, 4> m_records;
     SeUInt32 m_defaultSwitch = 0;
+    SeUInt32 m_prepareCount = 0;
     bool m_continuous = false;
 };
 } // namespace SE

@@ -2,7 +2,9 @@
 // current state, play-first-only children, and in continuous mode the fades and plays a switch
 // change makes, pauses, stops, and kept plays that end with their unregistered object.
 #include "HierarchyTestSupport.h"
+#include "../Banks/MediaLook.h"
 
+#include "Base/SoundEngineState.h"
 #include "Hierarchy/Containers/CSeSwitchContainer.h"
 
 #include <algorithm>
@@ -423,4 +425,63 @@ TEST_F(SwitchContainerTest, HostileBodiesFailTheBankAndListsPlayOnlyChildren)
     ASSERT_EQ(SoundEngine::SetSwitch(GroupG, A, 7), SE_Success);
     Post(PlayEvent, 7);
     EXPECT_EQ(Played(), std::vector<SeUniqueID>{S1});
+}
+
+TEST_F(SwitchContainerTest, WithGameSyncPreparationOnlyThePreparedValuesBringTheirMedia)
+{
+    // s1 (switch A) and s2 (switch B) play media kept in a bank of their own.
+    BankDescription media;
+    media.bankId = SoundEngine::GetIDFromString("Media");
+    media.media = {{0xA1, std::vector<uint8_t>(100, 1)}, {0xA2, std::vector<uint8_t>(50, 2)}};
+    BankWriter::WriteFile(media, m_dir / "Media.bnk");
+    auto source = [&](SeMediaID id, uint32_t size) {
+        BankSourceRecord record = BankItems::InBankSource(id, media.bankId, size);
+        record.fileOffset = BankWriter::MediaFileOffset(media, id);
+        return record;
+    };
+    BankDescription game;
+    game.bankNames = {{media.bankId, "Media"}};
+    BankNodeParams sound;
+    sound.parentId = Container;
+    game.items = {BankItems::Sound(S1, source(0xA1, 100), sound), BankItems::Sound(S2, source(0xA2, 50), sound)};
+    BankSwitchContainer settings = TwoSwitches();
+    settings.children = {S1, S2};
+    settings.switches = {{A, {S1}}, {B, {S2}}};
+    BankNodeParams container;
+    container.outputBusId = MasterBus;
+    game.items.push_back(BankItems::SwitchContainer(Container, settings, container));
+    game.items.push_back(BankItems::PlayAction(0x301, Container, media.bankId));
+    game.items.push_back(BankWriter::EventItem(PlayEvent, {0x301}));
+    ASSERT_EQ(Load("Game", game), SE_Success);
+    auto prepared = [] { return std::vector<bool>{LookAtMedia(0xA1).found, LookAtMedia(0xA2).found}; };
+    auto prepareEvent = [](SePreparationType type) {
+        SeUniqueID event = PlayEvent;
+        return SoundEngine::PrepareEvent(type, &event, 1);
+    };
+    auto prepareValue = [](SePreparationType type, SeUInt32 value) {
+        return SoundEngine::PrepareGameSyncs(type, SeGroupType_Switch, GroupG, &value, 1);
+    };
+
+    // Without game-sync preparation every child's media comes.
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, true}));
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}));
+
+    Locked([] { g_Settings.enableGameSyncPreparation = true; });
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "no value prepared: nothing comes, the preparation counts";
+    ASSERT_EQ(prepareValue(SePreparation_Load, B), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, true}));
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    ASSERT_EQ(prepareValue(SePreparation_Load, A), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, true}));
+    ASSERT_EQ(prepareValue(SePreparation_Unload, B), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, false}));
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, false})) << "prepared twice, unprepared once";
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}));
+    ASSERT_EQ(prepareValue(SePreparation_Load, B), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "the container no longer follows the group";
 }
