@@ -97,6 +97,11 @@ public:
         return 0;
     }
     virtual bool IsInsertEffectBypassed(SeUInt32 /*slot*/) const { return false; }
+    // What the voice feeds the motion devices: the motion bus of its sound (0 for none), the device
+    // a motion voice drives (company | device << 16) and the listeners of its game object.
+    virtual SeUniqueID MotionBusID() const { return 0; }
+    virtual SeUInt32 MotionDeviceKey() const { return 0; }
+    virtual SeUInt32 ListenerMask() const { return 0; }
 
 protected:
     ~ISeVoiceOwner() = default;

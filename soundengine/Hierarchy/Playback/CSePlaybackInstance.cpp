@@ -37,6 +37,7 @@ CSePlaybackInstance::CSePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescr
         m_mediaBankId = m_pSource->m_fileId;
     if (params.startPaused)
         m_flags |= Flag_StartPaused;
+    m_isMotion = params.motion;
     m_pSound->AddInstance(this);
 }
 

@@ -177,7 +177,10 @@ public:
     void SetMediaFormat(const SeAudioFormat& format) override { m_mediaFormat = format; }
     const SeAudioFormat& MediaFormat() const override { return m_mediaFormat; }
     SeUniqueID SoundID() const override;
-    bool IsMotion() const override { return false; }
+    bool IsMotion() const override { return m_isMotion; }
+    SeUniqueID MotionBusID() const override;
+    SeUInt32 MotionDeviceKey() const override;
+    SeUInt32 ListenerMask() const override;
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
     bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
     void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const override;
@@ -255,6 +258,7 @@ protected:
     CSeHierarchyNode* m_pSound;
     CSeSourceDescription* m_pSource;
     bool m_ownsSource = false;
+    bool m_isMotion = false;
     CSeRegisteredObj* m_pGameObj;
     SeCustomParams m_custom;
     SeBankID m_mediaBankId = SE_INVALID_BANK_ID;

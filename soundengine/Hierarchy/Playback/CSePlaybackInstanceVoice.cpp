@@ -6,9 +6,11 @@
 #include "Banks/CSeLoadedBank.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
+#include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 
 namespace SE
 {
@@ -191,6 +193,27 @@ ISeBusNode* CSePlaybackInstance::OutputBusNode()
 SeUniqueID CSePlaybackInstance::SoundID() const
 {
     return m_pSound->ID();
+}
+
+SeUniqueID CSePlaybackInstance::MotionBusID() const
+{
+    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
+        if (const CSeHierarchyNode* bus = node->MotionBus())
+            return bus->ID();
+    return 0;
+}
+
+SeUInt32 CSePlaybackInstance::MotionDeviceKey() const
+{
+    if (!m_isMotion || !m_pSource)
+        return 0;
+    const auto* source = static_cast<const CSeMotionSource*>(m_pSource);
+    return CSeMotionDeviceManager::DeviceKey(source->m_companyId, source->m_deviceId);
+}
+
+SeUInt32 CSePlaybackInstance::ListenerMask() const
+{
+    return m_pGameObj ? m_pGameObj->ActiveListeners() : 0;
 }
 
 void CSePlaybackInstance::NotifyVoiceVirtual(bool isVirtual)

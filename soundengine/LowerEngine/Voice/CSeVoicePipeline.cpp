@@ -4,6 +4,7 @@
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
+#include "LowerEngine/Motion/SeMotionVoiceFeed.h"
 #include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/LEngine.h"
@@ -417,6 +418,7 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     if (state.hasAuxSends)
         MixAuxSends(state);
     m_dryFilter.Process(state.buffer);
+    SeMotionVoiceFeed::Mix(*m_pInstance, state.buffer, state.dryPrevious, state.dryNext);
     if (!m_pInstance->IsMotion())
         m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
 }

@@ -9,73 +9,18 @@
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "Memory/SeMemoryMgr.h"
+#include "RecordingMotionDevice.h"
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 using namespace SE;
+using namespace SE::MotionTest;
 
 namespace {
 constexpr SeUInt32 Company = 70;
 constexpr SeUInt32 DeviceId = 3;
 constexpr SeUniqueID MotionBusId = 0x900;
-
-// What every recording device received, by player.
-struct Received {
-    std::vector<SeUInt16> motionFrames;
-    std::vector<SeUInt16> audioFrames;
-    std::vector<float> firstAudioSample;
-    int renders = 0;
-    int stops = 0;
-    float volume = 1.0f;
-};
-Received g_received[CSeMotionDeviceManager::MaxPlayers];
-int g_alive = 0;
-bool g_refuseInit = false;
-
-class RecordingDevice final : public ISeMotionDevicePlugin {
-public:
-    RecordingDevice() { ++g_alive; }
-    ~RecordingDevice() override { --g_alive; }
-    SERESULT Term(ISePluginMemAlloc* allocator) override
-    {
-        this->~RecordingDevice();
-        allocator->Free(this);
-        return SE_Success;
-    }
-    SERESULT Reset() override { return SE_Success; }
-    SERESULT DescribePlugin(SePluginInfo& info) override
-    {
-        info.type = SePluginTypeMotionDevice;
-        return SE_Success;
-    }
-    SERESULT Init(ISePluginMemAlloc*, void*, SeUInt8 player, SeUInt32) override
-    {
-        m_player = player;
-        return g_refuseInit ? SE_Fail : SE_Success;
-    }
-    void MixAudioBuffer(SeSampleBuffer& buffer) override
-    {
-        Log().audioFrames.push_back(buffer.validFrames);
-        Log().firstAudioSample.push_back(static_cast<const float*>(buffer.data)[0]);
-    }
-    void MixMotionBuffer(SeSampleBuffer& buffer) override { Log().motionFrames.push_back(buffer.maxFrames); }
-    void RenderData() override { ++Log().renders; }
-    void Stop() override { ++Log().stops; }
-    SeUInt32 ChannelMask() const override { return 0x3; }
-    void SetPlayerVolume(SeReal32 volume) override { Log().volume = volume; }
-
-private:
-    Received& Log() { return g_received[m_player]; }
-    SeUInt8 m_player = 0;
-};
-
-ISeMotionDevicePlugin* CreateRecordingDevice(ISePluginMemAlloc* allocator)
-{
-    void* memory = allocator->Malloc(sizeof(RecordingDevice));
-    return memory ? new (memory) RecordingDevice : nullptr;
-}
 
 // A mono block of a constant value, as a voice hands it to the mix.
 struct Block {

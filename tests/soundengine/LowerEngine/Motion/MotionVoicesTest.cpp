@@ -1,0 +1,185 @@
+// Voices feed the motion devices through the engine: a motion node's voice its own device at the
+// motion rate, a sound routed to a motion bus every device, each for the players whose listener
+// hears the voice's game object; a sound without a motion bus feeds nothing.
+#include "../../Hierarchy/HierarchyTestSupport.h"
+#include "../Sources/ToneSourcePlugin.h"
+#include "RecordingMotionDevice.h"
+
+#include "Api/SoundEnginePlugins.h"
+#include "Base/CSePluginRegistry.h"
+
+using namespace SE;
+using namespace SE::MotionTest;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID MotionBus = 0x110;
+constexpr SeUniqueID Rumble = 0x220;
+constexpr SeUniqueID Tone = 0x230;
+constexpr SeUniqueID PlainTone = 0x231;
+constexpr SeUniqueID ToneEffect = 0x3002;
+constexpr SeUniqueID PlayRumble = 0x500;
+constexpr SeUniqueID PlayTone = 0x501;
+constexpr SeUniqueID PlayPlainTone = 0x502;
+constexpr SeUInt16 Company = 70;
+constexpr SeUInt16 DeviceId = 3;
+constexpr SeUInt16 OtherDevice = 4;
+constexpr SeGameObjectID OnListener0 = 7;
+constexpr SeGameObjectID OnListener3 = 8;
+
+BankSourceRecord ToneSource()
+{
+    BankSourceRecord source;
+    source.pluginId = ToneSourcePlugin::ToneKey;
+    source.sourceId = ToneEffect;
+    return source;
+}
+} // namespace
+
+class MotionVoices : public HierarchyTest
+{
+protected:
+    void SetUp() override { StartAt(0); }
+
+    // The engine at 48000 Hz (0) or 24000 Hz (1) with the banks loaded: a rumble motion node with
+    // sources for the recording device and one nobody has, a tone on the motion bus and one without.
+    void StartAt(SeUInt32 rateSelector)
+    {
+        Stop();
+        Start(rateSelector);
+        LEngine::SetRecorder(nullptr);
+        for (Received& received : g_received)
+            received = Received{};
+        ToneSourcePlugin::g_script = ToneSourcePlugin::ToneScript{};
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany, ToneSourcePlugin::TonePluginId,
+                                          ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
+        for (SeUInt16 device : {DeviceId, OtherDevice})
+            MotionEngine::RegisterMotionDevice(Company, device, &CreateRecordingDevice);
+
+        BankDescription init;
+        init.feedback = 1;
+        BankBusParams buses;
+        buses.motionBusId = 0;
+        init.items = {BankItems::Bus(MasterBus, buses), BankItems::MotionBus(MotionBus, buses)};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+
+        BankEffectObject effect;
+        effect.pluginId = ToneSourcePlugin::ToneKey;
+        effect.params = ToneSourcePlugin::ToneParamsBlock(100.0f);
+        BankNodeParams routed;
+        routed.outputBusId = MasterBus;
+        routed.motionBusId = MotionBus;
+        routed.positioning.overridesParent = true;
+        BankNodeParams plain = routed;
+        plain.motionBusId = 0;
+        BankMotionSource rumble;
+        rumble.companyId = Company;
+        rumble.deviceId = DeviceId;
+        rumble.source = ToneSource();
+        BankMotionSource other = rumble;
+        other.deviceId = OtherDevice;
+        BankDescription game;
+        game.feedback = 1;
+        game.items = {BankItems::CustomEffect(ToneEffect, effect),
+                      BankItems::MotionNode(Rumble, {rumble, other}, routed),
+                      BankItems::Sound(Tone, ToneSource(), routed),
+                      BankItems::Sound(PlainTone, ToneSource(), plain),
+                      BankItems::PlayAction(0x301, Rumble),
+                      BankItems::PlayAction(0x302, Tone),
+                      BankItems::PlayAction(0x303, PlainTone),
+                      BankWriter::EventItem(PlayRumble, {0x301}),
+                      BankWriter::EventItem(PlayTone, {0x302}),
+                      BankWriter::EventItem(PlayPlainTone, {0x303})};
+        ASSERT_EQ(Load("Game", game), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener0), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener3), SE_Success);
+        ASSERT_EQ(SoundEngine::SetActiveListeners(OnListener3, 0x8), SE_Success);
+        ASSERT_TRUE(Flush());
+    }
+
+    static void Post(SeUniqueID event, SeGameObjectID object)
+    {
+        ASSERT_NE(SoundEngine::PostEvent(event, object), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+    }
+
+    static void ClearReceived()
+    {
+        Locked([] {
+            for (Received& received : g_received)
+                received = Received{};
+            return 0;
+        });
+    }
+};
+
+TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass)
+{
+    for (const SeUInt32 selector : {0u, 1u}) {
+        const SeUInt16 frames = selector == 0 ? 8 : 16;
+        SCOPED_TRACE(frames);
+        if (selector == 1)
+            StartAt(selector);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+        ASSERT_TRUE(Flush());
+        Post(PlayRumble, OnListener0);
+        ASSERT_TRUE(Pump(2));
+        ClearReceived();
+        ASSERT_TRUE(Pump(4));
+        const Received got = Locked([] { return g_received[0]; });
+        EXPECT_EQ(got.motionFrames, std::vector<SeUInt16>(4, frames));
+        EXPECT_EQ(got.renders, 4);
+        for (float peak : got.motionPeaks)
+            EXPECT_GT(peak, 0.01f);
+        // A motion voice is not audio for the devices.
+        EXPECT_TRUE(got.audioFrames.empty());
+    }
+}
+
+TEST_F(MotionVoices, APlayerIsFedOnlyByTheVoicesOfObjectsOnItsListener)
+{
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
+    ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    ASSERT_TRUE(Flush());
+
+    // The tone on listener 3's object: player 2 only.
+    Post(PlayTone, OnListener3);
+    ASSERT_TRUE(Pump(2));
+    ClearReceived();
+    ASSERT_TRUE(Pump(3));
+    Received player0 = Locked([] { return g_received[0]; });
+    Received player2 = Locked([] { return g_received[2]; });
+    EXPECT_TRUE(player0.audioFrames.empty());
+    EXPECT_EQ(player0.renders, 3);
+    EXPECT_EQ(player2.audioFrames, std::vector<SeUInt16>(3, 1024));
+    for (float peak : player2.audioPeaks)
+        EXPECT_GT(peak, 0.1f);
+    EXPECT_TRUE(player2.motionFrames.empty());
+
+    // A rumble on listener 0's object: player 0's device, and not player 2's.
+    Post(PlayRumble, OnListener0);
+    ASSERT_TRUE(Pump(2));
+    ClearReceived();
+    ASSERT_TRUE(Pump(3));
+    player0 = Locked([] { return g_received[0]; });
+    player2 = Locked([] { return g_received[2]; });
+    EXPECT_EQ(player0.motionFrames, std::vector<SeUInt16>(3, 8));
+    EXPECT_TRUE(player0.audioFrames.empty());
+    EXPECT_TRUE(player2.motionFrames.empty());
+    EXPECT_EQ(player2.audioFrames.size(), 3u);
+}
+
+TEST_F(MotionVoices, ASoundWithoutAMotionBusFeedsNoDevice)
+{
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+    ASSERT_TRUE(Flush());
+    Post(PlayPlainTone, OnListener0);
+    ASSERT_TRUE(Pump(4));
+    const Received got = Locked([] { return g_received[0]; });
+    EXPECT_TRUE(got.audioFrames.empty());
+    EXPECT_TRUE(got.motionFrames.empty());
+    EXPECT_EQ(got.renders, 4);
+}
