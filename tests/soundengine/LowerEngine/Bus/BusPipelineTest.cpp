@@ -18,10 +18,11 @@ using namespace SE;
 namespace
 {
 std::string g_wavPath;
+SeUInt32 g_outputMask = SE_CHANNEL_MASK_STEREO;
 
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), 3u, LEngine::SampleRate(), false);
+    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), g_outputMask, LEngine::SampleRate(), false);
 }
 
 // Mono 16-bit PCM at 48 kHz holding 0.5 throughout.
@@ -141,4 +142,49 @@ TEST_F(BusPipelines, IdleDryBusesGoOnceTheirVoiceHasEnded)
     EXPECT_EQ(m_bus.references, 0);
     EXPECT_EQ(m_bus.activity, 0);
     EXPECT_EQ(m_master.references, 0);
+}
+
+class BusLayouts : public LowerEngineTest
+{
+};
+
+TEST_F(BusLayouts, BusesOfEveryLayoutAreHeard)
+{
+    struct Case {
+        SeUInt32 output;
+        SeUInt32 bus;
+    };
+    // A quad and a front-three bus on a 5.1 output, a front-left bus on stereo.
+    for (const Case c : {Case{SE_CHANNEL_MASK_5POINT1, SE_CHANNEL_MASK_QUAD}, Case{SE_CHANNEL_MASK_5POINT1, 7},
+                         Case{SE_CHANNEL_MASK_STEREO, 1}}) {
+        SCOPED_TRACE(c.bus);
+        TestSupport::TempDir dir;
+        g_wavPath = (dir / "layout.wav").string();
+        g_outputMask = c.output;
+        ASSERT_EQ(Start(&MakeOutput), SE_Success);
+        ASSERT_EQ(LEngine::InitCommands(), SE_Success);
+        TestBusNode master, bus;
+        master.master = true;
+        bus.id = 3;
+        bus.parent = &master;
+        bus.channelMask = c.bus;
+        TestVoiceOwner owner;
+        owner.bus = &bus;
+        owner.media = ConstantMedia(48000);
+        owner.startOffset = 0;
+        ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &owner), SE_Success);
+        for (int frame = 0; frame < 3; ++frame) {
+            if (LEngine::HasPendingPlayCommands())
+                LEngine::ProcessPlayCommands();
+            LEngine::PerformCommands();
+            LEngine::RenderFrame();
+        }
+        EXPECT_EQ(LEngine::DryBusAt(LEngine::DryBusCount() - 1)->mixer.Buffer().channelMask, c.bus & c.output);
+        LEngine::TermCommands();
+        LEngine::Term();
+        const RenderedWav wav = RenderedWav::Read(g_wavPath);
+        ASSERT_EQ(wav.channels, SeChannelCount(c.output));
+        EXPECT_GT(wav.PeakOf(0, 1024), 5000) << "the front left speaker hears it";
+    }
+    g_outputMask = SE_CHANNEL_MASK_STEREO;
 }
