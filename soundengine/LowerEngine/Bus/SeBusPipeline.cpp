@@ -64,7 +64,16 @@ SeBusPipeline* FindIn(const BusList& list, SeUniqueID id)
 void Destroy(SeBusPipeline* pipeline)
 {
     if (pipeline->parent)
+    {
         --pipeline->parent->connected;
+    }
+    else if (Globals().master.MasterNode() == pipeline->mixer.Node())
+    {
+        // The master bus node may go with its bank once nothing plays: the master mixer lets go of
+        // its effects and takes them up again from the next master bus that carries sound.
+        Globals().master.ReleaseEffects();
+        Globals().master.SetMasterNode(nullptr);
+    }
     SeDelete(g_LEngineDefaultPoolId, pipeline);
 }
 
