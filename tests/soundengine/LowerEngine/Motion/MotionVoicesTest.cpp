@@ -1,8 +1,9 @@
 // Voices feed the motion devices through the engine: a motion node's voice its own device at the
-// motion rate, a sound routed to a motion bus every device, each for the players whose listener
+// motion rate (and not the speakers), a sound routed to a motion bus every device, each for the players whose listener
 // hears the voice's game object; a sound without a motion bus feeds nothing.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "../Sources/ToneSourcePlugin.h"
+#include "../Voice/RenderedWav.h"
 #include "RecordingMotionDevice.h"
 
 #include "Api/SoundEnginePlugins.h"
@@ -133,8 +134,12 @@ TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass
         EXPECT_EQ(got.renders, 4);
         for (float peak : got.motionPeaks)
             EXPECT_GT(peak, 0.01f);
-        // A motion voice is not audio for the devices.
+        // A motion voice is not audio: neither for the devices nor for the speakers.
         EXPECT_TRUE(got.audioFrames.empty());
+        Stop();
+        const RenderedWav wav = RenderedWav::Read(s_wavPath);
+        ASSERT_GT(wav.Frames(), 0u);
+        EXPECT_EQ(wav.FirstSound(), wav.Frames());
     }
 }
 
