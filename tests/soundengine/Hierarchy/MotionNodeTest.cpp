@@ -2,6 +2,7 @@
 // offsets that reach the instances of their source, the same node read again by a second bank,
 // and the master motion bus taken on the first play.
 #include "HierarchyTestSupport.h"
+#include "../LowerEngine/Motion/RecordingMotionDevice.h"
 
 #include "Hierarchy/Buses/CSeMotionBusNode.h"
 #include "Hierarchy/Nodes/CSeMotionNode.h"
@@ -9,7 +10,6 @@
 #include "Base/ISePlugin.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 
-#include <new>
 #include <set>
 #include <utility>
 
@@ -26,31 +26,6 @@ constexpr SeUniqueID SourceRumble = 0x901;
 constexpr SeUniqueID SourceShake = 0x902;
 constexpr SeUniqueID PlayM = 0x500;
 constexpr SeUniqueID PlayUnrouted = 0x501;
-
-// A motion device that plays nothing: a player that has it has it active.
-class QuietDevice final : public ISeMotionDevicePlugin
-{
-public:
-    SERESULT Term(ISePluginMemAlloc* allocator) override
-    {
-        this->~QuietDevice();
-        allocator->Free(this);
-        return SE_Success;
-    }
-    SERESULT Reset() override { return SE_Success; }
-    SERESULT DescribePlugin(SePluginInfo& info) override
-    {
-        info.type = SePluginTypeMotionDevice;
-        return SE_Success;
-    }
-    SERESULT Init(ISePluginMemAlloc*, void*, SeUInt8, SeUInt32) override { return SE_Success; }
-};
-
-ISeMotionDevicePlugin* CreateQuietDevice(ISePluginMemAlloc* allocator)
-{
-    void* memory = allocator->Malloc(sizeof(QuietDevice));
-    return memory ? new (memory) QuietDevice : nullptr;
-}
 
 BankMotionSource MotionSource(SeUniqueID id, SeUInt16 device, float offset)
 {
@@ -81,7 +56,7 @@ protected:
         HierarchyTest::SetUp();
         for (SeUInt16 company : {1, 2})
             for (SeUInt16 device : {2, 3})
-                MotionEngine::RegisterMotionDevice(company, device, &CreateQuietDevice);
+                MotionEngine::RegisterMotionDevice(company, device, &MotionTest::CreateRecordingDevice);
         BankDescription init;
         init.feedback = 1;
         BankBusParams master;
