@@ -1,15 +1,21 @@
-// Sounds whose media is streamed (from its own file, with or without its head in the bank) or made
-// by a source plug-in are heard like media in the bank: the same tone, the same level.
+// Sounds whose media is streamed (from its own file, with or without its head in the bank), made
+// by a source plug-in, or coded as ADPCM or Vorbis are heard like PCM in the bank: the same tone,
+// the same level within the codec's error.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "../Sources/ToneSourcePlugin.h"
+#include "AdpcmEncoder.h"
 #include "AudioAnalysis.h"
+#include "OggVorbisFile.h"
 #include "RenderedWav.h"
 #include "WavWriter.h"
 
+#include "Api/SoundEnginePlugins.h"
 #include "Base/CSePluginRegistry.h"
 #include "Base/SeDbConversion.h"
+#include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -135,4 +141,99 @@ TEST_F(SourceKindsPlay, ASourcePluginsToneIsHeard)
     source.sourceId = ToneEffect;
     LoadTone(source, {}, {BankItems::CustomEffect(ToneEffect, effect)});
     ExpectTone(PlayAndRender(3), 440.0);
+}
+
+namespace
+{
+constexpr SeUInt32 AdpcmCodec = (2u << 16) | 1u;
+constexpr SeUInt32 VorbisCodec = (4u << 16) | 1u;
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+} // namespace
+
+// The codecs' errors move the peak: each test states its own tolerance for the 16-bit level.
+class CodecTonesPlay : public SourceKindsPlay
+{
+protected:
+    void SetUp() override
+    {
+        SourceKindsPlay::SetUp();
+        // Registered once for the whole run, as the game's start-up does.
+        SoundEngine::RegisterCodec(0, 4, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec);
+    }
+
+    static void ExpectLevel(const RenderedWav& wav, double frequency, double tolerance)
+    {
+        ASSERT_EQ(wav.channels, 2u);
+        const size_t first = wav.FirstSound();
+        ASSERT_LT(first + 1024 + 16384, wav.Frames());
+        const double expected = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
+        for (unsigned side : {0u, 1u}) {
+            // Past the codec's first block, where ADPCM's step is still settling.
+            EXPECT_NEAR(wav.PeakOf(side, first + 1024), expected, tolerance);
+            EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(side, first + 1024, 16384), 48000.0), frequency, 0.5);
+        }
+    }
+};
+
+TEST_F(CodecTonesPlay, AnAdpcmToneAt44100InMemoryIsHeardAt48000)
+{
+    WavDescription wav;
+    wav.formatTag = 2;
+    wav.bitsPerSample = 4;
+    wav.channels = 1;
+    wav.channelMask = 4;
+    wav.sampleRate = 44100;
+    wav.data = EncodeImaAdpcm(Samples(SineMedia(440.0, 44100, 44100, 0.5)), 1);
+    BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
+    source.pluginId = AdpcmCodec;
+    LoadTone(source, {{ToneMedia, WriteWav(wav)}});
+    // 4-bit codes: the level is within about a hundredth of the PCM tone's.
+    ExpectLevel(PlayAndRender(3), 440.0, 120.0);
+}
+
+TEST_F(CodecTonesPlay, AVorbisToneStreamedFromItsFileIsHeard)
+{
+    std::vector<float> tone(48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 660.0 * static_cast<double>(i) / 48000.0));
+    OggVorbisStream stream;
+    ASSERT_EQ(ReadOggVorbis(EncodeOggVorbis(tone, 1, 48000, 0.4f), stream), "");
+    EngineMedia media;
+    ASSERT_EQ(ConvertToEngineMedia(stream, {}, media), "");
+    ASSERT_TRUE(BankWriter::WriteStreamedMedia({ToneMedia, media.riff}, m_dir.Path()));
+    BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
+    source.pluginId = VorbisCodec;
+    source.streamType = 1;
+    LoadTone(source, {});
+    // A lossy codec: the peak of a pure tone lands within 3 % (a quarter of a dB).
+    ExpectLevel(PlayAndRender(15), 660.0, 350.0);
+}
+
+TEST_F(CodecTonesPlay, AStereoMediaOnTheBackPairIsHeardOnTheFrontPair)
+{
+    WavDescription wav;
+    wav.channels = 2;
+    wav.channelMask = 0x30;
+    wav.sampleRate = 48000;
+    const std::vector<uint8_t> mono = SineMedia(1000.0, 48000, 48000, 0.5);
+    for (size_t i = 0; i < mono.size(); i += 2)
+        wav.data.insert(wav.data.end(), {mono[i], mono[i + 1], mono[i], mono[i + 1]});
+    BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
+    source.pluginId = PcmCodec;
+    LoadTone(source, {{ToneMedia, WriteWav(wav)}});
+    const RenderedWav rendered = PlayAndRender(3);
+    ASSERT_EQ(rendered.channels, 2u);
+    const size_t first = rendered.FirstSound();
+    ASSERT_LT(first + 1024 + 16384, rendered.Frames());
+    for (unsigned side : {0u, 1u}) {
+        SCOPED_TRACE(side);
+        EXPECT_GT(rendered.PeakOf(side), 1000);
+        EXPECT_NEAR(TestSupport::PeakFrequency(rendered.Channel(side, first + 1024, 16384), 48000.0), 1000.0, 0.5);
+    }
 }
