@@ -1,6 +1,6 @@
 #pragma once
 // A test insert effect that scales every sample by its parameter, in place, and records the
-// formats it was initialised with and the first sample of each plane it processed.
+// formats it was initialised with, the first sample of each plane it processed and its resets.
 #include "Base/ISePlugin.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
@@ -21,6 +21,7 @@ struct Record {
     std::vector<SeAudioFormat> formats;       // one per Init
     std::vector<std::vector<float>> planes;   // first sample of each plane, per block processed
     std::vector<SeUInt32> masks;
+    int resets = 0;
 };
 inline Record g_record;
 
@@ -64,7 +65,12 @@ public:
         allocator->Free(this);
         return SE_Success;
     }
-    SERESULT Reset() override { return SE_Success; }
+    SERESULT Reset() override
+    {
+        std::lock_guard<std::mutex> lock(g_record.mutex);
+        ++g_record.resets;
+        return SE_Success;
+    }
     SERESULT DescribePlugin(SePluginInfo& info) override
     {
         info.type = SePluginTypeEffect;
