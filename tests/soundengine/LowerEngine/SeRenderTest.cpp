@@ -3,11 +3,14 @@
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "AudioAnalysis.h"
+#include "ByteWriter.h"
 #include "TestSupport.h"
 #include "Voice/RenderedWav.h"
 #include "WavWriter.h"
 
+#include "Base/CSePluginRegistry.h"
 #include "Base/SeDbConversion.h"
+#include "LowerEngine/Effects/CSeTimeStretchEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +52,11 @@ long Field(const std::string& line, const std::string& name)
     return std::regex_search(line, match, pattern) ? std::stol(match[1]) : -1;
 }
 
-// Init.bnk and Game.bnk of the tone in dir, and the script that plays it to its end.
-std::string WriteToneBanks(const std::filesystem::path& dir)
+constexpr uint32_t ToneInsert = 0x3002;
+
+// Init.bnk and Game.bnk of the tone in dir (with an insert effect on the sound if given), and the
+// script that plays it to its end.
+std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObject* insert = nullptr)
 {
     BankDescription init;
     init.bankId = 1;
@@ -66,6 +72,8 @@ std::string WriteToneBanks(const std::filesystem::path& dir)
     sound.outputBusId = MasterBus;
     sound.positioning.overridesParent = true;
     sound.properties = {BankProperty::Float(13, 0.0f)};
+    if (insert)
+        sound.effects = {BankEffect{0, ToneInsert, false, false}};
     BankSourceRecord source = BankItems::InBankSource(ToneMedia, 2);
     source.pluginId = (1u << 16) | 1u;
     BankAction play;
@@ -75,6 +83,8 @@ std::string WriteToneBanks(const std::filesystem::path& dir)
     game.bankId = 2;
     game.media = {{ToneMedia, WriteWav(wav)}};
     game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+    if (insert)
+        game.items.insert(game.items.begin(), BankItems::CustomEffect(ToneInsert, *insert));
     EXPECT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
 
     const std::string script = (dir / "tone.txt").string();
@@ -118,6 +128,51 @@ TEST(SeRender, RendersAToneBankAndLogsItsVoiceMarkersAndEnd)
         // Logged while the frame that holds it was rendered.
         EXPECT_EQ(Field(markers[i], "frames"), static_cast<long>((playFrame + positions[i]) / 1024 * 1024)) << markers[i];
     }
+    EXPECT_EQ(Lines(log, "\"voice-stop\"").size(), 1u);
+    EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
+}
+
+TEST(SeRender, TimeStretchAt200PercentOnTheVoicePlaysTheSecondForTwoAndKeepsItsMarkers)
+{
+    // A 2048-sample window, 200 %, no random range, 0 dB out.
+    BankEffectObject stretch;
+    stretch.pluginId = CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId);
+    stretch.params = ByteWriter().U32(2048).F32(200.0f).F32(0.0f).F32(0.0f).Take();
+    TestSupport::TempDir dir;
+    const std::string script = WriteToneBanks(dir.Path(), &stretch);
+    const std::string out = (dir / "tone.wav").string();
+    const std::string log = (dir / "tone.log").string();
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const RenderedWav rendered = RenderedWav::Read(out);
+    ASSERT_EQ(rendered.channels, 2u);
+    const size_t first = rendered.FirstSound();
+    size_t last = first;
+    for (size_t f = first; f < rendered.Frames(); ++f)
+        if (rendered.At(f, 0) != 0)
+            last = f;
+    // Two seconds of sound, give or take the stretcher's window.
+    EXPECT_NEAR(static_cast<double>(last - first), 96000.0, 2048.0);
+    EXPECT_NEAR(TestSupport::PeakFrequency(rendered.Channel(0, first + 8192, 32768), 48000.0), 1000.0, 1.0);
+
+    const auto starts = Lines(log, "\"voice-start\"");
+    ASSERT_EQ(starts.size(), 1u);
+    const long playFrame = Field(starts[0], "frames");
+    const auto markers = Lines(log, "\"marker\"");
+    ASSERT_EQ(markers.size(), 3u);
+    const long positions[] = {1000, 20000, 40000};
+    // A marker travels with the input the stretcher takes, which runs up to two windows ahead of
+    // what it puts out: never later than twice its position, never earlier than that read-ahead.
+    const long window = 2048;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Field(markers[i], "position"), positions[i]);
+        const long at = Field(markers[i], "frames") - playFrame;
+        EXPECT_LE(at, 2 * positions[i] + 1024) << markers[i];
+        EXPECT_GE(at, 2 * positions[i] - 2 * 2 * window - 1024) << markers[i];
+    }
+    // Past the start, markers as far apart as twice their positions.
+    EXPECT_NEAR(static_cast<double>(Field(markers[2], "frames") - Field(markers[1], "frames")), 2.0 * (positions[2] - positions[1]), 1024.0);
     EXPECT_EQ(Lines(log, "\"voice-stop\"").size(), 1u);
     EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
 }
