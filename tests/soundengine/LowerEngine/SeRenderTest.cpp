@@ -92,18 +92,23 @@ std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObj
                           << PlayTone << "\nuntil-idle 200\nrender 2\n";
     return script;
 }
+
+// The tone banks rendered by SeRender into dir's "tone.wav", its log to log; empty when it failed.
+RenderedWav RenderToneBanks(const std::filesystem::path& dir, const std::string& log, const BankEffectObject* insert = nullptr)
+{
+    const std::string script = WriteToneBanks(dir, insert);
+    const std::string out = (dir / "tone.wav").string();
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return RenderedWav::Read(out);
+}
 } // namespace
 
 TEST(SeRender, RendersAToneBankAndLogsItsVoiceMarkersAndEnd)
 {
     TestSupport::TempDir dir;
-    const std::string script = WriteToneBanks(dir.Path());
-    const std::string out = (dir / "tone.wav").string();
     const std::string log = (dir / "tone.log").string();
-    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
-    const RenderedWav rendered = RenderedWav::Read(out);
+    const RenderedWav rendered = RenderToneBanks(dir.Path(), log);
     ASSERT_EQ(rendered.channels, 2u);
     const size_t first = rendered.FirstSound();
     ASSERT_LT(first + 40000, rendered.Frames());
@@ -139,13 +144,8 @@ TEST(SeRender, TimeStretchAt200PercentOnTheVoicePlaysTheSecondForTwoAndKeepsItsM
     stretch.pluginId = CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId);
     stretch.params = ByteWriter().U32(2048).F32(200.0f).F32(0.0f).F32(0.0f).Take();
     TestSupport::TempDir dir;
-    const std::string script = WriteToneBanks(dir.Path(), &stretch);
-    const std::string out = (dir / "tone.wav").string();
     const std::string log = (dir / "tone.log").string();
-    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
-    const RenderedWav rendered = RenderedWav::Read(out);
+    const RenderedWav rendered = RenderToneBanks(dir.Path(), log, &stretch);
     ASSERT_EQ(rendered.channels, 2u);
     const size_t first = rendered.FirstSound();
     size_t last = first;
