@@ -66,9 +66,9 @@ struct SeMarkerCallbackInfo : SeEventCallbackInfo
 // The voice's own volumes, which the callback may change in place.
 struct SeSpeakerVolumeMatrixCallbackInfo : SeEventCallbackInfo
 {
-    SeSpeakerVolumes* dryVolumes;
-    SeSpeakerVolumes* auxVolumes; // one per auxiliary send, or null
-    SeUInt32 auxCount;
+    SeSpeakerVolumes* dryVolumes; // one per channel of the mask, up to 6
+    SeSpeakerVolumes* auxVolumes; // the aux sends' base, per channel as the dry; null without sends
+    SeUInt32 auxCount;            // 0 or the channel count
     SeUInt32 channelMask;
 };
 

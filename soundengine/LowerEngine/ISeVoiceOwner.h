@@ -67,6 +67,8 @@ public:
     virtual bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) = 0;
     // True when the voice would not be heard at the volume threshold.
     virtual bool IsBelowThreshold() = 0;
+    // The post asked to see (and change) the voice's speaker volumes each frame.
+    virtual bool WantsSpeakerVolumes() const { return false; }
 
     // Where its source comes from: storage 1 streamed, 2 plug-in, 3 in memory; the codec key holds
     // the codec id in its upper 16 bits.

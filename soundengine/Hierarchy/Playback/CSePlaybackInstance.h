@@ -183,6 +183,7 @@ public:
     SeUInt32 ListenerMask() const override;
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
     bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
+    bool WantsSpeakerVolumes() const override { return (m_callbackFlags & SeCallback_SpeakerVolumeMatrix) != 0; }
     void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const override;
     SeStreamFile StreamFile() const override;
     SeReal32 Priority() const override { return m_priority; }

@@ -90,6 +90,8 @@ private:
     // The frame's next volumes and low-pass values into the state; true when below the threshold.
     bool ComputeVolumes(SeVoiceRenderState& state);
     void Compute2DVolumes(SeVoiceRenderState& state, bool& below);
+    // Hands the frame's vectors to the post's speaker-volume callback, which may change them.
+    void NotifySpeakerVolumes(SeVoiceRenderState& state, SeUInt32 mask, SeUInt32 channels);
     // Ramp starts: silence after a frame below the threshold, else last frame's volumes.
     void SetPreviousVolumes(SeVoiceRenderState& state);
     // Pulls one buffer through the stages and mixes it.

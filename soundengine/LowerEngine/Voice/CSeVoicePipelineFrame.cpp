@@ -1,5 +1,6 @@
 // A voice's frame preparation: its volumes for the frame, its filters, whether it is heard or
 // virtual, and the start offset counted down frame by frame.
+#include "Events/CSePlayingIdMgr.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Panning/SeSpeakerPanning.h"
@@ -166,6 +167,8 @@ bool CSeVoicePipeline::ComputeVolumes(SeVoiceRenderState& state)
     {
         Compute2DVolumes(state, below);
     }
+    if (m_pInstance->WantsSpeakerVolumes() && channels > 0)
+        NotifySpeakerVolumes(state, mask, channels);
     SetPreviousVolumes(state);
     return below;
 }
@@ -234,6 +237,32 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     {
         state.dryNext[c] = last.dry[c];
         state.wetNext[c] = last.wet[c];
+    }
+}
+
+void CSeVoicePipeline::NotifySpeakerVolumes(SeVoiceRenderState& state, SeUInt32 mask, SeUInt32 channels)
+{
+    if (!g_pPlayingIdMgr)
+        return;
+    // The callback sees the six speakers of the public layout; the two side entries stay as they are.
+    SeSpeakerVolumes dry[SE_MAX_VOICE_CHANNELS];
+    SeSpeakerVolumes aux[SE_MAX_VOICE_CHANNELS];
+    for (SeUInt32 c = 0; c < channels; ++c)
+    {
+        std::memcpy(&dry[c], state.dryNext[c].volumes, sizeof(SeSpeakerVolumes));
+        std::memcpy(&aux[c], state.wetNext[c].volumes, sizeof(SeSpeakerVolumes));
+    }
+    SeSpeakerVolumeMatrixCallbackInfo info{};
+    info.dryVolumes = dry;
+    info.auxVolumes = state.hasAuxSends ? aux : nullptr;
+    info.auxCount = state.hasAuxSends ? channels : 0;
+    info.channelMask = mask;
+    g_pPlayingIdMgr->NotifySpeakerVolumes(m_pInstance->PlayingID(), info);
+    for (SeUInt32 c = 0; c < channels; ++c)
+    {
+        std::memcpy(state.dryNext[c].volumes, &dry[c], sizeof(SeSpeakerVolumes));
+        if (state.hasAuxSends)
+            std::memcpy(state.wetNext[c].volumes, &aux[c], sizeof(SeSpeakerVolumes));
     }
 }
 
