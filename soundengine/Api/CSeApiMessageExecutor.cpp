@@ -13,6 +13,7 @@
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/LEngineBuses.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeListeners.h"
@@ -390,6 +391,7 @@ void KillBank(const SeApiMsgKillBank& message)
 {
     // Voices must let go of the bank's media before the bank manager releases it.
     CSeVoiceManager::StopVoicesUsingBank(message.bank);
+    LEngine::RemoveEffectsUsingBank(message.bank);
     CSeLoadedBank::Release(message.bank, false);
 }
 

@@ -67,5 +67,14 @@ void SetMasterBusEffectSlot(SeUInt32 slot)
         master.RecreateEffect(master.MasterNode(), slot);
     Record(SeBusCall_SetMasterBusEffectSlot, 0, 0.0f, slot, 0);
 }
+void RemoveEffectsUsingBank(const CSeLoadedBank* bank)
+{
+    for (SeUInt32 i = 0; i < DryBusCount(); ++i)
+        DryBusAt(i)->mixer.ReleaseEffectsUsingBank(bank);
+    for (SeUInt32 i = 0; i < AuxBusCount(); ++i)
+        AuxBusAt(i)->mixer.ReleaseEffectsUsingBank(bank);
+    Globals().master.ReleaseEffectsUsingBank(bank);
+}
+
 } // namespace LEngine
 } // namespace SE

@@ -5,6 +5,8 @@
 
 namespace SE
 {
+class CSeLoadedBank;
+
 namespace LEngine
 {
 void SetBusVolume(SeUniqueID bus, SeReal32 volume);
@@ -15,5 +17,7 @@ void SetBusEffectBypass(SeUniqueID bus, SeUInt32 bits, SeUInt32 mask);
 void SetMasterBusEffectBypass(SeUInt32 bits, SeUInt32 mask);
 void SetBusEffectSlot(SeUniqueID bus, SeUInt32 slot);
 void SetMasterBusEffectSlot(SeUInt32 slot);
+// Before a bank goes: the bus effects (dry buses, aux buses, then the master) holding its media.
+void RemoveEffectsUsingBank(const CSeLoadedBank* bank);
 } // namespace LEngine
 } // namespace SE

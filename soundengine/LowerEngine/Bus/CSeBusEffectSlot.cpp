@@ -51,6 +51,11 @@ void CSeBusEffectSlot::Release()
     m_bypass = 0;
 }
 
+bool CSeBusEffectSlot::UsesBank(const CSeLoadedBank* bank) const
+{
+    return m_pContext && m_pContext->UsesBank(bank);
+}
+
 void CSeBusEffectSlot::SetBypass(bool bypassed)
 {
     m_bypass = static_cast<SeUInt8>((m_bypass & ~1) | (bypassed ? 1 : 0));

@@ -7,6 +7,7 @@ namespace SE
 {
 class CSeBusEffectHostContext;
 class CSeEffectObject;
+class CSeLoadedBank;
 class ISeInPlaceEffectPlugin;
 class ISePluginParam;
 struct SeSampleBuffer;
@@ -26,6 +27,8 @@ public:
     void Release();
     bool IsEmpty() const { return m_pPlugin == nullptr; }
     SeInt32 EffectID() const { return m_effectId; }
+    // The plug-in was handed media of the bank.
+    bool UsesBank(const CSeLoadedBank* bank) const;
 
     void SetBypass(bool bypassed);
     bool IsBypassed() const { return (m_bypass & 1) != 0; }

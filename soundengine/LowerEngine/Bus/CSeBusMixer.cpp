@@ -138,6 +138,19 @@ void CSeBusMixer::RecreateEffect(ISeBusNode* node, SeUInt32 slot)
     m_effects[slot].Create(effect, bypassed, node->IsAuxBus(), m_buffer.channelMask);
 }
 
+bool CSeBusMixer::ReleaseEffectsUsingBank(const CSeLoadedBank* bank)
+{
+    bool uses = false;
+    for (const CSeBusEffectSlot& slot : m_effects)
+        uses = uses || slot.UsesBank(bank);
+    if (!uses)
+        return false;
+    ReleaseEffects();
+    if (m_master)
+        m_state = MasterIdle;
+    return true;
+}
+
 void CSeBusMixer::ReleaseEffects()
 {
     for (CSeBusEffectSlot& slot : m_effects)

@@ -9,6 +9,7 @@
 
 namespace SE
 {
+class CSeLoadedBank;
 class ISeBusNode;
 
 class CSeBusMixer
@@ -57,6 +58,9 @@ public:
     void CreateEffects(ISeBusNode* node);
     void RecreateEffect(ISeBusNode* node, SeUInt32 slot);
     void ReleaseEffects();
+    // All four effects go when one of them holds media of the bank; the master then idles, so that
+    // it makes them again once something reaches it. True when they went.
+    bool ReleaseEffectsUsingBank(const CSeLoadedBank* bank);
     // Bits 0-3 the slots, bit 4 every effect; only the bits of the mask change.
     void SetEffectBypass(SeUInt32 bits, SeUInt32 mask);
     // The effects on the mix buffer, when the mixer is active.

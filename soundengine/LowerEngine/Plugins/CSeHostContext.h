@@ -27,6 +27,7 @@ public:
     SeUInt16 GetMaxBufferLength() const override { return MaxBufferLength; }
     void GetPluginMedia(SeUInt32 index, SeUInt8*& data, SeUInt32& size) override { m_media.Get(m_effect, index, data, size); }
     CSeHostGlobalContext* GlobalContext() const override;
+    bool UsesBank(const CSeLoadedBank* bank) const { return m_media.UsesBank(bank); }
 
 protected:
     // The effect object may be null (the plug-in then finds no media).

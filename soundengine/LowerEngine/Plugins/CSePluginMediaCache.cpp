@@ -22,6 +22,14 @@ CSePluginMediaCache::~CSePluginMediaCache()
         GiveBack(entry.mediaId, entry.bank);
 }
 
+bool CSePluginMediaCache::UsesBank(const CSeLoadedBank* bank) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.bank == bank)
+            return true;
+    return false;
+}
+
 void CSePluginMediaCache::Get(const CSeEffectObject* effect, SeUInt32 index, SeUInt8*& data, SeUInt32& size)
 {
     data = nullptr;

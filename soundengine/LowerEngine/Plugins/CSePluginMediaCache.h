@@ -19,6 +19,8 @@ public:
     // The bytes of the effect's media at index, or null and 0 when it names none, no loaded bank
     // holds it, or the cache cannot grow.
     void Get(const CSeEffectObject* effect, SeUInt32 index, SeUInt8*& data, SeUInt32& size);
+    // Some media handed out are the bank's.
+    bool UsesBank(const CSeLoadedBank* bank) const;
 
 private:
     struct Entry
