@@ -104,6 +104,9 @@ public:
     virtual SeUniqueID MotionBusID() const { return 0; }
     virtual SeUInt32 MotionDeviceKey() const { return 0; }
     virtual SeUInt32 ListenerMask() const { return 0; }
+    // The voice's motion level in dB (motion volumes of the sound and its parents, volumes of its
+    // motion buses).
+    virtual SeReal32 MotionVolumeDb() const { return 0.0f; }
 
 protected:
     ~ISeVoiceOwner() = default;

@@ -180,6 +180,7 @@ public:
     bool IsMotion() const override { return m_isMotion; }
     SeUniqueID MotionBusID() const override;
     SeUInt32 MotionDeviceKey() const override;
+    SeReal32 MotionVolumeDb() const override;
     SeUInt32 ListenerMask() const override;
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
     bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }

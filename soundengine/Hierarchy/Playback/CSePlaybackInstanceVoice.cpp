@@ -203,6 +203,24 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
     return 0;
 }
 
+SeReal32 CSePlaybackInstance::MotionVolumeDb() const
+{
+    SeReal32 volume = 0.0f;
+    const CSeHierarchyNode* bus = nullptr;
+    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent()) {
+        volume += node->GetPropertyFloat(SeProp_MotionVolume);
+        if (!bus)
+            bus = node->MotionBus();
+    }
+    // Motion buses chain through their own motion bus; a bus naming itself must not spin.
+    for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth) {
+        volume += bus->GetPropertyFloat(SeProp_Volume);
+        if (bus->MotionBus() == bus)
+            break;
+    }
+    return volume;
+}
+
 SeUInt32 CSePlaybackInstance::MotionDeviceKey() const
 {
     if (!m_isMotion || !m_pSource)

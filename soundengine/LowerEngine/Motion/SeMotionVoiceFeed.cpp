@@ -1,5 +1,6 @@
 #include "LowerEngine/Motion/SeMotionVoiceFeed.h"
 
+#include "Base/SeDbConversion.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
@@ -40,6 +41,14 @@ void Mix(const ISeVoiceOwner& voice, SeSampleBuffer& buffer, const SeSpeakerVect
     SeSpeakerVector to[SE_MAX_VOICE_CHANNELS];
     Normalize(buffer.channelMask, previous, from);
     Normalize(buffer.channelMask, next, to);
+    const SeReal32 level = DbToLinear(voice.MotionVolumeDb());
+    const SeUInt32 channels = std::min<SeUInt32>(SeChannelCount(buffer.channelMask), SE_MAX_VOICE_CHANNELS);
+    if (level != 1.0f)
+        for (SeUInt32 c = 0; c < channels; ++c)
+            for (SeUInt32 s = 0; s < 8; ++s) {
+                from[c].volumes[s] *= level;
+                to[c].volumes[s] *= level;
+            }
     manager->MixVoice(bus, players, voice.IsMotion(), voice.MotionDeviceKey(), buffer, from, to);
 }
 } // namespace SeMotionVoiceFeed

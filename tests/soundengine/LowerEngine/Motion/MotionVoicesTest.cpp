@@ -17,18 +17,24 @@ namespace
 {
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID MotionBus = 0x110;
+constexpr SeUniqueID QuietMotionBus = 0x111;   // motion bus volume -6 dB
 constexpr SeUniqueID Rumble = 0x220;
 constexpr SeUniqueID Tone = 0x230;
 constexpr SeUniqueID PlainTone = 0x231;
+constexpr SeUniqueID QuietTone = 0x232;   // motion volume -6 dB
+constexpr SeUniqueID QuietBusTone = 0x233;
 constexpr SeUniqueID ToneEffect = 0x3002;
 constexpr SeUniqueID PlayRumble = 0x500;
 constexpr SeUniqueID PlayTone = 0x501;
 constexpr SeUniqueID PlayPlainTone = 0x502;
+constexpr SeUniqueID PlayQuietTone = 0x503;
+constexpr SeUniqueID PlayQuietBusTone = 0x504;
 constexpr SeUInt16 Company = 70;
 constexpr SeUInt16 DeviceId = 3;
 constexpr SeUInt16 OtherDevice = 4;
 constexpr SeGameObjectID OnListener0 = 7;
 constexpr SeGameObjectID OnListener3 = 8;
+constexpr float HalfDb = -6.0206f;
 
 BankSourceRecord ToneSource()
 {
@@ -63,7 +69,10 @@ protected:
         init.feedback = 1;
         BankBusParams buses;
         buses.motionBusId = 0;
-        init.items = {BankItems::Bus(MasterBus, buses), BankItems::MotionBus(MotionBus, buses)};
+        BankBusParams quietBus = buses;
+        quietBus.properties = {BankProperty::Float(0, HalfDb)};
+        init.items = {BankItems::Bus(MasterBus, buses), BankItems::MotionBus(MotionBus, buses),
+                      BankItems::MotionBus(QuietMotionBus, quietBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankEffectObject effect;
@@ -75,6 +84,10 @@ protected:
         routed.positioning.overridesParent = true;
         BankNodeParams plain = routed;
         plain.motionBusId = 0;
+        BankNodeParams quiet = routed;
+        quiet.properties = {BankProperty::Float(8, HalfDb)};
+        BankNodeParams onQuietBus = routed;
+        onQuietBus.motionBusId = QuietMotionBus;
         BankMotionSource rumble;
         rumble.companyId = Company;
         rumble.deviceId = DeviceId;
@@ -87,6 +100,12 @@ protected:
                       BankItems::MotionNode(Rumble, {rumble, other}, routed),
                       BankItems::Sound(Tone, ToneSource(), routed),
                       BankItems::Sound(PlainTone, ToneSource(), plain),
+                      BankItems::Sound(QuietTone, ToneSource(), quiet),
+                      BankItems::Sound(QuietBusTone, ToneSource(), onQuietBus),
+                      BankItems::PlayAction(0x304, QuietTone),
+                      BankItems::PlayAction(0x305, QuietBusTone),
+                      BankWriter::EventItem(PlayQuietTone, {0x304}),
+                      BankWriter::EventItem(PlayQuietBusTone, {0x305}),
                       BankItems::PlayAction(0x301, Rumble),
                       BankItems::PlayAction(0x302, Tone),
                       BankItems::PlayAction(0x303, PlainTone),
@@ -187,4 +206,30 @@ TEST_F(MotionVoices, ASoundWithoutAMotionBusFeedsNoDevice)
     EXPECT_TRUE(got.audioFrames.empty());
     EXPECT_TRUE(got.motionFrames.empty());
     EXPECT_EQ(got.renders, 4);
+}
+
+TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesReceive)
+{
+    // The same tone on both players at once: full on player 0, the quieted one on player 2.
+    for (const SeUniqueID quietEvent : {PlayQuietTone, PlayQuietBusTone}) {
+        SCOPED_TRACE(quietEvent);
+        StartAt(0);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
+        ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+        ASSERT_TRUE(Flush());
+        Post(PlayTone, OnListener0);
+        Post(quietEvent, OnListener3);
+        ASSERT_TRUE(Pump(2));
+        ClearReceived();
+        ASSERT_TRUE(Pump(3));
+        const Received full = Locked([] { return g_received[0]; });
+        const Received quiet = Locked([] { return g_received[2]; });
+        ASSERT_EQ(full.audioPeaks.size(), 3u);
+        ASSERT_EQ(quiet.audioPeaks.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_GT(full.audioPeaks[i], 0.1f);
+            EXPECT_NEAR(quiet.audioPeaks[i] / full.audioPeaks[i], 0.5f, 0.01f);
+        }
+    }
 }
