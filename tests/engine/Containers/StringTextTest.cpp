@@ -41,8 +41,9 @@ TEST(StringText, Reading)
         StringFromText(copied, again);
         EXPECT_TRUE(copied == value) << c.cursor;
         // Empty texts read from data share the static node instead of taking one each.
-        if (value.Empty())
+        if (value.Empty()) {
             EXPECT_EQ(copied.Node(), String().Node()) << c.cursor;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ByteWriter.h"
 #include "TestSupport.h"
 #include "Voice/RenderedWav.h"
+#include "Voice/ToneMedia.h"
 #include "WavWriter.h"
 
 #include "Base/CSePluginRegistry.h"
@@ -63,10 +64,7 @@ std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObj
     init.items = {BankItems::Bus(MasterBus)};
     EXPECT_TRUE(BankWriter::WriteFile(init, dir / "Init.bnk"));
 
-    WavDescription wav;
-    wav.channels = 1;
-    wav.channelMask = 4;
-    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
+    WavDescription wav = ToneDescription();
     wav.markers = {{1, 1000, "first"}, {2, 20000, "second"}, {3, 40000, "third"}};
     BankNodeParams sound;
     sound.outputBusId = MasterBus;

@@ -248,7 +248,8 @@ TEST_F(TimelineTest, AddingATriggerTimeSortsTheEntriesAndReturnsTheNearest)
         const TimelineTriggers& previous = timeline.m_triggers[i - 1];
         const TimelineTriggers& entry = timeline.m_triggers[i];
         ASSERT_LE(previous.m_time, entry.m_time);
-        if (previous.m_time == entry.m_time)
+        if (previous.m_time == entry.m_time) {
             EXPECT_LT(std::stoi(previous.m_triggers[0].CStr()), std::stoi(entry.m_triggers[0].CStr()));
+        }
     }
 }

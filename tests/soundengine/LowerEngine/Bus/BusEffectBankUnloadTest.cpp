@@ -3,6 +3,7 @@
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "AudioAnalysis.h"
 #include "../Voice/RenderedWav.h"
+#include "../Voice/ToneMedia.h"
 #include "WavWriter.h"
 
 #include "Api/SoundEnginePlugins.h"
@@ -137,11 +138,6 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
     media.media = {{EffectMedia, std::vector<uint8_t>(64, 7)}};
     ASSERT_EQ(Load("EffectMedia", media), SE_Success);
 
-    WavDescription wav;
-    wav.channels = 1;
-    wav.channelMask = 4;
-    wav.sampleRate = 48000;
-    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
     BankNodeParams sound;
     sound.outputBusId = EffectBus;
     BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
@@ -150,7 +146,7 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
     play.type = 0x0403;
     play.targetId = Tone;
     BankDescription game;
-    game.media = {{ToneMedia, WriteWav(wav)}};
+    game.media = {{ToneMedia, ToneWav()}};
     game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
     ASSERT_EQ(Load("Game", game), SE_Success);
     ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);

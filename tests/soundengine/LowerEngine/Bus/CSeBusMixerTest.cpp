@@ -92,9 +92,10 @@ TEST_F(BusMixer, AVolumeChangeRampsLinearlyOverTheNextFrame)
             bus.MixInto(master);
             bus.Reset();
             const auto out = FinalMix(master);
-            if (frame == 1)
+            if (frame == 1) {
                 for (float x : out)
                     ASSERT_EQ(x, 0.0f) << dB;
+            }
         }
         bus.SetVolume(-6.0f);
     }

@@ -233,8 +233,9 @@ TEST_F(StreamedSource, EveryCodecHandsOutWhatMemoryDoesOverWholeAndTinyBuffers)
             SERESULT last = SE_Fail;
             EXPECT_EQ(DrainStreamed(source, 2, 512, &last), expected);
             EXPECT_EQ(last, SE_NoMoreData);
-            if (piece > 0)
+            if (piece > 0) {
                 EXPECT_GE(hooks.PiecesGiven() - piecesBefore, (owner.media.size() - DataOffset(owner.media)) / piece);
+            }
             source.Close();
             m_sources.clear();
         }

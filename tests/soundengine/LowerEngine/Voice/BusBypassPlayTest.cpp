@@ -3,6 +3,7 @@
 // nothing would.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "RenderedWav.h"
+#include "ToneMedia.h"
 #include "ScaleEffectPlugin.h"
 #include "WavWriter.h"
 
@@ -52,11 +53,7 @@ protected:
         init.items = {BankItems::Bus(MasterBus), BankItems::CustomEffect(HalfEffect, half), BankItems::Bus(EffectBus, bus)};
         EXPECT_EQ(Load("Init", init), SE_Success);
 
-        WavDescription wav;
-        wav.channels = 1;
-        wav.channelMask = 4;
-        wav.sampleRate = 48000;
-        wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
+        const WavDescription wav = ToneDescription();
         BankNodeParams sound;
         sound.outputBusId = EffectBus;
         sound.positioning.overridesParent = true;

@@ -147,8 +147,9 @@ TEST_F(PitchStage, APitchChangeRampsTheStepOverOneFrameAtTheVoiceRate)
             ASSERT_NEAR(step, 1.0 + (k - 1) * increment / 1024.0, 2e-2) << voiceRate << " frame " << k;
         }
         // After the ramp the step is 2.0.
-        if (rampFrames < 1023)
+        if (rampFrames < 1023) {
             EXPECT_NEAR((ramp.planes[0][1023] - ramp.planes[0][1022]) * 32768.0, 2.0, 1e-2) << voiceRate;
+        }
         EXPECT_EQ(stage.Resampler().currentStep, 0x20000u);
         source.Close();
     }

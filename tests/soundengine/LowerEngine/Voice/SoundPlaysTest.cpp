@@ -3,6 +3,7 @@
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "AudioAnalysis.h"
 #include "RenderedWav.h"
+#include "ToneMedia.h"
 #include "WavWriter.h"
 
 #include "Api/SoundEnginePlugins.h"
@@ -38,16 +39,6 @@ void CountEnds(SeUInt32 type, void*)
 constexpr SeUniqueID ShiftedBus = 0x101;
 constexpr SeUniqueID Shifter = 0x600;
 
-// Mono 16-bit PCM at 48 kHz: one second of a sine at half of full scale.
-std::vector<uint8_t> ToneWav(double frequency = 1000.0)
-{
-    WavDescription wav;
-    wav.channels = 1;
-    wav.channelMask = 4;
-    wav.sampleRate = 48000;
-    wav.data = SineMedia(frequency, 48000, 48000, 0.5);
-    return WriteWav(wav);
-}
 } // namespace
 
 class SoundPlays : public HierarchyTest

@@ -7,6 +7,7 @@
 #include "AudioAnalysis.h"
 #include "OggVorbisFile.h"
 #include "RenderedWav.h"
+#include "ToneMedia.h"
 #include "WavWriter.h"
 
 #include "Api/SoundEnginePlugins.h"
@@ -28,17 +29,6 @@ constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID ToneEffect = 0x3002;
 constexpr SeUniqueID PlayTone = 0x310;
 constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
-
-// Mono 16-bit PCM at 48 kHz: one second of a 1 kHz sine at half of full scale.
-std::vector<uint8_t> ToneWav()
-{
-    WavDescription wav;
-    wav.channels = 1;
-    wav.channelMask = 4;
-    wav.sampleRate = 48000;
-    wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
-    return WriteWav(wav);
-}
 } // namespace
 
 class SourceKindsPlay : public HierarchyTest

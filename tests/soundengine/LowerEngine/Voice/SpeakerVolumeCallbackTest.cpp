@@ -3,6 +3,7 @@
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "AudioAnalysis.h"
 #include "RenderedWav.h"
+#include "ToneMedia.h"
 #include "WavWriter.h"
 
 #include <atomic>
@@ -62,13 +63,8 @@ protected:
         BankAction play;
         play.type = 0x0403;
         play.targetId = Tone;
-        WavDescription wav;
-        wav.channels = 1;
-        wav.channelMask = 4;
-        wav.sampleRate = 48000;
-        wav.data = SineMedia(1000.0, 48000, 48000, 0.5);
         BankDescription game;
-        game.media = {{ToneMedia, WriteWav(wav)}};
+        game.media = {{ToneMedia, ToneWav()}};
         game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play),
                       BankWriter::EventItem(PlayTone, {0x401})};
         ASSERT_EQ(Load("Game", game), SE_Success);
