@@ -48,6 +48,23 @@ SERESULT CSePathMgr::DetachUser(CSePositionPath* path, ISePathUser* user)
     return result;
 }
 
+bool CSePathMgr::AddPendingUser(CSePositionPath* path)
+{
+    if (m_paths.IndexOf(path) == m_paths.Length())
+        return false;
+    path->AddPendingUser();
+    return true;
+}
+
+void CSePathMgr::RemovePendingUser(CSePositionPath* path)
+{
+    if (m_paths.IndexOf(path) == m_paths.Length())
+        return;
+    path->RemovePendingUser();
+    if (!path->HasUsers())
+        DeletePath(path);
+}
+
 void CSePathMgr::ProcessPaths(SeUInt32 frame)
 {
     for (CSePositionPath* path : m_paths)

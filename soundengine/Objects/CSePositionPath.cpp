@@ -126,7 +126,11 @@ void CSePositionPath::StartSubPath(SeUInt32 now)
 SERESULT CSePositionPath::Start(SeUInt32 now, SeUInt32 frameMs, SePlayListState* state)
 {
     if (m_state != State_Idle || m_started)
+    {
+        // A user joining a path already on its way starts where the path is.
+        Write(m_position);
         return SE_Fail;
+    }
     if (!m_items)
         return SE_Fail;
     if (state && state->played)

@@ -27,6 +27,16 @@ struct SePlayListState
     SeUInt8* played = nullptr;
 };
 
+class CSePositionPath;
+
+// The path a continuous chain hands from item to item, with the node whose positioning made it:
+// the next item follows it on when its positioning is that node's.
+struct SeContinuedPath
+{
+    CSePositionPath* path = nullptr;
+    SeUniqueID nodeId = 0;
+};
+
 class CSePositionPath
 {
 public:

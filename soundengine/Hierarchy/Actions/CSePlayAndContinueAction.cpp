@@ -97,6 +97,12 @@ void CSePlayAndContinueAction::SetInstigatingContainer(CSeHierarchyNode* contain
     m_pContainer = container;
 }
 
+void CSePlayAndContinueAction::SetPath(const SeContinuedPath& path)
+{
+    m_pathUser.Hold(path.path);
+    m_pathNodeId = path.nodeId;
+}
+
 void CSePlayAndContinueAction::SetInstigator(CSePlaybackInstance* previous, SeTimeMs fadeOutMs, SeCurveInterpolation curve)
 {
     m_pPrevious = previous;
@@ -171,7 +177,7 @@ SERESULT CSePlayAndContinueAction::Execute(CSeDelayedAction& delayed)
     if (!node)
         return SE_IDNotFound;
     const TransParams fadeIn{m_fadeOutMs, m_fadeCurve};
-    SeContinuationParams continuation{m_pList, m_pauseCount, m_pFade, m_pPause, m_fadeIsStop};
+    SeContinuationParams continuation{m_pList, m_pauseCount, m_pFade, m_pPause, m_fadeIsStop, {m_pathUser.Path(), m_pathNodeId}};
     if (m_pList)
         m_pList->AddRef();
     SeNodePlayParams params;
@@ -190,6 +196,8 @@ SERESULT CSePlayAndContinueAction::Execute(CSeDelayedAction& delayed)
     const SERESULT result = node->Play(params);
     if (continuation.list)
         continuation.list->Release();
+    // The item has taken the path on, or the path goes with its last user.
+    m_pathUser.Drop();
     node->Release();
     return result;
 }

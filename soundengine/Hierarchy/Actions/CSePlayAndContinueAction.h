@@ -4,6 +4,7 @@
 // the next item's play, and may fade the item before it out as it starts.
 #include "Hierarchy/Actions/CSePlayAction.h"
 #include "Hierarchy/Playback/SePlaylistPositionHistory.h"
+#include "Objects/CSePathMgr.h"
 
 namespace SE
 {
@@ -37,6 +38,8 @@ public:
     void SetFirstItem(bool first) { m_firstItem = first; }
     void SetPauseCount(SeUInt32 count) { m_pauseCount = count; }
     void SetContinuationID(SeUInt32 id) { m_continuationId = id; }
+    // The 3D path the next item goes on along: kept for it while the action waits.
+    void SetPath(const SeContinuedPath& path);
     // The chain plays an item of a dynamic sequence, whose instances the sequence makes.
     void SetDynamicSequence(CSeDynamicSequence* sequence);
     // The item before is faded out over fadeOutMs as this one fades in.
@@ -79,6 +82,8 @@ private:
     SeCurveInterpolation m_fadeCurve = SeCurveInterpolation_Linear;
     SeUInt32 m_continuationId = 0;
     SeUInt32 m_pauseCount = 0;
+    CSePendingPathUser m_pathUser;
+    SeUniqueID m_pathNodeId = 0;
     bool m_startPaused = false;
     bool m_noInstanceYet = true;
     bool m_firstItem = false;

@@ -1,6 +1,7 @@
 #include "Hierarchy/Containers/CSeMultiPlayContainer.h"
 
 #include "Hierarchy/Playback/CSePlayContinuation.h"
+#include "Objects/CSePathMgr.h"
 
 #include <functional>
 
@@ -127,6 +128,7 @@ SERESULT CSeMultiPlayContainer::PlayChild(CSeHierarchyNode* child, const SeNodeP
         return child->Play(copy);
     SeContinuationParams local = *params.continuation;
     local.list = nullptr;
+    const CSePendingPathUser pathUser(local.path.path);
     copy.continuation = &local;
     if (childCount == 1)
     {
@@ -158,6 +160,7 @@ SERESULT CSeMultiPlayContainer::ContinueWithoutChild(SeNodePlayParams& params)
 {
     SeContinuationParams local = *params.continuation;
     local.list = nullptr;
+    const CSePendingPathUser pathUser(local.path.path);
     TakeBack(params.continuation->list, local.list);
     if (!local.list)
         return SE_Fail;

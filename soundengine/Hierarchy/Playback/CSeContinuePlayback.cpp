@@ -32,6 +32,7 @@ SERESULT CSeAudioNode::ContinuePlayback(SeNodePlayParams& params)
     action->SetHistory(params.history);
     action->SetInstigatingContainer(params.instigator);
     action->SetPauseCount(continuation->pauseCount);
+    action->SetPath(continuation->path);
     action->SetContinuationID(params.continuationId);
     action->SetFirstItem(params.firstItem);
     action->SetStartPaused(params.startPaused);

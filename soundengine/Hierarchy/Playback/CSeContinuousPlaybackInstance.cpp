@@ -46,6 +46,7 @@ CSeContinuousPlaybackInstance::CSeContinuousPlaybackInstance(CSeHierarchyNode* s
         m_pHandedFade = params.continuation->fade;
         m_pHandedPause = params.continuation->pause;
         m_handedFadeIsStop = params.continuation->fadeIsStop;
+        m_continuedPath = params.continuation->path;
         params.continuation->fade = nullptr;
         params.continuation->pause = nullptr;
     }
@@ -128,6 +129,7 @@ CSePlayAndContinueAction* CSeContinuousPlaybackInstance::MakeNextAction(bool wit
     action->SetHistory(m_history);
     action->SetInstigatingContainer(m_pContainer);
     action->SetPauseCount(m_pauseCount);
+    action->SetPath({m_pPath, m_pathNodeId});
     return action;
 }
 

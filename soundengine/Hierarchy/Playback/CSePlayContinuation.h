@@ -5,6 +5,7 @@
 // action that starts the next one and a multi-play container's registrations share it.
 #include "Base/CSeArray.h"
 #include "Hierarchy/Containers/CSePlaylistIterators.h"
+#include "Objects/CSePositionPath.h"
 
 namespace SE
 {
@@ -82,8 +83,8 @@ private:
 };
 
 // What a play-and-continue play hands down to the next item: the chain's list and pause count,
-// and the fades still running on the item before, which the next item follows too (a stop
-// fade-out, or a fade-in of a trigger-rate chain; a pause fade-out).
+// the fades still running on the item before, which the next item follows too (a stop fade-out,
+// or a fade-in of a trigger-rate chain; a pause fade-out), and the 3D path it goes on along.
 struct SeContinuationParams
 {
     CSePlayContinuation* list = nullptr;
@@ -91,5 +92,6 @@ struct SeContinuationParams
     CSeValueTransition* fade = nullptr;
     CSeValueTransition* pause = nullptr;
     bool fadeIsStop = false;
+    SeContinuedPath path;
 };
 } // namespace SE

@@ -16,6 +16,7 @@ namespace SE
 class CSeHierarchyNode;
 class CSeInstanceLimiter;
 class CSeLoadedBank;
+class CSePositioning3D;
 class CSeRegisteredObj;
 class CSeSourceDescription;
 class CSeValueTransition;
@@ -156,6 +157,8 @@ public:
     // The 3D path of a user-defined positioning (in SeInstancePath.cpp): made at Init, started
     // with the voice, paused with the instance, left when it stops.
     SERESULT InitPath();
+    // The path handed on by the chain, when it was made for this positioning's play list.
+    bool TakeContinuedPath(const CSePositioning3D& positioning);
     void StartPath();
     void PausePath(bool pause);
     void LeavePath();
@@ -301,6 +304,8 @@ protected:
     SeUInt32 m_flags = 0;
     SeVoiceState m_voiceState = SeVoiceState_None;
     CSePositionPath* m_pPath = nullptr;
+    SeUniqueID m_pathNodeId = 0;      // whose positioning made the path
+    SeContinuedPath m_continuedPath;  // the chain's path, taken on at Init
     SeVector m_pathPosition{0.0f, 0.0f, 1.0f};
 };
 } // namespace SE

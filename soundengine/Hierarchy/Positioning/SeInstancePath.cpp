@@ -28,10 +28,29 @@ SePlayListState* StateBetweenPlays(const CSePositioning3D& positioning)
 }
 } // namespace
 
+bool CSePlaybackInstance::TakeContinuedPath(const CSePositioning3D& positioning)
+{
+    const SeContinuedPath continued = m_continuedPath;
+    m_continuedPath = {};
+    // A positioning walked once per play makes a path at every play, even along a chain.
+    if (!continued.path || continued.nodeId != positioning.m_nodeId || !(positioning.m_pathMode & CSePositioning3D::PathMode_Continuous))
+        return false;
+    // Eight users already: the sound plays at its fixed position.
+    if (continued.path->AttachUser(this) == SE_Success)
+    {
+        m_pPath = continued.path;
+        m_pathNodeId = continued.nodeId;
+        m_pathPosition = continued.path->Position();
+    }
+    return true;
+}
+
 SERESULT CSePlaybackInstance::InitPath()
 {
     const CSePositioning3D* positioning = FindPositioning(m_pSound);
     if (!positioning || positioning->m_kind != 2 || positioning->m_itemCount == 0 || !g_pPathMgr)
+        return SE_Success;
+    if (TakeContinuedPath(*positioning))
         return SE_Success;
     // A manager that is full leaves the sound without its path: it plays at its fixed position.
     CSePositionPath* path = g_pPathMgr->CreatePath();
@@ -51,6 +70,7 @@ SERESULT CSePlaybackInstance::InitPath()
     if (!(positioning->m_flags & CSePositioning3D::Flag_ListenerRelative))
         path->ComputeListenerMatrices(m_pGameObj ? m_pGameObj->ActiveListeners() : 1);
     m_pPath = path;
+    m_pathNodeId = positioning->m_nodeId;
     return SE_Success;
 }
 
@@ -79,5 +99,6 @@ void CSePlaybackInstance::LeavePath()
     if (g_pPathMgr)
         g_pPathMgr->DetachUser(m_pPath, this);
     m_pPath = nullptr;
+    m_pathNodeId = 0;
 }
 } // namespace SE
