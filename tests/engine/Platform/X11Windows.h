@@ -4,17 +4,27 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+// Other programs' windows come and go while the tree is read (tests share one display): a window
+// gone between the listing and a question about it is passed over instead of ending the process.
+inline int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The viewable top-level window of process pid, 0 when there is none.
 inline Window FindWindowOf(Display* display, pid_t pid)
 {
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window root = DefaultRootWindow(display);
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) {
+        XSetErrorHandler(previous);
         return 0;
+    }
     for (unsigned i = 0; i < count && !found; ++i) {
         Atom type = 0;
         int format = 0;
@@ -33,5 +43,7 @@ inline Window FindWindowOf(Display* display, pid_t pid)
     }
     if (children)
         XFree(children);
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return found;
 }
