@@ -92,6 +92,6 @@ struct SeContinuationParams
     CSeValueTransition* fade = nullptr;
     CSeValueTransition* pause = nullptr;
     bool fadeIsStop = false;
-    SeContinuedPath path;
+    SeContinuedPath path{};
 };
 } // namespace SE
