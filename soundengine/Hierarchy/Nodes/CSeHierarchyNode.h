@@ -94,6 +94,14 @@ public:
     void SetParentBus(CSeHierarchyNode* bus) { m_pParentBus = bus; }
     // The motion bus the node's motion is routed to, or null.
     CSeHierarchyNode* MotionBus() const { return m_pMotionBus; }
+    // The motion bus of this node or of its nearest parent that has one.
+    CSeHierarchyNode* NearestMotionBus() const
+    {
+        for (const CSeHierarchyNode* node = this; node; node = node->Parent())
+            if (node->m_pMotionBus)
+                return node->m_pMotionBus;
+        return nullptr;
+    }
     void SetMotionBus(CSeHierarchyNode* bus) { m_pMotionBus = bus; }
 
     // Consumes the caller's reference on the child in every case. Leaves take no children:

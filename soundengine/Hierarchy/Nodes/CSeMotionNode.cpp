@@ -130,10 +130,7 @@ SERESULT CSeMotionNode::Play(SeNodePlayParams& params)
 
 SERESULT CSeMotionNode::AddPlayCount(SePlayCountParams& params)
 {
-    const CSeHierarchyNode* routed = this;
-    while (routed && !routed->MotionBus())
-        routed = routed->Parent();
-    if (!routed)
+    if (!NearestMotionBus())
     {
         if (CSeMotionBusNode* master = CSeMotionBusNode::GetMasterMotionBus())
         {

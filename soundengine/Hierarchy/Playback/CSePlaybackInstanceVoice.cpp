@@ -197,22 +197,17 @@ SeUniqueID CSePlaybackInstance::SoundID() const
 
 SeUniqueID CSePlaybackInstance::MotionBusID() const
 {
-    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
-        if (const CSeHierarchyNode* bus = node->MotionBus())
-            return bus->ID();
-    return 0;
+    const CSeHierarchyNode* bus = m_pSound->NearestMotionBus();
+    return bus ? bus->ID() : 0;
 }
 
 SeReal32 CSePlaybackInstance::MotionVolumeDb() const
 {
     SeReal32 volume = 0.0f;
-    const CSeHierarchyNode* bus = nullptr;
-    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent()) {
+    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
         volume += node->GetPropertyFloat(SeProp_MotionVolume);
-        if (!bus)
-            bus = node->MotionBus();
-    }
     // Motion buses chain through their own motion bus; a bus naming itself must not spin.
+    const CSeHierarchyNode* bus = m_pSound->NearestMotionBus();
     for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth) {
         volume += bus->GetPropertyFloat(SeProp_Volume);
         if (bus->MotionBus() == bus)
