@@ -266,6 +266,7 @@ void MotionPlayerDevice(const SeApiMsgMotionPlayerDevice& message)
     }
     else if (CSeMotionDeviceManager* motion = CSeMotionDeviceManager::Get())
         motion->RemovePlayerDevice(message.player, message.companyId, message.deviceId);
+    CSeVoiceManager::ReleaseMotionParamsOfGameObjectVoices();
 }
 void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume& message)
 {

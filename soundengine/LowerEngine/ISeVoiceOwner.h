@@ -9,6 +9,7 @@
 namespace SE
 {
 class ISeBusNode;
+class SeMotionVoiceParams;
 
 // What a 2D voice is panned by: pans -100..100, the centre in percent and the speaker-panning flag.
 struct SeVoicePanning
@@ -104,9 +105,9 @@ public:
     virtual SeUniqueID MotionBusID() const { return 0; }
     virtual SeUInt32 MotionDeviceKey() const { return 0; }
     virtual SeUInt32 ListenerMask() const { return 0; }
-    // The voice's motion level in dB (motion volumes of the sound and its parents, volumes of its
-    // motion buses).
-    virtual SeReal32 MotionVolumeDb() const { return 0.0f; }
+    // The voice's motion data with this frame's levels and motion low-pass, made on first use
+    // for the players the devices have; null without devices or memory.
+    virtual SeMotionVoiceParams* GetMotionParams() { return nullptr; }
 
 protected:
     ~ISeVoiceOwner() = default;

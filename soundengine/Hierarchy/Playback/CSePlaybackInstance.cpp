@@ -94,6 +94,7 @@ void CSePlaybackInstance::Term(bool)
     m_pSound->RemoveInstance(this);
     LEngine::RemoveCommands(this);
     ReleaseMedia();
+    DropMotionParams();
     if (m_flags & Flag_Counted)
     {
         m_flags &= ~Flag_Counted;

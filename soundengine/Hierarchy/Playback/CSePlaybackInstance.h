@@ -177,13 +177,21 @@ public:
     // The media is held from the first call until the instance ends.
     void GetMedia(const SeUInt8*& data, SeUInt32& size) override;
     SeSeekRequest& SeekRequest() override { return m_seek; }
-    void SetMediaFormat(const SeAudioFormat& format) override { m_mediaFormat = format; }
+    // A new channel layout drops the motion data made for the old one.
+    void SetMediaFormat(const SeAudioFormat& format) override;
     const SeAudioFormat& MediaFormat() const override { return m_mediaFormat; }
     SeUniqueID SoundID() const override;
     bool IsMotion() const override { return m_isMotion; }
+    // dB: motion volumes of the sound and its parents, volumes of its motion buses. The motion
+    // low-pass: the sound's, its parents' and its motion buses' (0..100 once clamped).
+    SeReal32 MotionVolumeDb() const;
+    SeReal32 MotionLowPass() const;
     SeUniqueID MotionBusID() const override;
     SeUInt32 MotionDeviceKey() const override;
-    SeReal32 MotionVolumeDb() const override;
+    SeMotionVoiceParams* GetMotionParams() override;
+    // The players or the format changed: the motion data is made again when next asked for.
+    void DropMotionParams();
+    bool HasPerPlayerMotion() const;
     SeUInt32 ListenerMask() const override;
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
     bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
@@ -284,6 +292,7 @@ protected:
     const SeUInt8* m_pMedia = nullptr;
     SeUInt32 m_mediaSize = 0;
     CSeLoadedBank* m_pMediaBank = nullptr;   // holds the media of the bank's table
+    SeMotionVoiceParams* m_pMotion = nullptr;
 
     SeGatheredParams m_gathered;
     SeRandomOffsets m_random;

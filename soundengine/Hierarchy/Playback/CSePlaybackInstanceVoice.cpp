@@ -10,7 +10,10 @@
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "Hierarchy/Positioning/CSePositioning3D.h"
+#include "Hierarchy/Positioning/SeVoiceSpatialization.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
+#include "LowerEngine/Motion/SeMotionVoiceParams.h"
 
 namespace SE
 {
@@ -201,19 +204,71 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
     return bus ? bus->ID() : 0;
 }
 
-SeReal32 CSePlaybackInstance::MotionVolumeDb() const
+namespace
 {
-    SeReal32 volume = 0.0f;
-    for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
-        volume += node->GetPropertyFloat(SeProp_MotionVolume);
+// A property of the sound and its parents, and one of its motion buses, added up.
+SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, SeUInt32 nodeProperty, SeUInt32 busProperty)
+{
+    SeReal32 sum = 0.0f;
+    for (const CSeHierarchyNode* node = sound; node; node = node->Parent())
+        sum += node->GetPropertyFloat(nodeProperty);
     // Motion buses chain through their own motion bus; a bus naming itself must not spin.
-    const CSeHierarchyNode* bus = m_pSound->NearestMotionBus();
+    const CSeHierarchyNode* bus = sound->NearestMotionBus();
     for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth) {
-        volume += bus->GetPropertyFloat(SeProp_Volume);
+        sum += bus->GetPropertyFloat(busProperty);
         if (bus->MotionBus() == bus)
             break;
     }
-    return volume;
+    return sum;
+}
+} // namespace
+
+SeReal32 CSePlaybackInstance::MotionVolumeDb() const
+{
+    return SumOfMotionChain(m_pSound, SeProp_MotionVolume, SeProp_Volume);
+}
+
+SeReal32 CSePlaybackInstance::MotionLowPass() const
+{
+    return SumOfMotionChain(m_pSound, SeProp_MotionLowPass, SeProp_MotionLowPass);
+}
+
+SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()
+{
+    const CSeMotionDeviceManager* manager = CSeMotionDeviceManager::Get();
+    if (!manager || !manager->HasDevices())
+        return nullptr;
+    if (!m_pMotion)
+    {
+        const CSePositioning3D* positioning = FindPositioning(m_pSound);
+        m_pMotion = SeMotionVoiceParams::Create(manager->PlayerCount(), m_mediaFormat.ChannelMask() & 0x3F,
+                                                positioning ? positioning->m_kind : 0);
+        if (!m_pMotion)
+            return nullptr;
+    }
+    CalcParametersIfNeeded();
+    m_pMotion->motionVolumeDb = MotionVolumeDb();
+    m_pMotion->busVolumeDb = GetBusVolume();
+    m_pMotion->lowPass = MotionLowPass();
+    return m_pMotion;
+}
+
+void CSePlaybackInstance::DropMotionParams()
+{
+    SeMotionVoiceParams::Destroy(m_pMotion);
+    m_pMotion = nullptr;
+}
+
+bool CSePlaybackInstance::HasPerPlayerMotion() const
+{
+    return m_pMotion && m_pMotion->IsPerPlayer();
+}
+
+void CSePlaybackInstance::SetMediaFormat(const SeAudioFormat& format)
+{
+    if (m_pMotion && (format.ChannelMask() & 0x3F) != m_pMotion->ChannelMask())
+        DropMotionParams();
+    m_mediaFormat = format;
 }
 
 SeUInt32 CSePlaybackInstance::MotionDeviceKey() const

@@ -379,6 +379,13 @@ void CSeVoiceManager::StopVoicesUsingBank(CSeLoadedBank* bank)
     }
 }
 
+void CSeVoiceManager::ReleaseMotionParamsOfGameObjectVoices()
+{
+    for (CSePlaybackInstance* walk = State().liveHead; walk; walk = walk->m_pNextLive)
+        if (walk->HasPerPlayerMotion())
+            walk->DropMotionParams();
+}
+
 void CSeVoiceManager::QueueVoiceCommand(CSePlaybackInstance* instance, SeUInt32 command, SeUInt32 argument, SeReal32 value)
 {
     VoiceManagerState& s = State();

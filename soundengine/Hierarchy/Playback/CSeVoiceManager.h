@@ -45,6 +45,9 @@ public:
     static SERESULT FindLowestPriorityInstance(SeReal32 priority, CSeRegisteredObj* gameObj, CSeHierarchyNode* node,
                                                bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode);
     static void StopVoicesUsingBank(CSeLoadedBank* bank);
+    // The players' devices changed: voices positioned by their game object make their motion
+    // rows again for the players there are now.
+    static void ReleaseMotionParamsOfGameObjectVoices();
 
     // From a voice notification: queued, never processed here. Without an entry the command
     // waits as a bit on the instance.

@@ -6,6 +6,8 @@
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
+#include "LowerEngine/Motion/CSeMotionDeviceManager.h"
+#include "LowerEngine/Motion/SeMotionVoiceParams.h"
 #include "LowerEngine/Panning/SeSpeakerPanning.h"
 #include "Objects/CSeAttenuationSet.h"
 #include "Objects/CSeGlobalLimits.h"
@@ -160,6 +162,11 @@ private:
     void Pan(const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const;
     void RememberLowPass(SeReal32 distance);
     void MergeLowFrequency(SeReal32 dry, SeReal32 aux);
+    // The players whose rows take what listener i hears; the rows start at 0.
+    SeUInt32 MotionPlayersOf(SeUInt32 listener) const;
+    void ClearMotionRows();
+    void MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor, SeReal32 lowFrequency);
+    void FinishMotionRows();
 
     const SeSpatialInput& m_input;
     SeSpatialOutput& m_output;
@@ -175,6 +182,7 @@ private:
     SeReal32 m_lowFrequencyDry = 0.0f;
     SeReal32 m_lowFrequencyAux = 0.0f;
     Contribution m_userFactors;
+    SeReal32 m_motionLowFrequency[CSeMotionDeviceManager::MaxPlayers] = {};
 };
 
 void Spatializer::Pan(const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const
@@ -213,6 +221,41 @@ void Spatializer::MergeLowFrequency(SeReal32 dry, SeReal32 aux)
     m_lowFrequencyAux = std::max(m_lowFrequencyAux, aux);
 }
 
+SeUInt32 Spatializer::MotionPlayersOf(SeUInt32 listener) const
+{
+    const CSeMotionDeviceManager* manager = CSeMotionDeviceManager::Get();
+    if (!m_input.motionRows || !manager)
+        return 0;
+    return manager->ListenerPlayers(listener) & manager->PlayerMask() & ((1u << m_input.motionRows->Rows()) - 1);
+}
+
+void Spatializer::ClearMotionRows()
+{
+    for (SeUInt32 row = 0; m_input.motionRows && row < m_input.motionRows->Rows(); ++row)
+        std::fill(m_input.motionRows->Next(row), m_input.motionRows->Next(row) + SeMotionVoiceParams::MaxChannels,
+                  SeSpeakerVector{});
+}
+
+void Spatializer::MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor, SeReal32 lowFrequency)
+{
+    for (SeUInt32 player = 0; players >> player; ++player)
+    {
+        if (!(players & (1u << player)))
+            continue;
+        for (SeUInt32 c = 0; c < m_channels; ++c)
+            MergeMax(m_input.motionRows->Next(player)[c], vectors[c], factor);
+        m_motionLowFrequency[player] = std::max(m_motionLowFrequency[player], lowFrequency);
+    }
+}
+
+void Spatializer::FinishMotionRows()
+{
+    if (!m_hasLowFrequency || m_channels >= 6)
+        return;
+    for (SeUInt32 row = 0; m_input.motionRows && row < m_input.motionRows->Rows(); ++row)
+        m_input.motionRows->Next(row)[m_channels].volumes[SeSpeaker_LowFrequency] = m_motionLowFrequency[row];
+}
+
 void Spatializer::GameDefined()
 {
     CSeRegisteredObj* gameObj = m_input.gameObj;
@@ -235,6 +278,7 @@ void Spatializer::GameDefined()
     const bool cone = m_attenuation && m_attenuation->IsConeEnabled();
     const bool feedsAudio = !m_input.motion;
     SeSpeakerVector summedDry[6], summedAux[6];
+    ClearMotionRows();
 
     for (SeUInt32 i = 0; i < CSeListeners::Count; ++i)
     {
@@ -242,7 +286,9 @@ void Spatializer::GameDefined()
             continue;
         const SeListenerState& listener = CSeListeners::Listener(i);
         const bool audible = feedsAudio && (CSeListeners::AudioMask() & (1u << i));
+        const SeUInt32 motionPlayers = MotionPlayersOf(i);
         const bool summed = multiPosition == MultiPositionSummed;
+        SeReal32 loudestDry = 0.0f;
         for (SeUInt32 c = 0; c < m_channels; ++c)
             summedDry[c] = summedAux[c] = SeSpeakerVector{};
 
@@ -274,6 +320,12 @@ void Spatializer::GameDefined()
             SeSpeakerVector panned[6];
             Pan(&listener, Dot(rows[0], direction), Dot(rows[2], direction), distance, panned);
             RememberLowPass(distance);
+            loudestDry = std::max(loudestDry, dryFactor);
+            if (motionPlayers && !summed)
+                MergeMotion(motionPlayers, panned, dryFactor, dryFactor);
+            if (summed && motionPlayers && !audible)
+                for (SeUInt32 c = 0; c < m_channels; ++c)
+                    Accumulate(summedDry[c], panned[c], dryFactor);
             if (audible)
             {
                 for (SeUInt32 c = 0; c < m_channels; ++c)
@@ -300,7 +352,10 @@ void Spatializer::GameDefined()
                 MergeMax(m_output.aux[c], summedAux[c], 1.0f);
             }
         }
+        if (motionPlayers && summed)
+            MergeMotion(motionPlayers, summedDry, 1.0f, loudestDry);
     }
+    FinishMotionRows();
 }
 
 void Spatializer::UserDefined()
@@ -469,9 +524,11 @@ bool IsVoiceBelowThreshold(const SeSpatialInput& input)
 
 bool CSePlaybackInstance::ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output)
 {
-    const SeSpatialInput input = SeSpatialInput::From(*this);
+    SeSpatialInput input = SeSpatialInput::From(*this);
     if (!input.positioning || (input.positioning->m_kind != 2 && input.positioning->m_kind != 3))
         return false;
+    if (input.positioning->m_kind == SeMotionVoiceParams::GameDefinedPositioning && MotionBusID() != 0)
+        input.motionRows = GetMotionParams();
     ComputeVoiceSpatialization(input, channelMask, output);
     return true;
 }

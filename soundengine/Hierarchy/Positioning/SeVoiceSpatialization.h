@@ -14,6 +14,7 @@ class CSePlaybackInstance;
 class CSePositionPath;
 class CSePositioning3D;
 class CSeRegisteredObj;
+class SeMotionVoiceParams;
 
 // The attenuated properties of a 3D sound, in the order an attenuation gives their curves.
 enum SeAttenuatedProperty : SeUInt32
@@ -36,6 +37,9 @@ struct SeSpatialInput
     SeReal32 busVoiceVolumeDb = 0.0f;
     bool hasAuxSends = false;
     bool motion = false;
+    // The voice's motion data when it keeps a row per player: each row gets the voice as the
+    // player's listener hears it.
+    SeMotionVoiceParams* motionRows = nullptr;
     // User-defined positioning: the emitter relative to the listener, and the path that moves it
     // (its positions turn with the listeners' frames it stored).
     SeSoundPosition userPosition{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};

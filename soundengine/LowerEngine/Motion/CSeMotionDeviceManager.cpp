@@ -6,7 +6,11 @@
 #include "Base/SeDbConversion.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Motion/CSeFeedbackMixBus.h"
+#include "LowerEngine/Motion/SeMotionVoiceParams.h"
 #include "Memory/SeNew.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace SE
 {
@@ -176,27 +180,56 @@ CSeFeedbackMixBus* CSeMotionDeviceManager::GetOrCreateBus(SeUniqueID busId)
     return bus;
 }
 
+SeSampleBuffer& CSeMotionDeviceManager::CaptureVoiceAudio(SeMotionVoiceParams& params, SeSampleBuffer& voice)
+{
+    SeSampleBuffer& copy = params.Copy();
+    copy.validFrames = 0;
+    // Also false for a value that is not a number.
+    if (!(params.lowPass > CSeLowPassFilter::OffValue) || !voice.data)
+        return voice;
+    const SeUInt32 floats = static_cast<SeUInt32>(voice.maxFrames) * voice.NumChannels();
+    if (!params.ReserveCopy(floats))
+        return voice;
+    std::memcpy(copy.data, voice.data, floats * sizeof(SeReal32));
+    copy.channelMask = voice.channelMask;
+    copy.state = voice.state;
+    copy.maxFrames = voice.maxFrames;
+    copy.validFrames = voice.validFrames;
+    copy.position = voice.position;
+    return copy;
+}
+
+void CSeMotionDeviceManager::FilterVoiceAudio(SeMotionVoiceParams& params, SeSampleBuffer& captured)
+{
+    if (&captured != &params.Copy() || !(params.lowPass > CSeLowPassFilter::OffValue))
+        return;
+    if (CSeLowPassFilter* filter = params.Filter(captured.channelMask))
+    {
+        filter->SetTarget(std::min(params.lowPass, 100.0f));
+        filter->Process(captured);
+    }
+}
+
 void CSeMotionDeviceManager::MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey,
-                                      SeSampleBuffer& buffer, const SeSpeakerVector* previous, const SeSpeakerVector* next)
+                                      SeSampleBuffer& buffer, SeMotionVoiceParams& params)
 {
     players &= m_playerMask;
-    if (!players)
-        return;
-    CSeFeedbackMixBus* bus = GetOrCreateBus(motionBusId);
-    if (!bus)
-        return;
-    for (CSeFeedbackMixBus::Cell& cell : bus->Cells())
+    CSeFeedbackMixBus* bus = players ? GetOrCreateBus(motionBusId) : nullptr;
+    for (SeUInt32 c = 0; bus && c < bus->Cells().Length(); ++c)
     {
-        if (!(players & (1u << cell.player)))
+        CSeFeedbackMixBus::Cell& cell = bus->Cells()[c];
+        const SeUInt32 row = params.RowOf(cell.player);
+        if (!(players & (1u << cell.player)) || row >= params.Rows())
             continue;
+        CSeBusMixer* mixer = nullptr;
         if (motionVoice)
-        {
-            if (cell.deviceKey == deviceKey)
-                cell.motion->MixVoice(buffer, previous, next);
-        }
-        else if (CSeBusMixer* audio = CSeFeedbackMixBus::AudioMixer(cell))
-            audio->MixVoice(buffer, previous, next);
+            mixer = cell.deviceKey == deviceKey ? cell.motion : nullptr;
+        else
+            mixer = CSeFeedbackMixBus::AudioMixer(cell);
+        if (mixer)
+            mixer->MixVoice(buffer, params.Previous(row), params.Next(row));
     }
+    params.EndFrame();
 }
 
 void CSeMotionDeviceManager::RenderFrame()

@@ -5,13 +5,13 @@
 // cells' audio and motion and renders them. Made when the first device is added, freed at the
 // lower engine's Term. Audio thread under the global lock.
 #include "Base/CSeArray.h"
-#include "LowerEngine/Mixer/SeMixKernels.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
 namespace SE
 {
 class CSeFeedbackMixBus;
 class ISeMotionDevicePlugin;
+class SeMotionVoiceParams;
 
 class CSeMotionDeviceManager
 {
@@ -46,11 +46,18 @@ public:
 
     // The players with a device whose listener is among the listeners of the mask.
     SeUInt32 PlayersForListeners(SeUInt32 listenerMask) const;
-    // A voice's block into its motion bus's feedback mix for the players: a motion voice (of a
-    // motion node) into its device's motion mixer, an audio voice into the audio mixer of every
-    // device. Nothing happens without memory for the bus or a mixer.
+    // An audio voice's block as the devices get it: while the voice's motion low-pass is on, a
+    // copy of it (the speakers keep the block unfiltered); else the block itself, also when no
+    // copy can be had.
+    static SeSampleBuffer& CaptureVoiceAudio(SeMotionVoiceParams& params, SeSampleBuffer& voice);
+    // The copy through the voice's motion low-pass (motion cutoff law); nothing without a copy.
+    static void FilterVoiceAudio(SeMotionVoiceParams& params, SeSampleBuffer& captured);
+    // A voice's block into its motion bus's feedback mix for the players, each with its row of
+    // the voice's gains ramped over the block: a motion voice (of a motion node) into its device's
+    // motion mixer, an audio voice into the audio mixer of every device. The next gains become
+    // the previous. Nothing is mixed without memory for the bus or a mixer.
     void MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey, SeSampleBuffer& buffer,
-                  const SeSpeakerVector* previous, const SeSpeakerVector* next);
+                  SeMotionVoiceParams& params);
     // After every voice: each device gets its cells' mix and renders; the mixers are cleared.
     void RenderFrame();
     void EndAudioPass();

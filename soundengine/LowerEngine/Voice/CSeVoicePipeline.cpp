@@ -413,12 +413,12 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
         g_pPositionTable->UpdatePosition(m_pInstance->PlayingID(),
                                          SeSourcePosition{at.position, at.ratio, static_cast<SeUInt32>(at.fileEnd), at.sampleRate}, this);
     m_filter.Process(state.buffer);
+    SeMotionVoiceFeed::Mix(*m_pInstance, state.buffer, state.dryNext);
     if (!m_audible)
         return;
     if (state.hasAuxSends)
         MixAuxSends(state);
     m_dryFilter.Process(state.buffer);
-    SeMotionVoiceFeed::Mix(*m_pInstance, state.buffer, state.dryPrevious, state.dryNext);
     if (!m_pInstance->IsMotion())
         m_pBus->mixer.MixVoice(state.buffer, state.dryPrevious, state.dryNext);
 }

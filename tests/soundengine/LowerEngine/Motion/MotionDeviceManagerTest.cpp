@@ -7,7 +7,9 @@
 #include "Base/CSePluginRegistry.h"
 #include "Base/ISePlugin.h"
 #include "LowerEngine/LEngine.h"
+#include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
+#include "LowerEngine/Motion/SeMotionVoiceParams.h"
 #include "Memory/SeMemoryMgr.h"
 #include "RecordingMotionDevice.h"
 
@@ -21,20 +23,30 @@ namespace {
 constexpr SeUInt32 Company = 70;
 constexpr SeUInt32 DeviceId = 3;
 constexpr SeUniqueID MotionBusId = 0x900;
+constexpr float HalfDb = -6.0206f;
 
-// A mono block of a constant value, as a voice hands it to the mix.
+// A mono block of a constant value, as a voice hands it to the mix, with the motion data of a
+// voice its game object does not position (one shared row of gains).
 struct Block {
     std::vector<float> samples;
     SeSampleBuffer buffer;
     SeSpeakerVector gains[1];
+    SeMotionVoiceParams* params;
 
-    Block(SeUInt16 frames, float value) : samples(frames, value)
+    Block(SeUInt16 frames, float value) : samples(frames, value), params(SeMotionVoiceParams::Create(1, 0x4, 0))
     {
         buffer.data = samples.data();
         buffer.channelMask = 0x4;
         buffer.maxFrames = buffer.validFrames = frames;
         gains[0] = SeSpeakerVector{};
         gains[0].volumes[0] = gains[0].volumes[1] = 1.0f;
+    }
+    ~Block() { SeMotionVoiceParams::Destroy(params); }
+
+    void Mix(CSeMotionDeviceManager& manager, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey)
+    {
+        params->ComputeVolumes(players, gains, SeVoiceLevels{});
+        manager.MixVoice(MotionBusId, players, motionVoice, deviceKey, buffer, *params);
     }
 };
 
@@ -84,8 +96,7 @@ TEST_F(MotionDevices, ADeviceGetsTheMotionRatesFramesEachPass)
         EXPECT_EQ(Manager().MotionFrames(), frames);
         for (int pass = 0; pass < 3; ++pass) {
             Block motion(frames, 0.5f);
-            Manager().MixVoice(MotionBusId, Manager().PlayersForListeners(0x1), true, Key, motion.buffer, motion.gains,
-                               motion.gains);
+            motion.Mix(Manager(), Manager().PlayersForListeners(0x1), true, Key);
             Manager().RenderFrame();
         }
         EXPECT_EQ(g_received[0].motionFrames, std::vector<SeUInt16>(3, frames));
@@ -116,8 +127,7 @@ TEST_F(MotionDevices, APlayerIsFedOnlyByObjectsOnItsListener)
     const Voice voices[] = {{0x8, 0.25f}, {0x1, 0.125f}, {0x8 | 0x1, 0.0625f}, {0x2, 1.0f}};
     for (const Voice& voice : voices) {
         Block audio(1024, voice.value);
-        Manager().MixVoice(MotionBusId, Manager().PlayersForListeners(voice.listeners), false, Key, audio.buffer, audio.gains,
-                           audio.gains);
+        audio.Mix(Manager(), Manager().PlayersForListeners(voice.listeners), false, Key);
     }
     Manager().RenderFrame();
     // Player 2 hears the voices on listener 3, player 0 those on listener 0; nobody listener 1.
@@ -149,7 +159,7 @@ TEST_F(MotionDevices, DevicesComeAndGoWithTheirCellsAndVolumes)
     EXPECT_EQ(g_received[1].volume, 0.0f);
 
     Block audio(1024, 0.5f);
-    Manager().MixVoice(MotionBusId, Manager().PlayersForListeners(0x1), false, Key, audio.buffer, audio.gains, audio.gains);
+    audio.Mix(Manager(), Manager().PlayersForListeners(0x1), false, Key);
     Manager().RemovePlayerDevice(1, Company, DeviceId);
     EXPECT_EQ(g_received[1].stops, 1);
     EXPECT_EQ(g_alive, 0);
@@ -188,4 +198,152 @@ TEST_F(MotionCalls, PlayersAndListenersOutOfRangeAreRefusedBeforeTheyAreQueued)
     }
     EXPECT_EQ(MotionEngine::SetPlayerListener(3, 7), SE_Success);
     EXPECT_EQ(MotionEngine::SetPlayerVolume(3, -3.0f), SE_Success);
+}
+
+TEST_F(MotionDevices, AChangedMotionLevelRampsOverTheBlockFromWhereTheFirstStarted)
+{
+    ASSERT_EQ(Manager().AddPlayerDevice(0, Company, DeviceId, nullptr), SE_Success);
+    Block audio(1024, 1.0f);
+    // The first block comes at its level at once: no ramp up from silence.
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    ASSERT_EQ(g_received[0].lastLeft.size(), 1024u);
+    EXPECT_FLOAT_EQ(g_received[0].lastLeft.front(), 1.0f);
+    EXPECT_FLOAT_EQ(g_received[0].lastLeft.back(), 1.0f);
+
+    // Down 6 dB: the block glides from the old gain to the new one, without a step.
+    audio.params->motionVolumeDb = HalfDb;
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    const std::vector<float> ramp = g_received[0].lastLeft;
+    ASSERT_EQ(ramp.size(), 1024u);
+    EXPECT_NEAR(ramp.front(), 1.0f, 0.002f);
+    EXPECT_NEAR(ramp[512], 0.75f, 0.005f);
+    EXPECT_NEAR(ramp.back(), 0.5f, 0.002f);
+    for (size_t i = 1; i < ramp.size(); ++i) {
+        ASSERT_LE(ramp[i], ramp[i - 1]) << i;
+        ASSERT_LT(ramp[i - 1] - ramp[i], 0.001f) << i;
+    }
+
+    // And stays there.
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    EXPECT_NEAR(g_received[0].lastLeft.front(), 0.5f, 1e-4);
+    EXPECT_NEAR(g_received[0].lastLeft.back(), 0.5f, 1e-4);
+}
+
+TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
+{
+    // Centre and LFE channels; rows as the spatialisation leaves them for players 0, 1 and 2.
+    SeMotionVoiceParams* params = SeMotionVoiceParams::Create(3, 0x4 | 0x8, SeMotionVoiceParams::GameDefinedPositioning);
+    ASSERT_NE(params, nullptr);
+    ASSERT_TRUE(params->IsPerPlayer());
+    ASSERT_EQ(params->Rows(), 3u);
+    const auto raw = [&] {
+        for (SeUInt32 row = 0; row < 3; ++row)
+            for (SeUInt32 c = 0; c < SeMotionVoiceParams::MaxChannels; ++c)
+                params->Next(row)[c] = SeSpeakerVector{};
+        params->Next(0)[0].volumes[SeSpeaker_FrontLeft] = 1.0f;
+        params->Next(0)[0].volumes[SeSpeaker_FrontRight] = 0.5f;
+        params->Next(0)[1].volumes[SeSpeaker_LowFrequency] = 0.25f;
+        params->Next(1)[0].volumes[SeSpeaker_FrontLeft] = 0.5f;
+        params->Next(1)[1].volumes[SeSpeaker_LowFrequency] = 2.0f;  // the LFE is its busiest
+        params->Next(2)[0].volumes[SeSpeaker_FrontRight] = 1.0f;
+    };
+    // Motion level 0 dB, the audio bus at -3 dB taken back out, the instance at -6 dB and half gain:
+    // 0.25 for the busiest speaker.
+    params->motionVolumeDb = 0.0f;
+    params->busVolumeDb = -3.0f;
+    SeVoiceLevels levels;
+    levels.busVolumeDb = -3.0f;
+    levels.volumeDb = HalfDb;
+    levels.gain = 0.5f;
+    raw();
+    params->ComputeVolumes(0x3, nullptr, levels);
+    EXPECT_FALSE(params->IsSilent());
+    EXPECT_NEAR(params->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.25f, 1e-3);
+    EXPECT_NEAR(params->Next(0)[0].volumes[SeSpeaker_FrontRight], 0.125f, 1e-3);
+    EXPECT_NEAR(params->Next(0)[1].volumes[SeSpeaker_LowFrequency], 0.0625f, 1e-3);
+    EXPECT_NEAR(params->Next(1)[0].volumes[SeSpeaker_FrontLeft], 0.0625f, 1e-3);
+    EXPECT_NEAR(params->Next(1)[1].volumes[SeSpeaker_LowFrequency], 0.25f, 1e-3);
+    // Player 2 does not listen: nothing of its row is left to ramp from later.
+    EXPECT_EQ(params->Next(2)[0].volumes[SeSpeaker_FrontRight], 0.0f);
+    // The first computation: the ramps start where they end.
+    for (SeUInt32 row = 0; row < 3; ++row)
+        for (SeUInt32 c = 0; c < 2; ++c)
+            for (SeUInt32 s = 0; s < 8; ++s)
+                EXPECT_EQ(params->Previous(row)[c].volumes[s], params->Next(row)[c].volumes[s]);
+
+    // Later computations leave the previous gains to the mix.
+    levels.gain = 1.0f;
+    raw();
+    params->ComputeVolumes(0x1, nullptr, levels);
+    EXPECT_NEAR(params->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.5f, 1e-3);
+    EXPECT_NEAR(params->Previous(0)[0].volumes[SeSpeaker_FrontLeft], 0.25f, 1e-3);
+
+    // A gain that is not a number, or rows with nothing in them, give silence.
+    for (const float gain : {std::nanf(""), 1.0f}) {
+        SCOPED_TRACE(gain);
+        levels.gain = gain;
+        raw();
+        if (gain == 1.0f)
+            params->Next(0)[0] = params->Next(0)[1] = SeSpeakerVector{};
+        params->ComputeVolumes(0x1, nullptr, levels);
+        EXPECT_TRUE(params->IsSilent());
+        EXPECT_EQ(params->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.0f);
+    }
+    SeMotionVoiceParams::Destroy(params);
+
+    // One shared row from the voice's own gains: how loud the voice is does not matter, the
+    // motion level does, and the audio bus volume is not taken out of it again.
+    SeMotionVoiceParams* shared = SeMotionVoiceParams::Create(4, 0x4, 0);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->IsPerPlayer());
+    EXPECT_EQ(shared->RowOf(3), 0u);
+    shared->motionVolumeDb = HalfDb;
+    shared->busVolumeDb = -6.0f;
+    SeSpeakerVector quiet[1];
+    quiet[0].volumes[SeSpeaker_FrontLeft] = 0.3f;
+    quiet[0].volumes[SeSpeaker_FrontRight] = 0.1f;
+    shared->ComputeVolumes(0x5, quiet, SeVoiceLevels{});
+    EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.5f, 1e-4);
+    EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontRight], 0.5f / 3.0f, 1e-4);
+    SeMotionVoiceParams::Destroy(shared);
+}
+
+TEST_F(MotionDevices, TheMotionLowPassFiltersACopyAndLeavesTheVoicesBlockAlone)
+{
+    struct Case {
+        float frequency;
+        float lowPass;
+        float minShare;  // of the block's energy the devices get
+        float maxShare;
+    };
+    // Value 50: a cutoff near 94 Hz.
+    const Case cases[] = {{4000.0f, 50.0f, 0.0f, 1e-3f}, {40.0f, 50.0f, 0.7f, 1.1f}, {4000.0f, 0.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frequency << " Hz, low-pass " << c.lowPass);
+        Block voice(1024, 0.0f);
+        voice.params->lowPass = c.lowPass;
+        double voiceEnergy = 0.0;
+        double fedEnergy = 0.0;
+        // Two blocks: the second shows the filter settled, its memory carried over.
+        for (SeUInt32 block = 0; block < 2; ++block) {
+            for (SeUInt32 i = 0; i < 1024; ++i)
+                voice.samples[i] = 0.5f * std::sin(6.2831853f * c.frequency * static_cast<float>(block * 1024 + i) / 48000.0f);
+            const std::vector<float> before = voice.samples;
+            SeSampleBuffer& fed = CSeMotionDeviceManager::CaptureVoiceAudio(*voice.params, voice.buffer);
+            CSeMotionDeviceManager::FilterVoiceAudio(*voice.params, fed);
+            EXPECT_EQ(voice.samples, before);
+            EXPECT_EQ(&fed == &voice.buffer, c.lowPass == 0.0f);
+            ASSERT_EQ(fed.validFrames, 1024);
+            voiceEnergy = fedEnergy = 0.0;
+            for (SeUInt32 i = 0; i < 1024; ++i) {
+                voiceEnergy += double(before[i]) * before[i];
+                fedEnergy += double(fed.Plane(0)[i]) * fed.Plane(0)[i];
+            }
+        }
+        EXPECT_GE(fedEnergy / voiceEnergy, c.minShare);
+        EXPECT_LE(fedEnergy / voiceEnergy, c.maxShare);
+    }
 }

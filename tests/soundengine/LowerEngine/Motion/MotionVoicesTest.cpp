@@ -23,7 +23,14 @@ constexpr SeUniqueID Tone = 0x230;
 constexpr SeUniqueID PlainTone = 0x231;
 constexpr SeUniqueID QuietTone = 0x232;   // motion volume -6 dB
 constexpr SeUniqueID QuietBusTone = 0x233;
+constexpr SeUniqueID HighTone = 0x234;         // 4 kHz
+constexpr SeUniqueID LowPassHighTone = 0x235;  // 4 kHz, motion low-pass 50
+constexpr SeUniqueID Tone3D = 0x236;           // positioned by its game object
 constexpr SeUniqueID ToneEffect = 0x3002;
+constexpr SeUniqueID HighToneEffect = 0x3003;
+constexpr SeUniqueID PlayHighTone = 0x505;
+constexpr SeUniqueID PlayLowPassHighTone = 0x506;
+constexpr SeUniqueID PlayTone3D = 0x507;
 constexpr SeUniqueID PlayRumble = 0x500;
 constexpr SeUniqueID PlayTone = 0x501;
 constexpr SeUniqueID PlayPlainTone = 0x502;
@@ -34,13 +41,14 @@ constexpr SeUInt16 DeviceId = 3;
 constexpr SeUInt16 OtherDevice = 4;
 constexpr SeGameObjectID OnListener0 = 7;
 constexpr SeGameObjectID OnListener3 = 8;
+constexpr SeGameObjectID OnBoth = 9;   // listeners 0 and 3
 constexpr float HalfDb = -6.0206f;
 
-BankSourceRecord ToneSource()
+BankSourceRecord ToneSource(SeUniqueID effect = ToneEffect)
 {
     BankSourceRecord source;
     source.pluginId = ToneSourcePlugin::ToneKey;
-    source.sourceId = ToneEffect;
+    source.sourceId = effect;
     return source;
 }
 } // namespace
@@ -88,6 +96,14 @@ protected:
         quiet.properties = {BankProperty::Float(8, HalfDb)};
         BankNodeParams onQuietBus = routed;
         onQuietBus.motionBusId = QuietMotionBus;
+        BankNodeParams lowPassed = routed;
+        lowPassed.properties = {BankProperty::Float(9, 50.0f)};
+        BankNodeParams positioned = routed;
+        positioned.positioning.is3D = true;
+        positioned.positioning.kind = 3;
+        positioned.positioning.spatialize = true;
+        BankEffectObject highEffect = effect;
+        highEffect.params = ToneSourcePlugin::ToneParamsBlock(4000.0f);
         BankMotionSource rumble;
         rumble.companyId = Company;
         rumble.deviceId = DeviceId;
@@ -97,6 +113,16 @@ protected:
         BankDescription game;
         game.feedback = 1;
         game.items = {BankItems::CustomEffect(ToneEffect, effect),
+                      BankItems::CustomEffect(HighToneEffect, highEffect),
+                      BankItems::Sound(HighTone, ToneSource(HighToneEffect), routed),
+                      BankItems::Sound(LowPassHighTone, ToneSource(HighToneEffect), lowPassed),
+                      BankItems::Sound(Tone3D, ToneSource(), positioned),
+                      BankItems::PlayAction(0x306, HighTone),
+                      BankItems::PlayAction(0x307, LowPassHighTone),
+                      BankItems::PlayAction(0x308, Tone3D),
+                      BankWriter::EventItem(PlayHighTone, {0x306}),
+                      BankWriter::EventItem(PlayLowPassHighTone, {0x307}),
+                      BankWriter::EventItem(PlayTone3D, {0x308}),
                       BankItems::MotionNode(Rumble, {rumble, other}, routed),
                       BankItems::Sound(Tone, ToneSource(), routed),
                       BankItems::Sound(PlainTone, ToneSource(), plain),
@@ -116,6 +142,8 @@ protected:
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener0), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener3), SE_Success);
         ASSERT_EQ(SoundEngine::SetActiveListeners(OnListener3, 0x8), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(OnBoth), SE_Success);
+        ASSERT_EQ(SoundEngine::SetActiveListeners(OnBoth, 0x9), SE_Success);
         ASSERT_TRUE(Flush());
     }
 
@@ -232,4 +260,109 @@ TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesRece
             EXPECT_NEAR(quiet.audioPeaks[i] / full.audioPeaks[i], 0.5f, 0.01f);
         }
     }
+}
+
+TEST_F(MotionVoices, TheMotionLowPassReachesTheDevicesAndNotTheSpeakers)
+{
+    struct Heard {
+        float device = 0.0f;
+        int speakers = 0;
+    };
+    std::vector<Heard> heard;
+    for (const SeUniqueID event : {PlayHighTone, PlayLowPassHighTone}) {
+        SCOPED_TRACE(event);
+        StartAt(0);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+        ASSERT_TRUE(Flush());
+        Post(event, OnListener0);
+        ASSERT_TRUE(Pump(2));
+        ClearReceived();
+        ASSERT_TRUE(Pump(3));
+        const Received got = Locked([] { return g_received[0]; });
+        ASSERT_EQ(got.audioPeaks.size(), 3u);
+        Stop();
+        const RenderedWav wav = RenderedWav::Read(s_wavPath);
+        heard.push_back({*std::max_element(got.audioPeaks.begin(), got.audioPeaks.end()), wav.PeakOf(0)});
+    }
+    // A 4 kHz tone through a cutoff near 94 Hz: more than 40 dB down for the devices.
+    ASSERT_GT(heard[0].device, 0.1f);
+    EXPECT_LT(heard[1].device, heard[0].device * 0.01f);
+    ASSERT_GT(heard[0].speakers, 1000);
+    EXPECT_EQ(heard[1].speakers, heard[0].speakers);
+}
+
+namespace
+{
+// Listener 0 at the origin, listener 3 twenty to its right, both facing ahead; the object between.
+void PlaceBetweenTwoListeners()
+{
+    const SeListenerPosition at0{{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    SeListenerPosition at3 = at0;
+    at3.position = {20.0f, 0.0f, 0.0f};
+    ASSERT_EQ(SoundEngine::SetListenerPosition(at0, 0), SE_Success);
+    ASSERT_EQ(SoundEngine::SetListenerPosition(at3, 3), SE_Success);
+    ASSERT_EQ(SoundEngine::SetPosition(OnBoth, SeSoundPosition{{10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}), SE_Success);
+}
+} // namespace
+
+TEST_F(MotionVoices, ASoundPositionedByItsObjectIsFeltByEachPlayerThroughItsOwnListener)
+{
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
+    ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    PlaceBetweenTwoListeners();
+    ASSERT_TRUE(Flush());
+
+    // To player 0's right and to player 2's left: mirrored gains.
+    Post(PlayTone3D, OnBoth);
+    ASSERT_TRUE(Pump(2));
+    ClearReceived();
+    ASSERT_TRUE(Pump(2));
+    Received player0 = Locked([] { return g_received[0]; });
+    Received player2 = Locked([] { return g_received[2]; });
+    ASSERT_EQ(player0.rightPeaks.size(), 2u);
+    ASSERT_EQ(player2.leftPeaks.size(), 2u);
+    EXPECT_GT(player0.rightPeaks.back(), 0.1f);
+    EXPECT_LT(player0.leftPeaks.back(), player0.rightPeaks.back() * 0.5f);
+    EXPECT_LT(player2.rightPeaks.back(), player2.leftPeaks.back() * 0.5f);
+    EXPECT_NEAR(player2.leftPeaks.back(), player0.rightPeaks.back(), 0.01f);
+    EXPECT_NEAR(player2.rightPeaks.back(), player0.leftPeaks.back(), 0.01f);
+    SoundEngine::StopAll(OnBoth);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+
+    // A sound that is not positioned: one row, the same for both.
+    Post(PlayTone, OnBoth);
+    ASSERT_TRUE(Pump(2));
+    ClearReceived();
+    ASSERT_TRUE(Pump(2));
+    player0 = Locked([] { return g_received[0]; });
+    player2 = Locked([] { return g_received[2]; });
+    ASSERT_EQ(player0.leftPeaks.size(), 2u);
+    ASSERT_GT(player0.leftPeaks.back(), 0.1f);
+    EXPECT_EQ(player2.leftPeaks, player0.leftPeaks);
+    EXPECT_EQ(player2.rightPeaks, player0.rightPeaks);
+}
+
+TEST_F(MotionVoices, ADeviceAddedWhileASoundPlaysGetsItsPlayersRow)
+{
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+    ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    PlaceBetweenTwoListeners();
+    ASSERT_TRUE(Flush());
+    Post(PlayTone3D, OnBoth);
+    ASSERT_TRUE(Pump(3));
+
+    // The voice's rows were made for one player; player 2 comes and feels it from its side.
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
+    ASSERT_TRUE(Flush());
+    ClearReceived();
+    ASSERT_TRUE(Pump(3));
+    const Received player0 = Locked([] { return g_received[0]; });
+    const Received player2 = Locked([] { return g_received[2]; });
+    ASSERT_EQ(player2.leftPeaks.size(), 3u);
+    EXPECT_GT(player2.leftPeaks.back(), 0.1f);
+    EXPECT_LT(player2.rightPeaks.back(), player2.leftPeaks.back() * 0.5f);
+    ASSERT_EQ(player0.rightPeaks.size(), 3u);
+    EXPECT_NEAR(player0.rightPeaks.back(), player2.leftPeaks.back(), 0.01f);
 }

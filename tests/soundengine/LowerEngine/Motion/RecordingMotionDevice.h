@@ -1,6 +1,7 @@
 #pragma once
 // A motion device plug-in that records, per player, what it receives: the frames of every audio
-// and motion block, their loudest sample, renders, stops and the player volume.
+// and motion block, their loudest sample (also per speaker of an audio block), the samples of the
+// last audio block's front left, renders, stops and the player volume.
 #include "Base/ISePlugin.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "LowerEngine/SeSampleBuffer.h"
@@ -18,6 +19,9 @@ struct Received {
     std::vector<SeUInt16> audioFrames;
     std::vector<float> firstAudioSample;
     std::vector<float> audioPeaks;
+    std::vector<float> leftPeaks;   // front left and front right of each audio block
+    std::vector<float> rightPeaks;
+    std::vector<float> lastLeft;
     int renders = 0;
     int stops = 0;
     float volume = 1.0f;
@@ -27,6 +31,14 @@ inline int g_alive = 0;
 inline bool g_refuseInit = false;
 
 // The largest magnitude of the block's channels.
+inline float PlanePeak(const SeSampleBuffer& buffer, SeUInt32 plane)
+{
+    float peak = 0.0f;
+    for (SeUInt32 i = 0; i < buffer.maxFrames; ++i)
+        peak = std::max(peak, std::fabs(buffer.Plane(plane)[i]));
+    return peak;
+}
+
 inline float PeakOf(const SeSampleBuffer& buffer)
 {
     const auto* samples = static_cast<const float*>(buffer.data);
@@ -63,6 +75,9 @@ public:
         Log().audioFrames.push_back(buffer.validFrames);
         Log().firstAudioSample.push_back(static_cast<const float*>(buffer.data)[0]);
         Log().audioPeaks.push_back(PeakOf(buffer));
+        Log().leftPeaks.push_back(PlanePeak(buffer, 0));
+        Log().rightPeaks.push_back(PlanePeak(buffer, 1));
+        Log().lastLeft.assign(buffer.Plane(0), buffer.Plane(0) + buffer.maxFrames);
     }
     void MixMotionBuffer(SeSampleBuffer& buffer) override
     {
