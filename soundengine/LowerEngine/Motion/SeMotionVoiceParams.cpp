@@ -68,15 +68,16 @@ void SeMotionVoiceParams::Scale(SeSpeakerVector* row, SeReal32 gain)
         for (SeUInt32 k = 0; k < 4; ++k)
             sums[k] += row[c].volumes[busiest[k]];
     const SeReal32 largest = std::max({sums[0], sums[1], sums[2], sums[3]});
-    // Not a number, infinite or nothing at all: the devices get nothing rather than noise.
-    const SeReal32 factor = largest > 0.0f && largest < 3.4e38f ? gain / largest : 0.0f;
+    // Levels or gains that are not numbers or infinite, or nothing at all: the devices get
+    // nothing rather than noise.
+    SeReal32 factor = largest > 0.0f && largest < 3.4e38f ? gain / largest : 0.0f;
+    if (!(factor >= 0.0f && factor < 3.4e38f))
+        factor = 0.0f;
     const SeReal32 threshold = CSeGlobalLimits::VolumeThresholdLinear();
     for (SeUInt32 c = 0; c < m_channels; ++c)
         for (SeReal32& volume : row[c].volumes)
         {
             volume = volume * factor;
-            if (!(volume >= 0.0f))
-                volume = 0.0f;
             if (volume > threshold)
                 m_silent = false;
         }

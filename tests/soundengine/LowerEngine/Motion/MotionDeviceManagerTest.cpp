@@ -281,16 +281,30 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
     EXPECT_NEAR(params->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.5f, 1e-3);
     EXPECT_NEAR(params->Previous(0)[0].volumes[SeSpeaker_FrontLeft], 0.25f, 1e-3);
 
-    // A gain that is not a number, or rows with nothing in them, give silence.
-    for (const float gain : {std::nanf(""), 1.0f}) {
-        SCOPED_TRACE(gain);
-        levels.gain = gain;
+    // A gain or level that is not a number or infinite, or rows with nothing in them, give silence.
+    struct Hostile {
+        const char* what;
+        float gain;
+        float motionVolumeDb;
+        bool emptyRow;
+    };
+    const Hostile hostile[] = {{"gain NaN", std::nanf(""), 0.0f, false},
+                               {"gain infinite", INFINITY, 0.0f, false},
+                               {"motion volume +inf dB", 1.0f, INFINITY, false},
+                               {"motion volume NaN", 1.0f, std::nanf(""), false},
+                               {"empty row", 1.0f, 0.0f, true}};
+    for (const Hostile& h : hostile) {
+        SCOPED_TRACE(h.what);
+        levels.gain = h.gain;
+        params->motionVolumeDb = h.motionVolumeDb;
         raw();
-        if (gain == 1.0f)
+        if (h.emptyRow)
             params->Next(0)[0] = params->Next(0)[1] = SeSpeakerVector{};
         params->ComputeVolumes(0x1, nullptr, levels);
         EXPECT_TRUE(params->IsSilent());
-        EXPECT_EQ(params->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.0f);
+        for (const SeSpeakerVector& channel : {params->Next(0)[0], params->Next(0)[1]})
+            for (const float volume : channel.volumes)
+                EXPECT_EQ(volume, 0.0f);
     }
     SeMotionVoiceParams::Destroy(params);
 

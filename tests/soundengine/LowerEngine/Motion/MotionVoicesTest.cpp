@@ -153,6 +153,22 @@ protected:
         ASSERT_TRUE(Flush());
     }
 
+    // Devices for players 0 and 2, player 2 listening through listener 3.
+    static void AddTwoPlayers()
+    {
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
+        ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    }
+
+    // What the devices receive over the frames after the voices settled in for two.
+    static void Settle(SeUInt32 frames)
+    {
+        ASSERT_TRUE(Pump(2));
+        ClearReceived();
+        ASSERT_TRUE(Pump(frames));
+    }
+
     static void ClearReceived()
     {
         Locked([] {
@@ -173,9 +189,7 @@ TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass
         ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
         ASSERT_TRUE(Flush());
         Post(PlayRumble, OnListener0);
-        ASSERT_TRUE(Pump(2));
-        ClearReceived();
-        ASSERT_TRUE(Pump(4));
+        Settle(4);
         const Received got = Locked([] { return g_received[0]; });
         EXPECT_EQ(got.motionFrames, std::vector<SeUInt16>(4, frames));
         EXPECT_EQ(got.renders, 4);
@@ -192,16 +206,12 @@ TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass
 
 TEST_F(MotionVoices, APlayerIsFedOnlyByTheVoicesOfObjectsOnItsListener)
 {
-    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
-    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
-    ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    AddTwoPlayers();
     ASSERT_TRUE(Flush());
 
     // The tone on listener 3's object: player 2 only.
     Post(PlayTone, OnListener3);
-    ASSERT_TRUE(Pump(2));
-    ClearReceived();
-    ASSERT_TRUE(Pump(3));
+    Settle(3);
     Received player0 = Locked([] { return g_received[0]; });
     Received player2 = Locked([] { return g_received[2]; });
     EXPECT_TRUE(player0.audioFrames.empty());
@@ -213,9 +223,7 @@ TEST_F(MotionVoices, APlayerIsFedOnlyByTheVoicesOfObjectsOnItsListener)
 
     // A rumble on listener 0's object: player 0's device, and not player 2's.
     Post(PlayRumble, OnListener0);
-    ASSERT_TRUE(Pump(2));
-    ClearReceived();
-    ASSERT_TRUE(Pump(3));
+    Settle(3);
     player0 = Locked([] { return g_received[0]; });
     player2 = Locked([] { return g_received[2]; });
     EXPECT_EQ(player0.motionFrames, std::vector<SeUInt16>(3, 8));
@@ -242,15 +250,11 @@ TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesRece
     for (const SeUniqueID quietEvent : {PlayQuietTone, PlayQuietBusTone}) {
         SCOPED_TRACE(quietEvent);
         StartAt(0);
-        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
-        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
-        ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+        AddTwoPlayers();
         ASSERT_TRUE(Flush());
         Post(PlayTone, OnListener0);
         Post(quietEvent, OnListener3);
-        ASSERT_TRUE(Pump(2));
-        ClearReceived();
-        ASSERT_TRUE(Pump(3));
+        Settle(3);
         const Received full = Locked([] { return g_received[0]; });
         const Received quiet = Locked([] { return g_received[2]; });
         ASSERT_EQ(full.audioPeaks.size(), 3u);
@@ -275,9 +279,7 @@ TEST_F(MotionVoices, TheMotionLowPassReachesTheDevicesAndNotTheSpeakers)
         ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
         ASSERT_TRUE(Flush());
         Post(event, OnListener0);
-        ASSERT_TRUE(Pump(2));
-        ClearReceived();
-        ASSERT_TRUE(Pump(3));
+        Settle(3);
         const Received got = Locked([] { return g_received[0]; });
         ASSERT_EQ(got.audioPeaks.size(), 3u);
         Stop();
@@ -307,17 +309,13 @@ void PlaceBetweenTwoListeners()
 
 TEST_F(MotionVoices, ASoundPositionedByItsObjectIsFeltByEachPlayerThroughItsOwnListener)
 {
-    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
-    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(2, Company, DeviceId), SE_Success);
-    ASSERT_EQ(MotionEngine::SetPlayerListener(2, 3), SE_Success);
+    AddTwoPlayers();
     PlaceBetweenTwoListeners();
     ASSERT_TRUE(Flush());
 
     // To player 0's right and to player 2's left: mirrored gains.
     Post(PlayTone3D, OnBoth);
-    ASSERT_TRUE(Pump(2));
-    ClearReceived();
-    ASSERT_TRUE(Pump(2));
+    Settle(2);
     Received player0 = Locked([] { return g_received[0]; });
     Received player2 = Locked([] { return g_received[2]; });
     ASSERT_EQ(player0.rightPeaks.size(), 2u);
@@ -333,9 +331,7 @@ TEST_F(MotionVoices, ASoundPositionedByItsObjectIsFeltByEachPlayerThroughItsOwnL
 
     // A sound that is not positioned: one row, the same for both.
     Post(PlayTone, OnBoth);
-    ASSERT_TRUE(Pump(2));
-    ClearReceived();
-    ASSERT_TRUE(Pump(2));
+    Settle(2);
     player0 = Locked([] { return g_received[0]; });
     player2 = Locked([] { return g_received[2]; });
     ASSERT_EQ(player0.leftPeaks.size(), 2u);
