@@ -214,7 +214,7 @@ void CSeMotionDeviceManager::MixVoice(SeUniqueID motionBusId, SeUInt32 players, 
                                       SeSampleBuffer& buffer, SeMotionVoiceParams& params)
 {
     players &= m_playerMask;
-    CSeFeedbackMixBus* bus = players ? GetOrCreateBus(motionBusId) : nullptr;
+    CSeFeedbackMixBus* bus = players && !params.IsSilentRamp() ? GetOrCreateBus(motionBusId) : nullptr;
     for (SeUInt32 c = 0; bus && c < bus->Cells().Length(); ++c)
     {
         CSeFeedbackMixBus::Cell& cell = bus->Cells()[c];

@@ -55,7 +55,8 @@ public:
     // A voice's block into its motion bus's feedback mix for the players, each with its row of
     // the voice's gains ramped over the block: a motion voice (of a motion node) into its device's
     // motion mixer, an audio voice into the audio mixer of every device. The next gains become
-    // the previous. Nothing is mixed without memory for the bus or a mixer.
+    // the previous. Nothing is mixed when the gains are silent from start to end of the block, or
+    // without memory for the bus or a mixer.
     void MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey, SeSampleBuffer& buffer,
                   SeMotionVoiceParams& params);
     // After every voice: each device gets its cells' mix and renders; the mixers are cleared.

@@ -85,6 +85,7 @@ void SeMotionVoiceParams::Scale(SeSpeakerVector* row, SeReal32 gain)
 
 void SeMotionVoiceParams::ComputeVolumes(SeUInt32 players, const SeSpeakerVector* inputGains, const SeVoiceLevels& levels)
 {
+    m_previousSilent = m_silent;
     m_silent = true;
     if (m_perPlayer)
     {
@@ -114,6 +115,7 @@ void SeMotionVoiceParams::ComputeVolumes(SeUInt32 players, const SeSpeakerVector
         for (SeUInt32 row = 0; row < m_rows; ++row)
             std::copy(Next(row), Next(row) + MaxChannels, Next(row) + MaxChannels);
         m_first = false;
+        m_previousSilent = m_silent;
     }
 }
 
@@ -121,6 +123,7 @@ void SeMotionVoiceParams::ClearVolumes()
 {
     for (SeUInt32 row = 0; row < m_rows; ++row)
         std::fill(Next(row), Next(row) + MaxChannels, SeSpeakerVector{});
+    m_previousSilent = m_silent;
     m_silent = true;
 }
 

@@ -33,6 +33,8 @@ public:
     SeUInt32 PlayerCount() const { return m_playerCount; }
     SeUInt32 ChannelMask() const { return m_channelMask; }
     bool IsSilent() const { return m_silent; }
+    // Silent at both ends of this frame's ramp: there is nothing to mix.
+    bool IsSilentRamp() const { return m_silent && m_previousSilent; }
     // The row a player's cells mix with; Rows() when it has none (a player added since).
     SeUInt32 RowOf(SeUInt32 player) const { return m_perPlayer ? player : 0; }
     SeUInt32 Rows() const { return m_rows; }
@@ -71,6 +73,7 @@ private:
     bool m_perPlayer;
     bool m_first = true;
     bool m_silent = true;
+    bool m_previousSilent = true;
     bool m_filterReady = false;
     SeUInt32 m_filterMask = 0;
     SeUInt32 m_copyFloats = 0;

@@ -230,6 +230,24 @@ TEST_F(MotionDevices, AChangedMotionLevelRampsOverTheBlockFromWhereTheFirstStart
     Manager().RenderFrame();
     EXPECT_NEAR(g_received[0].lastLeft.front(), 0.5f, 1e-4);
     EXPECT_NEAR(g_received[0].lastLeft.back(), 0.5f, 1e-4);
+
+    // Down to silence: the fade out still reaches the device, then nothing is mixed at all.
+    audio.params->motionVolumeDb = -200.0f;
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    ASSERT_EQ(g_received[0].audioFrames.size(), 4u);
+    EXPECT_NEAR(g_received[0].lastLeft.front(), 0.5f, 1e-3);
+    EXPECT_NEAR(g_received[0].lastLeft.back(), 0.0f, 1e-3);
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    EXPECT_EQ(g_received[0].audioFrames.size(), 4u);
+    // And back: it fades in from silence.
+    audio.params->motionVolumeDb = 0.0f;
+    audio.Mix(Manager(), 0x1, false, Key);
+    Manager().RenderFrame();
+    ASSERT_EQ(g_received[0].audioFrames.size(), 5u);
+    EXPECT_NEAR(g_received[0].lastLeft.front(), 0.0f, 1e-3);
+    EXPECT_NEAR(g_received[0].lastLeft.back(), 1.0f, 2e-3);
 }
 
 TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
