@@ -115,6 +115,15 @@ public:
                 visit(entry->value);
         }
     }
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (SeUInt32 bucket = 0; bucket < TBuckets; ++bucket)
+        {
+            for (const Entry* entry = m_buckets[bucket]; entry; entry = entry->pNext)
+                visit(entry->value);
+        }
+    }
 
     void RemoveAll()
     {

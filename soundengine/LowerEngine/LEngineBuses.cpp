@@ -2,7 +2,9 @@
 
 #include "LowerEngine/Bus/SeBusPipeline.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
+#include "LowerEngine/LEngineCommands.h"
 #include "LowerEngine/LEngineState.h"
+#include "LowerEngine/Voice/CSeVoice.h"
 
 namespace SE
 {
@@ -16,6 +18,24 @@ void Record(SeLEngineBusCall call, SeUniqueID bus, SeReal32 value, SeUInt32 bits
     if (ISeLEngineRecorder* recorder = Recorder())
         recorder->OnBusCall(call, bus, value, bits, mask);
 }
+
+struct EffectInstanceWalk
+{
+    const CSeEffectObject* effect;
+    SeEffectInstanceCallback callback;
+    void* cookie;
+
+    void Visit(const CSeLivePluginParams& params) const
+    {
+        if (params.Effect() == effect && params.Get())
+            callback(params.Get(), params.GameObj(), cookie);
+    }
+    void VisitSlots(const CSeBusMixer& mixer) const
+    {
+        for (SeUInt32 slot = 0; slot < CSeBusMixer::EffectSlots; ++slot)
+            Visit(mixer.EffectSlot(slot).Params());
+    }
+};
 } // namespace
 
 void SetBusVolume(SeUniqueID bus, SeReal32 volume)
@@ -74,6 +94,25 @@ void RemoveEffectsUsingBank(const CSeLoadedBank* bank)
     for (SeUInt32 i = 0; i < AuxBusCount(); ++i)
         AuxBusAt(i)->mixer.ReleaseEffectsUsingBank(bank);
     Globals().master.ReleaseEffectsUsingBank(bank);
+}
+
+void ForEachEffectInstance(const CSeEffectObject* effect, SeEffectInstanceCallback callback, void* cookie)
+{
+    if (!effect || !callback)
+        return;
+    EffectInstanceWalk walk{effect, callback, cookie};
+    walk.VisitSlots(Globals().master);
+    for (SeUInt32 i = 0; i < DryBusCount(); ++i)
+        walk.VisitSlots(DryBusAt(i)->mixer);
+    for (SeUInt32 i = 0; i < AuxBusCount(); ++i)
+        walk.VisitSlots(AuxBusAt(i)->mixer);
+    ForEachVoice(
+        [](const CSeVoice& voice, void* context) {
+            voice.ForEachPluginParams(
+                [](const CSeLivePluginParams& params, void* walk) { static_cast<const EffectInstanceWalk*>(walk)->Visit(params); },
+                context);
+        },
+        &walk);
 }
 
 } // namespace LEngine

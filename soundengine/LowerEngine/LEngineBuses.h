@@ -5,7 +5,10 @@
 
 namespace SE
 {
+class CSeEffectObject;
 class CSeLoadedBank;
+class CSeRegisteredObj;
+class ISePluginParam;
 
 namespace LEngine
 {
@@ -19,5 +22,12 @@ void SetBusEffectSlot(SeUniqueID bus, SeUInt32 slot);
 void SetMasterBusEffectSlot(SeUInt32 slot);
 // Before a bank goes: the bus effects (dry buses, aux buses, then the master) holding its media.
 void RemoveEffectsUsingBank(const CSeLoadedBank* bank);
+
+// A live plug-in's copy of its effect's parameters and the game object it plays for (null: a bus,
+// which plays for every object).
+using SeEffectInstanceCallback = void (*)(ISePluginParam* params, CSeRegisteredObj* gameObj, void* cookie);
+// Every live copy made from the effect, once each: the master's slots, the buses' slots (dry, then
+// auxiliary), then each voice's insert effects and source plug-in.
+void ForEachEffectInstance(const CSeEffectObject* effect, SeEffectInstanceCallback callback, void* cookie);
 } // namespace LEngine
 } // namespace SE

@@ -346,6 +346,13 @@ void DestroyAllVoices()
     }
 }
 
+void ForEachVoice(void (*visit)(const CSeVoice& voice, void* context), void* context)
+{
+    for (const VoiceList* list : {&g_state.voices, &g_state.waiting})
+        for (const CSeVoice* voice = list->head; voice; voice = voice->m_pNext)
+            visit(*voice, context);
+}
+
 void SetRecorder(ISeLEngineRecorder* recorder)
 {
     g_recorder.store(recorder, std::memory_order_release);

@@ -5,6 +5,7 @@
 
 namespace SE
 {
+class CSeVoice;
 class ISeVoiceOwner;
 
 namespace LEngine
@@ -53,5 +54,7 @@ void RunVoices();
 void DestroyAllVoices();
 // Voices made and still waiting for their stream.
 SeUInt32 WaitingVoiceCount();
+// Every voice made: the connected ones, then those waiting.
+void ForEachVoice(void (*visit)(const CSeVoice& voice, void* context), void* context);
 } // namespace LEngine
 } // namespace SE

@@ -97,7 +97,8 @@ void CSeEffectObject::UnsubscribeRTPCs(CSeRTPCSubscriber* instance)
     if (index == m_instances.Length())
         return;
     m_instances.EraseSwap(index);
-    g_pRTPCMgr->UnsubscribeAllRTPC(instance);
+    if (g_pRTPCMgr)
+        g_pRTPCMgr->UnsubscribeAllRTPC(instance);
 }
 
 void CSeEffectObject::RemoveRTPC(SeUInt32 propertyId, SeUInt32 curveId, bool tellInstances)

@@ -562,6 +562,13 @@ SeReal32 CSeRTPCMgr::GetCurveSetValue(const SeRTPCSubscription& subscription, co
     return sum;
 }
 
+SeUInt32 CSeRTPCMgr::SubscriptionCount(SeRTPCSubscriberKind kind) const
+{
+    SeUInt32 count = 0;
+    m_subscriptions.ForEach([&](const SeRTPCSubscription& subscription) { count += subscription.kind == kind ? 1 : 0; });
+    return count;
+}
+
 SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const
 {
     const SeRTPCSubscription* subscription = FindSubscription(subscriber, propertyId);

@@ -65,6 +65,8 @@ public:
     // The same over the curves of one parameter (0: all).
     SeReal32 GetCurveSetValue(const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const;
     const SeRTPCSubscription* FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const;
+    // Subscriptions of that kind, whoever holds them.
+    SeUInt32 SubscriptionCount(SeRTPCSubscriberKind kind) const;
 
     // Forgets an object that is going away: its subscriptions, switches, values and ramps.
     void RemoveGameObject(CSeRegisteredObj* gameObj);

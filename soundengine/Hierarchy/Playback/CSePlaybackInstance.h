@@ -135,7 +135,7 @@ public:
 
     CSeHierarchyNode* Sound() const { return m_pSound; }
     CSeSourceDescription* Source() const { return m_pSource; }
-    CSeRegisteredObj* GameObj() const { return m_pGameObj; }
+    CSeRegisteredObj* GameObj() const override { return m_pGameObj; }
     SePlayingID PlayingID() const override { return m_custom.playingId; }
     SeUInt32 Serial() const { return m_serial; }
     // 0, or the id that ties an item of a sample-accurate chain to the voice of the item before.

@@ -30,12 +30,12 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
     }
     m_pPlugin = static_cast<ISeInPlaceEffectPlugin*>(plugin);
     m_effectId = static_cast<SeInt32>(effect->ID());
-    m_pParams = effect->PluginParams()->Duplicate(allocator);
-    if (m_pParams)
+    // A bus mixes every game object: its effect follows the global values.
+    if (m_params.Create(effect, nullptr) == SE_Success)
         m_pContext = SeNew<CSeBusEffectHostContext>(g_LEngineDefaultPoolId, effect, onAuxBus);
     SeAudioFormat format;
     format.Set(LEngine::SampleRate(), channelMask, 32, 4 * SeChannelCount(channelMask), SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
-    if (!m_pContext || m_pPlugin->Init(allocator, m_pContext, m_pParams, format) != SE_Success || m_pPlugin->Reset() != SE_Success)
+    if (!m_pContext || m_pPlugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success || m_pPlugin->Reset() != SE_Success)
     {
         Release();
         return SE_Fail;
@@ -46,7 +46,7 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
 
 void CSeBusEffectSlot::Release()
 {
-    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_params);
     m_effectId = -1;
     m_bypass = 0;
 }

@@ -2,6 +2,7 @@
 // One of a bus mixer's four effect slots: an in-place plug-in made from the bus node's effect, run
 // on the bus's mix buffer before it is mixed out, reset once when a bypass starts.
 #include "Base/SeTypes.h"
+#include "LowerEngine/Plugins/CSeLivePluginParams.h"
 
 namespace SE
 {
@@ -9,7 +10,6 @@ class CSeBusEffectHostContext;
 class CSeEffectObject;
 class CSeLoadedBank;
 class ISeInPlaceEffectPlugin;
-class ISePluginParam;
 struct SeSampleBuffer;
 
 class CSeBusEffectSlot
@@ -32,13 +32,15 @@ public:
 
     void SetBypass(bool bypassed);
     bool IsBypassed() const { return (m_bypass & 1) != 0; }
+    // The plug-in's copy of the effect's parameters, following its curves for every game object.
+    const CSeLivePluginParams& Params() const { return m_params; }
     // Processes in place unless this slot or every effect is bypassed; the first bypassed frame
     // resets the plug-in. Then this frame's bypass becomes the last frame's.
     void Run(SeSampleBuffer& buffer, bool allBypassed, bool allBypassedBefore);
 
 private:
     ISeInPlaceEffectPlugin* m_pPlugin = nullptr;
-    ISePluginParam* m_pParams = nullptr;
+    CSeLivePluginParams m_params;
     CSeBusEffectHostContext* m_pContext = nullptr;
     SeInt32 m_effectId = -1;
     SeUInt8 m_bypass = 0;   // bit 0 now, bit 1 the frame before

@@ -45,9 +45,7 @@ SERESULT CSePluginSource::Prepare()
     if (CSePluginRegistry::CreatePlugin(allocator, effect->PluginId(), plugin) == SE_Success && plugin)
     {
         m_pPlugin = static_cast<ISeSourcePlugin*>(plugin);
-        if (ISePluginParam* params = effect->PluginParams())
-            m_pParams = params->Duplicate(allocator);
-        if (!effect->PluginParams() || m_pParams)
+        if (m_params.Create(effect, m_owner.GameObj()) == SE_Success)
             m_pContext = SeNew<CSeSourceHostContext>(g_LEngineDefaultPoolId, effect, &m_owner);
     }
     if (m_pContext)
@@ -56,7 +54,7 @@ SERESULT CSePluginSource::Prepare()
         m_format.formatWord = StartingFormatWord;
         SePluginInfo info;
         m_pPlugin->DescribePlugin(info);
-        const SERESULT init = m_pPlugin->Init(allocator, m_pContext, m_pParams, m_format);
+        const SERESULT init = m_pPlugin->Init(allocator, m_pContext, m_params.Get(), m_format);
         if (init == SE_Success && IsPlayableMask(m_format.ChannelMask()) && m_pPlugin->Reset() == SE_Success)
         {
             m_owner.SetMediaFormat(m_format);
@@ -72,7 +70,7 @@ SERESULT CSePluginSource::Prepare()
 void CSePluginSource::Close()
 {
     ReturnBuffer();
-    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_params);
 }
 
 SeUInt32 CSePluginSource::BlockBytes(SeUInt32 frames) const

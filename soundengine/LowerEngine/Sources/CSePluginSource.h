@@ -3,6 +3,7 @@
 // the plug-in registry with its own copy of the effect's parameters and a source host context,
 // in a format it may give another speaker layout; blocks come from the buffer cache.
 #include "Base/SeAudioFormat.h"
+#include "LowerEngine/Plugins/CSeLivePluginParams.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "LowerEngine/Sources/CSeVoiceSource.h"
 
@@ -27,7 +28,8 @@ public:
     void SuspendForVirtual(SeUInt32 mode) override;
     SeReal64 DurationMs() const override;
     SERESULT EndLooping() override;
-    ISePluginParam* GetPluginParam() override { return m_pParams; }
+    ISePluginParam* GetPluginParam() override { return m_params.Get(); }
+    const CSeLivePluginParams* LiveParams() const override { return m_params.Get() ? &m_params : nullptr; }
     SERESULT Seek() override;
 
     const SeAudioFormat& Format() const { return m_format; }
@@ -36,7 +38,7 @@ private:
     SeUInt32 BlockBytes(SeUInt32 frames) const;
 
     ISeSourcePlugin* m_pPlugin = nullptr;
-    ISePluginParam* m_pParams = nullptr;
+    CSeLivePluginParams m_params;
     CSeSourceHostContext* m_pContext = nullptr;
     SeAudioFormat m_format;
     SeSampleBuffer m_output;     // the block of the last FillBuffer, until ReturnBuffer

@@ -7,6 +7,7 @@
 
 namespace SE
 {
+class CSeLivePluginParams;
 class ISePluginParam;
 class ISeSourceOwner;
 struct SeVoiceRenderState;
@@ -37,6 +38,8 @@ public:
     virtual SeReal64 DurationMs() const { return 0.0; }
     virtual SERESULT EndLooping() = 0;
     virtual ISePluginParam* GetPluginParam() { return nullptr; }
+    // Source plug-ins: the copy of the parameters and the effect it follows; null otherwise.
+    virtual const CSeLivePluginParams* LiveParams() const { return nullptr; }
     virtual SERESULT Seek() = 0;
 
     // Prepare until it answers 1 (then the source is ready); 63: ask again next frame.

@@ -8,6 +8,8 @@
 
 namespace SE
 {
+class CSeRegisteredObj;
+
 // A seek the instance asks for. Positions are 64-bit so that long loops stay exact. After the
 // source has sought, dropFrames holds the frames the pitch stage drops before the first it plays.
 struct SeSeekRequest
@@ -67,6 +69,9 @@ public:
     virtual bool WaitsForPrebuffering() const { return true; }
     // Source plug-ins only: the custom effect that names the plug-in and holds its parameters.
     virtual SeUniqueID PluginEffectID() const { return 0; }
+    // The game object the instance plays on, whose game-parameter values its plug-ins follow;
+    // null for all.
+    virtual CSeRegisteredObj* GameObj() const { return nullptr; }
 
 protected:
     ~ISeSourceOwner() = default;

@@ -28,10 +28,9 @@ SERESULT CSeInsertEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* ef
         Term();
         return SE_Fail;
     }
-    m_pParams = effect->PluginParams()->Duplicate(allocator);
-    if (m_pParams)
+    if (m_params.Create(effect, voice ? voice->GameObj() : nullptr) == SE_Success)
         m_pContext = SeNew<CSeInsertEffectHostContext>(g_LEngineDefaultPoolId, effect, voice);
-    if (!m_pContext || plugin->Init(allocator, m_pContext, m_pParams, format) != SE_Success || plugin->Reset() != SE_Success)
+    if (!m_pContext || plugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success || plugin->Reset() != SE_Success)
     {
         Term();
         return SE_Fail;
@@ -44,11 +43,12 @@ void CSeInsertEffectStage::SetVoice(ISeVoiceOwner* voice)
     m_pVoice = voice;
     if (m_pContext)
         m_pContext->SetVoice(voice);
+    m_params.SetGameObj(voice ? voice->GameObj() : nullptr);
 }
 
 void CSeInsertEffectStage::Term()
 {
-    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_pParams);
+    LEngine::ReleasePluginInstance(m_pPlugin, m_pContext, m_params);
     FreeOwnBuffer();
 }
 

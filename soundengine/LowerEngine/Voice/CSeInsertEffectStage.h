@@ -6,6 +6,7 @@
 // bypassed (resetting the plug-in once), keep running after the input ends until the effect's
 // tail ends, and pass skips, virtual periods and seeks on. Audio thread under the global lock.
 #include "Base/SeAudioFormat.h"
+#include "LowerEngine/Plugins/CSeLivePluginParams.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "LowerEngine/Voice/ISeStageInput.h"
 
@@ -14,7 +15,6 @@ namespace SE
 class CSeEffectObject;
 class CSeInsertEffectHostContext;
 class ISeEffectPlugin;
-class ISePluginParam;
 class ISeStageInput;
 class ISeVoiceOwner;
 struct SeVoiceRenderState;
@@ -54,6 +54,8 @@ public:
 
     // The voice's next source took over: the stage plays for its instance from now on.
     void SetVoice(ISeVoiceOwner* voice);
+    // The plug-in's copy of the effect's parameters, following its curves for the voice's object.
+    const CSeLivePluginParams& Params() const { return m_params; }
 
 protected:
     // The plug-in is reset on the first bypassed pass only.
@@ -73,7 +75,7 @@ private:
     ISeStageInput* m_pInput = nullptr;
     ISeVoiceOwner* m_pVoice = nullptr;
     CSeInsertEffectHostContext* m_pContext = nullptr;
-    ISePluginParam* m_pParams = nullptr;
+    CSeLivePluginParams m_params;
     ISeEffectPlugin* m_pPlugin = nullptr;
     SeUniqueID m_effectId = 0;
     SeUInt32 m_slot = 0;

@@ -6,7 +6,10 @@
 
 namespace SE
 {
+class CSeLivePluginParams;
 class ISeVoiceOwner;
+
+using SeLiveParamsVisitor = void (*)(const CSeLivePluginParams& params, void* context);
 
 class CSeVoice
 {
@@ -50,6 +53,12 @@ public:
     // The instance is told its voice is gone (failed: it never played); the voice is freed after.
     virtual void Destroy(bool failed) = 0;
     virtual bool IsDestroyed() const = 0;
+    // The parameter copies of its live plug-ins: insert effects in slot order, then its sources.
+    virtual void ForEachPluginParams(SeLiveParamsVisitor visit, void* context) const
+    {
+        (void)visit;
+        (void)context;
+    }
 
     CSeVoice* m_pNext = nullptr;
 

@@ -44,6 +44,7 @@ public:
     void Destroy(bool failed) override;
     SERESULT Continue(ISeVoiceOwner* instance) override;
     bool IsDestroyed() const override { return m_destroyed; }
+    void ForEachPluginParams(SeLiveParamsVisitor visit, void* context) const override;
 
     bool IsAudible() const { return m_audible; }
     bool HasStages() const { return m_hasStages; }

@@ -1,6 +1,6 @@
 // The insert-effect stages of a voice, between the pitch stage and the filter: made from the
 // instance's effect slots, brought up to date each pass (a slot whose effect changed is recreated),
-// and pulled in the chain after the pitch stage.
+// and pulled in the chain after the pitch stage; with the source plug-in, the voice's live plug-ins.
 #include "Base/CSeObjectIndex.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/Sources/CSeVoiceSource.h"
@@ -8,6 +8,8 @@
 #include "LowerEngine/Voice/CSeVoicePipeline.h"
 #include "LowerEngine/Voice/SeInsertEffectFactory.h"
 #include "Objects/CSeEffectObject.h"
+
+#include <initializer_list>
 
 namespace SE
 {
@@ -92,6 +94,16 @@ void CSeVoicePipeline::RefreshInserts()
         if (m_inserts[slot])
             m_inserts[slot]->SetBypass(m_pInstance->IsInsertEffectBypassed(slot));
     }
+}
+
+void CSeVoicePipeline::ForEachPluginParams(SeLiveParamsVisitor visit, void* context) const
+{
+    for (const CSeInsertEffectStage* stage : m_inserts)
+        if (stage && stage->Params().Get())
+            visit(stage->Params(), context);
+    for (const CSeVoiceSource* source : {m_pSource, m_pNextSource})
+        if (const CSeLivePluginParams* params = source ? source->LiveParams() : nullptr)
+            visit(*params, context);
 }
 
 void CSeVoicePipeline::PullThrough(SeUInt32 stages, SeVoiceRenderState& state)

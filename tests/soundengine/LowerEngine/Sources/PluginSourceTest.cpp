@@ -94,7 +94,7 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     ASSERT_NE(g_script.context, nullptr);
     EXPECT_EQ(g_script.context->GetPlayingID(), 77u);
     EXPECT_EQ(g_script.context->GetLoopCount(), 2u);
-    EXPECT_EQ(EffectReferences(), references + 1);  // the plug-in's context holds the effect
+    EXPECT_EQ(EffectReferences(), references + 2);  // the plug-in's context and its parameter copy hold the effect
 
     for (SeUInt32 block = 0; block < 2; ++block) {
         SeVoiceRenderState state;

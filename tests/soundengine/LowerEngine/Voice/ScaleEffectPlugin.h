@@ -1,9 +1,12 @@
 #pragma once
-// A test insert effect that scales every sample by its parameter, in place, and records the
-// formats it was initialised with, the first sample of each plane it processed and its resets.
+// A test insert effect that scales every sample by its parameter (read from its parameter copy at
+// each block, so that game-parameter changes are heard), in place, and records the formats it was
+// initialised with, the first sample of each plane it processed and its resets. Once its input
+// has ended it may add a tail of its own: tailFrames frames of 0.25 after the last input frame.
 #include "Base/ISePlugin.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -22,6 +25,7 @@ struct Record {
     std::vector<std::vector<float>> planes;   // first sample of each plane, per block processed
     std::vector<SeUInt32> masks;
     int resets = 0;
+    SeUInt32 tailFrames = 0;
 };
 inline Record g_record;
 
@@ -69,6 +73,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(g_record.mutex);
         ++g_record.resets;
+        m_tailDone = 0;
         return SE_Success;
     }
     SERESULT DescribePlugin(SePluginInfo& info) override
@@ -79,7 +84,7 @@ public:
     }
     SERESULT Init(ISePluginMemAlloc*, ISeEffectHostContext*, ISePluginParam* params, SeAudioFormat& format) override
     {
-        m_scale = params ? static_cast<Params*>(params)->scale : 1.0f;
+        m_params = static_cast<Params*>(params);
         std::lock_guard<std::mutex> lock(g_record.mutex);
         g_record.formats.push_back(format);
         return SE_Success;
@@ -87,19 +92,35 @@ public:
     SERESULT SkipFrames(SeUInt32&) override { return SE_Success; }
     void Process(SeSampleBuffer& buffer) override
     {
+        const float scale = m_params ? m_params->scale : 1.0f;
         std::vector<float> first;
         for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane) {
             first.push_back(buffer.validFrames ? buffer.Plane(plane)[0] : 0.0f);
             for (SeUInt32 i = 0; i < buffer.validFrames; ++i)
-                buffer.Plane(plane)[i] *= m_scale;
+                buffer.Plane(plane)[i] *= scale;
         }
         std::lock_guard<std::mutex> lock(g_record.mutex);
         g_record.planes.push_back(first);
         g_record.masks.push_back(buffer.channelMask);
+        if (buffer.state == SE_NoMoreData && m_tailDone < g_record.tailFrames)
+            AddTail(buffer);
     }
 
 private:
-    float m_scale = 1.0f;
+    // The tail follows the buffer's valid frames; the effect ends once it is all out.
+    void AddTail(SeSampleBuffer& buffer)
+    {
+        const SeUInt32 frames = std::min<SeUInt32>(g_record.tailFrames - m_tailDone, buffer.maxFrames - buffer.validFrames);
+        for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
+            for (SeUInt32 i = 0; i < frames; ++i)
+                buffer.Plane(plane)[buffer.validFrames + i] = 0.25f;
+        buffer.validFrames = static_cast<SeUInt16>(buffer.validFrames + frames);
+        m_tailDone += frames;
+        buffer.state = m_tailDone >= g_record.tailFrames ? SE_NoMoreData : SE_DataReady;
+    }
+
+    const Params* m_params = nullptr;
+    SeUInt32 m_tailDone = 0;
 };
 
 inline ISePlugin* Create(ISePluginMemAlloc* allocator)

@@ -1,0 +1,338 @@
+// Live plug-ins follow their effect's game-parameter curves: a bus effect the global value, a
+// voice's insert effect and source plug-in their own game object's value. The lower engine finds
+// every live copy of an effect's parameters, and none is left subscribed once its plug-in is gone.
+// An insert effect's tail keeps its voice playing.
+#include "../../Hierarchy/HierarchyTestSupport.h"
+#include "../Sources/ToneSourcePlugin.h"
+#include "RenderedWav.h"
+#include "ScaleEffectPlugin.h"
+#include "ToneMedia.h"
+#include "WavWriter.h"
+
+#include "Base/CSeObjectIndex.h"
+#include "Base/CSePluginRegistry.h"
+#include "Base/SeGlobalLock.h"
+#include "LowerEngine/LEngineBuses.h"
+#include "Objects/CSeEffectObject.h"
+#include "Objects/CSeRegisteredObj.h"
+#include "Sync/CSeRTPCMgr.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID EffectBus = 0x101;
+constexpr SeUniqueID PlainBus = 0x102;
+constexpr SeUniqueID BusTone = 0x200;
+constexpr SeUniqueID PlainTone = 0x201;
+constexpr SeUniqueID InsertTone = 0x202;
+constexpr SeUniqueID PluginTone = 0x203;
+constexpr SeUniqueID ToneMediaId = 0x3001;
+constexpr SeUniqueID ScaleShareSet = 0x3002;
+constexpr SeUniqueID ToneEffect = 0x3003;
+constexpr SeUniqueID PlayBusTone = 0x310;
+constexpr SeUniqueID PlayPlainTone = 0x311;
+constexpr SeUniqueID PlayInsertTone = 0x312;
+constexpr SeUniqueID PlayPluginTone = 0x313;
+constexpr SeRtpcID Level = 0x60;
+constexpr SeRtpcID Pitch = 0x61;
+constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
+constexpr SeGameObjectID Near = 7;
+constexpr SeGameObjectID Far = 8;
+
+// The scale falls from 1 at game parameter 0 to 0 at 100; the tone's frequency rises from 440 Hz
+// at 0 to 880 Hz at 100.
+BankRtpcCurve LinearCurve(SeRtpcID parameter, float from, float to)
+{
+    BankRtpcCurve curve;
+    curve.gameParameterId = parameter;
+    curve.parameterId = 0;
+    curve.curveId = 1;
+    curve.points = {BankGraphPoint::Value(0.0f, from), BankGraphPoint::Value(100.0f, to)};
+    return curve;
+}
+
+BankNodeParams CentredOn(SeUniqueID bus)
+{
+    BankNodeParams sound;
+    sound.outputBusId = bus;
+    sound.positioning.overridesParent = true;
+    sound.properties = {BankProperty::Float(13, 0.0f)};
+    return sound;
+}
+
+BankItem PlayEvent(SeUniqueID event, SeUniqueID action, SeUniqueID target, std::vector<BankItem>& items)
+{
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = target;
+    items.push_back(BankItems::Action(action, play));
+    return BankWriter::EventItem(event, {action});
+}
+
+std::atomic<int> g_ends{0};
+
+void CountEnds(SeUInt32 type, void*)
+{
+    if (type == SeCallback_EndOfEvent)
+        ++g_ends;
+}
+
+// What ForEachEffectInstance reported: the game object (0 for a bus) and the copy's first value.
+using Visits = std::vector<std::pair<SeGameObjectID, float>>;
+} // namespace
+
+class LiveEffectParamsPlay : public HierarchyTest
+{
+protected:
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        Begin();
+    }
+
+    void TearDown() override
+    {
+        HierarchyTest::TearDown();
+        std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);
+        ScaleEffectPlugin::g_record.tailFrames = 0;
+    }
+
+    // The engine forgets its plug-ins when it ends: each start registers them and loads the banks.
+    void Begin()
+    {
+        LEngine::SetRecorder(nullptr);
+        ToneSourcePlugin::g_script = ToneSourcePlugin::ToneScript{};
+        CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, ScaleEffectPlugin::Company, ScaleEffectPlugin::PluginId,
+                                          ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany, ToneSourcePlugin::TonePluginId,
+                                          ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
+
+        BankEffectObject scale;
+        scale.pluginId = ScaleEffectPlugin::Key;
+        scale.params = ScaleEffectPlugin::ParamsBlock(1.0f);
+        scale.rtpcs = {LinearCurve(Level, 1.0f, 0.0f)};
+        BankBusParams effectBus = BankBusParams::Under(MasterBus);
+        effectBus.effects = {{0, ScaleShareSet, true, false}};
+        BankDescription init;
+        init.items = {BankItems::Bus(MasterBus), BankItems::EffectShareSet(ScaleShareSet, scale),
+                      BankItems::Bus(EffectBus, effectBus), BankItems::Bus(PlainBus, BankBusParams::Under(MasterBus))};
+        ASSERT_EQ(Load("Init", init), SE_Success);
+
+        BankSourceRecord pcm = BankItems::InBankSource(ToneMediaId, 0);
+        pcm.pluginId = PcmCodec;
+        BankNodeParams inserted = CentredOn(MasterBus);
+        inserted.effects = {BankEffect{0, ScaleShareSet, true, false}};
+        BankEffectObject tone;
+        tone.pluginId = ToneSourcePlugin::ToneKey;
+        tone.params = ToneSourcePlugin::ToneParamsBlock(440.0f);
+        tone.rtpcs = {LinearCurve(Pitch, 440.0f, 880.0f)};
+        BankSourceRecord plugin;
+        plugin.pluginId = ToneSourcePlugin::ToneKey;
+        plugin.sourceId = ToneEffect;
+
+        BankDescription game;
+        game.media = {{ToneMediaId, ToneWav()}};
+        game.items = {BankItems::Sound(BusTone, pcm, CentredOn(EffectBus)), BankItems::Sound(PlainTone, pcm, CentredOn(PlainBus)),
+                      BankItems::Sound(InsertTone, pcm, inserted), BankItems::CustomEffect(ToneEffect, tone),
+                      BankItems::Sound(PluginTone, plugin, CentredOn(MasterBus))};
+        std::vector<BankItem> actions;
+        const BankItem events[] = {PlayEvent(PlayBusTone, 0x401, BusTone, actions),
+                                        PlayEvent(PlayPlainTone, 0x402, PlainTone, actions),
+                                        PlayEvent(PlayInsertTone, 0x403, InsertTone, actions),
+                                        PlayEvent(PlayPluginTone, 0x404, PluginTone, actions)};
+        game.items.insert(game.items.end(), actions.begin(), actions.end());
+        game.items.insert(game.items.end(), std::begin(events), std::end(events));
+        ASSERT_EQ(Load("Game", game), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Near), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Far), SE_Success);
+    }
+
+    static void Post(SeUniqueID event, SeGameObjectID gameObj)
+    {
+        EXPECT_NE(SoundEngine::PostEvent(event, gameObj), SE_INVALID_PLAYING_ID);
+        EXPECT_TRUE(Flush());
+    }
+
+    static void SetLevel(SeRtpcID parameter, float value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT)
+    {
+        EXPECT_EQ(SoundEngine::SetRTPCValue(parameter, value, gameObj), SE_Success);
+        EXPECT_TRUE(Flush());
+    }
+
+    // The live copies of an effect, as the audio thread holds them between frames, with the value
+    // each holds: the scale of the share-set's copies, the frequency of the tone's.
+    static Visits LiveCopies(SeUniqueID effectId, bool shareSet)
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        Visits visits;
+        CSeIndexedObject* effect =
+            g_pIndex->Table(shareSet ? SeIndexType_FxShareSet : SeIndexType_FxCustom).GetPtrAndAddRef(effectId);
+        if (!effect)
+            return visits;
+        std::vector<std::pair<SeGameObjectID, ISePluginParam*>> copies;
+        LEngine::ForEachEffectInstance(
+            static_cast<CSeEffectObject*>(effect),
+            [](ISePluginParam* params, CSeRegisteredObj* gameObj, void* cookie) {
+                static_cast<decltype(copies)*>(cookie)->emplace_back(gameObj ? gameObj->ID() : 0, params);
+            },
+            &copies);
+        effect->Release();
+        for (const auto& [gameObj, params] : copies)
+            visits.emplace_back(gameObj, shareSet ? static_cast<ScaleEffectPlugin::Params*>(params)->scale
+                                                  : static_cast<ToneSourcePlugin::ToneParams*>(params)->frequency);
+        std::sort(visits.begin(), visits.end());
+        return visits;
+    }
+
+    static SeUInt32 PluginSubscriptions()
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        return g_pRTPCMgr->SubscriptionCount(SeRTPCKind_PluginParam);
+    }
+
+    // The peak of the mix's left channel over whole frames [from, to) counted from the first sound.
+    static int PeakOfFrames(const RenderedWav& wav, size_t from, size_t to)
+    {
+        const size_t first = wav.FirstSound();
+        return wav.PeakOf(0, first + from * LEngine::FrameLength, first + to * LEngine::FrameLength);
+    }
+
+    RenderedWav Finish()
+    {
+        Stop();
+        return RenderedWav::Read(s_wavPath);
+    }
+};
+
+TEST_F(LiveEffectParamsPlay, ABusEffectFollowsTheGlobalValueOfItsGameParameter)
+{
+    Post(PlayBusTone, Near);
+    EXPECT_TRUE(Pump(6));
+    // A value of the object the voice plays on does not reach a bus: buses mix every object.
+    SetLevel(Level, 50.0f, Near);
+    EXPECT_TRUE(Pump(6));
+    SetLevel(Level, 50.0f);
+    EXPECT_TRUE(Pump(6));
+    const RenderedWav wav = Finish();
+
+    const int full = PeakOfFrames(wav, 0, 4);
+    EXPECT_NEAR(full, 11574, 1);
+    EXPECT_EQ(PeakOfFrames(wav, 7, 11), full);
+    EXPECT_NEAR(PeakOfFrames(wav, 14, 17), full / 2.0, 1.0);
+}
+
+TEST_F(LiveEffectParamsPlay, AVoiceInsertFollowsItsOwnObjectsValue)
+{
+    Post(PlayInsertTone, Near);
+    EXPECT_TRUE(Pump(6));
+    SetLevel(Level, 50.0f, Far);
+    EXPECT_TRUE(Pump(6));
+    SetLevel(Level, 50.0f, Near);
+    EXPECT_TRUE(Pump(6));
+    // The object keeps its own value against a global change.
+    SetLevel(Level, 100.0f);
+    EXPECT_TRUE(Pump(6));
+    const RenderedWav wav = Finish();
+
+    const int full = PeakOfFrames(wav, 0, 4);
+    EXPECT_NEAR(full, 11574, 1);
+    EXPECT_EQ(PeakOfFrames(wav, 7, 11), full);
+    EXPECT_NEAR(PeakOfFrames(wav, 14, 17), full / 2.0, 1.0);
+    EXPECT_NEAR(PeakOfFrames(wav, 20, 23), full / 2.0, 1.0);
+}
+
+TEST_F(LiveEffectParamsPlay, EachLiveCopyIsFoundOnceWithItsGameObjectAndNoneOnceGone)
+{
+    SetLevel(Level, 25.0f, Far);
+    Post(PlayBusTone, Near);
+    Post(PlayInsertTone, Near);
+    Post(PlayInsertTone, Far);
+    Post(PlayPluginTone, Far);
+    EXPECT_TRUE(Pump(3));
+    // The bus's copy (object 0) and one per voice, each with the value for its object; the source
+    // plug-in's copy belongs to the other effect.
+    EXPECT_EQ(LiveCopies(ScaleShareSet, true), (Visits{{0, 1.0f}, {Near, 1.0f}, {Far, 0.75f}}));
+    EXPECT_EQ(LiveCopies(ToneEffect, false), (Visits{{Far, 440.0f}}));
+    EXPECT_EQ(PluginSubscriptions(), 4u);
+
+    SetLevel(Level, 50.0f);
+    EXPECT_EQ(LiveCopies(ScaleShareSet, true), (Visits{{0, 0.5f}, {Near, 0.5f}, {Far, 0.75f}}));
+
+    EXPECT_EQ(SoundEngine::StopAll(), SE_Success);
+    EXPECT_TRUE(Flush());
+    EXPECT_TRUE(Pump(4));
+    EXPECT_TRUE(LiveCopies(ScaleShareSet, true).empty());
+    EXPECT_TRUE(LiveCopies(ToneEffect, false).empty());
+    EXPECT_EQ(PluginSubscriptions(), 0u);
+}
+
+TEST_F(LiveEffectParamsPlay, ASourcePluginStartsFromAndFollowsItsObjectsValue)
+{
+    SetLevel(Pitch, 50.0f, Near);
+    Post(PlayPluginTone, Near);
+    Post(PlayPluginTone, Far);
+    EXPECT_TRUE(Pump(2));
+    // Made while the object's value stood at 50, the other object's at none.
+    EXPECT_EQ(LiveCopies(ToneEffect, false), (Visits{{Near, 660.0f}, {Far, 440.0f}}));
+    SetLevel(Pitch, 100.0f, Far);
+    EXPECT_EQ(LiveCopies(ToneEffect, false), (Visits{{Near, 660.0f}, {Far, 880.0f}}));
+}
+
+TEST_F(LiveEffectParamsPlay, ACurveRemovedWithItsInstancesToldNoLongerMovesTheLiveCopies)
+{
+    Post(PlayBusTone, Near);
+    Post(PlayInsertTone, Far);
+    EXPECT_TRUE(Pump(2));
+    SetLevel(Level, 50.0f);
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        auto* effect = static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
+        ASSERT_NE(effect, nullptr);
+        effect->RemoveRTPC(0, 1, true);
+        effect->Release();
+    }
+    EXPECT_EQ(PluginSubscriptions(), 0u);
+    SetLevel(Level, 100.0f);
+    EXPECT_EQ(LiveCopies(ScaleShareSet, true), (Visits{{0, 0.5f}, {Far, 0.5f}}));
+}
+
+TEST_F(LiveEffectParamsPlay, AnInsertEffectsTailKeepsItsVoicePlayingUntilItEndsWithOneEndCallback)
+{
+    constexpr SeUInt32 ToneFrames = 48000;
+    constexpr SeUInt32 TailFrames = 3000;
+    {
+        std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);
+        ScaleEffectPlugin::g_record.tailFrames = TailFrames;
+    }
+    g_ends = 0;
+    EXPECT_NE(SoundEngine::PostEvent(PlayInsertTone, Near, SeCallback_EndOfEvent, &CountEnds, nullptr), SE_INVALID_PLAYING_ID);
+    EXPECT_TRUE(Flush());
+    // The source ends within frame 47; the tail runs into frame 50.
+    EXPECT_TRUE(Pump(49));
+    EXPECT_EQ(g_ends, 0);
+    EXPECT_TRUE(Pump(4));
+    EXPECT_TRUE(WaitFor([] { return g_ends > 0; }));
+    EXPECT_TRUE(Pump(2));
+    EXPECT_EQ(g_ends, 1);
+    const RenderedWav wav = Finish();
+
+    // The sine starts at 0: its first frame is the one before the first sound.
+    const size_t tail = wav.FirstSound() - 1 + ToneFrames;
+    ASSERT_LT(tail + TailFrames + LEngine::FrameLength, wav.Frames());
+    const int16_t level = wav.At(tail, 0);
+    // 0.25 on the centre speaker, at sqrt(0.5) on each side, through the master's 0 dB.
+    EXPECT_NEAR(level, 0.25 * std::sqrt(0.5) * 0.999039 * 32767, 1.0);
+    for (size_t f = tail; f < tail + TailFrames; ++f)
+        ASSERT_EQ(wav.At(f, 0), level) << "frame " << f;
+    EXPECT_EQ(wav.PeakOf(0, tail + TailFrames), 0);
+}
