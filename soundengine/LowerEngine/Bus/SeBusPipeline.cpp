@@ -107,7 +107,10 @@ SeBusPipeline* Create(BusList& list, ISeBusNode* node, SeBusPipeline* parent, bo
     // The master bus's volume and effects are the master mixer's.
     if (!node->IsMasterBus())
     {
-        pipeline->mixer.RefreshVolumeFromNode(node);
+        // A new mixer passes at unity, as a bus without a mixer passes its voices: a dry bus takes
+        // its node's volume only when that is not 0 dB, whose fast conversion is not unity.
+        if (aux || node->BusVolumeDb() != 0.0f)
+            pipeline->mixer.RefreshVolumeFromNode(node);
         pipeline->mixer.CreateEffects(node);
     }
     return pipeline;

@@ -1,7 +1,8 @@
 // Live plug-ins follow their effect's game-parameter curves: a bus effect the global value, a
 // voice's insert effect and source plug-in their own game object's value. The lower engine finds
 // every live copy of an effect's parameters, and none is left subscribed once its plug-in is gone.
-// An insert effect's tail keeps its voice playing.
+// A transparent bus effect passes what a bus without one passes; an insert effect's tail keeps its
+// voice playing.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "../Sources/ToneSourcePlugin.h"
 #include "RenderedWav.h"
@@ -304,6 +305,22 @@ TEST_F(LiveEffectParamsPlay, ACurveRemovedWithItsInstancesToldNoLongerMovesTheLi
     EXPECT_EQ(PluginSubscriptions(), 0u);
     SetLevel(Level, 100.0f);
     EXPECT_EQ(LiveCopies(ScaleShareSet, true), (Visits{{0, 0.5f}, {Far, 0.5f}}));
+}
+
+TEST_F(LiveEffectParamsPlay, ABusWithATransparentEffectPassesWhatTheSameBusWithoutOnePasses)
+{
+    Post(PlayPlainTone, Near);
+    EXPECT_TRUE(Pump(8));
+    const RenderedWav plain = Finish();
+    Start();
+    Begin();
+    Post(PlayBusTone, Near);
+    EXPECT_TRUE(Pump(8));
+    const RenderedWav throughEffect = Finish();
+
+    const int peak = PeakOfFrames(plain, 0, 6);
+    EXPECT_NEAR(peak, 11574, 1);
+    EXPECT_EQ(PeakOfFrames(throughEffect, 0, 6), peak);
 }
 
 TEST_F(LiveEffectParamsPlay, AnInsertEffectsTailKeepsItsVoicePlayingUntilItEndsWithOneEndCallback)
