@@ -151,6 +151,7 @@ public:
     // The description is the instance's own copy (a resolved external source).
     void SetOwnedSource() { m_ownsSource = true; }
     SeUInt16 LoopCount() const override { return m_loopCount; }
+    void SetLoopCount(SeUInt16 count) { m_loopCount = count; }
     // In SeVoiceSpatialization.cpp.
     bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
     bool IsBelowThreshold() override;

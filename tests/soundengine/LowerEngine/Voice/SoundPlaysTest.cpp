@@ -52,10 +52,10 @@ protected:
         g_endOfEvent = 0;
     }
 
-    // The tone sound on the master bus (or a bus with an effect under it), 2D, its pans and
-    // speaker-panning flag as given.
+    // The tone sound on the master bus (or a bus with an effect under it), 2D, its pans,
+    // speaker-panning flag and loop count as given.
     void LoadTone(bool speakerPanning, float panLeftRight, double frequency = 1000.0, const BankBusParams* bus = nullptr,
-                  const BankEffectObject* effect = nullptr)
+                  const BankEffectObject* effect = nullptr, SeInt32 loopCount = 1)
     {
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
@@ -68,7 +68,7 @@ protected:
         sound.outputBusId = bus ? ShiftedBus : MasterBus;
         sound.positioning.overridesParent = true;
         sound.positioning.panning2D = speakerPanning;
-        sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f)};
+        sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f), BankProperty::Int(7, loopCount)};
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
         source.pluginId = PcmCodec;
         BankAction play;
@@ -119,6 +119,29 @@ TEST_F(SoundPlays, AnEventRendersItsToneThroughTheMasterBus)
     EXPECT_EQ(wav.FirstSound(first + 48000), wav.Frames());
     EXPECT_GT(wav.Frames(), first + 48000 + 1024);
     EXPECT_EQ(g_endOfEvent.load(), 1);
+}
+
+TEST_F(SoundPlays, ASoundPlaysItsMediaAsManyTimesAsItsLoopCountSays)
+{
+    LoadTone(false, 0.0f, 1000.0, nullptr, nullptr, 3);
+    const RenderedWav wav = PlayAndRender(160);
+    const size_t first = wav.FirstSound();
+    ASSERT_LT(first + 3 * 48000 + 1024, wav.Frames());
+    // Each pass is the tone again, sample for sample, and the third is the last.
+    for (size_t pass : {1u, 2u})
+        for (size_t f = 0; f < 4096; ++f)
+            ASSERT_EQ(wav.At(first + pass * 48000 + f, 0), wav.At(first + f, 0)) << pass << " " << f;
+    EXPECT_GT(wav.PeakOf(0, first + 3 * 48000 - 48, first + 3 * 48000), 0);
+    EXPECT_EQ(wav.FirstSound(first + 3 * 48000), wav.Frames());
+    EXPECT_EQ(g_endOfEvent.load(), 1);
+}
+
+TEST_F(SoundPlays, ASoundWhoseLoopCountIsZeroPlaysOn)
+{
+    LoadTone(false, 0.0f, 1000.0, nullptr, nullptr, 0);
+    const RenderedWav wav = PlayAndRender(160);
+    ASSERT_GT(wav.Frames(), 150u * LEngine::FrameLength);
+    EXPECT_GT(wav.PeakOf(0, wav.Frames() - LEngine::FrameLength), 11000);
 }
 
 TEST_F(SoundPlays, SpeakerPanningFullLeftLeavesTheRightSilent)
