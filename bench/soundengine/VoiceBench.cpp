@@ -1,7 +1,15 @@
-// 256 voices of 44.1 kHz mono PCM, each with its own pitch, low-pass and pan, rendered into one
-// 48 kHz stereo frame of 1024 samples: the engine's voice stages (in-memory source, pitch stage,
-// low-pass, bus mixer, master interleaving) against OpenAL Soft's loopback device (linear
-// resampler, direct low-pass filter) on the same media and settings. A frame's budget is 21.3 ms.
+// 256 voices of 44.1 kHz mono PCM, each with its own pitch, low-pass and pan, rendered into
+// 48 kHz stereo frames of 1024 samples, against OpenAL Soft's loopback device (linear resampler,
+// direct low-pass filter) on the same media and settings. A frame's budget is 21.3 ms.
+// - VoiceStages256: the voice stages alone (in-memory source, pitch stage, low-pass, bus mixer,
+//   master interleaving), driven by hand.
+// - VoicePipeline256: whole frames of the started engine, the sounds posted from a written bank on
+//   game objects: frame preparation, virtual-voice checks, the voice pipelines, bus mixing, the
+//   master and the output, timed on the audio thread from one frame's start to the next.
+#include "BankItems.h"
+#include "BankWriter.h"
+#include "BenchSoundEngine.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/Bus/CSeBusMixer.h"
 #include "LowerEngine/Bus/ISeBusNode.h"
 #include "LowerEngine/Filters/CSeLowPassFilter.h"
@@ -19,6 +27,8 @@
 #include <AL/efx.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -27,6 +37,7 @@
 #include <vector>
 
 using namespace SE;
+using namespace SE::Tools;
 
 namespace {
 constexpr int Voices = 256;
@@ -62,6 +73,21 @@ std::vector<int16_t> Samples()
     for (uint32_t i = 0; i < MediaFrames; ++i)
         samples[i] = static_cast<int16_t>(8000.0 * std::sin(0.0625 * i) + noise(random));
     return samples;
+}
+
+// The samples as in-memory media, looping over the whole of them.
+std::vector<uint8_t> Media()
+{
+    Tools::WavDescription d;
+    d.channels = 1;
+    d.channelMask = 4;
+    d.sampleRate = 44100;
+    d.hasLoop = true;
+    d.loopEnd = MediaFrames - 1;
+    const auto samples = Samples();
+    d.data.resize(samples.size() * 2);
+    std::memcpy(d.data.data(), samples.data(), d.data.size());
+    return Tools::WriteWav(d);
 }
 
 struct BenchOwner final : ISeSourceOwner {
@@ -123,14 +149,7 @@ void VoiceStages256_Ours(benchmark::State& state)
     LEngine::SetPlatformSettings(platform);
     LEngine::CreatePool();
     {
-        Tools::WavDescription d;
-        d.channels = 1;
-        d.channelMask = 4;
-        d.sampleRate = 44100;
-        const auto samples = Samples();
-        d.data.resize(samples.size() * 2);
-        std::memcpy(d.data.data(), samples.data(), d.data.size());
-        const std::vector<uint8_t> media = Tools::WriteWav(d);
+        const std::vector<uint8_t> media = Media();
 
         const auto settings = Settings();
         std::vector<std::unique_ptr<EngineVoice>> voices;
@@ -188,7 +207,8 @@ void VoiceStages256_Ours(benchmark::State& state)
     MemoryMgr::Term();
 }
 
-void VoiceStages256_OpenalSoft(benchmark::State& state)
+// The same voices as sources of OpenAL Soft's loopback device, one 1024-frame render per iteration.
+void RenderOnOpenalLoopback(benchmark::State& state)
 {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -260,8 +280,98 @@ void VoiceStages256_OpenalSoft(benchmark::State& state)
     alcCloseDevice(device);
 }
 
+void VoiceStages256_OpenalSoft(benchmark::State& state)
+{
+    RenderOnOpenalLoopback(state);
+}
+
+constexpr SeUniqueID MasterBus = 0x100;
+constexpr SeUniqueID MediaId = 0x3001;
+constexpr SeUniqueID FirstSound = 0x1000, FirstAction = 0x2000, FirstEvent = 0x3000;
+constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
+constexpr SeUInt32 Objects = 16;
+
+// One looping sound per voice on the master bus, 2D with speaker panning, its pitch, low-pass and
+// pan from the voice's settings, each played by its own event; the media in the bank.
+std::vector<uint8_t> PipelineBank()
+{
+    BankDescription bank;
+    bank.bankId = 0x997;
+    bank.media = {{MediaId, Media()}};
+    bank.items = {BankItems::Bus(MasterBus)};
+    BankSourceRecord source = BankItems::InBankSource(MediaId, 0);
+    source.pluginId = PcmCodec;
+    const auto settings = Settings();
+    for (int v = 0; v < Voices; ++v) {
+        BankNodeParams sound;
+        sound.outputBusId = MasterBus;
+        sound.positioning.overridesParent = true;
+        sound.positioning.panning2D = true;
+        sound.properties = {BankProperty::Float(2, settings[v].cents), BankProperty::Float(3, settings[v].lowPass),
+                            BankProperty::Int(7, 0), BankProperty::Float(11, (settings[v].pan - 0.5f) * 200.0f),
+                            BankProperty::Float(13, 0.0f)};
+        BankAction play;
+        play.type = 0x0403;
+        play.targetId = FirstSound + v;
+        bank.items.push_back(BankItems::Sound(FirstSound + v, source, sound));
+        bank.items.push_back(BankItems::Action(FirstAction + v, play));
+        bank.items.push_back(BankWriter::EventItem(FirstEvent + v, {FirstAction + v}));
+    }
+    return BankWriter::Write(bank);
+}
+
+// When each frame began on the audio thread: the engine calls its global callbacks once at the
+// start of every rendered frame, after the posted messages.
+std::atomic<SeUInt32> g_frameStarts{0};
+std::chrono::steady_clock::time_point g_frameStart[2];
+
+void StampFrameStart(bool lastCall)
+{
+    const SeUInt32 n = g_frameStarts.load(std::memory_order_relaxed);
+    if (!lastCall && n < 2) {
+        g_frameStart[n] = std::chrono::steady_clock::now();
+        g_frameStarts.store(n + 1, std::memory_order_release);
+    }
+}
+
+void VoicePipeline256_Ours(benchmark::State& state)
+{
+    BenchSoundEngine engine(PipelineBank());
+    for (SeUInt32 object = 1; object <= Objects; ++object)
+        SoundEngine::RegisterGameObj(object);
+    for (int v = 0; v < Voices; ++v)
+        SoundEngine::PostEvent(FirstEvent + v, 1 + v % Objects);
+    BenchSoundEngine::RenderFrames(4);
+    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0) {
+        state.SkipWithError("the voices did not all start");
+        return;
+    }
+    SoundEngine::RegisterGlobalCallback(&StampFrameStart);
+    // Two frames per iteration, granted at once so that one wake-up renders both: the time from
+    // the first's start to the second's is one whole frame, without the grant and the wait.
+    for (auto _ : state) {
+        g_frameStarts.store(0, std::memory_order_relaxed);
+        BenchSoundEngine::RenderFrames(2);
+        if (g_frameStarts.load(std::memory_order_acquire) != 2) {
+            state.SkipWithError("a frame went unstamped");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(g_frameStart[1] - g_frameStart[0]).count());
+    }
+    SoundEngine::UnregisterGlobalCallback(&StampFrameStart);
+    state.counters["voices"] = CSeVoiceManager::LiveCount();
+    state.counters["virtual"] = CSeVoiceManager::VirtualCount();
+}
+
+void VoicePipeline256_OpenalSoft(benchmark::State& state)
+{
+    RenderOnOpenalLoopback(state);
+}
+
 BENCHMARK(VoiceStages256_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoiceStages256_OpenalSoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(VoicePipeline256_Ours)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(VoicePipeline256_OpenalSoft)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
