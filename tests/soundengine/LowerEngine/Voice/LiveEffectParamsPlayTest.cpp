@@ -88,6 +88,11 @@ void CountEnds(SeUInt32 type, void*)
         ++g_ends;
 }
 
+struct LevelChange {
+    SeGameObjectID gameObj;   // SE_INVALID_GAME_OBJECT: the global value
+    float value;
+};
+
 // What ForEachEffectInstance reported: the game object (0 for a bus) and the copy's first value.
 using Visits = std::vector<std::pair<SeGameObjectID, float>>;
 } // namespace
@@ -213,43 +218,58 @@ protected:
         Stop();
         return RenderedWav::Read(s_wavPath);
     }
+
+    // A fresh engine with the plug-ins and banks, as at the start of each test.
+    void Restart()
+    {
+        Stop();
+        Start();
+        Begin();
+    }
+
+    // Plays the event on the near object and makes the changes one after another, each a few
+    // frames after the last: the peak of the stretch before the first change and after each (the
+    // frames a change lands in are left out).
+    std::vector<int> PeaksBetweenChanges(SeUniqueID event, const std::vector<LevelChange>& changes)
+    {
+        constexpr SeUInt32 Stretch = 6;
+        Post(event, Near);
+        EXPECT_TRUE(Pump(Stretch));
+        for (const LevelChange& change : changes) {
+            SetLevel(Level, change.value, change.gameObj);
+            EXPECT_TRUE(Pump(Stretch));
+        }
+        const RenderedWav wav = Finish();
+        std::vector<int> peaks;
+        for (size_t i = 0; i <= changes.size(); ++i)
+            peaks.push_back(PeakOfFrames(wav, i * Stretch + (i ? 1 : 0), (i + 1) * Stretch - 1));
+        return peaks;
+    }
 };
 
-TEST_F(LiveEffectParamsPlay, ABusEffectFollowsTheGlobalValueOfItsGameParameter)
+TEST_F(LiveEffectParamsPlay, ABusEffectFollowsTheGlobalValueOnlyAndAVoiceInsertItsOwnObjects)
 {
-    Post(PlayBusTone, Near);
-    EXPECT_TRUE(Pump(6));
-    // A value of the object the voice plays on does not reach a bus: buses mix every object.
-    SetLevel(Level, 50.0f, Near);
-    EXPECT_TRUE(Pump(6));
-    SetLevel(Level, 50.0f);
-    EXPECT_TRUE(Pump(6));
-    const RenderedWav wav = Finish();
-
-    const int full = PeakOfFrames(wav, 0, 4);
-    EXPECT_NEAR(full, 11574, 1);
-    EXPECT_EQ(PeakOfFrames(wav, 7, 11), full);
-    EXPECT_NEAR(PeakOfFrames(wav, 14, 17), full / 2.0, 1.0);
-}
-
-TEST_F(LiveEffectParamsPlay, AVoiceInsertFollowsItsOwnObjectsValue)
-{
-    Post(PlayInsertTone, Near);
-    EXPECT_TRUE(Pump(6));
-    SetLevel(Level, 50.0f, Far);
-    EXPECT_TRUE(Pump(6));
-    SetLevel(Level, 50.0f, Near);
-    EXPECT_TRUE(Pump(6));
-    // The object keeps its own value against a global change.
-    SetLevel(Level, 100.0f);
-    EXPECT_TRUE(Pump(6));
-    const RenderedWav wav = Finish();
-
-    const int full = PeakOfFrames(wav, 0, 4);
-    EXPECT_NEAR(full, 11574, 1);
-    EXPECT_EQ(PeakOfFrames(wav, 7, 11), full);
-    EXPECT_NEAR(PeakOfFrames(wav, 14, 17), full / 2.0, 1.0);
-    EXPECT_NEAR(PeakOfFrames(wav, 20, 23), full / 2.0, 1.0);
+    const struct {
+        const char* name;
+        SeUniqueID event;
+        std::vector<LevelChange> changes;
+        std::vector<double> heard;   // the peak of each stretch against the first
+    } cases[] = {
+        // A value of the object the voice plays on does not reach a bus: buses mix every object.
+        {"bus", PlayBusTone, {{Near, 50.0f}, {SE_INVALID_GAME_OBJECT, 50.0f}}, {1.0, 1.0, 0.5}},
+        // Another object's value does not reach the voice; its own does, and it keeps it against
+        // a later global change.
+        {"insert", PlayInsertTone, {{Far, 50.0f}, {Near, 50.0f}, {SE_INVALID_GAME_OBJECT, 100.0f}}, {1.0, 1.0, 0.5, 0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        const std::vector<int> peaks = PeaksBetweenChanges(c.event, c.changes);
+        ASSERT_EQ(peaks.size(), c.heard.size());
+        EXPECT_NEAR(peaks[0], 11574, 1);
+        for (size_t i = 1; i < peaks.size(); ++i)
+            EXPECT_NEAR(peaks[i], peaks[0] * c.heard[i], 1.0) << "after change " << i;
+    }
 }
 
 TEST_F(LiveEffectParamsPlay, EachLiveCopyIsFoundOnceWithItsGameObjectAndNoneOnceGone)
@@ -312,8 +332,7 @@ TEST_F(LiveEffectParamsPlay, ABusWithATransparentEffectPassesWhatTheSameBusWitho
     Post(PlayPlainTone, Near);
     EXPECT_TRUE(Pump(8));
     const RenderedWav plain = Finish();
-    Start();
-    Begin();
+    Restart();
     Post(PlayBusTone, Near);
     EXPECT_TRUE(Pump(8));
     const RenderedWav throughEffect = Finish();
