@@ -5,7 +5,8 @@
 //   master interleaving), driven by hand.
 // - VoicePipeline256: whole frames of the started engine, the sounds posted from a written bank on
 //   game objects: frame preparation, virtual-voice checks, the voice pipelines, bus mixing, the
-//   master and the output, timed on the audio thread from one frame's start to the next.
+//   master and the output, timed on the audio thread from one frame's start to the next (the
+//   peer's render is timed by hand too, so that the two pair).
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
@@ -207,8 +208,9 @@ void VoiceStages256_Ours(benchmark::State& state)
     MemoryMgr::Term();
 }
 
-// The same voices as sources of OpenAL Soft's loopback device, one 1024-frame render per iteration.
-void RenderOnOpenalLoopback(benchmark::State& state)
+// The same voices as sources of OpenAL Soft's loopback device, one 1024-frame render per iteration;
+// timed by hand where our side of the pair is.
+void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
 {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -261,7 +263,10 @@ void RenderOnOpenalLoopback(benchmark::State& state)
     alSourcePlayv(Voices, sources.data());
     std::vector<float> interleaved(2 * Frames);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         render(device, interleaved.data(), Frames);
+        if (manualTime)
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(interleaved.data());
     }
     ALint playing = 0;
@@ -282,7 +287,7 @@ void RenderOnOpenalLoopback(benchmark::State& state)
 
 void VoiceStages256_OpenalSoft(benchmark::State& state)
 {
-    RenderOnOpenalLoopback(state);
+    RenderOnOpenalLoopback(state, false);
 }
 
 constexpr SeUniqueID MasterBus = 0x100;
@@ -365,13 +370,13 @@ void VoicePipeline256_Ours(benchmark::State& state)
 
 void VoicePipeline256_OpenalSoft(benchmark::State& state)
 {
-    RenderOnOpenalLoopback(state);
+    RenderOnOpenalLoopback(state, true);
 }
 
 BENCHMARK(VoiceStages256_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoiceStages256_OpenalSoft)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoicePipeline256_Ours)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(VoicePipeline256_OpenalSoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(VoicePipeline256_OpenalSoft)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();
