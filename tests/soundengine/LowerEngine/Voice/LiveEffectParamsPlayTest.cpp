@@ -14,8 +14,10 @@
 #include "Base/CSePluginRegistry.h"
 #include "Base/SeGlobalLock.h"
 #include "LowerEngine/LEngineBuses.h"
+#include "LowerEngine/Plugins/CSeLivePluginParams.h"
 #include "Objects/CSeEffectObject.h"
 #include "Objects/CSeRegisteredObj.h"
+#include "Objects/CSeRegistryMgr.h"
 #include "Sync/CSeRTPCMgr.h"
 
 #include <algorithm>
@@ -325,6 +327,42 @@ TEST_F(LiveEffectParamsPlay, ACurveRemovedWithItsInstancesToldNoLongerMovesTheLi
     EXPECT_EQ(PluginSubscriptions(), 0u);
     SetLevel(Level, 100.0f);
     EXPECT_EQ(LiveCopies(ScaleShareSet, true), (Visits{{0, 0.5f}, {Far, 0.5f}}));
+}
+
+TEST_F(LiveEffectParamsPlay, ACopyHandedToAnotherObjectFollowsThatObjectAndLeavesNothingBehind)
+{
+    // As the insert stages of a voice whose next source plays for another instance.
+    SetLevel(Level, 50.0f, Near);
+    SetLevel(Level, 25.0f, Far);
+    CSeLivePluginParams copy;
+    auto value = [&copy] {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        return static_cast<ScaleEffectPlugin::Params*>(copy.Get())->scale;
+    };
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        auto* effect = static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
+        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(copy.Create(effect, g_pRegistryMgr->FindObj(Near)), SE_Success);
+        effect->Release();
+    }
+    EXPECT_EQ(value(), 0.5f);
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        copy.SetGameObj(g_pRegistryMgr->FindObj(Far));
+    }
+    EXPECT_EQ(value(), 0.75f);
+    SetLevel(Level, 100.0f, Near);
+    EXPECT_EQ(value(), 0.75f);
+    SetLevel(Level, 0.0f, Far);
+    EXPECT_EQ(value(), 1.0f);
+    EXPECT_EQ(PluginSubscriptions(), 1u);
+    {
+        CSeAutoLock<CSeLock> lock(SeGlobalLock());
+        copy.Release();
+    }
+    EXPECT_EQ(PluginSubscriptions(), 0u);
+    EXPECT_EQ(copy.Get(), nullptr);
 }
 
 TEST_F(LiveEffectParamsPlay, ABusWithATransparentEffectPassesWhatTheSameBusWithoutOnePasses)
