@@ -22,16 +22,31 @@ void ServerHost(PageValues& values)
     values.host = String::FromRange(StringRange(g_host));
 }
 
+// Every file under folder, relative to it. The browser makes, renames and deletes its partial
+// files while we look: a file gone before it is looked at is not listed, and a folder gone
+// mid-walk starts the walk again.
 std::vector<std::string> FilesUnder(const std::filesystem::path& folder)
 {
-    std::vector<std::string> files;
-    std::error_code ignored;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
-         it != std::filesystem::recursive_directory_iterator(); ++it)
-        if (it->is_regular_file())
-            files.push_back(std::filesystem::relative(it->path(), folder).generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
+    namespace fs = std::filesystem;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<std::string> files;
+        std::error_code error;
+        fs::recursive_directory_iterator it(folder, error);
+        if (error)
+            return files;
+        while (!error && it != fs::recursive_directory_iterator()) {
+            std::error_code gone;
+            if (it->is_regular_file(gone))
+                files.push_back(it->path().lexically_relative(folder).generic_string());
+            it.increment(error);
+        }
+        if (!error) {
+            std::sort(files.begin(), files.end());
+            return files;
+        }
+    }
+    ADD_FAILURE() << "cannot list " << folder;
+    return {"?"};
 }
 
 }
