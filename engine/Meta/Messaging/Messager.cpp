@@ -61,6 +61,11 @@ ListenerHandle Messager::Connect(const String& name, Object* sender, const Varia
     if (VariantClosure* closure = function.GetClosure()) {
         record->call = closure->m_invoker;
         record->target = closure->m_self;
+        if (const VariantDirectCall* direct = closure->m_direct) {
+            record->fits = direct->fits;
+            record->direct = direct->call;
+            record->fitsThenCall = direct->fitsThenCall;
+        }
     } else if (VariantFunctionPtr plain = function.GetPlainFunction()) {
         record->call = plain;
         record->target = RefVariant(m_owner, GetMetaData<Object>());
@@ -117,21 +122,42 @@ void Messager::CallNothing(Variant&, RefVariant**)
 {
 }
 
+bool Messager::FitsNever(RefVariant**, void**)
+{
+    return false;
+}
+
+Messager::Fits Messager::CallFromSlots(Listener* record, RefVariant** args, void** values, RefVariant* sender)
+{
+    // Set again for every handler that sees the array: one that passed the array on to another
+    // send finds it pointing at that send's sender, gone once it returned.
+    args[1] = sender;
+    if (record->fitsThenCall && record->fitsThenCall(record->target.m_data, args, values))
+        return record->fits;
+    args[0] = &record->target;
+    // Results never reach the sender.
+    Variant result;
+    record->call(result, args);
+    // The handler saw the slots and may have changed them.
+    return nullptr;
+}
+
 void Messager::SendMessage(RefVariant** args, StringRange name)
 {
     auto* cell = m_names.Find(name);
     if (!cell)
         return;
     RefVariant sender(m_owner, GetMetaData<Object>());
-    args[1] = &sender;
-    Variant result;
+    // The argument values of the slots from 1 on, as the fits check that last succeeded
+    // gathered them; records sharing that check take them without looking at the slots again.
+    void* values[VariantFunction::ArgumentSlots];
+    Fits gathered = nullptr;
     Listener* record = cell->value;
     do {
-        args[0] = &record->target;
-        record->call(result, args);
-        // Results never reach the sender; handlers mostly give none.
-        if (!result.Empty()) [[unlikely]]
-            result.Destroy();
+        if (record->fits == gathered) [[likely]]
+            record->direct(record->target.m_data, values);
+        else
+            gathered = CallFromSlots(record, args, values, &sender);
         record = record->incomingNext;
     } while (!record->firstOfName);
 }

@@ -18,17 +18,23 @@ class Object;
 
 class Messager {
 public:
+    using Fits = bool (*)(RefVariant** args, void** values);
+
     // One connection; also the two head records of every messager and the shared end record.
     struct Listener {
-        // What a send reads, together at the front: the function to call, the reference it
-        // receives in slot 0 (the closure's state, or the listener object for a plain
-        // function) and the next record, so a send does not visit the closure's own block.
-        VariantFunctionPtr call = &CallNothing;
+        // What a send reads, together at the front, so a send does not visit the closure's own
+        // block: a closure's direct way (without one, fits is a check that never succeeds and
+        // the rest is null), the reference slot 0 takes (the closure's state, or the listener
+        // object for a plain function), the next record, and the function called with the slots.
+        Fits fits = &FitsNever;
+        void (*direct)(void* state, void* const* values) = nullptr;
+        bool (*fitsThenCall)(void* state, RefVariant** args, void** values) = nullptr;
         RefVariant target;
         Listener* incomingNext = nullptr;
         // True on the first record of each run of one name in an incoming list (and on the
         // heads and the end record), so a walk of one name stops at the next such record.
         bool firstOfName = true;
+        VariantFunctionPtr call = &CallNothing;
         Object* listener = nullptr;
         Object* sender = nullptr;
         Listener* outgoingPrevious = nullptr;
@@ -53,9 +59,11 @@ public:
 
     // Calls every handler of name: the first-connected one that is still first, then the others
     // from the most recent to the least recent. args is the caller's null-terminated argument
-    // array; slots 0 and 1 are filled here (the bound listener or closure state, and the sender)
-    // and the message's own arguments start at slot 2. Results are discarded. Handlers must not
-    // destroy this messager or the records of name while it runs.
+    // array; the message's own arguments start at slot 2, and slots 0 and 1 are filled here (the
+    // bound listener or closure state, and the sender) before each handler that is given the
+    // array. A closure whose parameters take exactly the types of the slots gets their values
+    // without it. Results are discarded. Handlers must not destroy this messager or the records
+    // of name while it runs.
     void SendMessage(RefVariant** args, StringRange name);
     // The same with the arguments given directly.
     template <typename... Args>
@@ -68,6 +76,10 @@ public:
 private:
     // What a record with an empty function calls.
     static void CallNothing(Variant& result, RefVariant** args);
+    static bool FitsNever(RefVariant** args, void** values);
+    // Calls record's handler, for a send that has not gathered the values record's direct way
+    // takes; gives what the send has gathered after the call.
+    static Fits CallFromSlots(Listener* record, RefVariant** args, void** values, RefVariant* sender);
     static Listener* End();
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);

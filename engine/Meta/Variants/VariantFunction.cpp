@@ -53,7 +53,8 @@ void VariantFunction::Release()
     m_owns = false;
 }
 
-VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*))
+VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*),
+                                            const VariantDirectCall* direct)
 {
     void* block = AlignedAlloc(VariantClosure::StateOffset + stateSize);
     VariantClosure* closure = new (block) VariantClosure;
@@ -61,6 +62,7 @@ VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFuncti
     closure->m_self = RefVariant(closure->State(), GetMetaData<GenericLambda>());
     closure->m_invoker = invoker;
     closure->m_destroyState = destroyState;
+    closure->m_direct = direct;
     VariantFunction function;
     function.m_target = closure;
     function.m_owns = true;

@@ -19,6 +19,19 @@ namespace Orlavane {
 
 using VariantFunctionPtr = void (*)(Variant& result, RefVariant** args);
 
+// The way round the slots for a closure whose parameters all take values of known types, used
+// by a caller that calls many closures with one argument array and wants no results (a message
+// send). fits tells whether slots 1.. hold exactly those types, non-null, and gathers their
+// values; call runs the bound code on the closure's state with gathered values and drops its
+// result; fitsThenCall does both, calling only when the slots fit. Bindings of the same value
+// types share fits, so a caller that saw it succeed need not ask again while the array is
+// unchanged.
+struct VariantDirectCall {
+    bool (*fits)(RefVariant** args, void** values);
+    void (*call)(void* state, void* const* values);
+    bool (*fitsThenCall)(void* state, RefVariant** args, void** values);
+};
+
 // The type of a closure's captured state as its self reference gives it.
 struct GenericLambda {
     u8 unused;
@@ -34,6 +47,8 @@ struct VariantClosure {
     RefVariant m_self;
     VariantFunctionPtr m_invoker;
     void (*m_destroyState)(void* state);
+    // Null for bindings that must see the slots themselves.
+    const VariantDirectCall* m_direct;
 
     void* State() { return reinterpret_cast<unsigned char*>(this) + StateOffset; }
 };
@@ -137,7 +152,8 @@ public:
 
 private:
     // A closure with count 1 and room for stateSize bytes of state.
-    static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*));
+    static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*),
+                                      const VariantDirectCall* direct = nullptr);
     // BindMember for a method of either constness, with the parameters P.
     template <typename C, typename Method, typename... P>
     static VariantFunction BindMethod(C* object, Method method);
@@ -317,13 +333,77 @@ struct Signature<R (C::*)(P...) const> {
     using Apply = T<P...>;
 };
 
+// Whether the slot holds a value of exactly Value's type; its address goes to value.
+template <typename Value>
+bool GatherExact(RefVariant* slot, void*& value)
+{
+    if (!slot)
+        return false;
+    MetaData* known = t_metaRecord<Value>.load(std::memory_order_acquire);
+    if (slot->m_type != known || !known || !slot->m_data)
+        return false;
+    value = slot->m_data;
+    return true;
+}
+
+template <typename... Value, std::size_t... I>
+bool GatherAllExact(RefVariant** args, void** values, std::index_sequence<I...>)
+{
+    // In slot order, stopping at the first miss: slots past a terminating null are never read.
+    return (true && ... && GatherExact<Value>(args[1 + I], values[I]));
+}
+
+// VariantDirectCall::fits for parameters taking these value types.
+template <typename... Value>
+bool FitsExactly(RefVariant** args, void** values)
+{
+    return GatherAllExact<Value...>(args, values, std::index_sequence_for<Value...>());
+}
+
 template <typename... P>
 struct Parameters {
     static constexpr std::size_t Count = sizeof...(P);
+    // A parameter taking a RefVariant sees the slot itself, which the direct way does not give.
+    static constexpr bool Direct = (true && ... && !std::is_same_v<typename Exact<P>::Value, RefVariant>);
+
     template <std::size_t First, typename F>
     static void Call(Variant& result, RefVariant** args, F&& function)
     {
         CallWithSlots<First, F, P...>(result, args, std::forward<F>(function), std::index_sequence_for<P...>());
+    }
+    // Calls function with values that FitsExactly of these parameters gathered; its result is
+    // dropped.
+    template <typename F>
+    static void CallDirect(void* const* values, F&& function)
+    {
+        CallGathered(values, function, std::index_sequence_for<P...>());
+    }
+    static constexpr auto Fits = &FitsExactly<typename Exact<P>::Value...>;
+    // The direct way of a binding whose Bound{} (state, values) calls it; null where a
+    // parameter needs its slot.
+    template <typename Bound>
+    static constexpr const VariantDirectCall* DirectWay()
+    {
+        if constexpr (Direct)
+            return &DirectCall<Bound>;
+        else
+            return nullptr;
+    }
+
+private:
+    template <typename Bound>
+    static constexpr VariantDirectCall DirectCall{
+        Fits, +Bound{}, [](void* state, RefVariant** args, void** values) {
+            if (!Fits(args, values))
+                return false;
+            Bound{}(state, values);
+            return true;
+        }};
+
+    template <typename F, std::size_t... I>
+    static void CallGathered(void* const* values, F& function, std::index_sequence<I...>)
+    {
+        static_cast<void>(function(Exact<P>::Pass(static_cast<typename Exact<P>::Value*>(values[I]))...));
     }
 };
 
@@ -381,12 +461,19 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
 {
     static_assert(sizeof...(P) <= 5, "bound functions take at most five arguments");
     using State = VariantBinding::MemberState<C, Method>;
-    VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
-        State* state = static_cast<State*>(args[0]->m_data);
-        VariantBinding::Parameters<P...>::template Call<1>(result, args, [state](auto&&... values) {
+    using Params = VariantBinding::Parameters<P...>;
+    constexpr auto call = [](void* bound, void* const* values) {
+        State* state = static_cast<State*>(bound);
+        Params::CallDirect(values, [state](auto&&... values) {
             return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
         });
-    }, [](void*) {});
+    };
+    VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
+        State* state = static_cast<State*>(args[0]->m_data);
+        Params::template Call<1>(result, args, [state](auto&&... values) {
+            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
+        });
+    }, [](void*) {}, Params::template DirectWay<decltype(call)>());
     new (function.GetClosure()->State()) State{object, method};
     return function;
 }
@@ -409,10 +496,13 @@ VariantFunction VariantFunction::BindLambda(F lambda)
     using Params = typename VariantBinding::Signature<F>::template Apply<VariantBinding::Parameters>;
     static_assert(Params::Count <= 5, "bound functions take at most five arguments");
     static_assert(alignof(F) <= 16, "closure state is 16-byte aligned");
+    constexpr auto call = [](void* state, void* const* values) {
+        Params::CallDirect(values, *static_cast<F*>(state));
+    };
     VariantFunction function = NewClosure(sizeof(F), [](Variant& result, RefVariant** args) {
         F* state = static_cast<F*>(args[0]->m_data);
         Params::template Call<1>(result, args, *state);
-    }, [](void* state) { static_cast<F*>(state)->~F(); });
+    }, [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<decltype(call)>());
     new (function.GetClosure()->State()) F(std::move(lambda));
     return function;
 }

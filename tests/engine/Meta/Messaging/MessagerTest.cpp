@@ -16,7 +16,10 @@ public:
     LF_OBJECT(Talker)
     explicit Talker(int id = 0) : m_id(id), m_own(this) {}
 
+    void Hear(Object*, int* value) { m_heard.push_back(*value); }
+
     int m_id;
+    std::vector<int> m_heard;
     Messager m_own;
 };
 
@@ -58,6 +61,42 @@ VariantFunction Recorder()
 void Send(Talker& sender, const char* name)
 {
     sender.m_own.Send(StringRange(name));
+}
+
+int IdOf(Object* object)
+{
+    return object ? static_cast<Talker*>(object)->m_id : -1;
+}
+
+std::vector<std::string> s_events;
+
+std::string Event(const std::string& who, Object* from, int value)
+{
+    return who + " from " + std::to_string(IdOf(from)) + ": " + std::to_string(value);
+}
+
+// A plain handler that records its listener (slot 0), the sender (slot 1) and the value (slot 2).
+void RecordSlots(Variant&, RefVariant** args)
+{
+    s_events.push_back(Event("plain " + std::to_string(IdOf(args[0]->As<Object>())), args[1]->As<Object>(),
+                             *args[2]->As<int>()));
+}
+
+// Plain handlers that change the array they were given: one points slot 2 at another value,
+// one passes the array on to another sender.
+int s_replacement = 99;
+RefVariant s_replacementReference;
+Talker* s_relayTarget = nullptr;
+
+void ReplaceValue(Variant&, RefVariant** args)
+{
+    s_replacementReference = RefVariant::Of(s_replacement);
+    args[2] = &s_replacementReference;
+}
+
+void Relay(Variant&, RefVariant** args)
+{
+    s_relayTarget->m_own.SendMessage(args, StringRange("Ping"));
 }
 
 }
@@ -210,3 +249,93 @@ TEST_F(MessagerTest, HandlersMayConnectAndSendWhileASendRuns)
     EXPECT_EQ(calls, (std::vector<int>{1, 4, 3, 2}));
 }
 
+
+TEST_F(MessagerTest, EveryKindOfHandlerGetsItsOwnStateAndTheArgumentsEvenInNestedSends)
+{
+    Talker sender(5);
+    std::vector<std::unique_ptr<Talker>> listeners;
+    auto listen = [&](const VariantFunction& function) {
+        listeners.push_back(std::make_unique<Talker>(static_cast<int>(listeners.size()) + 1));
+        listeners.back()->Listen(&sender, String::FromLiteral("Data"), function);
+    };
+    s_events.clear();
+    // Connected 1 to 7, so called 1, 7, 6 ... 2.
+    listen(VariantFunction(&RecordSlots));
+    listen(VariantFunction::BindLambda([calls = 0](Object* from, int* value) mutable {
+        s_events.push_back(Event("call " + std::to_string(++calls), from, *value));
+    }));
+    listeners.push_back(std::make_unique<Talker>(3));
+    Talker* member = listeners.back().get();
+    member->Listen(&sender, String::FromLiteral("Data"), VariantFunction::BindMember(member, &Talker::Hear));
+    // Needs the sender converted to its own type.
+    listen(VariantFunction::BindLambda([](Talker* from, int value) { s_events.push_back(Event("talker", from, value)); }));
+    // Asks for one argument more than the send gives.
+    listen(VariantFunction::BindLambda([](Object* from, int* value, String* text, int* missing) {
+        s_events.push_back(Event("short " + std::string(text->CStr()) + (missing ? " !" : " -"), from, *value));
+    }));
+    // Gives a result on the heap, which the send drops (the sanitizer build checks for a leak).
+    listen(VariantFunction::BindLambda([](Object* from, int& value, const String& text) {
+        s_events.push_back(Event("result " + std::string(text.CStr()), from, value));
+        return String::FromCString("a result long enough to live on the heap");
+    }));
+    // Sends the same name again, from within the send.
+    Talker* nester = nullptr;
+    listen(VariantFunction::BindLambda([&](Object* from, int* value) {
+        s_events.push_back(Event("nester " + std::to_string(nester->m_id), from, *value));
+        if (*value == 1) {
+            int inner = 2;
+            String text = String::FromLiteral("inner");
+            sender.m_own.Send(StringRange("Data"), inner, text);
+        }
+    }));
+    nester = listeners.back().get();
+
+    int value = 1;
+    String text = String::FromLiteral("outer");
+    sender.m_own.Send(StringRange("Data"), value, text);
+    const std::vector<std::string> expected = {
+        "plain 1 from 5: 1",
+        "nester 7 from 5: 1",
+        "plain 1 from 5: 2",
+        "nester 7 from 5: 2",
+        "result inner from 5: 2",
+        "short inner - from 5: 2",
+        "talker from 5: 2",
+        "call 1 from 5: 2",
+        "result outer from 5: 1",
+        "short outer - from 5: 1",
+        "talker from 5: 1",
+        "call 2 from 5: 1",
+    };
+    EXPECT_EQ(s_events, expected);
+    EXPECT_EQ(member->m_heard, (std::vector<int>{2, 1}));
+    EXPECT_EQ(m_errors.Count("Function argument mismatch. Expected 4 arguments. (3 + message name)"), 2u);
+    EXPECT_EQ(m_errors.Count(), 2u);
+}
+
+TEST_F(MessagerTest, HandlersThatSeeTheArrayMayChangeItForTheOnesAfterThem)
+{
+    Talker sender(5);
+    Talker other(9);
+    Talker a(1);
+    Talker b(2);
+    Talker c(3);
+    Talker d(4);
+    s_events.clear();
+    auto recorder = [](const char* who) {
+        return VariantFunction::BindLambda([who](Object* from, int* value) { s_events.push_back(Event(who, from, *value)); });
+    };
+    // Called a, d, c, b: d points slot 2 at another value and c passes the array on to another
+    // sender; b, of the same kind as a, sees the new value and still its own sender.
+    a.Listen(&sender, String::FromLiteral("Ping"), recorder("a"));
+    b.Listen(&sender, String::FromLiteral("Ping"), recorder("b"));
+    c.Listen(&sender, String::FromLiteral("Ping"), VariantFunction(&Relay));
+    d.Listen(&sender, String::FromLiteral("Ping"), VariantFunction(&ReplaceValue));
+    other.Listen(&other, String::FromLiteral("Ping"), recorder("other"));
+    s_relayTarget = &other;
+
+    int value = 1;
+    sender.m_own.Send(StringRange("Ping"), value);
+    EXPECT_EQ(s_events, (std::vector<std::string>{"a from 5: 1", "other from 9: 99", "b from 5: 99"}));
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
