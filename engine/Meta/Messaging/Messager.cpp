@@ -63,6 +63,7 @@ ListenerHandle Messager::Connect(const String& name, Object* sender, const Varia
         record->target = closure->m_self;
         if (const VariantDirectCall* direct = closure->m_direct) {
             record->fits = direct->fits;
+            direct->place(record->place, closure->State());
             record->direct = direct->call;
             record->fitsThenCall = direct->fitsThenCall;
         }
@@ -132,7 +133,7 @@ Messager::Fits Messager::CallFromSlots(Listener* record, RefVariant** args, void
     // Set again for every handler that sees the array: one that passed the array on to another
     // send finds it pointing at that send's sender, gone once it returned.
     args[1] = sender;
-    if (record->fitsThenCall && record->fitsThenCall(record->target.m_data, args, values))
+    if (record->fitsThenCall && record->fitsThenCall(record->place, args, values))
         return record->fits;
     args[0] = &record->target;
     // Results never reach the sender.
@@ -155,7 +156,7 @@ void Messager::SendMessage(RefVariant** args, StringRange name)
     Listener* record = cell->value;
     do {
         if (record->fits == gathered) [[likely]]
-            record->direct(record->target.m_data, values);
+            record->direct(record->place, values);
         else
             gathered = CallFromSlots(record, args, values, &sender);
         record = record->incomingNext;

@@ -21,20 +21,22 @@ public:
     using Fits = bool (*)(RefVariant** args, void** values);
 
     // One connection; also the two head records of every messager and the shared end record.
-    struct Listener {
-        // What a send reads, together at the front, so a send does not visit the closure's own
-        // block: a closure's direct way (without one, fits is a check that never succeeds and
-        // the rest is null), the reference slot 0 takes (the closure's state, or the listener
-        // object for a plain function), the next record, and the function called with the slots.
+    struct alignas(64) Listener {
+        // What a send reads, together in the first 64 bytes, so a send does not visit the
+        // closure's own block: a closure's direct way (without one, fits is a check that never
+        // succeeds and the rest is null) with its place, and the next record.
         Fits fits = &FitsNever;
-        void (*direct)(void* state, void* const* values) = nullptr;
-        bool (*fitsThenCall)(void* state, RefVariant** args, void** values) = nullptr;
-        RefVariant target;
+        void (*direct)(const void* place, void* const* values) = nullptr;
+        alignas(void*) unsigned char place[VariantDirectCall::PlaceSize] = {};
         Listener* incomingNext = nullptr;
         // True on the first record of each run of one name in an incoming list (and on the
         // heads and the end record), so a walk of one name stops at the next such record.
         bool firstOfName = true;
+        bool (*fitsThenCall)(const void* place, RefVariant** args, void** values) = nullptr;
+        // The function called with the slots, and the reference it receives in slot 0 (the
+        // closure's state, or the listener object for a plain function).
         VariantFunctionPtr call = &CallNothing;
+        RefVariant target;
         Object* listener = nullptr;
         Object* sender = nullptr;
         Listener* outgoingPrevious = nullptr;

@@ -21,15 +21,20 @@ using VariantFunctionPtr = void (*)(Variant& result, RefVariant** args);
 
 // The way round the slots for a closure whose parameters all take values of known types, used
 // by a caller that calls many closures with one argument array and wants no results (a message
-// send). fits tells whether slots 1.. hold exactly those types, non-null, and gathers their
-// values; call runs the bound code on the closure's state with gathered values and drops its
-// result; fitsThenCall does both, calling only when the slots fit. Bindings of the same value
-// types share fits, so a caller that saw it succeed need not ask again while the array is
+// send). The caller keeps a place of PlaceSize bytes per closure, which place fills from the
+// closure's state: a copy of the state where it is a few plain bytes that no call changes, else
+// its address. fits tells whether slots 1.. hold exactly the parameters' types, non-null, and
+// gathers their values; call runs the bound code from the place with gathered values and drops
+// its result; fitsThenCall does both, calling only when the slots fit. Bindings of the same
+// value types share fits, so a caller that saw it succeed need not ask again while the array is
 // unchanged.
 struct VariantDirectCall {
+    static constexpr std::size_t PlaceSize = 24;
+
     bool (*fits)(RefVariant** args, void** values);
-    void (*call)(void* state, void* const* values);
-    bool (*fitsThenCall)(void* state, RefVariant** args, void** values);
+    void (*place)(void* place, void* state);
+    void (*call)(const void* place, void* const* values);
+    bool (*fitsThenCall)(const void* place, RefVariant** args, void** values);
 };
 
 // The type of a closure's captured state as its self reference gives it.
@@ -326,12 +331,38 @@ template <typename R, typename C, typename... P>
 struct Signature<R (C::*)(P...)> {
     template <template <typename...> class T>
     using Apply = T<P...>;
+    static constexpr bool Const = false;
 };
 template <typename R, typename C, typename... P>
 struct Signature<R (C::*)(P...) const> {
     template <template <typename...> class T>
     using Apply = T<P...>;
+    static constexpr bool Const = true;
 };
+
+// Whether a direct caller's place holds a copy of a state of type State (one that calls never
+// change) rather than its address.
+template <typename State, bool Unchanging>
+constexpr bool CopiesState = Unchanging && std::is_trivially_copyable_v<State> && std::is_trivially_destructible_v<State> &&
+                             sizeof(State) <= VariantDirectCall::PlaceSize && alignof(State) <= alignof(void*);
+
+template <typename State, bool Copied>
+void PlaceState(void* place, void* state)
+{
+    if constexpr (Copied)
+        new (place) State(*static_cast<const State*>(state));
+    else
+        *static_cast<State**>(place) = static_cast<State*>(state);
+}
+
+template <typename State, bool Copied>
+State& PlacedState(const void* place)
+{
+    if constexpr (Copied)
+        return *std::launder(static_cast<State*>(const_cast<void*>(place)));
+    else
+        return **static_cast<State* const*>(place);
+}
 
 // Whether the slot holds a value of exactly Value's type; its address goes to value.
 template <typename Value>
@@ -379,24 +410,24 @@ struct Parameters {
         CallGathered(values, function, std::index_sequence_for<P...>());
     }
     static constexpr auto Fits = &FitsExactly<typename Exact<P>::Value...>;
-    // The direct way of a binding whose Bound{} (state, values) calls it; null where a
-    // parameter needs its slot.
-    template <typename Bound>
+    // The direct way of a binding with a state of type State (copied when Copied) whose
+    // Bound{} (place, values) calls it; null where a parameter needs its slot.
+    template <typename State, bool Copied, typename Bound>
     static constexpr const VariantDirectCall* DirectWay()
     {
         if constexpr (Direct)
-            return &DirectCall<Bound>;
+            return &DirectCall<State, Copied, Bound>;
         else
             return nullptr;
     }
 
 private:
-    template <typename Bound>
+    template <typename State, bool Copied, typename Bound>
     static constexpr VariantDirectCall DirectCall{
-        Fits, +Bound{}, [](void* state, RefVariant** args, void** values) {
+        Fits, &PlaceState<State, Copied>, +Bound{}, [](const void* place, RefVariant** args, void** values) {
             if (!Fits(args, values))
                 return false;
-            Bound{}(state, values);
+            Bound{}(place, values);
             return true;
         }};
 
@@ -462,10 +493,11 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
     static_assert(sizeof...(P) <= 5, "bound functions take at most five arguments");
     using State = VariantBinding::MemberState<C, Method>;
     using Params = VariantBinding::Parameters<P...>;
-    constexpr auto call = [](void* bound, void* const* values) {
-        State* state = static_cast<State*>(bound);
-        Params::CallDirect(values, [state](auto&&... values) {
-            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
+    constexpr bool copied = VariantBinding::CopiesState<State, true>;
+    constexpr auto call = [](const void* place, void* const* values) {
+        const State& state = VariantBinding::PlacedState<State, copied>(place);
+        Params::CallDirect(values, [&state](auto&&... values) {
+            return (state.object->*state.method)(std::forward<decltype(values)>(values)...);
         });
     };
     VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
@@ -473,7 +505,7 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
         Params::template Call<1>(result, args, [state](auto&&... values) {
             return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
         });
-    }, [](void*) {}, Params::template DirectWay<decltype(call)>());
+    }, [](void*) {}, Params::template DirectWay<State, copied, decltype(call)>());
     new (function.GetClosure()->State()) State{object, method};
     return function;
 }
@@ -496,13 +528,15 @@ VariantFunction VariantFunction::BindLambda(F lambda)
     using Params = typename VariantBinding::Signature<F>::template Apply<VariantBinding::Parameters>;
     static_assert(Params::Count <= 5, "bound functions take at most five arguments");
     static_assert(alignof(F) <= 16, "closure state is 16-byte aligned");
-    constexpr auto call = [](void* state, void* const* values) {
-        Params::CallDirect(values, *static_cast<F*>(state));
+    // A lambda whose call cannot change its captures may run on a copy of them.
+    constexpr bool copied = VariantBinding::CopiesState<F, VariantBinding::Signature<F>::Const>;
+    constexpr auto call = [](const void* place, void* const* values) {
+        Params::CallDirect(values, VariantBinding::PlacedState<F, copied>(place));
     };
     VariantFunction function = NewClosure(sizeof(F), [](Variant& result, RefVariant** args) {
         F* state = static_cast<F*>(args[0]->m_data);
         Params::template Call<1>(result, args, *state);
-    }, [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<decltype(call)>());
+    }, [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<F, copied, decltype(call)>());
     new (function.GetClosure()->State()) F(std::move(lambda));
     return function;
 }

@@ -259,11 +259,13 @@ TEST_F(MessagerTest, EveryKindOfHandlerGetsItsOwnStateAndTheArgumentsEvenInNeste
         listeners.back()->Listen(&sender, String::FromLiteral("Data"), function);
     };
     s_events.clear();
-    // Connected 1 to 7, so called 1, 7, 6 ... 2.
+    // Connected 1 to 8, so called 1, 8, 7 ... 2.
     listen(VariantFunction(&RecordSlots));
-    listen(VariantFunction::BindLambda([calls = 0](Object* from, int* value) mutable {
+    // Listeners 2 and 8 share this closure, and so its count.
+    VariantFunction counting = VariantFunction::BindLambda([calls = 0](Object* from, int* value) mutable {
         s_events.push_back(Event("call " + std::to_string(++calls), from, *value));
-    }));
+    });
+    listen(counting);
     listeners.push_back(std::make_unique<Talker>(3));
     Talker* member = listeners.back().get();
     member->Listen(&sender, String::FromLiteral("Data"), VariantFunction::BindMember(member, &Talker::Hear));
@@ -289,23 +291,26 @@ TEST_F(MessagerTest, EveryKindOfHandlerGetsItsOwnStateAndTheArgumentsEvenInNeste
         }
     }));
     nester = listeners.back().get();
+    listen(counting);
 
     int value = 1;
     String text = String::FromLiteral("outer");
     sender.m_own.Send(StringRange("Data"), value, text);
     const std::vector<std::string> expected = {
         "plain 1 from 5: 1",
+        "call 1 from 5: 1",
         "nester 7 from 5: 1",
         "plain 1 from 5: 2",
+        "call 2 from 5: 2",
         "nester 7 from 5: 2",
         "result inner from 5: 2",
         "short inner - from 5: 2",
         "talker from 5: 2",
-        "call 1 from 5: 2",
+        "call 3 from 5: 2",
         "result outer from 5: 1",
         "short outer - from 5: 1",
         "talker from 5: 1",
-        "call 2 from 5: 1",
+        "call 4 from 5: 1",
     };
     EXPECT_EQ(s_events, expected);
     EXPECT_EQ(member->m_heard, (std::vector<int>{2, 1}));
