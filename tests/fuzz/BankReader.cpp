@@ -136,6 +136,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SoundEngine::GetDefaultInitSettings(settings);
     settings.defaultPoolSize = 8 * 1024 * 1024;
     Check(SoundEngine::Init(&settings, nullptr) == SE_Success, "engine start");
+    // The audio thread must stop before the engine's statics are destroyed at exit.
+    std::atexit([] { SoundEngine::Term(); });
     g_baselinePools = MemoryMgr::GetNumPools();
     return 0;
 }
