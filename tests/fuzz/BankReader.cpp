@@ -19,8 +19,8 @@ using namespace SE;
 
 namespace {
 int32_t g_baselinePools = 0;
-// Never destroyed: the engine is not stopped, and the I/O thread may still close a bank's stream
-// through it while the process exits.
+// Never destroyed: the streaming manager is not stopped, and its I/O thread may still close a
+// bank's stream through it while the process exits.
 StreamMgr::CSeFilePackageLowLevelIOBlocking& g_io = *new StreamMgr::CSeFilePackageLowLevelIOBlocking;
 std::string g_bankPath;
 
