@@ -113,8 +113,10 @@ protected:
         Systems().Update();
         m_engine->GetObjectManager()->Update();
     }
-    // Runs frames until done holds (true) or timeout passes (false).
-    bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+    // Runs frames until done holds (true) or timeout passes (false). What a page waits for takes
+    // well under a second on a free machine and many times that on a loaded one or under the
+    // sanitizers: the bound only ends a wait that would never end.
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
