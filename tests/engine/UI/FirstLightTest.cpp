@@ -83,8 +83,10 @@ protected:
         engine->Send(StringRange("SetFullscreen"), fullscreen);
         engine->Send(StringRange("ResolutionChange"), resolution);
     }
-    // Frames until done holds (true) or timeoutMs passes (false).
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+    // Frames until done holds (true) or timeoutMs passes (false). The page's first picture takes
+    // about a second on a free machine and many times that on a loaded one or under the
+    // sanitizers: the bound only ends a wait that would never end.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -172,7 +174,7 @@ TEST_F(FirstLightTest, AResizedWindowKeepsThePageAtTheViewsSizeAndPlace)
 {
     if (!Start())
         GTEST_SKIP() << "no display to show the window on";
-    ASSERT_TRUE(RunUntil([] { return Near(Pixel(640, 360), Lantern); }));
+    ASSERT_TRUE(RunUntil([] { return Near(Pixel(640, 360), Lantern); })) << "dim level " << DimLevel();
     Resize(1024, 768);
     // 16:9 inside 1024 × 768: a view of 1024 × 576, 96 rows down; the page laid out again at that
     // size keeps its 120-pixel lantern in the view's middle and nothing above the view.
