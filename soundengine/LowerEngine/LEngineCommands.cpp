@@ -6,6 +6,7 @@
 #include "Base/SoundEngineState.h"
 #include "LowerEngine/CSeRecordedVoice.h"
 #include "LowerEngine/ISeLEngineRecorder.h"
+#include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/ISeVoiceOwner.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Voice/CSeVoicePipeline.h"
@@ -169,6 +170,8 @@ SERESULT StartVoice(CommandNode* node)
     if (result == SE_NotReadyYet)
     {
         g_state.waiting.Append(voice);
+        if (ISeVoiceLog* log = VoiceLog())
+            log->OnVoiceWaiting(instance->PlayingID(), instance->SoundID());
         return SE_Success;
     }
     if (result == SE_Success && voice->Connect())

@@ -8,12 +8,20 @@
 //   stopall [object]               stop everything, or everything on an object
 //   render <frames>                render that many 1024-sample buffers
 //   until-idle [max]               render until no playing id is left (at most max buffers, 1000)
+//   hold <file>                    hold reads of a streamed file (as the bank names it, "<id>.wem")
+//                                  back, so that its voices wait for their stream
+//   release <file>                 let the held file's reads go on
+//   sleep <ms>                     wait in real time, the output standing still, while streams read
 // Options: --out file.wav (default render.wav), --rate 48000|24000, --channels 2|6, --float,
+// --media folder (where streamed files are read from, default the current folder),
 // --device (play on the sound device instead of writing a file; renders pace with real time),
-// --log file (one JSON line per command, voice start and stop, end of event, marker with its
-// position, and duration; "frames" is where the output stood).
+// --log file (one JSON line per command, voice start and stop, a voice made that waits for its
+// stream, end of event, marker with its position, and duration; "frames" is where the output
+// stood).
 // The in-memory and streamed Vorbis codec and the pitch shifter and time-stretch effects are
 // registered as the game registers them.
+#include "HoldingIOHook.h"
+
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
 #include "Api/SoundEnginePlugins.h"
@@ -30,6 +38,7 @@
 #include "LowerEngine/SeSampleBuffer.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
 
 #include <chrono>
@@ -51,6 +60,7 @@ struct Options {
     std::string script = "-";
     std::string out = "render.wav";
     std::string log;
+    std::string media;
     SeUInt32 rate = 48000;
     SeUInt32 channels = 2;
     bool asFloat = false;
@@ -83,6 +93,7 @@ public:
     }
     void OnVoiceStarted(SePlayingID id, SeUniqueID sound) override { Voice("voice-start", id, sound); }
     void OnVoiceStopped(SePlayingID id, SeUniqueID sound) override { Voice("voice-stop", id, sound); }
+    void OnVoiceWaiting(SePlayingID id, SeUniqueID sound) override { Voice("voice-waiting", id, sound); }
 
 private:
     void Voice(const char* what, SePlayingID id, SeUniqueID sound)
@@ -95,6 +106,7 @@ private:
 };
 
 Log g_log;
+Tools::HoldingIOHook g_io;
 
 void OnCallback(SeUInt32 type, void* data)
 {
@@ -237,6 +249,19 @@ struct Runner {
             Log(command, SE_Success, ",\"buffers\":" + std::to_string(rendered));
             return true;
         }
+        if (command == "sleep") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoul(a.c_str(), nullptr, 10)));
+            Log(command, SE_Success);
+            return true;
+        }
+        if (command == "hold" || command == "release") {
+            if (command == "hold")
+                g_io.Hold(a);
+            else
+                g_io.Release(a);
+            Log(command, a.empty() ? SE_InvalidParameter : SE_Success, ",\"file\":\"" + a + "\"");
+            return Check(!a.empty(), number, "no file named");
+        }
         return Check(false, number, ("unknown command " + command).c_str());
     }
 
@@ -254,9 +279,32 @@ struct Runner {
     }
 };
 
+// The blocking disk device the game uses, reading streamed files from the media folder.
+bool StartStreaming()
+{
+    SeStreamingDeviceSettings device{};
+    device.uIOMemorySize = 2097152;
+    device.uIOMemoryAlignment = 4;
+    device.ePoolAttributes = SeVirtualAlloc;
+    device.uGranularity = 16384;
+    device.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
+    device.threadProperties = SeThreadProperties{1, 0, 8192};
+    device.fTargetAutoStmBufferLength = 380.0f;
+    device.uMaxConcurrentIO = 8;
+    device.fMaxCacheRatio = 1.0f;
+    std::vector<SeWChar> base(4 * SE_MAX_PATH);
+    const std::string folder = g_options.media.empty() || g_options.media.back() == '/' ? g_options.media : g_options.media + "/";
+    Utf8ToUtf16(folder.c_str(), base.data(), base.size());
+    if (g_io.Start(device) != SE_Success || g_io.SetBasePath(base.data()) != SE_Success) {
+        std::fprintf(stderr, "SeRender: cannot read streamed files from %s\n", folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--log file] [script|-]\n");
+    std::fprintf(stderr, "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--media folder] [--log file] [script|-]\n");
     return 2;
 }
 } // namespace
@@ -268,6 +316,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--out" && hasValue)
             g_options.out = argv[++i];
+        else if (arg == "--media" && hasValue)
+            g_options.media = argv[++i];
         else if (arg == "--log" && hasValue)
             g_options.log = argv[++i];
         else if (arg == "--rate" && hasValue)
@@ -289,6 +339,8 @@ int main(int argc, char** argv)
     SePoolTableSettings table{20};
     MemoryMgr::Init(&table);
     StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536});
+    if (!StartStreaming())
+        return 1;
     SeInitSettings settings;
     SoundEngine::GetDefaultInitSettings(settings);
     SePlatformInitSettings platform;
@@ -309,6 +361,7 @@ int main(int argc, char** argv)
     if (!g_options.log.empty() && !g_log.Open(g_options.log)) {
         std::fprintf(stderr, "SeRender: cannot write %s\n", g_options.log.c_str());
         SoundEngine::Term();
+        g_io.Term();
         return 1;
     }
     LEngine::SetVoiceLog(&g_log);
@@ -330,10 +383,13 @@ int main(int argc, char** argv)
         for (int number = 1; status == 0 && std::getline(*in, line); ++number)
             if (!runner.Line(line, number))
                 status = 1;
+        // A read still held would keep the streams from closing.
+        g_io.ReleaseAll();
         SoundEngine::Term();
     }
     LEngine::SetVoiceLog(nullptr);
     LEngine::SetOutputFactory(nullptr);
+    g_io.Term();
     if (ISeStreamMgr::Get())
         ISeStreamMgr::Get()->Destroy();
     MemoryMgr::Term();

@@ -175,6 +175,90 @@ TEST(SeRender, TimeStretchAt200PercentOnTheVoicePlaysTheSecondForTwoAndKeepsItsM
     EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
 }
 
+TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPlay)
+{
+    // Two streamed tones played by one event, one file held back; a tone in the bank meanwhile. The
+    // other file is read while the first is held (given time to, frames standing still).
+    constexpr uint32_t HeldSound = 0x210, ReadySound = 0x211, HeldMedia = 4001, ReadyMedia = 4002, PlayBoth = 0x320;
+    TestSupport::TempDir dir;
+    BankDescription init;
+    init.bankId = 1;
+    init.items = {BankItems::Bus(MasterBus)};
+    ASSERT_TRUE(BankWriter::WriteFile(init, dir / "Init.bnk"));
+    BankNodeParams node;
+    node.outputBusId = MasterBus;
+    node.positioning.overridesParent = true;
+    BankDescription game;
+    game.bankId = 2;
+    game.media = {{ToneMedia, ToneWav()}};
+    BankSourceRecord inBank = BankItems::InBankSource(ToneMedia, 2);
+    inBank.pluginId = (1u << 16) | 1u;
+    game.items = {BankItems::Sound(Tone, inBank, node)};
+    uint32_t action = 0x401;
+    for (const auto& [sound, media] : {std::pair{HeldSound, HeldMedia}, std::pair{ReadySound, ReadyMedia}}) {
+        ASSERT_TRUE(BankWriter::WriteStreamedMedia({media, ToneWav(500.0)}, dir.Path()));
+        BankSourceRecord streamed = BankItems::InBankSource(media, 0);
+        streamed.pluginId = (1u << 16) | 1u;
+        streamed.streamType = 1;
+        game.items.push_back(BankItems::Sound(sound, streamed, node));
+    }
+    for (const uint32_t target : {Tone, HeldSound, ReadySound}) {
+        BankAction play;
+        play.type = 0x0403;
+        play.targetId = target;
+        game.items.push_back(BankItems::Action(action++, play));
+    }
+    game.items.push_back(BankWriter::EventItem(PlayTone, {0x401}));
+    game.items.push_back(BankWriter::EventItem(PlayBoth, {0x402, 0x403}));
+    ASSERT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
+
+    const std::string script = (dir / "held.txt").string();
+    std::ofstream(script) << "bank " << (dir / "Init.bnk").string() << "\nbank " << (dir / "Game.bnk").string() << "\nhold " << HeldMedia
+                          << ".wem\npost " << PlayBoth << "\nrender 6\npost " << PlayTone
+                          << "\nrender 10\nsleep 200\nrender 4\nrelease " << HeldMedia << ".wem\nuntil-idle 3000\n";
+    const std::string log = (dir / "held.log").string();
+    const std::string out = (dir / "held.wav").string();
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --media " + dir.Path().string() + " --out " + out +
+                                " --log " + log + " " + script;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const auto releases = Lines(log, "\"cmd\":\"release\"");
+    ASSERT_EQ(releases.size(), 1u);
+    const long released = Field(releases[0], "frames");
+    EXPECT_EQ(released, 20 * 1024);
+    const auto posts = Lines(log, "\"cmd\":\"post\"");
+    ASSERT_EQ(posts.size(), 2u);
+    const long both = Field(posts[0], "playingId");
+
+    // Both voices of the held event are made and wait; neither starts before the release.
+    const auto waiting = Lines(log, "\"voice-waiting\"");
+    ASSERT_EQ(waiting.size(), 2u);
+    for (const auto& line : waiting) {
+        EXPECT_EQ(Field(line, "playingId"), both) << line;
+        EXPECT_LT(Field(line, "frames"), released) << line;
+    }
+    EXPECT_NE(Field(waiting[0], "sound"), Field(waiting[1], "sound"));
+    long toneStart = -1;
+    std::vector<long> heldStarts;
+    for (const auto& line : Lines(log, "\"voice-start\"")) {
+        if (Field(line, "sound") == static_cast<long>(Tone))
+            toneStart = Field(line, "frames");
+        else
+            heldStarts.push_back(Field(line, "frames"));
+    }
+    // The tone posted behind them starts at once and is heard before the release.
+    EXPECT_GE(toneStart, 6 * 1024);
+    EXPECT_LT(toneStart, released);
+    const RenderedWav rendered = RenderedWav::Read(out);
+    ASSERT_EQ(rendered.channels, 2u);
+    EXPECT_EQ(rendered.FirstSound(), static_cast<size_t>(toneStart) + 1);
+    // Once the file is read (in real time, while frames go out faster), the two streamed voices
+    // start together.
+    ASSERT_EQ(heldStarts.size(), 2u);
+    EXPECT_GE(heldStarts[0], released);
+    EXPECT_EQ(heldStarts[0], heldStarts[1]);
+}
+
 TEST(SeRender, PlaysTheToneBankOnTheDevice)
 {
     // SDL's disk driver stands for the sound card: what it is given lands in a raw file.
