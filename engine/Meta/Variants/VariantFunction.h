@@ -2,7 +2,8 @@
 // The engine's type-erased callable. Every callable has one calling form: a result Variant and a
 // null-terminated array of RefVariant pointers. A VariantFunction is either a plain function of
 // that form or a reference-counted closure that carries captured state; the templates below
-// generate the functions that unpack the arguments and call bound code.
+// generate the functions that unpack the arguments and call bound code, and, for closures whose
+// parameters all take values, the direct way a message send uses (VariantDirectCall).
 #include "Containers/Range.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
