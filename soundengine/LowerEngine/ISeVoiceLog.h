@@ -1,6 +1,7 @@
 #pragma once
 // What tools that show the engine at work hear of voices: each start and stop, and a voice made
-// that waits for its stream, with the playing id and the sound. Called on the audio thread under the engine's global lock.
+// that waits for its stream, with the playing id and the sound. Called on the audio thread under
+// the engine's global lock.
 #include "Base/SeTypes.h"
 
 namespace SE
