@@ -230,14 +230,19 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     ASSERT_EQ(posts.size(), 2u);
     const long both = Field(posts[0], "playingId");
 
-    // Both voices of the held event are made and wait; neither starts before the release.
-    const auto waiting = Lines(log, "\"voice-waiting\"");
-    ASSERT_EQ(waiting.size(), 2u);
-    for (const auto& line : waiting) {
+    // The held file's voice is made and waits; so does its sibling's unless its file was read by
+    // the time its voice was made (the batch holds it all the same). Neither starts before the
+    // release.
+    size_t heldWaits = 0, siblingWaits = 0;
+    for (const auto& line : Lines(log, "\"voice-waiting\"")) {
         EXPECT_EQ(Field(line, "playingId"), both) << line;
         EXPECT_LT(Field(line, "frames"), released) << line;
+        const long sound = Field(line, "sound");
+        ASSERT_TRUE(sound == static_cast<long>(HeldSound) || sound == static_cast<long>(ReadySound)) << line;
+        ++(sound == static_cast<long>(HeldSound) ? heldWaits : siblingWaits);
     }
-    EXPECT_NE(Field(waiting[0], "sound"), Field(waiting[1], "sound"));
+    EXPECT_EQ(heldWaits, 1u);
+    EXPECT_LE(siblingWaits, 1u);
     long toneStart = -1;
     std::vector<long> heldStarts;
     for (const auto& line : Lines(log, "\"voice-start\"")) {
