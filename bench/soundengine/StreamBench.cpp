@@ -2,7 +2,7 @@
 // client waiting on each request) against plain pread calls of the same size; and through an
 // automatic stream that reads ahead in buffers of the granularity, the client taking and giving
 // back each buffer, against a pread loop with that buffer size over a 64 MB file.
-#include "../../tests/soundengine/Streaming/GameDeviceSettings.h"
+#include "Streaming/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -77,7 +77,7 @@ void StreamRead_Ours(benchmark::State& state)
     SE::SeStreamingSettings streaming{65536};
     SE::ISeStreamMgr* mgr = SE::StreamMgr::CSeStreamMgr::Create(streaming);
     SE::StreamMgr::CSeDefaultIOHookBlocking io;
-    io.Init(StreamingTestEnv::GameDeviceSettings());
+    io.Init(SE::GameStreamingDeviceSettings());
     SE::SeWChar path[SE::SE_MAX_PATH];
     SE::Utf8ToUtf16(BenchFile().c_str(), path, SE::SE_MAX_PATH);
     SE::SeFileOpenFlags flags{SE::SE_COMPANY_ID_ENGINE, SE::SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
@@ -126,7 +126,7 @@ void AutoStreamRead_Ours(benchmark::State& state)
     SE::SeStreamingSettings streaming{65536};
     SE::ISeStreamMgr* mgr = SE::StreamMgr::CSeStreamMgr::Create(streaming);
     SE::StreamMgr::CSeDefaultIOHookBlocking io;
-    SE::SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+    SE::SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
     settings.uGranularity = bufferSize;
     io.Init(settings);
     SE::SeWChar path[SE::SE_MAX_PATH];

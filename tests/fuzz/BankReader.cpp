@@ -7,6 +7,7 @@
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/SeGameDeviceSettings.h"
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 
 #include <cstdio>
@@ -113,16 +114,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     MemoryMgr::Init(&pools);
     SeStreamingSettings streaming{65536};
     Check(StreamMgr::CSeStreamMgr::Create(streaming) != nullptr, "streaming manager");
-    SeStreamingDeviceSettings device{};
+    // The game's device with less I/O memory from the heap: the fuzzed banks are small.
+    SeStreamingDeviceSettings device = GameStreamingDeviceSettings();
     device.uIOMemorySize = 262144;
-    device.uIOMemoryAlignment = 4;
     device.ePoolAttributes = SeMallocAlloc;
-    device.uGranularity = 16384;
-    device.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
-    device.threadProperties = SeThreadProperties{1, 0, 8192};
-    device.fTargetAutoStmBufferLength = 380.0f;
-    device.uMaxConcurrentIO = 8;
-    device.fMaxCacheRatio = 1.0f;
     Check(g_io.Init(device) == SE_Success, "device");
     char folder[] = "/tmp/bankreader-fuzz-XXXXXX";
     Check(mkdtemp(folder) != nullptr, "scratch folder");

@@ -40,6 +40,7 @@
 #include "Memory/SeNew.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
+#include "Streaming/SeGameDeviceSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -282,16 +283,7 @@ struct Runner {
 // The blocking disk device the game uses, reading streamed files from the media folder.
 bool StartStreaming()
 {
-    SeStreamingDeviceSettings device{};
-    device.uIOMemorySize = 2097152;
-    device.uIOMemoryAlignment = 4;
-    device.ePoolAttributes = SeVirtualAlloc;
-    device.uGranularity = 16384;
-    device.uSchedulerTypeFlags = SE_SCHEDULER_BLOCKING;
-    device.threadProperties = SeThreadProperties{1, 0, 8192};
-    device.fTargetAutoStmBufferLength = 380.0f;
-    device.uMaxConcurrentIO = 8;
-    device.fMaxCacheRatio = 1.0f;
+    const SeStreamingDeviceSettings device = GameStreamingDeviceSettings();
     std::vector<SeWChar> base(4 * SE_MAX_PATH);
     const std::string folder = g_options.media.empty() || g_options.media.back() == '/' ? g_options.media : g_options.media + "/";
     Utf8ToUtf16(folder.c_str(), base.data(), base.size());

@@ -41,7 +41,7 @@ TEST_F(EngineTest, StartsAndStopsTwoHundredTimesWithoutLeavingThreadsOrPools)
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
         ASSERT_NE(StreamMgr::CSeStreamMgr::Create(SeStreamingSettings{65536}), nullptr);
         StreamMgr::CSeDefaultIOHookBlocking io;
-        ASSERT_EQ(io.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+        ASSERT_EQ(io.Init(SE::GameStreamingDeviceSettings()), SE_Success);
         SeInitSettings settings = Settings();
         ASSERT_EQ(SoundEngine::Init(&settings, nullptr), SE_Success);
         ASSERT_TRUE(SoundEngine::IsInitialized());

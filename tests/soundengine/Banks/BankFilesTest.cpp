@@ -2,7 +2,7 @@
 // low-level I/O, as the game reads "Init.bnk" and its other banks.
 #include "BankEngineTest.h"
 
-#include "../Streaming/GameDeviceSettings.h"
+#include "Streaming/SeGameDeviceSettings.h"
 #include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
 #include "PackageWriter.h"
@@ -27,7 +27,7 @@ std::u16string Wide(const std::string& text)
 
 SeStreamingDeviceSettings DeviceSettings()
 {
-    SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+    SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
     // Large enough for the 64 KB blocks of a package.
     settings.uGranularity = 65536;
     return settings;

@@ -4,7 +4,7 @@
 // voices are the recording ones: every command, bus call and voice frame is logged, and a script
 // makes voices report.
 #include "../Api/EngineTestSupport.h"
-#include "../Streaming/GameDeviceSettings.h"
+#include "Streaming/SeGameDeviceSettings.h"
 
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
@@ -221,7 +221,7 @@ protected:
         SE::SePoolTableSettings pools{20};
         ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
         ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
-        ASSERT_EQ(m_io.Init(StreamingTestEnv::GameDeviceSettings()), SE::SE_Success);
+        ASSERT_EQ(m_io.Init(SE::GameStreamingDeviceSettings()), SE::SE_Success);
         const std::string base = m_dir.Path().string() + "/";
         ASSERT_EQ(m_io.SetBasePath(std::u16string(base.begin(), base.end()).c_str()), SE::SE_Success);
         s_wavPath = (m_dir / "mix.wav").string();

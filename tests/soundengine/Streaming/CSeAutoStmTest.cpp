@@ -472,7 +472,7 @@ class SmallMemoryAutoStmTest : public AutoStmTest
 protected:
     SeStreamingDeviceSettings DeviceSettings() const override
     {
-        SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
         settings.uIOMemorySize = 2 * 16384;
         return settings;
     }
@@ -519,7 +519,7 @@ protected:
     {
         StreamMgrTest::SetUp();
         CSeStreamMgr::SetFileLocationResolver(&m_hook);
-        SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
         settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
         settings.uIOMemorySize = 8 * 16384;
         m_hook.deviceId = CSeStreamMgr::CreateDevice(settings, &m_hook);
@@ -590,7 +590,7 @@ TEST(IOMemMgrTest, CachedViewsServeOnlyRequestsTheirDataFits)
     ASSERT_NE(mgr, nullptr);
     for (float ratio : {1.0f, 2.0f})
     {
-        SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
         settings.uIOMemorySize = 4 * 16384;
         settings.fMaxCacheRatio = ratio;
         CSeIOMemMgr memory;

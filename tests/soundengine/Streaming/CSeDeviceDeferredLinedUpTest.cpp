@@ -22,7 +22,7 @@ namespace
 {
 SeStreamingDeviceSettings DeferredSettings(uint32_t maxConcurrent)
 {
-    SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+    SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
     settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
     settings.uMaxConcurrentIO = maxConcurrent;
     settings.uIOMemorySize = 4 * 16384;

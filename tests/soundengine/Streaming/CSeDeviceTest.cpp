@@ -46,14 +46,14 @@ TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SeStreamingDeviceSettings settings = StreamingTestEnv::GameDeviceSettings();
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
         c.change(settings);
         EXPECT_EQ(CSeStreamMgr::CreateDevice(settings, &hook), SE_INVALID_DEVICE_ID);
         EXPECT_EQ(MemoryMgr::GetNumPools(), pools);
         EXPECT_EQ(CountIOThreads(), 0);
     }
     // The failed attempts left one empty slot, which they all reused.
-    EXPECT_EQ(CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook), 0u);
+    EXPECT_EQ(CSeStreamMgr::CreateDevice(SE::GameStreamingDeviceSettings(), &hook), 0u);
     EXPECT_EQ(CSeStreamMgr::GetDevice(1), nullptr);
     CSeStreamMgr::DestroyDevice(0);
 }
@@ -61,7 +61,7 @@ TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
 TEST_F(DeviceTest, GameSettingsCutTheIOMemoryIntoViewsWithoutCache)
 {
     CSeDefaultIOHookBlocking hook;
-    const SeDeviceID id = CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook);
+    const SeDeviceID id = CSeStreamMgr::CreateDevice(SE::GameStreamingDeviceSettings(), &hook);
     ASSERT_EQ(id, 0u);
     const CSeIOMemMgr& memory = CSeStreamMgr::GetDevice(id)->GetIOMemMgr();
     EXPECT_EQ(memory.GetNumViews(), 128u);
@@ -71,7 +71,7 @@ TEST_F(DeviceTest, GameSettingsCutTheIOMemoryIntoViewsWithoutCache)
     EXPECT_EQ(memory.GetView(1)->pBuffer - memory.GetView(0)->pBuffer, 16384);
     EXPECT_EQ(memory.GetView(0)->fileID, SE_INVALID_FILE_ID);
 
-    SeStreamingDeviceSettings cached = StreamingTestEnv::GameDeviceSettings();
+    SeStreamingDeviceSettings cached = SE::GameStreamingDeviceSettings();
     cached.uIOMemorySize = 4 * 16384 + 100;
     cached.fMaxCacheRatio = 1.6f;
     const SeDeviceID second = CSeStreamMgr::CreateDevice(cached, &hook);
@@ -84,17 +84,17 @@ TEST_F(DeviceTest, GameSettingsCutTheIOMemoryIntoViewsWithoutCache)
     // A destroyed device leaves its slot to the next one.
     EXPECT_EQ(CSeStreamMgr::DestroyDevice(id), SE_Success);
     EXPECT_EQ(CSeStreamMgr::DestroyDevice(id), SE_Fail);
-    EXPECT_EQ(CSeStreamMgr::CreateDevice(StreamingTestEnv::GameDeviceSettings(), &hook), 0u);
+    EXPECT_EQ(CSeStreamMgr::CreateDevice(SE::GameStreamingDeviceSettings(), &hook), 0u);
 }
 
 TEST_F(DeviceTest, EachDeviceRunsAnIOThreadUntilItIsDestroyed)
 {
     CSeDefaultIOHookBlocking first;
     CSeDefaultIOHookBlocking second;
-    ASSERT_EQ(first.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+    ASSERT_EQ(first.Init(SE::GameStreamingDeviceSettings()), SE_Success);
     EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), &first);
     EXPECT_EQ(CountIOThreads(), 1);
-    ASSERT_EQ(second.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+    ASSERT_EQ(second.Init(SE::GameStreamingDeviceSettings()), SE_Success);
     EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), &first);
     EXPECT_EQ(CountIOThreads(), 2);
 

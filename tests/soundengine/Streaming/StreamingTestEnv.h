@@ -1,7 +1,7 @@
 #pragma once
 // A memory manager, a streaming manager and the game's blocking device over files on disk, for
 // the streaming tests.
-#include "GameDeviceSettings.h"
+#include "Streaming/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -64,7 +64,7 @@ protected:
         StreamMgrTest::TearDown();
     }
 
-    virtual SE::SeStreamingDeviceSettings DeviceSettings() const { return GameDeviceSettings(); }
+    virtual SE::SeStreamingDeviceSettings DeviceSettings() const { return SE::GameStreamingDeviceSettings(); }
 
     // A standard stream on a whole path, opened at once.
     SE::SERESULT OpenPath(const std::string& path, SE::ISeStdStream*& stream, SE::SeOpenMode mode = SE::SE_OpenModeRead)

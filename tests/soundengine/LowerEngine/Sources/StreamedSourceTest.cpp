@@ -138,7 +138,7 @@ protected:
         ASSERT_EQ(LEngine::CreatePool(), SE_Success);
         SeStreamingSettings streaming{65536};
         ASSERT_NE(StreamMgr::CSeStreamMgr::Create(streaming), nullptr);
-        ASSERT_EQ(m_io.Init(StreamingTestEnv::GameDeviceSettings()), SE_Success);
+        ASSERT_EQ(m_io.Init(SE::GameStreamingDeviceSettings()), SE_Success);
     }
     void TearDown() override
     {

@@ -147,7 +147,7 @@ TEST_F(DiskIOTest, LanguageFolderIsFoundWhateverTheSeparator)
 TEST_F(DiskIOTest, FilesLeftToTheIOThreadOpenBeforeTheirFirstTransfer)
 {
     m_io.Term();
-    ASSERT_EQ(m_io.Init(StreamingTestEnv::GameDeviceSettings(), true), SE_Success);
+    ASSERT_EQ(m_io.Init(SE::GameStreamingDeviceSettings(), true), SE_Success);
     TestSupport::TempDir dir;
     TestSupport::WriteWholeFile(dir / "late.bnk", "opened late");
     ASSERT_EQ(m_io.SetBasePath(Wide(dir.Path().string() + "/").c_str()), SE_Success);
