@@ -31,8 +31,10 @@ const std::string& GridObj()
             for (int x = 0; x < columns; ++x) {
                 int a = y * (columns + 1) + x + 1, b = a + 1, c = b + columns + 1, d = c - 1;
                 obj += "f";
-                for (int i : {a, b, c, d})
-                    obj += " " + std::to_string(i) + "/" + std::to_string(i) + "/" + std::to_string(i);
+                for (int i : {a, b, c, d}) {
+                    const std::string index = std::to_string(i);
+                    obj.append(" ").append(index).append("/").append(index).append("/").append(index);
+                }
                 obj += "\n";
             }
         }

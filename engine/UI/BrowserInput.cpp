@@ -50,7 +50,7 @@ std::string KeyName(u32 key)
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, static_cast<char>(key >= 'A' ? key - 'A' + 'a' : key));
     if (key >= 0x70 && key <= 0x7B)
-        return "F" + std::to_string(key - 0x6F);
+        return std::string("F").append(std::to_string(key - 0x6F));
     switch (key) {
     case 0x08: return "Backspace";
     case 0x09: return "Tab";
