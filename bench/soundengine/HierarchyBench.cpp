@@ -55,9 +55,6 @@ std::vector<uint8_t> Bank()
     BankProjectSettings settings;
     settings.stateGroups = {{Group, 0, {}}};
     settings.gameParameters = {{Parameter, 50.0f}};
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = Sound;
     BankAction offset;
     offset.type = 0x0A03;
     offset.targetId = Mixer2;
@@ -74,7 +71,7 @@ std::vector<uint8_t> Bank()
                   BankWriter::StateItem(0x500, {BankStateProperty::Float(0, -1.0f), BankStateProperty::Float(2, 5.0f)}),
                   BankItems::ActorMixer(Mixer3, level(0, BusC)), BankItems::ActorMixer(Mixer2, level(Mixer3, 0)),
                   BankItems::ActorMixer(Mixer1, level(Mixer2, 0)), BankItems::Sound(Sound, BankItems::InBankSource(1, 0), level(Mixer1, 0)),
-                  BankItems::Action(0x301, play), BankItems::Action(0x311, offset), BankItems::Action(0x312, parameter),
+                  BankItems::PlayAction(0x301, Sound), BankItems::Action(0x311, offset), BankItems::Action(0x312, parameter),
                   BankWriter::EventItem(PlayEvent, {0x301}), BankWriter::EventItem(ChangeEvent, {0x311, 0x312})};
     return BankWriter::Write(bank);
 }

@@ -46,13 +46,10 @@ std::vector<uint8_t> Bank()
     sound.positioning.kind = 3;
     sound.positioning.attenuationId = Falloff;
     sound.positioning.spatialize = true;
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = Sound;
     BankDescription bank;
     bank.bankId = 0x998;
     bank.items = {BankItems::Bus(MasterBus), BankItems::Attenuation(Falloff, attenuation),
-                  BankItems::Sound(Sound, BankItems::InBankSource(1, 0), sound), BankItems::Action(0x301, play),
+                  BankItems::Sound(Sound, BankItems::InBankSource(1, 0), sound), BankItems::PlayAction(0x301, Sound),
                   BankWriter::EventItem(PlayEvent, {0x301})};
     return BankWriter::Write(bank);
 }

@@ -293,7 +293,6 @@ void VoiceStages256_OpenalSoft(benchmark::State& state)
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID MediaId = 0x3001;
 constexpr SeUniqueID FirstSound = 0x1000, FirstAction = 0x2000, FirstEvent = 0x3000;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 constexpr SeUInt32 Objects = 16;
 
 // One looping sound per voice on the master bus, 2D with speaker panning, its pitch, low-pass and
@@ -305,7 +304,7 @@ std::vector<uint8_t> PipelineBank()
     bank.media = {{MediaId, Media()}};
     bank.items = {BankItems::Bus(MasterBus)};
     BankSourceRecord source = BankItems::InBankSource(MediaId, 0);
-    source.pluginId = PcmCodec;
+    source.pluginId = BankItems::PcmCodec;
     const auto settings = Settings();
     for (int v = 0; v < Voices; ++v) {
         BankNodeParams sound;
@@ -315,11 +314,8 @@ std::vector<uint8_t> PipelineBank()
         sound.properties = {BankProperty::Float(2, settings[v].cents), BankProperty::Float(3, settings[v].lowPass),
                             BankProperty::Int(7, 0), BankProperty::Float(11, (settings[v].pan - 0.5f) * 200.0f),
                             BankProperty::Float(13, 0.0f)};
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = FirstSound + v;
         bank.items.push_back(BankItems::Sound(FirstSound + v, source, sound));
-        bank.items.push_back(BankItems::Action(FirstAction + v, play));
+        bank.items.push_back(BankItems::PlayAction(FirstAction + v, FirstSound + v));
         bank.items.push_back(BankWriter::EventItem(FirstEvent + v, {FirstAction + v}));
     }
     return BankWriter::Write(bank);

@@ -331,6 +331,9 @@ private:
 
 class BankItems {
 public:
+    // The plug-in id a source record gives PCM media (codec 1).
+    static constexpr uint32_t PcmCodec = (1u << 16) | 1u;
+
     // Item type 2: id, source record, common block.
     static BankBuiltItem Sound(uint32_t id, const BankSourceRecord& source, const BankNodeParams& params = {});
     // Item type 7: id, common block, children.

@@ -73,14 +73,11 @@ std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObj
     if (insert)
         sound.effects = {BankEffect{0, ToneInsert, false, false}};
     BankSourceRecord source = BankItems::InBankSource(ToneMedia, 2);
-    source.pluginId = (1u << 16) | 1u;
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = Tone;
+    source.pluginId = BankItems::PcmCodec;
     BankDescription game;
     game.bankId = 2;
     game.media = {{ToneMedia, WriteWav(wav)}};
-    game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+    game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankWriter::EventItem(PlayTone, {0x401})};
     if (insert)
         game.items.insert(game.items.begin(), BankItems::CustomEffect(ToneInsert, *insert));
     EXPECT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
@@ -192,21 +189,18 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     game.bankId = 2;
     game.media = {{ToneMedia, ToneWav()}};
     BankSourceRecord inBank = BankItems::InBankSource(ToneMedia, 2);
-    inBank.pluginId = (1u << 16) | 1u;
+    inBank.pluginId = BankItems::PcmCodec;
     game.items = {BankItems::Sound(Tone, inBank, node)};
     uint32_t action = 0x401;
     for (const auto& [sound, media] : {std::pair{HeldSound, HeldMedia}, std::pair{ReadySound, ReadyMedia}}) {
         ASSERT_TRUE(BankWriter::WriteStreamedMedia({media, ToneWav(500.0)}, dir.Path()));
         BankSourceRecord streamed = BankItems::InBankSource(media, 0);
-        streamed.pluginId = (1u << 16) | 1u;
+        streamed.pluginId = BankItems::PcmCodec;
         streamed.streamType = 1;
         game.items.push_back(BankItems::Sound(sound, streamed, node));
     }
     for (const uint32_t target : {Tone, HeldSound, ReadySound}) {
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = target;
-        game.items.push_back(BankItems::Action(action++, play));
+        game.items.push_back(BankItems::PlayAction(action++, target));
     }
     game.items.push_back(BankWriter::EventItem(PlayTone, {0x401}));
     game.items.push_back(BankWriter::EventItem(PlayBoth, {0x402, 0x403}));

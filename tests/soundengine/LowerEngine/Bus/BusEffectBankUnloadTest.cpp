@@ -26,7 +26,6 @@ constexpr SeUniqueID Tone = 0x200;
 constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID EffectMedia = 0x3005;
 constexpr SeUniqueID PlayTone = 0x310;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 constexpr SeUInt32 Company = 66;
 constexpr SeUInt32 PluginId = 9;
 
@@ -141,13 +140,10 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
     BankNodeParams sound;
     sound.outputBusId = EffectBus;
     BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-    source.pluginId = PcmCodec;
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = Tone;
+    source.pluginId = BankItems::PcmCodec;
     BankDescription game;
     game.media = {{ToneMedia, ToneWav()}};
-    game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankWriter::EventItem(PlayTone, {0x401})};
+    game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankWriter::EventItem(PlayTone, {0x401})};
     ASSERT_EQ(Load("Game", game), SE_Success);
     ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
 

@@ -21,7 +21,6 @@ constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID HalfEffect = 0x3002;
 constexpr SeUniqueID PlayTone = 0x310;
 constexpr SeUniqueID BypassBusEffect = 0x311;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 constexpr SeUInt32 FramesBeforeBypass = 10;
 } // namespace
 
@@ -59,10 +58,7 @@ protected:
         sound.positioning.overridesParent = true;
         sound.properties = {BankProperty::Float(13, 0.0f)};
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-        source.pluginId = PcmCodec;
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Tone;
+        source.pluginId = BankItems::PcmCodec;
         BankAction bypass;
         bypass.type = 0x1A02;
         bypass.targetId = EffectBus;
@@ -71,7 +67,7 @@ protected:
         bypass.bypassMask = 1;
         BankDescription game;
         game.media = {{ToneMedia, WriteWav(wav)}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankItems::Action(0x402, bypass),
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankItems::Action(0x402, bypass),
                       BankWriter::EventItem(PlayTone, {0x401}), BankWriter::EventItem(BypassBusEffect, {0x402})};
         EXPECT_EQ(Load("Game", game), SE_Success);
         EXPECT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);

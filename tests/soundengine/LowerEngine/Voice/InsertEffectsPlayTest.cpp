@@ -18,7 +18,6 @@ constexpr SeUniqueID SurroundMedia = 0x3001;
 constexpr SeUniqueID HalfEffect = 0x3002;
 constexpr SeUniqueID QuarterEffect = 0x3003;
 constexpr SeUniqueID PlaySurround = 0x310;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 
 // Two seconds of 5.1 16-bit PCM, each channel a constant of its own: front left 1000, front right
 // 2000, centre 3000, low frequency 4000, back left 5000, back right 6000 (file order).
@@ -65,14 +64,11 @@ protected:
         sound.outputBusId = MasterBus;
         sound.effects = {BankEffect{0, HalfEffect, false, false}};
         BankSourceRecord source = BankItems::InBankSource(SurroundMedia, 0);
-        source.pluginId = PcmCodec;
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Surround;
+        source.pluginId = BankItems::PcmCodec;
         BankDescription game;
         game.media = {{SurroundMedia, SurroundWav()}};
         game.items = {BankItems::CustomEffect(HalfEffect, half), BankItems::EffectShareSet(QuarterEffect, quarter),
-                      BankItems::Sound(Surround, source, sound), BankItems::Action(0x401, play),
+                      BankItems::Sound(Surround, source, sound), BankItems::PlayAction(0x401, Surround),
                       BankWriter::EventItem(PlaySurround, {0x401})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);

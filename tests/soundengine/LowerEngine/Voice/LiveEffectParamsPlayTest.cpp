@@ -48,7 +48,6 @@ constexpr SeUniqueID PlayInsertTone = 0x312;
 constexpr SeUniqueID PlayPluginTone = 0x313;
 constexpr SeRtpcID Level = 0x60;
 constexpr SeRtpcID Pitch = 0x61;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 constexpr SeGameObjectID Near = 7;
 constexpr SeGameObjectID Far = 8;
 
@@ -75,10 +74,7 @@ BankNodeParams CentredOn(SeUniqueID bus)
 
 BankItem PlayEvent(SeUniqueID event, SeUniqueID action, SeUniqueID target, std::vector<BankItem>& items)
 {
-    BankAction play;
-    play.type = 0x0403;
-    play.targetId = target;
-    items.push_back(BankItems::Action(action, play));
+    items.push_back(BankItems::PlayAction(action, target));
     return BankWriter::EventItem(event, {action});
 }
 
@@ -137,7 +133,7 @@ protected:
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankSourceRecord pcm = BankItems::InBankSource(ToneMediaId, 0);
-        pcm.pluginId = PcmCodec;
+        pcm.pluginId = BankItems::PcmCodec;
         BankNodeParams inserted = CentredOn(MasterBus);
         inserted.effects = {BankEffect{0, ScaleShareSet, true, false}};
         BankEffectObject tone;

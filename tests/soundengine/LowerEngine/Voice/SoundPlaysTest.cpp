@@ -26,7 +26,6 @@ constexpr SeUniqueID Tone = 0x200;
 constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID PlayTone = 0x310;
 constexpr SeUniqueID PlayAndStopTone = 0x311;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 
 std::atomic<int> g_endOfEvent{0};
 
@@ -70,16 +69,13 @@ protected:
         sound.positioning.panning2D = speakerPanning;
         sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f), BankProperty::Int(7, loopCount)};
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-        source.pluginId = PcmCodec;
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Tone;
+        source.pluginId = BankItems::PcmCodec;
         BankAction stop;
         stop.type = 0x0103;
         stop.targetId = Tone;
         BankDescription game;
         game.media = {{ToneMedia, ToneWav(frequency)}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play), BankItems::Action(0x402, play),
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankItems::PlayAction(0x402, Tone),
                       BankItems::Action(0x403, stop), BankWriter::EventItem(PlayTone, {0x401}),
                       BankWriter::EventItem(PlayAndStopTone, {0x402, 0x403})};
         ASSERT_EQ(Load("Game", game), SE_Success);

@@ -28,7 +28,6 @@ constexpr SeUniqueID Tone = 0x200;
 constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID ToneEffect = 0x3002;
 constexpr SeUniqueID PlayTone = 0x310;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 } // namespace
 
 class SourceKindsPlay : public HierarchyTest
@@ -53,14 +52,11 @@ protected:
         sound.outputBusId = MasterBus;
         sound.positioning.overridesParent = true;
         sound.properties = {BankProperty::Float(11, 0.0f), BankProperty::Float(13, 0.0f)};
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Tone;
         BankDescription game;
         game.media = media;
         game.items = extra;
         game.items.push_back(BankItems::Sound(Tone, source, sound));
-        game.items.push_back(BankItems::Action(0x401, play));
+        game.items.push_back(BankItems::PlayAction(0x401, Tone));
         game.items.push_back(BankWriter::EventItem(PlayTone, {0x401}));
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
@@ -106,7 +102,7 @@ TEST_F(SourceKindsPlay, AStreamedToneIsHeardFromItsFileAndFromItsPrefetchedHead)
         const BankMedia file{ToneMedia, ToneWav()};
         ASSERT_TRUE(BankWriter::WriteStreamedMedia(file, m_dir.Path()));
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-        source.pluginId = PcmCodec;
+        source.pluginId = BankItems::PcmCodec;
         source.streamType = streamType;
         std::vector<BankMedia> media;
         if (streamType == 2) {
@@ -215,7 +211,7 @@ TEST_F(CodecTonesPlay, AStereoMediaOnTheBackPairIsHeardOnTheFrontPair)
     for (size_t i = 0; i < mono.size(); i += 2)
         wav.data.insert(wav.data.end(), {mono[i], mono[i + 1], mono[i], mono[i + 1]});
     BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-    source.pluginId = PcmCodec;
+    source.pluginId = BankItems::PcmCodec;
     LoadTone(source, {{ToneMedia, WriteWav(wav)}});
     const RenderedWav rendered = PlayAndRender(3);
     ASSERT_EQ(rendered.channels, 2u);

@@ -17,7 +17,6 @@ constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID Tone = 0x200;
 constexpr SeUniqueID ToneMedia = 0x3001;
 constexpr SeUniqueID PlayTone = 0x310;
-constexpr SeUInt32 PcmCodec = (1u << 16) | 1u;
 
 std::atomic<int> g_calls{0};
 std::atomic<SeUInt32> g_mask{0};
@@ -59,13 +58,10 @@ protected:
         sound.outputBusId = MasterBus;
         sound.positioning.overridesParent = true;
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
-        source.pluginId = PcmCodec;
-        BankAction play;
-        play.type = 0x0403;
-        play.targetId = Tone;
+        source.pluginId = BankItems::PcmCodec;
         BankDescription game;
         game.media = {{ToneMedia, ToneWav()}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::Action(0x401, play),
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone),
                       BankWriter::EventItem(PlayTone, {0x401})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
