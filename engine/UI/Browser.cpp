@@ -208,7 +208,7 @@ int Browser::GetContextCount() const
 
 bool Browser::IsFrameIdle() const
 {
-    return !m_client || !m_client->m_framePending;
+    return !m_client || !m_client->IsFrameAwaited();
 }
 
 void Browser::LoadBlankPage()
@@ -275,14 +275,15 @@ void Browser::Update()
     // Values first: a listener called now must read what the engine holds now.
     PushMirrorIfChanged();
     PostPendingMessages();
-    if (HasPage() && !m_client->m_framePending.exchange(true)) {
+    std::uint64_t request = 0;
+    if (HasPage() && m_client->StartFrameRequest(request)) {
         std::weak_ptr<ClientHandler> client = m_client;
-        bool asked = m_page->BeginFrame([client](bool hasDamage, const std::string& png) {
+        bool asked = m_page->BeginFrame([client, request](bool hasDamage, const std::string& png) {
             if (auto alive = client.lock())
-                alive->OnFrame(hasDamage, png);
+                alive->OnFrame(request, hasDamage, png);
         });
         if (!asked)
-            m_client->m_framePending = false; // another page's frame is on its way: next time
+            m_client->CancelFrameRequest(request); // another page's frame is on its way: next time
     }
 }
 

@@ -150,10 +150,36 @@ void ClientHandler::OnDownloadProgress(const std::string& guid, const std::strin
     m_queue.Push(std::move(event));
 }
 
-void ClientHandler::OnFrame(bool hasDamage, const std::string& pngBase64)
+bool ClientHandler::StartFrameRequest(std::uint64_t& request)
 {
-    m_framePending = false;
-    // Without damage the page looks as it did: the last paint stays.
+    std::lock_guard<std::mutex> hold(m_requestLock);
+    auto now = std::chrono::steady_clock::now();
+    if (m_awaited != 0 && now - m_askedAt < std::chrono::milliseconds(FrameAnswerWaitMs))
+        return false;
+    request = m_awaited = ++m_lastRequest;
+    m_askedAt = now;
+    return true;
+}
+
+void ClientHandler::CancelFrameRequest(std::uint64_t request)
+{
+    std::lock_guard<std::mutex> hold(m_requestLock);
+    if (m_awaited == request)
+        m_awaited = 0;
+}
+
+bool ClientHandler::IsFrameAwaited() const
+{
+    std::lock_guard<std::mutex> hold(m_requestLock);
+    return m_awaited != 0;
+}
+
+void ClientHandler::OnFrame(std::uint64_t request, bool hasDamage, const std::string& pngBase64)
+{
+    CancelFrameRequest(request);
+    // Without damage the page looks as it did: the last paint stays. A damaged frame without a
+    // picture (the browser may fail to capture one) is followed by one: every request asks for
+    // a picture, and the browser captures one whenever asked once the page has drawn.
     if (!hasDamage || pngBase64.empty())
         return;
     {

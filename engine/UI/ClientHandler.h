@@ -8,7 +8,9 @@
 #include "UI/PageFrame.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -36,8 +38,22 @@ public:
     void OnDownloadProgress(const std::string& guid, const std::string& state, std::int64_t received,
                             std::int64_t total) override;
 
-    // Browser side: the answer to a begin-frame request.
-    void OnFrame(bool hasDamage, const std::string& pngBase64);
+    // How long an asked frame may go unanswered before it is taken as lost and asked again; longer
+    // than the connection gives another page's frame, so other pages give up on a slow answer
+    // first. An answer that comes after all still shows its picture.
+    static constexpr int FrameAnswerWaitMs = 2000;
+
+    // Main thread: true, with the number of a new frame request that is awaited from now on, when
+    // no frame is awaited or the awaited one went unanswered for FrameAnswerWaitMs; false while
+    // the awaited one may still come.
+    bool StartFrameRequest(std::uint64_t& request);
+    // Main thread: the request was not sent after all.
+    void CancelFrameRequest(std::uint64_t request);
+    // Browser side: the answer to request. Any answer's picture is shown; only the awaited
+    // request's answer ends the wait, so a late answer to a request given up on leaves the newer
+    // one awaited.
+    void OnFrame(std::uint64_t request, bool hasDamage, const std::string& pngBase64);
+    bool IsFrameAwaited() const;
     // Browser side: a navigation that failed with errorText; alerted once its alert was answered.
     void OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted);
 
@@ -45,8 +61,6 @@ public:
     PageFrame& Frame() { return m_frame; }
     // Script contexts alive now, local or not.
     int ContextCount() const { return m_contextCount.load(); }
-    // Whether a begin-frame request is waiting for its answer; set by the main thread.
-    std::atomic<bool> m_framePending{false};
     // Frames refused as undecodable since the start, and the last reason.
     std::atomic<int> m_badFrames{0};
 
@@ -54,6 +68,11 @@ private:
     // Decodes the newest waiting frame, so the browser side's thread never waits on a decode and
     // frames that came while one was decoded are skipped.
     void DecodeLoop();
+
+    mutable std::mutex m_requestLock; // guards m_awaited, m_lastRequest, m_askedAt
+    std::uint64_t m_awaited = 0;      // 0 while no frame is awaited
+    std::uint64_t m_lastRequest = 0;
+    std::chrono::steady_clock::time_point m_askedAt;
 
     std::mutex m_decodeLock; // guards m_waitingPng, m_hasWaiting, m_stopDecoding
     std::condition_variable m_decodeReady;
