@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace Orlavane {
 
 namespace {
+
+std::mutex g_frameFilterLock; // guards g_frameFilter
+PageSession::FrameAnswerFilter g_frameFilter;
 
 std::string Text(const Json& object, const char* key)
 {
@@ -210,12 +214,30 @@ void PageSession::SetSize(int width, int height)
                            Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
 }
 
+void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)
+{
+    std::lock_guard<std::mutex> hold(g_frameFilterLock);
+    g_frameFilter = std::move(filter);
+}
+
 bool PageSession::BeginFrame(FrameReply reply)
 {
     if (m_session.empty() || !m_connection->TakeFrameSlot())
         return false;
     DevToolsConnection* connection = m_connection.get();
-    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply, connection](const Json& answer) {
+    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply, connection](const Json& received) {
+        FrameAnswerFilter filter;
+        {
+            std::lock_guard<std::mutex> hold(g_frameFilterLock);
+            filter = g_frameFilter;
+        }
+        Json filtered;
+        if (filter) {
+            filtered = received;
+            if (!filter(filtered))
+                return; // a lost answer keeps the frame slot, as the browser would
+        }
+        const Json& answer = filter ? filtered : received;
         connection->ReleaseFrameSlot();
         auto result = answer.find("result");
         if (result == answer.end() || !result->is_object()) {

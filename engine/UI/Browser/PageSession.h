@@ -50,6 +50,11 @@ public:
     // Asks for one frame; reply runs on the browser side's thread. False, with nothing sent, while
     // a frame of another page of the same browser is awaited.
     bool BeginFrame(FrameReply reply);
+    // Tests make the browser's rare frame faults happen on purpose: filter sees every begin-frame
+    // answer first, on the browser side's thread, and may change it (drop its picture); false
+    // swallows the answer as if it never came. An empty filter leaves answers as they come.
+    using FrameAnswerFilter = std::function<bool(Json& answer)>;
+    static void SetFrameAnswerFilter(FrameAnswerFilter filter);
     // Runs expression in the given context; the answer is not awaited.
     void Evaluate(int contextId, const std::string& expression);
     // The same in the main frame's current document; done (if any) runs on the browser side's

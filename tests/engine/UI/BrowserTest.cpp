@@ -5,6 +5,7 @@
 #include "../FileIO/FileTestSupport.h"
 #include "RecordingServer.h"
 #include "UI/Browser/DevToolsConnection.h"
+#include "UI/Browser/PageSession.h"
 #include "FileIO/FileChange.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace Orlavane;
 using FileTestSupport::ScopedEnvironment;
@@ -93,6 +95,104 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparen
     EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
     ASSERT_TRUE(Pump([&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; }))
         << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// Spoils the browser's next answers that carry a picture, as it now and then does by itself: the
+// picture left out (it failed to capture one) or the whole answer never coming.
+class FrameFault {
+public:
+    enum class Kind { noPicture, noAnswer };
+
+    FrameFault()
+    {
+        PageSession::SetFrameAnswerFilter([this](Json& answer) { return Pass(answer); });
+    }
+    ~FrameFault() { PageSession::SetFrameAnswerFilter({}); }
+    FrameFault(const FrameFault&) = delete;
+    FrameFault& operator=(const FrameFault&) = delete;
+
+    void Arm(Kind kind, int answers)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_kind = kind;
+        m_left = answers;
+        m_spoiled = 0;
+    }
+    int Spoiled() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_spoiled;
+    }
+
+private:
+    bool Pass(Json& answer)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto result = answer.find("result");
+        if (m_left == 0 || result == answer.end() || !result->is_object() || !result->contains("screenshotData"))
+            return true;
+        --m_left;
+        ++m_spoiled;
+        result->erase("screenshotData");
+        return m_kind == Kind::noPicture;
+    }
+
+    mutable std::mutex m_lock;
+    Kind m_kind = Kind::noPicture;
+    int m_left = 0;
+    int m_spoiled = 0;
+};
+
+TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnswers)
+{
+    // Nothing on the page changes by itself: only asking again brings a picture.
+    WritePage("still.htm", "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
+                           "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
+    WriteBrowserPrototype("Still", "still.htm", 320, 240);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    FrameFault fault;
+    struct Case {
+        const char* name;
+        FrameFault::Kind kind;
+        int answers;
+    };
+    const Case cases[] = {
+        {"pictures left out", FrameFault::Kind::noPicture, 3},
+        {"an answer that never comes", FrameFault::Kind::noAnswer, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fault.Arm(c.kind, c.answers);
+        m_object = Create("Still", m_space, "Still");
+        ASSERT_TRUE(m_object);
+        Browser* browser = m_object->Get<Browser>();
+        ASSERT_TRUE(browser->HasPage()) << Reports();
+        auto shows = [&](std::vector<int> bgra) {
+            return [&, bgra] {
+                const BgraImage& frame = browser->GetLastFrame();
+                return frame.width == 320 && frame.height == 240 &&
+                       std::vector<int>(frame.pixels.begin() + (120 * 320 + 160) * 4,
+                                        frame.pixels.begin() + (120 * 320 + 161) * 4) == bgra;
+            };
+        };
+        ASSERT_TRUE(Pump([&] { return shows({160, 0, 0, 255})() && browser->GetPageListenerCount() == 1; }))
+            << Reports();
+        EXPECT_EQ(fault.Spoiled(), c.answers);
+
+        // The same once the page has shown: the change still comes through.
+        fault.Arm(c.kind, c.answers);
+        String red = String::FromLiteral("rgb(160, 0, 0)");
+        m_object->m_messager->Send(StringRange("Paint"), red);
+        ASSERT_TRUE(Pump(shows({0, 0, 160, 255}))) << Reports();
+        EXPECT_EQ(fault.Spoiled(), c.answers);
+
+        fault.Arm(c.kind, 0);
+        m_engine->GetObjectManager()->Destroy(m_object->GetHandle());
+        m_engine->GetObjectManager()->Update();
+        m_object = nullptr;
+    }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
