@@ -34,6 +34,7 @@
 #include "LowerEngine/ISeVoiceLog.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
+#include "LowerEngine/Output/CSeAudioOutput.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "Memory/SeMemoryMgr.h"
@@ -343,6 +344,13 @@ int main(int argc, char** argv)
         LEngine::SetOutputFactory(&MakeOutput);
     if (SoundEngine::Init(&settings, &platform) != SE_Success || (!g_options.device && !g_output)) {
         std::fprintf(stderr, "SeRender: the sound engine did not start\n");
+        return 1;
+    }
+    // Without a device the engine renders on unheard: say so rather than play nothing.
+    if (g_options.device && !LEngine::CurrentOutput()->DeviceInterface()) {
+        std::fprintf(stderr, "SeRender: no sound device could be opened, so nothing would be heard\n");
+        SoundEngine::Term();
+        g_io.Term();
         return 1;
     }
     SoundEngine::RegisterCodec(0, 4, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec);

@@ -5,6 +5,7 @@
 #include "AudioAnalysis.h"
 #include "ByteWriter.h"
 #include "TestSupport.h"
+#include "ToneBank.h"
 #include "Voice/RenderedWav.h"
 #include "Voice/ToneMedia.h"
 #include "WavWriter.h"
@@ -31,10 +32,10 @@ using namespace SE::Tools;
 
 namespace
 {
-constexpr uint32_t MasterBus = 0x100;
-constexpr uint32_t Tone = 0x200;
-constexpr uint32_t ToneMedia = 0x3001;
-constexpr uint32_t PlayTone = 0x310;
+constexpr uint32_t MasterBus = ToneBank::MasterBus;
+constexpr uint32_t Tone = ToneBank::Sound;
+constexpr uint32_t ToneMedia = ToneBank::Media;
+constexpr uint32_t PlayTone = ToneBank::PlayEvent;
 
 std::vector<std::string> Lines(const std::string& path, const std::string& containing)
 {
@@ -53,38 +54,12 @@ long Field(const std::string& line, const std::string& name)
     return std::regex_search(line, match, pattern) ? std::stol(match[1]) : -1;
 }
 
-constexpr uint32_t ToneInsert = 0x3002;
-
 // Init.bnk and Game.bnk of the tone in dir (with an insert effect on the sound if given), and the
 // script that plays it to its end.
 std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObject* insert = nullptr)
 {
-    BankDescription init;
-    init.bankId = 1;
-    init.items = {BankItems::Bus(MasterBus)};
-    EXPECT_TRUE(BankWriter::WriteFile(init, dir / "Init.bnk"));
-
-    WavDescription wav = ToneDescription();
-    wav.markers = {{1, 1000, "first"}, {2, 20000, "second"}, {3, 40000, "third"}};
-    BankNodeParams sound;
-    sound.outputBusId = MasterBus;
-    sound.positioning.overridesParent = true;
-    sound.properties = {BankProperty::Float(13, 0.0f)};
-    if (insert)
-        sound.effects = {BankEffect{0, ToneInsert, false, false}};
-    BankSourceRecord source = BankItems::InBankSource(ToneMedia, 2);
-    source.pluginId = BankItems::PcmCodec;
-    BankDescription game;
-    game.bankId = 2;
-    game.media = {{ToneMedia, WriteWav(wav)}};
-    game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankWriter::EventItem(PlayTone, {0x401})};
-    if (insert)
-        game.items.insert(game.items.begin(), BankItems::CustomEffect(ToneInsert, *insert));
-    EXPECT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
-
-    const std::string script = (dir / "tone.txt").string();
-    std::ofstream(script) << "bank " << (dir / "Init.bnk").string() << "\nbank " << (dir / "Game.bnk").string() << "\npost "
-                          << PlayTone << "\nuntil-idle 200\nrender 2\n";
+    const std::string script = ToneBank::Write(dir, insert);
+    EXPECT_FALSE(script.empty());
     return script;
 }
 
@@ -260,9 +235,11 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
 
 TEST(SeRender, PlaysTheToneBankOnTheDevice)
 {
-    // SDL's disk driver stands for the sound card: what it is given lands in a raw file.
+    // As a user hears the engine: SeToneBank writes the tone bank and SeRender plays it. SDL's disk
+    // driver stands for the sound card: what it is given lands in a raw file.
     TestSupport::TempDir dir;
-    const std::string script = WriteToneBanks(dir.Path());
+    ASSERT_EQ(std::system((std::string(LF_SETONEBANK) + " " + dir.Path().string() + " > /dev/null").c_str()), 0);
+    const std::string script = (dir / "tone.txt").string();
     const std::string raw = (dir / "capture.raw").string();
     const std::string command = std::string("LF_TEST=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=") + raw + " " + LF_SERENDER +
                                 " --device " + script;
@@ -281,6 +258,27 @@ TEST(SeRender, PlaysTheToneBankOnTheDevice)
     for (float x : left)
         peak = std::max(peak, std::abs(x));
     EXPECT_NEAR(peak * 32768.0, 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0, 1.0);
+}
+
+TEST(SeRender, SaysSoWhenNoSoundDeviceCanBeOpened)
+{
+    TestSupport::TempDir dir;
+    const std::string script = WriteToneBanks(dir.Path());
+    const std::string errors = (dir / "errors.txt").string();
+    const std::string command =
+        std::string("LF_TEST=1 SDL_AUDIODRIVER=none-such ") + LF_SERENDER + " --device " + script + " 2> " + errors;
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(TestSupport::ReadWholeFile(errors).find("SeRender: no sound device could be opened"), std::string::npos);
+}
+
+TEST(SeToneBank, ReportsAFolderItCannotWrite)
+{
+    TestSupport::TempDir dir;
+    std::ofstream(dir / "file") << "a file, not a folder";
+    const std::string errors = (dir / "errors.txt").string();
+    const std::string command = std::string(LF_SETONEBANK) + " " + (dir / "file" / "tone").string() + " 2> " + errors;
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(TestSupport::ReadWholeFile(errors).find("SeToneBank: cannot write the tone bank into"), std::string::npos);
 }
 
 #endif

@@ -64,15 +64,3 @@ struct RenderedWav {
     }
 };
 
-// A mono 16-bit sine of frames at rate, peak amplitude × 32768.
-inline std::vector<uint8_t> SineMedia(double frequency, uint32_t rate, uint32_t frames, double amplitude)
-{
-    std::vector<uint8_t> data(static_cast<size_t>(frames) * 2);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double value = amplitude * 32768.0 * std::sin(2.0 * M_PI * frequency * i / rate);
-        const auto sample = static_cast<int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
-        data[2 * i] = static_cast<uint8_t>(sample & 0xFF);
-        data[2 * i + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
-    }
-    return data;
-}
