@@ -110,8 +110,6 @@ bool PageSession::Open(const Options& options, int timeoutMs, std::string& error
     });
     m_session = session;
 
-    if (m_connection->Call("Browser.getWindowForTarget", Json{{"targetId", m_target}}, {}, result, left(), nullptr))
-        m_windowId = result.value("windowId", 0);
     struct Step {
         const char* method;
         Json params;
@@ -207,11 +205,10 @@ void PageSession::Reload(bool ignoreCache)
 
 void PageSession::SetSize(int width, int height)
 {
-    if (m_session.empty())
-        return;
-    if (m_windowId != 0)
-        m_connection->Send("Browser.setWindowBounds",
-                           Json{{"windowId", m_windowId}, {"bounds", {{"width", width}, {"height", height}}}});
+    // The window keeps its first size: resizing it while a frame is on its way can lose that
+    // frame's answer, and the browser then refuses every later frame of the page for good.
+    Command("Emulation.setDeviceMetricsOverride",
+            Json{{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
 }
 
 void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)

@@ -46,6 +46,8 @@ public:
 
     void Navigate(const std::string& url, NavigateReply reply);
     void Reload(bool ignoreCache);
+    // Lays the page out and paints its pictures at width × height; the window the page opened in
+    // keeps its size.
     void SetSize(int width, int height);
     // Asks for one frame; reply runs on the browser side's thread. False, with nothing sent, while
     // a frame of another page of the same browser is awaited.
@@ -84,7 +86,6 @@ private:
     std::shared_ptr<PageEvents> m_events;
     std::string m_target;
     std::string m_session;
-    int m_windowId = 0;
     std::string m_bootstrapId;
 };
 

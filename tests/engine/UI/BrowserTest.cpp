@@ -528,3 +528,33 @@ TEST_F(BrowserTest, APageTakesTheViewSizeForEachSideItLeavesAtZero)
     browser->Resize();
     EXPECT_EQ(m_errors.Count("GraphicsDevice does not exist when Cef Handler is created!"), 1u) << Reports();
 }
+
+TEST_F(BrowserTest, APageResizedAgainAndAgainWhileItsFramesGoOnShowsEachNewSize)
+{
+    // A mark in the bottom right corner: a picture shows it there only once the page is laid out
+    // at the new size.
+    WritePage("corner.htm", "<body style='margin: 0; background: rgb(0, 0, 160)'><div style='position: fixed;"
+                            " right: 0; bottom: 0; width: 8px; height: 8px; background: rgb(160, 0, 0)'></div></body>");
+    Browser* browser = StartWithPage("corner.htm", 320, 240);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    const BgraImage& frame = browser->GetLastFrame();
+    auto pixel = [&](u32 x, u32 y) {
+        const u8* p = frame.pixels.data() + (std::size_t(y) * frame.width + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    // Larger and smaller than the page opened at, each side changing on its own. Each change is
+    // made while the page's next frame is on its way, as the game's frames ask for them.
+    const IVector2 sizes[] = {{480, 360}, {320, 240}, {640, 240}, {200, 500}};
+    for (int change = 0; change < 200; ++change) {
+        const IVector2 size = sizes[change % 4];
+        browser->m_width = static_cast<u32>(size.x);
+        browser->m_height = static_cast<u32>(size.y);
+        browser->Resize();
+        ASSERT_TRUE(Pump([&] {
+            return frame.width == u32(size.x) && frame.height == u32(size.y) &&
+                   pixel(frame.width - 4, frame.height - 4) == std::vector<int>{0, 0, 160, 255} &&
+                   pixel(frame.width - 12, frame.height - 12) == std::vector<int>{160, 0, 0, 255};
+        })) << "change " << change << ": " << frame.width << " x " << frame.height << Reports();
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
