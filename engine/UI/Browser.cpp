@@ -126,7 +126,7 @@ void Browser::Initialize(GameObject*, Engine* engine)
         PageSession::Options options;
         ViewSizes sizes = GetViewSizes();
         options.width = m_width ? static_cast<int>(m_width) : sizes.viewport.x;
-        options.height = m_width ? static_cast<int>(m_height) : sizes.viewport.y;
+        options.height = m_height ? static_cast<int>(m_height) : sizes.viewport.y;
         options.bindingName = PageBootstrap::BindingName;
         m_mirror = MirrorJson(GatherPageValues());
         options.bootstrap = PageBootstrap::Source(m_mirror);

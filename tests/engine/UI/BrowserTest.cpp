@@ -558,3 +558,35 @@ TEST_F(BrowserTest, APageResizedAgainAndAgainWhileItsFramesGoOnShowsEachNewSize)
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
+
+TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
+{
+    static ViewSizes sizes{{1280, 720}, {1280, 720}, {1280, 720}, true};
+    SetViewSizesSource([] { return sizes; });
+    // The window the page opened in and the size it is laid out at, as the page sees them.
+    WritePage("sizes.htm", "<script>SendMessage('Sizes', outerWidth + 'x' + outerHeight, innerWidth + 'x' + innerHeight);"
+                           "</script>");
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Wide", 800, 0, "800x720"},
+        {"Tall", 0, 300, "1280x300"},
+    };
+    for (const Case& c : cases)
+        WriteBrowserPrototype(c.name, "sizes.htm", c.width, c.height);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_object = Create(c.name, m_space, c.name);
+        ASSERT_TRUE(m_object && m_object->Get<Browser>()->HasPage()) << Reports();
+        auto& reported = Record(m_object, "Sizes");
+        ASSERT_TRUE(Pump([&] { return !reported.empty(); })) << Reports();
+        EXPECT_EQ(reported[0].texts, (std::vector<std::string>{c.shown, c.shown}));
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
