@@ -160,24 +160,22 @@ bool DevToolsConnection::Call(const std::string& method, Json params, const std:
     return true;
 }
 
-bool DevToolsConnection::TakeFrameSlot()
+std::uint64_t DevToolsConnection::TakeFrameSlot()
 {
-    std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count() +
-                       1;
-    std::int64_t taken = m_frameSlotTaken.load();
-    for (;;) {
-        if (taken != 0 && now - taken < 1000)
-            return false;
-        if (m_frameSlotTaken.compare_exchange_weak(taken, now))
-            return true;
-    }
+    std::lock_guard<std::mutex> hold(m_frameSlotLock);
+    auto now = std::chrono::steady_clock::now();
+    if (m_frameSlotHolder != 0 && now - m_frameSlotTaken < std::chrono::milliseconds(FrameSlotLostMs))
+        return 0;
+    m_frameSlotHolder = ++m_lastFrameSlotHolder;
+    m_frameSlotTaken = now;
+    return m_frameSlotHolder;
 }
 
-void DevToolsConnection::ReleaseFrameSlot()
+void DevToolsConnection::ReleaseFrameSlot(std::uint64_t holder)
 {
-    m_frameSlotTaken = 0;
+    std::lock_guard<std::mutex> hold(m_frameSlotLock);
+    if (holder == m_frameSlotHolder)
+        m_frameSlotHolder = 0;
 }
 
 void DevToolsConnection::SetEventSink(const std::string& session, EventSink sink)

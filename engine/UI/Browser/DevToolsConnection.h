@@ -9,7 +9,9 @@
 #include "UI/Browser/ChromiumProcess.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -60,10 +62,12 @@ public:
     void SetDeathHandler(std::function<void()> handler);
 
     // One begin-frame may be in flight per browser: its GPU process dies of overlapping ones, even
-    // for different pages. False while another page's frame is awaited (one older than a second
-    // is taken as lost). Any thread.
-    bool TakeFrameSlot();
-    void ReleaseFrameSlot();
+    // for different pages. TakeFrameSlot gives the slot's new holder, 0 while another frame is
+    // awaited; one awaited for FrameSlotLostMs is taken as lost. Only its holder frees the slot, so
+    // the late answer of a frame taken as lost leaves the newer frame awaited. Any thread.
+    static constexpr int FrameSlotLostMs = 1000;
+    std::uint64_t TakeFrameSlot();
+    void ReleaseFrameSlot(std::uint64_t holder);
 
     bool IsAlive() const { return m_alive.load(); }
     pid_t Pid() const { return m_process.Pid(); }
@@ -86,8 +90,10 @@ private:
     std::atomic<bool> m_alive{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_readerQuit{false};
-    // Steady-clock milliseconds when the frame slot was taken; 0 while it is free.
-    std::atomic<std::int64_t> m_frameSlotTaken{0};
+    std::mutex m_frameSlotLock;             // guards the three below
+    std::uint64_t m_frameSlotHolder = 0;    // 0 while the slot is free
+    std::uint64_t m_lastFrameSlotHolder = 0;
+    std::chrono::steady_clock::time_point m_frameSlotTaken;
     std::string m_product;
 
     std::mutex m_writeLock;                 // guards m_outgoing, m_writerDone

@@ -219,10 +219,14 @@ void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)
 
 bool PageSession::BeginFrame(FrameReply reply)
 {
-    if (m_session.empty() || !m_connection->TakeFrameSlot())
+    if (m_session.empty())
+        return false;
+    std::uint64_t slot = m_connection->TakeFrameSlot();
+    if (slot == 0)
         return false;
     DevToolsConnection* connection = m_connection.get();
-    Command("HeadlessExperimental.beginFrame", Json{{"screenshot", {{"format", "png"}}}}, [reply, connection](const Json& received) {
+    Json params{{"screenshot", {{"format", "png"}}}};
+    Command("HeadlessExperimental.beginFrame", std::move(params), [reply, connection, slot](const Json& received) {
         FrameAnswerFilter filter;
         {
             std::lock_guard<std::mutex> hold(g_frameFilterLock);
@@ -235,7 +239,7 @@ bool PageSession::BeginFrame(FrameReply reply)
                 return; // a lost answer keeps the frame slot, as the browser would
         }
         const Json& answer = filter ? filtered : received;
-        connection->ReleaseFrameSlot();
+        connection->ReleaseFrameSlot(slot);
         auto result = answer.find("result");
         if (result == answer.end() || !result->is_object()) {
             reply(false, std::string());

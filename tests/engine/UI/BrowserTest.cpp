@@ -6,15 +6,20 @@
 #include "RecordingServer.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Browser/PageSession.h"
+#include "UI/ClientHandler.h"
 #include "FileIO/FileChange.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
 #include "UI/UI.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 using namespace Orlavane;
 using FileTestSupport::ScopedEnvironment;
@@ -588,5 +593,94 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
         ASSERT_TRUE(Pump([&] { return !reported.empty(); })) << Reports();
         EXPECT_EQ(reported[0].texts, (std::vector<std::string>{c.shown, c.shown}));
     }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// Holds every begin-frame answer on the browser side's thread until the test lets it through, as a
+// browser slow to answer would.
+class HeldFrameAnswers {
+public:
+    HeldFrameAnswers()
+    {
+        // The filter owns what it waits on: an answer may reach it after the test has ended.
+        std::shared_ptr<Gate> gate = m_gate;
+        PageSession::SetFrameAnswerFilter([gate](Json&) {
+            gate->Pass();
+            return true;
+        });
+    }
+    ~HeldFrameAnswers()
+    {
+        PageSession::SetFrameAnswerFilter({});
+        Let(std::numeric_limits<int>::max());
+    }
+    HeldFrameAnswers(const HeldFrameAnswers&) = delete;
+    HeldFrameAnswers& operator=(const HeldFrameAnswers&) = delete;
+
+    int Arrived() const
+    {
+        std::lock_guard<std::mutex> hold(m_gate->lock);
+        return m_gate->arrived;
+    }
+    // The first count answers to arrive go on to their pages.
+    void Let(int count)
+    {
+        std::lock_guard<std::mutex> hold(m_gate->lock);
+        m_gate->let = count;
+        m_gate->changed.notify_all();
+    }
+
+private:
+    struct Gate {
+        void Pass()
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            int number = ++arrived;
+            changed.wait(hold, [&] { return let >= number; });
+        }
+        std::mutex lock;
+        std::condition_variable changed;
+        int arrived = 0;
+        int let = 0;
+    };
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
+TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
+{
+    StartSystems();
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    ASSERT_TRUE(connection) << Reports();
+    PageSession::Options options;
+    options.width = 320;
+    options.height = 240;
+    PageSession first(connection, std::make_shared<ClientHandler>());
+    PageSession second(connection, std::make_shared<ClientHandler>());
+    std::string error;
+    ASSERT_TRUE(first.Open(options, Browser::CreateTimeoutMs, error)) << error;
+    ASSERT_TRUE(second.Open(options, Browser::CreateTimeoutMs, error)) << error;
+    HeldFrameAnswers held;
+    // Owned by the replies: an answer let through late may come after the test has returned.
+    auto firstAnswers = std::make_shared<std::atomic<int>>(0);
+    auto secondAnswers = std::make_shared<std::atomic<int>>(0);
+    auto countInto = [](std::shared_ptr<std::atomic<int>> answers) {
+        return [answers](bool, const std::string&) { ++*answers; };
+    };
+
+    ASSERT_TRUE(first.BeginFrame(countInto(firstAnswers)));
+    ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
+    EXPECT_FALSE(second.BeginFrame(countInto(secondAnswers)));
+    // The first page's answer, still held, is taken as lost: the second page's frame goes out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
+    ASSERT_TRUE(second.BeginFrame(countInto(secondAnswers)));
+    held.Let(1);
+    ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
+    // Two frames in flight at once would bring the browser's GPU process down.
+    EXPECT_FALSE(first.BeginFrame(countInto(firstAnswers)));
+    held.Let(2);
+    ASSERT_TRUE(Pump([&] { return *secondAnswers == 1; })) << Reports();
+    EXPECT_TRUE(first.BeginFrame(countInto(firstAnswers)));
+    held.Let(3);
+    ASSERT_TRUE(Pump([&] { return *firstAnswers == 2; })) << Reports();
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
