@@ -568,9 +568,6 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
 {
     static ViewSizes sizes{{1280, 720}, {1280, 720}, {1280, 720}, true};
     SetViewSizesSource([] { return sizes; });
-    // The window the page opened in and the size it is laid out at, as the page sees them.
-    WritePage("sizes.htm", "<script>SendMessage('Sizes', outerWidth + 'x' + outerHeight, innerWidth + 'x' + innerHeight);"
-                           "</script>");
     struct Case {
         const char* name;
         int width;
@@ -581,17 +578,40 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
         {"Wide", 800, 0, "800x720"},
         {"Tall", 0, 300, "1280x300"},
     };
-    for (const Case& c : cases)
-        WriteBrowserPrototype(c.name, "sizes.htm", c.width, c.height);
+    // Each page under its own name, so that its window can be told apart.
+    for (const Case& c : cases) {
+        WritePage(std::string(c.name) + ".htm", "<script>SendMessage('Sizes', innerWidth + 'x' + innerHeight);</script>");
+        WriteBrowserPrototype(c.name, std::string(c.name) + ".htm", c.width, c.height);
+    }
     StartSystems();
     m_space = Create("UISpace", nullptr, "UISpace");
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    ASSERT_TRUE(connection) << Reports();
+    // The size of the window the browser opened the page in, as "800x720".
+    auto windowOf = [&](const std::string& page) {
+        Json targets;
+        if (!connection->Call("Target.getTargets", Json::object(), {}, targets, 60000))
+            return std::string("no targets");
+        for (const Json& target : targets.value("targetInfos", Json::array())) {
+            std::string url = target.value("url", std::string());
+            Json window;
+            if (url.size() < page.size() || url.compare(url.size() - page.size(), page.size(), page) != 0 ||
+                !connection->Call("Browser.getWindowForTarget", Json{{"targetId", target.value("targetId", "")}}, {},
+                                  window, 60000))
+                continue;
+            const Json& bounds = window["bounds"];
+            return std::to_string(bounds.value("width", -1)) + "x" + std::to_string(bounds.value("height", -1));
+        }
+        return std::string("no window");
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_object = Create(c.name, m_space, c.name);
         ASSERT_TRUE(m_object && m_object->Get<Browser>()->HasPage()) << Reports();
-        auto& reported = Record(m_object, "Sizes");
-        ASSERT_TRUE(Pump([&] { return !reported.empty(); })) << Reports();
-        EXPECT_EQ(reported[0].texts, (std::vector<std::string>{c.shown, c.shown}));
+        auto& laidOut = Record(m_object, "Sizes");
+        ASSERT_TRUE(Pump([&] { return !laidOut.empty(); })) << Reports();
+        EXPECT_EQ(laidOut[0].texts, std::vector<std::string>{c.shown});
+        EXPECT_EQ(windowOf("/" + std::string(c.name) + ".htm"), c.shown);
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
