@@ -104,14 +104,15 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparen
 }
 
 // Spoils the browser's next answers that carry a picture, as it now and then does by itself: the
-// picture left out (it failed to capture one) or the whole answer never coming.
+// picture left out (it failed to capture one) or the whole answer never coming. The filter shares
+// the state, since an answer on its way may still run it after the fault is gone.
 class FrameFault {
 public:
     enum class Kind { noPicture, noAnswer };
 
     FrameFault()
     {
-        PageSession::SetFrameAnswerFilter([this](Json& answer) { return Pass(answer); });
+        PageSession::SetFrameAnswerFilter([state = m_state](Json& answer) { return state->Pass(answer); });
     }
     ~FrameFault() { PageSession::SetFrameAnswerFilter({}); }
     FrameFault(const FrameFault&) = delete;
@@ -119,34 +120,37 @@ public:
 
     void Arm(Kind kind, int answers)
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_kind = kind;
-        m_left = answers;
-        m_spoiled = 0;
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        m_state->kind = kind;
+        m_state->left = answers;
+        m_state->spoiled = 0;
     }
     int Spoiled() const
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_spoiled;
+        std::lock_guard<std::mutex> hold(m_state->lock);
+        return m_state->spoiled;
     }
 
 private:
-    bool Pass(Json& answer)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        auto result = answer.find("result");
-        if (m_left == 0 || result == answer.end() || !result->is_object() || !result->contains("screenshotData"))
-            return true;
-        --m_left;
-        ++m_spoiled;
-        result->erase("screenshotData");
-        return m_kind == Kind::noPicture;
-    }
+    struct State {
+        bool Pass(Json& answer)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            auto result = answer.find("result");
+            if (left == 0 || result == answer.end() || !result->is_object() || !result->contains("screenshotData"))
+                return true;
+            --left;
+            ++spoiled;
+            result->erase("screenshotData");
+            return kind == Kind::noPicture;
+        }
 
-    mutable std::mutex m_lock;
-    Kind m_kind = Kind::noPicture;
-    int m_left = 0;
-    int m_spoiled = 0;
+        std::mutex lock;
+        Kind kind = Kind::noPicture;
+        int left = 0;
+        int spoiled = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnswers)
@@ -517,7 +521,8 @@ TEST_F(BrowserTest, SavingAPagePartReloadsThePageAndOtherChangesDoNot)
 
 TEST_F(BrowserTest, APageTakesTheViewSizeForEachSideItLeavesAtZero)
 {
-    static ViewSizes sizes{{1280, 720}, {1280, 720}, {1280, 720}, true};
+    static ViewSizes sizes;
+    sizes = ViewSizes{{1280, 720}, {1280, 720}, {1280, 720}, true}; // afresh when the test is repeated
     SetViewSizesSource([] { return sizes; });
     Browser* browser = StartWithPage("splash.htm", 0, 300);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
