@@ -152,26 +152,18 @@ void ClientHandler::OnDownloadProgress(const std::string& guid, const std::strin
 
 bool ClientHandler::StartFrameRequest(std::uint64_t& request)
 {
-    std::lock_guard<std::mutex> hold(m_requestLock);
-    auto now = std::chrono::steady_clock::now();
-    if (m_awaited != 0 && now - m_askedAt < std::chrono::milliseconds(FrameAnswerWaitMs))
-        return false;
-    request = m_awaited = ++m_lastRequest;
-    m_askedAt = now;
-    return true;
+    request = m_frameRequest.Take();
+    return request != 0;
 }
 
 void ClientHandler::CancelFrameRequest(std::uint64_t request)
 {
-    std::lock_guard<std::mutex> hold(m_requestLock);
-    if (m_awaited == request)
-        m_awaited = 0;
+    m_frameRequest.Release(request);
 }
 
 bool ClientHandler::IsFrameAwaited() const
 {
-    std::lock_guard<std::mutex> hold(m_requestLock);
-    return m_awaited != 0;
+    return m_frameRequest.IsHeld();
 }
 
 void ClientHandler::OnFrame(std::uint64_t request, bool hasDamage, const std::string& pngBase64)

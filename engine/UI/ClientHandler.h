@@ -3,12 +3,12 @@
 // page's script contexts and painted frames, and hands everything the engine must act on to the
 // main thread through the event queue. Shared between the Browser and the session's event sink,
 // so it outlives whichever lets go first.
+#include "UI/Browser/FrameClaim.h"
 #include "UI/Browser/PageEvents.h"
 #include "UI/BrowserEventQueue.h"
 #include "UI/PageFrame.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -69,10 +69,7 @@ private:
     // frames that came while one was decoded are skipped.
     void DecodeLoop();
 
-    mutable std::mutex m_requestLock; // guards m_awaited, m_lastRequest, m_askedAt
-    std::uint64_t m_awaited = 0;      // 0 while no frame is awaited
-    std::uint64_t m_lastRequest = 0;
-    std::chrono::steady_clock::time_point m_askedAt;
+    FrameClaim m_frameRequest{FrameAnswerWaitMs};
 
     std::mutex m_decodeLock; // guards m_waitingPng, m_hasWaiting, m_stopDecoding
     std::condition_variable m_decodeReady;

@@ -160,24 +160,6 @@ bool DevToolsConnection::Call(const std::string& method, Json params, const std:
     return true;
 }
 
-std::uint64_t DevToolsConnection::TakeFrameSlot()
-{
-    std::lock_guard<std::mutex> hold(m_frameSlotLock);
-    auto now = std::chrono::steady_clock::now();
-    if (m_frameSlotHolder != 0 && now - m_frameSlotTaken < std::chrono::milliseconds(FrameSlotLostMs))
-        return 0;
-    m_frameSlotHolder = ++m_lastFrameSlotHolder;
-    m_frameSlotTaken = now;
-    return m_frameSlotHolder;
-}
-
-void DevToolsConnection::ReleaseFrameSlot(std::uint64_t holder)
-{
-    std::lock_guard<std::mutex> hold(m_frameSlotLock);
-    if (holder == m_frameSlotHolder)
-        m_frameSlotHolder = 0;
-}
-
 void DevToolsConnection::SetEventSink(const std::string& session, EventSink sink)
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "UI/Browser/ChromiumProcess.h"
+#include "UI/Browser/FrameClaim.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -66,8 +66,8 @@ public:
     // awaited; one awaited for FrameSlotLostMs is taken as lost. Only its holder frees the slot, so
     // the late answer of a frame taken as lost leaves the newer frame awaited. Any thread.
     static constexpr int FrameSlotLostMs = 1000;
-    std::uint64_t TakeFrameSlot();
-    void ReleaseFrameSlot(std::uint64_t holder);
+    std::uint64_t TakeFrameSlot() { return m_frameSlot.Take(); }
+    void ReleaseFrameSlot(std::uint64_t holder) { m_frameSlot.Release(holder); }
 
     bool IsAlive() const { return m_alive.load(); }
     pid_t Pid() const { return m_process.Pid(); }
@@ -90,10 +90,7 @@ private:
     std::atomic<bool> m_alive{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_readerQuit{false};
-    std::mutex m_frameSlotLock;             // guards the three below
-    std::uint64_t m_frameSlotHolder = 0;    // 0 while the slot is free
-    std::uint64_t m_lastFrameSlotHolder = 0;
-    std::chrono::steady_clock::time_point m_frameSlotTaken;
+    FrameClaim m_frameSlot{FrameSlotLostMs};
     std::string m_product;
 
     std::mutex m_writeLock;                 // guards m_outgoing, m_writerDone
