@@ -25,8 +25,8 @@ using namespace Orlavane;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasured = false; // the sanitizer's shadow memory and quarantine
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool MemoryIsMeasured = false; // the sanitizers' shadow memory, allocators and quarantine
 #else
 constexpr bool MemoryIsMeasured = true;
 #endif
