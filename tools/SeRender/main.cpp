@@ -295,6 +295,15 @@ bool StartStreaming()
     return true;
 }
 
+// A start that goes no further once the engine runs: the engine and the streams stop.
+int GiveUp(const std::string& reason)
+{
+    std::fprintf(stderr, "SeRender: %s\n", reason.c_str());
+    SoundEngine::Term();
+    g_io.Term();
+    return 1;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--media folder] [--log file] [script|-]\n");
@@ -347,23 +356,15 @@ int main(int argc, char** argv)
         return 1;
     }
     // Without a device the engine renders on unheard: say so rather than play nothing.
-    if (g_options.device && !LEngine::CurrentOutput()->DeviceInterface()) {
-        std::fprintf(stderr, "SeRender: no sound device could be opened, so nothing would be heard\n");
-        SoundEngine::Term();
-        g_io.Term();
-        return 1;
-    }
+    if (g_options.device && !LEngine::CurrentOutput()->DeviceInterface())
+        return GiveUp("no sound device could be opened, so nothing would be heard");
     SoundEngine::RegisterCodec(0, 4, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec);
     SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
                                 &CSePitchShiftParams::Create);
     SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId, &CSeTimeStretchEffect::Create,
                                 &CSeTimeStretchParams::Create);
-    if (!g_options.log.empty() && !g_log.Open(g_options.log)) {
-        std::fprintf(stderr, "SeRender: cannot write %s\n", g_options.log.c_str());
-        SoundEngine::Term();
-        g_io.Term();
-        return 1;
-    }
+    if (!g_options.log.empty() && !g_log.Open(g_options.log))
+        return GiveUp("cannot write " + g_options.log);
     LEngine::SetVoiceLog(&g_log);
 
     int status = 0;
