@@ -26,8 +26,8 @@ struct DemoEngine {
         for (const char* name : systemNames)
             systems.PushBack(String::FromCString(name));
         engine->GetSystemManager()->CreateSystems(systems);
-        mainSpace =
-            engine->GetObjectManager()->Create(String::FromLiteral("MainSpace"), nullptr, String::FromLiteral("MainSpace"));
+        mainSpace = engine->GetObjectManager()->Create(
+            String::FromLiteral("MainSpace"), nullptr, String::FromLiteral("MainSpace"));
         graphics = engine->GetSystemManager()->GetSystem<Graphics>();
         graphics->SetWindow(&window, window.NativeHandle());
         engine->GetSystemManager()->InitializeAll();

@@ -25,7 +25,7 @@ Graphics* g_graphics = nullptr;
 ViewSizes RendererSizes()
 {
     return ViewSizes{g_graphics->GetWindowSize(), g_graphics->GetBackBufferSize(), g_graphics->GetViewportSize(),
-                     GraphicsContext::IsDeviceReady()};
+        GraphicsContext::IsDeviceReady()};
 }
 
 // Pages are found from the working folder, as the program finds them.
@@ -47,7 +47,8 @@ struct SplashEngine {
         uiSpace = Name::FindObject(StringRange("UISpace"))->Get<GraphicsSpace>();
         Browser* menu = Name::FindObject(StringRange("MainMenu"))->Get<Browser>();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((uiSpace->m_dimLevel > 0.0f || menu->GetLastFrame().width == 0) && std::chrono::steady_clock::now() < deadline)
+        while ((uiSpace->m_dimLevel > 0.0f || menu->GetLastFrame().width == 0)
+            && std::chrono::steady_clock::now() < deadline)
             demo.ProgramFrame();
         if (uiSpace->m_dimLevel > 0.0f || menu->GetLastFrame().width == 0)
             std::fprintf(stderr, "The splash page was not shown; the figures measure a dark frame.\n");

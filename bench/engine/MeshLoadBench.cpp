@@ -21,8 +21,8 @@ const std::string& GridObj()
         std::string obj;
         for (int y = 0; y <= rows; ++y) {
             for (int x = 0; x <= columns; ++x) {
-                obj += "v " + std::to_string(x * 0.25f) + " " + std::to_string(y * 0.25f) + " " +
-                       std::to_string((x * y % 7) * 0.1f) + "\n";
+                obj += "v " + std::to_string(x * 0.25f) + " " + std::to_string(y * 0.25f) + " "
+                    + std::to_string((x * y % 7) * 0.1f) + "\n";
                 obj += "vt " + std::to_string(x / float(columns)) + " " + std::to_string(y / float(rows)) + "\n";
                 obj += "vn 0 0 1\n";
             }

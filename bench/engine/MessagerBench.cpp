@@ -44,7 +44,7 @@ namespace {
 
 // Other names on the same sender, so that the lookup is not trivial.
 const char* const OtherNames[] = {"LevelLoaded", "AddAction", "SetAnimationState", "OnCollide", "PhysicsData",
-                                  "RawInput", "XBOXInput", "AudioEvent", "StartLevel", "TriggerFunction"};
+    "RawInput", "XBOXInput", "AudioEvent", "StartLevel", "TriggerFunction"};
 
 void MessagerSend_Ours(benchmark::State& state)
 {
@@ -55,10 +55,10 @@ void MessagerSend_Ours(benchmark::State& state)
     for (int i = 0; i < handlers; ++i) {
         listeners.push_back(std::make_unique<BenchTalker>());
         listeners.back()->Listen(&sender, String::FromLiteral("Ping"),
-                                 VariantFunction::BindLambda([&sum](Object*, int* value) { sum += *value; }));
+            VariantFunction::BindLambda([&sum](Object*, int* value) { sum += *value; }));
         for (const char* other : OtherNames)
-            listeners.back()->Listen(&sender, String::FromCString(other),
-                                     VariantFunction::BindLambda([&sum](Object*) { ++sum; }));
+            listeners.back()->Listen(
+                &sender, String::FromCString(other), VariantFunction::BindLambda([&sum](Object*) { ++sum; }));
     }
     int value = 1;
     for (auto _ : state) {

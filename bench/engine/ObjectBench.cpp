@@ -35,7 +35,7 @@ struct World {
         engine = StartBenchEngine();
         prototype = new GameObjectPrototype;
         for (MetaData* type : {GetMetaData<Transform>(), GetMetaData<Children>(), GetMetaData<RigidBody>(),
-                               GetMetaData<ColliderBox>(), GetMetaData<Camera>(), GetMetaData<RenderComponent>()})
+                 GetMetaData<ColliderBox>(), GetMetaData<Camera>(), GetMetaData<RenderComponent>()})
             prototype->SetComponent(type, nullptr);
     }
     Engine* engine;
@@ -92,9 +92,8 @@ void ObjectCreateDestroy_ComponentByComponent(benchmark::State& state)
                         void* copy = AlignedAlloc(type->Size());
                         type->CopyConstruct(copy, original);
                         loose.parts[part++] = copy;
-                        table[i] = reinterpret_cast<ObjectComponent*>(static_cast<unsigned char*>(copy) +
-                                                                      (reinterpret_cast<unsigned char*>(component) -
-                                                                       static_cast<unsigned char*>(original)));
+                        table[i] = reinterpret_cast<ObjectComponent*>(static_cast<unsigned char*>(copy)
+                            + (reinterpret_cast<unsigned char*>(component) - static_cast<unsigned char*>(original)));
                         table[i]->m_owner = static_cast<GameObject*>(block);
                     }
                 }
@@ -125,7 +124,8 @@ Population& ThePopulation()
         World& world = TheWorld();
         Population made;
         for (int i = 0; i < 10000; ++i) {
-            GameObject* object = world.engine->GetObjectManager()->CreateFromPrototype(*world.prototype, nullptr, String());
+            GameObject* object =
+                world.engine->GetObjectManager()->CreateFromPrototype(*world.prototype, nullptr, String());
             made.handles.push_back(object->GetHandle());
             made.ids.push_back(object->GetUniqueId());
             made.byId.emplace(object->GetUniqueId(), object);

@@ -80,11 +80,13 @@ struct PageWorld {
         engine = StartBenchEngine();
         ui = new UI;
         ui->Initialize();
-        std::string prototype = "resource = {\n  GameObjectPrototype = {\n    Browser = { homepage = \"" + page.string() +
-                                "\", width = 1280, height = 720, mipmapped = false, },\n  },\n}\n";
+        std::string prototype = "resource = {\n  GameObjectPrototype = {\n    Browser = { homepage = \"" + page.string()
+            + "\", width = 1280, height = 720, mipmapped = false, },\n  },\n}\n";
         ResourceManager::Instance()->AddResource(String::FromLiteral("BenchPage.trr"), StringRange(prototype));
-        space = engine->GetObjectManager()->Create(String::FromLiteral("UISpace"), nullptr, String::FromLiteral("UISpace"));
-        object = engine->GetObjectManager()->Create(String::FromLiteral("BenchPage"), space, String::FromLiteral("BenchPage"));
+        space =
+            engine->GetObjectManager()->Create(String::FromLiteral("UISpace"), nullptr, String::FromLiteral("UISpace"));
+        object = engine->GetObjectManager()->Create(
+            String::FromLiteral("BenchPage"), space, String::FromLiteral("BenchPage"));
         browser = object->Get<Browser>();
         for (const char* name : {"Ready", "Pong", "Frames"}) {
             Counter* counter = name[0] == 'R' ? &ready : name[0] == 'P' ? &pongs : &frames;
@@ -128,8 +130,8 @@ struct PlainBrowser {
             return;
         Json result;
         connection->Call("Target.createTarget",
-                         Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}, {"width", 1280}, {"height", 720}}, {},
-                         result, 10000);
+            Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}, {"width", 1280}, {"height", 720}}, {},
+            result, 10000);
         std::string target = result.value("targetId", std::string());
         connection->Call("Target.attachToTarget", Json{{"targetId", target}, {"flatten", true}}, {}, result, 10000);
         session = result.value("sessionId", std::string());
@@ -174,8 +176,8 @@ void PaintToTexture_CaptureScreenshotLibpng(benchmark::State& state)
     for (auto _ : state) {
         Json result;
         std::string png;
-        if (!plain.connection->Call("Page.captureScreenshot", Json{{"format", "png"}}, plain.session, result, 10000) ||
-            !Base64Decode(result.value("data", std::string()), png) || !DecodeWithLibpng(png, bgra)) {
+        if (!plain.connection->Call("Page.captureScreenshot", Json{{"format", "png"}}, plain.session, result, 10000)
+            || !Base64Decode(result.value("data", std::string()), png) || !DecodeWithLibpng(png, bgra)) {
             state.SkipWithError("no screenshot");
             break;
         }
@@ -203,7 +205,8 @@ void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         Json result;
-        plain.connection->Call("Runtime.evaluate", Json{{"expression", std::to_string(++n)}}, plain.session, result, 10000);
+        plain.connection->Call(
+            "Runtime.evaluate", Json{{"expression", std::to_string(++n)}}, plain.session, result, 10000);
         benchmark::DoNotOptimize(result);
     }
 }

@@ -103,8 +103,8 @@ u32 MaskCircle(const Array<PhysicsID>& pixels, Vector centre, float radius, u16 
     u32 touching = 0;
     for (int y = cy - r; y < cy + r; ++y) {
         for (int x = cx - r; x <= cx + r; ++x) {
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r || x < 0 || y < 0 || x >= static_cast<int>(Width) ||
-                y >= static_cast<int>(Height))
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r || x < 0 || y < 0 || x >= static_cast<int>(Width)
+                || y >= static_cast<int>(Height))
                 continue;
             touching += (pixels[static_cast<std::size_t>(y) * Width + x].m_bits & mask) != 0;
         }
@@ -140,7 +140,8 @@ void PixelControllerStep_PlainLoop(benchmark::State& state)
         touching += MaskCircle(pixels, p + head, c.m_headRadius, 1);
         for (int pass = 0; pass < 2; ++pass) {
             for (float side : {-1.0f, 0.0f, 1.0f})
-                touching += MaskCircle(pixels, p + Vector(side * c.m_feetOffset, c.m_feetHeight, 0, 0), c.m_feetRadius, 1);
+                touching +=
+                    MaskCircle(pixels, p + Vector(side * c.m_feetOffset, c.m_feetHeight, 0, 0), c.m_feetRadius, 1);
         }
         touching += MaskCircle(pixels, p, c.m_radius, 1);
         touching += MaskCircle(pixels, p + head, c.m_headRadius, 1);

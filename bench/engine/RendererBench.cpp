@@ -40,7 +40,8 @@ void PhysicsReadback_Ours(benchmark::State& state)
         GraphicsContext::CopyResource(readback.m_staging->texture, target.m_texture);
         int width = 0;
         int height = 0;
-        GraphicsContext::MapForRead(readback.m_staging, pixels.Data(), pixels.Size() * sizeof(PhysicsID), width, height);
+        GraphicsContext::MapForRead(
+            readback.m_staging, pixels.Data(), pixels.Size() * sizeof(PhysicsID), width, height);
         benchmark::DoNotOptimize(pixels.Data());
     }
     state.SetBytesProcessed(state.iterations() * Width * Height * 2);

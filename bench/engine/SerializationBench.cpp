@@ -111,11 +111,8 @@ struct Texts {
             record.m_active = i % 3 == 0;
             record.m_position = {static_cast<float>(i), 1.5f, -2.0f};
             records.PushBack(record);
-            json.push_back({{"name", name},
-                            {"id", i},
-                            {"weight", record.m_weight},
-                            {"active", record.m_active},
-                            {"position", {record.m_position.x, record.m_position.y, record.m_position.z}}});
+            json.push_back({{"name", name}, {"id", i}, {"weight", record.m_weight}, {"active", record.m_active},
+                {"position", {record.m_position.x, record.m_position.y, record.m_position.z}}});
         }
         JSONOutput output;
         GetMetaData<BenchRecords>()->Serialize(output, &records, StringRange("records"));

@@ -46,8 +46,8 @@ void WorldMatrices_RebuiltEachRead(benchmark::State& state)
     std::vector<Transform> transforms = Placed();
     for (auto _ : state) {
         for (Transform& transform : transforms) {
-            Matrix world = Matrix::Scale(transform.GetScale().x, transform.GetScale().y, transform.GetScale().z) *
-                           transform.GetRotation();
+            Matrix world = Matrix::Scale(transform.GetScale().x, transform.GetScale().y, transform.GetScale().z)
+                * transform.GetRotation();
             world.m_3 = Vector(transform.GetPosition().x, transform.GetPosition().y, transform.GetPosition().z, 1);
             benchmark::DoNotOptimize(world);
         }
@@ -109,8 +109,8 @@ void MoveParent_ByHand(benchmark::State& state)
             Vector offset = local.GetPosition() + Vector(position.x, position.y, position.z, 0) - position;
             const Vector& scale = local.GetScale();
             placed[i].Set(position + offset * parent.GetRotation(), local.GetRotation() * parent.GetRotation(),
-                          Vector(scale.x * parent.GetScale().x, scale.y * parent.GetScale().y,
-                                 scale.z * parent.GetScale().z, scale.w * parent.GetScale().w));
+                Vector(scale.x * parent.GetScale().x, scale.y * parent.GetScale().y, scale.z * parent.GetScale().z,
+                    scale.w * parent.GetScale().w));
         }
         benchmark::ClobberMemory();
     }

@@ -84,7 +84,8 @@ BENCHMARK(BoundMemberCall_Ours);
 void BoundMemberCall_StdFunction(benchmark::State& state)
 {
     Accumulator accumulator;
-    std::function<void(const std::any&, const std::any&)> function = [&accumulator](const std::any& a, const std::any& b) {
+    std::function<void(const std::any&, const std::any&)> function = [&accumulator](
+                                                                         const std::any& a, const std::any& b) {
         accumulator.Add(std::any_cast<int>(a), std::any_cast<int>(b));
     };
     std::any first = 1;

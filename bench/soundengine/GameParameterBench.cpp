@@ -45,7 +45,8 @@ void EnsurePools()
 struct Node : CSeRTPCSubscriber
 {
     bool IsRTPCActive() const override { return true; }
-    void RTPCValueChanged(const SeRTPCSubscription&, SeUInt32, float value, CSeRegisteredObj*, const SeRTPCExceptionList*) override
+    void RTPCValueChanged(
+        const SeRTPCSubscription&, SeUInt32, float value, CSeRegisteredObj*, const SeRTPCExceptionList*) override
     {
         sum += value;
     }
@@ -62,7 +63,8 @@ void GameParameters_Ours(benchmark::State& state)
     for (int p = 0; p < Parameters; ++p)
     {
         for (int s = 0; s < SubscribersPerParameter; ++s)
-            manager->SubscribeRTPC(&nodes[p * SubscribersPerParameter + s], 100 + p, 0, 1, 0, Curve, 3, nullptr, SeRTPCKind_Node);
+            manager->SubscribeRTPC(
+                &nodes[p * SubscribersPerParameter + s], 100 + p, 0, 1, 0, Curve, 3, nullptr, SeRTPCKind_Node);
     }
     std::vector<CSeRegisteredObj*> objects;
     for (int o = 0; o < Objects; ++o)
@@ -109,7 +111,8 @@ void GameParameters_StdContainers(benchmark::State& state)
         for (int s = 0; s < SubscribersPerParameter; ++s)
         {
             double* sum = &sums[p * SubscribersPerParameter + s];
-            parameters[100 + p].subscribers.push_back([sum, &curve](float value, const void*) { *sum += curve.Evaluate(value); });
+            parameters[100 + p].subscribers.push_back(
+                [sum, &curve](float value, const void*) { *sum += curve.Evaluate(value); });
         }
     }
     std::vector<int> objects(Objects);

@@ -43,7 +43,8 @@ constexpr SeUInt32 Objects = 16;
 // a volume curve and a per-object offset; the top routes to a chain of three buses.
 std::vector<uint8_t> Bank()
 {
-    auto level = [](SeUniqueID parent, SeUniqueID bus) {
+    auto level = [](SeUniqueID parent, SeUniqueID bus)
+    {
         BankNodeParams params;
         params.parentId = parent;
         params.outputBusId = bus;
@@ -67,12 +68,14 @@ std::vector<uint8_t> Bank()
     BankDescription bank;
     bank.bankId = 0x999;
     bank.settings = settings;
-    bank.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams::Under(MasterBus)), BankItems::Bus(BusC, BankBusParams::Under(BusB)),
-                  BankWriter::StateItem(0x500, {BankStateProperty::Float(0, -1.0f), BankStateProperty::Float(2, 5.0f)}),
-                  BankItems::ActorMixer(Mixer3, level(0, BusC)), BankItems::ActorMixer(Mixer2, level(Mixer3, 0)),
-                  BankItems::ActorMixer(Mixer1, level(Mixer2, 0)), BankItems::Sound(Sound, BankItems::InBankSource(1, 0), level(Mixer1, 0)),
-                  BankItems::PlayAction(0x301, Sound), BankItems::Action(0x311, offset), BankItems::Action(0x312, parameter),
-                  BankWriter::EventItem(PlayEvent, {0x301}), BankWriter::EventItem(ChangeEvent, {0x311, 0x312})};
+    bank.items = {BankItems::Bus(MasterBus), BankItems::Bus(BusB, BankBusParams::Under(MasterBus)),
+        BankItems::Bus(BusC, BankBusParams::Under(BusB)),
+        BankWriter::StateItem(0x500, {BankStateProperty::Float(0, -1.0f), BankStateProperty::Float(2, 5.0f)}),
+        BankItems::ActorMixer(Mixer3, level(0, BusC)), BankItems::ActorMixer(Mixer2, level(Mixer3, 0)),
+        BankItems::ActorMixer(Mixer1, level(Mixer2, 0)),
+        BankItems::Sound(Sound, BankItems::InBankSource(1, 0), level(Mixer1, 0)), BankItems::PlayAction(0x301, Sound),
+        BankItems::Action(0x311, offset), BankItems::Action(0x312, parameter),
+        BankWriter::EventItem(PlayEvent, {0x301}), BankWriter::EventItem(ChangeEvent, {0x311, 0x312})};
     return BankWriter::Write(bank);
 }
 

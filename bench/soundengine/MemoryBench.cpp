@@ -23,23 +23,26 @@ constexpr uint32_t Slots = 4096;
 // A deterministic trace: a fixed generator, so every run and every allocator sees the same one.
 const std::vector<Op>& Trace()
 {
-    static const std::vector<Op> trace = [] {
+    static const std::vector<Op> trace = []
+    {
         std::vector<Op> ops;
         std::vector<bool> live(Slots, false);
         uint32_t seed = 12345;
-        auto next = [&seed] {
+        auto next = [&seed]
+        {
             seed = seed * 1664525u + 1013904223u;
             return seed >> 8;
         };
-        auto pickSize = [&next] {
+        auto pickSize = [&next]
+        {
             uint32_t r = next() % 100;
             if (r < 55)
-                return 16 + next() % 112;         // small objects
+                return 16 + next() % 112; // small objects
             if (r < 85)
-                return 128 + next() % 896;        // items, curves, bundles
+                return 128 + next() % 896; // items, curves, bundles
             if (r < 97)
-                return 2048u;                     // command-ring chunks
-            return 16384 + next() % 49152;        // bank read and stream buffers
+                return 2048u; // command-ring chunks
+            return 16384 + next() % 49152; // bank read and stream buffers
         };
         for (int burst = 0; burst < 40; ++burst)
         {

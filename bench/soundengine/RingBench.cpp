@@ -24,8 +24,7 @@ constexpr int MessagesPerFrame = 64;
 // posts, states, listener frames and an occasional multi-position message.
 std::vector<std::vector<SeUInt8>> MessageMix()
 {
-    const SeUInt32 sizes[] = {
-        sizeof(SeApiMsgSetRTPC), sizeof(SeApiMsgSetPosition), sizeof(SeApiMsgPostEvent),
+    const SeUInt32 sizes[] = {sizeof(SeApiMsgSetRTPC), sizeof(SeApiMsgSetPosition), sizeof(SeApiMsgPostEvent),
         sizeof(SeApiMsgSetState), sizeof(SeApiMsgSetListenerPosition), sizeof(SeApiMsgSetRTPCWithTransition),
         sizeof(SeApiMsgSetSwitch), sizeof(SeApiMsgSetMultiplePositions) + 4 * sizeof(SeSoundPosition)};
     std::vector<std::vector<SeUInt8>> mix;

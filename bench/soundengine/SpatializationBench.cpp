@@ -35,10 +35,11 @@ std::vector<uint8_t> Bank()
 {
     BankAttenuation attenuation;
     attenuation.propertyCurves = {0, 1, 2, 3};
-    attenuation.curves = {{0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(20, -12), BankGraphPoint::Value(50, -40)}},
-                          {0, {BankGraphPoint::Value(0, -3), BankGraphPoint::Value(50, -30)}},
-                          {0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(50, 60)}},
-                          {0, {BankGraphPoint::Value(0, 100), BankGraphPoint::Value(10, 0)}}};
+    attenuation.curves = {
+        {0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(20, -12), BankGraphPoint::Value(50, -40)}},
+        {0, {BankGraphPoint::Value(0, -3), BankGraphPoint::Value(50, -30)}},
+        {0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(50, 60)}},
+        {0, {BankGraphPoint::Value(0, 100), BankGraphPoint::Value(10, 0)}}};
     BankNodeParams sound;
     sound.outputBusId = MasterBus;
     sound.positioning.overridesParent = true;
@@ -49,8 +50,8 @@ std::vector<uint8_t> Bank()
     BankDescription bank;
     bank.bankId = 0x998;
     bank.items = {BankItems::Bus(MasterBus), BankItems::Attenuation(Falloff, attenuation),
-                  BankItems::Sound(Sound, BankItems::InBankSource(1, 0), sound), BankItems::PlayAction(0x301, Sound),
-                  BankWriter::EventItem(PlayEvent, {0x301})};
+        BankItems::Sound(Sound, BankItems::InBankSource(1, 0), sound), BankItems::PlayAction(0x301, Sound),
+        BankWriter::EventItem(PlayEvent, {0x301})};
     return BankWriter::Write(bank);
 }
 

@@ -50,7 +50,8 @@ const std::string& LargeBenchFile()
 
 const std::string& BenchFile()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         std::string name = "/tmp/lf-streambench-XXXXXX";
         const int fd = mkstemp(name.data());
         std::vector<char> chunk(1 << 20);

@@ -40,16 +40,18 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr int Voices = 256;
 constexpr SeUInt16 Frames = 1024;
 constexpr uint32_t MediaFrames = 2 * 44100;
 
-struct VoiceSettings {
+struct VoiceSettings
+{
     float cents;
-    float lowPass;  // the engine's 0..100
-    float gainHf;   // OpenAL's high-frequency gain for about the same cut
-    float pan;      // 0 left .. 1 right
+    float lowPass; // the engine's 0..100
+    float gainHf; // OpenAL's high-frequency gain for about the same cut
+    float pan; // 0 left .. 1 right
 };
 
 std::vector<VoiceSettings> Settings()
@@ -57,7 +59,8 @@ std::vector<VoiceSettings> Settings()
     std::mt19937 random(20);
     std::uniform_real_distribution<float> cents(-1200.0f, 1200.0f), lowPass(10.0f, 60.0f), pan(0.0f, 1.0f);
     std::vector<VoiceSettings> voices(Voices);
-    for (auto& v : voices) {
+    for (auto& v : voices)
+    {
         v.cents = cents(random);
         v.lowPass = lowPass(random);
         v.gainHf = 1.0f - v.lowPass / 100.0f;
@@ -91,7 +94,8 @@ std::vector<uint8_t> Media()
     return Tools::WriteWav(d);
 }
 
-struct BenchOwner final : ISeSourceOwner {
+struct BenchOwner final : ISeSourceOwner
+{
     const std::vector<uint8_t>* media = nullptr;
     SeSeekRequest seek;
     float pitch = 0.0f;
@@ -112,7 +116,8 @@ struct BenchOwner final : ISeSourceOwner {
     SeInt32 StartOffset() const override { return -Frames; }
 };
 
-struct MasterNode final : ISeBusNode {
+struct MasterNode final : ISeBusNode
+{
     void AddBusRef() override {}
     void ReleaseBusRef() override {}
     bool AddMixActivity() override { return true; }
@@ -132,7 +137,8 @@ struct MasterNode final : ISeBusNode {
     bool BypassesAllEffects() const override { return false; }
 };
 
-struct EngineVoice {
+struct EngineVoice
+{
     BenchOwner owner;
     std::unique_ptr<CSeMemoryPCMSource> source;
     CSePitchStage pitch;
@@ -154,15 +160,18 @@ void VoiceStages256_Ours(benchmark::State& state)
 
         const auto settings = Settings();
         std::vector<std::unique_ptr<EngineVoice>> voices;
-        for (const VoiceSettings& s : settings) {
+        for (const VoiceSettings& s : settings)
+        {
             auto voice = std::make_unique<EngineVoice>();
             voice->owner.media = &media;
             voice->owner.pitch = s.cents;
             voice->source = std::make_unique<CSeMemoryPCMSource>(voice->owner);
             SeAudioFormat format;
             format.Set(44100, 4, 16, 2, SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
-            if (voice->source->StartIfNotReady() != SE_Success || voice->pitch.Init(format, voice->source.get(), 48000) != SE_Success ||
-                voice->lowPass.Init(4, false) != SE_Success) {
+            if (voice->source->StartIfNotReady() != SE_Success
+                || voice->pitch.Init(format, voice->source.get(), 48000) != SE_Success
+                || voice->lowPass.Init(4, false) != SE_Success)
+            {
                 state.SkipWithError("voice set-up failed");
                 return;
             }
@@ -181,12 +190,15 @@ void VoiceStages256_Ours(benchmark::State& state)
         finalMix.channelMask = 3;
         finalMix.maxFrames = Frames;
 
-        for (auto _ : state) {
-            for (auto& voice : voices) {
+        for (auto _ : state)
+        {
+            for (auto& voice : voices)
+            {
                 SeVoiceRenderState render;
                 render.Begin(Frames);
                 voice->pitch.GetBuffer(render);
-                while (render.status == SE_DataNeeded) {
+                while (render.status == SE_DataNeeded)
+                {
                     render.Begin(Frames);
                     voice->source->FillBuffer(render);
                     voice->pitch.ConsumeBuffer(render);
@@ -212,15 +224,17 @@ void VoiceStages256_Ours(benchmark::State& state)
 // timed by hand where our side of the pair is.
 void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
 {
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
+    if (!device || !render)
+    {
         state.SkipWithError("no loopback device");
         return;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, Voices, 0};
+        ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, Voices, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     alcMakeContextCurrent(context);
     auto genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
@@ -233,7 +247,8 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
         for (ALint i = 0; i < alGetInteger(AL_NUM_RESAMPLERS_SOFT); ++i)
             if (std::string(resamplerName(AL_RESAMPLER_NAME_SOFT, i)).find("Linear") != std::string::npos)
                 linear = i;
-    if (!context || !genFilters || linear < 0) {
+    if (!context || !genFilters || linear < 0)
+    {
         state.SkipWithError("no filter or linear resampler");
         return;
     }
@@ -246,7 +261,8 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
     std::vector<ALuint> sources(Voices), filters(Voices);
     alGenSources(Voices, sources.data());
     genFilters(Voices, filters.data());
-    for (int v = 0; v < Voices; ++v) {
+    for (int v = 0; v < Voices; ++v)
+    {
         const VoiceSettings& s = settings[v];
         filteri(filters[v], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
         filterf(filters[v], AL_LOWPASS_GAIN, 1.0f);
@@ -262,7 +278,8 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
     }
     alSourcePlayv(Voices, sources.data());
     std::vector<float> interleaved(2 * Frames);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const auto start = std::chrono::steady_clock::now();
         render(device, interleaved.data(), Frames);
         if (manualTime)
@@ -270,7 +287,8 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
         benchmark::DoNotOptimize(interleaved.data());
     }
     ALint playing = 0;
-    for (ALuint source : sources) {
+    for (ALuint source : sources)
+    {
         ALint sourceState = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
         playing += sourceState == AL_PLAYING;
@@ -306,14 +324,15 @@ std::vector<uint8_t> PipelineBank()
     BankSourceRecord source = BankItems::InBankSource(MediaId, 0);
     source.pluginId = BankItems::PcmCodec;
     const auto settings = Settings();
-    for (int v = 0; v < Voices; ++v) {
+    for (int v = 0; v < Voices; ++v)
+    {
         BankNodeParams sound;
         sound.outputBusId = MasterBus;
         sound.positioning.overridesParent = true;
         sound.positioning.panning2D = true;
         sound.properties = {BankProperty::Float(2, settings[v].cents), BankProperty::Float(3, settings[v].lowPass),
-                            BankProperty::Int(7, 0), BankProperty::Float(11, (settings[v].pan - 0.5f) * 200.0f),
-                            BankProperty::Float(13, 0.0f)};
+            BankProperty::Int(7, 0), BankProperty::Float(11, (settings[v].pan - 0.5f) * 200.0f),
+            BankProperty::Float(13, 0.0f)};
         bank.items.push_back(BankItems::Sound(FirstSound + v, source, sound));
         bank.items.push_back(BankItems::PlayAction(FirstAction + v, FirstSound + v));
         bank.items.push_back(BankWriter::EventItem(FirstEvent + v, {FirstAction + v}));
@@ -329,7 +348,8 @@ std::chrono::steady_clock::time_point g_frameStart[2];
 void StampFrameStart(bool lastCall)
 {
     const SeUInt32 n = g_frameStarts.load(std::memory_order_relaxed);
-    if (!lastCall && n < 2) {
+    if (!lastCall && n < 2)
+    {
         g_frameStart[n] = std::chrono::steady_clock::now();
         g_frameStarts.store(n + 1, std::memory_order_release);
     }
@@ -343,17 +363,20 @@ void VoicePipeline256_Ours(benchmark::State& state)
     for (int v = 0; v < Voices; ++v)
         SoundEngine::PostEvent(FirstEvent + v, 1 + v % Objects);
     BenchSoundEngine::RenderFrames(4);
-    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0) {
+    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0)
+    {
         state.SkipWithError("the voices did not all start");
         return;
     }
     SoundEngine::RegisterGlobalCallback(&StampFrameStart);
     // Two frames per iteration, granted at once so that one wake-up renders both: the time from
     // the first's start to the second's is one whole frame, without the grant and the wait.
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         g_frameStarts.store(0, std::memory_order_relaxed);
         BenchSoundEngine::RenderFrames(2);
-        if (g_frameStarts.load(std::memory_order_acquire) != 2) {
+        if (g_frameStarts.load(std::memory_order_acquire) != 2)
+        {
             state.SkipWithError("a frame went unstamped");
             break;
         }

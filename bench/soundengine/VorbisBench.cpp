@@ -23,15 +23,19 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 const std::vector<uint8_t>& Ogg()
 {
-    static const std::vector<uint8_t> ogg = [] {
+    static const std::vector<uint8_t> ogg = []
+    {
         std::mt19937 random(4);
         std::normal_distribution<float> noise(0.0f, 0.1f);
         std::vector<float> signal(2 * 96000);
-        for (size_t i = 0; i < 96000; ++i) {
-            signal[2 * i] = 0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * (100 + 2000 * i / 96000.0) * i / 48000.0));
+        for (size_t i = 0; i < 96000; ++i)
+        {
+            signal[2 * i] =
+                0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * (100 + 2000 * i / 96000.0) * i / 48000.0));
             signal[2 * i + 1] = noise(random);
         }
         return Tools::EncodeOggVorbis(signal, 2, 48000, 0.5f);
@@ -50,7 +54,8 @@ void VorbisDecode_Ours(benchmark::State& state)
     Tools::ConvertToEngineMedia(stream, {}, media);
     SeMediaChunk fmt;
     SeUInt32 a, b, dataSize, dataOffset;
-    ParseRiffMediaHeader(media.riff.data(), static_cast<SeUInt32>(media.riff.size()), fmt, nullptr, a, b, dataSize, dataOffset, nullptr);
+    ParseRiffMediaHeader(
+        media.riff.data(), static_cast<SeUInt32>(media.riff.size()), fmt, nullptr, a, b, dataSize, dataOffset, nullptr);
     const uint8_t* data = media.riff.data() + dataOffset;
     SeUInt32 seekSize, firstPacket, memorySize;
     std::memcpy(&seekSize, fmt.data + 40, 4);
@@ -60,15 +65,19 @@ void VorbisDecode_Ours(benchmark::State& state)
     SeVorbisArena arena(arenaMemory.get(), memorySize);
     SeVorbisSetup setup;
     UnpackVorbisInfo(setup, fmt.data[64], fmt.data[65]);
-    UnpackVorbisSetup(setup, 2, data + seekSize + 2, static_cast<SeUInt32>(data[seekSize] | data[seekSize + 1] << 8), arena);
+    UnpackVorbisSetup(
+        setup, 2, data + seekSize + 2, static_cast<SeUInt32>(data[seekSize] | data[seekSize + 1] << 8), arena);
     SeVorbisDecoder decoder;
     decoder.Init(&setup, 2);
     std::vector<int16_t> out(2 * 1024);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         decoder.Reset(0, 0);
         SeUInt32 at = firstPacket;
-        for (;;) {
-            const SeVorbisDecodeResult r = decoder.DecodeFrames(media.maxPacketSize, data + at, dataSize - at, true, 1024, out.data());
+        for (;;)
+        {
+            const SeVorbisDecodeResult r =
+                decoder.DecodeFrames(media.maxPacketSize, data + at, dataSize - at, true, 1024, out.data());
             at += r.bytesConsumed;
             benchmark::DoNotOptimize(out.data());
             if (r.status != SE_DataReady)
@@ -79,7 +88,8 @@ void VorbisDecode_Ours(benchmark::State& state)
     MemoryMgr::Term();
 }
 
-struct MemoryFile {
+struct MemoryFile
+{
     const std::vector<uint8_t>* bytes;
     size_t at;
 };
@@ -99,7 +109,8 @@ void VorbisDecode_Libvorbis(benchmark::State& state)
     std::vector<char> out(4 * 1024);
     ov_callbacks callbacks{};
     callbacks.read_func = ReadMemory;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         MemoryFile memory{&ogg, 0};
         OggVorbis_File file;
         ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
@@ -114,7 +125,8 @@ void VorbisDecode_StbVorbis(benchmark::State& state)
 {
     const std::vector<uint8_t>& ogg = Ogg();
     std::vector<short> out(2 * 1024);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int error = 0;
         stb_vorbis* v = stb_vorbis_open_memory(ogg.data(), static_cast<int>(ogg.size()), &error, nullptr);
         while (stb_vorbis_get_samples_short_interleaved(v, 2, out.data(), static_cast<int>(out.size())) > 0)

@@ -22,7 +22,7 @@ void Audio::Initialize()
 {
     if (Engine* engine = Engine::Instance())
         Listen(engine, String::FromLiteral("AudioEvent"),
-               VariantFunction::BindLambda([this](Object*, StringRange eventName) { OnAudioEvent(eventName); }));
+            VariantFunction::BindLambda([this](Object*, StringRange eventName) { OnAudioEvent(eventName); }));
 }
 
 void Audio::OnAudioEvent(StringRange)

@@ -48,8 +48,7 @@ public:
         for (const T& value : other)
             new (m_end++) T(value);
     }
-    Array(Array&& other) noexcept
-        : m_begin(other.m_begin), m_end(other.m_end), m_capacityEnd(other.m_capacityEnd)
+    Array(Array&& other) noexcept : m_begin(other.m_begin), m_end(other.m_end), m_capacityEnd(other.m_capacityEnd)
     {
         other.m_begin = other.m_end = other.m_capacityEnd = nullptr;
     }
@@ -209,7 +208,8 @@ public:
     Range Erase(Range range)
     {
         if (range.first < m_begin || range.first >= m_end) {
-            ReportError("Array", 383, "Erase front (index %i) is out of bounds.", static_cast<int>(range.first - m_begin));
+            ReportError(
+                "Array", 383, "Erase front (index %i) is out of bounds.", static_cast<int>(range.first - m_begin));
             return Range();
         }
         T* back = range.last + 1;

@@ -20,14 +20,8 @@ public:
     constexpr RangeImpl(T* firstElement, T* lastElement) : first(firstElement), last(lastElement) {}
 
     // The characters of a NUL-terminated text, without the NUL.
-    RangeImpl(const char* text)
-        requires CharRange::value
-        : RangeImpl(std::string_view(text))
-    {
-    }
-    RangeImpl(std::string_view text)
-        requires CharRange::value
-        : RangeImpl()
+    RangeImpl(const char* text) requires CharRange::value : RangeImpl(std::string_view(text)) {}
+    RangeImpl(std::string_view text) requires CharRange::value : RangeImpl()
     {
         if (!text.empty()) {
             first = text.data();
@@ -46,11 +40,7 @@ public:
     // Drops the first element; an empty range reports and stays as it is.
     void PopFront();
 
-    std::string_view View() const
-        requires CharRange::value
-    {
-        return std::string_view(first, Size());
-    }
+    std::string_view View() const requires CharRange::value { return std::string_view(first, Size()); }
 
     // Operations on text ranges (defined for StringRange only).
     // The first occurrence of pattern in text, or an empty range.

@@ -5,8 +5,7 @@
 namespace Orlavane {
 
 // source may be a path: its directory and extension are dropped before it is shown.
-void ReportError(const char* source, unsigned line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void ReportError(const char* source, unsigned line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 }
 

@@ -66,7 +66,8 @@ public:
     bool EqualsRange(StringRange range) const
     {
         std::size_t size = range.Size();
-        return static_cast<std::size_t>(m_node->size) == size && std::memcmp(m_node->range.first, range.first, size) == 0;
+        return static_cast<std::size_t>(m_node->size) == size
+            && std::memcmp(m_node->range.first, range.first, size) == 0;
     }
 
 private:

@@ -17,7 +17,8 @@ void StringRangeToText(StringRange text, StringBuilder& builder)
     }
     bool hasSingle = std::memchr(text.first, '\'', size) != nullptr;
     if (hasSingle) {
-        LF_ERROR("Text holding both quote characters cannot be written to read back: %.*s", static_cast<int>(size), text.first);
+        LF_ERROR("Text holding both quote characters cannot be written to read back: %.*s", static_cast<int>(size),
+            text.first);
         AppendQuoted(builder, text);
         return;
     }

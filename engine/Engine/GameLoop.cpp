@@ -134,7 +134,8 @@ void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& inf
     Input* input = GetSystem<Input>();
     Engine* engine = Engine::Instance();
     Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;
-    const bool sized = event == WindowEvent::maximized || event == WindowEvent::restored || event == WindowEvent::resizeEnd;
+    const bool sized =
+        event == WindowEvent::maximized || event == WindowEvent::restored || event == WindowEvent::resizeEnd;
     if (graphics && userData && GraphicsContext::IsDeviceReady() && sized) {
         const IVector2 size = static_cast<Window*>(userData)->GetSize();
         graphics->SetResolution(size.x, size.y);

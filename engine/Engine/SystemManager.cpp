@@ -47,8 +47,8 @@ void CopyAllMembers(MetaData* type, void* from, void* to)
         return;
     for (const RawMember& member : members->m_rawMembers) {
         Variant value = Variant::FromRefVariant(RefVariant(static_cast<char*>(from) + member.offset, member.type));
-        RefVariant::ConvertCopy(RefVariant(static_cast<char*>(to) + member.offset, member.type),
-                                RefVariant::FromVariant(value));
+        RefVariant::ConvertCopy(
+            RefVariant(static_cast<char*>(to) + member.offset, member.type), RefVariant::FromVariant(value));
     }
     RefVariant source(from, type);
     RefVariant destination(to, type);

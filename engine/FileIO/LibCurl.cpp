@@ -112,8 +112,8 @@ String UrlEncode(const String& text)
     for (int i = 0; i < size; ++i) {
         unsigned char c = static_cast<unsigned char>(characters[i]);
         // '+' is left out of the kept set: a server reads a raw '+' in a query as a space.
-        bool kept = (c >= 0x28 && c <= 0x2D && c != '+') || (c >= '0' && c <= '9') ||
-                    (c >= 0x41 && c <= 0x5B) || (c >= 0x5D && c <= 0x7E);
+        bool kept = (c >= 0x28 && c <= 0x2D && c != '+') || (c >= '0' && c <= '9') || (c >= 0x41 && c <= 0x5B)
+            || (c >= 0x5D && c <= 0x7E);
         if (kept) {
             out[length++] = static_cast<char>(c);
         } else if (c == '\'' || c == '\\') {
@@ -164,7 +164,8 @@ bool WaitForRequests(u32 timeoutMs)
 {
     RequestCount& requests = Requests();
     std::unique_lock<std::mutex> lock(requests.mutex);
-    return requests.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&requests] { return requests.inFlight == 0; });
+    return requests.ended.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&requests] { return requests.inFlight == 0; });
 }
 
 bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url)

@@ -14,7 +14,7 @@ void RegisterPathMeta(MetaData* meta)
     meta->Set(new DerivedMetaNotPOD<Path>);
     MetaClass* metaClass = new MetaClass;
     metaClass->AddGetSet(String::FromLiteral("Data"), GetMetaData<StringRange>(), 0,
-                         VariantFunction::FromMethod<&Path::Text>(), VariantFunction::FromMethod<&Path::SetText>());
+        VariantFunction::FromMethod<&Path::Text>(), VariantFunction::FromMethod<&Path::SetText>());
     meta->Set(metaClass);
 }
 

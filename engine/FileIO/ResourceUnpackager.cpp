@@ -82,7 +82,8 @@ void ResourceUnpackager::ReadDirectory(const String& path)
         }
         // Read whole, however long: a name cut short would be another resource's name.
         std::unique_ptr<char[]> name(new char[info.size_filename + 1]);
-        if (unzGetCurrentFileInfo64(m_archive, &info, name.get(), info.size_filename + 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(m_archive, &info, name.get(), info.size_filename + 1, nullptr, 0, nullptr, 0)
+            != UNZ_OK)
             break;
         Entry entry;
         entry.name = String::FromRange(StringRange::FromSize(name.get(), info.size_filename));
@@ -201,12 +202,13 @@ bool ResourceUnpackager::ReadEntry(const Entry& entry, StringBuilder& bytes)
     // either way the player learns more from what most likely went wrong than from the code.
     if (record.encrypted)
         LF_ERROR("Could not decrypt '%s' from the archive %s (wrong password or damaged archive); the entry is "
-                 "discarded.", entry.name.CStr(), m_path.CStr());
+                 "discarded.",
+            entry.name.CStr(), m_path.CStr());
     else if (result == UNZ_CRCERROR)
         LF_ERROR("CRC error in '%s' from the archive %s; the entry is discarded.", entry.name.CStr(), m_path.CStr());
     else
         LF_ERROR("Error %d reading '%s' from the archive %s; the entry is discarded.", result, entry.name.CStr(),
-                 m_path.CStr());
+            m_path.CStr());
     return false;
 }
 

@@ -82,7 +82,7 @@ void Children::UpdateChildren()
         Vector offset = placed - pivot;
         const Vector& localScale = local.GetScale();
         child->Set(pivot + offset * rotation, local.GetRotation() * rotation,
-                   Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
+            Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
     }
 }
 

@@ -45,7 +45,7 @@ bool DifferenceWriter::Write(MetaData* type, void* value, void* reference, Strin
     for (const RawMember& member : members->m_rawMembers) {
         if (member.flags & MemberSerialized)
             Write(member.type, static_cast<char*>(value) + member.offset, static_cast<char*>(reference) + member.offset,
-                  member.name.Range());
+                member.name.Range());
     }
     RefVariant object(value, type);
     RefVariant referenceObject(reference, type);
@@ -61,7 +61,8 @@ bool DifferenceWriter::Write(MetaData* type, void* value, void* reference, Strin
         MetaData* valueType = currentValue.GetType();
         if (!valueType)
             continue;
-        if (originalValue.GetType() == valueType && SameText(valueType, currentValue.GetData(), originalValue.GetData()))
+        if (originalValue.GetType() == valueType
+            && SameText(valueType, currentValue.GetData(), originalValue.GetData()))
             continue;
         valueType->Serialize(m_serializer, currentValue.GetData(), member.name.Range());
     }

@@ -69,8 +69,8 @@ GameObject* GameObjectManager::Create(const String& prototypeName, GameObject* s
     return prototype ? CreateFromPrototype(*prototype, space, name) : nullptr;
 }
 
-GameObject* GameObjectManager::CreateFromPrototype(const GameObjectPrototype& prototype, GameObject* space,
-                                                   const String& name)
+GameObject* GameObjectManager::CreateFromPrototype(
+    const GameObjectPrototype& prototype, GameObject* space, const String& name)
 {
     // Refuse a full table before anything is built.
     ReserveHandleSlot(*GameObjectHandle::s_table);

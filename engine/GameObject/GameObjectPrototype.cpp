@@ -85,7 +85,8 @@ const StringArray* DefaultComponentNames()
     RefVariant names = GetResourceRef(StringRange("DefaultComponents.trr"));
     if (!names.m_data || !names.m_type)
         return nullptr;
-    if (names.m_type != GetMetaData<StringArray>() && names.m_type != MetaData::TryFindByName(StringRange("Array<String>"))) {
+    if (names.m_type != GetMetaData<StringArray>()
+        && names.m_type != MetaData::TryFindByName(StringRange("Array<String>"))) {
         LF_ERROR("DefaultComponents.trr holds a %s, not a list of component names!", names.m_type->TypeName());
         return nullptr;
     }
@@ -112,13 +113,15 @@ LF_META_DEFINE(GameObjectPrototype, "GameObjectPrototype", GameObjectPrototype::
 void GameObjectPrototype::RegisterMeta(MetaData* meta)
 {
     MetaClass* metaClass = new MetaClass;
-    metaClass->AddFunction(String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&GameObjectPrototype::SetFilename>());
+    metaClass->AddFunction(
+        String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&GameObjectPrototype::SetFilename>());
     meta->Set(metaClass);
     meta->Set(new MetaHandleHolder(LF_OFFSET_OF(GameObjectPrototype, m_handle)));
     meta->Set(new MetaComposite);
     meta->Set(new DerivedMetaProto);
     meta->Set(new DerivedMetaSpecialSerialize<GameObjectPrototype>(&GameObjectPrototype::Serialize));
-    meta->SetTypeInfo(static_cast<u16>(MetaTypeInfo::addCompsToSize) | static_cast<u16>(MetaTypeInfo::dontVariantInline));
+    meta->SetTypeInfo(
+        static_cast<u16>(MetaTypeInfo::addCompsToSize) | static_cast<u16>(MetaTypeInfo::dontVariantInline));
 }
 
 GameObjectPrototype::GameObjectPrototype()

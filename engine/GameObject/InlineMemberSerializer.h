@@ -21,7 +21,10 @@ public:
         return false;
     }
     bool SerializeName(const RefVariant& value) override { return m_inner.SerializeName(value); }
-    bool SerializeValue(StringRange name, const RefVariant& value) override { return m_inner.SerializeValue(name, value); }
+    bool SerializeValue(StringRange name, const RefVariant& value) override
+    {
+        return m_inner.SerializeValue(name, value);
+    }
     void EndMember() override
     {
         if (--m_depth > 0)

@@ -15,8 +15,8 @@ void RegisterNameMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Name>);
     MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Name"), GetMetaData<String>(), 0, VariantFunction::FromMethod<&Name::GetText>(),
-                         VariantFunction::FromMethod<&Name::Set>());
+    metaClass->AddGetSet(String::FromLiteral("Name"), GetMetaData<String>(), 0,
+        VariantFunction::FromMethod<&Name::GetText>(), VariantFunction::FromMethod<&Name::Set>());
     meta->Set(metaClass);
 }
 

@@ -28,7 +28,8 @@ void ObjectSpace::Uninitialize(GameObject*, Engine* engine)
 
 ObjectSpace* ObjectSpace::Find(const GameObject* object)
 {
-    return object ? static_cast<ObjectSpace*>(object->Components()[GetMetaData<ObjectSpace>()->ComponentId()]) : nullptr;
+    return object ? static_cast<ObjectSpace*>(object->Components()[GetMetaData<ObjectSpace>()->ComponentId()])
+                  : nullptr;
 }
 
 void ObjectSpace::DestroyObjectsExcept(const Array<GameObjectHandle>& keep)

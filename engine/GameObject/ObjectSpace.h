@@ -15,7 +15,9 @@ public:
 
     ObjectSpace() = default;
     // A copy takes over the list (a prototype's is empty) but is in no engine list.
-    ObjectSpace(const ObjectSpace& other) : ObjectComponent(other), UnorderedIntrusiveBase(), m_objects(other.m_objects) {}
+    ObjectSpace(const ObjectSpace& other) : ObjectComponent(other), UnorderedIntrusiveBase(), m_objects(other.m_objects)
+    {
+    }
     ObjectSpace& operator=(const ObjectSpace& other);
 
     // Joins the engine's list of spaces.

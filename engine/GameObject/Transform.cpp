@@ -17,14 +17,11 @@ void RegisterTransformMeta(MetaData* meta)
     RegisterComponent<Transform>(meta);
     MetaClass* metaClass = new MetaClass;
     metaClass->AddGetSet(String::FromLiteral("Position"), GetMetaData<Vector>(), 0,
-                         VariantFunction::FromMethod<&Transform::GetPosition>(),
-                         VariantFunction::FromMethod<&Transform::SetPosition>());
+        VariantFunction::FromMethod<&Transform::GetPosition>(), VariantFunction::FromMethod<&Transform::SetPosition>());
     metaClass->AddGetSet(String::FromLiteral("Rotation"), GetMetaData<Matrix>(), 0,
-                         VariantFunction::FromMethod<&Transform::GetRotation>(),
-                         VariantFunction::FromMethod<&Transform::SetRotation>());
+        VariantFunction::FromMethod<&Transform::GetRotation>(), VariantFunction::FromMethod<&Transform::SetRotation>());
     metaClass->AddGetSet(String::FromLiteral("Scale"), GetMetaData<Vector>(), 0,
-                         VariantFunction::FromMethod<&Transform::GetScale>(),
-                         VariantFunction::FromMethod<&Transform::SetScale>());
+        VariantFunction::FromMethod<&Transform::GetScale>(), VariantFunction::FromMethod<&Transform::SetScale>());
     meta->Set(metaClass);
 }
 

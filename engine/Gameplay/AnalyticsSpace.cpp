@@ -12,8 +12,8 @@ void AnalyticsSpace::Initialize(GameObject*, Engine*)
     // A component has no messager of its own: the space object listens to itself, and the
     // connection goes with the object.
     if (Messager* messager = GetMessager(m_owner))
-        messager->Connect(String::FromLiteral("QuitLevel"), m_owner,
-                          VariantFunction::BindMember(this, &AnalyticsSpace::OnQuitLevel));
+        messager->Connect(
+            String::FromLiteral("QuitLevel"), m_owner, VariantFunction::BindMember(this, &AnalyticsSpace::OnQuitLevel));
 }
 
 void AnalyticsSpace::OnQuitLevel()

@@ -66,8 +66,8 @@ void Gameplay::Initialize()
     BuildTriggerTable();
     if (Engine* engine = Engine::Instance())
         Listen(engine, String::FromLiteral("TriggerFunction"),
-               VariantFunction::BindLambda(
-                   [this](Object*, StringRange text, GameObject* object) { CallTrigger(text, object); }));
+            VariantFunction::BindLambda(
+                [this](Object*, StringRange text, GameObject* object) { CallTrigger(text, object); }));
     // Looked up without a report: a game without the renderer runs on the images it is sent.
     if (Engine* engine = Engine::Instance())
         for (System* system : engine->GetSystemManager()->GetSystems())

@@ -46,8 +46,8 @@ void Ring(const Point& point, RGBA color)
     MoveTo(point(1.0f, 0.0f), color);
     for (float angle = Step; angle <= Bound; angle += Step)
         LineTo(point(static_cast<float>(std::cos(static_cast<double>(angle))),
-                     static_cast<float>(std::sin(static_cast<double>(angle)))),
-               color);
+                   static_cast<float>(std::sin(static_cast<double>(angle)))),
+            color);
 }
 
 }
@@ -80,7 +80,7 @@ void LineType::Build(float fade)
     const u16 minusP1 = LineTo(base - p1, rest);
     // The base's last side, the other three edges from the apex and the diagonal through the base.
     for (const auto& [from, to] :
-         {std::pair{minusP1, plusP2}, {apex, plusP1}, {apex, minusP2}, {apex, minusP1}, {minusP1, plusP1}}) {
+        {std::pair{minusP1, plusP2}, {apex, plusP1}, {apex, minusP2}, {apex, minusP1}, {minusP1, plusP1}}) {
         PushIndex(from);
         PushIndex(to);
     }

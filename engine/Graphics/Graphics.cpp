@@ -27,8 +27,8 @@ void RegisterGraphicsMeta(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, Graphics, m_backBufferName, 1);
     LF_META_ADD_MEMBER(metaClass, Graphics, m_physicsBufferName, 1);
     metaClass->AddGetSet(String::FromLiteral("windowedResolution"), GetMetaData<IVector2>(), 1,
-                         VariantFunction::FromMethod<&Graphics::GetWindowedSize>(),
-                         VariantFunction::FromMethod<&Graphics::SetWindowedResolution>());
+        VariantFunction::FromMethod<&Graphics::GetWindowedSize>(),
+        VariantFunction::FromMethod<&Graphics::SetWindowedResolution>());
     meta->Set(metaClass);
     GetMetaData<Array<PhysicsID>>();
     GetMetaData<Array<u16>>();
@@ -129,9 +129,8 @@ void Graphics::DeleteRenderTargets()
 void Graphics::AddSpace(GraphicsSpace* space)
 {
     m_spaces.PushBack(space);
-    std::stable_sort(m_spaces.begin(), m_spaces.end(), [](const GraphicsSpace* a, const GraphicsSpace* b) {
-        return a->m_drawPriority < b->m_drawPriority;
-    });
+    std::stable_sort(m_spaces.begin(), m_spaces.end(),
+        [](const GraphicsSpace* a, const GraphicsSpace* b) { return a->m_drawPriority < b->m_drawPriority; });
 }
 
 void Graphics::RemoveSpace(GraphicsSpace* space)

@@ -16,30 +16,30 @@ void Graphics::ListenForMessages()
 {
     if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"))) {
         Listen(mainSpace, String::FromLiteral("ToggleDrawMode"),
-               VariantFunction::BindLambda([this](Object*) { ToggleDrawMode(); }));
+            VariantFunction::BindLambda([this](Object*) { ToggleDrawMode(); }));
         if (m_debugDrawEnabled)
             Listen(mainSpace, String::FromLiteral("ToggleDebugDraw"),
-                   VariantFunction::BindLambda([](Object*) { Debug::s_hidden = !Debug::s_hidden; }));
+                VariantFunction::BindLambda([](Object*) { Debug::s_hidden = !Debug::s_hidden; }));
         Listen(mainSpace, String::FromLiteral("ToggleWireframe"), VariantFunction::BindLambda([](Object*) {
-                   RasterizerDesc& rasterizer = GraphicsContext::Pending().rasterizer;
-                   rasterizer.fillMode = rasterizer.fillMode == FillMode::Solid ? FillMode::Wireframe : FillMode::Solid;
-                   GraphicsContext::Pending().rasterizerChanged = true;
-               }));
+            RasterizerDesc& rasterizer = GraphicsContext::Pending().rasterizer;
+            rasterizer.fillMode = rasterizer.fillMode == FillMode::Solid ? FillMode::Wireframe : FillMode::Solid;
+            GraphicsContext::Pending().rasterizerChanged = true;
+        }));
     }
     Engine* engine = Engine::Instance();
     if (!engine)
         return;
     Listen(engine, String::FromLiteral("ResolutionChange"),
-           VariantFunction::BindLambda([this](Object*, IVector2 size) { OnResolutionChange(size); }));
+        VariantFunction::BindLambda([this](Object*, IVector2 size) { OnResolutionChange(size); }));
     Listen(engine, String::FromLiteral("ToggleFullscreen"),
-           VariantFunction::BindLambda([this](Object*) { OnToggleFullscreen(); }));
+        VariantFunction::BindLambda([this](Object*) { OnToggleFullscreen(); }));
     Listen(engine, String::FromLiteral("SetFullscreen"),
-           VariantFunction::BindLambda([this](Object*, bool fullscreen) { OnSetFullscreen(fullscreen); }));
+        VariantFunction::BindLambda([this](Object*, bool fullscreen) { OnSetFullscreen(fullscreen); }));
     Listen(engine, String::FromLiteral("NativeFullscreen"),
-           VariantFunction::BindLambda([this](Object*) { OnNativeFullscreen(); }));
+        VariantFunction::BindLambda([this](Object*) { OnNativeFullscreen(); }));
     Listen(engine, String::FromLiteral("LockMouse"), VariantFunction::BindLambda([this](Object*) { LockMouse(true); }));
-    Listen(engine, String::FromLiteral("UnlockMouse"),
-           VariantFunction::BindLambda([this](Object*) { LockMouse(false); }));
+    Listen(
+        engine, String::FromLiteral("UnlockMouse"), VariantFunction::BindLambda([this](Object*) { LockMouse(false); }));
 }
 
 void Graphics::ToggleDrawMode()

@@ -78,7 +78,7 @@ void Graphics::ResizeBackBuffer()
     }
     if (!resized && GraphicsContext::IsDeviceReady()) {
         LF_ERROR("The back buffer could not be made %i x %i; it stays %i x %i.", m_windowSize.x, m_windowSize.y, old.x,
-                 old.y);
+            old.y);
         m_windowSize = old;
         GraphicsContext::ResizeBuffers(old.x, old.y);
     }

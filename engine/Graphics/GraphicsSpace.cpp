@@ -35,15 +35,15 @@ void GraphicsSpace::Initialize(GameObject*, Engine* engine)
         graphics->AddSpace(this);
     if (engine)
         m_owner->Listen(engine, String::FromLiteral("ResolutionChanged"),
-                        VariantFunction::BindLambda([this](Object*, IVector2) { OnResolutionChanged(); }));
+            VariantFunction::BindLambda([this](Object*, IVector2) { OnResolutionChanged(); }));
     m_owner->Listen(m_owner, String::FromLiteral("SetSelfIllumination"),
-                    VariantFunction::BindLambda([this](Object*, float level) { m_selfIllumination = level; }));
+        VariantFunction::BindLambda([this](Object*, float level) { m_selfIllumination = level; }));
     m_owner->Listen(m_owner, String::FromLiteral("SetObjectColor"),
-                    VariantFunction::BindLambda([this](Object*, const Vector& color) { m_objectColor = color; }));
+        VariantFunction::BindLambda([this](Object*, const Vector& color) { m_objectColor = color; }));
     m_owner->Listen(m_owner, String::FromLiteral("LevelLoaded"), VariantFunction::BindLambda([](Object*) {
-                        if (Graphics* graphics = GetGraphics())
-                            graphics->ClearPhysicsPixels();
-                    }));
+        if (Graphics* graphics = GetGraphics())
+            graphics->ClearPhysicsPixels();
+    }));
 }
 
 void GraphicsSpace::Uninitialize(GameObject*, Engine*)

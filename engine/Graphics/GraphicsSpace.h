@@ -104,10 +104,10 @@ private:
     void BindInputs(const GraphicsPass::Pass& pass);
     void SetPassViewport(const GraphicsPass::Pass& pass, float frameAspect);
     void DrawGroupNamed(const String& name, const GraphicsPass::Pass& pass, const PassShaders& shaders,
-                        const Matrix& view, const Matrix& viewProjection);
+        const Matrix& view, const Matrix& viewProjection);
     void DrawFullscreenQuad(const PassShaders& shaders);
     void DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key, const GraphicsPass::Pass& pass,
-                   const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection);
+        const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection);
     void BindObjectTextures(const InstanceKey& key, std::size_t inputs);
     Mesh* ChooseMesh(const String& group, const RenderComponent& component);
     // The time step of the space's clock; 0 without one.

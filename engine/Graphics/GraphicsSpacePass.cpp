@@ -45,13 +45,9 @@ SavedState ApplyPassState(const GraphicsPass::Pass& pass)
 {
     PendingState& pending = GraphicsContext::Pending();
     RenderTargetBlendDesc& blend = pending.blend.renderTarget0;
-    SavedState saved{blend.srcBlend,
-                     blend.destBlend,
-                     pending.depthStencil.depthEnable,
-                     pending.depthStencil.depthWriteMask,
-                     pending.depthStencil.depthFunc,
-                     pending.rasterizer.cullMode,
-                     pending.rasterizer.fillMode};
+    SavedState saved{blend.srcBlend, blend.destBlend, pending.depthStencil.depthEnable,
+        pending.depthStencil.depthWriteMask, pending.depthStencil.depthFunc, pending.rasterizer.cullMode,
+        pending.rasterizer.fillMode};
     blend.blendEnable = pass.m_enableAlpha;
     if (pass.m_alphaDestBlendMode != -1)
         blend.destBlend = pass.m_alphaDestBlendMode;
@@ -111,7 +107,7 @@ void GraphicsSpace::DrawPass(const GraphicsPass::Pass& pass, float frameAspect)
     const RenderTarget* first = graphics->FindRenderTarget(pass.m_outputs[0].Range());
     if (!first) {
         LF_ERROR("The pass '%s' writes '%s', which is no render target; the pass is left out.", pass.m_name.CStr(),
-                 pass.m_outputs[0].CStr());
+            pass.m_outputs[0].CStr());
         return;
     }
 
@@ -169,8 +165,8 @@ GraphicsSpace::PassShaders GraphicsSpace::BindPassShaders(const GraphicsPass::Pa
     if (shaders.vertex)
         GraphicsContext::BindShader(shaders.vertex->GetShader());
     ResourceManager* resources = ResourceManager::Instance();
-    const auto* held = resources && !pass.m_gshader.Empty() ? resources->GetResources().Find(pass.m_gshader.Range())
-                                                             : nullptr;
+    const auto* held =
+        resources && !pass.m_gshader.Empty() ? resources->GetResources().Find(pass.m_gshader.Range()) : nullptr;
     shaders.geometry = held ? dynamic_cast<GeometryShader*>(held->value) : nullptr;
     if (shaders.geometry) {
         if (!shaders.geometry->IsCompiled())
@@ -193,7 +189,8 @@ bool GraphicsSpace::BindOutputs(const GraphicsPass::Pass& pass)
         }
         RenderTarget* target = graphics->FindRenderTarget(pass.m_outputs[i].Range());
         if (!target) {
-            LF_ERROR("The pass '%s' writes '%s', which is no render target.", pass.m_name.CStr(), pass.m_outputs[i].CStr());
+            LF_ERROR(
+                "The pass '%s' writes '%s', which is no render target.", pass.m_name.CStr(), pass.m_outputs[i].CStr());
             continue;
         }
         GraphicsContext::SetRenderTarget(target->m_surface, static_cast<u32>(i));
@@ -255,11 +252,11 @@ void GraphicsSpace::SetPassViewport(const GraphicsPass::Pass& pass, float frameA
     if (!(pass.m_outputs[0] == StringRange("Physics")))
         viewport = FitPassViewport(size.x, size.y, frameAspect);
     GraphicsContext::SetViewport(static_cast<float>(viewport.left), static_cast<float>(viewport.top),
-                                 static_cast<float>(viewport.width), static_cast<float>(viewport.height), 0.0f, 1.0f);
+        static_cast<float>(viewport.width), static_cast<float>(viewport.height), 0.0f, 1.0f);
 }
 
 void GraphicsSpace::DrawGroupNamed(const String& name, const GraphicsPass::Pass& pass, const PassShaders& shaders,
-                                   const Matrix& view, const Matrix& viewProjection)
+    const Matrix& view, const Matrix& viewProjection)
 {
     if (name == StringRange("FullscreenQuad") || name == StringRange("FadeScreen")) {
         DrawFullscreenQuad(shaders);
@@ -294,8 +291,7 @@ void GraphicsSpace::DrawFullscreenQuad(const PassShaders& shaders)
 }
 
 void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key,
-                              const GraphicsPass::Pass& pass, const PassShaders& shaders, const Matrix& view,
-                              const Matrix& viewProjection)
+    const GraphicsPass::Pass& pass, const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection)
 {
     RenderComponent& first = *batch.m_components[0];
     BindObjectTextures(key, pass.m_inputs.Size());
@@ -365,7 +361,7 @@ Mesh* GraphicsSpace::ChooseMesh(const String& group, const RenderComponent& comp
     const Projected* projected = FindProjected(component.GetOwner());
     if (!projected) {
         LF_ERROR("%s is in the 'Projected' draw group, but has no Projected component!",
-                 component.GetOwner() ? component.GetOwner()->GetProtoName().CStr() : "");
+            component.GetOwner() ? component.GetOwner()->GetProtoName().CStr() : "");
         return component.GetMesh();
     }
     const String& file = GetProjectedMeshFile(*projected);

@@ -32,7 +32,7 @@ void RegisterRenderTargetData(MetaData* meta)
 LF_META_DEFINE(GraphicsTargets, "GraphicsTargets", RegisterResourceType<GraphicsTargets>)
 LF_META_DEFINE(GraphicsTargets::RenderTargetData, "RenderTargetData", RegisterRenderTargetData)
 LF_META_DEFINE(GraphicsTargets::BufferMap, "GraphicsTargets::BufferMap",
-               (RegisterHashMapMeta<String, GraphicsTargets::RenderTargetData>))
+    (RegisterHashMapMeta<String, GraphicsTargets::RenderTargetData>))
 
 void LoadRendererFile(Resource& resource, const String& path)
 {

@@ -61,21 +61,21 @@ InstanceKey InstanceKey::FromComponent(const RenderComponent& component)
 std::uint32_t InstanceKey::Hash() const
 {
     auto pointer = [](const void* p) { return HashInteger(FoldTo32(reinterpret_cast<std::uintptr_t>(p))); };
-    return pointer(m_mesh) ^ pointer(m_diffuse) ^ pointer(m_emissive) ^ pointer(m_normalMap) ^ HashFloat(m_alpha) ^
-           HashFloat(m_emissivePower) ^ HashFloat(m_normalMapPower) ^ HashInteger(m_objectId) ^ HashVector(m_color) ^
-           HashVector(m_emissiveColor) ^ HashVector(m_scale) ^ HashVector(m_texOffset) ^
-           HashInteger(static_cast<std::uint32_t>(m_static) | static_cast<std::uint32_t>(m_projected) << 8);
+    return pointer(m_mesh) ^ pointer(m_diffuse) ^ pointer(m_emissive) ^ pointer(m_normalMap) ^ HashFloat(m_alpha)
+        ^ HashFloat(m_emissivePower) ^ HashFloat(m_normalMapPower) ^ HashInteger(m_objectId) ^ HashVector(m_color)
+        ^ HashVector(m_emissiveColor) ^ HashVector(m_scale) ^ HashVector(m_texOffset)
+        ^ HashInteger(static_cast<std::uint32_t>(m_static) | static_cast<std::uint32_t>(m_projected) << 8);
 }
 
 bool operator==(const InstanceKey& a, const InstanceKey& b)
 {
-    return a.m_mesh == b.m_mesh && a.m_diffuse == b.m_diffuse && a.m_emissive == b.m_emissive &&
-           a.m_normalMap == b.m_normalMap && a.m_static == b.m_static && a.m_projected == b.m_projected &&
-           std::bit_cast<std::uint32_t>(a.m_alpha) == std::bit_cast<std::uint32_t>(b.m_alpha) &&
-           SameBits(a.m_color, b.m_color) && SameBits(a.m_emissiveColor, b.m_emissiveColor) &&
-           std::bit_cast<std::uint32_t>(a.m_emissivePower) == std::bit_cast<std::uint32_t>(b.m_emissivePower) &&
-           std::bit_cast<std::uint32_t>(a.m_normalMapPower) == std::bit_cast<std::uint32_t>(b.m_normalMapPower) &&
-           SameBits(a.m_scale, b.m_scale) && a.m_objectId == b.m_objectId && SameBits(a.m_texOffset, b.m_texOffset);
+    return a.m_mesh == b.m_mesh && a.m_diffuse == b.m_diffuse && a.m_emissive == b.m_emissive
+        && a.m_normalMap == b.m_normalMap && a.m_static == b.m_static && a.m_projected == b.m_projected
+        && std::bit_cast<std::uint32_t>(a.m_alpha) == std::bit_cast<std::uint32_t>(b.m_alpha)
+        && SameBits(a.m_color, b.m_color) && SameBits(a.m_emissiveColor, b.m_emissiveColor)
+        && std::bit_cast<std::uint32_t>(a.m_emissivePower) == std::bit_cast<std::uint32_t>(b.m_emissivePower)
+        && std::bit_cast<std::uint32_t>(a.m_normalMapPower) == std::bit_cast<std::uint32_t>(b.m_normalMapPower)
+        && SameBits(a.m_scale, b.m_scale) && a.m_objectId == b.m_objectId && SameBits(a.m_texOffset, b.m_texOffset);
 }
 
 }

@@ -153,7 +153,7 @@ bool Mesh::Bind(const VertexBuffer* instances, int instanceStride)
     }
     (instances ? GetInstancedVertexDeclaration() : GetVertexDeclaration()).Bind();
     GraphicsContext::BindVertexBuffers(m_vertexBuffer->GetBuffer(), instances ? &instances->GetBuffer() : nullptr,
-                                       static_cast<int>(sizeof(Vertex)), instanceStride);
+        static_cast<int>(sizeof(Vertex)), instanceStride);
     return true;
 }
 

@@ -185,16 +185,16 @@ private:
     void ReadFace(std::string_view rest, const Fields& fields)
     {
         u32 mask = rest.find("//") != std::string_view::npos ? ObjTriangle::WithNormals
-                   : rest.find('/') != std::string_view::npos ? ObjTriangle::WithAll
-                                                              : ObjTriangle::PositionsOnly;
+            : rest.find('/') != std::string_view::npos       ? ObjTriangle::WithAll
+                                                             : ObjTriangle::PositionsOnly;
         if (fields.Size() < 3)
             return Report(m_name, m_line, "illegal face format");
         m_corners.Clear();
         for (std::size_t i = 0; i < fields.Size(); ++i) {
             Corner corner;
-            if (!ReadCorner(fields[i], corner) || !IndexInRange(corner.position, m_data.positions.Size(), false) ||
-                !IndexInRange(corner.texcoord, m_data.texcoords.Size(), true) ||
-                !IndexInRange(corner.normal, m_data.normals.Size(), true))
+            if (!ReadCorner(fields[i], corner) || !IndexInRange(corner.position, m_data.positions.Size(), false)
+                || !IndexInRange(corner.texcoord, m_data.texcoords.Size(), true)
+                || !IndexInRange(corner.normal, m_data.normals.Size(), true))
                 return Report(m_name, m_line, "illegal face format");
             if (corner.position > MaxIndex || corner.texcoord > MaxIndex || corner.normal > MaxIndex)
                 return Report(m_name, m_line, "index above 65535");

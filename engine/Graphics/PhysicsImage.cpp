@@ -47,7 +47,8 @@ void Graphics::ReadPhysicsImage()
     if (source && copy && source->width == copy->width && source->height == copy->height)
         GraphicsContext::CopyResource(staging->texture, physics->m_surface->texture);
 
-    const std::size_t count = static_cast<std::size_t>(m_readback->m_width) * static_cast<std::size_t>(m_readback->m_height);
+    const std::size_t count =
+        static_cast<std::size_t>(m_readback->m_width) * static_cast<std::size_t>(m_readback->m_height);
     if (m_physicsPixels.Capacity() < count)
         m_physicsPixels.Reserve(count);
     m_physicsPixels.Resize(count);
@@ -72,8 +73,8 @@ Projected* Graphics::RegisterPixelTrigger(GameObject* object, const VariantFunct
     while (slot < m_triggerSlots.Size() && m_triggerSlots[slot])
         ++slot;
     if (slot >= PhysicsID::TriggerSlots) {
-        LF_ERROR("All %u pixel triggers are taken; %s gets none.", PhysicsID::TriggerSlots,
-                 object->GetNameText().CStr());
+        LF_ERROR(
+            "All %u pixel triggers are taken; %s gets none.", PhysicsID::TriggerSlots, object->GetNameText().CStr());
         return nullptr;
     }
     if (slot == m_triggerSlots.Size())

@@ -28,15 +28,15 @@ u8* PixelBuffer::GetData()
     return m_bytes.Data();
 }
 
-void PixelBuffer::CopyRect(const u8* source, const PixelRect* rect, int destinationRowLength, int sourceRowLength,
-                           bool sourceAtRect)
+void PixelBuffer::CopyRect(
+    const u8* source, const PixelRect* rect, int destinationRowLength, int sourceRowLength, bool sourceAtRect)
 {
     PixelRect r = rect ? *rect : PixelRect{0, 0, m_width, m_height};
     if (r.right - r.left == 0 || r.bottom - r.top == 0 || !source || destinationRowLength <= 0 || sourceRowLength <= 0)
         return;
     // Whole images whose rows lie back to back go in one piece.
-    if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height && destinationRowLength == m_width &&
-        sourceRowLength == m_width) {
+    if (r.left == 0 && r.top == 0 && r.right == m_width && r.bottom == m_height && destinationRowLength == m_width
+        && sourceRowLength == m_width) {
         std::memcpy(m_bytes.Data(), source, m_bytes.Size());
         return;
     }
@@ -57,8 +57,8 @@ void PixelBuffer::CopyRect(const u8* source, const PixelRect* rect, int destinat
         if (to + rowBytes > m_bytes.Size())
             break;
         const u8* from = sourceAtRect
-                             ? source + (static_cast<std::size_t>(y) * sourceRowLength + left) * 4
-                             : source + (static_cast<std::size_t>(y - r.top) * sourceRowLength + (left - r.left)) * 4;
+            ? source + (static_cast<std::size_t>(y) * sourceRowLength + left) * 4
+            : source + (static_cast<std::size_t>(y - r.top) * sourceRowLength + (left - r.left)) * 4;
         std::memcpy(m_bytes.Data() + to, from, rowBytes);
     }
 }

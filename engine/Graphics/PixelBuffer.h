@@ -25,8 +25,8 @@ public:
     // the buffer. With sourceAtRect the source is a whole image of sourceRowLength pixels a row
     // and the rectangle is read from its place in it; without, the source holds the rectangle
     // alone, sourceRowLength pixels a row. The rectangle is clipped to the buffer.
-    void CopyRect(const u8* source, const PixelRect* rect, int destinationRowLength, int sourceRowLength,
-                  bool sourceAtRect);
+    void CopyRect(
+        const u8* source, const PixelRect* rect, int destinationRowLength, int sourceRowLength, bool sourceAtRect);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

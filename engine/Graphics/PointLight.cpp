@@ -65,7 +65,7 @@ void PointLight::Draw(const Camera& camera, Shader* pixel, Shader* vertex)
     const Vector centre = m_positionOffset * world;
     const float size = 2.0f * m_radius;
     const Matrix model(Vector(size, 0.0f, 0.0f, 0.0f), Vector(0.0f, size, 0.0f, 0.0f), Vector(0.0f, 0.0f, size, 0.0f),
-                       Vector(centre.x, centre.y, centre.z, 1.0f));
+        Vector(centre.x, centre.y, centre.z, 1.0f));
     const Matrix modelView = model * camera.GetViewMatrix();
     SetShaderConstant(vertex, "modelMatrix", model);
     SetShaderConstant(vertex, "modelViewMatrix", modelView);
@@ -73,7 +73,7 @@ void PointLight::Draw(const Camera& camera, Shader* pixel, Shader* vertex)
     const float scale = 1.0f / 255.0f;
     SetShaderConstant(pixel, "light_pos", -modelView.m_3);
     SetShaderConstant(pixel, "light_diffuse",
-                Vector(m_diffuse.r * scale, m_diffuse.g * scale, m_diffuse.b * scale, m_diffuse.a * scale));
+        Vector(m_diffuse.r * scale, m_diffuse.g * scale, m_diffuse.b * scale, m_diffuse.a * scale));
     SetShaderConstant(pixel, "light_radius", m_radius);
     if (m_mesh->Bind(nullptr, 0))
         GraphicsContext::Draw(m_mesh->GetTriangleCount());

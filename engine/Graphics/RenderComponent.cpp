@@ -19,8 +19,8 @@ void RegisterRenderComponentMeta(MetaData* meta)
     MetaClass* c = new MetaClass;
     LF_META_ADD_MEMBER(c, RenderComponent, m_projected, 0);
     c->AddGetSet(String::FromLiteral("Visible"), GetMetaData<bool>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::IsVisible>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetVisible>());
+        VariantFunction::FromMethod<&RenderComponent::IsVisible>(),
+        VariantFunction::FromMethod<&RenderComponent::SetVisible>());
     LF_META_ADD_MEMBER(c, RenderComponent, m_fullscreenQuad, 0);
     LF_META_ADD_MEMBER(c, RenderComponent, m_alpha, 1);
     LF_META_ADD_MEMBER(c, RenderComponent, m_emissivePower, 1);
@@ -29,27 +29,27 @@ void RegisterRenderComponentMeta(MetaData* meta)
     LF_META_ADD_MEMBER(c, RenderComponent, m_useLightAsEmissive, 1);
     LF_META_ADD_MEMBER(c, RenderComponent, m_emissiveColor, 1);
     c->AddGetSet(String::FromLiteral("MeshFile"), GetMetaData<String>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetMeshFile>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetMeshFile>());
+        VariantFunction::FromMethod<&RenderComponent::GetMeshFile>(),
+        VariantFunction::FromMethod<&RenderComponent::SetMeshFile>());
     c->AddGetSet(String::FromLiteral("DiffuseFile"), GetMetaData<String>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetDiffuseFile>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetDiffuseFile>());
+        VariantFunction::FromMethod<&RenderComponent::GetDiffuseFile>(),
+        VariantFunction::FromMethod<&RenderComponent::SetDiffuseFile>());
     c->AddGetSet(String::FromLiteral("EmissiveFile"), GetMetaData<String>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetEmissiveFile>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetEmissiveFile>());
+        VariantFunction::FromMethod<&RenderComponent::GetEmissiveFile>(),
+        VariantFunction::FromMethod<&RenderComponent::SetEmissiveFile>());
     c->AddGetSet(String::FromLiteral("NormalMapFile"), GetMetaData<String>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetNormalMapFile>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetNormalMapFile>());
+        VariantFunction::FromMethod<&RenderComponent::GetNormalMapFile>(),
+        VariantFunction::FromMethod<&RenderComponent::SetNormalMapFile>());
     c->AddGetSet(String::FromLiteral("DrawGroups"), GetMetaData<StringArray>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetDrawGroups>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetDrawGroups>());
+        VariantFunction::FromMethod<&RenderComponent::GetDrawGroups>(),
+        VariantFunction::FromMethod<&RenderComponent::SetDrawGroups>());
     LF_META_ADD_MEMBER(c, RenderComponent, m_occlusionPointOffset, 1);
     LF_META_ADD_MEMBER(c, RenderComponent, m_tileTexture, 1);
     LF_META_ADD_MEMBER(c, RenderComponent, m_tileScale, 1);
     LF_META_ADD_MEMBER(c, RenderComponent, m_staticObject, 1);
     c->AddGetSet(String::FromLiteral("ScreenTexture"), GetMetaData<bool>(), 1,
-                 VariantFunction::FromMethod<&RenderComponent::GetScreenTexture>(),
-                 VariantFunction::FromMethod<&RenderComponent::SetScreenTexture>());
+        VariantFunction::FromMethod<&RenderComponent::GetScreenTexture>(),
+        VariantFunction::FromMethod<&RenderComponent::SetScreenTexture>());
     meta->Set(c);
 }
 
@@ -148,9 +148,9 @@ void RenderComponent::Initialize(GameObject*, Engine*)
     Leave();
     Rejoin();
     m_owner->Listen(m_owner, String::FromLiteral("SetDiffuseTexture"),
-                    VariantFunction::BindLambda([this](Object*, Texture* texture) { SetDiffuseTexture(texture); }));
+        VariantFunction::BindLambda([this](Object*, Texture* texture) { SetDiffuseTexture(texture); }));
     m_owner->Listen(m_owner, String::FromLiteral("SetEmissiveTexture"),
-                    VariantFunction::BindLambda([this](Object*, Texture* texture) { SetEmissiveTexture(texture); }));
+        VariantFunction::BindLambda([this](Object*, Texture* texture) { SetEmissiveTexture(texture); }));
 }
 
 void RenderComponent::Uninitialize(GameObject*, Engine*)

@@ -91,9 +91,9 @@ bool GraphicsSpace::BuildInstance(RenderComponent& component, const Matrix& view
     if (clip.w == 0.0f)
         return false;
     const float ratio = m_activeCamera->GetViewportWidth() != 0
-                            ? static_cast<float>(m_activeCamera->GetViewportHeight()) /
-                                  static_cast<float>(m_activeCamera->GetViewportWidth())
-                            : 1.0f;
+        ? static_cast<float>(m_activeCamera->GetViewportHeight())
+            / static_cast<float>(m_activeCamera->GetViewportWidth())
+        : 1.0f;
     transform->ModifyPosition() = clip / clip.w + Vector(0.0f, SpriteOffsetOf(component.GetOwner()), 0.0f, 0.0f);
     transform->ModifyRotation() = Matrix::s_identity;
     transform->ModifyScale() = Vector(ratio * scale.x, scale.y, scale.z, 0.0f);

@@ -89,18 +89,18 @@ void Texture::ConnectHooks()
     m_hooks = Handle<HookTarget>::Make(HookTarget{this});
     Handle<HookTarget> hooks = m_hooks;
     engine->Listen(engine, String::FromLiteral("LoadTexture"), VariantFunction::BindLambda([hooks](Object*) {
-                       if (hooks->texture)
-                           hooks->texture->Create();
-                   }));
+        if (hooks->texture)
+            hooks->texture->Create();
+    }));
     engine->Listen(engine, String::FromLiteral("AddTextureToArray"),
-                   VariantFunction::BindLambda([hooks](Object*, PendingList* pending) {
-                       if (hooks->texture && pending)
-                           pending->PushBack(reinterpret_cast<u64>(hooks->texture));
-                   }));
+        VariantFunction::BindLambda([hooks](Object*, PendingList* pending) {
+            if (hooks->texture && pending)
+                pending->PushBack(reinterpret_cast<u64>(hooks->texture));
+        }));
     engine->Listen(engine, String::FromLiteral("ReloadFiles"), VariantFunction::BindLambda([hooks](Object*) {
-                       if (hooks->texture && hooks->texture->m_volume)
-                           hooks->texture->Reload();
-                   }));
+        if (hooks->texture && hooks->texture->m_volume)
+            hooks->texture->Reload();
+    }));
 }
 
 }

@@ -22,7 +22,8 @@ LF_META_DEFINE(IndexBuffer, "IndexBuffer", RegisterBuffer<IndexBuffer>)
 Handle<BufferData> GpuBuffer::Make(int size) const
 {
     const int flags = m_dynamic ? ResourceFlags::Dynamic : 0;
-    return m_vertices ? GraphicsContext::CreateVertexBuffer(size, flags) : GraphicsContext::CreateIndexBuffer(size, flags);
+    return m_vertices ? GraphicsContext::CreateVertexBuffer(size, flags)
+                      : GraphicsContext::CreateIndexBuffer(size, flags);
 }
 
 void GpuBuffer::Write(int count, const void* data)

@@ -26,8 +26,8 @@ int VertexDeclaration::UsageFromName(StringRange name)
     static const struct {
         const char* part;
         int usage;
-    } parts[] = {{"world", VertexUsage::TexCoord}, {"normal", VertexUsage::Normal},     {"color", VertexUsage::Color},
-                 {"bitangent", VertexUsage::Binormal}, {"tangent", VertexUsage::Tangent}, {"pos", VertexUsage::Position}};
+    } parts[] = {{"world", VertexUsage::TexCoord}, {"normal", VertexUsage::Normal}, {"color", VertexUsage::Color},
+        {"bitangent", VertexUsage::Binormal}, {"tangent", VertexUsage::Tangent}, {"pos", VertexUsage::Position}};
     for (const auto& p : parts) {
         if (!StringRange::Find(lower.Range(), StringRange(p.part)).Empty())
             return p.usage;
@@ -59,7 +59,7 @@ void VertexDeclaration::AddElements()
             continue;
         for (const RawMember& member : members->m_rawMembers)
             GraphicsContext::AddVertexElement(m_layout, member.type, static_cast<int>(member.offset),
-                                              UsageFromName(member.name.Range()), stream.perVertex);
+                UsageFromName(member.name.Range()), stream.perVertex);
     }
 }
 

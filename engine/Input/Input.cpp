@@ -21,10 +21,20 @@ void RegisterInputMeta(MetaData* meta)
 
 // The pad-state bit of each pad button index.
 constexpr u16 PadButtonMasks[Input::PadButtonCount] = {
-    GamePadButton::DpadUp,       GamePadButton::DpadDown,      GamePadButton::DpadLeft, GamePadButton::DpadRight,
-    GamePadButton::Start,        GamePadButton::Back,          GamePadButton::LeftThumb, GamePadButton::RightThumb,
-    GamePadButton::LeftShoulder, GamePadButton::RightShoulder, GamePadButton::A,         GamePadButton::B,
-    GamePadButton::X,            GamePadButton::Y,
+    GamePadButton::DpadUp,
+    GamePadButton::DpadDown,
+    GamePadButton::DpadLeft,
+    GamePadButton::DpadRight,
+    GamePadButton::Start,
+    GamePadButton::Back,
+    GamePadButton::LeftThumb,
+    GamePadButton::RightThumb,
+    GamePadButton::LeftShoulder,
+    GamePadButton::RightShoulder,
+    GamePadButton::A,
+    GamePadButton::B,
+    GamePadButton::X,
+    GamePadButton::Y,
 };
 
 // The face buttons first, then the pad, start and back, the shoulders and the stick buttons.

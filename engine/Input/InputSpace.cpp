@@ -15,8 +15,8 @@ namespace {
 // The mouse messages' own record: an array of texts under the name the component gives it.
 MetaData& MouseMessagesRecord()
 {
-    static MetaData record(sizeof(InputSpace::MouseMessages), false, "InputSpace::MouseMessages",
-                           RegisterArrayMeta<String>, nullptr);
+    static MetaData record(
+        sizeof(InputSpace::MouseMessages), false, "InputSpace::MouseMessages", RegisterArrayMeta<String>, nullptr);
     return record;
 }
 
@@ -39,7 +39,8 @@ bool IsDevMessage(const String& message)
 }
 
 LF_META_DEFINE(InputSpace, "InputSpace", InputSpace::RegisterMeta)
-LF_META_DEFINE(InputSpace::SerializedMessageBindings, "InputSpace::SerializedMessageBindings", RegisterArrayMeta<StringPair>)
+LF_META_DEFINE(
+    InputSpace::SerializedMessageBindings, "InputSpace::SerializedMessageBindings", RegisterArrayMeta<StringPair>)
 
 void InputSpace::RegisterMeta(MetaData* meta)
 {
@@ -47,7 +48,8 @@ void InputSpace::RegisterMeta(MetaData* meta)
     MetaClass* metaClass = new MetaClass;
     LF_META_ADD_MEMBER(metaClass, InputSpace, m_upBindings, 0);
     LF_META_ADD_MEMBER(metaClass, InputSpace, m_downBindings, 0);
-    metaClass->AddMember(String::FromLiteral("m_mouseMsgs"), MouseMessagesMeta(), LF_OFFSET_OF(InputSpace, m_mouseMsgs), 0);
+    metaClass->AddMember(
+        String::FromLiteral("m_mouseMsgs"), MouseMessagesMeta(), LF_OFFSET_OF(InputSpace, m_mouseMsgs), 0);
     meta->Set(metaClass);
 }
 
@@ -56,7 +58,8 @@ void InputSpace::ParseBindings(const SerializedMessageBindings& pairs, MessageMa
     for (const StringPair& pair : pairs) {
         u32 code = KeyNameToCode(pair.first.Range());
         if (code == InputKey::NoKey) {
-            LF_ERROR("InputSpace: %s is not a properly formatted binding for %s.", pair.first.CStr(), pair.second.CStr());
+            LF_ERROR(
+                "InputSpace: %s is not a properly formatted binding for %s.", pair.first.CStr(), pair.second.CStr());
             continue;
         }
         if (IsDevMessage(pair.second))

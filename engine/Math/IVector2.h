@@ -16,8 +16,14 @@ struct IVector2 {
     friend constexpr bool operator==(const IVector2&, const IVector2&) = default;
 };
 
-constexpr IVector2 operator+(const IVector2& a, const IVector2& b) { return IVector2(a.x + b.x, a.y + b.y); }
-constexpr IVector2 operator-(const IVector2& a, const IVector2& b) { return IVector2(a.x - b.x, a.y - b.y); }
+constexpr IVector2 operator+(const IVector2& a, const IVector2& b)
+{
+    return IVector2(a.x + b.x, a.y + b.y);
+}
+constexpr IVector2 operator-(const IVector2& a, const IVector2& b)
+{
+    return IVector2(a.x - b.x, a.y - b.y);
+}
 
 // Reflected as plain data (registered in MathMeta.cpp).
 LF_META_DECLARE(IVector2)

@@ -102,8 +102,8 @@ void RegisterIVector2(MetaData* meta)
 
 void RegisterVector(MetaData* meta)
 {
-    MetaClass* metaClass = FourFloats(meta, LF_OFFSET_OF(Vector, x), LF_OFFSET_OF(Vector, y), LF_OFFSET_OF(Vector, z),
-                                      LF_OFFSET_OF(Vector, w));
+    MetaClass* metaClass = FourFloats(
+        meta, LF_OFFSET_OF(Vector, x), LF_OFFSET_OF(Vector, y), LF_OFFSET_OF(Vector, z), LF_OFFSET_OF(Vector, w));
     metaClass->AddStaticFunction(String::FromLiteral("_add"), VariantFunction(&VectorAdd));
     metaClass->AddStaticFunction(String::FromLiteral("_sub"), VariantFunction(&VectorSubtract));
     metaClass->AddStaticFunction(String::FromLiteral("_mul"), VariantFunction(&VectorMultiply));
@@ -116,7 +116,7 @@ void RegisterVector(MetaData* meta)
 void RegisterQuaternion(MetaData* meta)
 {
     FourFloats(meta, LF_OFFSET_OF(Quaternion, x), LF_OFFSET_OF(Quaternion, y), LF_OFFSET_OF(Quaternion, z),
-               LF_OFFSET_OF(Quaternion, w));
+        LF_OFFSET_OF(Quaternion, w));
     meta->Set(new DerivedMetaPrimitiveSerialize<Quaternion>);
     meta->Set(new MetaSpecialProperty);
 }

@@ -24,8 +24,8 @@ void Matrix::Transpose(Matrix& out, const Matrix& m)
 
 Matrix Matrix::Scale(float x, float y, float z)
 {
-    return Matrix(Vector(x, 0.0f, 0.0f, 0.0f), Vector(0.0f, y, 0.0f, 0.0f), Vector(0.0f, 0.0f, z, 0.0f),
-                  Vector::s_unitW);
+    return Matrix(
+        Vector(x, 0.0f, 0.0f, 0.0f), Vector(0.0f, y, 0.0f, 0.0f), Vector(0.0f, 0.0f, z, 0.0f), Vector::s_unitW);
 }
 
 Matrix Matrix::Inverse(const Matrix& m)
@@ -69,13 +69,13 @@ bool Matrix::Inverse(Matrix& out, const Matrix& m)
 
     const double inverse[4][4] = {
         {(a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * r, (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * r,
-         (a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * r, (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * r},
+            (a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * r, (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * r},
         {(-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1) * r, (a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1) * r,
-         (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * r, (a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * r},
+            (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * r, (a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * r},
         {(a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0) * r, (-a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0) * r,
-         (a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * r, (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * r},
+            (a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * r, (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * r},
         {(-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * r, (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * r,
-         (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * r, (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * r},
+            (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * r, (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * r},
     };
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
@@ -100,8 +100,8 @@ Matrix Matrix::RotationAxis(const Vector& axis, float angle)
 
     // The transpose of the column-vector form, as rows are multiplied from the left.
     return Matrix(Vector(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f),
-                  Vector(t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f),
-                  Vector(t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f), Vector::s_unitW);
+        Vector(t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f),
+        Vector(t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f), Vector::s_unitW);
 }
 
 Matrix Matrix::RotationQuaternion(const Quaternion& q)
@@ -110,8 +110,8 @@ Matrix Matrix::RotationQuaternion(const Quaternion& q)
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     return Matrix(Vector(1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy), 0.0f),
-                  Vector(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f),
-                  Vector(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f), Vector::s_unitW);
+        Vector(2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f),
+        Vector(2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f), Vector::s_unitW);
 }
 
 Matrix Matrix::PerspectiveFovRH(float fovY, float aspect, float nearZ, float farZ)
@@ -120,7 +120,7 @@ Matrix Matrix::PerspectiveFovRH(float fovY, float aspect, float nearZ, float far
     const float xScale = yScale / aspect;
     const float depth = nearZ - farZ;
     return Matrix(Vector(xScale, 0.0f, 0.0f, 0.0f), Vector(0.0f, yScale, 0.0f, 0.0f),
-                  Vector(0.0f, 0.0f, farZ / depth, -1.0f), Vector(0.0f, 0.0f, nearZ * farZ / depth, 0.0f));
+        Vector(0.0f, 0.0f, farZ / depth, -1.0f), Vector(0.0f, 0.0f, nearZ * farZ / depth, 0.0f));
 }
 
 }

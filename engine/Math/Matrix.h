@@ -9,10 +9,10 @@ namespace Orlavane {
 struct Quaternion;
 
 struct alignas(16) Matrix {
-    Vector m_0;  // first row
+    Vector m_0; // first row
     Vector m_1;
     Vector m_2;
-    Vector m_3;  // translation row of an affine transform
+    Vector m_3; // translation row of an affine transform
 
     // The zero matrix, not the identity.
     constexpr Matrix() = default;

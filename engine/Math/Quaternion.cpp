@@ -15,18 +15,18 @@ Quaternion Quaternion::FromMatrix(const Matrix& m)
 
     // Divide by the largest of 4w, 4x, 4y, 4z so the square root never sees a small argument.
     if (trace > 0.0f) {
-        const float s = 2.0f * std::sqrt(trace + 1.0f);  // 4w
+        const float s = 2.0f * std::sqrt(trace + 1.0f); // 4w
         return Quaternion((m12 - m21) / s, (m20 - m02) / s, (m01 - m10) / s, 0.25f * s);
     }
     if (m00 >= m11 && m00 >= m22) {
-        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);  // 4x
+        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22); // 4x
         return Quaternion(0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m12 - m21) / s);
     }
     if (m11 >= m22) {
-        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);  // 4y
+        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22); // 4y
         return Quaternion((m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m20 - m02) / s);
     }
-    const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);  // 4z
+    const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11); // 4z
     return Quaternion((m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m01 - m10) / s);
 }
 
@@ -50,7 +50,7 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t)
     }
     weightB *= sign;
     return Quaternion(weightA * a.x + weightB * b.x, weightA * a.y + weightB * b.y, weightA * a.z + weightB * b.z,
-                      weightA * a.w + weightB * b.w);
+        weightA * a.w + weightB * b.w);
 }
 
 }

@@ -7,10 +7,10 @@
 namespace Orlavane {
 
 struct RGBA {
-    uint8_t b = 0;  // byte 0
+    uint8_t b = 0; // byte 0
     uint8_t g = 0;
     uint8_t r = 0;
-    uint8_t a = 0;  // byte 3
+    uint8_t a = 0; // byte 3
 
     constexpr RGBA() = default;
     // From the 32-bit form 0xAARRGGBB.

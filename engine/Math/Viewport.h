@@ -7,7 +7,7 @@ namespace Orlavane {
 
 struct Viewport {
     float x = 0.0f;
-    float y = 0.0f;  // top edge; screen y grows downward
+    float y = 0.0f; // top edge; screen y grows downward
     float width = 1.0f;
     float height = 1.0f;
     float minDepth = 0.0f;
@@ -18,7 +18,7 @@ struct Viewport {
     // inverse of world × view × projection, divided by its w; out's w is 1. When that matrix is
     // singular, or the point lies at infinity (w = 0), returns false and leaves out untouched.
     bool Unproject(Vector& out, const Vector& screenPoint, const Matrix& projection, const Matrix& view,
-                   const Matrix& world) const;
+        const Matrix& world) const;
 };
 
 }

@@ -57,8 +57,8 @@ void MetaClass::AddMember(const String& name, MetaData* type, u32 offset, u32 re
     m_rawMembers.PushBack(RawMember{stored, type, 3, offset, reload});
 }
 
-void MetaClass::AddGetSet(const String& name, MetaData* type, u32 reload, const VariantFunction& getter,
-                          const VariantFunction& setter)
+void MetaClass::AddGetSet(
+    const String& name, MetaData* type, u32 reload, const VariantFunction& getter, const VariantFunction& setter)
 {
     if (!IndexInBounds(0, static_cast<std::size_t>(name.Size())))
         return;
@@ -150,7 +150,7 @@ void MetaClass::CallGetter(const GetSetMember& member, const RefVariant& object,
 void MergeInheritedMembers(MetaClass& derived, const MetaClass& base, u32 offset)
 {
     std::size_t before[5] = {derived.m_getSetMembers.Size(), derived.m_rawMembers.Size(), derived.m_functions.Size(),
-                             derived.m_constants.Size(), derived.m_staticFunctions.Size()};
+        derived.m_constants.Size(), derived.m_staticFunctions.Size()};
     for (const RawMember& member : base.m_rawMembers) {
         RawMember copy = member;
         copy.offset += offset;

@@ -19,8 +19,8 @@ public:
     // A field. A name whose second character is '_' is stored without its first two characters.
     void AddMember(const String& name, MetaData* type, u32 offset, u32 reload);
     // A property, stored with its first letter lower-cased and found by the name as given.
-    void AddGetSet(const String& name, MetaData* type, u32 reload, const VariantFunction& getter,
-                   const VariantFunction& setter);
+    void AddGetSet(
+        const String& name, MetaData* type, u32 reload, const VariantFunction& getter, const VariantFunction& setter);
     void AddFunction(const String& name, const VariantFunction& function);
     void AddStaticFunction(const String& name, const VariantFunction& function);
     void AddConstant(const String& name, const Variant& value);
@@ -57,6 +57,6 @@ void MergeInheritedMembers(MetaClass& derived, const MetaClass& base, u32 offset
 }
 
 // Adds Type's field member to metaClass under the field's own name.
-#define LF_META_ADD_MEMBER(metaClass, Type, member, reload)                                        \
-    (metaClass)->AddMember(::Orlavane::String::FromLiteral(#member),                               \
-                           ::Orlavane::GetMetaData<decltype(Type::member)>(), LF_OFFSET_OF(Type, member), reload)
+#define LF_META_ADD_MEMBER(metaClass, Type, member, reload)                                                            \
+    (metaClass)->AddMember(::Orlavane::String::FromLiteral(#member),                                                   \
+        ::Orlavane::GetMetaData<decltype(Type::member)>(), LF_OFFSET_OF(Type, member), reload)

@@ -45,14 +45,9 @@ void MakePlainValue(const MetaData* type, void* address)
 }
 
 MetaData::MetaData(u32 size, bool plainData, const char* typeName, RegisterMetaFunction registerMeta,
-                   RegisterMetaFunction kindCallback)
-    : m_typeName(typeName),
-      m_size(size),
-      m_kindCallback(kindCallback),
-      m_registerMeta(registerMeta),
-      m_fitsInline(size <= InlineSize),
-      m_plainData(plainData),
-      m_components{}
+    RegisterMetaFunction kindCallback)
+    : m_typeName(typeName), m_size(size), m_kindCallback(kindCallback), m_registerMeta(registerMeta),
+      m_fitsInline(size <= InlineSize), m_plainData(plainData), m_components{}
 {
     Registry& registry = TheRegistry();
     i32 listed = MetaTypeOrderIndex(typeName);
@@ -218,7 +213,7 @@ void MetaData::FinalizeType()
     bool hasConstruction = HasComponent<MetaNotPOD>();
     if (!m_plainData && !hasConstruction)
         LF_ERROR("Type %s must call REGISTER_POD(%s) at global scope or call meta->Set(CreateMetaNotPod())", m_typeName,
-                 m_typeName);
+            m_typeName);
     if (m_plainData && hasConstruction)
         LF_ERROR("Type %s thinks it is a POD, but reflection thinks that it is not!!!", m_typeName);
 }

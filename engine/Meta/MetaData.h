@@ -36,7 +36,7 @@ public:
     static constexpr u32 InlineSize = 16;
 
     MetaData(u32 size, bool plainData, const char* typeName, RegisterMetaFunction registerMeta,
-             RegisterMetaFunction kindCallback);
+        RegisterMetaFunction kindCallback);
     // Leaves the registry; components are the teardown's to delete.
     ~MetaData();
     MetaData(const MetaData&) = delete;
@@ -200,43 +200,46 @@ void AssignComponentId(MetaData* meta);
 #define LF_META_CONCAT_INNER_(a, b) a##b
 #define LF_META_CONCAT_(a, b) LF_META_CONCAT_INNER_(a, b)
 
-#define LF_META_RECORD_(Type, size, plainData, name, registerMeta, kindCallback)                   \
-    ::Orlavane::MetaData* MetaOf<Type>::Record()                                                   \
-    {                                                                                              \
-        static ::Orlavane::MetaData record(size, plainData, name, registerMeta, kindCallback);     \
-        return &record;                                                                            \
-    }                                                                                              \
-    [[maybe_unused]] static ::Orlavane::MetaData* const LF_META_CONCAT_(s_metaRecord, __COUNTER__) = \
+#define LF_META_RECORD_(Type, size, plainData, name, registerMeta, kindCallback)                                       \
+    ::Orlavane::MetaData* MetaOf<Type>::Record()                                                                       \
+    {                                                                                                                  \
+        static ::Orlavane::MetaData record(size, plainData, name, registerMeta, kindCallback);                         \
+        return &record;                                                                                                \
+    }                                                                                                                  \
+    [[maybe_unused]] static ::Orlavane::MetaData* const LF_META_CONCAT_(s_metaRecord, __COUNTER__) =                   \
         MetaOf<Type>::Record();
 
 // Builds Type's record before program entry (inside namespace Orlavane, in one source file).
 // registerMeta fills the record's components when the type is first used or at start-up.
 #define LF_META_DEFINE(Type, name, registerMeta) LF_META_RECORD_(Type, sizeof(Type), false, name, registerMeta, nullptr)
 // The same for a plain-data type: made as zero bytes, copied byte for byte, never destroyed.
-#define LF_META_DEFINE_POD(Type, name, registerMeta) LF_META_RECORD_(Type, sizeof(Type), true, name, registerMeta, nullptr)
+#define LF_META_DEFINE_POD(Type, name, registerMeta)                                                                   \
+    LF_META_RECORD_(Type, sizeof(Type), true, name, registerMeta, nullptr)
 // The same for a meta-component kind.
-#define LF_META_DEFINE_KIND(Type, name, registerMeta)                                              \
+#define LF_META_DEFINE_KIND(Type, name, registerMeta)                                                                  \
     LF_META_RECORD_(Type, sizeof(Type), false, name, registerMeta, ::Orlavane::AssignComponentId)
 
-#define LF_META_EXTRA_(id, Type, name, plainData, registerMeta)                                    \
-    static ::Orlavane::MetaData* LF_META_CONCAT_(MetaExtraRecord, id)()                            \
-    {                                                                                              \
-        static ::Orlavane::MetaData record(sizeof(Type), plainData, name, registerMeta, nullptr);  \
-        return &record;                                                                            \
-    }                                                                                              \
-    [[maybe_unused]] static ::Orlavane::MetaData* const LF_META_CONCAT_(s_metaExtraRecord, id) =  \
+#define LF_META_EXTRA_(id, Type, name, plainData, registerMeta)                                                        \
+    static ::Orlavane::MetaData* LF_META_CONCAT_(MetaExtraRecord, id)()                                                \
+    {                                                                                                                  \
+        static ::Orlavane::MetaData record(sizeof(Type), plainData, name, registerMeta, nullptr);                      \
+        return &record;                                                                                                \
+    }                                                                                                                  \
+    [[maybe_unused]] static ::Orlavane::MetaData* const LF_META_CONCAT_(s_metaExtraRecord, id) =                       \
         LF_META_CONCAT_(MetaExtraRecord, id)();
 
 // A further record of Type under another name, found only by that name (GetMetaData<Type> keeps
 // giving the type's own record).
-#define LF_META_DEFINE_EXTRA(Type, name, plainData, registerMeta) LF_META_EXTRA_(__COUNTER__, Type, name, plainData, registerMeta)
+#define LF_META_DEFINE_EXTRA(Type, name, plainData, registerMeta)                                                      \
+    LF_META_EXTRA_(__COUNTER__, Type, name, plainData, registerMeta)
 
 // The byte offset of a member, also in classes with virtual functions.
-#define LF_OFFSET_OF(Type, member)                                                                 \
-    ([]() constexpr {                                                                              \
-        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")    \
-        return static_cast<::Orlavane::u32>(offsetof(Type, member));                               \
-        _Pragma("GCC diagnostic pop")                                                              \
+#define LF_OFFSET_OF(Type, member)                                                                                     \
+    ([]() constexpr {                                                                                                  \
+        _Pragma("GCC diagnostic push")                                                                                 \
+            _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") return static_cast<::Orlavane::u32>(              \
+                offsetof(Type, member));                                                                               \
+        _Pragma("GCC diagnostic pop")                                                                                  \
     }())
 
 namespace Orlavane {

@@ -72,7 +72,8 @@ void RegisterMetaDataMeta(MetaData* meta)
     metaClass->AddFunction(String::FromLiteral("GetTypeName"), VariantFunction::FromFunction<&GetTypeName>());
     metaClass->AddFunction(String::FromLiteral("GetSize"), VariantFunction::FromFunction<&GetSize>());
     metaClass->AddFunction(String::FromLiteral("GetID"), VariantFunction::FromFunction<&GetID>());
-    metaClass->AddFunction(String::FromLiteral("GetMaxStringEstimate"), VariantFunction::FromFunction<&GetMaxStringEstimate>());
+    metaClass->AddFunction(
+        String::FromLiteral("GetMaxStringEstimate"), VariantFunction::FromFunction<&GetMaxStringEstimate>());
     metaClass->AddFunction(String::FromLiteral("IsImmortal"), VariantFunction::FromFunction<&IsImmortal>());
     meta->Set(metaClass);
     meta->SetTypeInfo(static_cast<u16>(MetaTypeInfo::notBinarySerializeable));

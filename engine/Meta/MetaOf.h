@@ -18,8 +18,8 @@ inline MetaData* GetMetaData();
 
 // Declares that Type is reflected (inside namespace Orlavane, after Type). Types with commas in
 // their spelling go through an alias.
-#define LF_META_DECLARE(Type)                                                                      \
-    template <>                                                                                    \
-    struct MetaOf<Type> {                                                                          \
-        static ::Orlavane::MetaData* Record();                                                     \
+#define LF_META_DECLARE(Type)                                                                                          \
+    template <>                                                                                                        \
+    struct MetaOf<Type> {                                                                                              \
+        static ::Orlavane::MetaData* Record();                                                                         \
     };

@@ -48,10 +48,13 @@ LF_META_DECLARE(Object)
 }
 
 // Declares the two meta operations of a reflected class derived from Object.
-#define LF_OBJECT(Type)                                                                            \
-    ::Orlavane::MetaData* GetMeta() const override { return ::Orlavane::GetMetaData<Type>(); }     \
-    ::Orlavane::MetaData* GetVirtualMeta(void** object) override                                   \
-    {                                                                                              \
-        *object = this;                                                                            \
-        return ::Orlavane::GetMetaData<Type>();                                                    \
+#define LF_OBJECT(Type)                                                                                                \
+    ::Orlavane::MetaData* GetMeta() const override                                                                     \
+    {                                                                                                                  \
+        return ::Orlavane::GetMetaData<Type>();                                                                        \
+    }                                                                                                                  \
+    ::Orlavane::MetaData* GetVirtualMeta(void** object) override                                                       \
+    {                                                                                                                  \
+        *object = this;                                                                                                \
+        return ::Orlavane::GetMetaData<Type>();                                                                        \
     }

@@ -55,7 +55,7 @@ float Collider::GetVolume() const
 Matrix Collider::GetInertiaTensor(float mass) const
 {
     return Matrix(Vector(mass, 0.0f, 0.0f, 0.0f), Vector(0.0f, mass, 0.0f, 0.0f), Vector(0.0f, 0.0f, mass, 0.0f),
-                  Vector::s_unitW);
+        Vector::s_unitW);
 }
 
 void Collider::GetBounds(Vector& center, Vector& halfExtents) const

@@ -39,8 +39,8 @@ Matrix ColliderBox::GetInertiaTensor(float mass) const
     Vector squares = MultiplyLanes(size, size);
     float scale = mass / 12.0f;
     return Matrix(Vector(scale * (squares.y + squares.z), 0.0f, 0.0f, 0.0f),
-                  Vector(0.0f, scale * (squares.x + squares.z), 0.0f, 0.0f),
-                  Vector(0.0f, 0.0f, scale * (squares.x + squares.y), 0.0f), Vector::s_unitW);
+        Vector(0.0f, scale * (squares.x + squares.z), 0.0f, 0.0f),
+        Vector(0.0f, 0.0f, scale * (squares.x + squares.y), 0.0f), Vector::s_unitW);
 }
 
 void ColliderBox::GetBounds(Vector& center, Vector& halfExtents) const

@@ -47,7 +47,7 @@ Matrix ColliderSphere::GetInertiaTensor(float mass) const
 {
     float moment = 0.4f * mass * m_radius * m_radius;
     return Matrix(Vector(moment, 0.0f, 0.0f, 0.0f), Vector(0.0f, moment, 0.0f, 0.0f), Vector(0.0f, 0.0f, moment, 0.0f),
-                  Vector::s_unitW);
+        Vector::s_unitW);
 }
 
 void ColliderSphere::GetBounds(Vector& center, Vector& halfExtents) const

@@ -117,7 +117,8 @@ void CollisionDetectionManager::FindPairsSwept()
 
 Collider* CollisionDetectionManager::ColliderAt(u32 index) const
 {
-    return index < m_dynamicColliders.Size() ? m_dynamicColliders[index] : m_staticColliders[index - m_dynamicColliders.Size()];
+    return index < m_dynamicColliders.Size() ? m_dynamicColliders[index]
+                                             : m_staticColliders[index - m_dynamicColliders.Size()];
 }
 
 bool CollisionDetectionManager::PairKey(u32 a, u32 b, u64& key) const
@@ -155,7 +156,8 @@ void CollisionDetectionManager::SweepCandidates()
         else
             m_unbounded.PushBack(index);
     }
-    std::sort(m_sweep.begin(), m_sweep.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
+    std::sort(
+        m_sweep.begin(), m_sweep.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
 
     u64 key;
     // Plain pointers: the candidates' growth cannot move the entries, and the compiler need not
@@ -164,8 +166,8 @@ void CollisionDetectionManager::SweepCandidates()
     for (const SweepEntry* a = m_sweep.begin(); a != end; ++a) {
         const float reach = a->max[0];
         for (const SweepEntry* b = a + 1; b != end && b->min[0] <= reach; ++b) {
-            const bool overlap = (a->min[1] <= b->max[1]) & (b->min[1] <= a->max[1]) & (a->min[2] <= b->max[2]) &
-                                 (b->min[2] <= a->max[2]);
+            const bool overlap = (a->min[1] <= b->max[1]) & (b->min[1] <= a->max[1]) & (a->min[2] <= b->max[2])
+                & (b->min[2] <= a->max[2]);
             if (overlap && PairKey(a->index, b->index, key))
                 m_candidates.PushBack(key);
         }

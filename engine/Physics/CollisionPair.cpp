@@ -59,8 +59,8 @@ void CollisionPair::ApplyImpulse()
     arrow.m_fade = true;
     arrow.m_color = arrow.m_endColor = RGBA(ContactArrowColor);
 
-    float resistance = Resistance(m_firstBody, m_first, m_point, m_normal) +
-                       Resistance(m_secondBody, m_second, m_point, m_normal);
+    float resistance =
+        Resistance(m_firstBody, m_first, m_point, m_normal) + Resistance(m_secondBody, m_second, m_point, m_normal);
     if (resistance == 0.0f)
         return;
     float impulse = -approach / resistance;

@@ -103,7 +103,7 @@ bool CollisionDetectionManager::SphereSphere(const Collider& x, const Collider& 
 bool CollisionDetectionManager::AabbSphere(const Collider& x, const Collider& y, Contact& contact)
 {
     return SphereBoxContact(x.GetWorldCenter(), static_cast<const ColliderAABB&>(x).GetWorldHalfExtents(),
-                            y.GetWorldCenter(), Sphere(y).GetBoxRadius(), contact);
+        y.GetWorldCenter(), Sphere(y).GetBoxRadius(), contact);
 }
 
 bool CollisionDetectionManager::BoxSphere(const Collider& x, const Collider& y, Contact& contact)
@@ -117,7 +117,7 @@ bool CollisionDetectionManager::BoxSphere(const Collider& x, const Collider& y, 
         return false;
     Vector local = y.GetWorldCenter() * toBox;
     if (!SphereBoxContact(Vector::s_unitW, static_cast<const ColliderBox&>(x).GetLocalHalfExtents(), local,
-                          Sphere(y).GetBoxRadius(), contact))
+            Sphere(y).GetBoxRadius(), contact))
         return false;
     contact.point = contact.point * world;
     contact.normal = contact.normal * x.GetRotation();

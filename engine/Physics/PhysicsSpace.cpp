@@ -77,7 +77,8 @@ void PhysicsSpace::ForgetObject(const GameObject* object)
 
 PhysicsSpace* PhysicsSpace::Find(const GameObject* space)
 {
-    return space ? static_cast<PhysicsSpace*>(space->Components()[GetMetaData<PhysicsSpace>()->ComponentId()]) : nullptr;
+    return space ? static_cast<PhysicsSpace*>(space->Components()[GetMetaData<PhysicsSpace>()->ComponentId()])
+                 : nullptr;
 }
 
 }

@@ -101,8 +101,8 @@ void CastSphere(Cast& cast, GameObject* object, const Transform& transform)
 {
     const Collider* collider = Collider::Find(object);
     float radius = collider && collider->GetType() == ColliderType::c_sphere
-                       ? static_cast<const ColliderSphere*>(collider)->m_radius
-                       : 1.0f;
+        ? static_cast<const ColliderSphere*>(collider)->m_radius
+        : 1.0f;
     RayHit found;
     if (!RaySphere(&found, transform.GetPosition(), cast.origin, radius, cast.direction) || !(found.t < cast.best))
         return;
@@ -120,7 +120,8 @@ void CastObject(Cast& cast, GameObject* object)
     const Projected* projected = object->Has<Projected>() ? object->Get<Projected>() : nullptr;
     if (options.projectedOnly && !projected)
         return;
-    if (options.skipSolidProjected && projected && projected->m_id.Shares(PhysicsID(PhysicsID::Solid | PhysicsID::Deadly)))
+    if (options.skipSolidProjected && projected
+        && projected->m_id.Shares(PhysicsID(PhysicsID::Solid | PhysicsID::Deadly)))
         return;
     Transform* transform = Transform::Find(object);
     if (!transform)
@@ -133,8 +134,8 @@ void CastObject(Cast& cast, GameObject* object)
 
 }
 
-bool Raycast(const Vector& origin, const Vector& direction, const Vector& eye, RaycastHit& hit,
-             const RaycastOptions& options)
+bool Raycast(
+    const Vector& origin, const Vector& direction, const Vector& eye, RaycastHit& hit, const RaycastOptions& options)
 {
     if (origin.w != 1.0f)
         LF_ERROR("wtf ray isn't a point");
@@ -184,8 +185,8 @@ bool RaySphere(RayHit* hit, const Vector& centre, const Vector& origin, float ra
     return true;
 }
 
-bool RayTriangle(const Vector& a, const Vector& b, const Vector& c, RayHit& hit, const Vector& origin,
-                 const Vector& direction)
+bool RayTriangle(
+    const Vector& a, const Vector& b, const Vector& c, RayHit& hit, const Vector& origin, const Vector& direction)
 {
     const Vector e1 = b - a;
     const Vector e2 = c - a;

@@ -42,15 +42,15 @@ struct RayHit {
 // Whether the ray from origin (a point) along direction (a vector) hits anything. On a hit the
 // record's point, normal and object change; its distance is written on every call. Arguments with
 // the wrong fourth component are reported and the cast still runs; a zero direction hits nothing.
-bool Raycast(const Vector& origin, const Vector& direction, const Vector& eye, RaycastHit& hit,
-             const RaycastOptions& options);
+bool Raycast(
+    const Vector& origin, const Vector& direction, const Vector& eye, RaycastHit& hit, const RaycastOptions& options);
 
 // The nearest non-negative meeting of the ray with the sphere: the exit point from inside. With
 // a null record only whether the ray's line meets the sphere.
 bool RaySphere(RayHit* hit, const Vector& centre, const Vector& origin, float radius, const Vector& direction);
 // The ray's meeting with the triangle (a, b, c) ahead of the origin; the record's normal is
 // (c − a) × (b − a), unnormalised. Degenerate and parallel triangles are missed.
-bool RayTriangle(const Vector& a, const Vector& b, const Vector& c, RayHit& hit, const Vector& origin,
-                 const Vector& direction);
+bool RayTriangle(
+    const Vector& a, const Vector& b, const Vector& c, RayHit& hit, const Vector& origin, const Vector& direction);
 
 }

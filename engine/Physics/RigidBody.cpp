@@ -17,17 +17,14 @@ void RegisterRigidBodyMeta(MetaData* meta)
     RegisterComponent<RigidBody>(meta);
     MetaClass* metaClass = new MetaClass;
     metaClass->AddGetSet(String::FromLiteral("Density"), GetMetaData<float>(), 0,
-                         VariantFunction::FromMethod<&RigidBody::GetDensity>(),
-                         VariantFunction::FromMethod<&RigidBody::SetDensity>());
+        VariantFunction::FromMethod<&RigidBody::GetDensity>(), VariantFunction::FromMethod<&RigidBody::SetDensity>());
     metaClass->AddGetSet(String::FromLiteral("Velocity"), GetMetaData<Vector>(), 0,
-                         VariantFunction::FromMethod<&RigidBody::GetVelocity>(),
-                         VariantFunction::FromMethod<&RigidBody::SetVelocity>());
+        VariantFunction::FromMethod<&RigidBody::GetVelocity>(), VariantFunction::FromMethod<&RigidBody::SetVelocity>());
     metaClass->AddGetSet(String::FromLiteral("AngularVelocity"), GetMetaData<Quaternion>(), 0,
-                         VariantFunction::FromMethod<&RigidBody::GetAngularVelocity>(),
-                         VariantFunction::FromMethod<&RigidBody::SetAngularVelocity>());
+        VariantFunction::FromMethod<&RigidBody::GetAngularVelocity>(),
+        VariantFunction::FromMethod<&RigidBody::SetAngularVelocity>());
     metaClass->AddGetSet(String::FromLiteral("Enabled"), GetMetaData<bool>(), 0,
-                         VariantFunction::FromMethod<&RigidBody::IsEnabled>(),
-                         VariantFunction::FromMethod<&RigidBody::SetEnabled>());
+        VariantFunction::FromMethod<&RigidBody::IsEnabled>(), VariantFunction::FromMethod<&RigidBody::SetEnabled>());
     meta->Set(metaClass);
 }
 

@@ -47,15 +47,13 @@ std::uint32_t CurrentThreadId()
 void WriteByte(int fd)
 {
     char byte = 1;
-    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {}
 }
 
 void ReadByte(int fd)
 {
     char byte;
-    while (read(fd, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (read(fd, &byte, 1) < 0 && errno == EINTR) {}
 }
 
 void ClosePipes()
@@ -67,7 +65,7 @@ void ClosePipes()
 // The signal's own action ends the process once the handler returns.
 void Die(int signal)
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -145,7 +143,7 @@ int RunWithCrashGuard(GameMainFunction gameMain)
     }
     Guard.dumpThreadId = dumpThread.GetId();
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = &CrashExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

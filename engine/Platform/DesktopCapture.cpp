@@ -40,12 +40,13 @@ u8 Channel(unsigned long pixel, unsigned long mask)
 void CopyImage(XImage& source, Array<u8>& image, int width, int height)
 {
     // The usual 24-bit screen: whole bytes in blue, green, red order already.
-    bool direct = source.bits_per_pixel == 32 && source.byte_order == LSBFirst && source.blue_mask == 0xFF &&
-                  source.green_mask == 0xFF00 && source.red_mask == 0xFF0000;
+    bool direct = source.bits_per_pixel == 32 && source.byte_order == LSBFirst && source.blue_mask == 0xFF
+        && source.green_mask == 0xFF00 && source.red_mask == 0xFF0000;
     for (int y = 0; y < height; ++y) {
         u8* row = image.Data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
         if (direct) {
-            const u8* from = reinterpret_cast<const u8*>(source.data) + static_cast<std::size_t>(y) * source.bytes_per_line;
+            const u8* from =
+                reinterpret_cast<const u8*>(source.data) + static_cast<std::size_t>(y) * source.bytes_per_line;
             for (int x = 0; x < width; ++x) {
                 row[x * 4 + 0] = from[x * 4 + 0];
                 row[x * 4 + 1] = from[x * 4 + 1];
@@ -93,7 +94,8 @@ void CaptureDesktop(Array<u8>& image)
 
     s_xErrors = 0;
     XErrorHandler previous = XSetErrorHandler(CountError);
-    XImage* picture = XGetImage(display, RootWindow(display, DefaultScreen(display)), 0, 0, size.x, size.y, AllPlanes, ZPixmap);
+    XImage* picture =
+        XGetImage(display, RootWindow(display, DefaultScreen(display)), 0, 0, size.x, size.y, AllPlanes, ZPixmap);
     XSync(display, False);
     if (picture && s_xErrors == 0)
         CopyImage(*picture, image, size.x, size.y);

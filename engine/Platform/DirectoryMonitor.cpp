@@ -60,8 +60,7 @@ DirectoryMonitor::~DirectoryMonitor()
 {
     if (IsRunning()) {
         std::uint64_t one = 1;
-        while (write(m_stopFd, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (write(m_stopFd, &one, sizeof one) < 0 && errno == EINTR) {}
         m_thread->Wait();
     }
     if (m_notifyFd >= 0)

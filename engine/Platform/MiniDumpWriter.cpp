@@ -122,7 +122,8 @@ void TakeMapping(const char* line)
         --ModuleCount;
     }
     std::memcpy(NamePool + NamePoolUsed, path, size);
-    Modules[ModuleCount++] = {start, end, static_cast<std::uint32_t>(NamePoolUsed), static_cast<std::uint32_t>(size), 0, executable};
+    Modules[ModuleCount++] = {
+        start, end, static_cast<std::uint32_t>(NamePoolUsed), static_cast<std::uint32_t>(size), 0, executable};
     NamePoolUsed += size;
 }
 
@@ -174,8 +175,8 @@ Range StackRange(std::uint64_t stackPointer)
     const Range* range = ReadableRangeOf(stackPointer);
     if (!range) {
         for (std::size_t i = 0; i < ReadableCount; ++i)
-            if (Readable[i].start > stackPointer && Readable[i].start - stackPointer <= StackKept &&
-                (!range || Readable[i].start < range->start))
+            if (Readable[i].start > stackPointer && Readable[i].start - stackPointer <= StackKept
+                && (!range || Readable[i].start < range->start))
                 range = &Readable[i];
         if (!range)
             return {0, 0};

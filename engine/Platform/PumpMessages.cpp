@@ -60,7 +60,8 @@ void TranslateWindowEvent(Window& window, const SDL_WindowEvent& event)
 {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        window.HandleMessage(WindowMessage::Size, SizeKindOf(window.NativeHandle()), MakeLParam(event.data1, event.data2));
+        window.HandleMessage(
+            WindowMessage::Size, SizeKindOf(window.NativeHandle()), MakeLParam(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window.HandleMessage(WindowMessage::Size, SizeKind::Minimized, 0);
@@ -210,7 +211,8 @@ void TranslateButton(Window& window, const SDL_MouseButtonEvent& event)
     case SDL_BUTTON_X1:
     case SDL_BUTTON_X2: {
         WParam which = event.button == SDL_BUTTON_X1 ? 1 : 2;
-        window.HandleMessage(down ? WindowMessage::XButtonDown : WindowMessage::XButtonUp, flags | (which << 16), position);
+        window.HandleMessage(
+            down ? WindowMessage::XButtonDown : WindowMessage::XButtonUp, flags | (which << 16), position);
         break;
     }
     default:

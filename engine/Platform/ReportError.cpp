@@ -15,10 +15,7 @@ namespace {
 // Pops the caller's message however the report leaves (it may throw).
 class CallerMessage {
 public:
-    CallerMessage(OutputManager* manager, const char* text) : m_manager(manager)
-    {
-        m_manager->PushMessage("%s", text);
-    }
+    CallerMessage(OutputManager* manager, const char* text) : m_manager(manager) { m_manager->PushMessage("%s", text); }
     ~CallerMessage() { m_manager->PopMessage(); }
     CallerMessage(const CallerMessage&) = delete;
     CallerMessage& operator=(const CallerMessage&) = delete;

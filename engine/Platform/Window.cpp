@@ -76,8 +76,8 @@ SDL_Window* CreatePlatformWindow(const char* title, IVector2 position, IVector2 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(title, position.x, position.y, size.x, size.y,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Window* window =
+        SDL_CreateWindow(title, position.x, position.y, size.x, size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!window)
         window = SDL_CreateWindow(title, position.x, position.y, size.x, size.y, SDL_WINDOW_HIDDEN);
     return window;
@@ -402,16 +402,16 @@ LResult Window::HandleMessage(u32 message, WParam wParam, LParam lParam)
     case WindowMessage::MButtonDown:
     case WindowMessage::RButtonDown:
         m_info.key.id = static_cast<u32>(message == WindowMessage::LButtonDown ? MouseButtons::left
-                                         : message == WindowMessage::MButtonDown ? MouseButtons::middle
-                                                                                 : MouseButtons::right);
+                : message == WindowMessage::MButtonDown                        ? MouseButtons::middle
+                                                                               : MouseButtons::right);
         DispatchEvent(WindowEvent::keyPressed);
         return 0;
     case WindowMessage::LButtonUp:
     case WindowMessage::MButtonUp:
     case WindowMessage::RButtonUp:
         m_info.key.id = static_cast<u32>(message == WindowMessage::LButtonUp ? MouseButtons::left
-                                         : message == WindowMessage::MButtonUp ? MouseButtons::middle
-                                                                               : MouseButtons::right);
+                : message == WindowMessage::MButtonUp                        ? MouseButtons::middle
+                                                                             : MouseButtons::right);
         DispatchEvent(WindowEvent::keyReleased);
         return 0;
     case WindowMessage::MouseMove:

@@ -92,12 +92,19 @@ struct RawMouseInput {
     i32 lastY = 0;
 };
 
-constexpr u16 LowWord(std::uintptr_t value) { return static_cast<u16>(value & 0xFFFF); }
-constexpr u16 HighWord(std::uintptr_t value) { return static_cast<u16>((value >> 16) & 0xFFFF); }
+constexpr u16 LowWord(std::uintptr_t value)
+{
+    return static_cast<u16>(value & 0xFFFF);
+}
+constexpr u16 HighWord(std::uintptr_t value)
+{
+    return static_cast<u16>((value >> 16) & 0xFFFF);
+}
 // Two 16-bit halves, as client coordinates are packed (each cut to 16 bits).
 constexpr LParam MakeLParam(int low, int high)
 {
-    return static_cast<LParam>((static_cast<std::uint32_t>(low) & 0xFFFF) | ((static_cast<std::uint32_t>(high) & 0xFFFF) << 16));
+    return static_cast<LParam>(
+        (static_cast<std::uint32_t>(low) & 0xFFFF) | ((static_cast<std::uint32_t>(high) & 0xFFFF) << 16));
 }
 
 }

@@ -14,8 +14,21 @@ namespace Orlavane {
 namespace {
 
 const char* const WindowEventNames[] = {
-    "minimized", "maximized", "closed",     "restored",        "lostFocus",  "lostMouse",   "gainedFocus", "resizeBegin",
-    "resizeEnd", "deviceConnected", "mouseWheel", "mouseMove", "keyPressed", "keyReleased", "fileChange",
+    "minimized",
+    "maximized",
+    "closed",
+    "restored",
+    "lostFocus",
+    "lostMouse",
+    "gainedFocus",
+    "resizeBegin",
+    "resizeEnd",
+    "deviceConnected",
+    "mouseWheel",
+    "mouseMove",
+    "keyPressed",
+    "keyReleased",
+    "fileChange",
 };
 const char* const WindowFormatNames[] = {"fullscreen", "windowed", "windowedFullscreen"};
 const char* const KeyStateNames[] = {"pressed", "released"};
@@ -58,13 +71,13 @@ void RegisterWindow(MetaData* meta)
 {
     MetaClass* metaClass = new MetaClass;
     metaClass->AddGetSet(String::FromLiteral("WindowFormat"), GetMetaData<WindowFormat>(), 0,
-                         VariantFunction::FromMethod<&Window::GetFormat>(), VariantFunction::FromMethod<&Window::SetFormat>());
+        VariantFunction::FromMethod<&Window::GetFormat>(), VariantFunction::FromMethod<&Window::SetFormat>());
     metaClass->AddGetSet(String::FromLiteral("Position"), GetMetaData<IVector2>(), 0,
-                         VariantFunction::FromMethod<&Window::GetPosition>(), VariantFunction::FromMethod<&Window::SetPosition>());
+        VariantFunction::FromMethod<&Window::GetPosition>(), VariantFunction::FromMethod<&Window::SetPosition>());
     metaClass->AddGetSet(String::FromLiteral("Scale"), GetMetaData<IVector2>(), 0,
-                         VariantFunction::FromMethod<&Window::GetSize>(), VariantFunction::FromMethod<&Window::SetSize>());
+        VariantFunction::FromMethod<&Window::GetSize>(), VariantFunction::FromMethod<&Window::SetSize>());
     metaClass->AddGetSet(String::FromLiteral("Text"), GetMetaData<String>(), 0,
-                         VariantFunction::FromMethod<&Window::GetTitle>(), VariantFunction::FromMethod<&Window::SetTitle>());
+        VariantFunction::FromMethod<&Window::GetTitle>(), VariantFunction::FromMethod<&Window::SetTitle>());
     meta->Set(metaClass);
     meta->Set(new DerivedMetaNotPODNoCopy<Window>);
     CreateMetaInheritable<Window, Object>(meta);

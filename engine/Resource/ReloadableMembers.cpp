@@ -16,7 +16,7 @@ void CopyReloadableMembers(MetaData* type, void* from, void* to)
         if (!member.reload)
             continue;
         RefVariant::ConvertCopy(RefVariant(static_cast<char*>(to) + member.offset, member.type),
-                                RefVariant(static_cast<char*>(from) + member.offset, member.type));
+            RefVariant(static_cast<char*>(from) + member.offset, member.type));
     }
     RefVariant source(from, type);
     RefVariant destination(to, type);

@@ -240,7 +240,8 @@ RefVariant ResourceManager::GetTrr(StringRange fileName)
     if (!resource)
         return RefVariant();
     if (!resource->IsTrr()) {
-        LF_ERROR("ResourceManager::GetTrr: Resource %.*s is not a trr.", static_cast<int>(fileName.Size()), fileName.first);
+        LF_ERROR(
+            "ResourceManager::GetTrr: Resource %.*s is not a trr.", static_cast<int>(fileName.Size()), fileName.first);
         return RefVariant();
     }
     return static_cast<TrrResource*>(resource)->GetObject();

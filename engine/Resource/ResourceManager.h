@@ -112,7 +112,7 @@ T* ResourceManager::GetResource(StringRange fileName)
     T* typed = dynamic_cast<T*>(resource);
     if (!typed)
         LF_ERROR("Resource %.*s is a %s, not the kind asked for.", static_cast<int>(fileName.Size()), fileName.first,
-                 resource->GetType().CStr());
+            resource->GetType().CStr());
     return typed;
 }
 

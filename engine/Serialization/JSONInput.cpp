@@ -37,7 +37,8 @@ JSONInput::JSONInput(StringRange text, StringRange origin)
     if (!origin.Empty()) {
         m_actionOwner = OutputManager::Instance();
         if (m_actionOwner)
-            m_actionOwner->PushAction(String::FromLiteral("DataFilePosition"), ErrorAction{&PositionAction, this}, true);
+            m_actionOwner->PushAction(
+                String::FromLiteral("DataFilePosition"), ErrorAction{&PositionAction, this}, true);
     }
     m_tree.Parse(text, m_parser);
 
@@ -57,8 +58,8 @@ JSONInput::~JSONInput()
 String JSONInput::PositionAction(void* input)
 {
     const JSONInput& self = *static_cast<const JSONInput*>(input);
-    return String::Format("in %s, line %d, column %d\n", 2048, self.m_origin.CStr(), self.m_parser.Line(),
-                          self.m_parser.Column());
+    return String::Format(
+        "in %s, line %d, column %d\n", 2048, self.m_origin.CStr(), self.m_parser.Line(), self.m_parser.Column());
 }
 
 void JSONInput::ReportRootItems()

@@ -106,8 +106,8 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
             } else {
                 String rest = DataExcerpt(StringRange(closer, m_last));
                 m_parser->SetRemaining(StringRange(closer, m_last));
-                ReportError("JSONSerializer", __LINE__, "Text was found after the root item and is ignored: %s",
-                            rest.CStr());
+                ReportError(
+                    "JSONSerializer", __LINE__, "Text was found after the root item and is ignored: %s", rest.CStr());
             }
             return closer;
         }

@@ -65,7 +65,10 @@ public:
 
         private:
             friend class Children;
-            Iterator(const JSONTree* tree, std::uint32_t node, std::uint32_t left) : m_tree(tree), m_node(node), m_left(left) {}
+            Iterator(const JSONTree* tree, std::uint32_t node, std::uint32_t left)
+                : m_tree(tree), m_node(node), m_left(left)
+            {
+            }
             const JSONTree* m_tree;
             std::uint32_t m_node;
             std::uint32_t m_left;
@@ -75,7 +78,10 @@ public:
 
     private:
         friend class JSONTree;
-        Children(const JSONTree* tree, std::uint32_t first, std::uint32_t count) : m_tree(tree), m_first(first), m_count(count) {}
+        Children(const JSONTree* tree, std::uint32_t first, std::uint32_t count)
+            : m_tree(tree), m_first(first), m_count(count)
+        {
+        }
         const JSONTree* m_tree;
         std::uint32_t m_first;
         std::uint32_t m_count;

@@ -46,7 +46,7 @@ String FormatString(StringRange text, const HashMap<String, Variant>& variables)
         const auto* cell = variables.Find(name);
         if (!cell) {
             ReportError("FormatString", 35, "Could not find variable of name '%.*s' to format.",
-                        static_cast<int>(name.Size()), name.first);
+                static_cast<int>(name.Size()), name.first);
             builder.Append(StringRange(dollar, cur - 1));
             continue;
         }

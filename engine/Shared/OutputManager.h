@@ -15,11 +15,9 @@ class OutputHandler;
 class RefVariant;
 
 // Thrown by OutputManager::Error when throw-on-error is set.
-struct ErrorException {
-};
+struct ErrorException {};
 // Thrown by OutputManager::Error when an error is raised while another is being handled.
-struct DoubleErrorException {
-};
+struct DoubleErrorException {};
 
 // Called while an error is composed; the returned text is added to it.
 struct ErrorAction {

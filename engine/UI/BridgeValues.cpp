@@ -97,7 +97,7 @@ bool Convert(const Json& value, const BridgeObjects& objects, Variant& result, s
         }
         auto kind = value.find("u");
         error = kind != value.end() && kind->is_string() ? "a value of kind " + kind->get<std::string>()
-                                                          : std::string("a value of unknown kind");
+                                                         : std::string("a value of unknown kind");
         return false;
     }
     default:
@@ -139,9 +139,9 @@ Json FromReference(const RefVariant& value, BridgeObjects& objects)
     }
     if (IsType(type, GetMetaData<bool>()))
         return value.GetData() ? Json(*static_cast<const bool*>(value.GetData())) : Json();
-    bool integer = type == GetMetaData<i8>() || type == GetMetaData<i16>() || type == GetMetaData<i32>() ||
-                   type == GetMetaData<i64>() || type == GetMetaData<u8>() || type == GetMetaData<u16>() ||
-                   type == GetMetaData<u32>() || type == GetMetaData<u64>();
+    bool integer = type == GetMetaData<i8>() || type == GetMetaData<i16>() || type == GetMetaData<i32>()
+        || type == GetMetaData<i64>() || type == GetMetaData<u8>() || type == GetMetaData<u16>()
+        || type == GetMetaData<u32>() || type == GetMetaData<u64>();
     if (integer || type == GetMetaData<float>() || type == GetMetaData<double>()) {
         if (!value.GetData())
             return Json();
@@ -160,7 +160,8 @@ Json FromReference(const RefVariant& value, BridgeObjects& objects)
     if (type->HasComponent<MetaArray>()) {
         MetaArray* array = type->GetComponent<MetaArray>();
         Json elements = Json::array();
-        array->ForEach(value.GetData(), [&](const RefVariant& element) { elements.push_back(FromReference(element, objects)); });
+        array->ForEach(
+            value.GetData(), [&](const RefVariant& element) { elements.push_back(FromReference(element, objects)); });
         return elements;
     }
     if (type->HasComponent<MetaClass>()) {

@@ -115,10 +115,10 @@ void Browser::Initialize(GameObject*, Engine* engine)
     const Array<Window*>& windows = Window::LiveWindows();
     if (!windows.Empty()) {
         m_window = windows[0];
-        m_fileCallback = m_window->AddEventCallback(WindowEventCallback{
-            this, [](void* self, WindowEvent event, const WindowEventInfo& info) {
-                static_cast<Browser*>(self)->OnFileChanged(event, info);
-            }});
+        m_fileCallback = m_window->AddEventCallback(
+            WindowEventCallback{this, [](void* self, WindowEvent event, const WindowEventInfo& info) {
+                                    static_cast<Browser*>(self)->OnFileChanged(event, info);
+                                }});
     }
 
     std::shared_ptr<DevToolsConnection> connection = UI::Connection();
@@ -145,18 +145,16 @@ void Browser::Initialize(GameObject*, Engine* engine)
     }
 
     GameObject* owner = GetOwner();
-    owner->Listen(owner, String::FromLiteral("CefClientResize"),
-                  VariantFunction::BindLambda([this](Object*) { Resize(); }));
-    owner->Listen(engine, String::FromLiteral("WindowResized"),
-                  VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(
+        owner, String::FromLiteral("CefClientResize"), VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(
+        engine, String::FromLiteral("WindowResized"), VariantFunction::BindLambda([this](Object*) { Resize(); }));
     owner->Listen(engine, String::FromLiteral("RawInput"),
-                  VariantFunction::BindLambda([this](Object*, u32 message, u32 wParam, u32 lParam) {
-                      HandleRawInput(message, wParam, lParam);
-                  }));
+        VariantFunction::BindLambda(
+            [this](Object*, u32 message, u32 wParam, u32 lParam) { HandleRawInput(message, wParam, lParam); }));
     owner->Listen(engine, String::FromLiteral("XBOXInput"),
-                  VariantFunction::BindLambda([this](Object*, u32 button, bool pressed) {
-                      HandleGamepadInput(button, pressed);
-                  }));
+        VariantFunction::BindLambda(
+            [this](Object*, u32 button, bool pressed) { HandleGamepadInput(button, pressed); }));
     SendTexture();
     // The per-frame work runs from the object's action list; without one the page never updates.
     if (!HasSibling<ActionList>()) {
@@ -356,10 +354,10 @@ void Browser::OnLoadError(const std::string& url, const std::string& errorText, 
         if (HasPage()) {
             std::weak_ptr<ClientHandler> client = m_client;
             m_page->EvaluateInPage("alert(\"Failed to connect to server. (Error: " + std::to_string(code) + ")\")",
-                                   [client, url, errorText] {
-                                       if (auto alive = client.lock())
-                                           alive->OnLoadFailed(url, errorText, true);
-                                   });
+                [client, url, errorText] {
+                    if (auto alive = client.lock())
+                        alive->OnLoadFailed(url, errorText, true);
+                });
         }
         return;
     }

@@ -114,7 +114,7 @@ void Browser::Listen(int contextId, const Json& call)
     if (listenerId < 0)
         return;
     AddJSListener(String::FromRange(StringRange((*values)[0].get_ref<const std::string&>())),
-                  static_cast<u32>(parameters), contextId, listenerId);
+        static_cast<u32>(parameters), contextId, listenerId);
 }
 
 void Browser::AddJSListener(const String& name, u32 count, int contextId, int listenerId)
@@ -169,8 +169,7 @@ void Browser::PostPendingMessages()
         for (u32 i = 0; i < target.count; ++i)
             values.push_back(BridgeValues::FromReference(RefVariant::FromVariant(message.values[i]), objects));
         m_page->Evaluate(target.contextId,
-                         PageBootstrap::Deliver(target.listenerId,
-                                                values.dump(-1, ' ', false, Json::error_handler_t::replace)));
+            PageBootstrap::Deliver(target.listenerId, values.dump(-1, ' ', false, Json::error_handler_t::replace)));
     }
 }
 

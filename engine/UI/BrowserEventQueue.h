@@ -12,15 +12,15 @@ namespace Orlavane {
 
 struct BrowserEvent {
     enum class Kind {
-        paint,            // a new composed frame waits in the page's frame store
-        binding,          // a bridge call: contextId, text = payload
-        refusedBinding,   // a bridge call refused on arrival: text = reason
-        contextCreated,   // contextId, flag = local
+        paint, // a new composed frame waits in the page's frame store
+        binding, // a bridge call: contextId, text = payload
+        refusedBinding, // a bridge call refused on arrival: text = reason
+        contextCreated, // contextId, flag = local
         contextDestroyed, // contextId
-        request,          // id = request id, text = address
-        dialog,           // text = message
-        loadFailed,       // text = error text, url = address, flag = its alert was answered
-        downloadBegin,    // id = guid, url, text = suggested name
+        request, // id = request id, text = address
+        dialog, // text = message
+        loadFailed, // text = error text, url = address, flag = its alert was answered
+        downloadBegin, // id = guid, url, text = suggested name
         downloadProgress, // id = guid, text = state, received, total
     };
 

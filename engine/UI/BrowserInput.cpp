@@ -52,24 +52,42 @@ std::string KeyName(u32 key)
     if (key >= 0x70 && key <= 0x7B)
         return std::string("F").append(std::to_string(key - 0x6F));
     switch (key) {
-    case 0x08: return "Backspace";
-    case 0x09: return "Tab";
-    case 0x0D: return "Enter";
-    case 0x10: return "Shift";
-    case 0x11: return "Control";
-    case 0x12: return "Alt";
-    case 0x1B: return "Escape";
-    case 0x20: return " ";
-    case 0x21: return "PageUp";
-    case 0x22: return "PageDown";
-    case 0x23: return "End";
-    case 0x24: return "Home";
-    case 0x25: return "ArrowLeft";
-    case 0x26: return "ArrowUp";
-    case 0x27: return "ArrowRight";
-    case 0x28: return "ArrowDown";
-    case 0x2E: return "Delete";
-    default: return std::string();
+    case 0x08:
+        return "Backspace";
+    case 0x09:
+        return "Tab";
+    case 0x0D:
+        return "Enter";
+    case 0x10:
+        return "Shift";
+    case 0x11:
+        return "Control";
+    case 0x12:
+        return "Alt";
+    case 0x1B:
+        return "Escape";
+    case 0x20:
+        return " ";
+    case 0x21:
+        return "PageUp";
+    case 0x22:
+        return "PageDown";
+    case 0x23:
+        return "End";
+    case 0x24:
+        return "Home";
+    case 0x25:
+        return "ArrowLeft";
+    case 0x26:
+        return "ArrowUp";
+    case 0x27:
+        return "ArrowRight";
+    case 0x28:
+        return "ArrowDown";
+    case 0x2E:
+        return "Delete";
+    default:
+        return std::string();
     }
 }
 
@@ -121,13 +139,13 @@ void Browser::HandleRawInput(u32 message, u32 wParam, u32 lParam)
         break;
     case WindowMessage::KeyDown:
     case WindowMessage::SysKeyDown:
-        m_page->DispatchKey("rawKeyDown", static_cast<int>(wParam), KeyName(wParam), message == WindowMessage::SysKeyDown ? AltModifier : 0,
-                            std::string());
+        m_page->DispatchKey("rawKeyDown", static_cast<int>(wParam), KeyName(wParam),
+            message == WindowMessage::SysKeyDown ? AltModifier : 0, std::string());
         break;
     case WindowMessage::KeyUp:
     case WindowMessage::SysKeyUp:
-        m_page->DispatchKey("keyUp", static_cast<int>(wParam), KeyName(wParam), message == WindowMessage::SysKeyUp ? AltModifier : 0,
-                            std::string());
+        m_page->DispatchKey("keyUp", static_cast<int>(wParam), KeyName(wParam),
+            message == WindowMessage::SysKeyUp ? AltModifier : 0, std::string());
         break;
     case WindowMessage::Char:
     case SysChar:

@@ -40,10 +40,20 @@ constexpr ServedType ResourceTypes[] = {
 };
 
 constexpr ServedType FileTypes[] = {
-    {"htm", "text/html"},   {"html", "text/html"}, {"css", "text/css"},  {"js", "text/javascript"},
-    {"png", "image/png"},   {"jpg", "image/jpeg"}, {"gif", "image/gif"}, {"svg", "image/svg+xml"},
-    {"json", "application/json"}, {"otf", "font/opentype"}, {"ttf", "application/octet-stream"},
-    {"woff", "font/woff"},  {"woff2", "font/woff2"}, {"txt", "text/plain"},
+    {"htm", "text/html"},
+    {"html", "text/html"},
+    {"css", "text/css"},
+    {"js", "text/javascript"},
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"svg", "image/svg+xml"},
+    {"json", "application/json"},
+    {"otf", "font/opentype"},
+    {"ttf", "application/octet-stream"},
+    {"woff", "font/woff"},
+    {"woff2", "font/woff2"},
+    {"txt", "text/plain"},
 };
 
 const char* MimeFor(const ServedType* table, std::size_t count, std::string_view extension)
@@ -70,8 +80,8 @@ bool ReadServedFile(const std::string& path, std::string& bytes)
     fs::path file = fs::weakly_canonical(path, error);
     if (error || !fs::is_regular_file(file, error))
         return false;
-    bool allowed = Inside(file, fs::current_path(error) / "Resources") ||
-                   Inside(file, fs::path(std::string(DownloadedLevels::DownloadsFolder().Range().View())));
+    bool allowed = Inside(file, fs::current_path(error) / "Resources")
+        || Inside(file, fs::path(std::string(DownloadedLevels::DownloadsFolder().Range().View())));
     if (!allowed || fs::file_size(file, error) > MaxServedFile)
         return false;
     std::ifstream stream(file, std::ios::binary);
@@ -143,8 +153,8 @@ void Browser::OnDownloadBegin(const std::string& guid, const std::string& url, c
     m_downloads[guid] = download;
 }
 
-void Browser::OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received,
-                             std::int64_t total)
+void Browser::OnDownloadDone(
+    const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total)
 {
     std::string staged = DownloadedLevels::StagingFolder() + guid;
     auto found = m_downloads.find(guid);
@@ -161,15 +171,15 @@ void Browser::OnDownloadDone(const std::string& guid, const std::string& state, 
     }
     std::error_code error;
     std::uintmax_t size = fs::file_size(staged, error);
-    if (state != "completed" || error || (total > 0 && received != total) ||
-        size != static_cast<std::uintmax_t>(received)) {
+    if (state != "completed" || error || (total > 0 && received != total)
+        || size != static_cast<std::uintmax_t>(received)) {
         LF_ERROR("Incomplete File");
         RemoveQuietly(staged);
         return;
     }
     if (received > MaxDownloadBytes) {
         LF_ERROR("The level %s is %lld bytes, more than %lld; it is not kept.", download.name.c_str(),
-                 static_cast<long long>(received), static_cast<long long>(MaxDownloadBytes));
+            static_cast<long long>(received), static_cast<long long>(MaxDownloadBytes));
         RemoveQuietly(staged);
         return;
     }

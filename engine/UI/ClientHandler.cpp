@@ -136,8 +136,8 @@ void ClientHandler::OnDownloadBegin(const std::string& guid, const std::string& 
     m_queue.Push(std::move(event));
 }
 
-void ClientHandler::OnDownloadProgress(const std::string& guid, const std::string& state, std::int64_t received,
-                                       std::int64_t total)
+void ClientHandler::OnDownloadProgress(
+    const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total)
 {
     if (state == "inProgress")
         return;

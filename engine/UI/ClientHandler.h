@@ -35,8 +35,8 @@ public:
     void OnRequestPaused(const std::string& requestId, const std::string& url) override;
     void OnDialog(const std::string& message) override;
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName) override;
-    void OnDownloadProgress(const std::string& guid, const std::string& state, std::int64_t received,
-                            std::int64_t total) override;
+    void OnDownloadProgress(
+        const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total) override;
 
     // How long an asked frame may go unanswered before it is taken as lost and asked again; longer
     // than the connection gives another page's frame, so other pages give up on a slow answer

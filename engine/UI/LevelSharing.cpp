@@ -18,8 +18,8 @@ std::vector<std::thread> g_fetches;
 
 bool NameCharacter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+        || c == '-';
 }
 
 }
@@ -30,7 +30,8 @@ bool LevelNameOf(std::string_view fileName, std::string& level)
     if (fileName.size() <= extension.size() || fileName.substr(fileName.size() - extension.size()) != extension)
         return false;
     std::string_view name = fileName.substr(0, fileName.size() - extension.size());
-    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-' || name.find("..") != std::string_view::npos)
+    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-'
+        || name.find("..") != std::string_view::npos)
         return false;
     for (char c : name)
         if (!NameCharacter(c))
@@ -57,10 +58,9 @@ std::string HostOf(std::string_view url)
 
 String RatingAddress(const String& host, const String& level, const String& author, int rating, const String& comment)
 {
-    std::string address = "http://" + std::string(host.Range().View()) + "/rate_level.php?name=" +
-                          std::string(UrlEncode(level).Range().View()) + "&author=" +
-                          std::string(UrlEncode(author).Range().View()) + "&rating=" + std::to_string(rating) +
-                          "&comment=" + std::string(UrlEncode(comment).Range().View());
+    std::string address = "http://" + std::string(host.Range().View()) + "/rate_level.php?name="
+        + std::string(UrlEncode(level).Range().View()) + "&author=" + std::string(UrlEncode(author).Range().View())
+        + "&rating=" + std::to_string(rating) + "&comment=" + std::string(UrlEncode(comment).Range().View());
     return String::FromRange(StringRange(address));
 }
 

@@ -22,9 +22,9 @@ int HexValue(char c)
 // Characters a path may carry into an address unescaped.
 bool KeepsInPath(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
-           c == '_' || c == '.' || c == '~' || c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' ||
-           c == ')' || c == '*' || c == '+' || c == ',' || c == ';' || c == '=' || c == ':' || c == '@';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-'
+        || c == '_' || c == '.' || c == '~' || c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' || c == ')'
+        || c == '*' || c == '+' || c == ',' || c == ';' || c == '=' || c == ':' || c == '@';
 }
 
 std::string EscapePath(std::string_view path)
@@ -88,8 +88,8 @@ bool IsLocal(std::string_view url)
 {
     if (url.compare(0, Origin.size(), Origin) != 0)
         return false;
-    return url.size() == Origin.size() || url[Origin.size()] == '/' || url[Origin.size()] == '?' ||
-           url[Origin.size()] == '#';
+    return url.size() == Origin.size() || url[Origin.size()] == '/' || url[Origin.size()] == '?'
+        || url[Origin.size()] == '#';
 }
 
 bool ToFilePath(std::string_view url, std::string& path)

@@ -21,8 +21,8 @@ constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
 
 GameObject* CreateObject(const char* prototype, GameObject* space, const char* name)
 {
-    return Engine::Instance()->GetObjectManager()->Create(String::FromCString(prototype), space,
-                                                          String::FromCString(name));
+    return Engine::Instance()->GetObjectManager()->Create(
+        String::FromCString(prototype), space, String::FromCString(name));
 }
 
 void LoadPage(const char* objectName, const char* page)
@@ -77,8 +77,8 @@ void BuildUISpace()
     LoadSplashPage();
     // The splash page says when it has loaded; until then the UI space stays dark.
     if (menu)
-        menu->Listen(menu, String::FromLiteral("SplashLoaded"),
-                     VariantFunction::BindLambda([](Object*) { SetDimLevel(0.0f); }));
+        menu->Listen(
+            menu, String::FromLiteral("SplashLoaded"), VariantFunction::BindLambda([](Object*) { SetDimLevel(0.0f); }));
     CreateObject("HUDBrowser", space, "HUDBrowser");
 }
 

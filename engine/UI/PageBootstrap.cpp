@@ -93,8 +93,8 @@ constexpr const char* Script = R"JS((function (origin, binding, initialMirror) {
 
 std::string Source(const std::string& mirrorJson)
 {
-    return std::string(Script) + "(\"" + std::string(LocalAddress::Origin) + "\", \"" + BindingName + "\", " +
-           mirrorJson + ");";
+    return std::string(Script) + "(\"" + std::string(LocalAddress::Origin) + "\", \"" + BindingName + "\", "
+        + mirrorJson + ");";
 }
 
 std::string MirrorUpdate(const std::string& mirrorJson)
@@ -104,7 +104,8 @@ std::string MirrorUpdate(const std::string& mirrorJson)
 
 std::string Deliver(int listenerId, const std::string& argumentsJson)
 {
-    return "globalThis.__lanternfold && __lanternfold.deliver(" + std::to_string(listenerId) + ", " + argumentsJson + ")";
+    return "globalThis.__lanternfold && __lanternfold.deliver(" + std::to_string(listenerId) + ", " + argumentsJson
+        + ")";
 }
 
 std::string Forget(int listenerId)

@@ -73,8 +73,7 @@ PopupRect PageFrame::PlacePopup(PopupRect rect, u32 width, u32 height)
     if (top + h >= i64(height))
         top = i64(height) - h;
     return PopupRect{static_cast<i32>(std::clamp<i64>(left, INT_MIN, INT_MAX)),
-                     static_cast<i32>(std::clamp<i64>(top, INT_MIN, INT_MAX)), static_cast<i32>(w),
-                     static_cast<i32>(h)};
+        static_cast<i32>(std::clamp<i64>(top, INT_MIN, INT_MAX)), static_cast<i32>(w), static_cast<i32>(h)};
 }
 
 void PageFrame::Compose(const BgraImage& view, const BgraImage* popup, PopupRect popupRect, BgraImage& out)

@@ -105,7 +105,7 @@ void SetRTPC(const SeApiMsgSetRTPC& message)
 void SetRTPCWithTransition(const SeApiMsgSetRTPCWithTransition& message)
 {
     SetRTPCValue(message.rtpcId, message.value, message.gameObj,
-                 TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+        TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
 }
 
 void ResetRTPC(const SeApiMsgResetRTPC& message)
@@ -115,12 +115,14 @@ void ResetRTPC(const SeApiMsgResetRTPC& message)
 
 void ResetRTPCWithTransition(const SeApiMsgResetRTPCWithTransition& message)
 {
-    ResetRTPCValue(message.rtpcId, message.gameObj, TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
+    ResetRTPCValue(message.rtpcId, message.gameObj,
+        TransParams{message.duration, static_cast<SeCurveInterpolation>(message.curve)});
 }
 
 void SetState(const SeApiMsgSetState& message)
 {
-    g_pStateGroupMgr->SetStateInternal(message.stateGroupId, message.stateId, message.immediate != 0, message.silent != 0);
+    g_pStateGroupMgr->SetStateInternal(
+        message.stateGroupId, message.stateId, message.immediate != 0, message.silent != 0);
 }
 
 void SetSwitch(const SeApiMsgSetSwitch& message)
@@ -154,7 +156,8 @@ void UnregisterGameObj(const SeApiMsgUnregisterGameObj& message)
 
 void SetPosition(const SeApiMsgSetPosition& message)
 {
-    g_pRegistryMgr->SetPosition(message.gameObj, &message.position, 1, SoundEngine::MultiPositionType_Single, message.listenerIndex);
+    g_pRegistryMgr->SetPosition(
+        message.gameObj, &message.position, 1, SoundEngine::MultiPositionType_Single, message.listenerIndex);
 }
 
 void SetActiveListeners(const SeApiMsgSetActiveListeners& message)
@@ -168,8 +171,8 @@ void SetListenerPosition(const SeApiMsgSetListenerPosition& message)
 }
 void SetListenerSpatialization(const SeApiMsgSetListenerSpatialization& message)
 {
-    CSeListeners::SetListenerSpatialization(message.listenerIndex, message.spatialized != 0,
-                                            message.volumesGiven ? &message.volumes : nullptr);
+    CSeListeners::SetListenerSpatialization(
+        message.listenerIndex, message.spatialized != 0, message.volumesGiven ? &message.volumes : nullptr);
 }
 void SetAuxSendValues(const SeApiMsgSetGameObjectAuxSendValues& message)
 {
@@ -187,7 +190,8 @@ void SetAuxBusVolumes(const SeApiMsgSetAuxBusVolumes& message)
 }
 void SetObstructionAndOcclusion(const SeApiMsgSetObstructionAndOcclusion& message)
 {
-    g_pRegistryMgr->SetObstructionOcclusion(message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
+    g_pRegistryMgr->SetObstructionOcclusion(
+        message.gameObj, message.listenerIndex, message.obstruction, message.occlusion);
 }
 
 void OpenDynamicSequence(const SeApiMsgOpenDynamicSequence& message)
@@ -208,17 +212,30 @@ void DynamicSequenceCommand(const SeApiMsgDynamicSequenceCommand& message)
     const auto curve = static_cast<SeCurveInterpolation>(message.curve);
     switch (message.command)
     {
-    case SeDynSeqCmd_Play: sequence->Play(message.duration, curve); break;
-    case SeDynSeqCmd_Pause: sequence->Pause(message.duration, curve); break;
-    case SeDynSeqCmd_Resume: sequence->Resume(message.duration, curve); break;
-    case SeDynSeqCmd_Stop: sequence->Stop(message.duration, curve); break;
-    case SeDynSeqCmd_Break: sequence->Break(); break;
-    case SeDynSeqCmd_PlaylistUnlocked: sequence->PlaylistUnlocked(); break;
+    case SeDynSeqCmd_Play:
+        sequence->Play(message.duration, curve);
+        break;
+    case SeDynSeqCmd_Pause:
+        sequence->Pause(message.duration, curve);
+        break;
+    case SeDynSeqCmd_Resume:
+        sequence->Resume(message.duration, curve);
+        break;
+    case SeDynSeqCmd_Stop:
+        sequence->Stop(message.duration, curve);
+        break;
+    case SeDynSeqCmd_Break:
+        sequence->Break();
+        break;
+    case SeDynSeqCmd_PlaylistUnlocked:
+        sequence->PlaylistUnlocked();
+        break;
     case SeDynSeqCmd_Close:
         // Releases the message's reference itself.
         sequence->Close();
         return;
-    default: break;
+    default:
+        break;
     }
     sequence->Release();
 }
@@ -237,7 +254,8 @@ void StopAll(const SeApiMsgStopAll& message)
     if (!LookUpObject(message.gameObj, gameObj))
         return;
     // A stop of every node, run at once: for all game objects or for the one given.
-    CSeStopAction* action = SeNew<CSeStopAction>(g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(gameObj ? 0x0105 : 0x0104));
+    CSeStopAction* action =
+        SeNew<CSeStopAction>(g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(gameObj ? 0x0105 : 0x0104));
     if (action)
     {
         CSeDelayedAction delayed(gameObj);
@@ -278,7 +296,8 @@ void StopPlayingID(const SeApiMsgStopPlayingID& message)
     g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);
     if (CSeBusNode* master = CSeBusNode::GetMasterBus())
     {
-        master->StopNode(nullptr, message.playingId, message.duration, static_cast<SeCurveInterpolation>(message.curve));
+        master->StopNode(
+            nullptr, message.playingId, message.duration, static_cast<SeCurveInterpolation>(message.curve));
         master->Release();
     }
 }
@@ -296,10 +315,17 @@ void EventAction(const SeApiMsgEventAction& message)
                 switch (message.actionKind)
                 {
                 case SeActionOnEvent_Stop:
-                case SeActionOnEvent_Break: g_pEventMgr->DiscardDelayedActionsOfAction(action->ID(), playingId); break;
-                case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActionsOfAction(action->ID(), playingId); break;
-                case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActionsOfAction(action->ID(), playingId); break;
-                default: break;
+                case SeActionOnEvent_Break:
+                    g_pEventMgr->DiscardDelayedActionsOfAction(action->ID(), playingId);
+                    break;
+                case SeActionOnEvent_Pause:
+                    g_pEventMgr->PauseDelayedActionsOfAction(action->ID(), playingId);
+                    break;
+                case SeActionOnEvent_Resume:
+                    g_pEventMgr->ResumeDelayedActionsOfAction(action->ID(), playingId);
+                    break;
+                default:
+                    break;
                 }
                 continue;
             }
@@ -309,11 +335,20 @@ void EventAction(const SeApiMsgEventAction& message)
                 continue;
             switch (message.actionKind)
             {
-            case SeActionOnEvent_Stop: g_pEventMgr->StopDelayedActions(node, gameObj, playingId); break;
-            case SeActionOnEvent_Pause: g_pEventMgr->PauseDelayedActions(node, gameObj, true, playingId); break;
-            case SeActionOnEvent_Resume: g_pEventMgr->ResumeDelayedActions(node, gameObj, false, playingId); break;
-            case SeActionOnEvent_Break: g_pEventMgr->BreakDelayedActions(node, gameObj, playingId); break;
-            default: break;
+            case SeActionOnEvent_Stop:
+                g_pEventMgr->StopDelayedActions(node, gameObj, playingId);
+                break;
+            case SeActionOnEvent_Pause:
+                g_pEventMgr->PauseDelayedActions(node, gameObj, true, playingId);
+                break;
+            case SeActionOnEvent_Resume:
+                g_pEventMgr->ResumeDelayedActions(node, gameObj, false, playingId);
+                break;
+            case SeActionOnEvent_Break:
+                g_pEventMgr->BreakDelayedActions(node, gameObj, playingId);
+                break;
+            default:
+                break;
             }
             if (message.actionKind <= SeActionOnEvent_Break)
             {
@@ -340,7 +375,8 @@ void SetAttenuationScalingFactor(const SeApiMsgSetAttenuationScalingFactor& mess
 
 void SetMultiplePositions(const SeApiMsgSetMultiplePositions& message)
 {
-    g_pRegistryMgr->SetPosition(message.gameObj, message.Positions(), message.count, message.multiPositionType, 0xFFFFFFFFu);
+    g_pRegistryMgr->SetPosition(
+        message.gameObj, message.Positions(), message.count, message.multiPositionType, 0xFFFFFFFFu);
 }
 
 void SetListenerScalingFactor(const SeApiMsgSetListenerScalingFactor& message)
@@ -363,9 +399,10 @@ void Seek(const SeApiMsgSeek& message)
                 params.kind = SeNodeAction_Seek;
                 params.gameObj = gameObj;
                 params.curve = SeCurveInterpolation_Linear;
-                params.seekValue = message.isFraction ? message.positionFraction : static_cast<SeReal32>(message.positionMs);
-                params.seekFlags = static_cast<SeUInt8>((message.isFraction ? SeNodeActionParams::SeekFlag_Percent : 0) |
-                                                        (message.snapToNearestMarker ? SeNodeActionParams::SeekFlag_Snap : 0));
+                params.seekValue =
+                    message.isFraction ? message.positionFraction : static_cast<SeReal32>(message.positionMs);
+                params.seekFlags = static_cast<SeUInt8>((message.isFraction ? SeNodeActionParams::SeekFlag_Percent : 0)
+                    | (message.snapToNearestMarker ? SeNodeActionParams::SeekFlag_Snap : 0));
                 node->ApplyAction(params);
                 node->Release();
             }
@@ -375,7 +412,9 @@ void Seek(const SeApiMsgSeek& message)
     message.event->Release();
 }
 
-void SourcePlugin(const SeApiMsgSourcePlugin&) {}               // Seam: plug-in registry and sound nodes
+void SourcePlugin(const SeApiMsgSourcePlugin&)
+{
+} // Seam: plug-in registry and sound nodes
 void SetEffect(const SeApiMsgSetEffect& message)
 {
     auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(message.nodeId, message.nodeIsBus != 0));
@@ -424,42 +463,113 @@ void CSeApiMessageExecutor::Execute(const SeApiMessage& message)
 {
     switch (message.type)
     {
-    case SeApiMsg_PostEvent:                    Run(message, PostEvent); break;
-    case SeApiMsg_SetRTPC:                      Run(message, SetRTPC); break;
-    case SeApiMsg_SetRTPCWithTransition:        Run(message, SetRTPCWithTransition); break;
-    case SeApiMsg_ResetRTPC:                    Run(message, ResetRTPC); break;
-    case SeApiMsg_ResetRTPCWithTransition:      Run(message, ResetRTPCWithTransition); break;
-    case SeApiMsg_SetState:                     Run(message, SetState); break;
-    case SeApiMsg_SetSwitch:                    Run(message, SetSwitch); break;
-    case SeApiMsg_PostTrigger:                  Run(message, PostTrigger); break;
-    case SeApiMsg_RegisterGameObj:              Run(message, RegisterGameObj); break;
-    case SeApiMsg_UnregisterGameObj:            Run(message, UnregisterGameObj); break;
-    case SeApiMsg_SetPosition:                  Run(message, SetPosition); break;
-    case SeApiMsg_SetActiveListeners:           Run(message, SetActiveListeners); break;
-    case SeApiMsg_SetListenerPosition:          Run(message, SetListenerPosition); break;
-    case SeApiMsg_SetListenerSpatialization:    Run(message, SetListenerSpatialization); break;
-    case SeApiMsg_SetGameObjectAuxSendValues:   Run(message, SetAuxSendValues); break;
-    case SeApiMsg_SetGameObjectOutputBusVolume: Run(message, SetOutputBusVolume); break;
-    case SeApiMsg_SetAuxBusVolumes:             Run(message, SetAuxBusVolumes); break;
-    case SeApiMsg_SetObstructionAndOcclusion:   Run(message, SetObstructionAndOcclusion); break;
-    case SeApiMsg_OpenDynamicSequence:          Run(message, OpenDynamicSequence); break;
-    case SeApiMsg_DynamicSequenceCommand:       Run(message, DynamicSequenceCommand); break;
-    case SeApiMsg_KillBank:                     Run(message, KillBank); break;
-    case SeApiMsg_StopAll:                      Run(message, StopAll); break;
-    case SeApiMsg_SetListenerPipeline:          Run(message, SetListenerPipeline); break;
-    case SeApiMsg_MotionPlayerListener:         Run(message, MotionPlayerListener); break;
-    case SeApiMsg_MotionPlayerDevice:           Run(message, MotionPlayerDevice); break;
-    case SeApiMsg_MotionPlayerVolume:           Run(message, MotionPlayerVolume); break;
-    case SeApiMsg_StopPlayingID:                Run(message, StopPlayingID); break;
-    case SeApiMsg_EventAction:                  Run(message, EventAction); break;
-    case SeApiMsg_SetAttenuationScalingFactor:  Run(message, SetAttenuationScalingFactor); break;
-    case SeApiMsg_SetMultiplePositions:         RunMultiplePositions(message); break;
-    case SeApiMsg_SetListenerScalingFactor:     Run(message, SetListenerScalingFactor); break;
-    case SeApiMsg_Seek:                         Run(message, Seek); break;
-    case SeApiMsg_SourcePlugin:                 Run(message, SourcePlugin); break;
-    case SeApiMsg_SetEffect:                    Run(message, SetEffect); break;
-    case SeApiMsg_SetPanningRule:               Run(message, SetPanningRule); break;
-    default:                                    break;
+    case SeApiMsg_PostEvent:
+        Run(message, PostEvent);
+        break;
+    case SeApiMsg_SetRTPC:
+        Run(message, SetRTPC);
+        break;
+    case SeApiMsg_SetRTPCWithTransition:
+        Run(message, SetRTPCWithTransition);
+        break;
+    case SeApiMsg_ResetRTPC:
+        Run(message, ResetRTPC);
+        break;
+    case SeApiMsg_ResetRTPCWithTransition:
+        Run(message, ResetRTPCWithTransition);
+        break;
+    case SeApiMsg_SetState:
+        Run(message, SetState);
+        break;
+    case SeApiMsg_SetSwitch:
+        Run(message, SetSwitch);
+        break;
+    case SeApiMsg_PostTrigger:
+        Run(message, PostTrigger);
+        break;
+    case SeApiMsg_RegisterGameObj:
+        Run(message, RegisterGameObj);
+        break;
+    case SeApiMsg_UnregisterGameObj:
+        Run(message, UnregisterGameObj);
+        break;
+    case SeApiMsg_SetPosition:
+        Run(message, SetPosition);
+        break;
+    case SeApiMsg_SetActiveListeners:
+        Run(message, SetActiveListeners);
+        break;
+    case SeApiMsg_SetListenerPosition:
+        Run(message, SetListenerPosition);
+        break;
+    case SeApiMsg_SetListenerSpatialization:
+        Run(message, SetListenerSpatialization);
+        break;
+    case SeApiMsg_SetGameObjectAuxSendValues:
+        Run(message, SetAuxSendValues);
+        break;
+    case SeApiMsg_SetGameObjectOutputBusVolume:
+        Run(message, SetOutputBusVolume);
+        break;
+    case SeApiMsg_SetAuxBusVolumes:
+        Run(message, SetAuxBusVolumes);
+        break;
+    case SeApiMsg_SetObstructionAndOcclusion:
+        Run(message, SetObstructionAndOcclusion);
+        break;
+    case SeApiMsg_OpenDynamicSequence:
+        Run(message, OpenDynamicSequence);
+        break;
+    case SeApiMsg_DynamicSequenceCommand:
+        Run(message, DynamicSequenceCommand);
+        break;
+    case SeApiMsg_KillBank:
+        Run(message, KillBank);
+        break;
+    case SeApiMsg_StopAll:
+        Run(message, StopAll);
+        break;
+    case SeApiMsg_SetListenerPipeline:
+        Run(message, SetListenerPipeline);
+        break;
+    case SeApiMsg_MotionPlayerListener:
+        Run(message, MotionPlayerListener);
+        break;
+    case SeApiMsg_MotionPlayerDevice:
+        Run(message, MotionPlayerDevice);
+        break;
+    case SeApiMsg_MotionPlayerVolume:
+        Run(message, MotionPlayerVolume);
+        break;
+    case SeApiMsg_StopPlayingID:
+        Run(message, StopPlayingID);
+        break;
+    case SeApiMsg_EventAction:
+        Run(message, EventAction);
+        break;
+    case SeApiMsg_SetAttenuationScalingFactor:
+        Run(message, SetAttenuationScalingFactor);
+        break;
+    case SeApiMsg_SetMultiplePositions:
+        RunMultiplePositions(message);
+        break;
+    case SeApiMsg_SetListenerScalingFactor:
+        Run(message, SetListenerScalingFactor);
+        break;
+    case SeApiMsg_Seek:
+        Run(message, Seek);
+        break;
+    case SeApiMsg_SourcePlugin:
+        Run(message, SourcePlugin);
+        break;
+    case SeApiMsg_SetEffect:
+        Run(message, SetEffect);
+        break;
+    case SeApiMsg_SetPanningRule:
+        Run(message, SetPanningRule);
+        break;
+    default:
+        break;
     }
 }
 

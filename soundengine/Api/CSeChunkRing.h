@@ -46,7 +46,7 @@ private:
     struct Chunk
     {
         SeUInt8* buffer;
-        SeUInt32 used;      // end of the last message written into the chunk
+        SeUInt32 used; // end of the last message written into the chunk
     };
 
     SeUInt32 NextChunk(SeUInt32 index) const { return index + 1 < m_chunkCount ? index + 1 : 0; }

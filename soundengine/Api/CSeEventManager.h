@@ -86,13 +86,15 @@ public:
 
     void StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId);
     void BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId);
-    void PauseDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes, SePlayingID playingId);
+    void PauseDelayedActions(
+        CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes, SePlayingID playingId);
     void ResumeDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll, SePlayingID playingId);
-    void StopDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, SePlayingID playingId);
-    void PauseDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool includeResumes,
-                                     SePlayingID playingId);
-    void ResumeDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool resumeAll,
-                                      SePlayingID playingId);
+    void StopDelayedActionsOfObject(
+        CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, SePlayingID playingId);
+    void PauseDelayedActionsOfObject(
+        CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool includeResumes, SePlayingID playingId);
+    void ResumeDelayedActionsOfObject(
+        CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool resumeAll, SePlayingID playingId);
     // The node and the actions' targets must exist.
     void RemoveWaitingActionsOfNode(CSeIndexedObject* node);
     void RemovePausedActionsOfNode(CSeIndexedObject* node);
@@ -145,8 +147,8 @@ private:
     std::atomic<SeUInt32> m_batchesExecuted{0};
     CSeEventMgrThread m_thread;
     CSeEvent m_spaceEvent;
-    CSeDelayedActionList m_waiting;     // by launch frame
-    CSeDelayedActionList m_paused;      // by target node id
+    CSeDelayedActionList m_waiting; // by launch frame
+    CSeDelayedActionList m_paused; // by target node id
 
     static std::atomic<SeUInt32> s_audioThreadId;
     static std::atomic<SeUInt32> s_commandSequence;

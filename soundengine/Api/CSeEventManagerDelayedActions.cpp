@@ -35,7 +35,8 @@ bool IsExcepted(const CSeEventAction& action, const SeExceptionList& exceptions)
     bool excepted = false;
     for (SeUInt32 i = 0; i < exceptions.count && !excepted; ++i)
     {
-        auto* listed = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(exceptions.entries[i].id, exceptions.entries[i].isBus != 0));
+        auto* listed = static_cast<CSeHierarchyNode*>(
+            g_pIndex->GetNodePtrAndAddRef(exceptions.entries[i].id, exceptions.entries[i].isBus != 0));
         if (!listed)
             continue;
         excepted = target->HasAncestor(listed);
@@ -49,15 +50,15 @@ bool IsExcepted(const CSeEventAction& action, const SeExceptionList& exceptions)
 // What one list operation acts on.
 struct CSeEventManager::Match
 {
-    bool nodeGiven = false;                 // node match: null matches everything unless required
+    bool nodeGiven = false; // node match: null matches everything unless required
     CSeIndexedObject* node = nullptr;
-    CSeRegisteredObj* gameObj = nullptr;    // null: every game object
+    CSeRegisteredObj* gameObj = nullptr; // null: every game object
     SePlayingID playingId = SE_INVALID_PLAYING_ID;
     const SeExceptionList* exceptions = nullptr;
     bool actionGiven = false;
     SeUniqueID actionId = SE_INVALID_UNIQUE_ID;
     bool skipDuckRecovery = false;
-    bool skipResumes = false;               // include-resume-actions clear
+    bool skipResumes = false; // include-resume-actions clear
     bool onlyPlays = false;
 
     bool operator()(const CSeDelayedAction* delayed) const
@@ -127,7 +128,8 @@ bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
 
 void CSeEventManager::ForgetInstigator(const CSePlaybackInstance* instance)
 {
-    auto forget = [instance](CSeDelayedAction* delayed) {
+    auto forget = [instance](CSeDelayedAction* delayed)
+    {
         if (delayed->Action()->ActionType() == SeActionType_PlayAndContinue)
             static_cast<CSePlayAndContinueAction*>(delayed->Action())->ClearInstigator(instance);
     };
@@ -213,22 +215,27 @@ void CSeEventManager::PauseMatches(const Match& match)
 {
     // Paused ones count one pause more; waiting ones move (after the walk, so that none is
     // counted twice).
-    m_paused.ForEach([&](CSeDelayedAction* delayed) {
-        if (match(delayed))
-            ++delayed->m_pauseCount;
-    });
+    m_paused.ForEach(
+        [&](CSeDelayedAction* delayed)
+        {
+            if (match(delayed))
+                ++delayed->m_pauseCount;
+        });
     m_waiting.Extract(match, [this](CSeDelayedAction* delayed) { MoveToPaused(delayed); });
 }
 
 void CSeEventManager::ResumeMatches(const Match& match, bool resumeAll)
 {
     // A chain's next item that waits no longer takes over the pause fade of the item before.
-    m_waiting.ForEach([&](CSeDelayedAction* delayed) {
-        if (delayed->Action()->ActionType() == SeActionType_PlayAndContinue && match(delayed))
-            static_cast<CSePlayAndContinueAction*>(delayed->Action())->ReleasePauseTransition();
-    });
+    m_waiting.ForEach(
+        [&](CSeDelayedAction* delayed)
+        {
+            if (delayed->Action()->ActionType() == SeActionType_PlayAndContinue && match(delayed))
+                static_cast<CSePlayAndContinueAction*>(delayed->Action())->ReleasePauseTransition();
+        });
     m_paused.Extract(
-        [&](CSeDelayedAction* delayed) {
+        [&](CSeDelayedAction* delayed)
+        {
             if (!match(delayed))
                 return false;
             if (resumeAll || delayed->m_pauseCount == 0)
@@ -260,7 +267,8 @@ void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredO
     // A chain's next item goes when the break leaves its chain nothing more to play; otherwise
     // the action moves on to what is left above the broken levels.
     match.onlyPlays = false;
-    auto breaks = [&](CSeDelayedAction* delayed) {
+    auto breaks = [&](CSeDelayedAction* delayed)
+    {
         if (delayed->Action()->ActionType() != SeActionType_PlayAndContinue || !match(delayed))
             return false;
         return static_cast<CSePlayAndContinueAction*>(delayed->Action())
@@ -271,8 +279,8 @@ void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredO
     m_paused.Extract(breaks, discard);
 }
 
-void CSeEventManager::PauseDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes,
-                                          SePlayingID playingId)
+void CSeEventManager::PauseDelayedActions(
+    CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes, SePlayingID playingId)
 {
     Match match;
     match.node = node;
@@ -283,8 +291,8 @@ void CSeEventManager::PauseDelayedActions(CSeIndexedObject* node, CSeRegisteredO
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll,
-                                           SePlayingID playingId)
+void CSeEventManager::ResumeDelayedActions(
+    CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll, SePlayingID playingId)
 {
     Match match;
     match.node = node;
@@ -293,8 +301,8 @@ void CSeEventManager::ResumeDelayedActions(CSeIndexedObject* node, CSeRegistered
     ResumeMatches(match, resumeAll);
 }
 
-void CSeEventManager::StopDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
-                                                 SePlayingID playingId)
+void CSeEventManager::StopDelayedActionsOfObject(
+    CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, SePlayingID playingId)
 {
     Match match;
     match.gameObj = gameObj;
@@ -304,8 +312,8 @@ void CSeEventManager::StopDelayedActionsOfObject(CSeRegisteredObj* gameObj, cons
     DiscardMatches(match, true, true);
 }
 
-void CSeEventManager::PauseDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
-                                                  bool includeResumes, SePlayingID playingId)
+void CSeEventManager::PauseDelayedActionsOfObject(
+    CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool includeResumes, SePlayingID playingId)
 {
     Match match;
     match.gameObj = gameObj;
@@ -316,8 +324,8 @@ void CSeEventManager::PauseDelayedActionsOfObject(CSeRegisteredObj* gameObj, con
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActionsOfObject(CSeRegisteredObj* gameObj, const SeExceptionList& exceptions,
-                                                   bool resumeAll, SePlayingID playingId)
+void CSeEventManager::ResumeDelayedActionsOfObject(
+    CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool resumeAll, SePlayingID playingId)
 {
     Match match;
     match.gameObj = gameObj;

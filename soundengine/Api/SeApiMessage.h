@@ -75,11 +75,11 @@ struct alignas(8) SeApiMsgPostEvent
     SeApiMessage header;
     SeGameObjectID gameObj;
     SePlayingID playingId;
-    SePlayingID targetPlayingId;       // 0: none
+    SePlayingID targetPlayingId; // 0: none
     SeUInt32 zero;
     SeUInt32 customWords[3];
     SeExternalSourceArray* externalSources;
-    CSeEventObject* event;             // holds a reference
+    CSeEventObject* event; // holds a reference
 };
 
 struct alignas(8) SeApiMsgSetRTPC
@@ -87,7 +87,7 @@ struct alignas(8) SeApiMsgSetRTPC
     SeApiMessage header;
     SeRtpcID rtpcId;
     SeRtpcValue value;
-    SeGameObjectID gameObj;            // -1: global
+    SeGameObjectID gameObj; // -1: global
 };
 
 struct alignas(8) SeApiMsgSetRTPCWithTransition
@@ -95,7 +95,7 @@ struct alignas(8) SeApiMsgSetRTPCWithTransition
     SeApiMessage header;
     SeRtpcID rtpcId;
     SeRtpcValue value;
-    SeGameObjectID gameObj;            // -1: global
+    SeGameObjectID gameObj; // -1: global
     SeTimeMs duration;
     SeUInt32 curve;
 };
@@ -104,14 +104,14 @@ struct alignas(8) SeApiMsgResetRTPC
 {
     SeApiMessage header;
     SeRtpcID rtpcId;
-    SeGameObjectID gameObj;            // -1: global
+    SeGameObjectID gameObj; // -1: global
 };
 
 struct alignas(8) SeApiMsgResetRTPCWithTransition
 {
     SeApiMessage header;
     SeRtpcID rtpcId;
-    SeGameObjectID gameObj;            // -1: global
+    SeGameObjectID gameObj; // -1: global
     SeTimeMs duration;
     SeUInt32 curve;
 };
@@ -120,9 +120,9 @@ struct alignas(8) SeApiMsgSetState
 {
     SeApiMessage header;
     SeStateGroupID stateGroupId;
-    SeStateID stateId;                 // 0 for "none"
-    SeUInt8 immediate;                 // no transition time, the state-change hook is not asked
-    SeUInt8 silent;                    // neither the listeners nor the hook are told
+    SeStateID stateId; // 0 for "none"
+    SeUInt8 immediate; // no transition time, the state-change hook is not asked
+    SeUInt8 silent; // neither the listeners nor the hook are told
 };
 
 struct alignas(8) SeApiMsgSetSwitch
@@ -136,7 +136,7 @@ struct alignas(8) SeApiMsgSetSwitch
 struct alignas(8) SeApiMsgPostTrigger
 {
     SeApiMessage header;
-    SeGameObjectID gameObj;            // -1: every game object
+    SeGameObjectID gameObj; // -1: every game object
     SeTriggerID triggerId;
 };
 
@@ -150,7 +150,7 @@ struct alignas(8) SeApiMsgRegisterGameObj
 struct alignas(8) SeApiMsgUnregisterGameObj
 {
     SeApiMessage header;
-    SeGameObjectID gameObj;            // -1: every game object
+    SeGameObjectID gameObj; // -1: every game object
 };
 
 struct alignas(8) SeApiMsgSetPosition
@@ -179,7 +179,7 @@ struct alignas(8) SeApiMsgSetListenerSpatialization
 {
     SeApiMessage header;
     SeUInt32 listenerIndex;
-    SeSpeakerVolumes volumes;          // meaningful when volumesGiven is 1
+    SeSpeakerVolumes volumes; // meaningful when volumesGiven is 1
     SeUInt8 spatialized;
     SeUInt8 volumesGiven;
 };
@@ -190,7 +190,7 @@ struct alignas(8) SeApiMsgSetGameObjectAuxSendValues
 {
     SeApiMessage header;
     SeGameObjectID gameObj;
-    SeUInt32 count;                    // 0 to 4
+    SeUInt32 count; // 0 to 4
     SeAuxSendValue values[SE_MAX_AUX_SENDS];
 };
 
@@ -223,7 +223,7 @@ struct alignas(8) SeApiMsgOpenDynamicSequence
     SeGameObjectID gameObj;
     SePlayingID playingId;
     SeUInt32 zero;
-    SeUInt32 customWords[3];           // zero
+    SeUInt32 customWords[3]; // zero
     SeExternalSourceArray* externalSources; // null
     CSeDynamicSequence* sequence;
 };
@@ -243,8 +243,8 @@ enum SeDynamicSequenceCommand : SeUInt32
 struct alignas(8) SeApiMsgDynamicSequenceCommand
 {
     SeApiMessage header;
-    CSeDynamicSequence* sequence;      // holds a reference
-    SeUInt32 command;                  // SeDynamicSequenceCommand
+    CSeDynamicSequence* sequence; // holds a reference
+    SeUInt32 command; // SeDynamicSequenceCommand
     SeTimeMs duration;
     SeUInt32 curve;
 };
@@ -252,13 +252,13 @@ struct alignas(8) SeApiMsgDynamicSequenceCommand
 struct alignas(8) SeApiMsgKillBank
 {
     SeApiMessage header;
-    CSeLoadedBank* bank;               // holds a reference
+    CSeLoadedBank* bank; // holds a reference
 };
 
 struct alignas(8) SeApiMsgStopAll
 {
     SeApiMessage header;
-    SeGameObjectID gameObj;            // -1: every game object
+    SeGameObjectID gameObj; // -1: every game object
 };
 
 struct alignas(8) SeApiMsgSetListenerPipeline
@@ -282,7 +282,7 @@ struct alignas(8) SeApiMsgMotionPlayerDevice
     SeUInt8 player;
     SeUInt16 companyId;
     SeUInt16 deviceId;
-    void* initData;                    // null for a removal
+    void* initData; // null for a removal
     SeUInt8 add;
 };
 
@@ -304,12 +304,12 @@ struct alignas(8) SeApiMsgStopPlayingID
 struct alignas(8) SeApiMsgEventAction
 {
     SeApiMessage header;
-    CSeEventObject* event;             // holds a reference
-    SeGameObjectID gameObj;            // -1: every game object
-    SeUInt32 actionKind;               // SeActionOnEventType
+    CSeEventObject* event; // holds a reference
+    SeGameObjectID gameObj; // -1: every game object
+    SeUInt32 actionKind; // SeActionOnEventType
     SeTimeMs duration;
     SeUInt32 curve;
-    SePlayingID playingId;             // 0: all
+    SePlayingID playingId; // 0: all
 };
 
 struct alignas(8) SeApiMsgSetAttenuationScalingFactor
@@ -325,7 +325,7 @@ struct alignas(8) SeApiMsgSetMultiplePositions
     SeApiMessage header;
     SeGameObjectID gameObj;
     SeUInt16 count;
-    SeUInt32 multiPositionType;        // 0 to 2
+    SeUInt32 multiPositionType; // 0 to 2
 
     SeSoundPosition* Positions() { return reinterpret_cast<SeSoundPosition*>(this + 1); }
     const SeSoundPosition* Positions() const { return reinterpret_cast<const SeSoundPosition*>(this + 1); }
@@ -341,8 +341,8 @@ struct alignas(8) SeApiMsgSetListenerScalingFactor
 struct alignas(8) SeApiMsgSeek
 {
     SeApiMessage header;
-    CSeEventObject* event;             // holds a reference
-    SeGameObjectID gameObj;            // -1: every game object
+    CSeEventObject* event; // holds a reference
+    SeGameObjectID gameObj; // -1: every game object
     union
     {
         SeTimeMs positionMs;
@@ -355,10 +355,10 @@ struct alignas(8) SeApiMsgSeek
 struct alignas(8) SeApiMsgSourcePlugin
 {
     SeApiMessage header;
-    SeGameObjectID gameObj;            // -1 for a stop
-    SePlayingID playingId;             // the new one for a play, the one to stop for a stop
+    SeGameObjectID gameObj; // -1 for a stop
+    SePlayingID playingId; // the new one for a play, the one to stop for a stop
     SeUInt32 zero;
-    SeUInt32 customWords[3];           // zero
+    SeUInt32 customWords[3]; // zero
     SeExternalSourceArray* externalSources; // null
     SePluginID pluginId;
     SeUInt32 companyId;
@@ -370,13 +370,13 @@ struct alignas(8) SeApiMsgSetEffect
     SeApiMessage header;
     SeUniqueID nodeId;
     SeUInt32 slot;
-    SeUniqueID effectId;               // share-set
+    SeUniqueID effectId; // share-set
     SeUInt32 nodeIsBus;
 };
 
 struct alignas(8) SeApiMsgSetPanningRule
 {
     SeApiMessage header;
-    SeUInt32 rule;                     // SePanningRule
+    SeUInt32 rule; // SePanningRule
 };
 } // namespace SE

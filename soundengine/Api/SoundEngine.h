@@ -42,9 +42,9 @@ namespace SoundEngine
 // How the positions of one game object combine for a listener.
 enum MultiPositionType : SeUInt32
 {
-    MultiPositionType_Single = 0,     // only the first position counts
-    MultiPositionType_Summed = 1,     // contributions of all positions add up
-    MultiPositionType_Loudest = 2,    // each speaker takes the largest contribution
+    MultiPositionType_Single = 0, // only the first position counts
+    MultiPositionType_Summed = 1, // contributions of all positions add up
+    MultiPositionType_Loudest = 2, // each speaker takes the largest contribution
 };
 
 // Start-up and shut-down.
@@ -80,29 +80,29 @@ SERESULT RenderAudio();
 
 // Queued calls. Named forms return SE_IDNotFound when a name is null or hashes to 0.
 SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT SetRTPCValue(const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                      SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(SeRtpcID rtpcId, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(const char* rtpcName, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 SERESULT ResetRTPCValue(const SeWChar* rtpcName, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
-                        SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 
 // Posting: the new playing id, or 0 for an unknown event (or a name hashing to 0) or when the
 // playing id cannot be recorded; nothing is queued then.
-SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
-                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
-                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
-SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
-                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
-                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
-SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0, SeCallbackFunc callback = nullptr,
-                      void* cookie = nullptr, SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr,
-                      SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0,
+    SeCallbackFunc callback = nullptr, void* cookie = nullptr, SeUInt32 externalSourceCount = 0,
+    const SeExternalSourceInfo* externalSources = nullptr, SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0,
+    SeCallbackFunc callback = nullptr, void* cookie = nullptr, SeUInt32 externalSourceCount = 0,
+    const SeExternalSourceInfo* externalSources = nullptr, SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
+SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags = 0,
+    SeCallbackFunc callback = nullptr, void* cookie = nullptr, SeUInt32 externalSourceCount = 0,
+    const SeExternalSourceInfo* externalSources = nullptr, SePlayingID targetPlayingId = SE_INVALID_PLAYING_ID);
 
 // Callbacks cancelled for a playing id, or for every playing id with the cookie, never run once
 // the cancel has returned (called from a callback, the cancel returns at once). Nothing before
@@ -115,22 +115,26 @@ void CancelEventCallbackCookie(void* cookie);
 SERESULT GetSourcePlayPosition(SePlayingID playingId, SeTimeMs* position, bool extrapolate = true);
 
 // Act on what an event started; SE_Fail for an unknown event, which queues nothing.
-SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
-                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
-SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
-                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
-SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action, SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT,
-                              SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear,
-                              SePlayingID playingId = SE_INVALID_PLAYING_ID);
+SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action,
+    SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear, SePlayingID playingId = SE_INVALID_PLAYING_ID);
+SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action,
+    SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear, SePlayingID playingId = SE_INVALID_PLAYING_ID);
+SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action,
+    SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT, SeTimeMs duration = 0,
+    SeCurveInterpolation curve = SeCurveInterpolation_Linear, SePlayingID playingId = SE_INVALID_PLAYING_ID);
 // Seek to a position in milliseconds, or to a fraction of the duration.
 SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
 SERESULT SeekOnEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
-SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
-SERESULT SeekOnEvent(const char* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
-SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
-SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(
+    const char* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(
+    const char* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(
+    const SeWChar* eventName, SeGameObjectID gameObj, SeTimeMs position, bool seekToNearestMarker = false);
+SERESULT SeekOnEvent(
+    const SeWChar* eventName, SeGameObjectID gameObj, SeReal32 fraction, bool seekToNearestMarker = false);
 
 // The state "none" is sent as state id 0.
 SERESULT SetState(SeStateGroupID stateGroup, SeStateID state);
@@ -159,15 +163,15 @@ SERESULT SetPosition(SeGameObjectID gameObj, const SeSoundPosition& position, Se
 SERESULT SetPositionInternal(SeGameObjectID gameObj, const SeSoundPosition& position, SeUInt32 listenerIndex);
 // SE_InvalidParameter for a type above 2 or a non-zero count without positions; SE_Fail for more
 // positions than one message can carry (84).
-SERESULT SetMultiplePositions(SeGameObjectID gameObj, const SeSoundPosition* positions, SeUInt16 count,
-                              MultiPositionType type);
+SERESULT SetMultiplePositions(
+    SeGameObjectID gameObj, const SeSoundPosition* positions, SeUInt16 count, MultiPositionType type);
 SERESULT SetActiveListeners(SeGameObjectID gameObj, SeUInt32 listenerMask);
 SERESULT SetAttenuationScalingFactor(SeGameObjectID gameObj, SeReal32 factor);
 // SE_InvalidParameter for more than 4 values.
 SERESULT SetGameObjectAuxSendValues(SeGameObjectID gameObj, const SeAuxSendValue* values, SeUInt32 count);
 SERESULT SetGameObjectOutputBusVolume(SeGameObjectID gameObj, SeReal32 volume);
-SERESULT SetObjectObstructionAndOcclusion(SeGameObjectID gameObj, SeUInt32 listenerIndex, SeReal32 obstruction,
-                                          SeReal32 occlusion);
+SERESULT SetObjectObstructionAndOcclusion(
+    SeGameObjectID gameObj, SeUInt32 listenerIndex, SeReal32 obstruction, SeReal32 occlusion);
 
 SERESULT SetListenerPosition(const SeListenerPosition& position, SeUInt32 listenerIndex = 0);
 SERESULT SetListenerScalingFactor(SeUInt32 listenerIndex, SeReal32 factor);
@@ -181,7 +185,8 @@ SERESULT SetActorMixerEffect(SeUniqueID actorMixerId, SeUInt32 slot, SeUniqueID 
 SERESULT SetPanningRule(SePanningRule rule);
 
 SERESULT StopAll(SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT);
-SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
+SERESULT StopPlayingID(
+    SePlayingID playingId, SeTimeMs duration = 0, SeCurveInterpolation curve = SeCurveInterpolation_Linear);
 // The new playing id, or 0 when the message could not be queued.
 SePlayingID PlaySourcePlugin(SePluginID pluginId, SeUInt32 companyId, SeGameObjectID gameObj);
 SERESULT StopSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SePlayingID playingId);

@@ -118,7 +118,8 @@ SERESULT CarryIds(SeUInt32 count, bool given, bool named, Id id, uintptr_t& word
         word = id(0);
         return named && word == 0 ? SE_IDNotFound : SE_Success;
     }
-    auto* copy = static_cast<SeUInt32*>(MemoryMgr::Malloc(g_DefaultPoolId, static_cast<size_t>(count) * sizeof(SeUInt32)));
+    auto* copy =
+        static_cast<SeUInt32*>(MemoryMgr::Malloc(g_DefaultPoolId, static_cast<size_t>(count) * sizeof(SeUInt32)));
     if (!copy)
         return SE_InsufficientMemory;
     for (SeUInt32 i = 0; i < count; ++i)
@@ -136,13 +137,15 @@ SERESULT CarryIds(SeUInt32 count, bool given, bool named, Id id, uintptr_t& word
 
 SERESULT CarryIds(const SeUInt32* ids, SeUInt32 count, uintptr_t& word)
 {
-    return CarryIds(count, ids != nullptr, false, [ids](SeUInt32 i) { return ids[i]; }, word);
+    return CarryIds(
+        count, ids != nullptr, false, [ids](SeUInt32 i) { return ids[i]; }, word);
 }
 
 template <class TChar>
 SERESULT CarryIds(const TChar** names, SeUInt32 count, uintptr_t& word)
 {
-    return CarryIds(count, names != nullptr, true, [names](SeUInt32 i) { return SoundEngine::GetIDFromString(names[i]); }, word);
+    return CarryIds(
+        count, names != nullptr, true, [names](SeUInt32 i) { return SoundEngine::GetIDFromString(names[i]); }, word);
 }
 
 template <class TIds>
@@ -154,8 +157,8 @@ SERESULT EventsCommand(SePreparationType type, TIds ids, SeUInt32 count, SeBankC
 }
 
 template <class TIds>
-SERESULT GameSyncsCommand(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, TIds ids, SeUInt32 count,
-                          SeBankCommand& command)
+SERESULT GameSyncsCommand(
+    SePreparationType type, SeGroupType groupType, SeUInt32 groupId, TIds ids, SeUInt32 count, SeBankCommand& command)
 {
     command.type = SeBankCommand_PrepareGameSyncs;
     command.arg3 = groupType;
@@ -186,19 +189,20 @@ SERESULT Submit(Build build, SeBankCallbackFunc callback, void* cookie, bool blo
 }
 
 template <class TChar>
-SERESULT PrepareNamedGameSyncs(SePreparationType type, SeGroupType groupType, const TChar* groupName, const TChar** names, SeUInt32 count,
-                               SeBankCallbackFunc callback, void* cookie, bool blocking)
+SERESULT PrepareNamedGameSyncs(SePreparationType type, SeGroupType groupType, const TChar* groupName,
+    const TChar** names, SeUInt32 count, SeBankCallbackFunc callback, void* cookie, bool blocking)
 {
     const SeUInt32 groupId = SoundEngine::GetIDFromString(groupName);
     if (groupId == 0)
         return SE_IDNotFound;
-    return Submit([&](SeBankCommand& command) { return GameSyncsCommand(type, groupType, groupId, names, count, command); }, callback,
-                  cookie, blocking);
+    return Submit([&](SeBankCommand& command)
+        { return GameSyncsCommand(type, groupType, groupId, names, count, command); },
+        callback, cookie, blocking);
 }
 
 template <class TChar>
-SERESULT PrepareNamedBank(SePreparationType type, const TChar* name, SeBankContent content, SeBankCallbackFunc callback, void* cookie,
-                          bool blocking)
+SERESULT PrepareNamedBank(SePreparationType type, const TChar* name, SeBankContent content, SeBankCallbackFunc callback,
+    void* cookie, bool blocking)
 {
     SeBankID bankId = BankIdFromName(name);
     if (bankId == SE_INVALID_BANK_ID)
@@ -277,7 +281,8 @@ SERESULT LoadBank(const char* name, SeBankCallbackFunc callback, void* cookie, S
     return Queue(LoadCommand(SeBankSource_ByName, outBankId, poolId), callback, cookie);
 }
 
-SERESULT LoadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId)
+SERESULT LoadBank(
+    const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId)
 {
     outBankId = BankIdFromName(name);
     if (outBankId == SE_INVALID_BANK_ID)
@@ -352,65 +357,79 @@ SERESULT ClearPreparedEvents()
 
 SERESULT PrepareEvent(SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventIds, count, command); }, nullptr, nullptr, true);
+    return Submit(
+        [&](SeBankCommand& command) { return EventsCommand(type, eventIds, count, command); }, nullptr, nullptr, true);
 }
 
 SERESULT PrepareEvent(SePreparationType type, const char** eventNames, SeUInt32 count)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, nullptr, nullptr, true);
+    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, nullptr,
+        nullptr, true);
 }
 
 SERESULT PrepareEvent(SePreparationType type, const SeWChar** eventNames, SeUInt32 count)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, nullptr, nullptr, true);
+    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, nullptr,
+        nullptr, true);
 }
 
-SERESULT PrepareEvent(SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareEvent(
+    SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventIds, count, command); }, callback, cookie, false);
+    return Submit(
+        [&](SeBankCommand& command) { return EventsCommand(type, eventIds, count, command); }, callback, cookie, false);
 }
 
-SERESULT PrepareEvent(SePreparationType type, const char** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareEvent(
+    SePreparationType type, const char** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, callback, cookie, false);
+    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, callback,
+        cookie, false);
 }
 
-SERESULT PrepareEvent(SePreparationType type, const SeWChar** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareEvent(
+    SePreparationType type, const SeWChar** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
-    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, callback, cookie, false);
+    return Submit([&](SeBankCommand& command) { return EventsCommand(type, eventNames, count, command); }, callback,
+        cookie, false);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count)
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count)
 {
-    return Submit([&](SeBankCommand& command) { return GameSyncsCommand(type, groupType, groupId, ids, count, command); }, nullptr,
-                  nullptr, true);
+    return Submit([&](SeBankCommand& command)
+        { return GameSyncsCommand(type, groupType, groupId, ids, count, command); },
+        nullptr, nullptr, true);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count)
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count)
 {
     return PrepareNamedGameSyncs(type, groupType, groupName, names, count, nullptr, nullptr, true);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count)
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count)
 {
     return PrepareNamedGameSyncs(type, groupType, groupName, names, count, nullptr, nullptr, true);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids,
+    SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
-    return Submit([&](SeBankCommand& command) { return GameSyncsCommand(type, groupType, groupId, ids, count, command); }, callback,
-                  cookie, false);
+    return Submit([&](SeBankCommand& command)
+        { return GameSyncsCommand(type, groupType, groupId, ids, count, command); },
+        callback, cookie, false);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names,
+    SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
     return PrepareNamedGameSyncs(type, groupType, groupName, names, count, callback, cookie, false);
 }
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie)
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName,
+    const SeWChar** names, SeUInt32 count, SeBankCallbackFunc callback, void* cookie)
 {
     return PrepareNamedGameSyncs(type, groupType, groupName, names, count, callback, cookie, false);
 }
@@ -430,17 +449,20 @@ SERESULT PrepareBank(SePreparationType type, const SeWChar* name, SeBankContent 
     return PrepareNamedBank(type, name, content, nullptr, nullptr, true);
 }
 
-SERESULT PrepareBank(SePreparationType type, SeBankID bankId, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
+SERESULT PrepareBank(
+    SePreparationType type, SeBankID bankId, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
 {
     return Queue(BankPreparationCommand(type, bankId, content), callback, cookie);
 }
 
-SERESULT PrepareBank(SePreparationType type, const char* name, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
+SERESULT PrepareBank(
+    SePreparationType type, const char* name, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
 {
     return PrepareNamedBank(type, name, content, callback, cookie, false);
 }
 
-SERESULT PrepareBank(SePreparationType type, const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
+SERESULT PrepareBank(
+    SePreparationType type, const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeBankContent content)
 {
     return PrepareNamedBank(type, name, content, callback, cookie, false);
 }

@@ -32,7 +32,8 @@ SERESULT LoadBank(SeBankID bankId, SeMemPoolId poolId);
 // unloaded (its media stay in it); SE_InvalidParameter otherwise.
 SERESULT LoadBank(const void* data, SeUInt32 size, SeBankID& outBankId);
 SERESULT LoadBank(const char* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId);
-SERESULT LoadBank(const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId);
+SERESULT LoadBank(
+    const SeWChar* name, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId, SeBankID& outBankId);
 SERESULT LoadBank(SeBankID bankId, SeBankCallbackFunc callback, void* cookie, SeMemPoolId poolId);
 SERESULT LoadBank(const void* data, SeUInt32 size, SeBankCallbackFunc callback, void* cookie, SeBankID& outBankId);
 
@@ -53,19 +54,25 @@ SERESULT ClearBanks();
 SERESULT PrepareEvent(SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count);
 SERESULT PrepareEvent(SePreparationType type, const char** eventNames, SeUInt32 count);
 SERESULT PrepareEvent(SePreparationType type, const SeWChar** eventNames, SeUInt32 count);
-SERESULT PrepareEvent(SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
-SERESULT PrepareEvent(SePreparationType type, const char** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
-SERESULT PrepareEvent(SePreparationType type, const SeWChar** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareEvent(
+    SePreparationType type, const SeUniqueID* eventIds, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareEvent(
+    SePreparationType type, const char** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareEvent(
+    SePreparationType type, const SeWChar** eventNames, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
 
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count);
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count);
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count);
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie);
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie);
-SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count,
-                          SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids, SeUInt32 count);
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, const char* groupName, const char** names, SeUInt32 count);
+SERESULT PrepareGameSyncs(
+    SePreparationType type, SeGroupType groupType, const SeWChar* groupName, const SeWChar** names, SeUInt32 count);
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, SeUInt32 groupId, const SeUInt32* ids,
+    SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const char* groupName, const char** names,
+    SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
+SERESULT PrepareGameSyncs(SePreparationType type, SeGroupType groupType, const SeWChar* groupName,
+    const SeWChar** names, SeUInt32 count, SeBankCallbackFunc callback, void* cookie);
 
 SERESULT ClearPreparedEvents();
 
@@ -74,11 +81,11 @@ SERESULT PrepareBank(SePreparationType type, SeBankID bankId, SeBankContent cont
 SERESULT PrepareBank(SePreparationType type, const char* name, SeBankContent content = SeBankContent_All);
 SERESULT PrepareBank(SePreparationType type, const SeWChar* name, SeBankContent content = SeBankContent_All);
 SERESULT PrepareBank(SePreparationType type, SeBankID bankId, SeBankCallbackFunc callback, void* cookie,
-                     SeBankContent content = SeBankContent_All);
+    SeBankContent content = SeBankContent_All);
 SERESULT PrepareBank(SePreparationType type, const char* name, SeBankCallbackFunc callback, void* cookie,
-                     SeBankContent content = SeBankContent_All);
+    SeBankContent content = SeBankContent_All);
 SERESULT PrepareBank(SePreparationType type, const SeWChar* name, SeBankCallbackFunc callback, void* cookie,
-                     SeBankContent content = SeBankContent_All);
+    SeBankContent content = SeBankContent_All);
 
 // Throughput in bytes per millisecond and priority (0-100) of bank reads; 31 out of range.
 SERESULT SetBankLoadIOSettings(SeReal32 throughput, SeInt8 priority);

@@ -10,5 +10,6 @@ namespace SE::SoundEngine::DynamicDialogue
 SeUniqueID ResolveDialogueEvent(SeUniqueID eventId, const SeUInt32* values, SeUInt32 count, SeUInt32 unused = 0);
 // Names go through the name hash; an empty value name stands for the default value 0.
 SeUniqueID ResolveDialogueEvent(const char* eventName, const char** valueNames, SeUInt32 count, SeUInt32 unused = 0);
-SeUniqueID ResolveDialogueEvent(const SeWChar* eventName, const SeWChar** valueNames, SeUInt32 count, SeUInt32 unused = 0);
+SeUniqueID ResolveDialogueEvent(
+    const SeWChar* eventName, const SeWChar** valueNames, SeUInt32 count, SeUInt32 unused = 0);
 } // namespace SE::SoundEngine::DynamicDialogue

@@ -19,8 +19,8 @@ CSeDynamicSequence* Find(SePlayingID playingId)
 }
 
 // Hands the caller's reference on the sequence to the message.
-SERESULT QueueCommand(CSeDynamicSequence* sequence, SeDynamicSequenceCommand command, SeTimeMs duration,
-                      SeCurveInterpolation curve)
+SERESULT QueueCommand(
+    CSeDynamicSequence* sequence, SeDynamicSequenceCommand command, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeApiMsgDynamicSequenceCommand message{};
     message.header.type = SeApiMsg_DynamicSequenceCommand;
@@ -48,7 +48,8 @@ SERESULT Command(SePlayingID playingId, SeDynamicSequenceCommand command, SeTime
 }
 } // namespace
 
-SePlayingID Open(SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie, DynamicSequenceType type)
+SePlayingID Open(
+    SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie, DynamicSequenceType type)
 {
     if (!g_pEventMgr || !g_pIndex)
         return SE_INVALID_PLAYING_ID;

@@ -7,13 +7,13 @@ namespace SE
 namespace SoundEngine
 {
 SERESULT RegisterPlugin(SePluginType type, SeUInt32 companyId, SeUInt32 pluginId, SeCreatePluginCallback create,
-                        SeCreateParamCallback createParam)
+    SeCreateParamCallback createParam)
 {
     return CSePluginRegistry::RegisterPlugin(type, companyId, pluginId, create, createParam);
 }
 
-SERESULT RegisterCodec(SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory,
-                       SeCreateCodecCallback memoryFactory)
+SERESULT RegisterCodec(
+    SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory, SeCreateCodecCallback memoryFactory)
 {
     return CSePluginRegistry::RegisterCodec(companyId, codecId, fileFactory, memoryFactory);
 }

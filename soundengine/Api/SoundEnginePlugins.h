@@ -10,10 +10,10 @@ namespace SoundEngine
 // Effects and source plug-ins, by the type given. SE_Fail when the plug-in is already registered
 // (its first factories stay) or memory runs out; SE_InvalidParameter when a factory is null.
 SERESULT RegisterPlugin(SePluginType type, SeUInt32 companyId, SeUInt32 pluginId, SeCreatePluginCallback create,
-                        SeCreateParamCallback createParam);
+    SeCreateParamCallback createParam);
 // Codecs: a factory for streamed files and one for media in memory. Results as RegisterPlugin.
-SERESULT RegisterCodec(SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory,
-                       SeCreateCodecCallback memoryFactory);
+SERESULT RegisterCodec(
+    SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory, SeCreateCodecCallback memoryFactory);
 } // namespace SoundEngine
 
 namespace MotionEngine

@@ -52,7 +52,7 @@ CSeEventObject* FindEvent(SeUniqueID eventId)
 }
 
 SERESULT QueueEventAction(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
-                          SeCurveInterpolation curve, SePlayingID playingId)
+    SeCurveInterpolation curve, SePlayingID playingId)
 {
     if (!g_pEventMgr)
         return SE_Fail;
@@ -103,8 +103,9 @@ SERESULT QueueSeek(SeUniqueID eventId, SeGameObjectID gameObj, TPosition positio
 
 namespace SoundEngine
 {
-SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
-                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback,
+    void* cookie, SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources,
+    SePlayingID targetPlayingId)
 {
     if (!g_pEventMgr)
         return SE_INVALID_PLAYING_ID;
@@ -154,39 +155,43 @@ SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callb
     return params.playingId;
 }
 
-SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
-                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+SePlayingID PostEvent(const char* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback,
+    void* cookie, SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources,
+    SePlayingID targetPlayingId)
 {
     SeUniqueID id;
     if (!NameToId(eventName, id))
         return SE_INVALID_PLAYING_ID;
-    return PostEvent(id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
+    return PostEvent(
+        id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
 }
 
-SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback, void* cookie,
-                      SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources, SePlayingID targetPlayingId)
+SePlayingID PostEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeUInt32 callbackFlags, SeCallbackFunc callback,
+    void* cookie, SeUInt32 externalSourceCount, const SeExternalSourceInfo* externalSources,
+    SePlayingID targetPlayingId)
 {
     SeUniqueID id;
     if (!NameToId(eventName, id))
         return SE_INVALID_PLAYING_ID;
-    return PostEvent(id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
+    return PostEvent(
+        id, gameObj, callbackFlags, callback, cookie, externalSourceCount, externalSources, targetPlayingId);
 }
 
 SERESULT ExecuteActionOnEvent(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
-                              SeCurveInterpolation curve, SePlayingID playingId)
+    SeCurveInterpolation curve, SePlayingID playingId)
 {
     return QueueEventAction(eventId, action, gameObj, duration, curve, playingId);
 }
 
-SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
-                              SeCurveInterpolation curve, SePlayingID playingId)
+SERESULT ExecuteActionOnEvent(const char* eventName, SeActionOnEventType action, SeGameObjectID gameObj,
+    SeTimeMs duration, SeCurveInterpolation curve, SePlayingID playingId)
 {
     SeUniqueID id;
     return NameToId(eventName, id) ? QueueEventAction(id, action, gameObj, duration, curve, playingId) : SE_IDNotFound;
 }
 
-SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
-                              SeCurveInterpolation curve, SePlayingID playingId)
+SERESULT ExecuteActionOnEvent(const SeWChar* eventName, SeActionOnEventType action, SeGameObjectID gameObj,
+    SeTimeMs duration, SeCurveInterpolation curve, SePlayingID playingId)
 {
     SeUniqueID id;
     return NameToId(eventName, id) ? QueueEventAction(id, action, gameObj, duration, curve, playingId) : SE_IDNotFound;
@@ -226,7 +231,8 @@ SERESULT SeekOnEvent(const SeWChar* eventName, SeGameObjectID gameObj, SeReal32 
     return NameToId(eventName, id) ? QueueSeek(id, gameObj, fraction, seekToNearestMarker) : SE_IDNotFound;
 }
 
-SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
+SERESULT SetRTPCValue(
+    SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     if (duration == 0)
     {
@@ -245,13 +251,15 @@ SERESULT SetRTPCValue(SeRtpcID rtpcId, SeRtpcValue value, SeGameObjectID gameObj
     return Queue(message);
 }
 
-SERESULT SetRTPCValue(const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
+SERESULT SetRTPCValue(
+    const char* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? SetRTPCValue(id, value, gameObj, duration, curve) : SE_IDNotFound;
 }
 
-SERESULT SetRTPCValue(const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
+SERESULT SetRTPCValue(
+    const SeWChar* rtpcName, SeRtpcValue value, SeGameObjectID gameObj, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeRtpcID id;
     return NameToId(rtpcName, id) ? SetRTPCValue(id, value, gameObj, duration, curve) : SE_IDNotFound;
@@ -410,7 +418,8 @@ SERESULT SetPosition(SeGameObjectID gameObj, const SeSoundPosition& position, Se
     return SetPositionInternal(gameObj, position, listenerIndex);
 }
 
-SERESULT SetMultiplePositions(SeGameObjectID gameObj, const SeSoundPosition* positions, SeUInt16 count, MultiPositionType type)
+SERESULT SetMultiplePositions(
+    SeGameObjectID gameObj, const SeSoundPosition* positions, SeUInt16 count, MultiPositionType type)
 {
     if (type > MultiPositionType_Loudest || (count != 0 && !positions))
         return SE_InvalidParameter;
@@ -467,7 +476,8 @@ SERESULT SetGameObjectOutputBusVolume(SeGameObjectID gameObj, SeReal32 volume)
     return Queue(message);
 }
 
-SERESULT SetObjectObstructionAndOcclusion(SeGameObjectID gameObj, SeUInt32 listenerIndex, SeReal32 obstruction, SeReal32 occlusion)
+SERESULT SetObjectObstructionAndOcclusion(
+    SeGameObjectID gameObj, SeUInt32 listenerIndex, SeReal32 obstruction, SeReal32 occlusion)
 {
     auto message = MakeMessage<SeApiMsgSetObstructionAndOcclusion>(SeApiMsg_SetObstructionAndOcclusion);
     message.gameObj = gameObj;
@@ -571,7 +581,8 @@ SERESULT StopPlayingID(SePlayingID playingId, SeTimeMs duration, SeCurveInterpol
 
 namespace
 {
-SERESULT QueueSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SeGameObjectID gameObj, SePlayingID playingId, bool stop)
+SERESULT QueueSourcePlugin(
+    SePluginID pluginId, SeUInt32 companyId, SeGameObjectID gameObj, SePlayingID playingId, bool stop)
 {
     auto message = MakeMessage<SeApiMsgSourcePlugin>(SeApiMsg_SourcePlugin);
     message.gameObj = gameObj;
@@ -586,7 +597,8 @@ SERESULT QueueSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SeGameObject
 SePlayingID PlaySourcePlugin(SePluginID pluginId, SeUInt32 companyId, SeGameObjectID gameObj)
 {
     const SePlayingID playingId = NextPlayingID();
-    return QueueSourcePlugin(pluginId, companyId, gameObj, playingId, false) == SE_Success ? playingId : SE_INVALID_PLAYING_ID;
+    return QueueSourcePlugin(pluginId, companyId, gameObj, playingId, false) == SE_Success ? playingId
+                                                                                           : SE_INVALID_PLAYING_ID;
 }
 
 SERESULT StopSourcePlugin(SePluginID pluginId, SeUInt32 companyId, SePlayingID playingId)

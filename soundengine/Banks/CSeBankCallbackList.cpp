@@ -39,7 +39,8 @@ void CSeBankCallbackList::RemoveLocked(Entry* entry)
 {
     *entry = m_entries[--m_count];
     // Nothing due any more: give the array back, so that an idle engine holds no cookie memory.
-    if (m_count == 0) {
+    if (m_count == 0)
+    {
         MemoryMgr::Free(g_DefaultPoolId, m_entries);
         m_entries = nullptr;
         m_capacity = 0;
@@ -49,13 +50,16 @@ void CSeBankCallbackList::RemoveLocked(Entry* entry)
 SERESULT CSeBankCallbackList::Register(void* cookie)
 {
     std::lock_guard guard(m_lock);
-    if (Entry* entry = FindLocked(cookie)) {
+    if (Entry* entry = FindLocked(cookie))
+    {
         ++entry->pending;
         return SE_Success;
     }
-    if (m_count == m_capacity) {
+    if (m_count == m_capacity)
+    {
         uint32_t capacity = m_capacity + GrowBy;
-        auto* grown = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, capacity * sizeof(Entry), SE_OBJECT_ALIGN));
+        auto* grown =
+            static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, capacity * sizeof(Entry), SE_OBJECT_ALIGN));
         if (!grown)
             return SE_InsufficientMemory;
         for (uint32_t i = 0; i < m_count; ++i)
@@ -73,12 +77,16 @@ void CSeBankCallbackList::Unregister(void* cookie)
 {
     {
         std::lock_guard guard(m_lock);
-        if (Entry* entry = FindLocked(cookie)) {
-            if (entry->pending > 1) {
+        if (Entry* entry = FindLocked(cookie))
+        {
+            if (entry->pending > 1)
+            {
                 --entry->pending;
                 if (entry->cancelled > entry->pending)
                     entry->cancelled = entry->pending;
-            } else {
+            }
+            else
+            {
                 RemoveLocked(entry);
             }
         }
@@ -86,7 +94,8 @@ void CSeBankCallbackList::Unregister(void* cookie)
     WaitForOtherCallbacks();
 }
 
-void CSeBankCallbackList::DoCallback(SeBankCallbackFunc callback, SeBankID bankId, SERESULT result, SeMemPoolId poolId, void* cookie)
+void CSeBankCallbackList::DoCallback(
+    SeBankCallbackFunc callback, SeBankID bankId, SERESULT result, SeMemPoolId poolId, void* cookie)
 {
     if (!callback)
         return;
@@ -97,11 +106,14 @@ void CSeBankCallbackList::DoCallback(SeBankCallbackFunc callback, SeBankID bankI
         if (!entry)
             return;
         swallow = entry->cancelled != 0;
-        if (entry->pending > 1) {
+        if (entry->pending > 1)
+        {
             --entry->pending;
             if (entry->cancelled)
                 --entry->cancelled;
-        } else {
+        }
+        else
+        {
             RemoveLocked(entry);
         }
         ++m_running;

@@ -48,6 +48,6 @@ private:
     Entry* m_entries = nullptr;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
-    uint32_t m_running = 0;   // callbacks running now, on any thread
+    uint32_t m_running = 0; // callbacks running now, on any thread
 };
 } // namespace SE

@@ -13,7 +13,7 @@ namespace
 {
 constexpr uint32_t MinBufferSize = 32768;
 constexpr uint32_t BufferAlignment = 32;
-constexpr float DefaultThroughput = 1048.576f;   // bytes per millisecond
+constexpr float DefaultThroughput = 1048.576f; // bytes per millisecond
 constexpr int8_t DefaultPriority = 50;
 }
 
@@ -85,23 +85,25 @@ SERESULT CSeBankFileReader::OpenStream(SeFileOpenFlags flags, uint32_t seekOffse
         return SE_Fail;
     SERESULT result = create(*manager, &flags);
     // A bank not found under the current language may be a common one.
-    if (result != SE_Success && flags.bIsLanguageSpecific) {
+    if (result != SE_Success && flags.bIsLanguageSpecific)
+    {
         flags.bIsLanguageSpecific = false;
         result = create(*manager, &flags);
     }
-    if (result != SE_Success) {
+    if (result != SE_Success)
+    {
         m_stream = nullptr;
         return result;
     }
     return FinishOpen(seekOffset);
 }
 
-SERESULT CSeBankFileReader::OpenById(SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific)
+SERESULT CSeBankFileReader::OpenById(
+    SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific)
 {
     return OpenStream(SeFileOpenFlags{0, codecId, 0, customParam, languageSpecific, 0, false, 0}, seekOffset,
-                      [&](ISeStreamMgr& manager, SeFileOpenFlags* flags) {
-                          return manager.CreateStdById(fileId, flags, SE_OpenModeRead, m_stream, true);
-                      });
+        [&](ISeStreamMgr& manager, SeFileOpenFlags* flags)
+        { return manager.CreateStdById(fileId, flags, SE_OpenModeRead, m_stream, true); });
 }
 
 SERESULT CSeBankFileReader::OpenByName(const char* name, uint32_t seekOffset, void* customParam)
@@ -109,9 +111,8 @@ SERESULT CSeBankFileReader::OpenByName(const char* name, uint32_t seekOffset, vo
     SeWChar wideName[SE_MAX_PATH];
     Utf8ToUtf16(name, wideName, SE_MAX_PATH);
     return OpenStream(SeFileOpenFlags{0, 0, 0, customParam, true, 0, false, 0}, seekOffset,
-                      [&](ISeStreamMgr& manager, SeFileOpenFlags* flags) {
-                          return manager.CreateStdByName(wideName, flags, SE_OpenModeRead, m_stream, true);
-                      });
+        [&](ISeStreamMgr& manager, SeFileOpenFlags* flags)
+        { return manager.CreateStdByName(wideName, flags, SE_OpenModeRead, m_stream, true); });
 }
 
 SERESULT CSeBankFileReader::FinishOpen(uint32_t seekOffset)
@@ -126,17 +127,20 @@ SERESULT CSeBankFileReader::FinishOpen(uint32_t seekOffset)
     m_stream->GetInfo(info);
     m_sourceSize = info.uSize;
     m_consumed = 0;
-    if (m_blockSize > m_capacity) {
+    if (m_blockSize > m_capacity)
+    {
         if (m_buffer)
             MemoryMgr::Free(g_DefaultPoolId, m_buffer);
         m_capacity = 0;
-        m_buffer = static_cast<uint8_t*>(MemoryMgr::Malign(g_DefaultPoolId, std::max(m_blockSize, MinBufferSize), BufferAlignment));
+        m_buffer = static_cast<uint8_t*>(
+            MemoryMgr::Malign(g_DefaultPoolId, std::max(m_blockSize, MinBufferSize), BufferAlignment));
         m_cursor = m_buffer;
         if (!m_buffer)
             return SE_InsufficientMemory;
         m_capacity = std::max(m_blockSize, MinBufferSize);
     }
-    if (seekOffset != 0) {
+    if (seekOffset != 0)
+    {
         int64_t reached = 0;
         SERESULT result = m_stream->SetPosition(seekOffset, SE_MoveBegin, &reached);
         if (result != SE_Success)
@@ -177,7 +181,8 @@ const uint8_t* CSeBankFileReader::TakeFromMemory(uint32_t size)
     return taken;
 }
 
-SERESULT CSeBankFileReader::StreamRead(void* destination, uint32_t size, uint32_t askedForDeadline, uint32_t& count, bool& ended)
+SERESULT CSeBankFileReader::StreamRead(
+    void* destination, uint32_t size, uint32_t askedForDeadline, uint32_t& count, bool& ended)
 {
     count = 0;
     ended = false;
@@ -204,27 +209,32 @@ SERESULT CSeBankFileReader::Read(void* destination, uint32_t size, uint32_t& cou
 {
     count = 0;
     auto* out = static_cast<uint8_t*>(destination);
-    if (m_memory) {
+    if (m_memory)
+    {
         count = std::min(size, m_available);
         std::memcpy(out, TakeFromMemory(count), count);
         return SE_Success;
     }
     if (!m_stream)
         return SE_Fail;
-    while (count < size) {
-        if (m_available > 0) {
+    while (count < size)
+    {
+        if (m_available > 0)
+        {
             count += CopyBuffered(out + count, size - count);
             continue;
         }
         uint32_t rest = size - count;
         bool ended = false;
-        if (rest < m_capacity) {
+        if (rest < m_capacity)
+        {
             SERESULT result = FillBuffer(rest, ended);
             if (result != SE_Success)
                 return result;
             if (m_available == 0)
                 return SE_Success;
-            if (ended) {
+            if (ended)
+            {
                 // What came before the stream stopped is still delivered.
                 count += CopyBuffered(out + count, rest);
                 return SE_Success;
@@ -258,22 +268,26 @@ SERESULT CSeBankFileReader::ReadExact(void* destination, uint32_t size)
 SERESULT CSeBankFileReader::Skip(uint32_t size, uint32_t& count)
 {
     count = 0;
-    if (m_memory) {
+    if (m_memory)
+    {
         count = std::min(size, m_available);
         TakeFromMemory(count);
         return SE_Success;
     }
     if (!m_stream)
         return SE_Fail;
-    while (count < size) {
-        if (m_available > 0) {
+    while (count < size)
+    {
+        if (m_available > 0)
+        {
             uint32_t part = std::min(m_available, size - count);
             Consume(part);
             count += part;
             continue;
         }
         uint32_t rest = size - count;
-        if (rest > m_capacity) {
+        if (rest > m_capacity)
+        {
             int64_t moved = 0;
             SERESULT result = m_stream->SetPosition(rest, SE_MoveCurrent, &moved);
             if (result != SE_Success)
@@ -289,11 +303,13 @@ SERESULT CSeBankFileReader::Skip(uint32_t size, uint32_t& count)
         SERESULT result = FillBuffer(rest, ended);
         if (result != SE_Success)
             return result;
-        if (m_available < rest) {
+        if (m_available < rest)
+        {
             // The end of the stream came first: take what is there and report the short skip.
             bool atEnd = false;
             m_stream->GetPosition(&atEnd);
-            if (atEnd || ended || m_available == 0) {
+            if (atEnd || ended || m_available == 0)
+            {
                 count += m_available;
                 Consume(m_available);
                 return SE_Fail;
@@ -305,7 +321,8 @@ SERESULT CSeBankFileReader::Skip(uint32_t size, uint32_t& count)
 
 const uint8_t* CSeBankFileReader::GetItemData(uint32_t size)
 {
-    if (m_memory) {
+    if (m_memory)
+    {
         // An item longer than the memory left would be read past the caller's block.
         if (size > m_available)
             return nullptr;
@@ -313,7 +330,8 @@ const uint8_t* CSeBankFileReader::GetItemData(uint32_t size)
     }
     if (!m_stream)
         return nullptr;
-    if (m_available >= size) {
+    if (m_available >= size)
+    {
         const uint8_t* item = m_cursor;
         Consume(size);
         return item;
@@ -325,12 +343,14 @@ const uint8_t* CSeBankFileReader::GetItemData(uint32_t size)
     if (bytes > UINT32_MAX)
         return nullptr;
     ReleaseItemBuffer();
-    m_itemBuffer = static_cast<uint8_t*>(MemoryMgr::Malign(g_DefaultPoolId, static_cast<uint32_t>(bytes), BufferAlignment));
+    m_itemBuffer =
+        static_cast<uint8_t*>(MemoryMgr::Malign(g_DefaultPoolId, static_cast<uint32_t>(bytes), BufferAlignment));
     if (!m_itemBuffer)
         return nullptr;
     uint8_t* item = m_itemBuffer + (misalignment ? BufferAlignment - misalignment : 0);
     uint32_t count = 0;
-    if (Read(item, size, count) != SE_Success || count != size) {
+    if (Read(item, size, count) != SE_Success || count != size)
+    {
         ReleaseItemBuffer();
         return nullptr;
     }

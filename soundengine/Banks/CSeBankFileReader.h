@@ -22,7 +22,8 @@ public:
     // Throughput in bytes per millisecond (read deadlines) and stream priority of later reads.
     SERESULT SetIOSettings(float throughput, int8_t priority);
 
-    SERESULT OpenById(SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific);
+    SERESULT OpenById(
+        SeFileID fileId, uint32_t seekOffset, SeCodecID codecId, void* customParam, bool languageSpecific);
     SERESULT OpenByName(const char* name, uint32_t seekOffset, void* customParam);
     void SetMemorySource(const void* data, uint32_t size);
 
@@ -74,7 +75,7 @@ private:
     float m_throughput = 0.0f;
     int8_t m_priority = 0;
     bool m_initialised = false;
-    uint64_t m_sourceSize = 0;   // the memory's size, or the stream file's size
-    uint64_t m_consumed = 0;     // bytes of the source read or skipped so far
+    uint64_t m_sourceSize = 0; // the memory's size, or the stream file's size
+    uint64_t m_consumed = 0; // bytes of the source read or skipped so far
 };
 } // namespace SE

@@ -22,7 +22,10 @@ namespace
 class ItemBody
 {
 public:
-    ItemBody(CSeBankFileReader& reader, uint32_t size) : m_reader(reader), m_data(reader.GetItemData(size)), m_size(size) {}
+    ItemBody(CSeBankFileReader& reader, uint32_t size)
+        : m_reader(reader), m_data(reader.GetItemData(size)), m_size(size)
+    {
+    }
     ~ItemBody() { m_reader.ReleaseItemBuffer(); }
     ItemBody(const ItemBody&) = delete;
     ItemBody& operator=(const ItemBody&) = delete;
@@ -76,11 +79,13 @@ void CSeBankItemLoader::PutMasterMotionBusBack(void* bus)
 
 SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank)
 {
-    if (SeHircItemLoader loader = g_loaders[header.type].load()) {
+    if (SeHircItemLoader loader = g_loaders[header.type].load())
+    {
         ItemBody body(reader, header.size);
         return body.Data() ? loader(body.Data(), body.Size(), bank) : SE_Fail;
     }
-    switch (header.type) {
+    switch (header.type)
+    {
     case SeHircType_State:
         return LoadShared<CSeStatePropertySet>(header, reader, bank, SeIndexType_State);
     case SeHircType_Event:
@@ -107,7 +112,8 @@ SERESULT CSeBankItemLoader::Load(const SeBankItemHeader& header, CSeBankFileRead
     case SeHircType_AuxBus:
         return SkipItem(header, reader);
     default:
-        if (SeHircItemHook hook = g_pHircItemHook) {
+        if (SeHircItemHook hook = g_pHircItemHook)
+        {
             SERESULT result = hook(&header, &bank, bank.m_bankId);
             if (result != SE_NotHandled)
                 return result;
@@ -124,14 +130,15 @@ SERESULT CSeBankItemLoader::SkipItem(const SeBankItemHeader& header, CSeBankFile
 }
 
 template <class TObject>
-SERESULT CSeBankItemLoader::LoadShared(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank,
-                                       SeIndexType table)
+SERESULT CSeBankItemLoader::LoadShared(
+    const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank, SeIndexType table)
 {
     ItemBody body(reader, header.size);
     SeUniqueID id = 0;
     if (!body.Id(id))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->Table(table).GetPtrAndAddRef(id)) {
+    if (CSeIndexedObject* existing = g_pIndex->Table(table).GetPtrAndAddRef(id))
+    {
         Keep(bank, existing);
         return SE_Success;
     }
@@ -157,7 +164,8 @@ SERESULT CSeBankItemLoader::LoadEvent(const SeBankItemHeader& header, CSeBankFil
     SeUniqueID id = 0;
     if (!body.Id(id))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(id)) {
+    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(id))
+    {
         Keep(bank, existing);
         return SE_Success;
     }

@@ -38,8 +38,8 @@ private:
     // another bank loaded is listed again; a new one is created in its table and read under the
     // global lock, and released when its read fails.
     template <class TObject>
-    static SERESULT LoadShared(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank,
-                               SeIndexType table);
+    static SERESULT LoadShared(
+        const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank, SeIndexType table);
     static SERESULT LoadEvent(const SeBankItemHeader& header, CSeBankFileReader& reader, CSeLoadedBank& bank);
     static SERESULT SkipItem(const SeBankItemHeader& header, CSeBankFileReader& reader);
 };

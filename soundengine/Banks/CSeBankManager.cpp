@@ -38,18 +38,22 @@ SERESULT CSeBankManager::Init(SeMemPoolId preparePoolId, const SeThreadPropertie
     m_preparePoolId = preparePoolId == SE_INVALID_POOL_ID ? g_DefaultPoolId : preparePoolId;
     m_media.SetPreparePool(m_preparePoolId);
     m_reader.Init();
-    m_itemBlock = static_cast<CommandItem*>(MemoryMgr::Malign(g_DefaultPoolId, PreallocatedItems * sizeof(CommandItem), SE_OBJECT_ALIGN));
+    m_itemBlock = static_cast<CommandItem*>(
+        MemoryMgr::Malign(g_DefaultPoolId, PreallocatedItems * sizeof(CommandItem), SE_OBJECT_ALIGN));
     if (!m_itemBlock)
         return SE_InsufficientMemory;
     m_freeItems = nullptr;
-    for (uint32_t i = PreallocatedItems; i-- > 0;) {
+    for (uint32_t i = PreallocatedItems; i-- > 0;)
+    {
         m_itemBlock[i].next = m_freeItems;
         m_freeItems = &m_itemBlock[i];
     }
     if (m_thread.IsStarted())
         return SE_Fail;
     m_stop = false;
-    return m_thread.Start(&CSeBankManager::ThreadMain, this, "SE::BankManager", threadProperties) == SE_Success ? SE_Success : SE_Fail;
+    return m_thread.Start(&CSeBankManager::ThreadMain, this, "SE::BankManager", threadProperties) == SE_Success
+        ? SE_Success
+        : SE_Fail;
 }
 
 void CSeBankManager::StopThread()
@@ -71,7 +75,8 @@ void CSeBankManager::Term()
 {
     {
         CSeAutoLock<CSeLock> lock(m_commandLock);
-        while (m_head) {
+        while (m_head)
+        {
             CommandItem* item = m_head;
             m_head = item->next;
             FreeOwnedIds(item->command);
@@ -84,7 +89,8 @@ void CSeBankManager::Term()
         m_freeItems = nullptr;
     }
     UnprepareAll();
-    for (;;) {
+    for (;;)
+    {
         CSeLoadedBank* bank;
         {
             CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
@@ -110,10 +116,13 @@ void CSeBankManager::Term()
 
 void CSeBankManager::FreeItem(CommandItem* item)
 {
-    if (item >= m_itemBlock && item < m_itemBlock + PreallocatedItems) {
+    if (item >= m_itemBlock && item < m_itemBlock + PreallocatedItems)
+    {
         item->next = m_freeItems;
         m_freeItems = item;
-    } else {
+    }
+    else
+    {
         MemoryMgr::Free(g_DefaultPoolId, item);
     }
 }
@@ -122,7 +131,8 @@ void CSeBankManager::FreeOwnedIds(const SeBankCommand& command)
 {
     bool owned = false;
     void* ids = nullptr;
-    switch (command.type) {
+    switch (command.type)
+    {
     case SeBankCommand_PrepareEvents:
     case SeBankCommand_UnprepareEvents:
         owned = command.arg4 > 1;
@@ -150,7 +160,8 @@ SERESULT CSeBankManager::QueueBankCommand(const SeBankCommand& command)
             m_freeItems = item->next;
         else
             item = static_cast<CommandItem*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(CommandItem), SE_OBJECT_ALIGN));
-        if (item) {
+        if (item)
+        {
             item->command = command;
             item->next = nullptr;
             if (m_tail)
@@ -191,11 +202,13 @@ void CSeBankManager::ThreadMain(void* manager)
 void CSeBankManager::Run()
 {
     m_threadId = CSeThread::CurrentThreadId();
-    for (;;) {
+    for (;;)
+    {
         m_wake.Wait();
         if (m_stop)
             break;
-        for (;;) {
+        for (;;)
+        {
             SeBankCommand command;
             {
                 CSeAutoLock<CSeLock> lock(m_commandLock);
@@ -217,8 +230,10 @@ void CSeBankManager::Run()
 
 void CSeBankManager::Execute(const SeBankCommand& command)
 {
-    switch (command.type) {
-    case SeBankCommand_Load: {
+    switch (command.type)
+    {
+    case SeBankCommand_Load:
+    {
         SERESULT result = LoadBank(command);
         m_callbacks.DoCallback(command.callback, command.BankId(), result, command.PoolId(), command.cookie);
         break;
@@ -231,7 +246,8 @@ void CSeBankManager::Execute(const SeBankCommand& command)
         ClearBanks();
         m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_Success, SE_INVALID_POOL_ID, command.cookie);
         break;
-    case SeBankCommand_PrepareBank: {
+    case SeBankCommand_PrepareBank:
+    {
         SERESULT result = PrepareBank(command.BankId(), command.arg5 == 1, true);
         m_callbacks.DoCallback(command.callback, command.BankId(), result, SE_INVALID_POOL_ID, command.cookie);
         break;
@@ -240,7 +256,8 @@ void CSeBankManager::Execute(const SeBankCommand& command)
         UnprepareBank(command.BankId());
         m_callbacks.DoCallback(command.callback, command.BankId(), SE_Success, SE_INVALID_POOL_ID, command.cookie);
         break;
-    case SeBankCommand_PrepareGameSyncs: {
+    case SeBankCommand_PrepareGameSyncs:
+    {
         SERESULT result = PrepareGameSyncs(command);
         m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, result, SE_INVALID_POOL_ID, command.cookie);
         break;
@@ -250,14 +267,17 @@ void CSeBankManager::Execute(const SeBankCommand& command)
         m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_Success, SE_INVALID_POOL_ID, command.cookie);
         break;
     case SeBankCommand_PrepareEvents:
-    case SeBankCommand_UnprepareEvents: {
-        SERESULT result = command.type == SeBankCommand_PrepareEvents ? PrepareEvents(command) : UnprepareEvents(command);
+    case SeBankCommand_UnprepareEvents:
+    {
+        SERESULT result =
+            command.type == SeBankCommand_PrepareEvents ? PrepareEvents(command) : UnprepareEvents(command);
         SeBankID id = command.arg4 == 1 ? static_cast<SeBankID>(command.arg5) : SE_INVALID_BANK_ID;
         m_callbacks.DoCallback(command.callback, id, result, SE_INVALID_POOL_ID, command.cookie);
         break;
     }
     default:
-        m_callbacks.DoCallback(command.callback, SE_INVALID_BANK_ID, SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
+        m_callbacks.DoCallback(
+            command.callback, SE_INVALID_BANK_ID, SE_NotImplemented, SE_INVALID_POOL_ID, command.cookie);
         break;
     }
 }
@@ -272,11 +292,14 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
         bank = m_banks.Find(bankId);
         if (bank && (bank->m_flags & CSeLoadedBank::Flag_Loaded))
             return SE_BankAlreadyLoaded;
-        if (bank) {
+        if (bank)
+        {
             // A bank that was only prepared becomes loaded: the load holds its own reference.
             bank->m_loadRefCount = 1;
             bank->m_poolId = fromMemory ? SE_INVALID_POOL_ID : command.PoolId();
-        } else {
+        }
+        else
+        {
             bank = CSeLoadedBank::Create(this, bankId, fromMemory ? SE_INVALID_POOL_ID : command.PoolId(), 1, 0);
             if (!bank)
                 return SE_InsufficientMemory;
@@ -284,11 +307,13 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
     }
     uint32_t objectsBefore = bank->m_objectCount;
     void* motionBusAside = m_busLoaded ? nullptr : CSeBankItemLoader::SetMasterMotionBusAside();
-    SERESULT result = ReadBank(*bank, static_cast<SeBankSource>(command.arg3), reinterpret_cast<const void*>(command.arg6),
-                               static_cast<uint32_t>(command.arg7), SeBankRead_Load, command.cookie);
+    SERESULT result =
+        ReadBank(*bank, static_cast<SeBankSource>(command.arg3), reinterpret_cast<const void*>(command.arg6),
+            static_cast<uint32_t>(command.arg7), SeBankRead_Load, command.cookie);
     if (motionBusAside)
         CSeBankItemLoader::PutMasterMotionBusBack(motionBusAside);
-    if (result == SE_Success) {
+    if (result == SE_Success)
+    {
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         bank->m_flags |= CSeLoadedBank::Flag_Loaded;
         m_banks.Insert(bank);
@@ -301,17 +326,19 @@ SERESULT CSeBankManager::LoadBank(const SeBankCommand& command)
 }
 
 SERESULT CSeBankManager::ReadBank(CSeLoadedBank& bank, SeBankSource source, const void* memory, uint32_t size,
-                                  SeBankReadContent content, void* cookie)
+    SeBankReadContent content, void* cookie)
 {
     m_reader.Reset();
     SERESULT result;
-    switch (source) {
+    switch (source)
+    {
     case SeBankSource_Memory:
         m_reader.SetMemorySource(memory, size);
         result = SE_Success;
         break;
     case SeBankSource_ByName:
-        if (const char* name = m_bankNames.Find(bank.m_bankId)) {
+        if (const char* name = m_bankNames.Find(bank.m_bankId))
+        {
             result = m_reader.OpenByName(name, 0, cookie);
             break;
         }
@@ -366,7 +393,8 @@ void CSeBankManager::ClearBanks()
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         banks = m_banks.RemoveAllWith(CSeLoadedBank::Flag_Loaded);
     }
-    while (banks) {
+    while (banks)
+    {
         CSeLoadedBank* bank = banks;
         banks = bank->m_tableNext;
         bank->m_tableNext = nullptr;

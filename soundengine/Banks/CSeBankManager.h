@@ -62,7 +62,10 @@ public:
     const char* RegisterBankName(SeBankID bankId, const char* name, uint32_t length);
     const char* GetBankFileName(SeBankID bankId) { return m_bankNames.Find(bankId); }
 
-    SERESULT SetBankLoadIOSettings(float throughput, int8_t priority) { return m_reader.SetIOSettings(throughput, priority); }
+    SERESULT SetBankLoadIOSettings(float throughput, int8_t priority)
+    {
+        return m_reader.SetIOSettings(throughput, priority);
+    }
     void CancelBankCallbackCookie(void* cookie) { m_callbacks.Cancel(cookie); }
 
     CSeBankCallbackList& Callbacks() { return m_callbacks; }
@@ -129,7 +132,7 @@ private:
     void FreeItem(CommandItem* item);
     // Opens the source and reads the bank's chunks into the record.
     SERESULT ReadBank(CSeLoadedBank& bank, SeBankSource source, const void* memory, uint32_t size,
-                      SeBankReadContent content, void* cookie);
+        SeBankReadContent content, void* cookie);
 
     // Preparations (in CSeBankPreparation.cpp).
     SERESULT PrepareBank(SeBankID bankId, bool withMedia, bool explicitPrepare);

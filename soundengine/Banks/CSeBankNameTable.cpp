@@ -23,7 +23,8 @@ const char* CSeBankNameTable::Register(SeBankID bankId, const char* name, uint32
         return entry->name;
     static constexpr char Extension[] = ".bnk";
     size_t bytes = offsetof(Entry, name) + length + sizeof(Extension);
-    auto* entry = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, static_cast<uint32_t>(bytes), SE_OBJECT_ALIGN));
+    auto* entry =
+        static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, static_cast<uint32_t>(bytes), SE_OBJECT_ALIGN));
     if (!entry)
         return nullptr;
     entry->bankId = bankId;
@@ -44,8 +45,10 @@ const char* CSeBankNameTable::Find(SeBankID bankId)
 void CSeBankNameTable::Term()
 {
     std::lock_guard guard(m_lock);
-    for (Entry*& head : m_buckets) {
-        while (head) {
+    for (Entry*& head : m_buckets)
+    {
+        while (head)
+        {
             Entry* next = head->next;
             MemoryMgr::Free(g_DefaultPoolId, head);
             head = next;

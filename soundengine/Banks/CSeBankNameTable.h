@@ -27,7 +27,7 @@ private:
     {
         Entry* next;
         SeBankID bankId;
-        char name[1];   // zero-terminated, allocated to its length
+        char name[1]; // zero-terminated, allocated to its length
     };
 
     static constexpr uint32_t Buckets = 31;

@@ -61,7 +61,8 @@ SERESULT CSeBankManager::PrepareBank(SeBankID bankId, bool withMedia, bool expli
     {
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         bank = m_banks.Find(bankId);
-        if (bank) {
+        if (bank)
+        {
             const bool complete = !withMedia || (bank->m_flags & CSeLoadedBank::Flag_MediaPrepared);
             // A loaded bank's media are in memory already: the preparation is refused and counts
             // nothing, so it cannot keep the record past the bank's unload.
@@ -73,7 +74,9 @@ SERESULT CSeBankManager::PrepareBank(SeBankID bankId, bool withMedia, bool expli
             if (complete)
                 return SE_Success;
             content = SeBankRead_AddMedia;
-        } else {
+        }
+        else
+        {
             bank = CSeLoadedBank::Create(this, bankId, m_preparePoolId, 0, 1);
             if (!bank)
                 return SE_InsufficientMemory;
@@ -83,20 +86,24 @@ SERESULT CSeBankManager::PrepareBank(SeBankID bankId, bool withMedia, bool expli
     }
     // Prepared banks are always read from their file.
     const SERESULT result = ReadBank(*bank, SeBankSource_ByName, nullptr, 0, content, nullptr);
-    if (result == SE_Success) {
-        if (created) {
+    if (result == SE_Success)
+    {
+        if (created)
+        {
             CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
             m_banks.Insert(bank);
         }
         return SE_Success;
     }
-    if (created) {
+    if (created)
+    {
         bank->ReleaseObjects(0);
         bank->FreeMedia();
         bank->Destroy();
         return result;
     }
-    if (explicitPrepare) {
+    if (explicitPrepare)
+    {
         CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
         if (bank->m_explicitPrepareCount > 0)
             --bank->m_explicitPrepareCount;
@@ -152,7 +159,8 @@ void CSeBankManager::LosePrepareReference(CSeLoadedBank* bank)
 
 void CSeBankManager::UnprepareBankMedia(CSeLoadedBank& bank)
 {
-    for (uint32_t i = bank.m_preparedCount; i-- > 0;) {
+    for (uint32_t i = bank.m_preparedCount; i-- > 0;)
+    {
         const SeMediaHeader& media = bank.m_mediaIndex[i];
         if (media.id != SE_INVALID_MEDIA_ID && media.size != 0)
             m_media.Release(media.id);
@@ -167,7 +175,8 @@ void CSeBankManager::KeepPreparedLocked(CSeLoadedBank* bank)
     CSeLoadedBank* listed = m_banks.Find(bank->m_bankId);
     if (listed == bank)
         return;
-    if (!listed) {
+    if (!listed)
+    {
         m_banks.Insert(bank);
         return;
     }
@@ -184,7 +193,8 @@ SERESULT CSeBankManager::PrepareMedia(const SeMediaRequest& request)
         return PrepareMediaNow(request);
     // Sorted by file and offset; a request joins the end of its equals.
     SeUInt32 at = m_collected.Length();
-    while (at > 0) {
+    while (at > 0)
+    {
         const SeMediaRequest& before = m_collected[at - 1];
         if (before.fileId < request.fileId || (before.fileId == request.fileId && before.offset <= request.offset))
             break;
@@ -226,12 +236,14 @@ SERESULT CSeBankManager::PrepareCollected()
 {
     SeUInt32 done = 0;
     SERESULT result = SE_Success;
-    for (; done < m_collected.Length(); ++done) {
+    for (; done < m_collected.Length(); ++done)
+    {
         result = PrepareMediaNow(m_collected[done]);
         if (result != SE_Success)
             break;
     }
-    if (result != SE_Success) {
+    if (result != SE_Success)
+    {
         for (SeUInt32 i = 0; i < done; ++i)
             if (m_collected[i].size != 0)
                 m_media.Release(m_collected[i].mediaId);
@@ -256,18 +268,21 @@ SERESULT CSeBankManager::PrepareEvents(const SeBankCommand& command)
     StartCollecting();
     SERESULT result = SE_Success;
     SeUInt32 prepared = 0;
-    for (; prepared < count; ++prepared) {
+    for (; prepared < count; ++prepared)
+    {
         result = PrepareEventById(IdAt(count, command.arg5, prepared));
         if (result != SE_Success)
             break;
     }
-    if (result == SE_Success) {
+    if (result == SE_Success)
+    {
         result = PrepareCollected();
         if (result != SE_Success)
             prepared = count;
     }
     // Still collecting: media the walk only collected are not given back twice.
-    if (result != SE_Success) {
+    if (result != SE_Success)
+    {
         for (SeUInt32 i = prepared; i-- > 0;)
             UnprepareEventById(IdAt(count, command.arg5, i), false);
     }
@@ -289,14 +304,16 @@ SERESULT CSeBankManager::UnprepareEvents(const SeBankCommand& command)
 void CSeBankManager::ClearPreparedEvents()
 {
     CSeAutoLock<CSeLock> global(SeGlobalLock());
-    for (;;) {
+    for (;;)
+    {
         // Each unpreparation may release the event: the table is searched again after each.
         CSeEventObject* prepared = nullptr;
         {
             CSeIndexTable& events = g_pIndex->Table(SeIndexType_Event);
             CSeAutoLock<CSeLock> lock(events.Lock());
             for (uint32_t bucket = 0; bucket < CSeIndexTable::BucketCount && !prepared; ++bucket)
-                for (CSeIndexedObject* object = events.BucketHead(bucket); object && !prepared; object = object->m_pNextItem)
+                for (CSeIndexedObject* object = events.BucketHead(bucket); object && !prepared;
+                     object = object->m_pNextItem)
                     if (static_cast<CSeEventObject*>(object)->PrepareCount() > 0)
                         prepared = static_cast<CSeEventObject*>(object);
             if (prepared)
@@ -319,17 +336,20 @@ SERESULT CSeBankManager::PrepareGameSyncs(const SeBankCommand& command)
     if (prepare)
         StartCollecting();
     SeUInt32 done = 0;
-    for (; done < count && result == SE_Success; ++done) {
+    for (; done < count && result == SE_Success; ++done)
+    {
         result = g_pStateGroupMgr->PrepareGameSync(type, group, IdAt(count, command.arg7, done), prepare);
         if (result != SE_Success)
             break;
     }
-    if (prepare && result == SE_Success) {
+    if (prepare && result == SE_Success)
+    {
         result = PrepareCollected();
         if (result != SE_Success)
             done = count;
     }
-    if (prepare && result != SE_Success) {
+    if (prepare && result != SE_Success)
+    {
         for (SeUInt32 i = done; i-- > 0;)
             g_pStateGroupMgr->PrepareGameSync(type, group, IdAt(count, command.arg7, i), false);
     }
@@ -341,7 +361,8 @@ SERESULT CSeBankManager::PrepareGameSyncs(const SeBankCommand& command)
 void CSeBankManager::UnprepareAll()
 {
     ClearPreparedEvents();
-    for (;;) {
+    for (;;)
+    {
         CSeLoadedBank* bank = nullptr;
         {
             CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());

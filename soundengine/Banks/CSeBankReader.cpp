@@ -21,10 +21,12 @@ SERESULT CopyPoints(CSeBankView& view, uint32_t count, SeGraphPoint*& points)
     points = nullptr;
     if (count == 0 || !view.Has(static_cast<uint64_t>(count) * SE_BANK_GRAPH_POINT_SIZE))
         return SE_Success;
-    points = static_cast<SeGraphPoint*>(MemoryMgr::Malign(g_DefaultPoolId, count * static_cast<uint32_t>(sizeof(SeGraphPoint)), SE_OBJECT_ALIGN));
+    points = static_cast<SeGraphPoint*>(
+        MemoryMgr::Malign(g_DefaultPoolId, count * static_cast<uint32_t>(sizeof(SeGraphPoint)), SE_OBJECT_ALIGN));
     if (!points)
         return SE_InsufficientMemory;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         view.F32(points[i].x);
         view.F32(points[i].y);
         view.U32(points[i].interpolation);
@@ -43,7 +45,8 @@ void FreePoints(SeGraphPoint* points)
 template <class Give>
 SERESULT GivePoints(CSeBankView& view, uint32_t count, bool apply, Give give)
 {
-    if (!apply) {
+    if (!apply)
+    {
         view.Skip(static_cast<uint64_t>(count) * SE_BANK_GRAPH_POINT_SIZE);
         return SE_Success;
     }
@@ -56,8 +59,8 @@ SERESULT GivePoints(CSeBankView& view, uint32_t count, bool apply, Give give)
 }
 }
 
-CSeBankReader::CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank,
-                             SeBankReadContent content)
+CSeBankReader::CSeBankReader(
+    CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank, SeBankReadContent content)
     : m_manager(manager), m_reader(reader), m_bank(bank), m_content(content)
 {
 }
@@ -65,7 +68,8 @@ CSeBankReader::CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader,
 SERESULT CSeBankReader::ReadBank()
 {
     SERESULT result = ReadHeader();
-    while (result == SE_Success) {
+    while (result == SE_Success)
+    {
         uint8_t header[SE_BANK_CHUNK_HEADER_SIZE];
         uint32_t count = 0;
         result = m_reader.Read(header, sizeof(header), count);
@@ -113,7 +117,8 @@ SERESULT CSeBankReader::ReadHeader()
     view.U32(unused);
     view.U32(feedback);
     m_manager.SetFeedbackFlag(feedback != 0);
-    if (size > SE_BANK_HEADER_BODY_SIZE) {
+    if (size > SE_BANK_HEADER_BODY_SIZE)
+    {
         uint32_t skipped = 0;
         result = m_reader.Skip(size - SE_BANK_HEADER_BODY_SIZE, skipped);
         if (result != SE_Success)
@@ -126,7 +131,8 @@ SERESULT CSeBankReader::ReadHeader()
 
 SERESULT CSeBankReader::ReadChunk(uint32_t tag, uint32_t size)
 {
-    switch (tag) {
+    switch (tag)
+    {
     case SE_BANK_TAG_STMG:
         return ReadSettings(size);
     case SE_BANK_TAG_ENVS:
@@ -179,7 +185,8 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
     uint16_t maxVoices = 0;
     view.F32(threshold);
     view.U16(maxVoices);
-    if (apply) {
+    if (apply)
+    {
         // Out-of-range values are refused there, as they are from the game.
         CSeGlobalLimits::SetVolumeThreshold(threshold, CSeGlobalLimits::RankBank);
         CSeGlobalLimits::SetMaxNumVoices(maxVoices, CSeGlobalLimits::RankBank);
@@ -187,7 +194,8 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
 
     uint32_t groups = 0;
     view.U32(groups);
-    for (uint32_t g = 0; g < groups && !view.Overrun(); ++g) {
+    for (uint32_t g = 0; g < groups && !view.Overrun(); ++g)
+    {
         uint32_t group = 0, defaultTime = 0, transitions = 0;
         view.U32(group);
         view.U32(defaultTime);
@@ -195,7 +203,8 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
         if (!view.Has(static_cast<uint64_t>(transitions) * 12))
             break;
         SERESULT result = sink ? sink->AddStateGroup(group, defaultTime) : SE_Success;
-        for (uint32_t t = 0; t < transitions; ++t) {
+        for (uint32_t t = 0; t < transitions; ++t)
+        {
             uint32_t from = 0, to = 0, time = 0;
             view.U32(from);
             view.U32(to);
@@ -209,14 +218,14 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
 
     uint32_t mappings = 0;
     view.U32(mappings);
-    for (uint32_t m = 0; m < mappings && !view.Overrun(); ++m) {
+    for (uint32_t m = 0; m < mappings && !view.Overrun(); ++m)
+    {
         uint32_t group = 0, parameter = 0, count = 0;
         view.U32(group);
         view.U32(parameter);
         view.U32(count);
-        SERESULT result = GivePoints(view, count, sink != nullptr, [&](const SeGraphPoint* points) {
-            return sink->AddSwitchMapping(group, parameter, points, count);
-        });
+        SERESULT result = GivePoints(view, count, sink != nullptr,
+            [&](const SeGraphPoint* points) { return sink->AddSwitchMapping(group, parameter, points, count); });
         if (result != SE_Success)
             return result;
     }
@@ -225,12 +234,14 @@ SERESULT CSeBankReader::ApplySettings(CSeBankView view, bool apply)
     view.U32(parameters);
     if (!view.Has(static_cast<uint64_t>(parameters) * 8))
         return SE_InvalidFile;
-    for (uint32_t p = 0; p < parameters; ++p) {
+    for (uint32_t p = 0; p < parameters; ++p)
+    {
         uint32_t parameter = 0;
         float value = 0.0f;
         view.U32(parameter);
         view.F32(value);
-        if (sink) {
+        if (sink)
+        {
             SERESULT result = sink->SetGameParameterDefault(parameter, value);
             if (result != SE_Success)
                 return result;
@@ -249,15 +260,16 @@ SERESULT CSeBankReader::ReadEnvironment(uint32_t size)
 SERESULT CSeBankReader::ApplyEnvironment(CSeBankView view, bool apply)
 {
     CSeBankSettingsSink* sink = apply ? m_manager.GetSettingsSink() : nullptr;
-    for (uint32_t curve = 0; curve < EnvironmentCurves && !view.Overrun(); ++curve) {
+    for (uint32_t curve = 0; curve < EnvironmentCurves && !view.Overrun(); ++curve)
+    {
         uint8_t enabled = 0, scaling = 0;
         uint16_t count = 0;
         view.U8(enabled);
         view.U8(scaling);
         view.U16(count);
-        SERESULT result = GivePoints(view, count, sink != nullptr, [&](const SeGraphPoint* points) {
-            return sink->SetEnvironmentCurve(curve / 2, curve % 2, enabled != 0, scaling, points, count);
-        });
+        SERESULT result = GivePoints(view, count, sink != nullptr,
+            [&](const SeGraphPoint* points)
+            { return sink->SetEnvironmentCurve(curve / 2, curve % 2, enabled != 0, scaling, points, count); });
         if (result != SE_Success)
             return result;
     }
@@ -279,13 +291,19 @@ SERESULT CSeBankReader::ReadMediaIndex(uint32_t size)
     if (!body)
         return SE_InvalidFile;
     SERESULT result = SE_Success;
-    if (count > 0) {
-        auto* index = static_cast<SeMediaHeader*>(MemoryMgr::Malign(g_DefaultPoolId, count * static_cast<uint32_t>(sizeof(SeMediaHeader)), SE_OBJECT_ALIGN));
-        if (!index) {
+    if (count > 0)
+    {
+        auto* index = static_cast<SeMediaHeader*>(
+            MemoryMgr::Malign(g_DefaultPoolId, count * static_cast<uint32_t>(sizeof(SeMediaHeader)), SE_OBJECT_ALIGN));
+        if (!index)
+        {
             result = SE_InsufficientMemory;
-        } else {
+        }
+        else
+        {
             CSeBankView view(body, size);
-            for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t i = 0; i < count; ++i)
+            {
                 view.U32(index[i].id);
                 view.U32(index[i].offset);
                 view.U32(index[i].size);
@@ -304,7 +322,8 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
     if (m_dataRead)
         return SE_InvalidFile;
     m_dataRead = true;
-    for (uint32_t i = 0; i < m_bank.m_mediaCount; ++i) {
+    for (uint32_t i = 0; i < m_bank.m_mediaCount; ++i)
+    {
         const SeMediaHeader& media = m_bank.m_mediaIndex[i];
         if (media.id != SE_INVALID_MEDIA_ID && static_cast<uint64_t>(media.offset) + media.size > size)
             return SE_InvalidFile;
@@ -318,7 +337,8 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
     if (m_content != SeBankRead_Load)
         return PrepareData(size);
 
-    if (m_reader.IsMemorySource()) {
+    if (m_reader.IsMemorySource())
+    {
         // The media stay in the caller's memory, which outlives the bank.
         const uint8_t* block = m_reader.GetItemData(size);
         if (!block)
@@ -328,7 +348,8 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
         return m_manager.IndexMedia(&m_bank);
     }
 
-    if (m_bank.m_poolId == SE_INVALID_POOL_ID) {
+    if (m_bank.m_poolId == SE_INVALID_POOL_ID)
+    {
         m_bank.m_poolId = MemoryMgr::CreatePool(nullptr, size, size, SeMallocAlloc | SeFixedSizeBlocksMode, 16);
         if (m_bank.m_poolId == SE_INVALID_POOL_ID)
             return SE_InsufficientMemory;
@@ -338,10 +359,13 @@ SERESULT CSeBankReader::ReadData(uint32_t size)
     if (result != SE_Success)
         return result;
     uint8_t* block = nullptr;
-    if (MemoryMgr::GetPoolAttributes(m_bank.m_poolId) & SeFixedSizeBlocksMode) {
+    if (MemoryMgr::GetPoolAttributes(m_bank.m_poolId) & SeFixedSizeBlocksMode)
+    {
         if (MemoryMgr::GetBlockSize(m_bank.m_poolId) >= size)
             block = static_cast<uint8_t*>(MemoryMgr::GetBlock(m_bank.m_poolId));
-    } else {
+    }
+    else
+    {
         block = static_cast<uint8_t*>(MemoryMgr::Malign(m_bank.m_poolId, size, SE_OBJECT_ALIGN));
     }
     if (!block)
@@ -359,11 +383,14 @@ SERESULT CSeBankReader::PrepareData(uint32_t size)
     const uint32_t first = m_bank.m_preparedCount;
     uint32_t position = 0;
     SERESULT result = SE_Success;
-    for (uint32_t i = first; i < m_bank.m_mediaCount && result == SE_Success; ++i) {
+    for (uint32_t i = first; i < m_bank.m_mediaCount && result == SE_Success; ++i)
+    {
         const SeMediaHeader& media = m_bank.m_mediaIndex[i];
-        if (media.id != SE_INVALID_MEDIA_ID && media.size != 0) {
+        if (media.id != SE_INVALID_MEDIA_ID && media.size != 0)
+        {
             // The body is read forward only: an index out of offset order cannot be served.
-            if (media.offset < position) {
+            if (media.offset < position)
+            {
                 result = SE_InvalidFile;
                 break;
             }
@@ -371,13 +398,15 @@ SERESULT CSeBankReader::PrepareData(uint32_t size)
             result = table.BeginPrepare(media.id, media.size, block);
             if (result != SE_Success)
                 break;
-            if (block) {
+            if (block)
+            {
                 uint32_t skipped = 0;
-                bool filled = m_reader.Skip(media.offset - position, skipped) == SE_Success && skipped == media.offset - position &&
-                              m_reader.ReadExact(block, media.size) == SE_Success;
+                bool filled = m_reader.Skip(media.offset - position, skipped) == SE_Success
+                    && skipped == media.offset - position && m_reader.ReadExact(block, media.size) == SE_Success;
                 position = media.offset + media.size;
                 table.FinishPrepare(media.id, block, media.size, filled);
-                if (!filled) {
+                if (!filled)
+                {
                     result = SE_Fail;
                     break;
                 }
@@ -385,16 +414,19 @@ SERESULT CSeBankReader::PrepareData(uint32_t size)
         }
         m_bank.m_preparedCount = i + 1;
     }
-    if (result == SE_Success) {
+    if (result == SE_Success)
+    {
         uint32_t skipped = 0;
         if (m_reader.Skip(size - position, skipped) != SE_Success || skipped != size - position)
             result = SE_Fail;
     }
-    if (result == SE_Success) {
+    if (result == SE_Success)
+    {
         m_bank.m_flags |= CSeLoadedBank::Flag_MediaPrepared;
         return SE_Success;
     }
-    for (uint32_t i = m_bank.m_preparedCount; i-- > first;) {
+    for (uint32_t i = m_bank.m_preparedCount; i-- > first;)
+    {
         const SeMediaHeader& media = m_bank.m_mediaIndex[i];
         if (media.id != SE_INVALID_MEDIA_ID && media.size != 0)
             table.Release(media.id);
@@ -419,7 +451,8 @@ SERESULT CSeBankReader::ReadHierarchy(uint32_t size)
         return SE_InvalidFile;
     if (count != 0 && m_bank.ReserveObjects(count) != SE_Success)
         return SE_Fail;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint8_t bytes[SE_BANK_ITEM_HEADER_SIZE];
         if (left < SE_BANK_ITEM_HEADER_SIZE || m_reader.ReadExact(bytes, SE_BANK_ITEM_HEADER_SIZE) != SE_Success)
             return SE_InvalidFile;
@@ -445,11 +478,13 @@ SERESULT CSeBankReader::ReadBankNames(uint32_t size)
 
 SERESULT CSeBankReader::ApplyBankNames(CSeBankView view, bool apply)
 {
-    while (view.Remaining() > 0 && !view.Overrun()) {
+    while (view.Remaining() > 0 && !view.Overrun())
+    {
         uint32_t unused = 0, entries = 0;
         view.U32(unused);
         view.U32(entries);
-        for (uint32_t e = 0; e < entries && !view.Overrun(); ++e) {
+        for (uint32_t e = 0; e < entries && !view.Overrun(); ++e)
+        {
             uint32_t bankId = 0;
             uint8_t length = 0;
             view.U32(bankId);

@@ -27,7 +27,7 @@ class CSeBankReader
 {
 public:
     CSeBankReader(CSeBankManager& manager, CSeBankFileReader& reader, CSeLoadedBank& bank,
-                  SeBankReadContent content = SeBankRead_Load);
+        SeBankReadContent content = SeBankRead_Load);
 
     // The reader's source is open; the result of the whole load.
     SERESULT ReadBank();

@@ -15,9 +15,11 @@ public:
     virtual SERESULT AddStateGroup(SeStateGroupID group, uint32_t defaultTransitionMs) = 0;
     virtual SERESULT AddStateTransition(SeStateGroupID group, SeStateID from, SeStateID to, uint32_t timeMs) = 0;
     // Points in file order; y holds the bits of a switch state id.
-    virtual SERESULT AddSwitchMapping(SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count) = 0;
+    virtual SERESULT AddSwitchMapping(
+        SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count) = 0;
     virtual SERESULT SetGameParameterDefault(SeRtpcID gameParameter, float value) = 0;
     // Curve kind 0 obstruction, 1 occlusion; target 0 volume, 1 low-pass.
-    virtual SERESULT SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling, const SeGraphPoint* points, uint32_t count) = 0;
+    virtual SERESULT SetEnvironmentCurve(
+        uint32_t kind, uint32_t target, bool enabled, uint8_t scaling, const SeGraphPoint* points, uint32_t count) = 0;
 };
 } // namespace SE

@@ -30,7 +30,8 @@ SERESULT CSeGameSyncSettings::AddStateTransition(SeStateGroupID group, SeStateID
     return g_pStateGroupMgr ? g_pStateGroupMgr->AddStateTransition(group, from, to, timeMs, false) : SE_Fail;
 }
 
-SERESULT CSeGameSyncSettings::AddSwitchMapping(SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count)
+SERESULT CSeGameSyncSettings::AddSwitchMapping(
+    SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count)
 {
     CSeAutoLock<CSeLock> global(SeGlobalLock());
     return g_pRTPCMgr ? g_pRTPCMgr->AddSwitchRTPC(group, gameParameter, points, count) : SE_Fail;
@@ -42,8 +43,8 @@ SERESULT CSeGameSyncSettings::SetGameParameterDefault(SeRtpcID gameParameter, fl
     return g_pRTPCMgr ? g_pRTPCMgr->SetDefaultValue(gameParameter, value) : SE_Fail;
 }
 
-SERESULT CSeGameSyncSettings::SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling,
-                                                  const SeGraphPoint* points, uint32_t count)
+SERESULT CSeGameSyncSettings::SetEnvironmentCurve(
+    uint32_t kind, uint32_t target, bool enabled, uint8_t scaling, const SeGraphPoint* points, uint32_t count)
 {
     // The audio thread reads the curves while it renders: they change only between its passes.
     CSeAutoLock<CSeLock> global(SeGlobalLock());

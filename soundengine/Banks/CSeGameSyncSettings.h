@@ -14,9 +14,10 @@ public:
 
     SERESULT AddStateGroup(SeStateGroupID group, uint32_t defaultTransitionMs) override;
     SERESULT AddStateTransition(SeStateGroupID group, SeStateID from, SeStateID to, uint32_t timeMs) override;
-    SERESULT AddSwitchMapping(SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count) override;
+    SERESULT AddSwitchMapping(
+        SeSwitchGroupID group, SeRtpcID gameParameter, const SeGraphPoint* points, uint32_t count) override;
     SERESULT SetGameParameterDefault(SeRtpcID gameParameter, float value) override;
-    SERESULT SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling, const SeGraphPoint* points,
-                                 uint32_t count) override;
+    SERESULT SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling,
+        const SeGraphPoint* points, uint32_t count) override;
 };
 } // namespace SE

@@ -21,7 +21,8 @@ CSeLock& CSeLoadedBank::BankLock()
     return lock;
 }
 
-CSeLoadedBank* CSeLoadedBank::Create(CSeBankManager* manager, SeBankID bankId, SeMemPoolId poolId, int32_t loadCount, int32_t prepareCount)
+CSeLoadedBank* CSeLoadedBank::Create(
+    CSeBankManager* manager, SeBankID bankId, SeMemPoolId poolId, int32_t loadCount, int32_t prepareCount)
 {
     void* memory = MemoryMgr::Malign(g_DefaultPoolId, sizeof(CSeLoadedBank), SE_OBJECT_ALIGN);
     if (!memory)
@@ -42,7 +43,8 @@ SERESULT CSeLoadedBank::ReserveObjects(uint32_t more)
         return SE_Success;
     if (capacity > UINT32_MAX / sizeof(CSeIndexedObject*))
         return SE_InsufficientMemory;
-    auto* grown = static_cast<CSeIndexedObject**>(MemoryMgr::Malign(g_DefaultPoolId, static_cast<uint32_t>(capacity * sizeof(CSeIndexedObject*)), SE_OBJECT_ALIGN));
+    auto* grown = static_cast<CSeIndexedObject**>(MemoryMgr::Malign(
+        g_DefaultPoolId, static_cast<uint32_t>(capacity * sizeof(CSeIndexedObject*)), SE_OBJECT_ALIGN));
     if (!grown)
         return SE_InsufficientMemory;
     for (uint32_t i = 0; i < m_objectCount; ++i)
@@ -65,14 +67,16 @@ bool CSeLoadedBank::AppendObject(CSeIndexedObject* object)
 void CSeLoadedBank::ReleaseObjects(uint32_t first)
 {
     uint32_t index = first;
-    while (index < m_objectCount) {
+    while (index < m_objectCount)
+    {
         CSeAutoLock<CSeLock> global(SeGlobalLock());
         for (uint32_t batch = 0; batch < ReleaseBatch && index < m_objectCount; ++batch)
             m_objects[index++]->Release();
     }
     if (first < m_objectCount)
         m_objectCount = first;
-    if (m_objectCount == 0) {
+    if (m_objectCount == 0)
+    {
         if (m_objects)
             MemoryMgr::Free(g_DefaultPoolId, m_objects);
         m_objects = nullptr;
@@ -83,7 +87,8 @@ void CSeLoadedBank::ReleaseObjects(uint32_t first)
 void CSeLoadedBank::FreeMedia()
 {
     // A bank read from caller memory has no pool: its block lies in that memory.
-    if (m_mediaBlock && m_poolId != SE_INVALID_POOL_ID) {
+    if (m_mediaBlock && m_poolId != SE_INVALID_POOL_ID)
+    {
         if (MemoryMgr::GetPoolAttributes(m_poolId) & SeFixedSizeBlocksMode)
             MemoryMgr::ReleaseBlock(m_poolId, m_mediaBlock);
         else
@@ -120,7 +125,8 @@ void CSeLoadedBank::Release(CSeLoadedBank* bank, bool silent)
         bank->FreeMedia();
         manager->UnindexMedia(bank);
         poolId = bank->m_poolId;
-        if (!silent) {
+        if (!silent)
+        {
             callback = bank->m_pendingCallback;
             cookie = bank->m_pendingCookie;
         }

@@ -20,11 +20,12 @@ public:
         Flag_Loaded = 1,
         Flag_OwnedMediaIndex = 2,
         Flag_MediaPrepared = 4,
-        Flag_Unloading = 8,   // its media may no longer be handed out
+        Flag_Unloading = 8, // its media may no longer be handed out
     };
 
     // A record from the default pool, or null.
-    static CSeLoadedBank* Create(CSeBankManager* manager, SeBankID bankId, SeMemPoolId poolId, int32_t loadCount, int32_t prepareCount);
+    static CSeLoadedBank* Create(
+        CSeBankManager* manager, SeBankID bankId, SeMemPoolId poolId, int32_t loadCount, int32_t prepareCount);
 
     // Drops one load reference; at 0 frees the media and, unless prepare references remain, the
     // record. The pending callback of an unload is made unless silent.
@@ -53,8 +54,8 @@ public:
     uint32_t m_mediaSize = 0;
     SeMemPoolId m_poolId = SE_INVALID_POOL_ID;
     bool m_poolOwned = false;
-    uint32_t m_mediaProgress = 0;     // "DIDX" entries indexed as held by this bank
-    uint32_t m_preparedCount = 0;     // "DIDX" entries whose media this bank's preparation copied
+    uint32_t m_mediaProgress = 0; // "DIDX" entries indexed as held by this bank
+    uint32_t m_preparedCount = 0; // "DIDX" entries whose media this bank's preparation copied
     uint32_t m_mediaCount = 0;
     SeMediaHeader* m_mediaIndex = nullptr;
     SeBankCallbackFunc m_pendingCallback = nullptr;

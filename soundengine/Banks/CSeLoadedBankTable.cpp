@@ -21,8 +21,10 @@ void CSeLoadedBankTable::Insert(CSeLoadedBank* bank)
 
 CSeLoadedBank* CSeLoadedBankTable::Remove(SeBankID bankId)
 {
-    for (CSeLoadedBank** link = &m_buckets[bankId % Buckets]; *link; link = &(*link)->m_tableNext) {
-        if ((*link)->m_bankId == bankId) {
+    for (CSeLoadedBank** link = &m_buckets[bankId % Buckets]; *link; link = &(*link)->m_tableNext)
+    {
+        if ((*link)->m_bankId == bankId)
+        {
             CSeLoadedBank* bank = *link;
             *link = bank->m_tableNext;
             bank->m_tableNext = nullptr;
@@ -34,8 +36,10 @@ CSeLoadedBank* CSeLoadedBankTable::Remove(SeBankID bankId)
 
 CSeLoadedBank* CSeLoadedBankTable::RemoveAny()
 {
-    for (CSeLoadedBank*& head : m_buckets) {
-        if (head) {
+    for (CSeLoadedBank*& head : m_buckets)
+    {
+        if (head)
+        {
             CSeLoadedBank* bank = head;
             head = bank->m_tableNext;
             bank->m_tableNext = nullptr;
@@ -48,14 +52,19 @@ CSeLoadedBank* CSeLoadedBankTable::RemoveAny()
 CSeLoadedBank* CSeLoadedBankTable::RemoveAllWith(uint32_t flags)
 {
     CSeLoadedBank* found = nullptr;
-    for (CSeLoadedBank*& head : m_buckets) {
-        for (CSeLoadedBank** link = &head; *link;) {
+    for (CSeLoadedBank*& head : m_buckets)
+    {
+        for (CSeLoadedBank** link = &head; *link;)
+        {
             CSeLoadedBank* bank = *link;
-            if ((bank->m_flags & flags) == flags) {
+            if ((bank->m_flags & flags) == flags)
+            {
                 *link = bank->m_tableNext;
                 bank->m_tableNext = found;
                 found = bank;
-            } else {
+            }
+            else
+            {
                 link = &bank->m_tableNext;
             }
         }

@@ -201,10 +201,12 @@ SeUInt32 CSeMediaTable::PreparedCount()
 void CSeMediaTable::Term()
 {
     CSeAutoLock<CSeLock> lock(m_lock);
-    m_entries.ForEach([&](Entry& entry) {
-        FreeCopy(entry.prepared);
-        entry.prepared = nullptr;
-    });
+    m_entries.ForEach(
+        [&](Entry& entry)
+        {
+            FreeCopy(entry.prepared);
+            entry.prepared = nullptr;
+        });
     m_entries.RemoveAll();
 }
 } // namespace SE

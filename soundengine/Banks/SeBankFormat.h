@@ -20,13 +20,13 @@ inline constexpr uint32_t SE_BANK_TAG_HIRC = SeBankTag('H', 'I', 'R', 'C');
 inline constexpr uint32_t SE_BANK_TAG_STID = SeBankTag('S', 'T', 'I', 'D');
 
 inline constexpr uint32_t SE_BANK_VERSION = 72;
-inline constexpr uint32_t SE_BANK_CHUNK_HEADER_SIZE = 8;   // tag, body size
-inline constexpr uint32_t SE_BANK_HEADER_BODY_SIZE = 16;   // version, bank id, unused, feedback flag
-inline constexpr uint32_t SE_BANK_ITEM_HEADER_SIZE = 5;    // type byte, body size
-inline constexpr uint32_t SE_BANK_MEDIA_ENTRY_SIZE = 12;   // media id, offset, size
-inline constexpr uint32_t SE_BANK_GRAPH_POINT_SIZE = 12;   // f32 x, 32-bit y, interpolation
-inline constexpr uint32_t SE_BANK_ID_OFFSET = 12;          // bank id inside a bank's bytes
-inline constexpr uint32_t SE_BANK_MIN_MEMORY_SIZE = 24;    // the chunk header and the whole "BKHD" body
+inline constexpr uint32_t SE_BANK_CHUNK_HEADER_SIZE = 8; // tag, body size
+inline constexpr uint32_t SE_BANK_HEADER_BODY_SIZE = 16; // version, bank id, unused, feedback flag
+inline constexpr uint32_t SE_BANK_ITEM_HEADER_SIZE = 5; // type byte, body size
+inline constexpr uint32_t SE_BANK_MEDIA_ENTRY_SIZE = 12; // media id, offset, size
+inline constexpr uint32_t SE_BANK_GRAPH_POINT_SIZE = 12; // f32 x, 32-bit y, interpolation
+inline constexpr uint32_t SE_BANK_ID_OFFSET = 12; // bank id inside a bank's bytes
+inline constexpr uint32_t SE_BANK_MIN_MEMORY_SIZE = 24; // the chunk header and the whole "BKHD" body
 
 // Hierarchy ("HIRC") item types.
 enum SeHircType : uint8_t

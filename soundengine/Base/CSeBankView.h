@@ -10,7 +10,10 @@ namespace SE
 class CSeBankView
 {
 public:
-    CSeBankView(const void* data, uint64_t size) : m_cursor(static_cast<const uint8_t*>(data)), m_remaining(data ? size : 0) {}
+    CSeBankView(const void* data, uint64_t size)
+        : m_cursor(static_cast<const uint8_t*>(data)), m_remaining(data ? size : 0)
+    {
+    }
 
     bool U8(uint8_t& out) { return Copy(&out, 1); }
     bool U16(uint16_t& out) { return Little(out); }
@@ -38,7 +41,8 @@ public:
 
     bool Has(uint64_t size)
     {
-        if (m_overrun || size > m_remaining) {
+        if (m_overrun || size > m_remaining)
+        {
             m_overrun = true;
             return false;
         }

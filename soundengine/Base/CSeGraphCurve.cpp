@@ -70,7 +70,8 @@ CSeGraphCurve::~CSeGraphCurve()
 }
 
 CSeGraphCurve::CSeGraphCurve(CSeGraphCurve&& other) noexcept
-    : m_points(std::exchange(other.m_points, nullptr)), m_count(std::exchange(other.m_count, 0)), m_scaling(other.m_scaling)
+    : m_points(std::exchange(other.m_points, nullptr)), m_count(std::exchange(other.m_count, 0)),
+      m_scaling(other.m_scaling)
 {
 }
 

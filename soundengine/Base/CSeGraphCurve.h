@@ -10,7 +10,7 @@ enum SeCurveScaling : uint32_t
 {
     SeCurveScaling_None = 0,
     SeCurveScaling_OffsetToDb = 2, // v in (-1, 1) to dB, clamped to +-4096
-    SeCurveScaling_Exponent = 3,   // 10^v
+    SeCurveScaling_Exponent = 3, // 10^v
 };
 
 // Piecewise curve mapping a game parameter, a distance or an obstruction level onto a value.

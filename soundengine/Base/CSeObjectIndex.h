@@ -7,17 +7,17 @@ namespace SE
 // The tables of the object index, one per kind of object.
 enum SeIndexType : uint32_t
 {
-    SeIndexType_Node = 0,          // hierarchy nodes that are not buses
-    SeIndexType_Bus = 1,           // buses and auxiliary buses
-    SeIndexType_State = 2,         // CSeStatePropertySet
-    SeIndexType_Event = 3,         // CSeEventObject
-    SeIndexType_Action = 4,        // CSeEventAction
-    SeIndexType_Layer = 5,         // layers of layer containers
+    SeIndexType_Node = 0, // hierarchy nodes that are not buses
+    SeIndexType_Bus = 1, // buses and auxiliary buses
+    SeIndexType_State = 2, // CSeStatePropertySet
+    SeIndexType_Event = 3, // CSeEventObject
+    SeIndexType_Action = 4, // CSeEventAction
+    SeIndexType_Layer = 5, // layers of layer containers
     SeIndexType_Attenuation = 6,
     SeIndexType_DynamicSequence = 7,
     SeIndexType_DialogueEvent = 8,
     SeIndexType_FxShareSet = 9,
-    SeIndexType_FxCustom = 10,     // custom effects, and the source plug-in effects made at run time
+    SeIndexType_FxCustom = 10, // custom effects, and the source plug-in effects made at run time
     SeIndexType_Count = 11,
 };
 

@@ -44,7 +44,7 @@ const TEntry* Find(const CSeArray<TEntry>& entries, SeUInt32 key)
 } // namespace
 
 SERESULT CSePluginRegistry::RegisterPlugin(SePluginType type, SeUInt32 companyId, SeUInt32 pluginId,
-                                           SeCreatePluginCallback create, SeCreateParamCallback createParam)
+    SeCreatePluginCallback create, SeCreateParamCallback createParam)
 {
     if (!create || !createParam)
         return SE_InvalidParameter;
@@ -54,8 +54,8 @@ SERESULT CSePluginRegistry::RegisterPlugin(SePluginType type, SeUInt32 companyId
     return SE_Success;
 }
 
-SERESULT CSePluginRegistry::RegisterCodec(SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory,
-                                          SeCreateCodecCallback memoryFactory)
+SERESULT CSePluginRegistry::RegisterCodec(
+    SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory, SeCreateCodecCallback memoryFactory)
 {
     if (!fileFactory || !memoryFactory)
         return SE_InvalidParameter;
@@ -95,7 +95,7 @@ ISeSoftwareCodec* CSePluginRegistry::CreateCodec(void* sourceContext, SeUInt32 s
 }
 
 SERESULT CSePluginRegistry::CreateMotionDevice(SeUInt32 companyId, SeUInt32 deviceId, void* initData, SeUInt8 player,
-                                               ISeMotionDevicePlugin*& device, SeUInt32 extra)
+    ISeMotionDevicePlugin*& device, SeUInt32 extra)
 {
     device = nullptr;
     const MotionDeviceEntry* entry = Find(g_motionDevices, ClassKey(MotionDeviceType, companyId, deviceId));

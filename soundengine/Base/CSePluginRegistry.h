@@ -20,9 +20,9 @@ public:
     // SE_Fail when the key is taken (the first factories stay) or memory runs out;
     // SE_InvalidParameter when a factory is null.
     static SERESULT RegisterPlugin(SePluginType type, SeUInt32 companyId, SeUInt32 pluginId,
-                                   SeCreatePluginCallback create, SeCreateParamCallback createParam);
-    static SERESULT RegisterCodec(SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory,
-                                  SeCreateCodecCallback memoryFactory);
+        SeCreatePluginCallback create, SeCreateParamCallback createParam);
+    static SERESULT RegisterCodec(
+        SeUInt32 companyId, SeUInt32 codecId, SeCreateCodecCallback fileFactory, SeCreateCodecCallback memoryFactory);
     // A key already registered keeps its factory.
     static void RegisterMotionDevice(SeUInt32 companyId, SeUInt32 deviceId, SeCreateMotionDeviceCallback create);
 
@@ -35,7 +35,7 @@ public:
     // Made with the plug-in allocator and initialised; a device whose Init fails is terminated
     // and SE_Fail returned with null.
     static SERESULT CreateMotionDevice(SeUInt32 companyId, SeUInt32 deviceId, void* initData, SeUInt8 player,
-                                       ISeMotionDevicePlugin*& device, SeUInt32 extra);
+        ISeMotionDevicePlugin*& device, SeUInt32 extra);
 
     // Forgets every factory (at the engine's Term).
     static void Term();

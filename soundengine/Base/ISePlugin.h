@@ -96,8 +96,8 @@ public:
 class ISeEffectPlugin : public ISePlugin
 {
 public:
-    virtual SERESULT Init(ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params,
-                          SeAudioFormat& format) = 0;
+    virtual SERESULT Init(
+        ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params, SeAudioFormat& format) = 0;
     // Frames asked in; out-of-place effects answer the input frames the skip needs.
     virtual SERESULT SkipFrames(SeUInt32& frames) = 0;
 };
@@ -121,8 +121,8 @@ public:
 class ISeSourcePlugin : public ISePlugin
 {
 public:
-    virtual SERESULT Init(ISePluginMemAlloc* allocator, ISeSourceHostContext* context, ISePluginParam* params,
-                          SeAudioFormat& format) = 0;
+    virtual SERESULT Init(
+        ISePluginMemAlloc* allocator, ISeSourceHostContext* context, ISePluginParam* params, SeAudioFormat& format) = 0;
     // Milliseconds, 0 when endless.
     virtual SeReal32 GetDuration() const = 0;
     virtual SERESULT StopLooping() = 0;

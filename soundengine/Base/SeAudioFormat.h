@@ -17,11 +17,12 @@ struct SeAudioFormat
     SeUInt32 sampleRate = 0;
     SeUInt32 formatWord = 0;
 
-    void Set(SeUInt32 rate, SeUInt32 channelMask, SeUInt32 bitsPerSample, SeUInt32 blockAlign, SeUInt32 sampleType, SeUInt32 interleaving)
+    void Set(SeUInt32 rate, SeUInt32 channelMask, SeUInt32 bitsPerSample, SeUInt32 blockAlign, SeUInt32 sampleType,
+        SeUInt32 interleaving)
     {
         sampleRate = rate;
-        formatWord = (channelMask & 0x3FFFF) | (bitsPerSample & 0x3F) << 18 | (blockAlign & 0x1F) << 24 |
-                     (sampleType & 0x3) << 29 | (interleaving & 0x1) << 31;
+        formatWord = (channelMask & 0x3FFFF) | (bitsPerSample & 0x3F) << 18 | (blockAlign & 0x1F) << 24
+            | (sampleType & 0x3) << 29 | (interleaving & 0x1) << 31;
     }
 
     SeUInt32 ChannelMask() const { return formatWord & 0x3FFFF; }

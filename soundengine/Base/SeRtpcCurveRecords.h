@@ -12,7 +12,7 @@ struct SeRtpcCurveRecord
     SeUInt32 curveId;
     SeUInt8 scaling;
     SeUInt16 pointCount;
-    const SeUInt8* points;   // where they lie in the body
+    const SeUInt8* points; // where they lie in the body
 };
 
 // visit(const SeRtpcCurveRecord&) for each record; its first failure is returned. SE_Fail when
@@ -27,8 +27,8 @@ SERESULT ReadRtpcCurveRecords(CSeBankView& view, Visit visit)
     for (SeUInt32 i = 0; i < count; ++i)
     {
         SeRtpcCurveRecord record;
-        if (!view.U32(record.gameParameter) || !view.U32(record.propertyId) || !view.U32(record.curveId) ||
-            !view.U8(record.scaling) || !view.U16(record.pointCount))
+        if (!view.U32(record.gameParameter) || !view.U32(record.propertyId) || !view.U32(record.curveId)
+            || !view.U8(record.scaling) || !view.U16(record.pointCount))
             return SE_Fail;
         record.points = view.Take(12ull * record.pointCount);
         if (!record.points && record.pointCount != 0)

@@ -12,18 +12,18 @@ enum SERESULT : int32_t
 {
     SE_Success = 1,
     SE_Fail = 2,
-    SE_NotHandled = 3,               // internal: not handled here, or play refused
-    SE_NotImplemented = 4,           // also: wrong kind of child
+    SE_NotHandled = 3, // internal: not handled here, or play refused
+    SE_NotImplemented = 4, // also: wrong kind of child
     SE_AlreadyChild = 5,
     SE_InvalidFile = 7,
     SE_MaxReached = 9,
-    SE_InvalidID = 14,               // an id of 0, or an invalid pool id
+    SE_InvalidID = 14, // an id of 0, or an invalid pool id
     SE_IDNotFound = 15,
     SE_StateSetNotFound = 16,
     SE_NoMoreData = 17,
     SE_InvalidStateGroup = 20,
     SE_ChildAlreadyHasAParent = 21,
-    SE_InvalidLanguage = 22,         // language missing from a file package
+    SE_InvalidLanguage = 22, // language missing from a file package
     SE_CannotAddItselfAsAChild = 23,
     SE_UserListFull = 27,
     SE_UserAlreadyInList = 28,
@@ -50,8 +50,8 @@ enum SERESULT : int32_t
     SE_MemManagerNotInitialized = 74,
     SE_StreamMgrNotCreated = 75,
     SE_SSENotSupported = 76,
-    SE_LimitReached = 80,            // over a voice or instance limit
-    SE_CommandTooLarge = 81,         // message larger than one command-ring chunk
+    SE_LimitReached = 80, // over a voice or instance limit
+    SE_CommandTooLarge = 81, // message larger than one command-ring chunk
 };
 
 using SeInt8 = int8_t;
@@ -68,7 +68,7 @@ using SeReal64 = double;
 // One UTF-16 code unit: wide names keep their two-byte characters and 260-unit buffers.
 using SeWChar = char16_t;
 
-using SeUniqueID = uint32_t;       // FNV-1 hash of a lower-cased name, or a bank item id
+using SeUniqueID = uint32_t; // FNV-1 hash of a lower-cased name, or a bank item id
 using SeStateGroupID = uint32_t;
 using SeStateID = uint32_t;
 using SeSwitchGroupID = uint32_t;
@@ -80,10 +80,10 @@ using SeMediaID = uint32_t;
 using SeFileID = uint32_t;
 using SeGameObjectID = uint32_t;
 using SePlayingID = uint32_t;
-using SeMemPoolId = int32_t;       // index into the pool table; -1 none
-using SeTimeMs = int32_t;          // milliseconds
+using SeMemPoolId = int32_t; // index into the pool table; -1 none
+using SeTimeMs = int32_t; // milliseconds
 using SeRtpcValue = float;
-using SeVolumeValue = float;       // decibels
+using SeVolumeValue = float; // decibels
 using SeLpfType = float;
 using SePitchValue = float;
 using SePriority = int8_t;

@@ -22,7 +22,8 @@ SERESULT CSeBehavioralExtensions::Add(SeBehavioralExtension extension)
         if (MemoryMgr::CheckPoolId(g_DefaultPoolId) != SE_Success)
             return SE_InsufficientMemory;
         const SeUInt32 capacity = s_capacity + Growth;
-        auto* items = static_cast<SeBehavioralExtension*>(MemoryMgr::Malign(g_DefaultPoolId, capacity * sizeof(SeBehavioralExtension), alignof(SeBehavioralExtension)));
+        auto* items = static_cast<SeBehavioralExtension*>(MemoryMgr::Malign(
+            g_DefaultPoolId, capacity * sizeof(SeBehavioralExtension), alignof(SeBehavioralExtension)));
         if (!items)
             return SE_InsufficientMemory;
         if (s_items)

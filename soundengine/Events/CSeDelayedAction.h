@@ -35,7 +35,7 @@ public:
     SeUInt32 m_startOffset = 0;
     SeUInt32 m_pauseFrame = 0;
     SeCustomParams m_customParams;
-    SeUInt32 m_pauseCount = 0;          // pauses beyond the first that a resume must undo
+    SeUInt32 m_pauseCount = 0; // pauses beyond the first that a resume must undo
     SePlayingID m_targetPlayingId = SE_INVALID_PLAYING_ID;
 
 private:

@@ -44,8 +44,8 @@ SERESULT CSeDialogueEvent::ReadFromBank(const SeUInt8* body, SeUInt32 size)
     CSeBankView view(body, size);
     SeUInt32 depth = 0, treeSize = 0;
     SeUInt8 probability = 0, mode = 0;
-    if (!view.Skip(4) || !view.U32(depth) || !view.Skip(4ull * depth) || !view.U32(treeSize) || !view.U8(probability) ||
-        !view.U8(mode))
+    if (!view.Skip(4) || !view.U32(depth) || !view.Skip(4ull * depth) || !view.U32(treeSize) || !view.U8(probability)
+        || !view.U8(mode))
         return SE_InvalidFile;
     const SeUInt8* tree = view.Take(treeSize);
     if ((!tree && treeSize != 0) || treeSize % 12 != 0 || depth > MaxDepth)
@@ -120,7 +120,8 @@ const CSeDialogueEvent::Node* CSeDialogueEvent::FindChild(const Node& parent, Se
     return found != last && found->key == key ? found : nullptr;
 }
 
-const CSeDialogueEvent::Node* CSeDialogueEvent::BestMatch(const Node& parent, const SeUInt32* values, SeUInt32 remaining) const
+const CSeDialogueEvent::Node* CSeDialogueEvent::BestMatch(
+    const Node& parent, const SeUInt32* values, SeUInt32 remaining) const
 {
     if (parent.ChildCount() == 0)
         return nullptr;
@@ -142,7 +143,8 @@ void CSeDialogueEvent::Candidates(const Node& parent, const SeUInt32* values, Se
 {
     if (parent.ChildCount() == 0)
         return;
-    auto descend = [&](const Node& child) {
+    auto descend = [&](const Node& child)
+    {
         if (remaining == 1)
             visit(child);
         else
@@ -159,7 +161,8 @@ const CSeDialogueEvent::Node* CSeDialogueEvent::WeightedMatch(const SeUInt32* va
 {
     CSeArray<const Node*, 8> candidates;
     SeUInt32 certain = 0, sum = 0;
-    auto visit = [&](const Node& leaf) {
+    auto visit = [&](const Node& leaf)
+    {
         if (!candidates.AddLast(&leaf))
             return;
         certain += leaf.weight >= Certain ? 1 : 0;

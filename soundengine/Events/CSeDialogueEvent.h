@@ -34,7 +34,7 @@ private:
     struct Node
     {
         SeUInt32 key;
-        SeUInt32 payload;   // first child and child count, or the leaf's node id
+        SeUInt32 payload; // first child and child count, or the leaf's node id
         SeUInt16 weight;
         SeUInt16 probability;
 

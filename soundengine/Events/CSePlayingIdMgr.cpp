@@ -45,7 +45,7 @@ void CSePlayingIdMgr::Term()
 }
 
 SERESULT CSePlayingIdMgr::AddPlayingID(const SeCustomParams& params, SeCallbackFunc callback, void* cookie,
-                                       SeUInt32 callbackFlags, SeUniqueID eventId, SeGameObjectID gameObj)
+    SeUInt32 callbackFlags, SeUniqueID eventId, SeGameObjectID gameObj)
 {
     SePlayingIdRecord* record = SeNew<SePlayingIdRecord>(g_DefaultPoolId);
     if (!record)
@@ -179,7 +179,8 @@ void CSePlayingIdMgr::NotifyEndOfDynamicSequenceItem(SePlayingID playingId, SeUn
     Notify(playingId, SeCallback_EndOfDynamicSequenceItem, info);
 }
 
-void CSePlayingIdMgr::NotifyDuration(SePlayingID playingId, SeReal32 duration, SeReal32 estimatedDuration, SeUniqueID audioNodeId)
+void CSePlayingIdMgr::NotifyDuration(
+    SePlayingID playingId, SeReal32 duration, SeReal32 estimatedDuration, SeUniqueID audioNodeId)
 {
     SeDurationCallbackInfo info{};
     info.duration = duration;

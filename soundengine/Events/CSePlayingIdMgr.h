@@ -34,7 +34,7 @@ public:
     // A record for the post with its creation action reference; SE_Fail when memory runs out.
     // Without a callback only the flags that need none are kept.
     SERESULT AddPlayingID(const SeCustomParams& params, SeCallbackFunc callback, void* cookie, SeUInt32 callbackFlags,
-                          SeUniqueID eventId, SeGameObjectID gameObj);
+        SeUniqueID eventId, SeGameObjectID gameObj);
 
     // Ignored for playing id 0 and unknown ids.
     void AddActionRef(SePlayingID playingId);

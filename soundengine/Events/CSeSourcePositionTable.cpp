@@ -28,7 +28,8 @@ SERESULT CSeSourcePositionTable::Init(SeUInt32 initialCapacity)
     Term();
     if (initialCapacity == 0)
         return SE_Success;
-    m_entries = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, initialCapacity * sizeof(Entry), alignof(Entry)));
+    m_entries =
+        static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, initialCapacity * sizeof(Entry), alignof(Entry)));
     if (!m_entries)
         return SE_InsufficientMemory;
     m_capacity = initialCapacity;
@@ -58,7 +59,8 @@ CSeSourcePositionTable::Entry* CSeSourcePositionTable::Append(SePlayingID playin
     if (m_count == m_capacity)
     {
         // Grows one entry at a time: few sounds ask for their position.
-        auto* grown = static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, (m_capacity + 1) * sizeof(Entry), alignof(Entry)));
+        auto* grown =
+            static_cast<Entry*>(MemoryMgr::Malign(g_DefaultPoolId, (m_capacity + 1) * sizeof(Entry), alignof(Entry)));
         if (!grown)
             return nullptr;
         if (m_entries)
@@ -167,7 +169,8 @@ SERESULT CSeSourcePositionTable::GetSourcePlayPosition(SePlayingID playingId, Se
     }
     const SeSourcePosition& report = entry->position;
     SeReal64 position = static_cast<SeReal32>(report.position) * 1000.0f / static_cast<SeReal32>(report.sampleRate);
-    const SeReal64 duration = static_cast<SeReal32>(report.duration) * 1000.0f / static_cast<SeReal32>(report.sampleRate);
+    const SeReal64 duration =
+        static_cast<SeReal32>(report.duration) * 1000.0f / static_cast<SeReal32>(report.sampleRate);
     if (extrapolate && g_TicksPerMs > 0.0f)
     {
         const SeInt64 elapsed = Clock::PerformanceCounter() - static_cast<SeInt64>(entry->timestamp);

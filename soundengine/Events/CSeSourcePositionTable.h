@@ -8,10 +8,10 @@ namespace SE
 // What a source reports about its play position.
 struct SeSourcePosition
 {
-    SeInt32 position;           // sample frames; -1 unknown
-    SeReal32 rate;              // playback speed, 1.0 normal
-    SeUInt32 duration;          // sample frames; 0xFFFFFFFF unknown
-    SeUInt32 sampleRate;        // 1: unknown
+    SeInt32 position; // sample frames; -1 unknown
+    SeReal32 rate; // playback speed, 1.0 normal
+    SeUInt32 duration; // sample frames; 0xFFFFFFFF unknown
+    SeUInt32 sampleRate; // 1: unknown
 };
 
 // The last play position each playing id's source reported, so that the game's thread can ask for

@@ -51,7 +51,7 @@ struct SeDynamicSequenceItemCallbackInfo : SeCallbackInfo
 
 struct SeDurationCallbackInfo : SeEventCallbackInfo
 {
-    SeReal32 duration;          // milliseconds
+    SeReal32 duration; // milliseconds
     SeReal32 estimatedDuration; // milliseconds
     SeUniqueID audioNodeId;
 };
@@ -59,7 +59,7 @@ struct SeDurationCallbackInfo : SeEventCallbackInfo
 struct SeMarkerCallbackInfo : SeEventCallbackInfo
 {
     SeUInt32 identifier;
-    SeUInt32 position;          // sample frames
+    SeUInt32 position; // sample frames
     const char* label;
 };
 
@@ -68,7 +68,7 @@ struct SeSpeakerVolumeMatrixCallbackInfo : SeEventCallbackInfo
 {
     SeSpeakerVolumes* dryVolumes; // one per channel of the mask, up to 6
     SeSpeakerVolumes* auxVolumes; // the aux sends' base, per channel as the dry; null without sends
-    SeUInt32 auxCount;            // 0 or the channel count
+    SeUInt32 auxCount; // 0 or the channel count
     SeUInt32 channelMask;
 };
 
@@ -80,7 +80,7 @@ struct SeMusicSyncCallbackInfo : SeCallbackInfo
     SeReal32 barDuration;
     SeReal32 gridDuration;
     SeReal32 gridOffset;
-    SeUInt32 userCueId;         // 0 for sync points
+    SeUInt32 userCueId; // 0 for sync points
 };
 
 // Notifications a post asked for: (callback type bit, its information record).

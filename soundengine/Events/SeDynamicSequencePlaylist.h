@@ -56,9 +56,9 @@ struct SeDynamicSequenceItem
         externalSources = nullptr;
     }
 
-    SeUniqueID audioNodeId = 0;        // 0: no sound, only the end-of-item callback
+    SeUniqueID audioNodeId = 0; // 0: no sound, only the end-of-item callback
     SeTimeMs msDelay = 0;
-    void* customInfo = nullptr;        // handed back in the item's callbacks
+    void* customInfo = nullptr; // handed back in the item's callbacks
     SeExternalSourceArray* externalSources = nullptr;
 };
 
@@ -66,12 +66,12 @@ class SeDynamicSequencePlaylist : public CSeArray<SeDynamicSequenceItem, 4>
 {
 public:
     // Appends an item; its external sources are copied. False when memory runs out.
-    bool Enqueue(SeUniqueID audioNodeId, SeTimeMs msDelay = 0, void* customInfo = nullptr, SeUInt32 externalSourceCount = 0,
-                 const SeExternalSourceInfo* externalSources = nullptr)
+    bool Enqueue(SeUniqueID audioNodeId, SeTimeMs msDelay = 0, void* customInfo = nullptr,
+        SeUInt32 externalSourceCount = 0, const SeExternalSourceInfo* externalSources = nullptr)
     {
         SeExternalSourceArray* sources = nullptr;
-        if (externalSourceCount != 0 && externalSources &&
-            !(sources = SeExternalSourceArray::Create(externalSourceCount, externalSources)))
+        if (externalSourceCount != 0 && externalSources
+            && !(sources = SeExternalSourceArray::Create(externalSourceCount, externalSources)))
             return false;
         if (AddLast(audioNodeId, msDelay, customInfo, sources))
             return true;

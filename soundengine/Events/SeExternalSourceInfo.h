@@ -9,9 +9,9 @@ struct SeExternalSourceInfo
 {
     SeUInt32 cookie;
     SeCodecID codecId;
-    const SeWChar* fileName;     // a file by name, or
-    void* inMemoryData;          // media in memory, when data and size are both given, or
+    const SeWChar* fileName; // a file by name, or
+    void* inMemoryData; // media in memory, when data and size are both given, or
     SeUInt32 inMemorySize;
-    SeFileID fileId;             // a file by id
+    SeFileID fileId; // a file by id
 };
 } // namespace SE

@@ -11,7 +11,7 @@ namespace SE
 struct SePlayingIdRecord
 {
     SeInt32 instanceRefs = 0;
-    SeInt32 actionRefs = 1;     // the post's own, released once its actions are scheduled
+    SeInt32 actionRefs = 1; // the post's own, released once its actions are scheduled
     SeUniqueID eventId = SE_INVALID_UNIQUE_ID;
     SeGameObjectID gameObj = SE_INVALID_GAME_OBJECT;
     SeCustomParams customParams;

@@ -49,7 +49,8 @@ SeInt32 CSeEventAction::RandomizedInt(SeUInt8 id) const
     const SeInt32 max = static_cast<SeInt32>(range->maxRaw);
     SeInt32 random = 0;
     if (max != min)
-        random = static_cast<SeInt32>(static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
+        random = static_cast<SeInt32>(
+            static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
     return value + min + random;
 }
 
@@ -129,7 +130,7 @@ SERESULT CSeEventAction::ReadFromBank(const SeUInt8* data, SeUInt32 size)
         m_props.SetRaw(PropDelay, static_cast<SeUInt32>(delay * samplesPerMs));
     if (const SeRangedPropertyBundle::Range* range = m_ranges.Find(PropDelay))
         m_ranges.Set(PropDelay, static_cast<SeUInt32>(static_cast<SeInt32>(range->minRaw) * samplesPerMs),
-                     static_cast<SeUInt32>(static_cast<SeInt32>(range->maxRaw) * samplesPerMs));
+            static_cast<SeUInt32>(static_cast<SeInt32>(range->maxRaw) * samplesPerMs));
     return SE_Success;
 }
 

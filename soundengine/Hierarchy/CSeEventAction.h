@@ -29,9 +29,9 @@ inline constexpr SeUInt8 SE_ACTION_KIND_PLAY = 0x04;
 class CSeEventAction : public CSeIndexedObject
 {
 public:
-    static constexpr SeUInt8 PropDelay = 14;          // samples once read
+    static constexpr SeUInt8 PropDelay = 14; // samples once read
     static constexpr SeUInt8 PropTransitionTime = 15; // milliseconds
-    static constexpr SeUInt8 PropProbability = 16;    // percent
+    static constexpr SeUInt8 PropProbability = 16; // percent
     static constexpr SeUInt8 FlagCurveMask = 0x1F;
     static constexpr SeUInt8 FlagBankIdGiven = 0x20;
     static constexpr SeUInt8 FlagTargetIsBus = 0x40;
@@ -56,7 +56,10 @@ public:
     CSeHierarchyNode* GetTargetNode() const;
 
     SeCurveInterpolation Curve() const { return static_cast<SeCurveInterpolation>(m_flags & FlagCurveMask); }
-    void SetCurve(SeUInt8 curve) { m_flags = static_cast<SeUInt8>((m_flags & ~FlagCurveMask) | (curve & FlagCurveMask)); }
+    void SetCurve(SeUInt8 curve)
+    {
+        m_flags = static_cast<SeUInt8>((m_flags & ~FlagCurveMask) | (curve & FlagCurveMask));
+    }
 
     // Samples to wait before the action runs, and the transition time in milliseconds, each with
     // its random variation; a value that comes out below 0 counts as 0.
@@ -88,8 +91,8 @@ public:
     SeRangedPropertyBundle m_ranges;
     SeUniqueID m_ulTargetID = 0;
     SeUInt16 m_eActionType;
-    SeUInt8 m_flags = 0x04;                  // bits 0-4 fade curve, bit 5 bank id given, bit 6 target is a bus
-    bool m_bListed = false;                  // an event lists it: one action belongs to one event
+    SeUInt8 m_flags = 0x04; // bits 0-4 fade curve, bit 5 bank id given, bit 6 target is a bus
+    bool m_bListed = false; // an event lists it: one action belongs to one event
 
 protected:
     // The kind's own part of the bank body; the base reads nothing.

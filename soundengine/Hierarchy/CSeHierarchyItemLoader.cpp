@@ -75,7 +75,7 @@ void CSeHierarchyItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_MotionBus, &LoadMotionBus);
     CSeBankItemLoader::SetLoader(SeHircType_MotionNode, &LoadMotionNode);
     CSeBankItemLoader::SetMasterMotionBusHooks([]() -> void* { return CSeMotionBusNode::DetachMasterMotionBus(); },
-                                               [](void* bus) { CSeMotionBusNode::RestoreMasterMotionBus(static_cast<CSeMotionBusNode*>(bus)); });
+        [](void* bus) { CSeMotionBusNode::RestoreMasterMotionBus(static_cast<CSeMotionBusNode*>(bus)); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -108,37 +108,37 @@ SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, C
         return SE_Success;
     }
     return LoadNode<CSeSoundNode>(body, size, bank, false, &CSeSoundNode::Create,
-                                  [&](CSeSoundNode& sound) { return sound.ReadFromBank(body, size, false, Feedback()); });
+        [&](CSeSoundNode& sound) { return sound.ReadFromBank(body, size, false, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadActorMixer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeActorMixerNode>(body, size, bank, false, &CSeActorMixerNode::Create,
-                                       [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadRandomSequence(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeRandomSequenceContainer>(body, size, bank, false, &CSeRandomSequenceContainer::Create,
-                                                [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSwitch(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeSwitchContainer>(body, size, bank, false, &CSeSwitchContainer::Create,
-                                        [&](CSeSwitchContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeSwitchContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadLayer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeLayerContainer>(body, size, bank, false, &CSeLayerContainer::Create,
-                                       [&](CSeLayerContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeLayerContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     const SERESULT result = LoadNode<CSeBusNode>(body, size, bank, true, &CSeBusNode::Create,
-                                                 [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
     if (result == SE_Success && g_pBankMgr)
         g_pBankMgr->SetBusLoaded(true);
     return result;
@@ -147,7 +147,7 @@ SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSe
 SERESULT CSeHierarchyItemLoader::LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeAuxBusNode>(body, size, bank, true, &CSeAuxBusNode::Create,
-                                   [&](CSeAuxBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeAuxBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -197,7 +197,7 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
 SERESULT CSeHierarchyItemLoader::LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeMotionBusNode>(body, size, bank, true, &CSeMotionBusNode::Create,
-                                      [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
 }
 SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
@@ -225,6 +225,6 @@ SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 si
         return SE_Success;
     }
     return LoadNode<CSeMotionNode>(body, size, bank, false, &CSeMotionNode::Create,
-                                   [&](CSeMotionNode& node) { return node.ReadFromBank(body, size, false, Feedback()); });
+        [&](CSeMotionNode& node) { return node.ReadFromBank(body, size, false, Feedback()); });
 }
 } // namespace SE

@@ -34,12 +34,23 @@ void CSeRecordedVoice::Execute(SeUInt32 command, ISeVoiceOwner* instance)
         recorder->OnCommand(instance, command, command == LEngine::SeLECommand_Seek ? instance->PendingSeek() : 0.0f);
     switch (command)
     {
-    case LEngine::SeLECommand_Play: Start(false); break;
-    case LEngine::SeLECommand_PlayPaused: Start(true); break;
-    case LEngine::SeLECommand_Stop: ReportStopped(); break;
-    case LEngine::SeLECommand_Pause: m_paused = true; break;
-    case LEngine::SeLECommand_Resume: m_paused = false; break;
-    default: break;
+    case LEngine::SeLECommand_Play:
+        Start(false);
+        break;
+    case LEngine::SeLECommand_PlayPaused:
+        Start(true);
+        break;
+    case LEngine::SeLECommand_Stop:
+        ReportStopped();
+        break;
+    case LEngine::SeLECommand_Pause:
+        m_paused = true;
+        break;
+    case LEngine::SeLECommand_Resume:
+        m_paused = false;
+        break;
+    default:
+        break;
     }
 }
 

@@ -23,13 +23,13 @@ struct SeVoicePanning
 // A voice's volumes of one frame in dB or linear as the instance gathers them.
 struct SeVoiceLevels
 {
-    SeReal32 volumeDb = 0.0f;         // the instance's volume
-    SeReal32 gain = 1.0f;             // mutes and fades, linear
-    SeReal32 busVolumeDb = 0.0f;      // the output bus chain's volume
+    SeReal32 volumeDb = 0.0f; // the instance's volume
+    SeReal32 gain = 1.0f; // mutes and fades, linear
+    SeReal32 busVolumeDb = 0.0f; // the output bus chain's volume
     SeReal32 busVoiceVolumeDb = 0.0f; // the voice volume below the first mixing bus
     SeReal32 lowPass = 0.0f;
     SeReal32 outputBusLowPass = 0.0f;
-    SeReal32 objectDryLevel = 1.0f;   // the game object's output-bus volume, linear (with sends)
+    SeReal32 objectDryLevel = 1.0f; // the game object's output-bus volume, linear (with sends)
 };
 
 // The game object's four sends and the node's four.

@@ -104,7 +104,8 @@ SERESULT CreatePool()
 {
     if (g_LEngineDefaultPoolId != SE_INVALID_POOL_ID)
         return SE_Success;
-    const SeUInt32 size = Globals().settings.lowerEnginePoolSize > 64 ? Globals().settings.lowerEnginePoolSize : DefaultPoolSize;
+    const SeUInt32 size =
+        Globals().settings.lowerEnginePoolSize > 64 ? Globals().settings.lowerEnginePoolSize : DefaultPoolSize;
     g_LEngineDefaultPoolId = MemoryMgr::CreatePool(nullptr, size, 64, SeMallocAlloc, 16);
     return g_LEngineDefaultPoolId == SE_INVALID_POOL_ID ? SE_InsufficientMemory : SE_Success;
 }

@@ -76,7 +76,8 @@ void SetMasterBusEffectBypass(SeUInt32 bits, SeUInt32 mask)
 
 void SetBusEffectSlot(SeUniqueID bus, SeUInt32 slot)
 {
-    ForEachBusPipeline(bus, [slot](SeBusPipeline& pipeline) { pipeline.mixer.RecreateEffect(pipeline.mixer.Node(), slot); });
+    ForEachBusPipeline(
+        bus, [slot](SeBusPipeline& pipeline) { pipeline.mixer.RecreateEffect(pipeline.mixer.Node(), slot); });
     Record(SeBusCall_SetBusEffectSlot, bus, 0.0f, slot, 0);
 }
 
@@ -107,9 +108,10 @@ void ForEachEffectInstance(const CSeEffectObject* effect, SeEffectInstanceCallba
     for (SeUInt32 i = 0; i < AuxBusCount(); ++i)
         walk.VisitSlots(AuxBusAt(i)->mixer);
     ForEachVoice(
-        [](const CSeVoice& voice, void* context) {
-            voice.ForEachPluginParams(
-                [](const CSeLivePluginParams& params, void* walk) { static_cast<const EffectInstanceWalk*>(walk)->Visit(params); },
+        [](const CSeVoice& voice, void* context)
+        {
+            voice.ForEachPluginParams([](const CSeLivePluginParams& params, void* walk)
+                { static_cast<const EffectInstanceWalk*>(walk)->Visit(params); },
                 context);
         },
         &walk);

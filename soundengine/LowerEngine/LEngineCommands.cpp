@@ -369,7 +369,8 @@ ISeLEngineRecorder* Recorder()
 SERESULT InitCommands()
 {
     g_state = CommandState{};
-    g_state.block = static_cast<CommandNode*>(MemoryMgr::Malign(Pool(), sizeof(CommandNode) * CommandBlockSize, alignof(CommandNode)));
+    g_state.block = static_cast<CommandNode*>(
+        MemoryMgr::Malign(Pool(), sizeof(CommandNode) * CommandBlockSize, alignof(CommandNode)));
     if (!g_state.block)
         return SE_InsufficientMemory;
     for (SeUInt32 i = CommandBlockSize; i-- > 0;)
@@ -395,7 +396,8 @@ SERESULT EnqueueCommand(SeUInt32 command, ISeVoiceOwner* instance)
     CommandNode* node = g_state.freeList;
     if (node)
         g_state.freeList = node->next;
-    else if ((node = static_cast<CommandNode*>(MemoryMgr::Malign(Pool(), sizeof(CommandNode), alignof(CommandNode)))) == nullptr)
+    else if ((node = static_cast<CommandNode*>(MemoryMgr::Malign(Pool(), sizeof(CommandNode), alignof(CommandNode))))
+        == nullptr)
         return SE_Fail;
     *node = CommandNode{nullptr, instance, command, g_state.batch, false};
     (g_state.tail ? g_state.tail->next : g_state.head) = node;

@@ -23,16 +23,16 @@ CSeNullOutput* g_staticNull = nullptr;
 struct OutputRetry
 {
     CSeThread thread;
-    std::atomic<int> phase{0};           // 0 idle, 1 running, 2 done
-    CSeAudioOutput* result = nullptr;     // written by the helper before phase 2
+    std::atomic<int> phase{0}; // 0 idle, 1 running, 2 done
+    CSeAudioOutput* result = nullptr; // written by the helper before phase 2
 };
 OutputRetry g_retry;
 
 void RunRetry(void*)
 {
     State& state = Globals();
-    CSeAudioOutput* output = state.outputFactory ? state.outputFactory(state.settings)
-                                                 : CreateDirectSoundOutput(state.settings);
+    CSeAudioOutput* output =
+        state.outputFactory ? state.outputFactory(state.settings) : CreateDirectSoundOutput(state.settings);
     if (output && (output->Init() != SE_Success || output->Start() != SE_Success))
     {
         DestroyOutput(output);

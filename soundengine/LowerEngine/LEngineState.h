@@ -24,7 +24,7 @@ struct State
 
     CSeAudioOutput* output = nullptr;
     SeUInt32 retryCounter = 0;
-    std::atomic<SeUInt8> deviceChanged{0};  // set by any thread, read and cleared by the audio thread
+    std::atomic<SeUInt8> deviceChanged{0}; // set by any thread, read and cleared by the audio thread
     SeOutputFactory outputFactory = nullptr;
 
     SeSampleBuffer finalMix;

@@ -25,7 +25,8 @@ void SeSampleBuffer::CopyMarkers(const SeSampleBuffer& from, SeSampleBuffer& to,
     if (moving == 0)
         return;
     const SeUInt32 total = to.markerCount + moving;
-    auto* copied = static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * total));
+    auto* copied =
+        static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * total));
     if (!copied)
     {
         to.FreeMarkers();

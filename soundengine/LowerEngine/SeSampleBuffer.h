@@ -27,10 +27,10 @@ inline SeUInt32 SeChannelCount(SeUInt32 channelMask)
 // Where a buffer's first frame lies in its source; read by position reporting.
 struct SeBufferPosition
 {
-    SeInt32 position = -1;    // source frames; -1 none
-    SeReal32 ratio = 1.0f;    // playback ratio
-    SeInt32 fileEnd = -1;     // the source's total frames; -1 unknown
-    SeUInt32 sampleRate = 1;  // the source's rate, 1 until a source sets it
+    SeInt32 position = -1; // source frames; -1 none
+    SeReal32 ratio = 1.0f; // playback ratio
+    SeInt32 fileEnd = -1; // the source's total frames; -1 unknown
+    SeUInt32 sampleRate = 1; // the source's rate, 1 until a source sets it
 };
 
 // The plane of a speaker bit of the mask: mask order, the low-frequency channel last.
@@ -52,7 +52,7 @@ struct SeSampleBuffer
     SeUInt16 maxFrames = 0;
     SeUInt16 validFrames = 0;
     SeUInt16 markerCount = 0;
-    SeBufferMarker* markers = nullptr;  // lower-engine pool, owned
+    SeBufferMarker* markers = nullptr; // lower-engine pool, owned
     SeBufferPosition position;
 
     SeUInt32 NumChannels() const { return SeChannelCount(channelMask); }

@@ -9,7 +9,7 @@ namespace SE
 namespace
 {
 constexpr int SlIndexCountLog2 = 5;
-constexpr int SlIndexCount = 1 << SlIndexCountLog2;   // 32
+constexpr int SlIndexCount = 1 << SlIndexCountLog2; // 32
 constexpr int FlIndexCount = 24;
 constexpr uint32_t SmallBlockSize = 128;
 constexpr uint32_t AlignSize = 4;
@@ -34,11 +34,23 @@ constexpr uint32_t HeadsOffset = SlBitmapOffset + 4 * FlIndexCount;
 
 static_assert(HeadsOffset + 4 * FlIndexCount * SlIndexCount == CSeTlsfHeap::ControlSize);
 
-constexpr uint32_t SlBitmapAt(int fl) { return SlBitmapOffset + 4 * static_cast<uint32_t>(fl); }
-constexpr uint32_t HeadAt(int fl, int sl) { return HeadsOffset + 4 * static_cast<uint32_t>(fl * SlIndexCount + sl); }
+constexpr uint32_t SlBitmapAt(int fl)
+{
+    return SlBitmapOffset + 4 * static_cast<uint32_t>(fl);
+}
+constexpr uint32_t HeadAt(int fl, int sl)
+{
+    return HeadsOffset + 4 * static_cast<uint32_t>(fl * SlIndexCount + sl);
+}
 
-int Fls(uint32_t value) { return 31 - __builtin_clz(value); }
-int Ffs(uint32_t value) { return __builtin_ctz(value); }
+int Fls(uint32_t value)
+{
+    return 31 - __builtin_clz(value);
+}
+int Ffs(uint32_t value)
+{
+    return __builtin_ctz(value);
+}
 
 void MappingInsert(uint32_t size, int& fl, int& sl)
 {
@@ -85,14 +97,20 @@ void CSeTlsfHeap::Store(uint32_t offset, uint32_t value)
     std::memcpy(m_base + offset, &value, sizeof(value));
 }
 
-uint32_t CSeTlsfHeap::Size(uint32_t block) const { return Load(block + SizeField) & ~(FreeBit | PrevFreeBit); }
+uint32_t CSeTlsfHeap::Size(uint32_t block) const
+{
+    return Load(block + SizeField) & ~(FreeBit | PrevFreeBit);
+}
 
 void CSeTlsfHeap::SetSize(uint32_t block, uint32_t size)
 {
     Store(block + SizeField, size | (Load(block + SizeField) & (FreeBit | PrevFreeBit)));
 }
 
-bool CSeTlsfHeap::IsFree(uint32_t block) const { return (Load(block + SizeField) & FreeBit) != 0; }
+bool CSeTlsfHeap::IsFree(uint32_t block) const
+{
+    return (Load(block + SizeField) & FreeBit) != 0;
+}
 
 void CSeTlsfHeap::SetFree(uint32_t block, bool isFree)
 {
@@ -100,7 +118,10 @@ void CSeTlsfHeap::SetFree(uint32_t block, bool isFree)
     Store(block + SizeField, isFree ? (word | FreeBit) : (word & ~FreeBit));
 }
 
-bool CSeTlsfHeap::IsPrevFree(uint32_t block) const { return (Load(block + SizeField) & PrevFreeBit) != 0; }
+bool CSeTlsfHeap::IsPrevFree(uint32_t block) const
+{
+    return (Load(block + SizeField) & PrevFreeBit) != 0;
+}
 
 void CSeTlsfHeap::SetPrevFree(uint32_t block, bool isFree)
 {
@@ -108,7 +129,10 @@ void CSeTlsfHeap::SetPrevFree(uint32_t block, bool isFree)
     Store(block + SizeField, isFree ? (word | PrevFreeBit) : (word & ~PrevFreeBit));
 }
 
-uint32_t CSeTlsfHeap::Next(uint32_t block) const { return block + BlockStartOffset + Size(block) - BlockHeaderOverhead; }
+uint32_t CSeTlsfHeap::Next(uint32_t block) const
+{
+    return block + BlockStartOffset + Size(block) - BlockHeaderOverhead;
+}
 
 uint32_t CSeTlsfHeap::LinkNext(uint32_t block)
 {
@@ -204,7 +228,10 @@ uint32_t CSeTlsfHeap::LocateFree(uint32_t size)
     return block;
 }
 
-bool CSeTlsfHeap::CanSplit(uint32_t block, uint32_t size) const { return Size(block) >= BlockHeaderSize + size; }
+bool CSeTlsfHeap::CanSplit(uint32_t block, uint32_t size) const
+{
+    return Size(block) >= BlockHeaderSize + size;
+}
 
 uint32_t CSeTlsfHeap::Split(uint32_t block, uint32_t size)
 {
@@ -283,14 +310,18 @@ uint32_t CSeTlsfHeap::BlockOf(const void* pointer) const
     return static_cast<uint32_t>(static_cast<const uint8_t*>(pointer) - m_base) - BlockStartOffset;
 }
 
-void* CSeTlsfHeap::PointerOf(uint32_t block) const { return m_base + block + BlockStartOffset; }
+void* CSeTlsfHeap::PointerOf(uint32_t block) const
+{
+    return m_base + block + BlockStartOffset;
+}
 
 bool CSeTlsfHeap::Create(void* memory, uint32_t bytes)
 {
     uint32_t usable = bytes > Overhead ? ((bytes - Overhead) & ~(AlignSize - 1)) : 0;
     if (!memory || usable < MinBlockSize || usable > MaxBlockSize)
     {
-        std::printf("tlsf_create: Pool size must be between %u and %u bytes.\n", Overhead + MinBlockSize, Overhead + MaxBlockSize);
+        std::printf("tlsf_create: Pool size must be between %u and %u bytes.\n", Overhead + MinBlockSize,
+            Overhead + MaxBlockSize);
         std::fflush(stdout);
         return false;
     }
@@ -337,7 +368,8 @@ void* CSeTlsfHeap::Memalign(uint32_t alignment, uint32_t size)
         return nullptr;
 
     const uintptr_t pointer = reinterpret_cast<uintptr_t>(PointerOf(block));
-    auto alignUp = [alignment](uintptr_t value) { return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1); };
+    auto alignUp = [alignment](uintptr_t value)
+    { return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1); };
     uintptr_t aligned = alignUp(pointer);
     uintptr_t gap = aligned - pointer;
     if (gap && gap < gapMinimum)
@@ -362,5 +394,8 @@ void CSeTlsfHeap::Free(void* pointer)
     Insert(block);
 }
 
-uint32_t CSeTlsfHeap::BlockSize(const void* pointer) const { return Size(BlockOf(pointer)); }
+uint32_t CSeTlsfHeap::BlockSize(const void* pointer) const
+{
+    return Size(BlockOf(pointer));
+}
 } // namespace SE

@@ -13,7 +13,7 @@ class CSeTlsfHeap
 {
 public:
     static constexpr uint32_t ControlSize = 3188;
-    static constexpr uint32_t Overhead = 3196;  // control block plus first-block header and sentinel
+    static constexpr uint32_t Overhead = 3196; // control block plus first-block header and sentinel
     static constexpr uint32_t MinBlockSize = 12;
     static constexpr uint32_t MaxBlockSize = 1u << 30;
     static constexpr uint32_t BlockHeaderOverhead = 4;

@@ -20,7 +20,7 @@ constexpr uint32_t OwnsMemoryFlag = 1;
 
 struct SeMemPoolRecord
 {
-    uint32_t blockCount = 0;        // 0: the record is free
+    uint32_t blockCount = 0; // 0: the record is free
     uint32_t blockSize = 0;
     void* allocatedMemory = nullptr;
     uint8_t* poolMemory = nullptr;
@@ -28,7 +28,7 @@ struct SeMemPoolRecord
     uint8_t* freeTail = nullptr;
     SeMemPoolAttributes attributes = SeMallocAlloc;
     uint32_t flags = 0;
-    CSePlainLock lock;  // never re-entered: a plain lock is enough
+    CSePlainLock lock; // never re-entered: a plain lock is enough
     void* heap = nullptr;
     uint32_t alignment = 0;
     uint32_t usedBytes = 0;
@@ -48,7 +48,10 @@ uint32_t ReadLink(const uint8_t* block)
     return link;
 }
 
-void WriteLink(uint8_t* block, uint32_t link) { std::memcpy(block, &link, sizeof(link)); }
+void WriteLink(uint8_t* block, uint32_t link)
+{
+    std::memcpy(block, &link, sizeof(link));
+}
 
 uint32_t BlockIndex(const SeMemPoolRecord& record, const uint8_t* block)
 {
@@ -121,7 +124,8 @@ bool Contains(const SeMemPoolRecord& record, const void* pointer)
 }
 
 // Fills a claimed record; false when the memory cannot be had or cannot hold the pool.
-bool SetUpPool(SeMemPoolRecord& record, void* memory, uint32_t memorySize, uint32_t blockSize, SeMemPoolAttributes attributes, uint32_t alignment)
+bool SetUpPool(SeMemPoolRecord& record, void* memory, uint32_t memorySize, uint32_t blockSize,
+    SeMemPoolAttributes attributes, uint32_t alignment)
 {
     const uint32_t blockCount = memorySize / blockSize;
     const uint64_t usable = static_cast<uint64_t>(blockCount) * blockSize;
@@ -140,8 +144,9 @@ bool SetUpPool(SeMemPoolRecord& record, void* memory, uint32_t memorySize, uint3
     else
     {
         const uint64_t bytes = alignment + usable;
-        void* allocated = (attributes & SeAllocMask) == SeVirtualAlloc ? PageAlloc(static_cast<size_t>(bytes))
-                                                                      : ::operator new(static_cast<size_t>(bytes), std::nothrow);
+        void* allocated = (attributes & SeAllocMask) == SeVirtualAlloc
+            ? PageAlloc(static_cast<size_t>(bytes))
+            : ::operator new(static_cast<size_t>(bytes), std::nothrow);
         if (!allocated)
             return false;
         record.allocatedMemory = allocated;
@@ -209,7 +214,8 @@ void Term()
     s_initialized = false;
 }
 
-SeMemPoolId CreatePool(void* memory, uint32_t memorySize, uint32_t blockSize, SeMemPoolAttributes attributes, uint32_t blockAlign)
+SeMemPoolId CreatePool(
+    void* memory, uint32_t memorySize, uint32_t blockSize, SeMemPoolAttributes attributes, uint32_t blockAlign)
 {
     const SeMemPoolAttributes kind = attributes & SeAllocMask;
     if (kind == SeAllocMask || (kind == SeNoAlloc && !memory))
@@ -283,16 +289,16 @@ uint32_t GetBlockSize(SeMemPoolId poolId)
 
 void* Malign(SeMemPoolId poolId, size_t size, uint32_t alignment)
 {
-    return Allocate(poolId, size, [alignment](CSeTlsfHeap& heap, const SeMemPoolRecord&, uint32_t bytes) {
-        return heap.Memalign(alignment, bytes);
-    });
+    return Allocate(poolId, size,
+        [alignment](CSeTlsfHeap& heap, const SeMemPoolRecord&, uint32_t bytes)
+        { return heap.Memalign(alignment, bytes); });
 }
 
 void* Malloc(SeMemPoolId poolId, size_t size)
 {
-    return Allocate(poolId, size, [](CSeTlsfHeap& heap, const SeMemPoolRecord& record, uint32_t bytes) {
-        return record.alignment <= 4 ? heap.Malloc(bytes) : heap.Memalign(record.alignment, bytes);
-    });
+    return Allocate(poolId, size,
+        [](CSeTlsfHeap& heap, const SeMemPoolRecord& record, uint32_t bytes)
+        { return record.alignment <= 4 ? heap.Malloc(bytes) : heap.Memalign(record.alignment, bytes); });
 }
 
 SERESULT Free(SeMemPoolId poolId, void* pointer)

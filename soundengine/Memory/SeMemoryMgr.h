@@ -10,11 +10,11 @@ namespace SE
 // Bits 0-1: who provides the memory; bit 3: fixed-size blocks instead of a heap; other bits are kept.
 using SeMemPoolAttributes = uint32_t;
 
-inline constexpr SeMemPoolAttributes SeNoAlloc = 0;              // the caller supplies the memory
-inline constexpr SeMemPoolAttributes SeMallocAlloc = 1;          // global operator new
-inline constexpr SeMemPoolAttributes SeVirtualAlloc = 2;         // pages from the system
-inline constexpr SeMemPoolAttributes SeAllocMask = 3;            // kind 3 is invalid
-inline constexpr SeMemPoolAttributes SeFixedSizeBlocksMode = 8;  // without it: heap
+inline constexpr SeMemPoolAttributes SeNoAlloc = 0; // the caller supplies the memory
+inline constexpr SeMemPoolAttributes SeMallocAlloc = 1; // global operator new
+inline constexpr SeMemPoolAttributes SeVirtualAlloc = 2; // pages from the system
+inline constexpr SeMemPoolAttributes SeAllocMask = 3; // kind 3 is invalid
+inline constexpr SeMemPoolAttributes SeFixedSizeBlocksMode = 8; // without it: heap
 
 struct SePoolTableSettings
 {
@@ -28,11 +28,11 @@ inline constexpr uint32_t HeapOverhead = 3196;
 
 struct PoolStats
 {
-    uint32_t uReserved;   // usable size
-    uint32_t uUsed;       // used bytes
-    uint32_t uAllocs;     // always 0
-    uint32_t uFrees;      // always 0
-    uint32_t uPeakUsed;   // always 0
+    uint32_t uReserved; // usable size
+    uint32_t uUsed; // used bytes
+    uint32_t uAllocs; // always 0
+    uint32_t uFrees; // always 0
+    uint32_t uPeakUsed; // always 0
 };
 
 struct PoolMemInfo
@@ -46,7 +46,8 @@ bool IsInitialized();
 void Term();
 
 // Returns the new pool's id, or -1.
-SeMemPoolId CreatePool(void* memory, uint32_t memorySize, uint32_t blockSize, SeMemPoolAttributes attributes, uint32_t blockAlign = 0);
+SeMemPoolId CreatePool(
+    void* memory, uint32_t memorySize, uint32_t blockSize, SeMemPoolAttributes attributes, uint32_t blockAlign = 0);
 SERESULT DestroyPool(SeMemPoolId poolId);
 SERESULT CheckPoolId(SeMemPoolId poolId);
 int32_t GetNumPools();

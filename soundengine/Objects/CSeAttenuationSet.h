@@ -28,7 +28,7 @@ public:
     SERESULT ReadFromBank(const SeUInt8* body, SeUInt32 size);
 
     SERESULT SetRTPC(SeRtpcID gameParameter, SeUInt32 propertyId, SeUInt32 curveId, SeUInt32 scaling,
-                     const SeGraphPoint* points, SeUInt32 count)
+        const SeGraphPoint* points, SeUInt32 count)
     {
         return m_rtpcs.Set(gameParameter, propertyId, curveId, scaling, points, count);
     }

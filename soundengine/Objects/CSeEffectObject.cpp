@@ -82,9 +82,9 @@ SERESULT CSeEffectObject::SubscribeRTPCs(CSeRTPCSubscriber* instance, CSeRegiste
         return SE_InsufficientMemory;
     for (const SeRtpcCurve& entry : m_rtpcs)
     {
-        const SERESULT result = g_pRTPCMgr->SubscribeRTPC(instance, entry.gameParameter, entry.propertyId, entry.curveId,
-                                                          entry.curve.Scaling(), entry.curve.Points(),
-                                                          entry.curve.Count(), gameObj, SeRTPCKind_PluginParam);
+        const SERESULT result =
+            g_pRTPCMgr->SubscribeRTPC(instance, entry.gameParameter, entry.propertyId, entry.curveId,
+                entry.curve.Scaling(), entry.curve.Points(), entry.curve.Count(), gameObj, SeRTPCKind_PluginParam);
         if (result == SE_InsufficientMemory)
             return result;
     }

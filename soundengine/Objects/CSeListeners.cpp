@@ -42,9 +42,8 @@ bool Normalize(SeVector& v)
 SeMatrix3 Multiply(const SeMatrix3& a, const SeMatrix3& b)
 {
     SeMatrix3 product{};
-    const SeVector columns[3] = {{b.rows[0].x, b.rows[1].x, b.rows[2].x},
-                                 {b.rows[0].y, b.rows[1].y, b.rows[2].y},
-                                 {b.rows[0].z, b.rows[1].z, b.rows[2].z}};
+    const SeVector columns[3] = {{b.rows[0].x, b.rows[1].x, b.rows[2].x}, {b.rows[0].y, b.rows[1].y, b.rows[2].y},
+        {b.rows[0].z, b.rows[1].z, b.rows[2].z}};
     for (SeUInt32 r = 0; r < 3; ++r)
         product.rows[r] = {Dot(a.rows[r], columns[0]), Dot(a.rows[r], columns[1]), Dot(a.rows[r], columns[2])};
     return product;
@@ -113,8 +112,8 @@ SERESULT CSeListeners::SetListenerSpatialization(SeUInt32 index, bool spatialize
     listener.spatialized = spatialized;
     if (volumesDb)
         listener.volumes = {DbToLinear(volumesDb->frontLeft), DbToLinear(volumesDb->frontRight),
-                            DbToLinear(volumesDb->center),    DbToLinear(volumesDb->backLeft),
-                            DbToLinear(volumesDb->backRight), DbToLinear(volumesDb->lowFrequency)};
+            DbToLinear(volumesDb->center), DbToLinear(volumesDb->backLeft), DbToLinear(volumesDb->backRight),
+            DbToLinear(volumesDb->lowFrequency)};
     return SE_Success;
 }
 

@@ -17,7 +17,7 @@ struct SeMatrix3
 struct SeListenerState
 {
     SeListenerPosition position;
-    SeSpeakerVolumes volumes;     // linear
+    SeSpeakerVolumes volumes; // linear
     bool spatialized;
     SeMatrix3 speakerMatrix;
     SeReal32 scalingFactor;

@@ -24,8 +24,8 @@ CSePositionPath::~CSePositionPath()
     m_users.Term();
 }
 
-SERESULT CSePositionPath::SetPlayList(const SePathItem* items, SeUInt16 count, bool randomOrder, bool continuous,
-                                      bool loop, SePlayListState* state)
+SERESULT CSePositionPath::SetPlayList(
+    const SePathItem* items, SeUInt16 count, bool randomOrder, bool continuous, bool loop, SePlayListState* state)
 {
     if (!items || count == 0)
         return SE_InvalidParameter;
@@ -175,7 +175,8 @@ void CSePositionPath::Step(SeUInt32 now)
         }
         const SeVector arrived{m_start.x + m_delta.x, m_start.y + m_delta.y, m_start.z + m_delta.z};
         const SePathItem* item = &m_items[m_index];
-        const SeUInt32 segmentFrames = Frames(item->firstVertex[m_vertex < item->vertexCount ? m_vertex : item->vertexCount - 1].durationMs);
+        const SeUInt32 segmentFrames =
+            Frames(item->firstVertex[m_vertex < item->vertexCount ? m_vertex : item->vertexCount - 1].durationMs);
         ++m_vertex;
         if (m_vertex >= item->vertexCount && !Advance())
         {

@@ -54,8 +54,8 @@ public:
     CSePositionPath& operator=(const CSePositionPath&) = delete;
 
     // SE_InvalidParameter without sub-paths; SE_Fail when the path is not idle or memory runs out.
-    SERESULT SetPlayList(const SePathItem* items, SeUInt16 count, bool randomOrder, bool continuous, bool loop,
-                         SePlayListState* state);
+    SERESULT SetPlayList(
+        const SePathItem* items, SeUInt16 count, bool randomOrder, bool continuous, bool loop, SePlayListState* state);
     // SE_Fail when running, paused or started before; SE_PathNoVertices for an empty sub-path.
     SERESULT Start(SeUInt32 now, SeUInt32 frameMs, SePlayListState* state);
     SERESULT Pause(SeUInt32 now);
@@ -115,7 +115,7 @@ private:
     SeVector m_start{};
     SeVector m_delta{};
     SeVector m_position{};
-    SeUInt8 m_matrixMask = 0;   // listeners whose frame is stored
+    SeUInt8 m_matrixMask = 0; // listeners whose frame is stored
     SeMatrix3 m_matrices[CSeListeners::Count] = {};
 };
 } // namespace SE

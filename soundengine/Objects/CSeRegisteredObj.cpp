@@ -48,12 +48,13 @@ void CSeRegisteredObj::Release()
         SeDelete(g_DefaultPoolId, this);
 }
 
-SERESULT CSeRegisteredObj::SetPosition(const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType,
-                                       SeUInt32 listenerIndex)
+SERESULT CSeRegisteredObj::SetPosition(
+    const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType, SeUInt32 listenerIndex)
 {
     if (count > m_positionCapacity)
     {
-        auto* grown = static_cast<SeSoundPosition*>(MemoryMgr::Malign(g_DefaultPoolId, count * sizeof(SeSoundPosition), alignof(SeSoundPosition)));
+        auto* grown = static_cast<SeSoundPosition*>(
+            MemoryMgr::Malign(g_DefaultPoolId, count * sizeof(SeSoundPosition), alignof(SeSoundPosition)));
         if (!grown)
             return SE_InsufficientMemory;
         if (m_positions)

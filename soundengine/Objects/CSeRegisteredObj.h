@@ -39,7 +39,8 @@ public:
     void Release();
 
     // Copies count positions; mode type in bits 0-2, listener index (-1: none) in bits 3-7.
-    SERESULT SetPosition(const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType, SeUInt32 listenerIndex);
+    SERESULT SetPosition(
+        const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType, SeUInt32 listenerIndex);
     const SeSoundPosition* Positions() const { return m_positions; }
     SeUInt32 PositionCount() const { return m_positionCount; }
     SeUInt32 MultiPositionType() const { return m_positionMode & 7u; }

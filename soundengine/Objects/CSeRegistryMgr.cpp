@@ -39,10 +39,12 @@ void CSeRegistryMgr::Term()
     while (m_objects.Count() != 0)
     {
         CSeRegisteredObj* object = nullptr;
-        m_objects.ForEach([&](CSeRegisteredObj* listed) {
-            if (!object)
-                object = listed;
-        });
+        m_objects.ForEach(
+            [&](CSeRegisteredObj* listed)
+            {
+                if (!object)
+                    object = listed;
+            });
         m_objects.Remove(object->ID());
         object->Release();
     }
@@ -73,10 +75,12 @@ void CSeRegistryMgr::UnregisterGameObj(SeGameObjectID id)
         for (;;)
         {
             SeUInt32 count = 0;
-            m_objects.ForEach([&](CSeRegisteredObj* object) {
-                if (object->ID() != SE_RESERVED_GAME_OBJECT && count < std::size(released))
-                    released[count++] = object;
-            });
+            m_objects.ForEach(
+                [&](CSeRegisteredObj* object)
+                {
+                    if (object->ID() != SE_RESERVED_GAME_OBJECT && count < std::size(released))
+                        released[count++] = object;
+                });
             if (count == 0)
                 return;
             for (SeUInt32 i = 0; i < count; ++i)
@@ -110,7 +114,7 @@ CSeRegisteredObj* CSeRegistryMgr::GetObjAndAddref(SeGameObjectID id)
 }
 
 SERESULT CSeRegistryMgr::SetPosition(SeGameObjectID id, const SeSoundPosition* positions, SeUInt32 count,
-                                     SeUInt32 multiPositionType, SeUInt32 listenerIndex)
+    SeUInt32 multiPositionType, SeUInt32 listenerIndex)
 {
     CSeRegisteredObj* object = FindObj(id);
     if (!object)
@@ -154,7 +158,8 @@ SERESULT CSeRegistryMgr::SetAttenuationScalingFactor(SeGameObjectID id, SeReal32
     return SE_Success;
 }
 
-SERESULT CSeRegistryMgr::SetObstructionOcclusion(SeGameObjectID id, SeUInt32 listener, SeReal32 obstruction, SeReal32 occlusion)
+SERESULT CSeRegistryMgr::SetObstructionOcclusion(
+    SeGameObjectID id, SeUInt32 listener, SeReal32 obstruction, SeReal32 occlusion)
 {
     CSeRegisteredObj* object = FindObj(id);
     if (!object || listener >= SE_MAX_LISTENERS)
@@ -168,7 +173,8 @@ SePerObjectNodeData CSeRegistryMgr::GetPerObjectNodeData(const CSeRegisteredObj*
     return object ? object->GetNodeData(node) : SePerObjectNodeData{{0, 0}};
 }
 
-SERESULT CSeRegistryMgr::SetPerObjectNodeData(CSeRegisteredObj* object, const SeNodeKey& node, const SePerObjectNodeData& data)
+SERESULT CSeRegistryMgr::SetPerObjectNodeData(
+    CSeRegisteredObj* object, const SeNodeKey& node, const SePerObjectNodeData& data)
 {
     return object ? object->SetNodeData(node, data) : SE_Fail;
 }

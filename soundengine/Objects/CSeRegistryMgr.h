@@ -37,8 +37,8 @@ public:
     SeUInt32 Count() const { return m_objects.Count(); }
 
     // Each returns SE_Success, or SE_Fail for an unregistered id (and the further cases noted).
-    SERESULT SetPosition(SeGameObjectID id, const SeSoundPosition* positions, SeUInt32 count, SeUInt32 multiPositionType,
-                         SeUInt32 listenerIndex);
+    SERESULT SetPosition(SeGameObjectID id, const SeSoundPosition* positions, SeUInt32 count,
+        SeUInt32 multiPositionType, SeUInt32 listenerIndex);
     // SE_Fail also for game object 0.
     SERESULT SetActiveListeners(SeGameObjectID id, SeUInt32 mask);
     // SE_Fail also for more than four values (the sends stay as they were).
@@ -51,7 +51,8 @@ public:
     // {0, 0} when absent or for no object.
     static SePerObjectNodeData GetPerObjectNodeData(const CSeRegisteredObj* object, const SeNodeKey& node);
     // SE_Fail for no object or when memory runs out.
-    static SERESULT SetPerObjectNodeData(CSeRegisteredObj* object, const SeNodeKey& node, const SePerObjectNodeData& data);
+    static SERESULT SetPerObjectNodeData(
+        CSeRegisteredObj* object, const SeNodeKey& node, const SePerObjectNodeData& data);
     // From that object, or from every registered object when null.
     void ClearPerObjectNodeData(const SeNodeKey& node, CSeRegisteredObj* object);
 

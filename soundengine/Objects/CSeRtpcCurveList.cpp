@@ -22,8 +22,8 @@ bool CSeRtpcCurveList::Remove(SeUInt32 propertyId, SeUInt32 curveId)
 }
 
 template <class SetCurve>
-SERESULT CSeRtpcCurveList::Replace(SeRtpcID gameParameter, SeUInt32 propertyId, SeUInt32 curveId, SeUInt32 count,
-                                   SetCurve setCurve)
+SERESULT CSeRtpcCurveList::Replace(
+    SeRtpcID gameParameter, SeUInt32 propertyId, SeUInt32 curveId, SeUInt32 count, SetCurve setCurve)
 {
     Remove(propertyId, curveId);
     SeRtpcCurve* entry = m_entries.AddLast();
@@ -41,18 +41,20 @@ SERESULT CSeRtpcCurveList::Replace(SeRtpcID gameParameter, SeUInt32 propertyId, 
 }
 
 SERESULT CSeRtpcCurveList::Set(SeRtpcID gameParameter, SeUInt32 propertyId, SeUInt32 curveId, SeUInt32 scaling,
-                               const SeGraphPoint* points, SeUInt32 count)
+    const SeGraphPoint* points, SeUInt32 count)
 {
     return Replace(gameParameter, propertyId, curveId, count,
-                   [&](CSeGraphCurve& curve) { return curve.Set(points, count, scaling); });
+        [&](CSeGraphCurve& curve) { return curve.Set(points, count, scaling); });
 }
 
 SERESULT CSeRtpcCurveList::ReadFromBank(CSeBankView& view)
 {
-    return ReadRtpcCurveRecords(view, [&](const SeRtpcCurveRecord& record) {
-        return Replace(record.gameParameter, record.propertyId, record.curveId, record.pointCount, [&](CSeGraphCurve& curve) {
-            return curve.SetFromBytes(record.points, record.pointCount, record.scaling);
+    return ReadRtpcCurveRecords(view,
+        [&](const SeRtpcCurveRecord& record)
+        {
+            return Replace(record.gameParameter, record.propertyId, record.curveId, record.pointCount,
+                [&](CSeGraphCurve& curve)
+                { return curve.SetFromBytes(record.points, record.pointCount, record.scaling); });
         });
-    });
 }
 } // namespace SE

@@ -23,7 +23,7 @@ public:
     // curve). SE_InsufficientMemory when the list or the points cannot grow: the list then lacks
     // the entry.
     SERESULT Set(SeRtpcID gameParameter, SeUInt32 propertyId, SeUInt32 curveId, SeUInt32 scaling,
-                 const SeGraphPoint* points, SeUInt32 count);
+        const SeGraphPoint* points, SeUInt32 count);
     // u16 count, then per entry: u32 game parameter, u32 property, u32 curve id, u8 scaling,
     // u16 point count, the 12-byte points. SE_Fail when the body ends early.
     SERESULT ReadFromBank(CSeBankView& view);

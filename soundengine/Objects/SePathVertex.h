@@ -17,6 +17,6 @@ struct SePathItem
     const SePathVertex* firstVertex;
     SeUInt32 vertexCount;
     SeReal32 rangeX;
-    SeReal32 rangeY;   // applied to z: paths move in the horizontal plane
+    SeReal32 rangeY; // applied to z: paths move in the horizontal plane
 };
 } // namespace SE

@@ -35,8 +35,8 @@ CSeHostGlobalContext::CSeHostGlobalContext(SeCpuidFunc cpuid)
         ecx = features.ecx & 0xFFFF;
         edx = features.edx;
     }
-    m_features = ((edx >> 25) & 1 ? FeatureSSE : 0) | ((edx >> 26) & 1 ? FeatureSSE2 : 0) |
-                 (ecx & 1 ? FeatureSSE3 : 0) | ((ecx >> 9) & 1 ? FeatureSSSE3 : 0);
+    m_features = ((edx >> 25) & 1 ? FeatureSSE : 0) | ((edx >> 26) & 1 ? FeatureSSE2 : 0) | (ecx & 1 ? FeatureSSE3 : 0)
+        | ((ecx >> 9) & 1 ? FeatureSSSE3 : 0);
 
     if (cpuid(0x80000000).eax < CacheLeaf)
     {

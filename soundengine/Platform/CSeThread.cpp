@@ -81,7 +81,8 @@ SERESULT CSeThread::Start(SeThreadFunction function, void* arg, const char* name
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return SE_Fail;
-    size_t stackSize = std::max<size_t>({properties.uStackSize, static_cast<size_t>(PTHREAD_STACK_MIN), SE_MIN_THREAD_STACK});
+    size_t stackSize =
+        std::max<size_t>({properties.uStackSize, static_cast<size_t>(PTHREAD_STACK_MIN), SE_MIN_THREAD_STACK});
     pthread_attr_setstacksize(&attr, stackSize);
 
     StartGate gate;

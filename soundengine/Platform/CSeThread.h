@@ -7,7 +7,7 @@ namespace SE
 // Properties applied when a sound-engine thread starts.
 struct SeThreadProperties
 {
-    int32_t nPriority = 0;      // Windows-style: -15 idle .. 0 normal .. 2 highest .. 15 time critical
+    int32_t nPriority = 0; // Windows-style: -15 idle .. 0 normal .. 2 highest .. 15 time critical
     uint32_t dwAffinityMask = 0; // bit i = processor i; 0 leaves the affinity as it is
     uint32_t uStackSize = 8192; // bytes; raised to the platform minimum
 };

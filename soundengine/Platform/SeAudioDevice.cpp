@@ -163,8 +163,8 @@ void CSeAudioDevice::Close()
 
 bool CSeAudioDevice::GetCurrentPosition(SeUInt32& play, SeUInt32& write)
 {
-    if (m_device == 0 || m_removed.load(std::memory_order_relaxed) ||
-        SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED)
+    if (m_device == 0 || m_removed.load(std::memory_order_relaxed)
+        || SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED)
         return false;
     play = m_playCursor.load(std::memory_order_acquire);
     write = (play + m_periodBytes) % m_bytes;

@@ -40,8 +40,8 @@ private:
     SeUInt8* m_memory = nullptr;
     SeUInt32 m_bytes = 0;
     SeUInt32 m_periodBytes = 0;
-    std::atomic<SeUInt32> m_playCursor{0};  // written by SDL's audio thread, read by ours
-    std::atomic<SeUInt32> m_committed{0};   // written by ours after the frames, read by SDL's
+    std::atomic<SeUInt32> m_playCursor{0}; // written by SDL's audio thread, read by ours
+    std::atomic<SeUInt32> m_committed{0}; // written by ours after the frames, read by SDL's
     std::atomic<bool> m_removed{false};
 };
 

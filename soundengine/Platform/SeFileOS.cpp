@@ -89,8 +89,8 @@ SERESULT ReadAt(SeFileHandle handle, void* buffer, uint32_t size, uint64_t posit
     uint32_t done = 0;
     while (done < size)
     {
-        const ssize_t count = ::pread(handle, static_cast<char*>(buffer) + done, size - done,
-                                      static_cast<off_t>(position + done));
+        const ssize_t count =
+            ::pread(handle, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(position + done));
         if (count < 0)
         {
             if (errno == EINTR)
@@ -111,8 +111,8 @@ SERESULT WriteAt(SeFileHandle handle, const void* buffer, uint32_t size, uint64_
     uint32_t done = 0;
     while (done < size)
     {
-        const ssize_t count = ::pwrite(handle, static_cast<const char*>(buffer) + done, size - done,
-                                       static_cast<off_t>(position + done));
+        const ssize_t count =
+            ::pwrite(handle, static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(position + done));
         if (count < 0)
         {
             if (errno == EINTR)

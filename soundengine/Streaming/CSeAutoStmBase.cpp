@@ -42,7 +42,7 @@ CSeAutoStmBase::CSeAutoStmBase(CSeDeviceBase* device, SeFileDesc* fileDesc) : CS
 }
 
 SERESULT CSeAutoStmBase::Init(SeFileID fileIdForCache, const SeAutoStmHeuristics& heuristics,
-                              const SeAutoStmBufSettings* bufferSettings, uint32_t granularity)
+    const SeAutoStmBufSettings* bufferSettings, uint32_t granularity)
 {
     SERESULT result = SE_Success;
     if (m_pFileDesc->iFileSize < 0)
@@ -250,7 +250,7 @@ SeBufferRecord* CSeAutoStmBase::RequestBuffer(SeHookTransfer& transfer, bool& tr
         return nullptr;
     }
     const SeAutoBufferRequest request{m_fileIdForCache, position, std::min(m_uMinBufferSize, size), m_uBlockSize, size,
-                                      static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize};
+        static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize};
     SeBufferRecord* record;
     {
         CSeAutoLock<CSeLock> guard(m_pDevice->DeviceLock());
@@ -463,10 +463,17 @@ SERESULT CSeAutoStmBase::SetPosition(int64_t move, SeMoveMethod method, int64_t*
     int64_t origin;
     switch (method)
     {
-    case SE_MoveBegin: origin = 0; break;
-    case SE_MoveCurrent: origin = static_cast<int64_t>(PositionLocked()); break;
-    case SE_MoveEnd: origin = m_pFileDesc->iFileSize; break;
-    default: return SE_InvalidParameter;
+    case SE_MoveBegin:
+        origin = 0;
+        break;
+    case SE_MoveCurrent:
+        origin = static_cast<int64_t>(PositionLocked());
+        break;
+    case SE_MoveEnd:
+        origin = m_pFileDesc->iFileSize;
+        break;
+    default:
+        return SE_InvalidParameter;
     }
     if ((move > 0 && origin > INT64_MAX - move) || origin + move < 0)
         return SE_InvalidParameter;

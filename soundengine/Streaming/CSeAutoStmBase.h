@@ -16,7 +16,7 @@ public:
     // buffer settings the granularity cannot serve. A failure leaves the stream flagged for
     // destruction.
     SERESULT Init(SeFileID fileIdForCache, const SeAutoStmHeuristics& heuristics,
-                  const SeAutoStmBufSettings* bufferSettings, uint32_t granularity);
+        const SeAutoStmBufSettings* bufferSettings, uint32_t granularity);
 
     void Destroy() override;
     void GetInfo(SeStreamInfo& info) override { FillInfo(info); }
@@ -100,7 +100,7 @@ protected:
     float m_fThroughput = 1.0f;
     uint32_t m_uLoopStart = 0;
     uint32_t m_uLoopEnd = 0;
-    uint32_t m_uRequestedLoopEnd = 0;    // before the open file's size cut it
+    uint32_t m_uRequestedLoopEnd = 0; // before the open file's size cut it
     uint32_t m_uBufferSize = 0;
     uint32_t m_uBufferedSize = 0;
     uint32_t m_uMinBufferSize = 0;

@@ -25,6 +25,6 @@ protected:
 
 private:
     SeBufferRecord* m_pCurTransfer = nullptr;
-    bool m_bCancelledInFlight = false;     // a cancelled transfer is still with the I/O thread
+    bool m_bCancelledInFlight = false; // a cancelled transfer is still with the I/O thread
 };
 } // namespace SE::StreamMgr

@@ -28,7 +28,7 @@ private:
     void Cancel(SeBufferRecord* record);
 
     CSeDeviceDeferredLinedUp* m_pDeferredDevice;
-    SeBufferRecord* m_pInFlightHead = nullptr;   // issue order
+    SeBufferRecord* m_pInFlightHead = nullptr; // issue order
     SeBufferRecord* m_pInFlightTail = nullptr;
     uint32_t m_uNumInFlight = 0;
 };

@@ -14,7 +14,7 @@ namespace
 // Whether a later task takes the place of the candidate among tasks of the same urgency: the
 // nearer nonzero deadline, else the higher priority, else the longer wait.
 bool Replaces(float laterDeadline, SePriority laterPriority, int64_t laterStart, float deadline, SePriority priority,
-              int64_t start)
+    int64_t start)
 {
     if (laterDeadline != 0.0f)
         return laterDeadline < deadline;
@@ -70,7 +70,7 @@ bool CSeDeviceBase::AllocateBufferRecords(uint32_t count)
         return false;
     for (uint32_t i = 0; i < count; ++i)
         m_pRecordBlock[i] = SeBufferRecord{i + 1 < count ? &m_pRecordBlock[i + 1] : nullptr, nullptr, 0,
-                                           SeBufferRecord::FromBlock, nullptr, nullptr, nullptr};
+            SeBufferRecord::FromBlock, nullptr, nullptr, nullptr};
     m_pFreeRecords = m_pRecordBlock;
     return true;
 }
@@ -86,7 +86,8 @@ SeBufferRecord* CSeDeviceBase::GetBufferRecord()
     else
     {
         // More records than the block holds are only ever needed briefly.
-        record = static_cast<SeBufferRecord*>(MemoryMgr::Malign(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord), alignof(SeBufferRecord)));
+        record = static_cast<SeBufferRecord*>(
+            MemoryMgr::Malign(CSeStreamMgr::GetPoolID(), sizeof(SeBufferRecord), alignof(SeBufferRecord)));
         if (!record)
             return nullptr;
         record->uFlags = 0;
@@ -140,8 +141,7 @@ CSeStdStmBase* CSeDeviceBase::CreateStd(SeFileDesc* fileDesc)
 }
 
 CSeAutoStmBase* CSeDeviceBase::CreateAuto(SeFileDesc* fileDesc, SeFileID fileIdForCache,
-                                          const SeAutoStmHeuristics& heuristics,
-                                          const SeAutoStmBufSettings* bufferSettings)
+    const SeAutoStmHeuristics& heuristics, const SeAutoStmBufSettings* bufferSettings)
 {
     const SeMemPoolId pool = CSeStreamMgr::GetPoolID();
     CSeAutoStmBase* stream = NewAuto(pool, fileDesc);
@@ -162,16 +162,16 @@ CSeAutoStmBase* CSeDeviceBase::CreateAuto(SeFileDesc* fileDesc, SeFileID fileIdF
     return stream;
 }
 
-SeBufferRecord* CSeDeviceBase::GetAutoBuffer(const SeAutoBufferRequest& request, SeHookTransfer& transfer,
-                                             bool& transferNeeded)
+SeBufferRecord* CSeDeviceBase::GetAutoBuffer(
+    const SeAutoBufferRequest& request, SeHookTransfer& transfer, bool& transferNeeded)
 {
     transferNeeded = false;
     SeBufferRecord* record = GetBufferRecord();
     if (!record)
         return nullptr;
     uint32_t offset = 0;
-    if (SeIOView* view = m_ioMemMgr.FindCachedView(request.fileId, request.position, request.minSize, request.size,
-                                                   request.blockSize, offset))
+    if (SeIOView* view = m_ioMemMgr.FindCachedView(
+            request.fileId, request.position, request.minSize, request.size, request.blockSize, offset))
     {
         record->pView = view;
         record->uDataOffset = offset;

@@ -16,12 +16,12 @@ class CSeStmTask;
 // What an automatic stream asks of the device's I/O memory for its next data.
 struct SeAutoBufferRequest
 {
-    SeFileID fileId;          // SE_INVALID_FILE_ID: the data is not shared
-    uint64_t position;        // in the file
-    uint32_t minSize;         // the least a cached view may offer
+    SeFileID fileId; // SE_INVALID_FILE_ID: the data is not shared
+    uint64_t position; // in the file
+    uint32_t minSize; // the least a cached view may offer
     uint32_t blockSize;
-    uint32_t size;            // the bytes wanted
-    uint64_t fileOffset;      // start block x block size: where the file begins in its container
+    uint32_t size; // the bytes wanted
+    uint64_t fileOffset; // start block x block size: where the file begins in its container
 };
 
 // A streaming device: its I/O thread, its I/O memory and its streams, which it schedules as tasks
@@ -45,7 +45,7 @@ public:
     CSeStdStmBase* CreateStd(SeFileDesc* fileDesc);
     // Made like a standard stream, killing below the heuristics' priority to make room.
     CSeAutoStmBase* CreateAuto(SeFileDesc* fileDesc, SeFileID fileIdForCache, const SeAutoStmHeuristics& heuristics,
-                               const SeAutoStmBufSettings* bufferSettings);
+        const SeAutoStmBufSettings* bufferSettings);
     virtual bool IsBlocking() const = 0;
 
     // A client about to wait for the task: when the scheduler chooses that very task now, its
@@ -105,7 +105,7 @@ protected:
     void DestroyTask(CSeStmTask* task);
 
     std::atomic<int64_t> m_iTime{0};
-    CSeStmTask* m_pTaskList = nullptr;     // newest first
+    CSeStmTask* m_pTaskList = nullptr; // newest first
     CSeLock m_lockTasksList;
     CSeIOMemMgr m_ioMemMgr;
     ISeLowLevelIOHook* m_pLowLevelHook;

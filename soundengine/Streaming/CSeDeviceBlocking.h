@@ -26,7 +26,7 @@ private:
     // thread (only its own task); false when nothing was chosen.
     bool TransferNext(SeHookTransfer& transfer, const CSeStmTask* only);
 
-    SeHookTransfer m_transfer{};         // the I/O thread's; a client's transfer is its own
+    SeHookTransfer m_transfer{}; // the I/O thread's; a client's transfer is its own
     ISeIOHookBlocking* m_pBlockingHook;
 };
 } // namespace SE::StreamMgr

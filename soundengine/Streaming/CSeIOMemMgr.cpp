@@ -20,7 +20,7 @@ SERESULT CSeIOMemMgr::Init(const SeStreamingDeviceSettings& settings)
     if (memorySize != 0 && numViews <= MaxViews)
     {
         m_poolId = MemoryMgr::CreatePool(settings.pIOMemory, memorySize, memorySize,
-                                         settings.ePoolAttributes | SeFixedSizeBlocksMode, settings.uIOMemoryAlignment);
+            settings.ePoolAttributes | SeFixedSizeBlocksMode, settings.uIOMemoryAlignment);
     }
     if (m_poolId == SE_INVALID_POOL_ID)
         return settings.uIOMemorySize != 0 ? SE_Fail : SE_Success;
@@ -38,7 +38,8 @@ SERESULT CSeIOMemMgr::Init(const SeStreamingDeviceSettings& settings)
     for (uint32_t i = 0; i < numViews; ++i)
     {
         SeIOView& view = m_pViews[i];
-        view = SeIOView{0, m_pMemory + static_cast<size_t>(i) * granularity, nullptr, 0, SE_INVALID_FILE_ID, 0, nullptr};
+        view =
+            SeIOView{0, m_pMemory + static_cast<size_t>(i) * granularity, nullptr, 0, SE_INVALID_FILE_ID, 0, nullptr};
         if (m_freeViews.pTail)
             m_freeViews.pTail->pNextFree = &view;
         else
@@ -107,8 +108,8 @@ void CSeIOMemMgr::Resort(SeIOView* view)
     m_pCacheIndex[place] = index;
 }
 
-SeIOView* CSeIOMemMgr::FindCachedView(SeFileID fileId, uint64_t position, uint32_t minSize, uint32_t wanted,
-                                      uint32_t blockSize, uint32_t& outOffset)
+SeIOView* CSeIOMemMgr::FindCachedView(
+    SeFileID fileId, uint64_t position, uint32_t minSize, uint32_t wanted, uint32_t blockSize, uint32_t& outOffset)
 {
     if (!m_bUseCache || fileId == SE_INVALID_FILE_ID || blockSize == 0)
         return nullptr;

@@ -28,8 +28,8 @@ public:
     // the data from there to its end is at most wanted and at least min(minSize, wanted) bytes, a
     // multiple of the block size and block-aligned in memory; it gains a reference and outOffset is
     // the position's offset in it. Null when caching is off or no view fits.
-    SeIOView* FindCachedView(SeFileID fileId, uint64_t position, uint32_t minSize, uint32_t wanted, uint32_t blockSize,
-                             uint32_t& outOffset);
+    SeIOView* FindCachedView(
+        SeFileID fileId, uint64_t position, uint32_t minSize, uint32_t wanted, uint32_t blockSize, uint32_t& outOffset);
     // Under the device lock: the oldest free view, given one reference and made to hold size bytes
     // of the file at the position; null when every view is taken.
     SeIOView* TakeFreeView(SeFileID fileId, uint64_t position, uint32_t size);
@@ -54,7 +54,7 @@ private:
     uint8_t* m_pMemory = nullptr;
     SeIOView* m_pViews = nullptr;
     SeFreeViews m_freeViews;
-    uint16_t* m_pCacheIndex = nullptr;   // view indices sorted by file id, then position
+    uint16_t* m_pCacheIndex = nullptr; // view indices sorted by file id, then position
     SeMemPoolId m_poolId = SE_INVALID_POOL_ID;
     uint32_t m_uNumBufferRecords = 0;
     bool m_bUseCache = false;

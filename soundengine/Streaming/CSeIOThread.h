@@ -58,7 +58,7 @@ protected:
     CSeEvent m_hAutoSem{true, false};
     uint32_t m_cPendingStdStms = 0;
     uint32_t m_cRunningAutoStms = 0;
-    bool m_bMemoryIdle = false;       // an automatic stream found no free I/O buffer
+    bool m_bMemoryIdle = false; // an automatic stream found no free I/O buffer
     std::atomic<uint32_t> m_cTransfersInProgress{0};
 
 private:

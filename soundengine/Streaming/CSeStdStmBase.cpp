@@ -52,20 +52,20 @@ SeStmStatus CSeStdStmBase::GetStatus()
     return Status();
 }
 
-SERESULT CSeStdStmBase::Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
-                             uint32_t& outSize)
+SERESULT CSeStdStmBase::Read(
+    void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize)
 {
     return ExecuteOp(false, buffer, size, wait, priority, deadlineMs, outSize);
 }
 
-SERESULT CSeStdStmBase::Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
-                              uint32_t& outSize)
+SERESULT CSeStdStmBase::Write(
+    void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize)
 {
     return ExecuteOp(true, buffer, size, wait, priority, deadlineMs, outSize);
 }
 
-SERESULT CSeStdStmBase::ExecuteOp(bool write, void* buffer, uint32_t size, bool wait, SePriority priority,
-                                  float deadlineMs, uint32_t& outSize)
+SERESULT CSeStdStmBase::ExecuteOp(
+    bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize)
 {
     outSize = 0;
     if (!buffer || priority > SE_MAX_PRIORITY || deadlineMs < 0.0f)

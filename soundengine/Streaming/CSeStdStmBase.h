@@ -19,10 +19,10 @@ public:
     const SeFileDesc* GetFileDescriptor() override { return m_pFileDesc; }
     SERESULT SetStreamName(const SeWChar* name) override { return SetName(name); }
     uint32_t GetBlockSize() override { return m_uLLBlockSize; }
-    SERESULT Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
-                  uint32_t& outSize) override;
-    SERESULT Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
-                   uint32_t& outSize) override;
+    SERESULT Read(
+        void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) override;
+    SERESULT Write(
+        void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) override;
     uint64_t GetPosition(bool* endOfFile) override;
     SERESULT SetPosition(int64_t move, SeMoveMethod method, int64_t* realMove) override;
     void Cancel() override;
@@ -39,8 +39,8 @@ protected:
 
     CSeStdStmBase(CSeDeviceBase* device, SeFileDesc* fileDesc) : CSeStmTask(device, fileDesc) {}
 
-    SERESULT ExecuteOp(bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
-                       uint32_t& outSize);
+    SERESULT ExecuteOp(
+        bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize);
     // Under the status lock: the new status, and the device's count that follows from it.
     void SetStatus(SeStmStatus status);
     SeStmStatus Status() const { return static_cast<SeStmStatus>(m_uStatus.load() & StatusMask); }
@@ -59,8 +59,8 @@ protected:
 
     uint64_t m_uCurPosition = 0;
     uint8_t* m_pBuffer = nullptr;
-    uint32_t m_uTotalSize = 0;            // the request's size
-    uint32_t m_uTotalScheduledSize = 0;   // bytes already issued for it
+    uint32_t m_uTotalSize = 0; // the request's size
+    uint32_t m_uTotalScheduledSize = 0; // bytes already issued for it
     float m_fDeadline = 0.0f;
     std::atomic<uint8_t> m_uStatus{SE_StmStatusIdle};
     SeBufferRecord* m_pCurTransfer = nullptr;

@@ -89,8 +89,8 @@ void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, b
             if (!m_pInFlightHead)
                 m_pInFlightTail = nullptr;
             --m_uNumInFlight;
-            if (done->State() == SeBufferRecord::StateCompleted && Status() == SE_StmStatusPending
-                && !IsToBeDestroyed() && !(done == record && result != SE_Success))
+            if (done->State() == SeBufferRecord::StateCompleted && Status() == SE_StmStatusPending && !IsToBeDestroyed()
+                && !(done == record && result != SE_Success))
             {
                 NoteTransferDone(done->uDataOffset);
             }

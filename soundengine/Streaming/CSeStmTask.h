@@ -17,13 +17,13 @@ class CSeStmTask : public CSeClientThreadAware
 public:
     // Task flags.
     static constexpr uint8_t FlagAutoStream = 1;
-    static constexpr uint8_t FlagWrite = 2;              // the standard stream's request is a write
+    static constexpr uint8_t FlagWrite = 2; // the standard stream's request is a write
     static constexpr uint8_t FlagEndOfFile = 4;
     static constexpr uint8_t FlagToBeDestroyed = 8;
     static constexpr uint8_t FlagFileOpen = 16;
-    static constexpr uint8_t FlagReadyForIO = 32;        // counted in the device's waiting counts
+    static constexpr uint8_t FlagReadyForIO = 32; // counted in the device's waiting counts
     static constexpr uint8_t FlagRequiresScheduling = 64;
-    static constexpr uint8_t FlagCountedInDevice = 128;  // in the device's waiting count
+    static constexpr uint8_t FlagCountedInDevice = 128; // in the device's waiting count
 
     // Frees everything the task owns; closes its file when it is open.
     ~CSeStmTask() override;
@@ -83,7 +83,7 @@ protected:
     SeDeferredOpen* m_pDeferredOpenData = nullptr;
     SeFileDesc* m_pFileDesc;
     CSeLock m_lockStatus;
-    int64_t m_iIOStartTime = 0;          // performance counter at the client's last request
+    int64_t m_iIOStartTime = 0; // performance counter at the client's last request
     CSeDeviceBase* m_pDevice;
     SeWChar* m_pszStreamName = nullptr;
     uint32_t m_uLLBlockSize = 0;

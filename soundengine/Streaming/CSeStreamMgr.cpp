@@ -200,11 +200,11 @@ void CSeStreamMgr::KillLowestPriorityTask(CSeDeviceBase* failingDevice, SePriori
     }
 }
 
-SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                                SeOpenMode openMode, bool& syncOpen, SeFileDesc*& outDesc,
-                                CSeDeviceBase*& outDevice)
+SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
+    bool& syncOpen, SeFileDesc*& outDesc, CSeDeviceBase*& outDevice)
 {
-    SeFileDesc* desc = static_cast<SeFileDesc*>(MemoryMgr::Malign(m_streamMgrPoolId, sizeof(SeFileDesc), alignof(SeFileDesc)));
+    SeFileDesc* desc =
+        static_cast<SeFileDesc*>(MemoryMgr::Malign(m_streamMgrPoolId, sizeof(SeFileDesc), alignof(SeFileDesc)));
     if (!desc)
         return SE_Fail;
     *desc = SeFileDesc{0, 0, 0, nullptr, SE_INVALID_FILE_HANDLE, SE_INVALID_DEVICE_ID, 0};
@@ -230,11 +230,12 @@ SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFile
     return SE_Success;
 }
 
-bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, SeFileID fileId,
-                                   const SeFileOpenFlags* flags, SeOpenMode openMode)
+bool CSeStreamMgr::SetDeferredOpen(
+    CSeStmTask* task, const SeWChar* fileName, SeFileID fileId, const SeFileOpenFlags* flags, SeOpenMode openMode)
 {
     const SeMemPoolId pool = m_streamMgrPoolId;
-    SeDeferredOpen* open = static_cast<SeDeferredOpen*>(MemoryMgr::Malign(pool, sizeof(SeDeferredOpen), alignof(SeDeferredOpen)));
+    SeDeferredOpen* open =
+        static_cast<SeDeferredOpen*>(MemoryMgr::Malign(pool, sizeof(SeDeferredOpen), alignof(SeDeferredOpen)));
     if (!open)
         return false;
     *open = SeDeferredOpen{nullptr, fileId, nullptr, openMode};
@@ -250,7 +251,8 @@ bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, Se
     }
     if (flags)
     {
-        open->pFlags = static_cast<SeFileOpenFlags*>(MemoryMgr::Malign(pool, sizeof(SeFileOpenFlags), alignof(SeFileOpenFlags)));
+        open->pFlags =
+            static_cast<SeFileOpenFlags*>(MemoryMgr::Malign(pool, sizeof(SeFileOpenFlags), alignof(SeFileOpenFlags)));
         if (!open->pFlags)
             return false;
         *open->pFlags = *flags;
@@ -260,7 +262,7 @@ bool CSeStreamMgr::SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, Se
 
 template <class TStream, class TMake>
 SERESULT CSeStreamMgr::CreateStream(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                                    SeOpenMode openMode, bool openSynchronously, TStream*& outStream, TMake make)
+    SeOpenMode openMode, bool openSynchronously, TStream*& outStream, TMake make)
 {
     outStream = nullptr;
     bool syncOpen = openSynchronously;
@@ -291,21 +293,21 @@ SERESULT CSeStreamMgr::CreateStream(const SeWChar* fileName, SeFileID fileId, Se
     return SE_Success;
 }
 
-SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                                 SeOpenMode openMode, ISeStdStream*& outStream, bool openSynchronously)
+SERESULT CSeStreamMgr::CreateStd(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
+    ISeStdStream*& outStream, bool openSynchronously)
 {
     if (flags)
         flags->bIsAutomaticStream = false;
     CSeStdStmBase* stream = nullptr;
     const SERESULT result = CreateStream(fileName, fileId, flags, openMode, openSynchronously, stream,
-                                         [](CSeDeviceBase* device, SeFileDesc* desc) { return device->CreateStd(desc); });
+        [](CSeDeviceBase* device, SeFileDesc* desc) { return device->CreateStd(desc); });
     outStream = stream;
     return result;
 }
 
 SERESULT CSeStreamMgr::CreateAuto(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                                  const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
-                                  ISeAutoStream*& outStream, bool openSynchronously)
+    const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
+    bool openSynchronously)
 {
     outStream = nullptr;
     if (heuristics.fThroughput < 0.0f || heuristics.priority < SE_MIN_PRIORITY || heuristics.priority > SE_MAX_PRIORITY)
@@ -313,24 +315,24 @@ SERESULT CSeStreamMgr::CreateAuto(const SeWChar* fileName, SeFileID fileId, SeFi
     if (flags)
         flags->bIsAutomaticStream = true;
     // Streams of one file share what is cached of it only when the file is known by the engine's id.
-    const SeFileID cacheId = !fileName && (!flags || flags->uCompanyID == SE_COMPANY_ID_ENGINE) ? fileId : SE_INVALID_FILE_ID;
+    const SeFileID cacheId =
+        !fileName && (!flags || flags->uCompanyID == SE_COMPANY_ID_ENGINE) ? fileId : SE_INVALID_FILE_ID;
     CSeAutoStmBase* stream = nullptr;
     const SERESULT result = CreateStream(fileName, fileId, flags, SE_OpenModeRead, openSynchronously, stream,
-                                         [&](CSeDeviceBase* device, SeFileDesc* desc) {
-                                             return device->CreateAuto(desc, cacheId, heuristics, bufferSettings);
-                                         });
+        [&](CSeDeviceBase* device, SeFileDesc* desc)
+        { return device->CreateAuto(desc, cacheId, heuristics, bufferSettings); });
     outStream = stream;
     return result;
 }
 
-SERESULT CSeStreamMgr::CreateStdById(SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
-                                     ISeStdStream*& outStream, bool openSynchronously)
+SERESULT CSeStreamMgr::CreateStdById(
+    SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode, ISeStdStream*& outStream, bool openSynchronously)
 {
     return CreateStd(nullptr, fileId, flags, openMode, outStream, openSynchronously);
 }
 
 SERESULT CSeStreamMgr::CreateStdByName(const SeWChar* fileName, SeFileOpenFlags* flags, SeOpenMode openMode,
-                                       ISeStdStream*& outStream, bool openSynchronously)
+    ISeStdStream*& outStream, bool openSynchronously)
 {
     if (!fileName)
     {
@@ -341,15 +343,14 @@ SERESULT CSeStreamMgr::CreateStdByName(const SeWChar* fileName, SeFileOpenFlags*
 }
 
 SERESULT CSeStreamMgr::CreateAutoById(SeFileID fileId, SeFileOpenFlags* flags, const SeAutoStmHeuristics& heuristics,
-                                      SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
-                                      bool openSynchronously)
+    SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream, bool openSynchronously)
 {
     return CreateAuto(nullptr, fileId, flags, heuristics, bufferSettings, outStream, openSynchronously);
 }
 
 SERESULT CSeStreamMgr::CreateAutoByName(const SeWChar* fileName, SeFileOpenFlags* flags,
-                                        const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
-                                        ISeAutoStream*& outStream, bool openSynchronously)
+    const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
+    bool openSynchronously)
 {
     if (!fileName)
     {

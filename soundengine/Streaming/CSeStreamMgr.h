@@ -25,15 +25,13 @@ public:
     void* GetStreamMgrProfile() override { return nullptr; }
 
     SERESULT CreateStdById(SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode, ISeStdStream*& outStream,
-                           bool openSynchronously) override;
+        bool openSynchronously) override;
     SERESULT CreateStdByName(const SeWChar* fileName, SeFileOpenFlags* flags, SeOpenMode openMode,
-                             ISeStdStream*& outStream, bool openSynchronously) override;
+        ISeStdStream*& outStream, bool openSynchronously) override;
     SERESULT CreateAutoById(SeFileID fileId, SeFileOpenFlags* flags, const SeAutoStmHeuristics& heuristics,
-                            SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
-                            bool openSynchronously) override;
+        SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream, bool openSynchronously) override;
     SERESULT CreateAutoByName(const SeWChar* fileName, SeFileOpenFlags* flags, const SeAutoStmHeuristics& heuristics,
-                              SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
-                              bool openSynchronously) override;
+        SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream, bool openSynchronously) override;
 
     // Devices: a blocking device needs a blocking hook, a deferred lined-up device a deferred
     // hook. Returns the id, or SE_INVALID_DEVICE_ID.
@@ -69,21 +67,21 @@ private:
     ~CSeStreamMgr() override;
 
     SERESULT CreateStd(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
-                       ISeStdStream*& outStream, bool openSynchronously);
+        ISeStdStream*& outStream, bool openSynchronously);
     SERESULT CreateAuto(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags,
-                        const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
-                        ISeAutoStream*& outStream, bool openSynchronously);
+        const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
+        bool openSynchronously);
     // The steps both kinds share: the file opened (now or later), the stream made by make.
     template <class TStream, class TMake>
     static SERESULT CreateStream(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
-                                 bool openSynchronously, TStream*& outStream, TMake make);
+        bool openSynchronously, TStream*& outStream, TMake make);
     // Steps shared by both kinds: a descriptor from the resolver and its device.
     static SERESULT OpenFile(const SeWChar* fileName, SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
-                             bool& syncOpen, SeFileDesc*& outDesc, CSeDeviceBase*& outDevice);
+        bool& syncOpen, SeFileDesc*& outDesc, CSeDeviceBase*& outDevice);
     // Gives a stream whose file is not open yet what its device needs to open it; false when
     // memory runs out.
-    static bool SetDeferredOpen(CSeStmTask* task, const SeWChar* fileName, SeFileID fileId,
-                                const SeFileOpenFlags* flags, SeOpenMode openMode);
+    static bool SetDeferredOpen(
+        CSeStmTask* task, const SeWChar* fileName, SeFileID fileId, const SeFileOpenFlags* flags, SeOpenMode openMode);
 
     static SeMemPoolId m_streamMgrPoolId;
     static ISeFileLocationResolver* m_pFileLocationResolver;

@@ -14,9 +14,9 @@ class ISeFileLocationResolver
 public:
     virtual ~ISeFileLocationResolver() = default;
 
-    virtual SERESULT OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                              SeFileDesc& outDesc) = 0;
-    virtual SERESULT OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                                SeFileDesc& outDesc) = 0;
+    virtual SERESULT OpenById(
+        SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) = 0;
+    virtual SERESULT OpenByName(
+        const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) = 0;
 };
 } // namespace SE::StreamMgr

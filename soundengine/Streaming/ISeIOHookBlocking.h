@@ -8,9 +8,9 @@ namespace SE::StreamMgr
 class ISeIOHookBlocking : public ISeLowLevelIOHook
 {
 public:
-    virtual SERESULT Read(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer,
-                          SeHookTransfer& transfer) = 0;
-    virtual SERESULT Write(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer,
-                           SeHookTransfer& transfer) = 0;
+    virtual SERESULT Read(
+        SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) = 0;
+    virtual SERESULT Write(
+        SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) = 0;
 };
 } // namespace SE::StreamMgr

@@ -19,8 +19,10 @@ public:
     // One request, split by the device into transfers of at most one granularity. With wait the
     // call returns when the request has ended: SE_Success when it completed, else SE_Fail. A read's
     // size must be a multiple of the block size and is cut at the end of the file.
-    virtual SERESULT Read(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
-    virtual SERESULT Write(void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
+    virtual SERESULT Read(
+        void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
+    virtual SERESULT Write(
+        void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize) = 0;
 
     virtual uint64_t GetPosition(bool* endOfFile) = 0;
     // The position is rounded down to the block size; the real move is reported from the same origin.

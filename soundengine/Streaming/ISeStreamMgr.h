@@ -21,16 +21,15 @@ public:
 
     // Flags may be null. With openSynchronously the file is opened before the call returns;
     // otherwise the resolver may leave the open to the I/O thread.
-    virtual SERESULT CreateStdById(SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode, ISeStdStream*& outStream,
-                                   bool openSynchronously) = 0;
+    virtual SERESULT CreateStdById(SeFileID fileId, SeFileOpenFlags* flags, SeOpenMode openMode,
+        ISeStdStream*& outStream, bool openSynchronously) = 0;
     virtual SERESULT CreateStdByName(const SeWChar* fileName, SeFileOpenFlags* flags, SeOpenMode openMode,
-                                     ISeStdStream*& outStream, bool openSynchronously) = 0;
+        ISeStdStream*& outStream, bool openSynchronously) = 0;
     virtual SERESULT CreateAutoById(SeFileID fileId, SeFileOpenFlags* flags, const SeAutoStmHeuristics& heuristics,
-                                    SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
-                                    bool openSynchronously) = 0;
+        SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream, bool openSynchronously) = 0;
     virtual SERESULT CreateAutoByName(const SeWChar* fileName, SeFileOpenFlags* flags,
-                                      const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings,
-                                      ISeAutoStream*& outStream, bool openSynchronously) = 0;
+        const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* bufferSettings, ISeAutoStream*& outStream,
+        bool openSynchronously) = 0;
 
 protected:
     virtual ~ISeStreamMgr();

@@ -13,17 +13,17 @@ struct SeBufferRecord
 {
     // Bits 0-2 of uFlags.
     static constexpr uint32_t StateInTransfer = 0;
-    static constexpr uint32_t StateCompletedFirst = 1;   // completed, first to wait on its transfer
+    static constexpr uint32_t StateCompletedFirst = 1; // completed, first to wait on its transfer
     static constexpr uint32_t StateCancelled = 2;
     static constexpr uint32_t StateCompleted = 3;
     static constexpr uint32_t StateMask = 7;
-    static constexpr uint32_t FromBlock = 8;             // cut from the device's block of records
-    static constexpr uint32_t CancelAsked = 16;          // the hook was asked to cancel its transfer
-    static constexpr uint32_t Failed = 32;               // its transfer failed
+    static constexpr uint32_t FromBlock = 8; // cut from the device's block of records
+    static constexpr uint32_t CancelAsked = 16; // the hook was asked to cancel its transfer
+    static constexpr uint32_t Failed = 32; // its transfer failed
 
     SeBufferRecord* pNext;
     SeIOView* pView;
-    uint32_t uDataOffset;     // offset of the stream's data inside the view
+    uint32_t uDataOffset; // offset of the stream's data inside the view
     uint32_t uFlags;
     // Deferred devices: the next record waiting for the same transfer, the owning stream, and the
     // transfer itself until it has returned.

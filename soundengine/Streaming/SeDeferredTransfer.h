@@ -14,8 +14,8 @@ struct SeDeferredTransfer : SeHookTransferDeferred
     static constexpr uint32_t FlagHandedToHook = 2;
 
     uint32_t uFlags;
-    SeBufferRecord* pWaiting;       // records waiting for it, linked by pNextWaiting
-    CSeStmTask* pOwner;             // the stream that issued it
+    SeBufferRecord* pWaiting; // records waiting for it, linked by pNextWaiting
+    CSeStmTask* pOwner; // the stream that issued it
     SeDeferredTransfer* pNextFree;
 };
 } // namespace SE::StreamMgr

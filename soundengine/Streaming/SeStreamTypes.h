@@ -12,11 +12,11 @@ namespace SE
 using SeDeviceID = uint32_t;
 
 // Company and codec ids that select how a file is looked up.
-inline constexpr uint32_t SE_COMPANY_ID_ENGINE = 0;       // soundbanks and media of the engine
-inline constexpr uint32_t SE_COMPANY_ID_EXTERNAL = 1;     // external source files, found by name hash
+inline constexpr uint32_t SE_COMPANY_ID_ENGINE = 0; // soundbanks and media of the engine
+inline constexpr uint32_t SE_COMPANY_ID_EXTERNAL = 1; // external source files, found by name hash
 inline constexpr uint32_t SE_CODEC_ID_BANK = 0;
 inline constexpr uint32_t SE_CODEC_ID_FILE_PACKAGE = 11;
-inline constexpr uint32_t SE_CODEC_ID_FULL_PATH = 201;    // the name is a whole path, without the base path
+inline constexpr uint32_t SE_CODEC_ID_FULL_PATH = 201; // the name is a whole path, without the base path
 
 // Scheduler type flags of a streaming device.
 inline constexpr uint32_t SE_SCHEDULER_BLOCKING = 1;
@@ -31,7 +31,7 @@ inline constexpr uint32_t SE_MAX_LANGUAGE_NAME = 31;
 
 struct SeStreamingSettings
 {
-    uint32_t uMemorySize;   // size of the manager's own pool
+    uint32_t uMemorySize; // size of the manager's own pool
 };
 
 enum SeMoveMethod : uint32_t
@@ -57,9 +57,9 @@ struct SeFileOpenFlags
     uint32_t uCodecID;
     uint32_t uCustomParamSize;
     void* pCustomParam;
-    bool bIsLanguageSpecific;     // the file lives under the current language
-    uint8_t uReserved1;           // carried, not read
-    bool bIsAutomaticStream;      // written by the manager
+    bool bIsLanguageSpecific; // the file lives under the current language
+    uint8_t uReserved1; // carried, not read
+    bool bIsAutomaticStream; // written by the manager
     uint8_t uReserved2;
 };
 
@@ -67,8 +67,8 @@ struct SeFileOpenFlags
 struct SeFileDesc
 {
     int64_t iFileSize;
-    uint32_t uStartBlock;         // first block of the file inside its container; 0 for a plain file
-    uint32_t uPackageBlockSize;   // nonzero only for a file inside a file package
+    uint32_t uStartBlock; // first block of the file inside its container; 0 for a plain file
+    uint32_t uPackageBlockSize; // nonzero only for a file inside a file package
     void* pCustomParam;
     SeFileHandle hFile;
     SeDeviceID deviceID;
@@ -77,16 +77,16 @@ struct SeFileDesc
 
 struct SeStreamingDeviceSettings
 {
-    void* pIOMemory;                    // null: the device allocates its I/O memory
+    void* pIOMemory; // null: the device allocates its I/O memory
     uint32_t uIOMemorySize;
     uint32_t uIOMemoryAlignment;
     SeMemPoolAttributes ePoolAttributes;
-    uint32_t uGranularity;              // size of one I/O buffer and of the largest transfer
+    uint32_t uGranularity; // size of one I/O buffer and of the largest transfer
     uint32_t uSchedulerTypeFlags;
     SeThreadProperties threadProperties;
-    float fTargetAutoStmBufferLength;   // milliseconds
+    float fTargetAutoStmBufferLength; // milliseconds
     uint32_t uMaxConcurrentIO;
-    float fMaxCacheRatio;               // memory views per I/O buffer, 1 or more
+    float fMaxCacheRatio; // memory views per I/O buffer, 1 or more
 };
 
 struct SeStreamInfo
@@ -100,14 +100,14 @@ struct SeStreamInfo
 // Passed to the low-level hook with each transfer.
 struct SeHookHeuristics
 {
-    float fDeadline;        // milliseconds
+    float fDeadline; // milliseconds
     SePriority priority;
 };
 
 // What the low-level hook reads into or writes from.
 struct SeHookTransfer
 {
-    uint64_t uFilePosition;   // start block x block size + position in the file
+    uint64_t uFilePosition; // start block x block size + position in the file
     uint32_t uBufferSize;
     uint32_t uRequestedSize;
     void* pBuffer;
@@ -115,16 +115,16 @@ struct SeHookTransfer
 
 struct SeAutoStmHeuristics
 {
-    float fThroughput;        // bytes per millisecond
+    float fThroughput; // bytes per millisecond
     uint32_t uLoopStart;
-    uint32_t uLoopEnd;        // 0: no loop
+    uint32_t uLoopEnd; // 0: no loop
     uint8_t uMinNumBuffers;
     SePriority priority;
 };
 
 struct SeAutoStmBufSettings
 {
-    uint32_t uBufferSize;     // 0 when not imposed, like the two others
+    uint32_t uBufferSize; // 0 when not imposed, like the two others
     uint32_t uMinBufferSize;
     uint32_t uBlockSize;
 };

@@ -18,8 +18,8 @@ void CSeEnvCurveMgr::Term()
     }
 }
 
-SERESULT CSeEnvCurveMgr::SetCurve(SeUInt32 kind, SeUInt32 target, bool enabled, const SeGraphPoint* points, SeUInt32 count,
-                                  SeUInt32 scaling)
+SERESULT CSeEnvCurveMgr::SetCurve(
+    SeUInt32 kind, SeUInt32 target, bool enabled, const SeGraphPoint* points, SeUInt32 count, SeUInt32 scaling)
 {
     if (kind > 1 || target > 1)
         return SE_InvalidParameter;

@@ -26,8 +26,8 @@ public:
 
     // Replaces curve kind x 2 + target (both below 2): SE_InvalidParameter otherwise, and as
     // CSeGraphCurve::Set. A disabled curve keeps its points but answers 0.
-    SERESULT SetCurve(SeUInt32 kind, SeUInt32 target, bool enabled, const SeGraphPoint* points, SeUInt32 count,
-                      SeUInt32 scaling);
+    SERESULT SetCurve(
+        SeUInt32 kind, SeUInt32 target, bool enabled, const SeGraphPoint* points, SeUInt32 count, SeUInt32 scaling);
     // 0 while the curve is disabled (or before any bank gave it).
     SeReal32 GetCurveValue(SeUInt32 kind, SeUInt32 target, SeReal32 level) const;
     bool IsEnabled(SeUInt32 kind, SeUInt32 target) const;

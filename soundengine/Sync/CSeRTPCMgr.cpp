@@ -34,10 +34,12 @@ SERESULT CSeRTPCMgr::Init()
 
 void CSeRTPCMgr::Term()
 {
-    m_entries.ForEach([&](Entry& entry) {
-        while (entry.ramps)
-            RemoveRamp(entry, entry.ramps);
-    });
+    m_entries.ForEach(
+        [&](Entry& entry)
+        {
+            while (entry.ramps)
+                RemoveRamp(entry, entry.ramps);
+        });
     m_entries.RemoveAll();
     m_subscriptions.RemoveAll();
     m_switchValues.RemoveAll();
@@ -101,7 +103,8 @@ void CSeRTPCMgr::RemoveRamp(Entry& entry, Ramp* ramp)
     SeDelete(g_DefaultPoolId, ramp);
 }
 
-SERESULT CSeRTPCMgr::StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
+SERESULT CSeRTPCMgr::StoreValueAt(
+    Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
 {
     if (remove)
     {
@@ -119,8 +122,8 @@ SERESULT CSeRTPCMgr::StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeR
 
 // Values ---------------------------------------------------------------------------------------
 
-SERESULT CSeRTPCMgr::SetRTPCInternal(SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans,
-                                     SeValueMeaning meaning)
+SERESULT CSeRTPCMgr::SetRTPCInternal(
+    SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans, SeValueMeaning meaning)
 {
     Entry* entry = FindOrCreateEntry(parameter);
     if (!entry)
@@ -161,7 +164,8 @@ void CSeRTPCMgr::ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj
     SetValue(*entry, target, gameObj, trans, true);
 }
 
-SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove)
+SERESULT CSeRTPCMgr::SetValue(
+    Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove)
 {
     // A copy: storing may move the slots. The slot's place holds until the value is stored:
     // nothing told in between may change the values.
@@ -186,7 +190,7 @@ SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* g
         if (ramp && start != target)
         {
             g_pTransitionMgr->ChangeTransitionTarget(ramp->transition, SeTransitionKind_GameParameter, target,
-                                                     trans.transitionTime, trans.curve, SeValueMeaning_Independent);
+                trans.transitionTime, trans.curve, SeValueMeaning_Independent);
             ramp->removeAtEnd = remove;
             return SE_Success;
         }
@@ -200,7 +204,7 @@ SERESULT CSeRTPCMgr::SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* g
                 ramp->gameObj = gameObj;
                 ramp->removeAtEnd = remove;
                 const SeTransitionParameters parameters{ramp, SeTransitionKind_GameParameter, start, target,
-                                                        trans.transitionTime, trans.curve, false, false};
+                    trans.transitionTime, trans.curve, false, false};
                 ramp->transition = g_pTransitionMgr->AddTransition(parameters, true, SeTransitionArray_Fade);
                 if (ramp->transition)
                 {
@@ -239,7 +243,8 @@ void CSeRTPCMgr::Ramp::TransUpdateValue(SeUInt32, SeReal32 value, bool done)
     manager->RemoveRamp(*entry, this);
 }
 
-bool CSeRTPCMgr::GetRTPCValue(SeRtpcID parameter, const CSeRegisteredObj* gameObj, SeReal32& value, bool& objectSpecific) const
+bool CSeRTPCMgr::GetRTPCValue(
+    SeRtpcID parameter, const CSeRegisteredObj* gameObj, SeReal32& value, bool& objectSpecific) const
 {
     objectSpecific = false;
     value = 0.0f;
@@ -334,7 +339,8 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
         {
             // A change for one object reaches only that object's subscription; a global one
             // skips subscriptions of objects that keep their own value.
-            if (gameObj ? subscription->gameObj != gameObj : (subscription->gameObj && exceptions.Contains(subscription->gameObj)))
+            if (gameObj ? subscription->gameObj != gameObj
+                        : (subscription->gameObj && exceptions.Contains(subscription->gameObj)))
                 continue;
             SeReal32 converted = 0.0f;
             if (subscription->kind == SeRTPCKind_PlaybackInstance)
@@ -364,7 +370,7 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             if (!subscriber->IsRTPCActive() && !(globalOnly && AlwaysToldProperty(property)))
                 continue;
             subscriber->RTPCValueChanged(*subscription, property, SumCurves(*subscription, entry.id, value), gameObj,
-                                         globalOnly ? nullptr : globalExceptions);
+                globalOnly ? nullptr : globalExceptions);
             break;
         }
         case SeRTPCKind_BlendLayer:
@@ -373,8 +379,8 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             if (property == SE_RTPC_CROSSFADE_PROPERTY)
                 subscriber->SetCrossfade(value, gameObj);
             else
-                subscriber->RTPCValueChanged(*subscription, property, SumCurves(*subscription, entry.id, value), gameObj,
-                                             globalExceptions);
+                subscriber->RTPCValueChanged(
+                    *subscription, property, SumCurves(*subscription, entry.id, value), gameObj, globalExceptions);
             break;
         }
     }
@@ -391,9 +397,9 @@ SeUInt32 CSeRTPCMgr::SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt
 const SeRTPCSubscription* CSeRTPCMgr::FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const
 {
     return const_cast<CSeIdHashTable<SeRTPCSubscription>&>(m_subscriptions)
-        .FindIf(SubscriptionKey(subscriber, propertyId), [&](const SeRTPCSubscription& listed) {
-            return listed.subscriber == subscriber && listed.propertyId == propertyId;
-        });
+        .FindIf(SubscriptionKey(subscriber, propertyId),
+            [&](const SeRTPCSubscription& listed)
+            { return listed.subscriber == subscriber && listed.propertyId == propertyId; });
 }
 
 void CSeRTPCMgr::DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter)
@@ -412,9 +418,9 @@ void CSeRTPCMgr::DetachSubscription(SeRTPCSubscription& subscription)
         DetachCurve(subscription, curve.parameterId);
 }
 
-SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId, SeUInt32 curveId,
-                                   SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
-                                   SeRTPCSubscriberKind kind)
+SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId,
+    SeUInt32 curveId, SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
+    SeRTPCSubscriberKind kind)
 {
     if (!subscriber)
         return SE_InvalidParameter;
@@ -451,7 +457,9 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
     {
         result = SE_InsufficientMemory;
         Entry* entry = FindOrCreateEntry(parameter);
-        SeRTPCSubscription::Curve* curve = entry ? subscription->curves.AddLast(SeRTPCSubscription::Curve{curveId, parameter, CSeGraphCurve{}}) : nullptr;
+        SeRTPCSubscription::Curve* curve = entry
+            ? subscription->curves.AddLast(SeRTPCSubscription::Curve{curveId, parameter, CSeGraphCurve{}})
+            : nullptr;
         if (curve)
         {
             result = withPoints ? curve->curve.Set(points, count, scaling) : SE_Success;
@@ -480,25 +488,28 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
 
 SERESULT CSeRTPCMgr::SubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter)
 {
-    return SubscribeRTPC(subscriber, parameter, SE_RTPC_CROSSFADE_PROPERTY, 0, 0, nullptr, 0, nullptr, SeRTPCKind_BlendLayer);
+    return SubscribeRTPC(
+        subscriber, parameter, SE_RTPC_CROSSFADE_PROPERTY, 0, 0, nullptr, 0, nullptr, SeRTPCKind_BlendLayer);
 }
 
 void CSeRTPCMgr::PushCurrentValues(CSeRTPCSubscriber* subscriber)
 {
     bool recompute = false;
-    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
-        if (subscription.subscriber != subscriber)
-            return;
-        if (subscription.kind == SeRTPCKind_PluginParam || subscription.kind == SeRTPCKind_PlaybackInstance)
+    m_subscriptions.ForEach(
+        [&](SeRTPCSubscription& subscription)
         {
-            const SeReal32 value = GetCurveSetValue(subscription, subscription.gameObj, 0);
-            subscriber->SetRTPCParam(subscription.propertyId, &value, sizeof(value));
-        }
-        else
-        {
-            recompute = true;
-        }
-    });
+            if (subscription.subscriber != subscriber)
+                return;
+            if (subscription.kind == SeRTPCKind_PluginParam || subscription.kind == SeRTPCKind_PlaybackInstance)
+            {
+                const SeReal32 value = GetCurveSetValue(subscription, subscription.gameObj, 0);
+                subscriber->SetRTPCParam(subscription.propertyId, &value, sizeof(value));
+            }
+            else
+            {
+                recompute = true;
+            }
+        });
     if (recompute)
         subscriber->RecomputeRTPCParams();
 }
@@ -510,7 +521,7 @@ void CSeRTPCMgr::UnsubscribeRTPC(CSeRTPCSubscriber* subscriber, SeUInt32 propert
         return;
     DetachSubscription(*subscription);
     m_subscriptions.RemoveIf(SubscriptionKey(subscriber, propertyId),
-                             [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+        [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
 }
 
 void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
@@ -520,14 +531,18 @@ void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
 
 void CSeRTPCMgr::UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber)
 {
-    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
-        if (subscription.subscriber == subscriber)
-            DetachSubscription(subscription);
-    });
-    m_subscriptions.RemoveAllIf([&](const SeRTPCSubscription& subscription) { return subscription.subscriber == subscriber; });
+    m_subscriptions.ForEach(
+        [&](SeRTPCSubscription& subscription)
+        {
+            if (subscription.subscriber == subscriber)
+                DetachSubscription(subscription);
+        });
+    m_subscriptions.RemoveAllIf(
+        [&](const SeRTPCSubscription& subscription) { return subscription.subscriber == subscriber; });
 }
 
-void CSeRTPCMgr::RemoveRTPCCurve(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain)
+void CSeRTPCMgr::RemoveRTPCCurve(
+    CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain)
 {
     auto* subscription = const_cast<SeRTPCSubscription*>(FindSubscription(subscriber, propertyId));
     bool remain = false;
@@ -551,7 +566,8 @@ void CSeRTPCMgr::RemoveRTPCCurve(CSeRTPCSubscriber* subscriber, SeUInt32 propert
         *curvesRemain = remain;
 }
 
-SeReal32 CSeRTPCMgr::GetCurveSetValue(const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const
+SeReal32 CSeRTPCMgr::GetCurveSetValue(
+    const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const
 {
     SeReal32 sum = 0.0f;
     for (const SeRTPCSubscription::Curve& curve : subscription.curves)
@@ -565,11 +581,13 @@ SeReal32 CSeRTPCMgr::GetCurveSetValue(const SeRTPCSubscription& subscription, co
 SeUInt32 CSeRTPCMgr::SubscriptionCount(SeRTPCSubscriberKind kind) const
 {
     SeUInt32 count = 0;
-    m_subscriptions.ForEach([&](const SeRTPCSubscription& subscription) { count += subscription.kind == kind ? 1 : 0; });
+    m_subscriptions.ForEach(
+        [&](const SeRTPCSubscription& subscription) { count += subscription.kind == kind ? 1 : 0; });
     return count;
 }
 
-SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const
+SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(
+    CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const
 {
     const SeRTPCSubscription* subscription = FindSubscription(subscriber, propertyId);
     return subscription ? GetCurveSetValue(*subscription, gameObj, 0) : 0.0f;
@@ -579,19 +597,24 @@ void CSeRTPCMgr::RemoveGameObject(CSeRegisteredObj* gameObj)
 {
     if (!gameObj)
         return;
-    m_subscriptions.ForEach([&](SeRTPCSubscription& subscription) {
-        if (subscription.gameObj == gameObj)
-            DetachSubscription(subscription);
-    });
-    m_subscriptions.RemoveAllIf([&](const SeRTPCSubscription& subscription) { return subscription.gameObj == gameObj; });
+    m_subscriptions.ForEach(
+        [&](SeRTPCSubscription& subscription)
+        {
+            if (subscription.gameObj == gameObj)
+                DetachSubscription(subscription);
+        });
+    m_subscriptions.RemoveAllIf(
+        [&](const SeRTPCSubscription& subscription) { return subscription.gameObj == gameObj; });
     m_switchValues.RemoveAllIf([&](const SwitchValue& value) { return value.gameObj == gameObj; });
-    m_entries.ForEach([&](Entry& entry) {
-        if (Ramp* ramp = FindRamp(entry, gameObj))
-            RemoveRamp(entry, ramp);
-        bool found = false;
-        const SeUInt32 index = SlotIndex(entry, gameObj, found);
-        if (found)
-            entry.values.Erase(index);
-    });
+    m_entries.ForEach(
+        [&](Entry& entry)
+        {
+            if (Ramp* ramp = FindRamp(entry, gameObj))
+                RemoveRamp(entry, ramp);
+            bool found = false;
+            const SeUInt32 index = SlotIndex(entry, gameObj, found);
+            if (found)
+                entry.values.Erase(index);
+        });
 }
 } // namespace SE

@@ -38,7 +38,7 @@ public:
     // Game parameters. A null object is the global value. SE_Success, or SE_Fail when memory runs
     // out.
     SERESULT SetRTPCInternal(SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans,
-                             SeValueMeaning meaning = SeValueMeaning_Independent);
+        SeValueMeaning meaning = SeValueMeaning_Independent);
     // Back to the global value (an object) or the default (global), after the transition.
     void ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj, const TransParams& trans);
     // The object's own value, else the global value: false when neither exists.
@@ -52,18 +52,21 @@ public:
     // Subscriptions. SE_InvalidParameter for a null subscriber, or without points unless it is a
     // crossfade.
     SERESULT SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter, SeUInt32 propertyId, SeUInt32 curveId,
-                           SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
-                           SeRTPCSubscriberKind kind);
+        SeUInt32 scaling, const SeGraphPoint* points, SeUInt32 count, CSeRegisteredObj* gameObj,
+        SeRTPCSubscriberKind kind);
     SERESULT SubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID parameter);
     void UnsubscribeRTPC(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
     void UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber);
     void UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber);
     // Removes one curve; a subscription left without curves goes too.
-    void RemoveRTPCCurve(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain = nullptr);
+    void RemoveRTPCCurve(
+        CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, SeUInt32 curveId, bool* curvesRemain = nullptr);
     // Sum of the subscription's curves, each at its parameter's value for the object.
-    SeReal32 GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const;
+    SeReal32 GetRTPCConvertedValue(
+        CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const;
     // The same over the curves of one parameter (0: all).
-    SeReal32 GetCurveSetValue(const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const;
+    SeReal32 GetCurveSetValue(
+        const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const;
     const SeRTPCSubscription* FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const;
     // Subscriptions of that kind, whoever holds them.
     SeUInt32 SubscriptionCount(SeRTPCSubscriberKind kind) const;
@@ -143,7 +146,8 @@ private:
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
     // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; SE_Fail
     // when memory runs out.
-    static SERESULT StoreValueAt(Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
+    static SERESULT StoreValueAt(
+        Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);
     SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const;
@@ -152,7 +156,8 @@ private:
     void DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter);
 
     SwitchMapping* FindMapping(SeSwitchGroupID group) const;
-    void NotifySwitchMappings(SeRtpcID parameter, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    void NotifySwitchMappings(
+        SeRtpcID parameter, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
     void MoveMappingSubscribersBack(SwitchMapping& mapping);
 
     CSeIdHashTable<Entry> m_entries;

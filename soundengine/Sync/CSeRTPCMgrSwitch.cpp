@@ -45,15 +45,13 @@ SeSwitchStateID CSeRTPCMgr::GetSwitch(SeSwitchGroupID group, const CSeRegistered
         return mapping->curve.EvaluateInteger(GetValue(mapping->parameter, gameObj));
 
     auto& values = const_cast<CSeIdHashTable<SwitchValue>&>(m_switchValues);
-    if (const SwitchValue* own = values.FindIf(SwitchKey(group, gameObj), [&](const SwitchValue& value) {
-            return value.group == group && value.gameObj == gameObj;
-        }))
+    if (const SwitchValue* own = values.FindIf(SwitchKey(group, gameObj),
+            [&](const SwitchValue& value) { return value.group == group && value.gameObj == gameObj; }))
         return own->state;
     if (gameObj)
     {
-        if (const SwitchValue* global = values.FindIf(SwitchKey(group, nullptr), [&](const SwitchValue& value) {
-                return value.group == group && value.gameObj == nullptr;
-            }))
+        if (const SwitchValue* global = values.FindIf(SwitchKey(group, nullptr),
+                [&](const SwitchValue& value) { return value.group == group && value.gameObj == nullptr; }))
             return global->state;
     }
     return 0;
@@ -72,7 +70,8 @@ SERESULT CSeRTPCMgr::SubscribeSwitch(CSeSwitchGroupUser* subscriber, SeSwitchGro
 
 void CSeRTPCMgr::UnsubscribeSwitch(CSeSwitchGroupUser* subscriber)
 {
-    if (m_switchSubscribers.RemoveFirst([&](const SwitchSubscription& listed) { return listed.subscriber == subscriber; }))
+    if (m_switchSubscribers.RemoveFirst(
+            [&](const SwitchSubscription& listed) { return listed.subscriber == subscriber; }))
         return;
     for (auto* item = m_switchMappings.First(); item; item = item->pNext)
     {
@@ -81,7 +80,8 @@ void CSeRTPCMgr::UnsubscribeSwitch(CSeSwitchGroupUser* subscriber)
     }
 }
 
-SERESULT CSeRTPCMgr::AddSwitchRTPC(SeSwitchGroupID group, SeRtpcID parameter, const SeGraphPoint* points, SeUInt32 count)
+SERESULT CSeRTPCMgr::AddSwitchRTPC(
+    SeSwitchGroupID group, SeRtpcID parameter, const SeGraphPoint* points, SeUInt32 count)
 {
     SwitchMapping* mapping = FindMapping(group);
     if (!mapping)
@@ -102,13 +102,15 @@ SERESULT CSeRTPCMgr::AddSwitchRTPC(SeSwitchGroupID group, SeRtpcID parameter, co
     // The group's subscribers follow the parameter from now on.
     for (;;)
     {
-        SwitchSubscription* listed = m_switchSubscribers.Find([&](const SwitchSubscription& s) { return s.group == group; });
+        SwitchSubscription* listed =
+            m_switchSubscribers.Find([&](const SwitchSubscription& s) { return s.group == group; });
         if (!listed)
             break;
         CSeSwitchGroupUser* subscriber = listed->subscriber;
         if (!mapping->subscribers.AddLast(subscriber))
             return SE_Fail;
-        m_switchSubscribers.RemoveFirst([&](const SwitchSubscription& s) { return s.group == group && s.subscriber == subscriber; });
+        m_switchSubscribers.RemoveFirst(
+            [&](const SwitchSubscription& s) { return s.group == group && s.subscriber == subscriber; });
     }
     return SE_Success;
 }
@@ -129,7 +131,8 @@ void CSeRTPCMgr::RemoveSwitchRTPC(SeSwitchGroupID group)
     m_switchMappings.RemoveFirst([&](const SwitchMapping& listed) { return &listed == mapping; });
 }
 
-void CSeRTPCMgr::NotifySwitchMappings(SeRtpcID parameter, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj)
+void CSeRTPCMgr::NotifySwitchMappings(
+    SeRtpcID parameter, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj)
 {
     for (auto* item = m_switchMappings.First(); item; item = item->pNext)
     {

@@ -24,8 +24,8 @@ public:
 
     // Nodes and layers: the summed curves of a property at the new value, for one game object or
     // all (null); a global change lists the objects that keep their own value.
-    virtual void RTPCValueChanged(const SeRTPCSubscription& /*subscription*/, SeUInt32 /*propertyId*/, SeReal32 /*value*/,
-                                  CSeRegisteredObj* /*gameObj*/, const SeRTPCExceptionList* /*exceptions*/)
+    virtual void RTPCValueChanged(const SeRTPCSubscription& /*subscription*/, SeUInt32 /*propertyId*/,
+        SeReal32 /*value*/, CSeRegisteredObj* /*gameObj*/, const SeRTPCExceptionList* /*exceptions*/)
     {
     }
 

@@ -93,12 +93,14 @@ SERESULT CSeStateGroupMgr::SetStateGroupDefaultTransitionTime(SeStateGroupID gro
     return SE_Success;
 }
 
-SERESULT CSeStateGroupMgr::AddStateTransition(SeStateGroupID group, SeStateID from, SeStateID to, SeUInt32 timeMs, bool bothDirections)
+SERESULT CSeStateGroupMgr::AddStateTransition(
+    SeStateGroupID group, SeStateID from, SeStateID to, SeUInt32 timeMs, bool bothDirections)
 {
     StateGroup* record = FindGroup(group);
     if (!record)
         return SE_InvalidStateGroup;
-    auto set = [&](SeStateID a, SeStateID b) {
+    auto set = [&](SeStateID a, SeStateID b)
+    {
         for (StateTransitionTime& listed : record->transitions)
         {
             if (listed.from == a && listed.to == b)
@@ -171,7 +173,8 @@ SeUInt32 CSeStateGroupMgr::TransitionTime(const StateGroup& group, SeStateID to)
     return group.defaultTransitionMs;
 }
 
-void CSeStateGroupMgr::SetStateInternal(SeStateGroupID groupId, SeStateID state, bool skipTransition, bool skipNotification)
+void CSeStateGroupMgr::SetStateInternal(
+    SeStateGroupID groupId, SeStateID state, bool skipTransition, bool skipNotification)
 {
     StateGroup* group = FindGroup(groupId);
     if (!group)
@@ -212,7 +215,7 @@ void CSeStateGroupMgr::ApplyState(CSeStateGroupMember& member, SeStateID state, 
         if (value && value->transition && g_pTransitionMgr)
         {
             g_pTransitionMgr->ChangeTransitionTarget(value->transition, property, target, static_cast<SeTimeMs>(timeMs),
-                                                     SeCurveInterpolation_Linear, SeValueMeaning_Independent);
+                SeCurveInterpolation_Linear, SeValueMeaning_Independent);
             continue;
         }
         const SeReal32 current = value ? value->value : 0.0f;
@@ -220,8 +223,8 @@ void CSeStateGroupMgr::ApplyState(CSeStateGroupMember& member, SeStateID state, 
             continue;
 
         // Even a time of 0 goes through a transition: the value arrives at the next frame.
-        const SeTransitionParameters parameters{&member,           property, current, target, static_cast<SeTimeMs>(timeMs),
-                                                SeCurveInterpolation_Linear, IsDbProperty(property), true};
+        const SeTransitionParameters parameters{&member, property, current, target, static_cast<SeTimeMs>(timeMs),
+            SeCurveInterpolation_Linear, IsDbProperty(property), true};
         CSeValueTransition* transition =
             g_pTransitionMgr ? g_pTransitionMgr->AddTransition(parameters, true, SeTransitionArray_State) : nullptr;
         if (!transition)

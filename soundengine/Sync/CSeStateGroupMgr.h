@@ -35,7 +35,8 @@ public:
     SERESULT SetStateGroupDefaultTransitionTime(SeStateGroupID group, SeUInt32 timeMs);
     // A pair already given gets the new time; SE_InvalidStateGroup for an unknown group, SE_Fail
     // when memory runs out.
-    SERESULT AddStateTransition(SeStateGroupID group, SeStateID from, SeStateID to, SeUInt32 timeMs, bool bothDirections);
+    SERESULT AddStateTransition(
+        SeStateGroupID group, SeStateID from, SeStateID to, SeUInt32 timeMs, bool bothDirections);
     SERESULT AddStateGroupMember(SeStateGroupID group, CSeStateGroupMember* member);
     SERESULT RemoveStateGroupMember(SeStateGroupID group, CSeStateGroupMember* member);
     // The current state; 0 for an unknown group.

@@ -100,8 +100,8 @@ CSeValueTransition* CSeTransitionMgr::Evict(TransitionArray& array)
     return transition;
 }
 
-CSeValueTransition* CSeTransitionMgr::AddTransition(const SeTransitionParameters& parameters, bool startRunning,
-                                                    SeTransitionArray which)
+CSeValueTransition* CSeTransitionMgr::AddTransition(
+    const SeTransitionParameters& parameters, bool startRunning, SeTransitionArray which)
 {
     TransitionArray& array = Array(which);
     if (!array.items || m_terminating)
@@ -156,7 +156,7 @@ SeTransitionState CSeTransitionMgr::ResumeTransition(CSeValueTransition* transit
 }
 
 SeUInt32 CSeTransitionMgr::ChangeTransitionTarget(CSeValueTransition* transition, SeUInt32 kind, SeReal32 target,
-                                                  SeTimeMs durationMs, SeUInt32 curve, SeValueMeaning meaning)
+    SeTimeMs durationMs, SeUInt32 curve, SeValueMeaning meaning)
 {
     const SeUInt32 now = CurrentFrame();
     transition->Retarget(kind, target, durationMs, curve, meaning, now, FrameMs());

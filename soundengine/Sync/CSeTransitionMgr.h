@@ -34,8 +34,8 @@ public:
 
     // A new transition, running or not yet (created). A full array makes room by finishing the
     // transition nearest its end; null when none has progressed or the user cannot be added.
-    CSeValueTransition* AddTransition(const SeTransitionParameters& parameters, bool startRunning,
-                                      SeTransitionArray array = SeTransitionArray_Fade);
+    CSeValueTransition* AddTransition(
+        const SeTransitionParameters& parameters, bool startRunning, SeTransitionArray array = SeTransitionArray_Fade);
 
     SERESULT AddTransitionUser(CSeValueTransition* transition, CSeTransitionUser* user);
     SERESULT RemoveTransitionUser(CSeValueTransition* transition, CSeTransitionUser* user);
@@ -47,7 +47,7 @@ public:
 
     // Moves the target from the current frame; returns that frame.
     SeUInt32 ChangeTransitionTarget(CSeValueTransition* transition, SeUInt32 kind, SeReal32 target, SeTimeMs durationMs,
-                                    SeUInt32 curve, SeValueMeaning meaning);
+        SeUInt32 curve, SeValueMeaning meaning);
 
     // Steps every running transition to frame now (the event manager's frame counter plus one).
     void ProcessTransitions(SeUInt32 now);
@@ -68,7 +68,10 @@ private:
     };
 
     TransitionArray& Array(SeTransitionArray array) { return array == SeTransitionArray_State ? m_states : m_fades; }
-    const TransitionArray& Array(SeTransitionArray array) const { return array == SeTransitionArray_State ? m_states : m_fades; }
+    const TransitionArray& Array(SeTransitionArray array) const
+    {
+        return array == SeTransitionArray_State ? m_states : m_fades;
+    }
 
     CSeValueTransition* Evict(TransitionArray& array);
     void RemoveAndFree(TransitionArray& array, SeUInt32 index, CSeValueTransition* transition);

@@ -95,7 +95,8 @@ bool CSeValueTransition::Step(SeUInt32 now)
     SeReal32 value = m_target;
     if (!done)
     {
-        SeReal32 t = static_cast<SeReal32>(static_cast<SeInt32>(now - m_startFrame)) / static_cast<SeReal32>(m_durationFrames);
+        SeReal32 t =
+            static_cast<SeReal32>(static_cast<SeInt32>(now - m_startFrame)) / static_cast<SeReal32>(m_durationFrames);
         if (t >= 1.0f)
         {
             done = true;
@@ -138,8 +139,8 @@ void CSeValueTransition::Finish()
     Step(m_startFrame);
 }
 
-void CSeValueTransition::Retarget(SeUInt32 kind, SeReal32 target, SeTimeMs durationMs, SeUInt32 curve, SeValueMeaning meaning,
-                                  SeUInt32 now, SeUInt32 frameMs)
+void CSeValueTransition::Retarget(SeUInt32 kind, SeReal32 target, SeTimeMs durationMs, SeUInt32 curve,
+    SeValueMeaning meaning, SeUInt32 now, SeUInt32 frameMs)
 {
     const SeUInt32 oldKind = m_kind;
     m_kind = kind;

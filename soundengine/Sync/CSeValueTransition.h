@@ -51,7 +51,7 @@ public:
 
     // A new target from frame now; with the offset meaning the value adds to the old target.
     void Retarget(SeUInt32 kind, SeReal32 target, SeTimeMs durationMs, SeUInt32 curve, SeValueMeaning meaning,
-                  SeUInt32 now, SeUInt32 frameMs);
+        SeUInt32 now, SeUInt32 frameMs);
 
     SeUInt32 Kind() const { return m_kind; }
     // Target and current value as the users see them (dB in dB mode).

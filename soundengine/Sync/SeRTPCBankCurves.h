@@ -10,6 +10,6 @@ class CSeBankView;
 // point count and the 12-byte points. A property below 32 sets its bit in mask; with a
 // game-parameter manager the curve is subscribed for the subscriber and bound(subscriber,
 // property) follows. SE_Fail when the body ends early, SE_InsufficientMemory.
-SERESULT ReadRTPCCurvesFromBank(CSeBankView& view, CSeRTPCSubscriber* subscriber, SeRTPCSubscriberKind kind, SeUInt32& mask,
-                                void (*bound)(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) = nullptr);
+SERESULT ReadRTPCCurvesFromBank(CSeBankView& view, CSeRTPCSubscriber* subscriber, SeRTPCSubscriberKind kind,
+    SeUInt32& mask, void (*bound)(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) = nullptr);
 } // namespace SE

@@ -12,10 +12,10 @@ class CSeRTPCSubscriber;
 // Who follows game parameters, and how a change reaches it.
 enum SeRTPCSubscriberKind : SeUInt32
 {
-    SeRTPCKind_PluginParam = 0,      // a plug-in's parameter block
-    SeRTPCKind_NodeGlobal = 1,       // a hierarchy node that follows global changes only
-    SeRTPCKind_Node = 2,             // a hierarchy node
-    SeRTPCKind_BlendLayer = 3,       // a layer of a layer container
+    SeRTPCKind_PluginParam = 0, // a plug-in's parameter block
+    SeRTPCKind_NodeGlobal = 1, // a hierarchy node that follows global changes only
+    SeRTPCKind_Node = 2, // a hierarchy node
+    SeRTPCKind_BlendLayer = 3, // a layer of a layer container
     SeRTPCKind_PlaybackInstance = 4, // a playing instance's positioning
 };
 
@@ -29,7 +29,7 @@ struct SeRTPCSubscription
     {
         SeUInt32 curveId;
         SeRtpcID parameterId;
-        CSeGraphCurve curve;            // empty for a crossfade: the value itself
+        CSeGraphCurve curve; // empty for a crossfade: the value itself
     };
 
     CSeRTPCSubscriber* subscriber = nullptr;

@@ -10,6 +10,6 @@ class CSeValueTransition;
 struct SeStateValue
 {
     SeReal32 value;
-    CSeValueTransition* transition;    // null when none runs
+    CSeValueTransition* transition; // null when none runs
 };
 } // namespace SE

@@ -16,13 +16,13 @@ inline constexpr SeUInt32 SeTransitionKind_KeepsRemainingTime = 0x0F000000u;
 // What a new transition does.
 struct SeTransitionParameters
 {
-    CSeTransitionUser* user;      // the first user to call back
+    CSeTransitionUser* user; // the first user to call back
     SeUInt32 kind;
     SeReal32 start;
     SeReal32 target;
     SeTimeMs durationMs;
-    SeUInt32 curve;               // SeCurveInterpolation
-    bool dB;                      // start and target in dB; runs on linear gain, reports dB
-    bool mirror;                  // mirror the curve when the value does not increase
+    SeUInt32 curve; // SeCurveInterpolation
+    bool dB; // start and target in dB; runs on linear gain, reports dB
+    bool mirror; // mirror the curve when the value does not increase
 };
 } // namespace SE

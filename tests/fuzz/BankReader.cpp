@@ -78,7 +78,8 @@ uint32_t DefaultPoolUsed()
 uint32_t LoadAndUnload(const void* bank, uint32_t size)
 {
     SeBankID bankId = 0;
-    SERESULT result = bank ? SoundEngine::LoadBank(bank, size, bankId) : SoundEngine::LoadBank("Fuzz.bnk", SE_INVALID_POOL_ID, bankId);
+    SERESULT result = bank ? SoundEngine::LoadBank(bank, size, bankId)
+                           : SoundEngine::LoadBank("Fuzz.bnk", SE_INVALID_POOL_ID, bankId);
     Check(Documented(result), "undocumented result");
     if (result == SE_Success)
         Check(SoundEngine::UnloadBank(bankId) == SE_Success, "unload failed");

@@ -39,8 +39,7 @@ inline void WriteFile(const std::filesystem::path& path, const char* text)
 
 // Works in a scratch folder holding "Resources/Extensions.ext" and the given files (name, text)
 // of "Resources/Default", all loaded by a resource manager made the current one. Once per process.
-inline void EnterResourceTree(const char* pattern,
-                              std::initializer_list<std::pair<const char*, const char*>> files)
+inline void EnterResourceTree(const char* pattern, std::initializer_list<std::pair<const char*, const char*>> files)
 {
     const std::filesystem::path& root = ScratchFolder(pattern);
     std::filesystem::current_path(root);

@@ -25,14 +25,13 @@ namespace {
 GameObject& Setup()
 {
     static GameObject* space = [] {
-        FuzzSetup::EnterResourceTree(
-            "/tmp/lf-level-fuzz-XXXXXX",
+        FuzzSetup::EnterResourceTree("/tmp/lf-level-fuzz-XXXXXX",
             {{"DefaultComponents.trr", "resource = { StringArray = [ Transform ], }"},
-             {"Space.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, }, }"},
-             {"Box.trr", "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }"},
-             {"Rack.trr",
-              "resource = { GameObjectPrototype = { Children = { instances = [ { protoBase = Box, name = shelf, "
-              "Transform = { scale = ( 2, 2, 2, 0 ), }, }, ], rotationOffset = ( 0, 1, 0, 0 ), }, }, }"}});
+                {"Space.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, }, }"},
+                {"Box.trr", "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }"},
+                {"Rack.trr",
+                    "resource = { GameObjectPrototype = { Children = { instances = [ { protoBase = Box, name = shelf, "
+                    "Transform = { scale = ( 2, 2, 2, 0 ), }, }, ], rotationOffset = ( 0, 1, 0, 0 ), }, }, }"}});
         static Engine engine;
         return engine.GetObjectManager()->Create(String::FromLiteral("Space"), nullptr, String::FromLiteral("Space"));
     }();

@@ -56,20 +56,22 @@ Mesh* Meshes()
 Engine& Setup()
 {
     static Engine* engine = [] {
-        FuzzSetup::EnterResourceTree(
-            "/tmp/lf-physics-fuzz-XXXXXX",
+        FuzzSetup::EnterResourceTree("/tmp/lf-physics-fuzz-XXXXXX",
             {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
-             {"Physics.trr", "resource = { Physics = { }, }"},
-             {"Arena.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, PhysicsSpace = { }, }, }"},
-             {"Ball.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderSphere = { }, }, }"},
-             {"Crate.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderAABB = { }, }, }"},
-             {"Cube.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderBox = { }, }, }"},
-             {"Turner.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderBox = { }, }, }"},
-             {"Block.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderAABB = { }, }, }"},
-             {"Boulder.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderSphere = { }, }, }"},
-             {"Mover.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, }, }"},
-             {"Shape.trr",
-              "resource = { GameObjectPrototype = { Transform = { }, RenderComponent = { }, ColliderSphere = { }, }, }"}});
+                {"Physics.trr", "resource = { Physics = { }, }"},
+                {"Arena.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, PhysicsSpace = { }, }, }"},
+                {"Ball.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderSphere = { }, }, }"},
+                {"Crate.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderAABB = { }, }, }"},
+                {"Cube.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, ColliderBox = { }, }, }"},
+                {"Turner.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderBox = { }, }, }"},
+                {"Block.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderAABB = { }, }, }"},
+                {"Boulder.trr", "resource = { GameObjectPrototype = { Transform = { }, ColliderSphere = { }, }, }"},
+                {"Mover.trr", "resource = { GameObjectPrototype = { Transform = { }, RigidBody = { }, }, }"},
+                {"Shape.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, RenderComponent = { }, ColliderSphere = { }, }, }"}});
         auto* made = new Engine;
         Array<String> systems;
         systems.PushBack(String::FromLiteral("Physics"));
@@ -170,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Transform* transform = Transform::Find(object);
         Vector axis = bytes.Lanes(-1.0f, 1.0f, 0.0f);
         float angle = bytes.Between(-4.0f, 4.0f);
-        transform->Set(bytes.Lanes(-10.0f, 10.0f, 1.0f), Matrix::RotationAxis(axis, angle), bytes.Lanes(-3.0f, 3.0f, 0.0f));
+        transform->Set(
+            bytes.Lanes(-10.0f, 10.0f, 1.0f), Matrix::RotationAxis(axis, angle), bytes.Lanes(-3.0f, 3.0f, 0.0f));
         Shape(object, bytes);
         if (object->Has<RenderComponent>())
             object->Get<RenderComponent>()->SetMesh(&Meshes()[bytes.Byte() % std::size(MeshTexts)]);

@@ -64,7 +64,9 @@ private:
     static u16 MaskAt(u32 column, u32 row)
     {
         if (row >= 70)
-            return column < 20 ? PhysicsID::Solid : column < 40 ? PhysicsID::Solid | PhysicsID::Moving : PhysicsID::Solid;
+            return column < 20 ? PhysicsID::Solid
+                : column < 40  ? PhysicsID::Solid | PhysicsID::Moving
+                               : PhysicsID::Solid;
         if (row >= 62 && column >= 50 && column < 58)
             return PhysicsID::Solid;
         if (row >= 30 && row < 40 && column >= 60)
@@ -87,19 +89,17 @@ struct World {
 World& Setup()
 {
     static World* world = [] {
-        FuzzSetup::EnterResourceTree(
-            "/tmp/lf-pixel-fuzz-XXXXXX",
+        FuzzSetup::EnterResourceTree("/tmp/lf-pixel-fuzz-XXXXXX",
             {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
-             {"Systems.trr", "resource = { StringArray = [ Gameplay, Input ], }"},
-             {"Gameplay.trr", "resource = { Gameplay = { }, }"},
-             {"Input.trr", "resource = { Input = { }, }"},
-             {"MainSpace.trr",
-              "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, GameplaySpace = { }, }, }"},
-             {"Space2D.trr",
-              "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, InputSpace = { downBindings = [ "
-              "( \"VK_LEFT\", \"Left\" ), ( \"VK_RIGHT\", \"Right\" ), ( \"VK_UP\", \"Jump\" ) ], }, }, }"},
-             {"ProjectedPlayer.trr",
-              "resource = { GameObjectPrototype = { Transform = { }, ProjectedPlayer = { collisionOffset = 0.02, }, }, }"}});
+                {"Systems.trr", "resource = { StringArray = [ Gameplay, Input ], }"},
+                {"Gameplay.trr", "resource = { Gameplay = { }, }"}, {"Input.trr", "resource = { Input = { }, }"},
+                {"MainSpace.trr",
+                    "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, GameplaySpace = { }, }, }"},
+                {"Space2D.trr",
+                    "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, InputSpace = { downBindings = [ "
+                    "( \"VK_LEFT\", \"Left\" ), ( \"VK_RIGHT\", \"Right\" ), ( \"VK_UP\", \"Jump\" ) ], }, }, }"},
+                {"ProjectedPlayer.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, ProjectedPlayer = { collisionOffset = 0.02, }, }, }"}});
         World* made = new World{new Engine, {}, nullptr};
         PhysicsImageHost::Install(&made->image);
         made->engine->Initialize();
@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!object.GetData() || object.GetType() != GetMetaData<GameObjectPrototype>())
         return 0;
     GameObjectManager& objects = *world.engine->GetObjectManager();
-    GameObject* player = objects.CreateFromPrototype(*static_cast<GameObjectPrototype*>(object.GetData()), world.space2D,
-                                                      String::FromLiteral("Player2D"));
+    GameObject* player = objects.CreateFromPrototype(
+        *static_cast<GameObjectPrototype*>(object.GetData()), world.space2D, String::FromLiteral("Player2D"));
     if (player->Has<PixelController>() && player->Has<Transform>()) {
         Transform& transform = *player->Get<Transform>();
         transform.SetPosition(Vector(-0.5f, 0.2f, 0.0f, 1.0f));

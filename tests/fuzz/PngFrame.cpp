@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(!error.empty());
         return 0;
     }
-    Check(image.width > 0 && image.height > 0 && image.width <= PageFrame::MaxSide && image.height <= PageFrame::MaxSide);
+    Check(
+        image.width > 0 && image.height > 0 && image.width <= PageFrame::MaxSide && image.height <= PageFrame::MaxSide);
     Check(image.pixels.size() == std::size_t(image.width) * image.height * 4);
     BgraImage popup{3, 2, std::vector<u8>(24, 7)};
     PopupRect rect{size > 0 ? int(data[0]) - 128 : 0, size > 1 ? int(data[1]) - 128 : 0, 3, 2};

@@ -15,8 +15,21 @@ using namespace Orlavane;
 namespace {
 
 const char* const TypeNames[] = {
-    "bool", "i8", "i16", "int", "i64", "u8", "u16", "uint", "u64", "float", "double",
-    "String", "StringRange", "MetaData*", "MetaTypeInfo",
+    "bool",
+    "i8",
+    "i16",
+    "int",
+    "i64",
+    "u8",
+    "u16",
+    "uint",
+    "u64",
+    "float",
+    "double",
+    "String",
+    "StringRange",
+    "MetaData*",
+    "MetaTypeInfo",
 };
 
 }

@@ -25,13 +25,12 @@ namespace {
 Engine& Setup()
 {
     static Engine* engine = [] {
-        FuzzSetup::EnterResourceTree(
-            "/tmp/lf-prototype-fuzz-XXXXXX",
+        FuzzSetup::EnterResourceTree("/tmp/lf-prototype-fuzz-XXXXXX",
             {{"DefaultComponents.trr", "resource = { StringArray = [ Transform, ObjectSpace, Nonsense, String ], }"},
-             {"Base.trr",
-              "resource = { GameObjectPrototype = { Children = { }, ColliderSphere = { }, RigidBody = { }, }, }"},
-             {"Loop.trr", "resource = { GameObjectPrototype = { prototype = Loop, Camera = { }, }, }"},
-             {"Text.trr", "resource = { String = hello, }"}});
+                {"Base.trr",
+                    "resource = { GameObjectPrototype = { Children = { }, ColliderSphere = { }, RigidBody = { }, }, }"},
+                {"Loop.trr", "resource = { GameObjectPrototype = { prototype = Loop, Camera = { }, }, }"},
+                {"Text.trr", "resource = { String = hello, }"}});
         return new Engine;
     }();
     return *engine;

@@ -14,8 +14,18 @@ using namespace Orlavane;
 namespace {
 
 const char* const TypeNames[] = {
-    "Vector", "Matrix", "IVector2", "RGBA", "Quaternion", "StringArray", "Array<float>", "Array< uint >",
-    "StringVariantMap", "Variant", "Array<Variant>", "StringPair",
+    "Vector",
+    "Matrix",
+    "IVector2",
+    "RGBA",
+    "Quaternion",
+    "StringArray",
+    "Array<float>",
+    "Array< uint >",
+    "StringVariantMap",
+    "Variant",
+    "Array<Variant>",
+    "StringPair",
 };
 
 }

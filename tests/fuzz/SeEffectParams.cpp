@@ -45,7 +45,11 @@ struct Context : ISeEffectHostContext {
     ISeStreamMgr* GetStreamMgr() const override { return nullptr; }
     SePlayingID GetPlayingID() const override { return 0; }
     SeUInt16 GetMaxBufferLength() const override { return 1024; }
-    void GetPluginMedia(SeUInt32, SeUInt8*& data, SeUInt32& size) override { data = nullptr; size = 0; }
+    void GetPluginMedia(SeUInt32, SeUInt8*& data, SeUInt32& size) override
+    {
+        data = nullptr;
+        size = 0;
+    }
     CSeHostGlobalContext* GlobalContext() const override { return nullptr; }
 };
 
@@ -82,36 +86,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Allocator allocator;
     Context context;
     context.aux = data[0] & 8;
-    ISePluginParam* params = stretch ? CSeTimeStretchParams::Create(&allocator) : CSePitchShiftParams::Create(&allocator);
+    ISePluginParam* params =
+        stretch ? CSeTimeStretchParams::Create(&allocator) : CSePitchShiftParams::Create(&allocator);
     params->Init(&allocator, block.data(), static_cast<SeUInt32>(block.size()));
     ISePlugin* plugin = stretch ? CSeTimeStretchEffect::Create(&allocator) : CSePitchShiftEffect::Create(&allocator);
     SeAudioFormat format;
     format.Set(48000, mask, 32, 4 * SeChannelCount(mask), SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
     auto* effect = static_cast<ISeEffectPlugin*>(plugin);
-    if (effect->Init(&allocator, &context, params, format) == SE_Success)
-    {
-        for (int pass = 0; pass < 4; ++pass)
-        {
+    if (effect->Init(&allocator, &context, params, format) == SE_Success) {
+        for (int pass = 0; pass < 4; ++pass) {
             // One parameter change per pass, from the input's tail.
             const size_t at = static_cast<size_t>(pass) * 6;
-            if (at + 6 <= changeBytes)
-            {
+            if (at + 6 <= changeBytes) {
                 float value;
                 std::memcpy(&value, changes + at + 2, sizeof(value));
                 params->SetParameter(static_cast<SePluginParamID>(changes[at] % 13), &value, sizeof(value));
             }
             Planes in(mask, 0.25f * static_cast<float>(pass % 2 ? 1 : -1));
             in.buffer.state = pass == 3 ? SE_NoMoreData : SE_DataReady;
-            if (stretch)
-            {
+            if (stretch) {
                 Planes out(mask, 0.0f);
                 out.buffer.validFrames = 0;
                 static_cast<ISeOutOfPlaceEffectPlugin*>(effect)->Process(in.buffer, 0, out.buffer);
                 Check(out.buffer.validFrames <= out.buffer.maxFrames);
                 out.CheckFinite();
-            }
-            else
-            {
+            } else {
                 static_cast<ISeInPlaceEffectPlugin*>(effect)->Process(in.buffer);
                 in.CheckFinite();
             }

@@ -32,8 +32,7 @@
 
 using namespace SE;
 
-namespace
-{
+namespace {
 void Check(bool condition)
 {
     if (!condition)
@@ -43,8 +42,7 @@ void Check(bool condition)
 void ReadEvent(const uint8_t* data, size_t size)
 {
     std::vector<CSeEventAction*> actions;
-    for (uint32_t id = 1; id <= 8; ++id)
-    {
+    for (uint32_t id = 1; id <= 8; ++id) {
         CSeEventAction* action = SeNew<CSeEventAction>(g_DefaultPoolId, id);
         g_pIndex->Table(SeIndexType_Action).Insert(action);
         actions.push_back(action);
@@ -65,8 +63,7 @@ void ReadState(const uint8_t* data, size_t size)
 {
     CSeStatePropertySet* state = CSeStatePropertySet::Create(1);
     if (state->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
-        for (uint32_t i = 0; i < state->Properties().Count(); ++i)
-        {
+        for (uint32_t i = 0; i < state->Properties().Count(); ++i) {
             uint32_t value;
             Check(state->Properties().FindRaw(state->Properties().IdAt(i), value));
         }
@@ -79,8 +76,7 @@ void EvaluateCurve(const uint8_t* data, size_t size)
         return;
     CSeGraphCurve curve;
     curve.SetFromBytes(data + 1, static_cast<uint32_t>((size - 1) / 12), data[0] & 3);
-    for (float x : {-1e30f, -2.0f, -0.5f, 0.0f, 0.3f, 1.0f, 7.5f, 1e30f})
-    {
+    for (float x : {-1e30f, -2.0f, -0.5f, 0.0f, 0.3f, 1.0f, 7.5f, 1e30f}) {
         uint32_t hint = 0;
         curve.Evaluate(x, hint);
         hint = 0;
@@ -89,8 +85,7 @@ void EvaluateCurve(const uint8_t* data, size_t size)
 }
 
 // A bus (id 2) and an actor-mixer (id 3) are loaded, so that bodies naming them attach.
-struct LoadedNodes
-{
+struct LoadedNodes {
     LoadedNodes() : bus(CSeBusNode::Create(2)), mixer(CSeActorMixerNode::Create(3)) {}
     // The node read goes first: what it attached to, or what attached to it, is let go after.
     ~LoadedNodes()
@@ -156,8 +151,7 @@ void ReadAction(const uint8_t* data, size_t size)
     if (!view.U32(id) || !view.U16(type))
         return;
     LoadedNodes loaded;
-    if (CSeEventAction* action = CreateEventAction(type, 1))
-    {
+    if (CSeEventAction* action = CreateEventAction(type, 1)) {
         action->ReadFromBank(data, static_cast<uint32_t>(size));
         Check(action->GetDelay() >= 0 && action->GetTransitionTime() >= 0);
         Check(action->Release() == 0);
@@ -177,8 +171,7 @@ void ReadBus(const uint8_t* data, size_t size)
 }
 
 // The managers the containers subscribe to, for one input.
-struct SyncManagers
-{
+struct SyncManagers {
     SyncManagers()
     {
         g_pRTPCMgr = SeNew<CSeRTPCMgr>(g_DefaultPoolId);
@@ -256,19 +249,16 @@ void ReadRandomSequence(const uint8_t* data, size_t size)
 void RunHeap(const uint8_t* data, size_t size)
 {
     SeMemPoolId pool = MemoryMgr::CreatePool(nullptr, 3196 + 4096, 4, SeMallocAlloc);
-    struct Block
-    {
+    struct Block {
         uint8_t* p = nullptr;
         uint32_t size = 0;
         uint8_t tag = 0;
     };
     Block blocks[16];
-    for (size_t i = 0; i + 3 <= size; i += 3)
-    {
+    for (size_t i = 0; i + 3 <= size; i += 3) {
         Block& block = blocks[data[i] & 15];
         uint32_t request = (static_cast<uint32_t>(data[i + 1]) << 4) | (data[i + 2] & 15);
-        if (block.p)
-        {
+        if (block.p) {
             for (uint32_t j = 0; j < block.size; ++j)
                 Check(block.p[j] == block.tag);
             Check(MemoryMgr::Free(pool, block.p) == SE_Success);
@@ -303,22 +293,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 4 : data[0] % 10)
-    {
-    case 10: ReadSwitch(data + 1, size - 1); break;
-    case 11: ReadLayer(data + 1, size - 1); break;
-    case 12: ReadRandomSequence(data + 1, size - 1); break;
-    case 13: ReadMotionNode(data + 1, size - 1); break;
-    case 8: ReadEvent(data + 1, size - 1); break;
-    case 9: ReadState(data + 1, size - 1); break;
-    case 0: EvaluateCurve(data + 1, size - 1); break;
-    case 1: RunHeap(data + 1, size - 1); break;
-    case 2: ReadCommonBlock(data + 1, size - 1); break;
-    case 3: ReadSourceRecord(data + 1, size - 1); break;
-    case 4: ReadSound(data + 1, size - 1); break;
-    case 5: ReadAction(data + 1, size - 1); break;
-    case 6: ReadActorMixer(data + 1, size - 1); break;
-    default: ReadBus(data + 1, size - 1); break;
+    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 4 : data[0] % 10) {
+    case 10:
+        ReadSwitch(data + 1, size - 1);
+        break;
+    case 11:
+        ReadLayer(data + 1, size - 1);
+        break;
+    case 12:
+        ReadRandomSequence(data + 1, size - 1);
+        break;
+    case 13:
+        ReadMotionNode(data + 1, size - 1);
+        break;
+    case 8:
+        ReadEvent(data + 1, size - 1);
+        break;
+    case 9:
+        ReadState(data + 1, size - 1);
+        break;
+    case 0:
+        EvaluateCurve(data + 1, size - 1);
+        break;
+    case 1:
+        RunHeap(data + 1, size - 1);
+        break;
+    case 2:
+        ReadCommonBlock(data + 1, size - 1);
+        break;
+    case 3:
+        ReadSourceRecord(data + 1, size - 1);
+        break;
+    case 4:
+        ReadSound(data + 1, size - 1);
+        break;
+    case 5:
+        ReadAction(data + 1, size - 1);
+        break;
+    case 6:
+        ReadActorMixer(data + 1, size - 1);
+        break;
+    default:
+        ReadBus(data + 1, size - 1);
+        break;
     }
 
     MemoryMgr::PoolMemInfo info;

@@ -43,17 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSeMarkerTable markers;
         SeMediaChunk format, seek;
         SeUInt32 loopStart = 0, loopEnd = 0, dataSize = 0, dataOffset = 0;
-        const SERESULT result = ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), format, &markers,
-                                                     loopStart, loopEnd, dataSize, dataOffset, &seek);
+        const SERESULT result = ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), format,
+            &markers, loopStart, loopEnd, dataSize, dataOffset, &seek);
         Check(result == SE_Success || result == SE_InvalidFile || result == SE_InvalidParameter);
-        if (result == SE_Success)
-        {
+        if (result == SE_Success) {
             const uint8_t* end = media.data() + media.size();
             Check(dataOffset <= media.size());
             Check(format.data >= media.data() && format.data + format.size <= end);
             Check(!seek.data || (seek.data >= media.data() && seek.data + seek.size <= end));
-            if (ValidateFormat(format) == SE_Success)
-            {
+            if (ValidateFormat(format) == SE_Success) {
                 const SeMediaFormat fields = ReadMediaFormat(format);
                 Check(fields.channels >= 1 && fields.channels <= 6 && fields.blockAlign != 0);
             }
@@ -61,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (markers[i].label)
                     Check(std::strlen(markers[i].label) < media.size());
             markers.FindNearest(loopStart);
-        }
-        else
+        } else
             Check(markers.Count() == 0);
     }
     Check(PoolUsed() == baseline);

@@ -18,20 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     const SeWChar* languages[] = {u"english(us)", u"ENGLISH(US)", u"", u"z", u"french"};
-    for (const SeWChar* language : languages)
-    {
+    for (const SeWChar* language : languages) {
         lut.FindLanguageID(language);
         lut.SetCurrentLanguage(language);
     }
     using Table = CSeFilePackageLUT::Table;
-    for (Table table : {Table::SoundBanks, Table::StreamedFiles, Table::ExternalFiles})
-    {
+    for (Table table : {Table::SoundBanks, Table::StreamedFiles, Table::ExternalFiles}) {
         const uint64_t ids[] = {0, 1, 2, 3, 123, 0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFull};
-        for (uint64_t id : ids)
-        {
+        for (uint64_t id : ids) {
             SeFilePackageEntry entry{};
-            for (bool languageSpecific : {false, true})
-            {
+            for (bool languageSpecific : {false, true}) {
                 if (lut.LookupFile(table, id, languageSpecific, entry) && entry.uBlockSize == 0)
                     std::abort();
             }

@@ -22,16 +22,14 @@
 
 using namespace SE;
 
-namespace
-{
+namespace {
 void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-class EvenBlockParams final : public ISePluginParam
-{
+class EvenBlockParams final : public ISePluginParam {
 public:
     SERESULT SetParameter(SePluginParamID, const void*, SeUInt32) override { return SE_Success; }
     ISePluginParam* Duplicate(ISePluginMemAlloc*) override { return nullptr; }
@@ -63,12 +61,10 @@ ISePluginParam* MakeParams(ISePluginMemAlloc* allocator)
 void ReadAttenuation(const uint8_t* data, size_t size)
 {
     CSeAttenuationSet* set = CSeAttenuationSet::Create(1);
-    if (set->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
-    {
+    if (set->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success) {
         Check(set->ConeInsideHalfAngle() >= 0.0f && set->ConeInsideHalfAngle() <= 3.1416f);
         for (uint32_t property = 0; property < CSeAttenuationSet::AttenuatedProperties; ++property)
-            if (const CSeGraphCurve* curve = set->PropertyCurve(property))
-            {
+            if (const CSeGraphCurve* curve = set->PropertyCurve(property)) {
                 Check(curve->Count() > 0);
                 curve->Evaluate(12.5f);
             }
@@ -80,8 +76,7 @@ void ReadEffect(const uint8_t* data, size_t size, bool shareSet)
 {
     CSeEffectObject* effect = shareSet ? static_cast<CSeEffectObject*>(CSeEffectShareSet::Create(1))
                                        : static_cast<CSeEffectObject*>(CSeCustomEffect::Create(1));
-    if (effect->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
-    {
+    if (effect->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success) {
         for (uint32_t index = 0; index < 256; ++index)
             effect->MediaId(index);
         for (const SeRtpcCurve& entry : effect->Rtpcs())
@@ -92,12 +87,10 @@ void ReadEffect(const uint8_t* data, size_t size, bool shareSet)
 void ReadDialogueEvent(const uint8_t* data, size_t size)
 {
     CSeDialogueEvent* event = CSeDialogueEvent::Create(1);
-    if (event->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success)
-    {
+    if (event->ReadFromBank(data, static_cast<uint32_t>(size)) == SE_Success) {
         const uint32_t keys[] = {0, 5, 9};
         uint32_t values[CSeDialogueEvent::MaxDepth] = {};
-        for (uint32_t path = 0; path < 27; ++path)
-        {
+        for (uint32_t path = 0; path < 27; ++path) {
             for (uint32_t level = 0, rest = path; level < CSeDialogueEvent::MaxDepth; ++level, rest /= 3)
                 values[level] = keys[rest % 3];
             event->Resolve(values, event->Depth());
@@ -140,14 +133,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
     CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, 0, 1, &NoPlugin, &MakeParams);
 
-    switch (data[0] % 6)
-    {
-    case 0: ReadAttenuation(data + 1, size - 1); break;
-    case 1: ReadEffect(data + 1, size - 1, true); break;
-    case 2: ReadEffect(data + 1, size - 1, false); break;
-    case 3: ReadDialogueEvent(data + 1, size - 1); break;
-    case 4: ReadRandomSequence(data + 1, size - 1); break;
-    default: ReadMotionBus(data + 1, size - 1); break;
+    switch (data[0] % 6) {
+    case 0:
+        ReadAttenuation(data + 1, size - 1);
+        break;
+    case 1:
+        ReadEffect(data + 1, size - 1, true);
+        break;
+    case 2:
+        ReadEffect(data + 1, size - 1, false);
+        break;
+    case 3:
+        ReadDialogueEvent(data + 1, size - 1);
+        break;
+    case 4:
+        ReadRandomSequence(data + 1, size - 1);
+        break;
+    default:
+        ReadMotionBus(data + 1, size - 1);
+        break;
     }
 
     CSePluginRegistry::Term();

@@ -42,7 +42,7 @@ SeUInt32 PoolUsed()
 }
 
 void DecodeFrom(const SeVorbisSetup& setup, SeUInt32 channels, const uint8_t* data, SeUInt32 bytes, SeUInt32 maxPacket,
-                SeUInt16 beginSkip, SeUInt16 endTrim)
+    SeUInt16 beginSkip, SeUInt16 endTrim)
 {
     SeVorbisDecoder decoder;
     if (decoder.Init(&setup, channels) != 0)
@@ -50,8 +50,7 @@ void DecodeFrom(const SeVorbisSetup& setup, SeUInt32 channels, const uint8_t* da
     decoder.Reset(beginSkip, endTrim);
     std::vector<int16_t> out(1024 * channels + 1, 0x5A5A);
     SeUInt32 at = 0;
-    for (int guard = 0; guard < 10000 && at <= bytes; ++guard)
-    {
+    for (int guard = 0; guard < 10000 && at <= bytes; ++guard) {
         const SeVorbisDecodeResult r = decoder.DecodeFrames(maxPacket, data + at, bytes - at, true, 1024, out.data());
         Check(r.framesWritten <= 1024 && out.back() == 0x5A5A);
         at += r.bytesConsumed;
@@ -74,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     std::vector<uint8_t> media(input, input + size);
     SeMediaChunk fmt, seek;
     SeUInt32 loopStart = 0, loopEnd = 0, dataSize = 0, dataOffset = 0;
-    if (ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), fmt, nullptr, loopStart, loopEnd, dataSize,
-                             dataOffset, &seek) != SE_Success ||
-        ValidateFormat(fmt) != SE_Success)
+    if (ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), fmt, nullptr, loopStart, loopEnd,
+            dataSize, dataOffset, &seek)
+            != SE_Success
+        || ValidateFormat(fmt) != SE_Success)
         return 0;
     const SeMediaFormat format = ReadMediaFormat(fmt);
     if (format.formatTag != SE_FORMAT_TAG_VORBIS)
@@ -97,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     std::vector<uint8_t> arenaMemory(memorySize + 16);
     SeVorbisArena arena(arenaMemory.data(), memorySize);
     SeVorbisSetup setup;
-    if (UnpackVorbisInfo(setup, fmt.data[64], fmt.data[65]) != 0 ||
-        UnpackVorbisSetup(setup, format.channels, data + seekSize + 2, setupSize, arena) != 0)
+    if (UnpackVorbisInfo(setup, fmt.data[64], fmt.data[65]) != 0
+        || UnpackVorbisSetup(setup, format.channels, data + seekSize + 2, setupSize, arena) != 0)
         return 0;
     const SeUInt32 firstPacket = seekSize + 2 + setupSize;
     DecodeFrom(setup, format.channels, data + firstPacket, dataSize - firstPacket, maxPacket, 0, U16(fmt.data + 50));
     // From every seek entry that lands inside the data.
     SeUInt32 offset = 0;
-    for (SeUInt32 e = 0; e + 4 <= seekSize && e < 64; e += 4)
-    {
+    for (SeUInt32 e = 0; e + 4 <= seekSize && e < 64; e += 4) {
         offset += U16(data + e + 2);
         if (seekSize + offset < dataSize)
-            DecodeFrom(setup, format.channels, data + seekSize + offset, dataSize - seekSize - offset, maxPacket, 1000, 0);
+            DecodeFrom(
+                setup, format.channels, data + seekSize + offset, dataSize - seekSize - offset, maxPacket, 1000, 0);
     }
     Check(PoolUsed() == baseline);
     return 0;

@@ -30,14 +30,15 @@ constexpr float Moderate = 1e6f;
 Engine& Setup()
 {
     static Engine* engine = [] {
-        FuzzSetup::EnterResourceTree(
-            "/tmp/lf-timeline-fuzz-XXXXXX",
+        FuzzSetup::EnterResourceTree("/tmp/lf-timeline-fuzz-XXXXXX",
             {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
-             {"Systems.trr", "resource = { StringArray = [ Gameplay ], }"},
-             {"Gameplay.trr", "resource = { Gameplay = { }, }"},
-             {"MainSpace.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, GameplaySpace = { }, }, }"},
-             {"Door.trr", "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }"},
-             {"Lamp.trr", "resource = { GameObjectPrototype = { Transform = { }, RotatingComponent = { speed = 1, }, }, }"}});
+                {"Systems.trr", "resource = { StringArray = [ Gameplay ], }"},
+                {"Gameplay.trr", "resource = { Gameplay = { }, }"},
+                {"MainSpace.trr",
+                    "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, GameplaySpace = { }, }, }"},
+                {"Door.trr", "resource = { GameObjectPrototype = { Transform = { position = ( 1, 2, 3, 1 ), }, }, }"},
+                {"Lamp.trr",
+                    "resource = { GameObjectPrototype = { Transform = { }, RotatingComponent = { speed = 1, }, }, }"}});
         Engine* made = new Engine;
         made->Initialize();
         made->GetSystemManager()->InitializeAll();
@@ -74,8 +75,8 @@ bool Tame(const Timeline& timeline)
                     const Vector& v = *static_cast<const Vector*>(key.m_value.GetData());
                     if (!Moderately(v.x) || !Moderately(v.y) || !Moderately(v.z) || !Moderately(v.w))
                         return false;
-                } else if (!type->HasComponent<MetaNumber>() ||
-                           !Moderately(static_cast<float>(RefVariant::FromVariant(key.m_value).ToNumber()))) {
+                } else if (!type->HasComponent<MetaNumber>()
+                    || !Moderately(static_cast<float>(RefVariant::FromVariant(key.m_value).ToNumber()))) {
                     return false;
                 }
             }
@@ -98,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     GameObjectManager& objects = *engine.GetObjectManager();
     GameObject* space = Name::FindObject(StringRange("MainSpace"));
-    GameObject* animator = objects.CreateFromPrototype(*static_cast<GameObjectPrototype*>(object.GetData()), space,
-                                                        String::FromLiteral("Animator"));
+    GameObject* animator = objects.CreateFromPrototype(
+        *static_cast<GameObjectPrototype*>(object.GetData()), space, String::FromLiteral("Animator"));
     GameObject* door = objects.Create(String::FromLiteral("Door"), space, String::FromLiteral("Door"));
     GameObject* lamp = objects.Create(String::FromLiteral("Lamp"), space, String::FromLiteral("Lamp"));
     if (animator->Has<Timeline>()) {

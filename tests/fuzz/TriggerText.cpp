@@ -67,10 +67,11 @@ Setup& Once()
 {
     static Setup* setup = [] {
         FuzzSetup::EnterResourceTree("/tmp/lf-trigger-fuzz-XXXXXX",
-                                     {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
-                                      {"Volume.trr", "resource = { GameObjectPrototype = { Transform = { }, }, }"}});
+            {{"DefaultComponents.trr", "resource = { StringArray = [ ], }"},
+                {"Volume.trr", "resource = { GameObjectPrototype = { Transform = { }, }, }"}});
         Setup* made = new Setup{new Engine, {}, nullptr};
-        made->volume = made->engine->GetObjectManager()->Create(String::FromLiteral("Volume"), nullptr, String::FromLiteral("Volume"));
+        made->volume = made->engine->GetObjectManager()->Create(
+            String::FromLiteral("Volume"), nullptr, String::FromLiteral("Volume"));
         Gameplay& gameplay = made->gameplay;
         gameplay.BuildTriggerTable();
         gameplay.AddTriggerFunction(String::FromLiteral("A"), TriggerRow<&Text>());

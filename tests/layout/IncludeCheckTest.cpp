@@ -20,7 +20,8 @@ struct CheckRun {
 
 CheckRun RunIncludeCheck(const std::filesystem::path& root)
 {
-    std::string command = std::string(LF_INCLUDE_CHECK) + " " + root.string() + " " + LF_SOURCE_DIR "/tests/layout 2>&1";
+    std::string command =
+        std::string(LF_INCLUDE_CHECK) + " " + root.string() + " " + LF_SOURCE_DIR "/tests/layout 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         throw std::runtime_error("popen failed");
@@ -38,8 +39,8 @@ TEST(IncludeCheck, FailsOnAWrongWayIncludePlantedInTheRealTree)
 {
     TempDir root;
     for (const char* library : {"engine", "soundengine"})
-        std::filesystem::copy(std::filesystem::path(LF_SOURCE_DIR) / library, root / library,
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(
+            std::filesystem::path(LF_SOURCE_DIR) / library, root / library, std::filesystem::copy_options::recursive);
     EXPECT_EQ(RunIncludeCheck(root.Path()).exitCode, 0);
 
     std::filesystem::path planted = root / "soundengine/Base/CSeArray.h";
@@ -49,7 +50,7 @@ TEST(IncludeCheck, FailsOnAWrongWayIncludePlantedInTheRealTree)
     EXPECT_NE(run.output.find("soundengine/Base/CSeArray.h:"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("includes \"Api/SoundEngine.h\", but Base may include Memory Platform "
                               "(tests/layout/soundengine.deps)"),
-              std::string::npos)
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("1 problem"), std::string::npos) << run.output;
 }
@@ -74,18 +75,18 @@ TEST(IncludeCheck, RulesAllowDownwardFoldersSingleFilesAndNamedSources)
         bool allowed;
     } cases[] = {
         {"High/A.h", "Mid/B.h", true},
-        {"Mid/A.h", "High/B.h", false},              // upward
-        {"Mid/A.h", "Mid/B.h", true},                // own folder
-        {"Low/A.h", "Vendor/B.h", true},             // not a folder of this library
-        {"Low/A.h", "B.h", true},                    // beside the source
-        {"High/A.h", "Top/Single.h", true},          // the one allowed file
-        {"High/A.h", "Top/Other.h", false},          // but not its folder
-        {"Mid/Exception.cpp", "High/One.h", true},   // a named source's own line
+        {"Mid/A.h", "High/B.h", false}, // upward
+        {"Mid/A.h", "Mid/B.h", true}, // own folder
+        {"Low/A.h", "Vendor/B.h", true}, // not a folder of this library
+        {"Low/A.h", "B.h", true}, // beside the source
+        {"High/A.h", "Top/Single.h", true}, // the one allowed file
+        {"High/A.h", "Top/Other.h", false}, // but not its folder
+        {"Mid/Exception.cpp", "High/One.h", true}, // a named source's own line
         {"Mid/Exception.cpp", "High/Two.h", false},
-        {"Mid/Other.cpp", "High/One.h", false},      // the line is that source's alone
-        {"High/A.h", "Other/Sub/C.h", true},         // the longest folder decides
+        {"Mid/Other.cpp", "High/One.h", false}, // the line is that source's alone
+        {"High/A.h", "Other/Sub/C.h", true}, // the longest folder decides
         {"High/A.h", "Other/C.h", false},
-        {"Other/Sub/C.h", "Other/D.h", false},       // a sub-folder is a folder of its own
+        {"Other/Sub/C.h", "Other/D.h", false}, // a sub-folder is a folder of its own
         {"Other/Sub/C.h", "Low/D.h", true},
     };
     for (const Case& c : cases)
@@ -118,7 +119,8 @@ TEST(IncludeCheck, ReportsEachRefusedIncludeAndUnlistedFolder)
     std::filesystem::create_directories(root / "lib/Low");
     std::filesystem::create_directories(root / "lib/Mid");
     std::filesystem::create_directories(root / "lib/New");
-    WriteWholeFile(root / "lib/Low/A.h", "#pragma once\n#include \"Low/B.h\"\n  #  include \"Mid/C.h\"\n#include <Mid/D.h>\n");
+    WriteWholeFile(
+        root / "lib/Low/A.h", "#pragma once\n#include \"Low/B.h\"\n  #  include \"Mid/C.h\"\n#include <Mid/D.h>\n");
     WriteWholeFile(root / "lib/Mid/C.h", "#include \"Low/A.h\"\n");
     WriteWholeFile(root / "lib/Mid/notes.txt", "#include \"High/X.h\"\n");
     WriteWholeFile(root / "lib/New/E.cpp", "\n");

@@ -19,7 +19,10 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-bool NamesFile(const std::string& entry) { return entry.find('.') != std::string::npos; }
+bool NamesFile(const std::string& entry)
+{
+    return entry.find('.') != std::string::npos;
+}
 
 bool IsSource(const std::filesystem::path& path)
 {
@@ -54,8 +57,8 @@ IncludeRules IncludeRules::Parse(const std::string& text, const std::string& tab
         std::size_t colon = line.find(':');
         std::vector<std::string> head = Words(line.substr(0, colon));
         if (colon == std::string::npos || head.size() != 1)
-            throw std::runtime_error(tableName + ":" + std::to_string(lineNumber) +
-                                     ": expected \"Folder: allowed folders and files\"");
+            throw std::runtime_error(
+                tableName + ":" + std::to_string(lineNumber) + ": expected \"Folder: allowed folders and files\"");
         std::set<std::string>& entries = rules.m_allowed[head[0]];
         for (const std::string& entry : Words(line.substr(colon + 1)))
             entries.insert(entry);
@@ -73,8 +76,8 @@ std::string IncludeRules::FolderOf(const std::string& path) const
 {
     std::string best;
     for (const auto& [head, entries] : m_allowed) {
-        if (!NamesFile(head) && head.size() > best.size() && path.size() > head.size() &&
-            path.compare(0, head.size(), head) == 0 && path[head.size()] == '/')
+        if (!NamesFile(head) && head.size() > best.size() && path.size() > head.size()
+            && path.compare(0, head.size(), head) == 0 && path[head.size()] == '/')
             best = head;
     }
     return best;
@@ -104,14 +107,15 @@ std::string IncludeRules::Describe(const std::string& sourcePath) const
     };
     std::string from = FolderOf(sourcePath);
     const std::set<std::string>* folderEntries = Entries(from);
-    std::string text = from + " may include" + (folderEntries && !folderEntries->empty() ? list(folderEntries) : " no other folder");
+    std::string text =
+        from + " may include" + (folderEntries && !folderEntries->empty() ? list(folderEntries) : " no other folder");
     if (const std::set<std::string>* fileEntries = Entries(sourcePath))
         text += ", " + sourcePath + " also" + list(fileEntries);
     return text;
 }
 
-std::vector<std::string> CheckLibrary(const std::filesystem::path& sourceRoot, const std::string& library,
-                                      const IncludeRules& rules)
+std::vector<std::string> CheckLibrary(
+    const std::filesystem::path& sourceRoot, const std::string& library, const IncludeRules& rules)
 {
     static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::filesystem::path> sources;
@@ -140,15 +144,15 @@ std::vector<std::string> CheckLibrary(const std::filesystem::path& sourceRoot, c
             ++lineNumber;
             if (!std::regex_search(line, match, includeLine) || rules.Allows(path, match[1].str()))
                 continue;
-            problems.push_back(shown + ":" + std::to_string(lineNumber) + ": includes \"" + match[1].str() + "\", but " +
-                               rules.Describe(path) + " (" + rules.Name() + ")");
+            problems.push_back(shown + ":" + std::to_string(lineNumber) + ": includes \"" + match[1].str() + "\", but "
+                + rules.Describe(path) + " (" + rules.Name() + ")");
         }
     }
     return problems;
 }
 
-std::vector<std::string> CheckLibraryWithTable(const std::filesystem::path& sourceRoot,
-                                               const std::filesystem::path& tableDir, const std::string& library)
+std::vector<std::string> CheckLibraryWithTable(
+    const std::filesystem::path& sourceRoot, const std::filesystem::path& tableDir, const std::string& library)
 {
     std::filesystem::path table = tableDir / (library + ".deps");
     std::string text;

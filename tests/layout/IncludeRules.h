@@ -37,12 +37,12 @@ private:
 
 // Every include of the library's sources that the rules refuse, and every source lying in a folder
 // the table does not name, as "path:line: message" lines with paths relative to sourceRoot.
-std::vector<std::string> CheckLibrary(const std::filesystem::path& sourceRoot, const std::string& library,
-                                      const IncludeRules& rules);
+std::vector<std::string> CheckLibrary(
+    const std::filesystem::path& sourceRoot, const std::string& library, const IncludeRules& rules);
 
 // Reads the table <tableDir>/<library>.deps and checks <sourceRoot>/<library>; a table that cannot
 // be read or parsed comes back as the one problem.
-std::vector<std::string> CheckLibraryWithTable(const std::filesystem::path& sourceRoot,
-                                               const std::filesystem::path& tableDir, const std::string& library);
+std::vector<std::string> CheckLibraryWithTable(
+    const std::filesystem::path& sourceRoot, const std::filesystem::path& tableDir, const std::string& library);
 
 }

@@ -50,7 +50,8 @@ std::vector<float> Sine(double frequency, double sampleRate, size_t count, float
 {
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i)
-        samples[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate));
+        samples[i] = amplitude
+            * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate));
     return samples;
 }
 

@@ -34,7 +34,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::string script = TestSupport::DataPath("Http/RecordingServer.py").string();
         std::string folderText = folder.string();
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-S"), script.data(), folderText.data(), nullptr};
+        char* argv[] = {
+            const_cast<char*>("python3"), const_cast<char*>("-S"), script.data(), folderText.data(), nullptr};
         if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv, environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -70,7 +71,8 @@ private:
                 m_buffered.erase(0, end + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ready{m_out, POLLIN, 0};
             if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
                 return "";

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
 // interleaved holds frames x channels samples; a last partial block is padded with its last frame.
 std::vector<uint8_t> EncodeImaAdpcm(const std::vector<int16_t>& interleaved, unsigned channels);

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-namespace {
+namespace
+{
 uint32_t FloatBits(float value)
 {
     uint32_t bits;
@@ -15,7 +17,8 @@ uint32_t FloatBits(float value)
 }
 
 // A body with its count fields noted as they are written.
-class ItemWriter {
+class ItemWriter
+{
 public:
     ByteWriter out;
     std::vector<BankBuiltItem::CountField> counts;
@@ -38,7 +41,8 @@ public:
     // Appends the pieces another writer made, moving its count offsets along.
     void Append(const ItemWriter& other)
     {
-        for (BankBuiltItem::CountField field : other.counts) {
+        for (BankBuiltItem::CountField field : other.counts)
+        {
             field.offset += out.Size();
             counts.push_back(field);
         }
@@ -82,7 +86,8 @@ void Children(ItemWriter& w, const std::vector<uint32_t>& children)
 void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
 {
     w.Count16("rtpcs", rtpcs.size());
-    for (const BankRtpcCurve& rtpc : rtpcs) {
+    for (const BankRtpcCurve& rtpc : rtpcs)
+    {
         w.out.U32(rtpc.gameParameterId).U32(rtpc.parameterId).U32(rtpc.curveId).U8(rtpc.scaling);
         w.Count16("points", rtpc.points.size());
         Points(w, rtpc.points);
@@ -92,7 +97,8 @@ void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
 void StateGroups(ItemWriter& w, const std::vector<BankStateGroupUse>& groups)
 {
     w.Count32("stateGroups", groups.size());
-    for (const BankStateGroupUse& group : groups) {
+    for (const BankStateGroupUse& group : groups)
+    {
         w.out.U32(group.groupId).U8(group.syncType);
         w.Count16("states", group.states.size());
         for (const auto& [state, set] : group.states)
@@ -106,12 +112,14 @@ void Positioning(ItemWriter& w, const BankPositioning& p)
     if (!p.overridesParent)
         return;
     w.out.U8(p.is3D);
-    if (!p.is3D) {
+    if (!p.is3D)
+    {
         w.out.U8(p.panning2D);
         return;
     }
     w.out.U32(p.kind).U32(p.attenuationId).U8(p.spatialize);
-    if (p.kind == 3) {
+    if (p.kind == 3)
+    {
         w.out.U8(p.updateEveryFrame);
         return;
     }
@@ -139,7 +147,8 @@ ItemWriter NodeParams(const BankNodeParams& params)
     ItemWriter w;
     w.out.U8(params.effectsOverrideParent);
     w.Count8("effects", params.effects.size());
-    if (!params.effects.empty()) {
+    if (!params.effects.empty())
+    {
         w.out.U8(params.bypassBits);
         for (const BankEffect& effect : params.effects)
             w.out.U8(effect.slot).U32(effect.effectId).U8(effect.shareSet).U8(effect.rendered);
@@ -151,7 +160,10 @@ ItemWriter NodeParams(const BankNodeParams& params)
     Positioning(w, params.positioning);
 
     const BankAuxSends& aux = params.auxSends;
-    w.out.U8(aux.overridesGameDefined).U8(aux.usesGameDefined).U8(aux.overridesUserDefined).U8(aux.userBuses.has_value());
+    w.out.U8(aux.overridesGameDefined)
+        .U8(aux.usesGameDefined)
+        .U8(aux.overridesUserDefined)
+        .U8(aux.userBuses.has_value());
     if (aux.userBuses)
         for (uint32_t bus : *aux.userBuses)
             w.out.U32(bus);
@@ -174,7 +186,8 @@ ItemWriter SourceRecord(const BankSourceRecord& s)
         w.out.U32(s.fileOffset).U32(s.inMemorySize);
     w.out.U8(s.bits);
     const uint32_t pluginType = s.pluginId & 15;
-    if (pluginType == 2 || pluginType == 5) {
+    if (pluginType == 2 || pluginType == 5)
+    {
         w.Count32("params", s.params.size());
         w.out.Bytes(s.params);
     }
@@ -191,7 +204,8 @@ void Exceptions(ItemWriter& w, const std::vector<std::pair<uint32_t, bool>>& exc
 void ActionClassPart(ItemWriter& w, const BankAction& a)
 {
     const uint8_t kind = static_cast<uint8_t>(a.type >> 8);
-    switch (kind) {
+    switch (kind)
+    {
     case 0x04:
         w.out.U8(a.curve).U32(a.bankId);
         break;
@@ -206,8 +220,16 @@ void ActionClassPart(ItemWriter& w, const BankAction& a)
         w.out.U8(a.curve).U8(a.flag);
         Exceptions(w, a.exceptions);
         break;
-    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F:
-    case 0x13: case 0x14:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x0E:
+    case 0x0F:
+    case 0x13:
+    case 0x14:
         w.out.U8(a.curve).U8(a.valueMeaning).F32(a.base).F32(a.min).F32(a.max);
         Exceptions(w, a.exceptions);
         break;
@@ -224,7 +246,7 @@ void ActionClassPart(ItemWriter& w, const BankAction& a)
         w.out.U8(a.isPercent).F32(a.base).F32(a.min).F32(a.max).U8(a.snapToMarker);
         Exceptions(w, a.exceptions);
         break;
-    default:   // use state, break, trigger and kinds without a class read nothing more
+    default: // use state, break, trigger and kinds without a class read nothing more
         break;
     }
 }
@@ -252,9 +274,15 @@ BankBuiltItem BusItem(uint8_t type, uint32_t id, const BankBusParams& b)
     w.out.U32(b.recoveryMs).F32(b.maxDuckVolume);
     w.Count32("ducks", b.ducks.size());
     for (const BankDuck& duck : b.ducks)
-        w.out.U32(duck.targetBusId).F32(duck.volume).U32(duck.fadeOutMs).U32(duck.fadeInMs).U8(duck.curve).U8(duck.targetProperty);
+        w.out.U32(duck.targetBusId)
+            .F32(duck.volume)
+            .U32(duck.fadeOutMs)
+            .U32(duck.fadeInMs)
+            .U8(duck.curve)
+            .U8(duck.targetProperty);
     w.Count8("effects", b.effects.size());
-    if (!b.effects.empty()) {
+    if (!b.effects.empty())
+    {
         w.out.U8(b.bypassBits);
         for (const BankEffect& effect : b.effects)
             w.out.U8(effect.slot).U32(effect.effectId).U8(effect.shareSet).U8(0);
@@ -295,7 +323,8 @@ BankBuiltItem& BankBuiltItem::Cut(size_t keep)
 
 BankBuiltItem& BankBuiltItem::SetCount(const std::string& name, uint32_t value)
 {
-    for (const CountField& field : m_counts) {
+    for (const CountField& field : m_counts)
+    {
         if (field.name != name)
             continue;
         for (uint8_t i = 0; i < field.width && field.offset + i < m_item.body.size(); ++i)
@@ -341,12 +370,14 @@ BankBuiltItem BankItems::Sound(uint32_t id, const BankSourceRecord& source, cons
     return w.Build(2);
 }
 
-BankBuiltItem BankItems::MotionNode(uint32_t id, const std::vector<BankMotionSource>& sources, const BankNodeParams& params)
+BankBuiltItem BankItems::MotionNode(
+    uint32_t id, const std::vector<BankMotionSource>& sources, const BankNodeParams& params)
 {
     ItemWriter w;
     w.out.U32(id);
     w.Count32("sources", sources.size());
-    for (const BankMotionSource& source : sources) {
+    for (const BankMotionSource& source : sources)
+    {
         w.out.U16(source.companyId).U16(source.deviceId).F32(source.volumeOffset);
         w.Append(SourceRecord(source.source));
     }
@@ -420,7 +451,8 @@ BankBuiltItem BankItems::SwitchContainer(uint32_t id, const BankSwitchContainer&
     w.out.U32(c.groupType).U32(c.groupId).U32(c.defaultSwitch).U8(c.continuous);
     Children(w, c.children);
     w.Count32("switches", c.switches.size());
-    for (const auto& [switchId, children] : c.switches) {
+    for (const auto& [switchId, children] : c.switches)
+    {
         w.out.U32(switchId);
         w.Count32("switchChildren", children.size());
         for (uint32_t child : children)
@@ -428,24 +460,31 @@ BankBuiltItem BankItems::SwitchContainer(uint32_t id, const BankSwitchContainer&
     }
     w.Count32("childParams", c.childParams.size());
     for (const BankSwitchChildParams& p : c.childParams)
-        w.out.U32(p.childId).U8(p.playFirstOnly).U8(p.continueAcrossSwitches).U32(p.onSwitchMode).U32(p.fadeOutMs).U32(p.fadeInMs);
+        w.out.U32(p.childId)
+            .U8(p.playFirstOnly)
+            .U8(p.continueAcrossSwitches)
+            .U32(p.onSwitchMode)
+            .U32(p.fadeOutMs)
+            .U32(p.fadeInMs);
     return w.Build(6);
 }
 
-BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>& children, const std::vector<BankLayer>& layers,
-                                        const BankNodeParams& params)
+BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>& children,
+    const std::vector<BankLayer>& layers, const BankNodeParams& params)
 {
     ItemWriter w;
     w.out.U32(id);
     w.Append(NodeParams(params));
     Children(w, children);
     w.Count32("layers", layers.size());
-    for (const BankLayer& layer : layers) {
+    for (const BankLayer& layer : layers)
+    {
         w.out.U32(layer.id);
         Rtpcs(w, layer.rtpcs);
         w.out.U32(layer.crossfadeParameterId);
         w.Count32("associations", layer.associations.size());
-        for (const auto& [child, points] : layer.associations) {
+        for (const auto& [child, points] : layer.associations)
+        {
             w.out.U32(child);
             w.Count32("crossfadePoints", points.size());
             Points(w, points);
@@ -477,7 +516,8 @@ BankBuiltItem BankItems::Attenuation(uint32_t id, const BankAttenuation& a)
     for (uint8_t curve : a.propertyCurves)
         w.out.U8(curve);
     w.Count8("curves", a.curves.size());
-    for (const BankScaledCurve& curve : a.curves) {
+    for (const BankScaledCurve& curve : a.curves)
+    {
         w.out.U8(curve.scaling);
         w.Count16("points", curve.points.size());
         Points(w, curve.points);

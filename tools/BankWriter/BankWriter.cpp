@@ -6,9 +6,11 @@
 #include <string>
 #include <fstream>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-namespace {
+namespace
+{
 
 void WritePoints(ByteWriter& out, const std::vector<BankGraphPoint>& points)
 {
@@ -33,8 +35,10 @@ BankStateProperty BankStateProperty::Float(uint8_t propertyId, float value)
 
 uint32_t BankWriter::Tag(const char* name)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8
-        | static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(name[0]))
+        | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8
+        | static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16
+        | static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
 }
 
 std::vector<uint8_t> BankWriter::Frame(uint32_t tag, const std::vector<uint8_t>& body)
@@ -69,13 +73,15 @@ std::vector<uint8_t> BankWriter::SettingsBody(const BankProjectSettings& setting
     ByteWriter out;
     out.F32(settings.volumeThresholdDb).U16(settings.maxVoices);
     out.U32(static_cast<uint32_t>(settings.stateGroups.size()));
-    for (const BankStateGroup& group : settings.stateGroups) {
+    for (const BankStateGroup& group : settings.stateGroups)
+    {
         out.U32(group.groupId).U32(group.defaultTimeMs).U32(static_cast<uint32_t>(group.transitions.size()));
         for (const BankStateTransition& transition : group.transitions)
             out.U32(transition.fromState).U32(transition.toState).U32(transition.timeMs);
     }
     out.U32(static_cast<uint32_t>(settings.switchMappings.size()));
-    for (const BankSwitchMapping& mapping : settings.switchMappings) {
+    for (const BankSwitchMapping& mapping : settings.switchMappings)
+    {
         out.U32(mapping.switchGroupId).U32(mapping.gameParameterId).U32(static_cast<uint32_t>(mapping.points.size()));
         WritePoints(out, mapping.points);
     }
@@ -88,7 +94,8 @@ std::vector<uint8_t> BankWriter::SettingsBody(const BankProjectSettings& setting
 std::vector<uint8_t> BankWriter::EnvironmentBody(const BankEnvironment& environment)
 {
     ByteWriter out;
-    for (const BankCurve& curve : environment.curves) {
+    for (const BankCurve& curve : environment.curves)
+    {
         out.U8(curve.enabled ? 1 : 0).U8(curve.scaling).U16(static_cast<uint16_t>(curve.points.size()));
         WritePoints(out, curve.points);
     }
@@ -108,20 +115,25 @@ std::vector<uint8_t> BankWriter::Write(const BankDescription& bank)
     if (bank.environment)
         Append(file, Tag("ENVS"), EnvironmentBody(*bank.environment));
 
-    if (!bank.media.empty()) {
+    if (!bank.media.empty())
+    {
         ByteWriter index;
         ByteWriter data;
-        for (const BankMedia& media : bank.media) {
+        for (const BankMedia& media : bank.media)
+        {
             if (bank.mediaAlignment > 1)
                 data.PadTo(bank.mediaAlignment);
-            index.U32(media.mediaId).U32(static_cast<uint32_t>(data.Size())).U32(static_cast<uint32_t>(media.bytes.size()));
+            index.U32(media.mediaId)
+                .U32(static_cast<uint32_t>(data.Size()))
+                .U32(static_cast<uint32_t>(media.bytes.size()));
             data.Bytes(media.bytes);
         }
         Append(file, Tag("DIDX"), index.Get());
         Append(file, Tag("DATA"), data.Get());
     }
 
-    if (!bank.items.empty()) {
+    if (!bank.items.empty())
+    {
         ByteWriter hierarchy;
         hierarchy.U32(static_cast<uint32_t>(bank.items.size()));
         for (const BankItem& item : bank.items)
@@ -129,7 +141,8 @@ std::vector<uint8_t> BankWriter::Write(const BankDescription& bank)
         Append(file, Tag("HIRC"), hierarchy.Get());
     }
 
-    if (!bank.bankNames.empty()) {
+    if (!bank.bankNames.empty())
+    {
         ByteWriter names;
         names.U32(1).U32(static_cast<uint32_t>(bank.bankNames.size()));
         for (const BankFileName& entry : bank.bankNames)
@@ -147,31 +160,39 @@ uint32_t BankWriter::MediaFileOffset(const BankDescription& bank, uint32_t media
     BankDescription media = bank;
     media.items.clear();
     const std::vector<uint8_t> file = Write(media);
-    auto u32 = [&file](size_t at) {
+    auto u32 = [&file](size_t at)
+    {
         uint32_t value = 0;
         std::memcpy(&value, file.data() + at, 4);
         return value;
     };
     uint32_t inData = 0;
     bool found = false;
-    for (size_t at = 0; at + 8 <= file.size(); at += 8 + u32(at + 4)) {
+    for (size_t at = 0; at + 8 <= file.size(); at += 8 + u32(at + 4))
+    {
         const uint32_t tag = u32(at);
         const uint32_t size = u32(at + 4);
-        if (tag == Tag("DIDX")) {
-            for (size_t entry = at + 8; entry + 12 <= at + 8 + size; entry += 12) {
-                if (u32(entry) == mediaId) {
+        if (tag == Tag("DIDX"))
+        {
+            for (size_t entry = at + 8; entry + 12 <= at + 8 + size; entry += 12)
+            {
+                if (u32(entry) == mediaId)
+                {
                     inData = u32(entry + 4);
                     found = true;
                 }
             }
-        } else if (tag == Tag("DATA") && found) {
+        }
+        else if (tag == Tag("DATA") && found)
+        {
             return static_cast<uint32_t>(at + 8) + inData;
         }
     }
     return 0;
 }
 
-namespace {
+namespace
+{
 bool WriteBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -6,17 +6,20 @@
 #include <filesystem>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
 // A property of a state item: its id and its 32-bit value.
-struct BankStateProperty {
+struct BankStateProperty
+{
     uint8_t propertyId = 0;
     uint32_t valueBits = 0;
 
     static BankStateProperty Float(uint8_t propertyId, float value);
 };
 
-class BankWriter {
+class BankWriter
+{
 public:
     static std::vector<uint8_t> Write(const BankDescription& bank);
     static bool WriteFile(const BankDescription& bank, const std::filesystem::path& path);

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-class ByteWriter {
+class ByteWriter
+{
 public:
     ByteWriter& U8(uint8_t value)
     {

@@ -7,36 +7,44 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-namespace {
+namespace
+{
 
 // UTF-8 to UTF-16 with the letters A-Z lower-cased; a malformed byte is taken as Latin-1.
 std::u16string LowerUtf16(std::string_view text)
 {
     std::u16string out;
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < text.size();)
+    {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         uint32_t code = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : length == 2 ? lead & 0x1Fu : lead;
         bool valid = i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
+        for (size_t k = 1; valid && k < length; ++k)
+        {
             const unsigned char next = static_cast<unsigned char>(text[i + k]);
             valid = (next & 0xC0) == 0x80;
             code = code << 6 | (next & 0x3Fu);
         }
-        if (!valid) {
+        if (!valid)
+        {
             length = 1;
             code = lead;
         }
         i += length;
         if (code >= 'A' && code <= 'Z')
             code += 32;
-        if (code >= 0x10000) {
+        if (code >= 0x10000)
+        {
             code -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
+        }
+        else
+        {
             out.push_back(static_cast<char16_t>(code));
         }
     }
@@ -55,7 +63,8 @@ constexpr uint32_t FixedHeaderSize = 28;
 uint32_t PackageWriter::AddLanguage(std::string_view name)
 {
     const std::u16string lower = LowerUtf16(name);
-    for (const Language& language : m_languages) {
+    for (const Language& language : m_languages)
+    {
         if (language.name == lower)
             return language.id;
     }
@@ -64,8 +73,8 @@ uint32_t PackageWriter::AddLanguage(std::string_view name)
     return id;
 }
 
-void PackageWriter::Add(Table table, uint64_t id, std::vector<uint8_t> bytes, std::string_view language,
-                        uint32_t blockSize)
+void PackageWriter::Add(
+    Table table, uint64_t id, std::vector<uint8_t> bytes, std::string_view language, uint32_t blockSize)
 {
     if (blockSize == 0)
         throw std::invalid_argument("a block size of 0");
@@ -79,12 +88,14 @@ void PackageWriter::AddSoundBank(uint32_t id, std::vector<uint8_t> bytes, std::s
     Add(Table::SoundBanks, id, std::move(bytes), language, blockSize);
 }
 
-void PackageWriter::AddStreamedFile(uint32_t id, std::vector<uint8_t> bytes, std::string_view language, uint32_t blockSize)
+void PackageWriter::AddStreamedFile(
+    uint32_t id, std::vector<uint8_t> bytes, std::string_view language, uint32_t blockSize)
 {
     Add(Table::StreamedFiles, id, std::move(bytes), language, blockSize);
 }
 
-void PackageWriter::AddExternalFile(uint64_t id, std::vector<uint8_t> bytes, std::string_view language, uint32_t blockSize)
+void PackageWriter::AddExternalFile(
+    uint64_t id, std::vector<uint8_t> bytes, std::string_view language, uint32_t blockSize)
 {
     Add(Table::ExternalFiles, id, std::move(bytes), language, blockSize);
 }
@@ -92,7 +103,8 @@ void PackageWriter::AddExternalFile(uint64_t id, std::vector<uint8_t> bytes, std
 uint64_t PackageWriter::ExternalFileId(std::string_view name)
 {
     uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
+    for (char c : name)
+    {
         uint8_t byte = static_cast<uint8_t>(c);
         if (byte >= 'A' && byte <= 'Z')
             byte += 32;
@@ -107,7 +119,8 @@ uint32_t PackageWriter::LanguageId(std::string_view name) const
     if (name.empty())
         return 0;
     const std::u16string lower = LowerUtf16(name);
-    for (const Language& language : m_languages) {
+    for (const Language& language : m_languages)
+    {
         if (language.name == lower)
             return language.id;
     }
@@ -128,7 +141,8 @@ std::vector<PackageWriter::Placed> PackageWriter::Place() const
 {
     std::vector<Placed> placed;
     uint64_t offset = HeaderBytes();
-    for (const File& file : m_files) {
+    for (const File& file : m_files)
+    {
         offset = RoundUp(offset, file.blockSize);
         const uint64_t startBlock = offset / file.blockSize;
         if (startBlock > UINT32_MAX || file.bytes.size() > UINT32_MAX)
@@ -147,28 +161,33 @@ std::vector<uint8_t> PackageWriter::Header(const std::vector<Placed>& placed) co
     ByteWriter map;
     map.U32(static_cast<uint32_t>(languages.size()));
     uint32_t nameOffset = static_cast<uint32_t>(4 + 8 * languages.size());
-    for (const Language& language : languages) {
+    for (const Language& language : languages)
+    {
         map.U32(nameOffset).U32(language.id);
         nameOffset += static_cast<uint32_t>(2 * (language.name.size() + 1));
     }
-    for (const Language& language : languages) {
+    for (const Language& language : languages)
+    {
         for (char16_t unit : language.name)
             map.U16(unit);
         map.U16(0);
     }
 
     ByteWriter tables[3];
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < 3; ++t)
+    {
         std::vector<const Placed*> rows;
-        for (const Placed& p : placed) {
+        for (const Placed& p : placed)
+        {
             if (static_cast<int>(p.file->table) == t)
                 rows.push_back(&p);
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const Placed* a, const Placed* b) {
-            return std::tie(a->file->id, a->languageId) < std::tie(b->file->id, b->languageId);
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+            [](const Placed* a, const Placed* b)
+            { return std::tie(a->file->id, a->languageId) < std::tie(b->file->id, b->languageId); });
         tables[t].U32(static_cast<uint32_t>(rows.size()));
-        for (const Placed* p : rows) {
+        for (const Placed* p : rows)
+        {
             if (p->file->table == Table::ExternalFiles)
                 tables[t].U64(p->file->id);
             else
@@ -198,7 +217,8 @@ std::vector<uint8_t> PackageWriter::Write() const
 {
     const std::vector<Placed> placed = Place();
     std::vector<uint8_t> out = Header(placed);
-    for (const Placed& p : placed) {
+    for (const Placed& p : placed)
+    {
         out.resize(static_cast<size_t>(p.startBlock) * p.file->blockSize, 0);
         out.insert(out.end(), p.file->bytes.begin(), p.file->bytes.end());
     }

@@ -7,19 +7,27 @@
 #include <string_view>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-class PackageWriter {
+class PackageWriter
+{
 public:
     // Which look-up table of the header lists a file.
-    enum class Table { SoundBanks, StreamedFiles, ExternalFiles };
+    enum class Table
+    {
+        SoundBanks,
+        StreamedFiles,
+        ExternalFiles
+    };
 
-    struct File {
+    struct File
+    {
         Table table;
-        uint64_t id;               // 32-bit for soundbanks and streamed files
-        std::string language;      // UTF-8; empty for a file that does not depend on the language
+        uint64_t id; // 32-bit for soundbanks and streamed files
+        std::string language; // UTF-8; empty for a file that does not depend on the language
         std::vector<uint8_t> bytes;
-        uint32_t blockSize;        // the file's data starts on a multiple of it
+        uint32_t blockSize; // the file's data starts on a multiple of it
     };
 
     void SetVersion(uint32_t version) { m_version = version; }
@@ -29,8 +37,10 @@ public:
     uint32_t AddLanguage(std::string_view name);
 
     void AddSoundBank(uint32_t id, std::vector<uint8_t> bytes, std::string_view language = {}, uint32_t blockSize = 1);
-    void AddStreamedFile(uint32_t id, std::vector<uint8_t> bytes, std::string_view language = {}, uint32_t blockSize = 1);
-    void AddExternalFile(uint64_t id, std::vector<uint8_t> bytes, std::string_view language = {}, uint32_t blockSize = 1);
+    void AddStreamedFile(
+        uint32_t id, std::vector<uint8_t> bytes, std::string_view language = {}, uint32_t blockSize = 1);
+    void AddExternalFile(
+        uint64_t id, std::vector<uint8_t> bytes, std::string_view language = {}, uint32_t blockSize = 1);
     // The external-file id of a file name: 64-bit FNV-1 of the name with A-Z lower-cased.
     static uint64_t ExternalFileId(std::string_view name);
 
@@ -41,11 +51,13 @@ public:
     std::vector<uint8_t> WriteHeader() const;
 
 private:
-    struct Language {
+    struct Language
+    {
         std::u16string name;
         uint32_t id;
     };
-    struct Placed {
+    struct Placed
+    {
         const File* file;
         uint32_t languageId;
         uint32_t startBlock;

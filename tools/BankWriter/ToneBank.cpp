@@ -6,12 +6,14 @@
 #include <cmath>
 #include <fstream>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
 std::vector<uint8_t> SineMedia(double frequency, uint32_t rate, uint32_t frames, double amplitude)
 {
     std::vector<uint8_t> data(static_cast<size_t>(frames) * 2);
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (uint32_t i = 0; i < frames; ++i)
+    {
         const double value = amplitude * 32768.0 * std::sin(2.0 * M_PI * frequency * i / rate);
         const auto sample = static_cast<int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
         data[2 * i] = static_cast<uint8_t>(sample & 0xFF);
@@ -51,7 +53,8 @@ std::string ToneBank::Write(const std::filesystem::path& dir, const BankEffectOb
     BankDescription game;
     game.bankId = 2;
     game.media = {{Media, WriteWav(wav)}};
-    game.items = {BankItems::Sound(Sound, source, sound), BankItems::PlayAction(0x401, Sound), BankWriter::EventItem(PlayEvent, {0x401})};
+    game.items = {BankItems::Sound(Sound, source, sound), BankItems::PlayAction(0x401, Sound),
+        BankWriter::EventItem(PlayEvent, {0x401})};
     if (insert)
         game.items.insert(game.items.begin(), BankItems::CustomEffect(Insert, *insert));
     if (!BankWriter::WriteFile(game, dir / "Game.bnk"))

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-struct ToneBank {
+struct ToneBank
+{
     static constexpr uint32_t MasterBus = 0x100;
     static constexpr uint32_t Sound = 0x200;
     static constexpr uint32_t Media = 0x3001;

@@ -2,8 +2,10 @@
 
 #include "ByteWriter.h"
 
-namespace SE::Tools {
-namespace {
+namespace SE::Tools
+{
+namespace
+{
 
 constexpr uint16_t TagPcm = 0xFFFE;
 constexpr uint16_t TagAdpcm = 2;
@@ -12,7 +14,8 @@ constexpr uint32_t AdpcmBlockBytes = 36;
 // The sub-format of an extensible PCM chunk: integer or float samples.
 void SubFormat(ByteWriter& out, bool isFloat)
 {
-    static const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    static const uint8_t tail[14] = {
+        0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     out.U16(isFloat ? 3 : 1).Bytes(tail, sizeof(tail));
 }
 
@@ -21,17 +24,23 @@ std::vector<uint8_t> FormatChunk(const WavDescription& d)
     ByteWriter out;
     uint16_t blockAlign = static_cast<uint16_t>(d.channels * d.bitsPerSample / 8);
     uint32_t bytesPerSecond = d.sampleRate * blockAlign;
-    if (d.formatTag == TagAdpcm) {
+    if (d.formatTag == TagAdpcm)
+    {
         blockAlign = static_cast<uint16_t>(AdpcmBlockBytes * d.channels);
         bytesPerSecond = d.sampleRate * blockAlign / 64;
     }
     out.U16(d.formatTag).U16(d.channels).U32(d.sampleRate).U32(bytesPerSecond).U16(blockAlign);
-    if (d.formatTag == TagPcm) {
+    if (d.formatTag == TagPcm)
+    {
         out.U16(d.bitsPerSample).U16(22).U16(d.bitsPerSample).U32(d.channelMask);
         SubFormat(out, d.bitsPerSample == 32);
-    } else if (d.formatTag == TagAdpcm) {
+    }
+    else if (d.formatTag == TagAdpcm)
+    {
         out.U16(4).U16(6).U16(64).U32(d.channelMask);
-    } else {
+    }
+    else
+    {
         out.U16(16).U16(static_cast<uint16_t>(6 + d.codecData.size())).U16(0).U32(d.channelMask).Bytes(d.codecData);
     }
     return out.Take();
@@ -57,7 +66,8 @@ std::vector<uint8_t> LabelList(const WavDescription& d)
 {
     ByteWriter out;
     out.Text("adtl");
-    for (const WavMarker& marker : d.markers) {
+    for (const WavMarker& marker : d.markers)
+    {
         if (marker.label.empty())
             continue;
         ByteWriter label;
@@ -83,7 +93,8 @@ std::vector<uint8_t> WriteWav(const WavDescription& d)
     ByteWriter body;
     body.Text("WAVE");
     Chunk(body, "fmt ", FormatChunk(d));
-    if (!d.markers.empty()) {
+    if (!d.markers.empty())
+    {
         Chunk(body, "cue ", CueChunk(d));
         Chunk(body, "LIST", LabelList(d));
     }

@@ -21,7 +21,8 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 bool g_json = false;
 
 uint32_t U32(const uint8_t* at)
@@ -39,7 +40,8 @@ uint16_t U16(const uint8_t* at)
 std::string Quote(const std::string& text)
 {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : text)
+    {
         if (c == '"' || c == '\\')
             out += '\\';
         if (static_cast<unsigned char>(c) >= 0x20)
@@ -49,7 +51,8 @@ std::string Quote(const std::string& text)
 }
 
 // Key-value lines in text, or one JSON object.
-class Record {
+class Record
+{
 public:
     void Add(const std::string& key, const std::string& value, bool quoted = false)
     {
@@ -59,12 +62,15 @@ public:
     std::string Text(const std::string& indent) const
     {
         std::ostringstream out;
-        if (g_json) {
+        if (g_json)
+        {
             out << indent << "{";
             for (size_t i = 0; i < m_fields.size(); ++i)
                 out << (i ? "," : "") << Quote(m_fields[i].key) << ":" << m_fields[i].json;
             out << "}";
-        } else {
+        }
+        else
+        {
             for (const Field& f : m_fields)
                 out << indent << f.key << ": " << f.text << "\n";
         }
@@ -72,7 +78,8 @@ public:
     }
 
 private:
-    struct Field {
+    struct Field
+    {
         std::string key, json, text;
     };
     std::vector<Field> m_fields;
@@ -80,12 +87,18 @@ private:
 
 const char* Verdict(SERESULT result)
 {
-    switch (result) {
-    case SE_Success: return "ok";
-    case SE_InvalidFile: return "malformed (7)";
-    case SE_InvalidParameter: return "empty (31)";
-    case SE_InsufficientMemory: return "out of memory (52)";
-    default: return "refused";
+    switch (result)
+    {
+    case SE_Success:
+        return "ok";
+    case SE_InvalidFile:
+        return "malformed (7)";
+    case SE_InvalidParameter:
+        return "empty (31)";
+    case SE_InsufficientMemory:
+        return "out of memory (52)";
+    default:
+        return "refused";
     }
 }
 
@@ -107,24 +120,28 @@ void VorbisFields(const SeMediaChunk& fmt, const uint8_t* data, uint32_t dataSiz
     std::snprintf(id, sizeof(id), "%08x", U32(f + 60));
     r.Add("setupId", id, true);
     r.Add("blockSizes", std::to_string(1u << (f[64] & 31)) + "/" + std::to_string(1u << (f[65] & 31)), true);
-    if (seekSize > dataSize) {
+    if (seekSize > dataSize)
+    {
         r.Add("verdict", "seek table past the data", true);
         return;
     }
     std::string entries;
     uint32_t frame = 0, offset = 0;
-    for (uint32_t e = 0; e + 4 <= seekSize; e += 4) {
+    for (uint32_t e = 0; e + 4 <= seekSize; e += 4)
+    {
         frame += U16(data + e);
         offset += U16(data + e + 2);
         entries += (entries.empty() ? "" : " ") + std::to_string(frame) + "@" + std::to_string(offset);
     }
     r.Add("seekTable", entries, true);
-    if (dataSize - seekSize < 2) {
+    if (dataSize - seekSize < 2)
+    {
         r.Add("verdict", "no setup packet", true);
         return;
     }
     const uint32_t setupSize = U16(data + seekSize);
-    if (setupSize > dataSize - seekSize - 2) {
+    if (setupSize > dataSize - seekSize - 2)
+    {
         r.Add("verdict", "setup packet past the data", true);
         return;
     }
@@ -151,18 +168,25 @@ std::string DumpMedia(const uint8_t* media, uint32_t size, const std::string& in
     CSeMarkerTable markers;
     SeMediaChunk fmt, seek;
     SeUInt32 loopStart = 0, loopEnd = 0, dataSize = 0, dataOffset = 0;
-    const SERESULT parsed = ParseRiffMediaHeader(media, size, fmt, &markers, loopStart, loopEnd, dataSize, dataOffset, &seek);
+    const SERESULT parsed =
+        ParseRiffMediaHeader(media, size, fmt, &markers, loopStart, loopEnd, dataSize, dataOffset, &seek);
     r.Add("header", Verdict(parsed), true);
     if (parsed != SE_Success)
         return r.Text(indent);
     const SERESULT valid = ValidateFormat(fmt);
     r.Add("format", Verdict(valid), true);
-    if (fmt.size >= SE_MEDIA_FORMAT_MIN_SIZE) {
+    if (fmt.size >= SE_MEDIA_FORMAT_MIN_SIZE)
+    {
         const SeMediaFormat format = ReadMediaFormat(fmt);
         char tag[8];
         std::snprintf(tag, sizeof(tag), "0x%04X", format.formatTag);
         r.Add("tag", tag, true);
-        r.Add("codec", format.formatTag == SE_FORMAT_TAG_PCM ? "PCM" : format.formatTag == SE_FORMAT_TAG_IMA_ADPCM ? "IMA ADPCM" : format.formatTag == SE_FORMAT_TAG_VORBIS ? "Vorbis" : "unknown", true);
+        r.Add("codec",
+            format.formatTag == SE_FORMAT_TAG_PCM             ? "PCM"
+                : format.formatTag == SE_FORMAT_TAG_IMA_ADPCM ? "IMA ADPCM"
+                : format.formatTag == SE_FORMAT_TAG_VORBIS    ? "Vorbis"
+                                                              : "unknown",
+            true);
         r.Add("channels", format.channels);
         r.Add("channelMask", format.channelMask);
         r.Add("sampleRate", format.sampleRate);
@@ -174,15 +198,17 @@ std::string DumpMedia(const uint8_t* media, uint32_t size, const std::string& in
         r.Add("loop", std::to_string(loopStart) + ".." + std::to_string(loopEnd), true);
         std::string list;
         for (SeUInt32 i = 0; i < markers.Count(); ++i)
-            list += (i ? " " : "") + std::to_string(markers[i].cueId) + "@" + std::to_string(markers[i].position) +
-                    (markers[i].label ? "=" + std::string(markers[i].label) : "");
+            list += (i ? " " : "") + std::to_string(markers[i].cueId) + "@" + std::to_string(markers[i].position)
+                + (markers[i].label ? "=" + std::string(markers[i].label) : "");
         r.Add("markers", list, true);
-        if (format.formatTag == SE_FORMAT_TAG_IMA_ADPCM && format.blockAlign) {
+        if (format.formatTag == SE_FORMAT_TAG_IMA_ADPCM && format.blockAlign)
+        {
             r.Add("adpcmBlocks", dataSize / format.blockAlign);
             r.Add("adpcmFrames", dataSize / format.blockAlign * 64);
             r.Add("adpcmLeftoverBytes", dataSize % format.blockAlign);
         }
-        if (format.formatTag == SE_FORMAT_TAG_VORBIS && valid == SE_Success && dataOffset + static_cast<uint64_t>(dataSize) <= size)
+        if (format.formatTag == SE_FORMAT_TAG_VORBIS && valid == SE_Success
+            && dataOffset + static_cast<uint64_t>(dataSize) <= size)
             VorbisFields(fmt, media + dataOffset, dataSize, r);
     }
     return r.Text(indent);
@@ -196,7 +222,8 @@ int DumpBank(const std::vector<uint8_t>& bank)
     std::string chunks;
     size_t at = 0;
     bool first = true;
-    while (bank.size() - at >= SE_BANK_CHUNK_HEADER_SIZE) {
+    while (bank.size() - at >= SE_BANK_CHUNK_HEADER_SIZE)
+    {
         const uint32_t tag = U32(bank.data() + at);
         const uint32_t size = U32(bank.data() + at + 4);
         const bool whole = size <= bank.size() - at - 8;
@@ -213,21 +240,25 @@ int DumpBank(const std::vector<uint8_t>& bank)
         if (tag == SE_BANK_TAG_DIDX)
             for (uint32_t i = 0; i + SE_BANK_MEDIA_ENTRY_SIZE <= size; i += SE_BANK_MEDIA_ENTRY_SIZE)
                 index.push_back({U32(body + i), U32(body + i + 4), U32(body + i + 8)});
-        if (tag == SE_BANK_TAG_DATA) {
+        if (tag == SE_BANK_TAG_DATA)
+        {
             data = body;
             dataSize = size;
         }
         at += 8 + size;
     }
     std::string medias;
-    for (size_t i = 0; i < index.size(); ++i) {
+    for (size_t i = 0; i < index.size(); ++i)
+    {
         const SeMediaHeader& m = index[i];
         const bool inside = data && m.offset <= dataSize && m.size <= dataSize - m.offset;
-        std::string text = inside ? DumpMedia(data + m.offset, m.size, g_json ? "" : "  ") : (g_json ? "{\"verdict\":\"outside DATA\"}" : "  verdict: outside DATA\n");
+        std::string text = inside ? DumpMedia(data + m.offset, m.size, g_json ? "" : "  ")
+                                  : (g_json ? "{\"verdict\":\"outside DATA\"}" : "  verdict: outside DATA\n");
         if (g_json)
             medias += (i ? "," : "") + std::string("{\"id\":") + std::to_string(m.id) + ",\"header\":" + text + "}";
         else
-            medias += "media " + std::to_string(m.id) + " (" + std::to_string(m.size) + " bytes at " + std::to_string(m.offset) + ")\n" + text;
+            medias += "media " + std::to_string(m.id) + " (" + std::to_string(m.size) + " bytes at "
+                + std::to_string(m.offset) + ")\n" + text;
     }
     if (g_json)
         std::printf("{\"chunks\":[%s],\"media\":[%s]}\n", chunks.c_str(), medias.c_str());
@@ -240,18 +271,21 @@ int DumpBank(const std::vector<uint8_t>& bank)
 int main(int argc, char** argv)
 {
     std::string path;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         if (!std::strcmp(argv[i], "--json"))
             g_json = true;
         else
             path = argv[i];
     }
-    if (path.empty()) {
+    if (path.empty())
+    {
         std::fprintf(stderr, "usage: SeBankDump [--json] file\n");
         return 2;
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "SeBankDump: cannot read %s\n", path.c_str());
         return 1;
     }
@@ -261,10 +295,13 @@ int main(int argc, char** argv)
     MemoryMgr::Init(&table);
     g_LEngineDefaultPoolId = MemoryMgr::CreatePool(nullptr, 16 << 20, 64, SeMallocAlloc, 16);
     int status = 0;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
+    {
         const std::string text = DumpMedia(bytes.data(), static_cast<uint32_t>(bytes.size()), "");
         std::printf(g_json ? "%s\n" : "%s", text.c_str());
-    } else {
+    }
+    else
+    {
         status = DumpBank(bytes);
     }
     MemoryMgr::Term();

@@ -64,8 +64,8 @@ void HoldingIOHook::Name(SeFileDesc& desc, const std::string& fileName)
         desc.deviceID = m_heldDeviceID;
 }
 
-SERESULT HoldingIOHook::OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                                 SeFileDesc& outDesc)
+SERESULT HoldingIOHook::OpenById(
+    SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     const SERESULT result = CSeDefaultIOHookBlocking::OpenById(fileId, openMode, flags, syncOpen, outDesc);
     SeWChar path[SE_MAX_PATH];
@@ -74,8 +74,8 @@ SERESULT HoldingIOHook::OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpe
     return result;
 }
 
-SERESULT HoldingIOHook::OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                                   SeFileDesc& outDesc)
+SERESULT HoldingIOHook::OpenByName(
+    const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     const SERESULT result = CSeDefaultIOHookBlocking::OpenByName(fileName, openMode, flags, syncOpen, outDesc);
     if (result == SE_Success)
@@ -83,9 +83,11 @@ SERESULT HoldingIOHook::OpenByName(const SeWChar* fileName, SeOpenMode openMode,
     return result;
 }
 
-SERESULT HoldingIOHook::Read(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer)
+SERESULT HoldingIOHook::Read(
+    SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer)
 {
-    if (const auto* name = static_cast<const std::string*>(fileDesc.pCustomParam)) {
+    if (const auto* name = static_cast<const std::string*>(fileDesc.pCustomParam))
+    {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_released.wait(lock, [&] { return m_held.count(*name) == 0; });
     }

@@ -24,12 +24,12 @@ public:
     void Release(const std::string& fileName);
     void ReleaseAll();
 
-    SERESULT OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                      SeFileDesc& outDesc) override;
+    SERESULT OpenById(
+        SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) override;
     SERESULT OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                        SeFileDesc& outDesc) override;
-    SERESULT Read(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer,
-                  SeHookTransfer& transfer) override;
+        SeFileDesc& outDesc) override;
+    SERESULT Read(
+        SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override;
 
 private:
     // The opened file's name, kept where its descriptor can point at it.

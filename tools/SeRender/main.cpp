@@ -57,8 +57,10 @@
 
 using namespace SE;
 
-namespace {
-struct Options {
+namespace
+{
+struct Options
+{
     std::string script = "-";
     std::string out = "render.wav";
     std::string log;
@@ -80,7 +82,8 @@ SeUInt64 FramesSoFar()
 }
 
 // The JSON lines log, written from the script's thread and from the audio thread's callbacks.
-class Log final : public ISeVoiceLog {
+class Log final : public ISeVoiceLog
+{
 public:
     bool Open(const std::string& path)
     {
@@ -100,7 +103,8 @@ public:
 private:
     void Voice(const char* what, SePlayingID id, SeUniqueID sound)
     {
-        Line(std::string("\"event\":\"") + what + "\",\"playingId\":" + std::to_string(id) + ",\"sound\":" + std::to_string(sound));
+        Line(std::string("\"event\":\"") + what + "\",\"playingId\":" + std::to_string(id)
+            + ",\"sound\":" + std::to_string(sound));
     }
 
     std::mutex m_mutex;
@@ -113,25 +117,31 @@ Tools::HoldingIOHook g_io;
 void OnCallback(SeUInt32 type, void* data)
 {
     const auto* info = static_cast<const SeEventCallbackInfo*>(data);
-    const std::string head = ",\"playingId\":" + std::to_string(info->playingId) + ",\"eventId\":" + std::to_string(info->eventId);
-    if (type == SeCallback_EndOfEvent) {
+    const std::string head =
+        ",\"playingId\":" + std::to_string(info->playingId) + ",\"eventId\":" + std::to_string(info->eventId);
+    if (type == SeCallback_EndOfEvent)
+    {
         g_log.Line("\"event\":\"end-of-event\"" + head);
-    } else if (type == SeCallback_Marker) {
+    }
+    else if (type == SeCallback_Marker)
+    {
         const auto* marker = static_cast<const SeMarkerCallbackInfo*>(data);
-        g_log.Line("\"event\":\"marker\"" + head + ",\"id\":" + std::to_string(marker->identifier) +
-                   ",\"position\":" + std::to_string(marker->position) + ",\"label\":\"" + (marker->label ? marker->label : "") + "\"");
-    } else if (type == SeCallback_Duration) {
+        g_log.Line("\"event\":\"marker\"" + head + ",\"id\":" + std::to_string(marker->identifier) + ",\"position\":"
+            + std::to_string(marker->position) + ",\"label\":\"" + (marker->label ? marker->label : "") + "\"");
+    }
+    else if (type == SeCallback_Duration)
+    {
         const auto* duration = static_cast<const SeDurationCallbackInfo*>(data);
-        g_log.Line("\"event\":\"duration\"" + head + ",\"sound\":" + std::to_string(duration->audioNodeId) +
-                   ",\"ms\":" + std::to_string(duration->duration) + ",\"estimatedMs\":" + std::to_string(duration->estimatedDuration));
+        g_log.Line("\"event\":\"duration\"" + head + ",\"sound\":" + std::to_string(duration->audioNodeId) + ",\"ms\":"
+            + std::to_string(duration->duration) + ",\"estimatedMs\":" + std::to_string(duration->estimatedDuration));
     }
 }
 
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
     g_output = SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_options.out.c_str(),
-                                    g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO,
-                                    LEngine::SampleRate(), g_options.asFloat);
+        g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO, LEngine::SampleRate(),
+        g_options.asFloat);
     return g_output;
 }
 
@@ -147,10 +157,13 @@ SeUniqueID Id(const std::string& word)
 // for as long as they play.
 bool Render(SeUInt32 count)
 {
-    if (!g_output) {
-        const auto end = std::chrono::steady_clock::now() +
-                         std::chrono::microseconds(static_cast<SeUInt64>(count) * LEngine::FrameLength * 1000000 / LEngine::SampleRate());
-        while (std::chrono::steady_clock::now() < end) {
+    if (!g_output)
+    {
+        const auto end = std::chrono::steady_clock::now()
+            + std::chrono::microseconds(
+                static_cast<SeUInt64>(count) * LEngine::FrameLength * 1000000 / LEngine::SampleRate());
+        while (std::chrono::steady_clock::now() < end)
+        {
             SoundEngine::RenderAudio();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -160,7 +173,8 @@ bool Render(SeUInt32 count)
     const SeUInt64 target = g_output->FramesWritten() + static_cast<SeUInt64>(count) * LEngine::FrameLength;
     g_output->Grant(count);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + count / 10);
-    while (g_output->FramesWritten() < target) {
+    while (g_output->FramesWritten() < target)
+    {
         SoundEngine::RenderAudio();
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -175,7 +189,8 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Runner {
+struct Runner
+{
     std::vector<std::vector<uint8_t>*> banks;
     std::vector<SeGameObjectID> objects;
 
@@ -202,7 +217,8 @@ struct Runner {
             return true;
         std::string a, b, c;
         words >> a >> b >> c;
-        if (command == "bank") {
+        if (command == "bank")
+        {
             auto* bytes = new std::vector<uint8_t>(ReadFile(a));
             banks.push_back(bytes);
             SeBankID id = 0;
@@ -210,40 +226,52 @@ struct Runner {
             Log(command, result, ",\"bank\":" + std::to_string(id));
             return Check(result == SE_Success, number, "the bank did not load");
         }
-        if (command == "post") {
-            const SeGameObjectID object = b.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
+        if (command == "post")
+        {
+            const SeGameObjectID object =
+                b.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
             Object(object);
-            const SePlayingID id = SoundEngine::PostEvent(Id(a), object, SeCallback_EndOfEvent | SeCallback_Marker | SeCallback_Duration,
-                                                          &OnCallback, nullptr);
+            const SePlayingID id = SoundEngine::PostEvent(
+                Id(a), object, SeCallback_EndOfEvent | SeCallback_Marker | SeCallback_Duration, &OnCallback, nullptr);
             Log(command, id, ",\"playingId\":" + std::to_string(id));
             return true;
         }
-        if (command == "rtpc") {
-            const SeGameObjectID object = c.empty() ? SE_INVALID_GAME_OBJECT : static_cast<SeGameObjectID>(std::strtoul(c.c_str(), nullptr, 10));
+        if (command == "rtpc")
+        {
+            const SeGameObjectID object =
+                c.empty() ? SE_INVALID_GAME_OBJECT : static_cast<SeGameObjectID>(std::strtoul(c.c_str(), nullptr, 10));
             if (!c.empty())
                 Object(object);
             Log(command, SoundEngine::SetRTPCValue(Id(a), std::strtof(b.c_str(), nullptr), object));
             return true;
         }
-        if (command == "state") {
+        if (command == "state")
+        {
             Log(command, SoundEngine::SetState(Id(a), Id(b)));
             return true;
         }
-        if (command == "seek") {
+        if (command == "seek")
+        {
             const SeGameObjectID object = static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
-            Log(command, SoundEngine::SeekOnEvent(Id(a), object, static_cast<SeTimeMs>(std::strtol(c.c_str(), nullptr, 10))));
+            Log(command,
+                SoundEngine::SeekOnEvent(Id(a), object, static_cast<SeTimeMs>(std::strtol(c.c_str(), nullptr, 10))));
             return true;
         }
-        if (command == "stopall") {
-            Log(command, SoundEngine::StopAll(a.empty() ? SE_INVALID_GAME_OBJECT : static_cast<SeGameObjectID>(std::strtoul(a.c_str(), nullptr, 10))));
+        if (command == "stopall")
+        {
+            Log(command,
+                SoundEngine::StopAll(a.empty() ? SE_INVALID_GAME_OBJECT
+                                               : static_cast<SeGameObjectID>(std::strtoul(a.c_str(), nullptr, 10))));
             return true;
         }
-        if (command == "render") {
+        if (command == "render")
+        {
             const bool done = Render(static_cast<SeUInt32>(std::strtoul(a.c_str(), nullptr, 10)));
             Log(command, done ? SE_Success : SE_Fail);
             return Check(done, number, "rendering stalled");
         }
-        if (command == "until-idle") {
+        if (command == "until-idle")
+        {
             const SeUInt32 most = a.empty() ? 1000 : static_cast<SeUInt32>(std::strtoul(a.c_str(), nullptr, 10));
             SeUInt32 rendered = 0;
             while (rendered < most && g_pPlayingIdMgr && g_pPlayingIdMgr->Count() > 0 && Render(1))
@@ -251,12 +279,14 @@ struct Runner {
             Log(command, SE_Success, ",\"buffers\":" + std::to_string(rendered));
             return true;
         }
-        if (command == "sleep") {
+        if (command == "sleep")
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoul(a.c_str(), nullptr, 10)));
             Log(command, SE_Success);
             return true;
         }
-        if (command == "hold" || command == "release") {
+        if (command == "hold" || command == "release")
+        {
             if (command == "hold")
                 g_io.Hold(a);
             else
@@ -286,9 +316,11 @@ bool StartStreaming()
 {
     const SeStreamingDeviceSettings device = GameStreamingDeviceSettings();
     std::vector<SeWChar> base(4 * SE_MAX_PATH);
-    const std::string folder = g_options.media.empty() || g_options.media.back() == '/' ? g_options.media : g_options.media + "/";
+    const std::string folder =
+        g_options.media.empty() || g_options.media.back() == '/' ? g_options.media : g_options.media + "/";
     Utf8ToUtf16(folder.c_str(), base.data(), base.size());
-    if (g_io.Start(device) != SE_Success || g_io.SetBasePath(base.data()) != SE_Success) {
+    if (g_io.Start(device) != SE_Success || g_io.SetBasePath(base.data()) != SE_Success)
+    {
         std::fprintf(stderr, "SeRender: cannot read streamed files from %s\n", folder.c_str());
         return false;
     }
@@ -306,14 +338,16 @@ int GiveUp(const std::string& reason)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--media folder] [--log file] [script|-]\n");
+    std::fprintf(stderr,
+        "usage: SeRender [--out file.wav | --device] [--rate 48000|24000] [--channels 2|6] [--float] [--media folder] [--log file] [script|-]\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--out" && hasValue)
@@ -351,7 +385,8 @@ int main(int argc, char** argv)
     platform.channelMask = g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO;
     if (!g_options.device)
         LEngine::SetOutputFactory(&MakeOutput);
-    if (SoundEngine::Init(&settings, &platform) != SE_Success || (!g_options.device && !g_output)) {
+    if (SoundEngine::Init(&settings, &platform) != SE_Success || (!g_options.device && !g_output))
+    {
         std::fprintf(stderr, "SeRender: the sound engine did not start\n");
         return 1;
     }
@@ -360,9 +395,9 @@ int main(int argc, char** argv)
         return GiveUp("no sound device could be opened, so nothing would be heard");
     SoundEngine::RegisterCodec(0, 4, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec);
     SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
-                                &CSePitchShiftParams::Create);
+        &CSePitchShiftParams::Create);
     SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId, &CSeTimeStretchEffect::Create,
-                                &CSeTimeStretchParams::Create);
+        &CSeTimeStretchParams::Create);
     if (!g_options.log.empty() && !g_log.Open(g_options.log))
         return GiveUp("cannot write " + g_options.log);
     LEngine::SetVoiceLog(&g_log);
@@ -372,9 +407,11 @@ int main(int argc, char** argv)
         Runner runner;
         std::ifstream file;
         std::istream* in = &std::cin;
-        if (g_options.script != "-") {
+        if (g_options.script != "-")
+        {
             file.open(g_options.script);
-            if (!file) {
+            if (!file)
+            {
                 std::fprintf(stderr, "SeRender: cannot read %s\n", g_options.script.c_str());
                 status = 1;
             }

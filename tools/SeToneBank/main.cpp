@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::fprintf(stderr, "usage: SeToneBank <folder>\n");
         return 2;
     }
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     const std::string script = error ? std::string() : SE::Tools::ToneBank::Write(dir);
-    if (script.empty()) {
+    if (script.empty())
+    {
         std::fprintf(stderr, "SeToneBank: cannot write the tone bank into %s\n", dir.string().c_str());
         return 1;
     }

@@ -18,13 +18,15 @@ using namespace SE::Tools;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::fprintf(stderr, "usage: SeVorbisCodebooks <SeVorbisCodebookTable.cpp>\n");
         return 2;
     }
     std::vector<std::vector<uint8_t>> books;
     std::set<std::vector<uint8_t>> known;
-    for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i) {
+    for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i)
+    {
         const uint8_t* data = nullptr;
         uint32_t size = 0;
         SeVorbisLibraryEntry(i, data, size);
@@ -32,17 +34,24 @@ int main(int argc, char** argv)
         known.insert(books.back());
     }
     const size_t before = books.size();
-    for (unsigned channels : {1u, 2u, 6u}) {
-        for (uint32_t rate : {22050u, 32000u, 44100u, 48000u}) {
-            for (int q = -1; q <= 10; ++q) {
+    for (unsigned channels : {1u, 2u, 6u})
+    {
+        for (uint32_t rate : {22050u, 32000u, 44100u, 48000u})
+        {
+            for (int q = -1; q <= 10; ++q)
+            {
                 const std::vector<uint8_t> packet = EncoderSetupPacket(channels, rate, static_cast<float>(q) / 10.0f);
                 VorbisSetupHeader setup;
-                const std::string error = packet.empty() ? "no encoder for this mode" : ParseSetupHeader(packet.data(), packet.size(), channels, setup);
-                if (!error.empty()) {
+                const std::string error = packet.empty()
+                    ? "no encoder for this mode"
+                    : ParseSetupHeader(packet.data(), packet.size(), channels, setup);
+                if (!error.empty())
+                {
                     std::fprintf(stderr, "skipped %u ch %u Hz q%d: %s\n", channels, rate, q, error.c_str());
                     continue;
                 }
-                for (const VorbisCodebook& book : setup.codebooks) {
+                for (const VorbisCodebook& book : setup.codebooks)
+                {
                     std::vector<uint8_t> packed = PackCodebook(book);
                     if (known.insert(packed).second)
                         books.push_back(std::move(packed));
@@ -50,7 +59,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (books.size() > SE_VORBIS_LIBRARY_MAX) {
+    if (books.size() > SE_VORBIS_LIBRARY_MAX)
+    {
         std::fprintf(stderr, "%zu codebooks: more than the library's %u\n", books.size(), SE_VORBIS_LIBRARY_MAX);
         return 1;
     }
@@ -60,7 +70,8 @@ int main(int argc, char** argv)
     out << "const SeUInt32 g_SeVorbisCodebookCount = " << books.size() << ";\n";
     out << "const SeUInt32 g_SeVorbisCodebookOffsets[] = {";
     size_t offset = 0;
-    for (size_t i = 0; i <= books.size(); ++i) {
+    for (size_t i = 0; i <= books.size(); ++i)
+    {
         out << (i % 12 == 0 ? "\n    " : " ") << offset << ",";
         if (i < books.size())
             offset += books[i].size();

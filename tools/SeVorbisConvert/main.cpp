@@ -17,25 +17,33 @@ using namespace SE::Tools;
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
+    if (argc < 3)
+    {
         std::fprintf(stderr, "usage: SeVorbisConvert in.ogg out.wem [--loop start end] [--seek-spacing frames]\n");
         return 2;
     }
     EngineMediaOptions options;
-    for (int i = 3; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--loop") && i + 2 < argc) {
+    for (int i = 3; i < argc; ++i)
+    {
+        if (!std::strcmp(argv[i], "--loop") && i + 2 < argc)
+        {
             options.hasLoop = true;
             options.loopStart = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
             options.loopEnd = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (!std::strcmp(argv[i], "--seek-spacing") && i + 1 < argc) {
+        }
+        else if (!std::strcmp(argv[i], "--seek-spacing") && i + 1 < argc)
+        {
             options.seekSpacing = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else {
+        }
+        else
+        {
             std::fprintf(stderr, "SeVorbisConvert: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "SeVorbisConvert: cannot read %s\n", argv[1]);
         return 1;
     }
@@ -45,14 +53,15 @@ int main(int argc, char** argv)
     EngineMedia media;
     if (error.empty())
         error = ConvertToEngineMedia(stream, options, media);
-    if (!error.empty()) {
+    if (!error.empty())
+    {
         std::fprintf(stderr, "SeVorbisConvert: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(media.riff.data()), static_cast<std::streamsize>(media.riff.size()));
     std::printf("%u frames, %u channels, %u Hz, setup %08x (%u bytes of memory), %u seek entries, largest packet %u\n",
-                media.totalFrames, stream.channels, stream.sampleRate, media.setupId, media.setupMemorySize, media.seekEntries,
-                media.maxPacketSize);
+        media.totalFrames, stream.channels, stream.sampleRate, media.setupId, media.setupMemorySize, media.seekEntries,
+        media.maxPacketSize);
     return out ? 0 : 1;
 }

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <memory>
 
-namespace SE::Tools {
-namespace {
+namespace SE::Tools
+{
+namespace
+{
 
 constexpr uint32_t StreamInfoBytes = 48;
 
@@ -51,12 +53,14 @@ uint32_t ChannelMask(unsigned channels)
 
 }
 
-std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& interleaved, unsigned channels, uint32_t sampleRate, float quality)
+std::vector<uint8_t> EncodeOggVorbis(
+    const std::vector<float>& interleaved, unsigned channels, uint32_t sampleRate, float quality)
 {
     vorbis_info info;
     vorbis_info_init(&info);
     std::vector<uint8_t> out;
-    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), quality) != 0) {
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), quality) != 0)
+    {
         vorbis_info_clear(&info);
         return out;
     }
@@ -78,22 +82,28 @@ std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& interleaved, unsi
         Append(out, page);
 
     const size_t frames = interleaved.size() / channels;
-    for (size_t at = 0;; at += 1024) {
+    for (size_t at = 0;; at += 1024)
+    {
         const size_t n = std::min<size_t>(1024, frames - std::min(at, frames));
-        if (n == 0) {
+        if (n == 0)
+        {
             vorbis_analysis_wrote(&dsp, 0);
-        } else {
+        }
+        else
+        {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (size_t i = 0; i < n; ++i)
                 for (unsigned ch = 0; ch < channels; ++ch)
                     buffer[ch][i] = interleaved[(at + i) * channels + ch];
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
         }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+            {
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page))
                     Append(out, page);
@@ -117,7 +127,8 @@ std::vector<uint8_t> EncoderSetupPacket(unsigned channels, uint32_t sampleRate, 
     vorbis_info info;
     vorbis_info_init(&info);
     std::vector<uint8_t> setup;
-    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), quality) == 0) {
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(sampleRate), quality) == 0)
+    {
         vorbis_comment comment;
         vorbis_comment_init(&comment);
         vorbis_dsp_state dsp;
@@ -145,29 +156,38 @@ std::string ReadOggVorbis(const std::vector<uint8_t>& file, OggVorbisStream& res
     ogg_page page;
     std::string error;
     unsigned headers = 0;
-    while (error.empty() && ogg_sync_pageout(&sync, &page) == 1) {
-        if (!streamStarted) {
+    while (error.empty() && ogg_sync_pageout(&sync, &page) == 1)
+    {
+        if (!streamStarted)
+        {
             ogg_stream_init(&stream, ogg_page_serialno(&page));
             streamStarted = true;
         }
         if (ogg_stream_pagein(&stream, &page) != 0)
             continue;
         ogg_packet packet;
-        while (error.empty() && ogg_stream_packetout(&stream, &packet) == 1) {
+        while (error.empty() && ogg_stream_packetout(&stream, &packet) == 1)
+        {
             const uint8_t* p = packet.packet;
             const size_t n = static_cast<size_t>(packet.bytes);
-            if (headers == 0) {
+            if (headers == 0)
+            {
                 if (n < 30 || p[0] != 1 || std::memcmp(p + 1, "vorbis", 6) != 0)
                     error = "not a Vorbis stream";
-                else {
+                else
+                {
                     result.channels = p[11];
                     result.sampleRate = static_cast<uint32_t>(p[12] | p[13] << 8 | p[14] << 16 | p[15] << 24);
                     result.shortLog2 = p[28] & 0xF;
                     result.longLog2 = p[28] >> 4;
                 }
-            } else if (headers == 2) {
+            }
+            else if (headers == 2)
+            {
                 result.setupPacket.assign(p, p + n);
-            } else if (headers > 2) {
+            }
+            else if (headers > 2)
+            {
                 result.audioPackets.emplace_back(p, p + n);
                 if (packet.granulepos >= 0)
                     result.finalGranule = packet.granulepos;
@@ -190,14 +210,17 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     if (!error.empty())
         return error;
     std::vector<uint32_t> indexes;
-    for (const VorbisCodebook& book : setup.codebooks) {
+    for (const VorbisCodebook& book : setup.codebooks)
+    {
         const std::vector<uint8_t> packed = PackCodebook(book);
         uint32_t found = SeVorbisLibraryCount();
-        for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i) {
+        for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i)
+        {
             const uint8_t* data = nullptr;
             uint32_t size = 0;
             SeVorbisLibraryEntry(i, data, size);
-            if (size == packed.size() && std::memcmp(data, packed.data(), size) == 0) {
+            if (size == packed.size() && std::memcmp(data, packed.data(), size) == 0)
+            {
                 found = i;
                 break;
             }
@@ -214,22 +237,26 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
         return "block sizes outside 256 .. 4096";
     std::unique_ptr<uint8_t[]> arenaMemory(new uint8_t[64 << 20]);
     SeVorbisArena arena(arenaMemory.get(), 64 << 20);
-    if (UnpackVorbisSetup(measured, stream.channels, setupPacket.data(), static_cast<uint32_t>(setupPacket.size()), arena) != 0)
+    if (UnpackVorbisSetup(
+            measured, stream.channels, setupPacket.data(), static_cast<uint32_t>(setupPacket.size()), arena)
+        != 0)
         return "the packed setup does not unpack";
     media.setupMemorySize = StreamInfoBytes + arena.Used() + 64;
 
     // Audio packets, and the first frame each packet's successor returns.
     std::vector<std::vector<uint8_t>> packets;
-    std::vector<uint32_t> firstFrameAfter;  // frames returned up to and including each packet
+    std::vector<uint32_t> firstFrameAfter; // frames returned up to and including each packet
     uint32_t frames = 0;
     bool previousLong = false;
-    for (size_t i = 0; i < stream.audioPackets.size(); ++i) {
+    for (size_t i = 0; i < stream.audioPackets.size(); ++i)
+    {
         std::vector<uint8_t> packed;
         bool longBlock = false;
         if (!RepackAudioPacket(stream.audioPackets[i].data(), stream.audioPackets[i].size(), setup, packed, longBlock))
-            continue;  // an empty or foreign packet carries no audio
+            continue; // an empty or foreign packet carries no audio
         if (!packets.empty())
-            frames += (1u << (previousLong ? stream.longLog2 : stream.shortLog2)) / 4 + (1u << (longBlock ? stream.longLog2 : stream.shortLog2)) / 4;
+            frames += (1u << (previousLong ? stream.longLog2 : stream.shortLog2)) / 4
+                + (1u << (longBlock ? stream.longLog2 : stream.shortLog2)) / 4;
         previousLong = longBlock;
         if (packed.size() > 0xFFFF)
             return "an audio packet is larger than 65535 bytes";
@@ -248,7 +275,8 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     std::vector<uint32_t> offsets;
     uint32_t at = 2 + static_cast<uint32_t>(setupPacket.size());
     const uint32_t firstAudio = at;
-    for (const auto& packet : packets) {
+    for (const auto& packet : packets)
+    {
         offsets.push_back(at);
         at += 2 + static_cast<uint32_t>(packet.size());
     }
@@ -257,7 +285,8 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     // Seek entries: starting at packet k, the first frame out is the one after packet k's frames.
     std::vector<uint8_t> seek;
     uint32_t lastFrame = 0, lastOffset = 0;
-    for (size_t k = 1; k + 1 < packets.size(); ++k) {
+    for (size_t k = 1; k + 1 < packets.size(); ++k)
+    {
         const uint32_t frame = firstFrameAfter[k];
         if (frame - lastFrame < options.seekSpacing)
             continue;
@@ -273,7 +302,8 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     // The loop: start at the packet whose successor's first frame is the last at or before it;
     // end after the packet whose frames reach past its end.
     uint32_t loopStartOffset = firstAudio, loopEndOffset = regionEnd, loopBeginExtra = 0, loopEndExtra = 0;
-    if (options.hasLoop) {
+    if (options.hasLoop)
+    {
         if (options.loopStart > options.loopEnd || options.loopEnd >= media.totalFrames)
             return "the loop lies outside the sound";
         size_t start = 0;
@@ -284,7 +314,8 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
         loopBeginExtra = options.loopStart - firstFrameAfter[start];
         size_t end = packets.size() - 1;
         for (size_t k = 0; k < packets.size(); ++k)
-            if (firstFrameAfter[k] >= options.loopEnd + 1) {
+            if (firstFrameAfter[k] >= options.loopEnd + 1)
+            {
                 end = k;
                 break;
             }
@@ -298,7 +329,8 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     const uint32_t seekSize = static_cast<uint32_t>(seek.size());
     U16(data, static_cast<uint32_t>(setupPacket.size()));
     data.insert(data.end(), setupPacket.begin(), setupPacket.end());
-    for (const auto& packet : packets) {
+    for (const auto& packet : packets)
+    {
         U16(data, static_cast<uint32_t>(packet.size()));
         data.insert(data.end(), packet.begin(), packet.end());
     }
@@ -306,7 +338,7 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     setupIdBytes.push_back(static_cast<uint8_t>(stream.channels));
     media.setupId = Fnv1a(setupIdBytes);
 
-    std::vector<uint8_t> codec;  // format bytes from offset 24
+    std::vector<uint8_t> codec; // format bytes from offset 24
     U32(codec, media.totalFrames);
     U32(codec, loopStartOffset);
     U32(codec, loopEndOffset);

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
-struct OggVorbisStream {
+struct OggVorbisStream
+{
     unsigned channels = 0;
     uint32_t sampleRate = 0;
     unsigned shortLog2 = 0, longLog2 = 0;
@@ -17,7 +19,8 @@ struct OggVorbisStream {
 };
 
 // Encodes interleaved float frames at a VBR quality (-0.1 .. 1.0) into an Ogg Vorbis file.
-std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& interleaved, unsigned channels, uint32_t sampleRate, float quality);
+std::vector<uint8_t> EncodeOggVorbis(
+    const std::vector<float>& interleaved, unsigned channels, uint32_t sampleRate, float quality);
 
 // The setup packet alone of libvorbisenc's encoder for a mode (the harvester's source of books).
 std::vector<uint8_t> EncoderSetupPacket(unsigned channels, uint32_t sampleRate, float quality);
@@ -25,15 +28,17 @@ std::vector<uint8_t> EncoderSetupPacket(unsigned channels, uint32_t sampleRate, 
 // Splits an Ogg Vorbis file into its headers and audio packets; an empty string on success.
 std::string ReadOggVorbis(const std::vector<uint8_t>& file, OggVorbisStream& stream);
 
-struct EngineMediaOptions {
+struct EngineMediaOptions
+{
     bool hasLoop = false;
-    uint32_t loopStart = 0;  // frames
-    uint32_t loopEnd = 0;    // frames, inclusive
-    uint32_t seekSpacing = 8192;  // frames between seek entries, at least
+    uint32_t loopStart = 0; // frames
+    uint32_t loopEnd = 0; // frames, inclusive
+    uint32_t seekSpacing = 8192; // frames between seek entries, at least
 };
 
-struct EngineMedia {
-    std::vector<uint8_t> riff;       // the whole media
+struct EngineMedia
+{
+    std::vector<uint8_t> riff; // the whole media
     uint32_t totalFrames = 0;
     uint32_t setupId = 0;
     uint32_t setupMemorySize = 0;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace SE::Tools {
-namespace {
+namespace SE::Tools
+{
+namespace
+{
 
 using SE::SeVorbisIlog;
 using SE::SeVorbisLookup1Values;
@@ -30,9 +32,11 @@ std::string ReadCodebook(BitReader& r, VorbisCodebook& book)
     book.dimensions = r.Read(16);
     book.entries = r.Read(24);
     book.lengths.assign(book.entries, 0);
-    if (r.Read(1)) {
+    if (r.Read(1))
+    {
         uint32_t length = r.Read(5) + 1;
-        for (uint32_t e = 0; e < book.entries;) {
+        for (uint32_t e = 0; e < book.entries;)
+        {
             const uint32_t count = r.Read(Ilog(book.entries - e));
             if (count > book.entries - e || r.Failed())
                 return "ordered codebook overruns";
@@ -40,7 +44,9 @@ std::string ReadCodebook(BitReader& r, VorbisCodebook& book)
             e += count;
             ++length;
         }
-    } else {
+    }
+    else
+    {
         const bool sparse = r.Read(1);
         for (uint32_t e = 0; e < book.entries; ++e)
             if (!sparse || r.Read(1))
@@ -51,7 +57,8 @@ std::string ReadCodebook(BitReader& r, VorbisCodebook& book)
         return "lookup type 2 is not supported";
     if (book.lookupType > 2)
         return "unknown lookup type";
-    if (book.lookupType == 1) {
+    if (book.lookupType == 1)
+    {
         book.minimum = r.Read(32);
         book.delta = r.Read(32);
         book.valueBits = r.Read(4) + 1;
@@ -75,7 +82,8 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
             return "time domain transform set";
     const unsigned floors = r.Read(6) + 1;
     out.Write(floors - 1, 6);
-    for (unsigned f = 0; f < floors; ++f) {
+    for (unsigned f = 0; f < floors; ++f)
+    {
         const uint32_t type = r.Read(16);
         if (type != 1)
             return type == 0 ? "floor type 0 is not supported" : "unknown floor type";
@@ -83,13 +91,15 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
         out.Write(partitions, 5);
         std::vector<unsigned> classes(partitions);
         int maxClass = -1;
-        for (unsigned& c : classes) {
+        for (unsigned& c : classes)
+        {
             c = r.Read(4);
             out.Write(c, 4);
             maxClass = std::max(maxClass, static_cast<int>(c));
         }
         std::vector<unsigned> dimensions(static_cast<size_t>(maxClass + 1));
-        for (int c = 0; c <= maxClass; ++c) {
+        for (int c = 0; c <= maxClass; ++c)
+        {
             dimensions[c] = r.Read(3) + 1;
             out.Write(dimensions[c] - 1, 3);
             const unsigned subclasses = r.Read(2);
@@ -108,7 +118,8 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
     }
     const unsigned residues = r.Read(6) + 1;
     out.Write(residues - 1, 6);
-    for (unsigned i = 0; i < residues; ++i) {
+    for (unsigned i = 0; i < residues; ++i)
+    {
         const uint32_t type = r.Read(16);
         if (type > 2)
             return "unknown residue type";
@@ -120,12 +131,14 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
         out.Write(classifications - 1, 6);
         Copy(r, out, 8);
         std::vector<unsigned> cascade(classifications);
-        for (unsigned& c : cascade) {
+        for (unsigned& c : cascade)
+        {
             c = r.Read(3);
             out.Write(c, 3);
             const unsigned flag = r.Read(1);
             out.Write(flag, 1);
-            if (flag) {
+            if (flag)
+            {
                 const unsigned high = r.Read(5);
                 out.Write(high, 5);
                 c |= high << 3;
@@ -138,22 +151,26 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
     }
     const unsigned mappings = r.Read(6) + 1;
     out.Write(mappings - 1, 6);
-    for (unsigned m = 0; m < mappings; ++m) {
+    for (unsigned m = 0; m < mappings; ++m)
+    {
         if (r.Read(16) != 0)
             return "unknown mapping type";
         unsigned submaps = 1;
         const unsigned submapFlag = r.Read(1);
         out.Write(submapFlag, 1);
-        if (submapFlag) {
+        if (submapFlag)
+        {
             submaps = r.Read(4) + 1;
             out.Write(submaps - 1, 4);
         }
         const unsigned couplingFlag = r.Read(1);
         out.Write(couplingFlag, 1);
-        if (couplingFlag) {
+        if (couplingFlag)
+        {
             const unsigned steps = r.Read(8) + 1;
             out.Write(steps - 1, 8);
-            for (unsigned s = 0; s < steps; ++s) {
+            for (unsigned s = 0; s < steps; ++s)
+            {
                 Copy(r, out, Ilog(channels - 1));
                 Copy(r, out, Ilog(channels - 1));
             }
@@ -164,7 +181,8 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
         if (submaps > 1)
             for (unsigned ch = 0; ch < channels; ++ch)
                 Copy(r, out, 4);
-        for (unsigned s = 0; s < submaps; ++s) {
+        for (unsigned s = 0; s < submaps; ++s)
+        {
             Copy(r, out, 8);
             Copy(r, out, 8);
             Copy(r, out, 8);
@@ -174,7 +192,8 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
     if (modes > 2)
         return "more than two modes";
     out.Write(modes - 1, 6);
-    for (unsigned m = 0; m < modes; ++m) {
+    for (unsigned m = 0; m < modes; ++m)
+    {
         const unsigned flag = r.Read(1);
         r.Read(16);
         r.Read(16);
@@ -194,7 +213,8 @@ std::string ConvertRest(BitReader& r, unsigned channels, VorbisSetupHeader& setu
 
 void BitWriter::Write(uint32_t value, unsigned bits)
 {
-    for (unsigned i = 0; i < bits; ++i, ++m_bits) {
+    for (unsigned i = 0; i < bits; ++i, ++m_bits)
+    {
         if (m_bits % 8 == 0)
             m_bytes.push_back(0);
         if ((value >> i) & 1)
@@ -205,8 +225,10 @@ void BitWriter::Write(uint32_t value, unsigned bits)
 uint32_t BitReader::Read(unsigned bits)
 {
     uint32_t value = 0;
-    for (unsigned i = 0; i < bits; ++i, ++m_position) {
-        if (m_position >= m_bits) {
+    for (unsigned i = 0; i < bits; ++i, ++m_position)
+    {
+        if (m_position >= m_bits)
+        {
             m_failed = true;
             return 0;
         }
@@ -223,7 +245,8 @@ std::string ParseSetupHeader(const uint8_t* packet, size_t size, unsigned channe
     setup = VorbisSetupHeader{};
     const unsigned books = r.Read(8) + 1;
     setup.codebooks.resize(books);
-    for (VorbisCodebook& book : setup.codebooks) {
+    for (VorbisCodebook& book : setup.codebooks)
+    {
         const std::string error = ReadCodebook(r, book);
         if (!error.empty())
             return error;
@@ -241,10 +264,12 @@ std::vector<uint8_t> PackCodebook(const VorbisCodebook& book)
     for (size_t i = 1; ordered && i < book.lengths.size(); ++i)
         ordered = book.lengths[i] == book.lengths[i - 1] || book.lengths[i] == book.lengths[i - 1] + 1;
     out.Write(ordered, 1);
-    if (ordered) {
+    if (ordered)
+    {
         uint32_t length = book.lengths[0];
         out.Write(length - 1, 5);
-        for (uint32_t e = 0; e < book.entries;) {
+        for (uint32_t e = 0; e < book.entries;)
+        {
             uint32_t count = 0;
             while (e + count < book.entries && book.lengths[e + count] == length)
                 ++count;
@@ -252,17 +277,21 @@ std::vector<uint8_t> PackCodebook(const VorbisCodebook& book)
             e += count;
             ++length;
         }
-    } else {
+    }
+    else
+    {
         unsigned width = 0;
         bool sparse = false;
-        for (uint8_t length : book.lengths) {
+        for (uint8_t length : book.lengths)
+        {
             sparse = sparse || length == 0;
             if (length)
                 width = std::max(width, Ilog(length - 1u));
         }
         out.Write(width, 3);
         out.Write(sparse, 1);
-        for (uint8_t length : book.lengths) {
+        for (uint8_t length : book.lengths)
+        {
             if (sparse)
                 out.Write(length != 0, 1);
             if (length)
@@ -270,7 +299,8 @@ std::vector<uint8_t> PackCodebook(const VorbisCodebook& book)
         }
     }
     out.Write(book.lookupType == 1, 1);
-    if (book.lookupType == 1) {
+    if (book.lookupType == 1)
+    {
         out.Write(book.minimum, 32);
         out.Write(book.delta, 32);
         out.Write(book.valueBits - 1, 4);
@@ -293,7 +323,8 @@ std::vector<uint8_t> PackSetup(const VorbisSetupHeader& setup, const std::vector
     return out.Bytes();
 }
 
-bool RepackAudioPacket(const uint8_t* packet, size_t size, const VorbisSetupHeader& setup, std::vector<uint8_t>& out, bool& longBlock)
+bool RepackAudioPacket(
+    const uint8_t* packet, size_t size, const VorbisSetupHeader& setup, std::vector<uint8_t>& out, bool& longBlock)
 {
     BitReader r(packet, size);
     if (size == 0 || r.Read(1) != 0)

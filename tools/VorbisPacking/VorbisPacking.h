@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace SE::Tools {
+namespace SE::Tools
+{
 
 // Writes bits least significant first, as Vorbis packs them.
-class BitWriter {
+class BitWriter
+{
 public:
     void Write(uint32_t value, unsigned bits);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
@@ -21,7 +23,8 @@ private:
 };
 
 // Reads bits least significant first; reading past the end sets failed.
-class BitReader {
+class BitReader
+{
 public:
     BitReader(const uint8_t* data, size_t bytes) : m_data(data), m_bits(bytes * 8) {}
     uint32_t Read(unsigned bits);
@@ -36,23 +39,25 @@ private:
     bool m_failed = false;
 };
 
-struct VorbisCodebook {
+struct VorbisCodebook
+{
     uint32_t dimensions = 0;
     uint32_t entries = 0;
-    std::vector<uint8_t> lengths;  // 0 = unused entry
+    std::vector<uint8_t> lengths; // 0 = unused entry
     uint32_t lookupType = 0;
-    uint32_t minimum = 0, delta = 0;  // packed Vorbis floats
+    uint32_t minimum = 0, delta = 0; // packed Vorbis floats
     uint32_t valueBits = 0;
     bool sequence = false;
     std::vector<uint32_t> multiplicands;
 };
 
-struct VorbisSetupHeader {
+struct VorbisSetupHeader
+{
     std::vector<VorbisCodebook> codebooks;
-    std::vector<uint8_t> afterCodebooks;  // floors .. modes, already in the engine's compact form
+    std::vector<uint8_t> afterCodebooks; // floors .. modes, already in the engine's compact form
     size_t afterCodebookBits = 0;
     std::vector<bool> modeBlockFlags;
-    uint32_t modeBits = 0;  // ilog(modes - 1) in the original audio packets
+    uint32_t modeBits = 0; // ilog(modes - 1) in the original audio packets
 };
 
 // Parses a Vorbis I setup packet (type 5) for a stream of channels; empty error means success.
@@ -68,6 +73,7 @@ std::vector<uint8_t> PackSetup(const VorbisSetupHeader& setup, const std::vector
 
 // An audio packet with its type bit, mode number and window flags replaced by a one-bit mode;
 // false for a packet that is not audio or names a mode beyond the setup's.
-bool RepackAudioPacket(const uint8_t* packet, size_t size, const VorbisSetupHeader& setup, std::vector<uint8_t>& out, bool& longBlock);
+bool RepackAudioPacket(
+    const uint8_t* packet, size_t size, const VorbisSetupHeader& setup, std::vector<uint8_t>& out, bool& longBlock);
 
 }

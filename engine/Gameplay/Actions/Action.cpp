@@ -22,8 +22,7 @@ void RegisterActionMeta(MetaData* meta)
 
 LF_META_DEFINE(Action, "Action", RegisterActionMeta)
 
-Action::Action()
-    : m_condition(&AlwaysTrue), m_start(&TriggerNothing), m_update(&TriggerNothing), m_end(&TriggerNothing)
+Action::Action() : m_condition(&AlwaysTrue), m_start(&TriggerNothing), m_update(&TriggerNothing), m_end(&TriggerNothing)
 {
 }
 

@@ -26,11 +26,11 @@ ActionList::~ActionList()
 
 void ActionList::OnInitialize(GameObject*, Engine*)
 {
-    m_owner->Listen(m_owner, String::FromLiteral("AddAction"),
-                    VariantFunction::BindLambda([this](Object*, Action* action) {
-                        if (action)
-                            AddAction(action);
-                    }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral("AddAction"), VariantFunction::BindLambda([this](Object*, Action* action) {
+            if (action)
+                AddAction(action);
+        }));
 }
 
 void ActionList::OnUninitialize(GameObject*, Engine*)

@@ -40,7 +40,8 @@ double NumberOf(const Variant& value)
 // Each product truncated on its own, the sum kept in 8 bits.
 std::uint8_t Channel(std::uint8_t a, std::uint8_t b, float t)
 {
-    return static_cast<std::uint8_t>(TruncateToI32(static_cast<float>(b) * t) + TruncateToI32(static_cast<float>(a) * (1.0f - t)));
+    return static_cast<std::uint8_t>(
+        TruncateToI32(static_cast<float>(b) * t) + TruncateToI32(static_cast<float>(a) * (1.0f - t)));
 }
 
 // Whether second is of the kind the first value's branch needs; reports it when not.
@@ -100,7 +101,8 @@ Variant Interpolate(const Variant& a, const Variant& b, float t)
         }
     } else if (Is<Matrix>(a)) {
         if (Matches(Is<Matrix>(b), "a", "a matrix", "b")) {
-            Quaternion q = Quaternion::Slerp(Quaternion::FromMatrix(As<Matrix>(a)), Quaternion::FromMatrix(As<Matrix>(b)), t);
+            Quaternion q =
+                Quaternion::Slerp(Quaternion::FromMatrix(As<Matrix>(a)), Quaternion::FromMatrix(As<Matrix>(b)), t);
             return Variant::Of(Matrix::RotationQuaternion(q));
         }
     }

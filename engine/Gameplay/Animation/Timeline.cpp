@@ -26,7 +26,7 @@ void RegisterTimelineMeta(MetaData* meta)
     LF_META_ADD_MEMBER(c, Timeline, m_triggers, 0);
     LF_META_ADD_MEMBER(c, Timeline, m_playByDefault, 0);
     c->AddGetSet(String::FromLiteral("Slots"), GetMetaData<Array<ObjectSlot>>(), 0,
-                 VariantFunction::FromMethod<&Timeline::GetSlots>(), VariantFunction::FromMethod<&Timeline::SetSlots>());
+        VariantFunction::FromMethod<&Timeline::GetSlots>(), VariantFunction::FromMethod<&Timeline::SetSlots>());
     LF_META_ADD_MEMBER(c, Timeline, m_duration, 0);
     meta->Set(c);
 }
@@ -65,14 +65,17 @@ LF_META_DEFINE(Array<TimelineTriggers>, "Array<TimelineTriggers>", RegisterArray
 
 void Timeline::OnInitialize(GameObject* space, Engine*)
 {
-    m_owner->Listen(m_owner, String::FromLiteral("PlayTimeline"), VariantFunction::BindLambda([this](Object*) { Play(); }));
-    m_owner->Listen(m_owner, String::FromLiteral("PauseTimeline"), VariantFunction::BindLambda([this](Object*) { Pause(); }));
-    m_owner->Listen(m_owner, String::FromLiteral("StopTimeline"), VariantFunction::BindLambda([this](Object*) { Stop(); }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral("PlayTimeline"), VariantFunction::BindLambda([this](Object*) { Play(); }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral("PauseTimeline"), VariantFunction::BindLambda([this](Object*) { Pause(); }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral("StopTimeline"), VariantFunction::BindLambda([this](Object*) { Stop(); }));
     if (space) {
         m_owner->Listen(space, String::FromLiteral("NameChanged"),
-                        VariantFunction::BindLambda([this](Object*, StringRange name) { CaptureBaseValues(name); }));
+            VariantFunction::BindLambda([this](Object*, StringRange name) { CaptureBaseValues(name); }));
         m_owner->Listen(space, String::FromLiteral("LevelLoaded"),
-                        VariantFunction::BindLambda([this](Object*) { CaptureBaseValues(); }));
+            VariantFunction::BindLambda([this](Object*) { CaptureBaseValues(); }));
     }
     m_playing = m_playByDefault;
 }
@@ -139,7 +142,8 @@ void Timeline::RunTrigger(const String& text)
     } else if (text == StringRange("PlayBackwards()")) {
         if (m_playSpeed > 0.0f)
             m_playSpeed = -m_playSpeed;
-    } else if (StringRange::StartsWith(range, StringRange("AudioEvent(")) && StringRange::EndsWith(range, StringRange(")"))) {
+    } else if (StringRange::StartsWith(range, StringRange("AudioEvent("))
+        && StringRange::EndsWith(range, StringRange(")"))) {
         constexpr std::size_t prefix = sizeof("AudioEvent(") - 1;
         StringRange name = StringRange::FromSize(range.first + prefix, range.Size() - prefix - 1);
         if (Engine* engine = Engine::Instance())
@@ -155,7 +159,7 @@ TimelineTriggers& Timeline::AddTriggerTime(float time)
     entry.m_time = time;
     m_triggers.PushBack(entry);
     std::stable_sort(m_triggers.begin(), m_triggers.end(),
-                     [](const TimelineTriggers& a, const TimelineTriggers& b) { return a.m_time < b.m_time; });
+        [](const TimelineTriggers& a, const TimelineTriggers& b) { return a.m_time < b.m_time; });
     TimelineTriggers* best = &m_triggers[0];
     float bestDistance = std::numeric_limits<float>::infinity();
     for (TimelineTriggers& candidate : m_triggers) {

@@ -44,14 +44,12 @@ LerpAction* Rail::MakeMoveAction(int point, float seconds, GameObject* object) c
     if (!transform)
         return nullptr;
     const Transform& end = m_transforms[static_cast<std::size_t>(point)];
-    RailMove move{transform,
-                  transform->GetPosition(),
-                  Quaternion::FromMatrix(transform->GetRotation()),
-                  end.GetPosition(),
-                  Quaternion::FromMatrix(end.GetRotation())};
+    RailMove move{transform, transform->GetPosition(), Quaternion::FromMatrix(transform->GetRotation()),
+        end.GetPosition(), Quaternion::FromMatrix(end.GetRotation())};
     return new LerpAction(seconds, VariantFunction::BindLambda([move](float t, float) {
         move.transform->SetPosition(move.startPosition * (1.0f - t) + move.endPosition * t);
-        move.transform->SetRotation(Matrix::RotationQuaternion(Quaternion::Slerp(move.startRotation, move.endRotation, t)));
+        move.transform->SetRotation(
+            Matrix::RotationQuaternion(Quaternion::Slerp(move.startRotation, move.endRotation, t)));
     }));
 }
 

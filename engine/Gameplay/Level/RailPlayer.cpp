@@ -18,27 +18,28 @@ void RailPlayer::Initialize(GameObject* space, Engine*)
 {
     Rail* rail = GetSibling<Rail>();
     Transform* transform = GetSibling<Transform>();
-    if (rail && transform && m_currentPoint >= 0 && static_cast<std::size_t>(m_currentPoint) < rail->m_transforms.Size()) {
+    if (rail && transform && m_currentPoint >= 0
+        && static_cast<std::size_t>(m_currentPoint) < rail->m_transforms.Size()) {
         *transform = rail->m_transforms[static_cast<std::size_t>(m_currentPoint)];
         transform->ModifyPosition();
     }
     if (space) {
         m_owner->Listen(space, String::FromLiteral("RailForwards"),
-                        VariantFunction::BindLambda([this](Object*) { MoveForwards(2.0f); }));
+            VariantFunction::BindLambda([this](Object*) { MoveForwards(2.0f); }));
         m_owner->Listen(space, String::FromLiteral("RailForwardsTime"),
-                        VariantFunction::BindLambda([this](Object*, RefVariant* seconds) {
-                            if (seconds)
-                                MoveForwards(static_cast<float>(seconds->ToNumber()));
-                        }));
+            VariantFunction::BindLambda([this](Object*, RefVariant* seconds) {
+                if (seconds)
+                    MoveForwards(static_cast<float>(seconds->ToNumber()));
+            }));
         m_owner->Listen(space, String::FromLiteral("RailBackwards"),
-                        VariantFunction::BindLambda([this](Object*) { MoveBackwards(); }));
+            VariantFunction::BindLambda([this](Object*) { MoveBackwards(); }));
         m_owner->Listen(space, String::FromLiteral("LevelLoaded"), VariantFunction::BindLambda([this](Object*) {
-                            if (GameplaySpace* flow = GetGameplaySpaceOf(m_owner))
-                                flow->SwitchTo2D();
-                        }));
+            if (GameplaySpace* flow = GetGameplaySpaceOf(m_owner))
+                flow->SwitchTo2D();
+        }));
     }
     m_owner->Listen(m_owner, String::FromLiteral("SetActive"),
-                    VariantFunction::BindLambda([this](Object*, bool active) { m_active = active; }));
+        VariantFunction::BindLambda([this](Object*, bool active) { m_active = active; }));
 }
 
 bool RailPlayer::CanMove() const

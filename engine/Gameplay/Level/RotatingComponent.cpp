@@ -15,11 +15,11 @@ void RegisterRotatingComponentMeta(MetaData* meta)
     RegisterComponent<RotatingComponent>(meta);
     MetaClass* metaClass = new MetaClass;
     metaClass->AddGetSet(String::FromLiteral("Speed"), GetMetaData<float>(), 0,
-                         VariantFunction::FromMethod<&RotatingComponent::GetSpeed>(),
-                         VariantFunction::FromMethod<&RotatingComponent::SetSpeed>());
+        VariantFunction::FromMethod<&RotatingComponent::GetSpeed>(),
+        VariantFunction::FromMethod<&RotatingComponent::SetSpeed>());
     metaClass->AddGetSet(String::FromLiteral("Axis"), GetMetaData<Vector>(), 0,
-                         VariantFunction::FromMethod<&RotatingComponent::GetAxis>(),
-                         VariantFunction::FromMethod<&RotatingComponent::SetAxis>());
+        VariantFunction::FromMethod<&RotatingComponent::GetAxis>(),
+        VariantFunction::FromMethod<&RotatingComponent::SetAxis>());
     meta->Set(metaClass);
 }
 

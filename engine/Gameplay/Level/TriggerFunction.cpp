@@ -26,7 +26,7 @@ bool IsText(const RefVariant* slot, std::size_t position)
     if (type == GetMetaData<StringRange>() || type == GetMetaData<String>())
         return true;
     LF_ERROR("Trigger function argument %i should be text, not %s; the function is not called.",
-             static_cast<int>(position + 1), TypeNameOf(slot));
+        static_cast<int>(position + 1), TypeNameOf(slot));
     return false;
 }
 
@@ -35,7 +35,7 @@ bool IsNumber(const RefVariant* slot, std::size_t position)
     if (slot->GetType() && slot->GetType()->HasComponent<MetaNumber>())
         return true;
     LF_ERROR("Trigger function argument %i should be a number, not %s; the function is not called.",
-             static_cast<int>(position + 1), TypeNameOf(slot));
+        static_cast<int>(position + 1), TypeNameOf(slot));
     return false;
 }
 
@@ -44,14 +44,14 @@ bool IsHandle(const RefVariant* slot, std::size_t position)
     if (slot->GetType() == GetMetaData<GameObjectHandle>())
         return true;
     LF_ERROR("Trigger function argument %i should be the triggering object, not %s; the function is not called.",
-             static_cast<int>(position + 1), TypeNameOf(slot));
+        static_cast<int>(position + 1), TypeNameOf(slot));
     return false;
 }
 
 void ReportMissing(std::size_t expected, std::size_t given)
 {
     LF_ERROR("Trigger function takes %i arguments and was given %i; it is not called.", static_cast<int>(expected),
-             static_cast<int>(given));
+        static_cast<int>(given));
 }
 
 }

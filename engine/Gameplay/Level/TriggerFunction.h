@@ -46,10 +46,7 @@ template <auto Function>
 struct Row;
 template <typename... P, void (*Function)(P...)>
 struct Row<Function> {
-    static void Invoke(Variant&, RefVariant** args)
-    {
-        Call(args, std::index_sequence_for<P...>());
-    }
+    static void Invoke(Variant&, RefVariant** args) { Call(args, std::index_sequence_for<P...>()); }
 
     template <std::size_t... I>
     static void Call(RefVariant** args, std::index_sequence<I...>)

@@ -132,12 +132,12 @@ void PixelController::OnInitialize(GameObject* space, Engine* engine)
         m_owner->Listen(space, String::FromLiteral("Jump"), VariantFunction::BindLambda([this](Object*) { OnJump(); }));
     if (engine)
         m_owner->Listen(engine, String::FromLiteral("PhysicsData"),
-                        VariantFunction::BindLambda([this](Object*, RefVariant* pixels, RefVariant* width, RefVariant* height) {
-                            if (!pixels || !width || !height)
-                                return;
-                            OnPhysicsData(pixels->As<Array<PhysicsID>>(), NumberFromDouble<u32>(width->ToNumber()),
-                                          NumberFromDouble<u32>(height->ToNumber()));
-                        }));
+            VariantFunction::BindLambda([this](Object*, RefVariant* pixels, RefVariant* width, RefVariant* height) {
+                if (!pixels || !width || !height)
+                    return;
+                OnPhysicsData(pixels->As<Array<PhysicsID>>(), NumberFromDouble<u32>(width->ToNumber()),
+                    NumberFromDouble<u32>(height->ToNumber()));
+            }));
     if (Transform* transform = GetSibling<Transform>())
         m_respawnPoint = transform->GetPosition();
 }
@@ -170,7 +170,8 @@ bool PixelController::Sample(const Vector& centre, float radius, u16 mask, u32 c
 {
     if (!Debug::s_hidden) {
         // Device units: a circle as round in pixels as the query's disc.
-        float aspect = m_grid.m_height ? static_cast<float>(m_grid.m_width) / static_cast<float>(m_grid.m_height) : 1.0f;
+        float aspect =
+            m_grid.m_height ? static_cast<float>(m_grid.m_width) / static_cast<float>(m_grid.m_height) : 1.0f;
         Debug::AttribData& circle = Debug::DrawCircle(centre);
         circle.m_size = Vector(radius, radius * aspect, radius, 0.0f);
         circle.m_color = RGBA(colour);
@@ -194,7 +195,8 @@ int PixelController::Feet(const Vector& p, u16 mask, u32 colour) const
 {
     int touching = 0;
     for (float side : {-1.0f, 0.0f, 1.0f})
-        touching += Sample(p + Vector(side * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, mask, colour, nullptr);
+        touching +=
+            Sample(p + Vector(side * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, mask, colour, nullptr);
     return touching;
 }
 
@@ -202,7 +204,7 @@ bool PixelController::WideFeet(const Vector& p) const
 {
     for (float side : {-1.0f, 1.0f}) {
         if (!Sample(p + Vector(side * 3.0f * m_feetOffset, m_feetHeight, 0.0f, 0.0f), m_feetRadius, PhysicsID::Solid,
-                    ProbeColour, nullptr))
+                ProbeColour, nullptr))
             return false;
     }
     return true;
@@ -293,8 +295,9 @@ void PixelController::Step(float dt)
         DrawCollision(start, bodyNear);
         bool wide = WideFeet(p);
         if (feet > 0) {
-            if (!Body(p, m_respawnCheckRadius, PhysicsID::Deadly, nullptr, ProbeColour) && feet == 3 &&
-                Feet(p, PhysicsID::Moving, ProbeColour) == 0 && !Body(p, m_respawnCheckRadius, PhysicsID::Moving, nullptr, ProbeColour))
+            if (!Body(p, m_respawnCheckRadius, PhysicsID::Deadly, nullptr, ProbeColour) && feet == 3
+                && Feet(p, PhysicsID::Moving, ProbeColour) == 0
+                && !Body(p, m_respawnCheckRadius, PhysicsID::Moving, nullptr, ProbeColour))
                 SetCheckpoint();
             m_flags |= Grounded;
             m_velocity.y = 0.0f;

@@ -25,7 +25,7 @@ void PixelGrid::Assign(const Array<PhysicsID>* pixels, u32 width, u32 height)
         height = 0;
     } else if (pixels && static_cast<std::size_t>(width) * height > pixels->Size()) {
         LF_ERROR("A physics image of %u x %u pixels holds only %i values; it reads as empty.", width, height,
-                 static_cast<int>(pixels->Size()));
+            static_cast<int>(pixels->Size()));
         width = 0;
         height = 0;
     }
@@ -72,7 +72,8 @@ i32 PixelGrid::PixelRadius(float radius) const
     double r = std::ceil(static_cast<double>(static_cast<float>(m_width) * radius * 0.5f));
     if (!(r > 0.0))
         return 0;
-    double diagonal = std::ceil(std::sqrt(static_cast<double>(m_width) * m_width + static_cast<double>(m_height) * m_height));
+    double diagonal =
+        std::ceil(std::sqrt(static_cast<double>(m_width) * m_width + static_cast<double>(m_height) * m_height));
     return static_cast<i32>(r < diagonal ? r : diagonal);
 }
 

@@ -45,7 +45,8 @@ ProjectedPlayer* FindProjectedPlayer()
 
 LF_META_DEFINE(ProjectedPlayer, "ProjectedPlayer", RegisterProjectedPlayerMeta)
 LF_META_DEFINE(ProjectedPlayer::Circle, "ProjectedPlayer::Circle", RegisterCircleMeta)
-LF_META_DEFINE(Array<ProjectedPlayer::Circle>, "Array<ProjectedPlayer::Circle>", RegisterArrayMeta<ProjectedPlayer::Circle>)
+LF_META_DEFINE(
+    Array<ProjectedPlayer::Circle>, "Array<ProjectedPlayer::Circle>", RegisterArrayMeta<ProjectedPlayer::Circle>)
 
 void ProjectedPlayer::Update(float)
 {

@@ -88,25 +88,10 @@ bool Lookup(const GLenum (&table)[N], int value, GLenum& result)
 
 bool BlendFactorOf(int value, GLenum& factor)
 {
-    static constexpr GLenum table[] = {GL_ZERO,
-                                       GL_ONE,
-                                       GL_SRC_COLOR,
-                                       GL_ONE_MINUS_SRC_COLOR,
-                                       GL_SRC_ALPHA,
-                                       GL_ONE_MINUS_SRC_ALPHA,
-                                       GL_DST_ALPHA,
-                                       GL_ONE_MINUS_DST_ALPHA,
-                                       GL_DST_COLOR,
-                                       GL_ONE_MINUS_DST_COLOR,
-                                       GL_SRC_ALPHA_SATURATE,
-                                       Missing,
-                                       Missing,
-                                       GL_CONSTANT_COLOR,
-                                       GL_ONE_MINUS_CONSTANT_COLOR,
-                                       GL_SRC1_COLOR,
-                                       GL_ONE_MINUS_SRC1_COLOR,
-                                       GL_SRC1_ALPHA,
-                                       GL_ONE_MINUS_SRC1_ALPHA};
+    static constexpr GLenum table[] = {GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+        GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+        GL_SRC_ALPHA_SATURATE, Missing, Missing, GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR, GL_SRC1_COLOR,
+        GL_ONE_MINUS_SRC1_COLOR, GL_SRC1_ALPHA, GL_ONE_MINUS_SRC1_ALPHA};
     return Lookup(table, value, factor);
 }
 
@@ -118,7 +103,8 @@ bool BlendOpOf(int value, GLenum& op)
 
 bool ComparisonOf(int value, GLenum& function)
 {
-    static constexpr GLenum table[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    static constexpr GLenum table[] = {
+        GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return Lookup(table, value, function);
 }
 

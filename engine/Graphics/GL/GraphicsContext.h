@@ -119,8 +119,8 @@ public:
     // Reads a surface's texture, rows packed without gaps, into destination, which holds size
     // bytes; width and height receive the texture's size. False for an empty handle, a format
     // without a row size or a destination too small.
-    static bool MapForRead(const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width,
-                           int& height);
+    static bool MapForRead(
+        const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width, int& height);
 
     // Buffers and streams -------------------------------------------------------------------------
     static Handle<BufferData> CreateVertexBuffer(int size, int flags);
@@ -130,16 +130,16 @@ public:
     static void UpdateBuffer(int count, const Handle<BufferData>& buffer, bool vertexBuffer, const void* bytes);
     // Stream 0 and, when given, the instance stream 1. Stream 0's stride is taken only when its
     // buffer differs from the one applied.
-    static bool BindVertexBuffers(const Handle<BufferData>& vertices, const Handle<BufferData>* instances, int stride,
-                                  int instanceStride);
+    static bool BindVertexBuffers(
+        const Handle<BufferData>& vertices, const Handle<BufferData>* instances, int stride, int instanceStride);
     // 16-bit indices from offset 0.
     static void BindIndexBuffer(const Handle<BufferData>& indices);
 
     // Vertex declarations -----------------------------------------------------------------------
     static Handle<VertexDeclarationData> CreateVertexDeclaration();
     // A Matrix type adds four NoAlignVector4 elements 16 bytes apart with the same usage.
-    static bool AddVertexElement(const Handle<VertexDeclarationData>& declaration, MetaData* type, int offset,
-                                 int usage, bool perVertex);
+    static bool AddVertexElement(
+        const Handle<VertexDeclarationData>& declaration, MetaData* type, int offset, int usage, bool perVertex);
     // Makes the input layout, checked against the bound vertex shader's inputs.
     static bool BuildInputLayout(const Handle<VertexDeclarationData>& declaration);
     // Sets the declaration's layout unless it is the current one.
@@ -151,8 +151,8 @@ public:
     static Handle<ShaderData> CreatePixelShader(const char* source, std::size_t length, String& error);
     static Handle<ShaderData> CreateGeometryShader(const char* source, std::size_t length, String& error);
     // On failure prints "Shader Compile Error:\n%s" and hands the compiler's text back in error.
-    static bool CompileShader(const char* source, std::size_t length, const Handle<ShaderData>& shader, String& error,
-                              int stage);
+    static bool CompileShader(
+        const char* source, std::size_t length, const Handle<ShaderData>& shader, String& error, int stage);
     // Sets every stage the record holds; a record that holds none changes nothing.
     static bool BindShader(const Handle<ShaderData>& shader);
     static void UnbindGeometryShader();

@@ -138,8 +138,8 @@ void GraphicsContext::UpdateBuffer(int count, const Handle<BufferData>& buffer, 
     CheckGL("GetContext()->Map(buffer.m_buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)");
 }
 
-bool GraphicsContext::BindVertexBuffers(const Handle<BufferData>& vertices, const Handle<BufferData>* instances,
-                                        int stride, int instanceStride)
+bool GraphicsContext::BindVertexBuffers(
+    const Handle<BufferData>& vertices, const Handle<BufferData>* instances, int stride, int instanceStride)
 {
     if (!Ready())
         return false;
@@ -169,8 +169,8 @@ Handle<VertexDeclarationData> GraphicsContext::CreateVertexDeclaration()
     return Handle<VertexDeclarationData>::Make();
 }
 
-bool GraphicsContext::AddVertexElement(const Handle<VertexDeclarationData>& declaration, MetaData* type, int offset,
-                                       int usage, bool perVertex)
+bool GraphicsContext::AddVertexElement(
+    const Handle<VertexDeclarationData>& declaration, MetaData* type, int offset, int usage, bool perVertex)
 {
     if (!Ready() || !declaration.Valid())
         return false;
@@ -191,7 +191,7 @@ bool GraphicsContext::BuildInputLayout(const Handle<VertexDeclarationData>& decl
     // By offset, the per-vertex elements before the per-instance ones.
     Array<VertexElementData> elements = declaration->elements;
     std::stable_sort(elements.begin(), elements.end(),
-                     [](const VertexElementData& a, const VertexElementData& b) { return a.offset < b.offset; });
+        [](const VertexElementData& a, const VertexElementData& b) { return a.offset < b.offset; });
     std::stable_partition(elements.begin(), elements.end(), [](const VertexElementData& e) { return e.perVertex; });
 
     GLint maxAttributes = 0;
@@ -216,7 +216,7 @@ bool GraphicsContext::BuildInputLayout(const Handle<VertexDeclarationData>& decl
         }
         GLuint binding = element.perVertex ? 0 : 1;
         glVertexArrayAttribFormat(vertexArray, static_cast<GLuint>(location), format.components, format.type,
-                                  format.normalized, static_cast<GLuint>(element.offset));
+            format.normalized, static_cast<GLuint>(element.offset));
         glVertexArrayAttribBinding(vertexArray, static_cast<GLuint>(location), binding);
         glEnableVertexArrayAttrib(vertexArray, static_cast<GLuint>(location));
         locations.PushBack(location);

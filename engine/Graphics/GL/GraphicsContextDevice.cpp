@@ -37,7 +37,8 @@ void CreateSamplers(GLDevice& d)
         bool linear = s % 2 == 0;
         GLenum address = s < 2 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         GLuint sampler = d.samplers[s];
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        glSamplerParameteri(
+            sampler, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(address));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(address));
@@ -235,8 +236,9 @@ bool GraphicsContext::ResizeBuffers(int width, int height)
     SetScissorRect(0, 0, width, height);
 
     ReleaseBackBuffer(d);
-    if (!ValidTextureSize(width, height, "DX Error:\nswap_chain->ResizeBuffers(0, width, height, DXGI_FORMAT_UNKNOWN, 0)\n") ||
-        !CreateBackBuffer(d, width, height))
+    if (!ValidTextureSize(
+            width, height, "DX Error:\nswap_chain->ResizeBuffers(0, width, height, DXGI_FORMAT_UNKNOWN, 0)\n")
+        || !CreateBackBuffer(d, width, height))
         return false;
     if (!d.backBufferSurface.Valid()) {
         d.backBufferSurface = Handle<SurfaceData>::Make();
@@ -314,7 +316,7 @@ void GraphicsContext::Present()
         glDisable(GL_SCISSOR_TEST);
         GLenum filter = width == d.swapWidth && height == d.swapHeight ? GL_NEAREST : GL_LINEAR;
         glBlitNamedFramebuffer(d.backBufferFramebuffer, 0, 0, 0, d.swapWidth, d.swapHeight, 0, height, width, 0,
-                               GL_COLOR_BUFFER_BIT, filter);
+            GL_COLOR_BUFFER_BIT, filter);
         if (d.scissorOn)
             glEnable(GL_SCISSOR_TEST);
     } else {

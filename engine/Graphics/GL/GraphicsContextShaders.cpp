@@ -13,19 +13,21 @@ namespace {
 
 GLenum StageType(int stage)
 {
-    return stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : stage == ShaderStage::Geometry ? GL_GEOMETRY_SHADER
-                                                                                            : GL_FRAGMENT_SHADER;
+    return stage == ShaderStage::Vertex  ? GL_VERTEX_SHADER
+        : stage == ShaderStage::Geometry ? GL_GEOMETRY_SHADER
+                                         : GL_FRAGMENT_SHADER;
 }
 
 GLuint& StageProgram(ShaderData& shader, int stage)
 {
-    return stage == ShaderStage::Vertex ? shader.vertexShader : stage == ShaderStage::Geometry ? shader.geometryShader
-                                                                                              : shader.pixelShader;
+    return stage == ShaderStage::Vertex  ? shader.vertexShader
+        : stage == ShaderStage::Geometry ? shader.geometryShader
+                                         : shader.pixelShader;
 }
 
 // The compiler's or the linker's text about a shader or a program.
-std::string InfoLog(GLuint object, void (*getLength)(GLuint, GLenum, GLint*),
-                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
+std::string InfoLog(
+    GLuint object, void (*getLength)(GLuint, GLenum, GLint*), void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*))
 {
     GLint length = 0;
     getLength(object, GL_INFO_LOG_LENGTH, &length);
@@ -74,27 +76,69 @@ struct UniformShape {
 bool ShapeOf(GLenum type, UniformShape& shape)
 {
     switch (type) {
-    case GL_FLOAT: case GL_INT: case GL_UNSIGNED_INT: case GL_BOOL:
-        shape = {1, 1, 4}; return true;
-    case GL_FLOAT_VEC2: case GL_INT_VEC2: case GL_UNSIGNED_INT_VEC2: case GL_BOOL_VEC2:
-        shape = {1, 2, 4}; return true;
-    case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_UNSIGNED_INT_VEC3: case GL_BOOL_VEC3:
-        shape = {1, 3, 4}; return true;
-    case GL_FLOAT_VEC4: case GL_INT_VEC4: case GL_UNSIGNED_INT_VEC4: case GL_BOOL_VEC4:
-        shape = {1, 4, 4}; return true;
-    case GL_DOUBLE: shape = {1, 1, 8}; return true;
-    case GL_DOUBLE_VEC2: shape = {1, 2, 8}; return true;
-    case GL_DOUBLE_VEC3: shape = {1, 3, 8}; return true;
-    case GL_DOUBLE_VEC4: shape = {1, 4, 8}; return true;
-    case GL_FLOAT_MAT2: shape = {2, 2, 4}; return true;
-    case GL_FLOAT_MAT3: shape = {3, 3, 4}; return true;
-    case GL_FLOAT_MAT4: shape = {4, 4, 4}; return true;
-    case GL_FLOAT_MAT2x3: shape = {2, 3, 4}; return true;
-    case GL_FLOAT_MAT2x4: shape = {2, 4, 4}; return true;
-    case GL_FLOAT_MAT3x2: shape = {3, 2, 4}; return true;
-    case GL_FLOAT_MAT3x4: shape = {3, 4, 4}; return true;
-    case GL_FLOAT_MAT4x2: shape = {4, 2, 4}; return true;
-    case GL_FLOAT_MAT4x3: shape = {4, 3, 4}; return true;
+    case GL_FLOAT:
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_BOOL:
+        shape = {1, 1, 4};
+        return true;
+    case GL_FLOAT_VEC2:
+    case GL_INT_VEC2:
+    case GL_UNSIGNED_INT_VEC2:
+    case GL_BOOL_VEC2:
+        shape = {1, 2, 4};
+        return true;
+    case GL_FLOAT_VEC3:
+    case GL_INT_VEC3:
+    case GL_UNSIGNED_INT_VEC3:
+    case GL_BOOL_VEC3:
+        shape = {1, 3, 4};
+        return true;
+    case GL_FLOAT_VEC4:
+    case GL_INT_VEC4:
+    case GL_UNSIGNED_INT_VEC4:
+    case GL_BOOL_VEC4:
+        shape = {1, 4, 4};
+        return true;
+    case GL_DOUBLE:
+        shape = {1, 1, 8};
+        return true;
+    case GL_DOUBLE_VEC2:
+        shape = {1, 2, 8};
+        return true;
+    case GL_DOUBLE_VEC3:
+        shape = {1, 3, 8};
+        return true;
+    case GL_DOUBLE_VEC4:
+        shape = {1, 4, 8};
+        return true;
+    case GL_FLOAT_MAT2:
+        shape = {2, 2, 4};
+        return true;
+    case GL_FLOAT_MAT3:
+        shape = {3, 3, 4};
+        return true;
+    case GL_FLOAT_MAT4:
+        shape = {4, 4, 4};
+        return true;
+    case GL_FLOAT_MAT2x3:
+        shape = {2, 3, 4};
+        return true;
+    case GL_FLOAT_MAT2x4:
+        shape = {2, 4, 4};
+        return true;
+    case GL_FLOAT_MAT3x2:
+        shape = {3, 2, 4};
+        return true;
+    case GL_FLOAT_MAT3x4:
+        shape = {3, 4, 4};
+        return true;
+    case GL_FLOAT_MAT4x2:
+        shape = {4, 2, 4};
+        return true;
+    case GL_FLOAT_MAT4x3:
+        shape = {4, 3, 4};
+        return true;
     default:
         return false;
     }
@@ -134,8 +178,8 @@ void ReflectConstants(GLuint program, int stage, ShaderConstants& constants)
     GLint uniforms = 0;
     glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
     for (GLint i = 0; i < uniforms; ++i) {
-        const GLenum properties[] = {GL_BLOCK_INDEX, GL_OFFSET,        GL_TYPE,        GL_ARRAY_SIZE,
-                                     GL_ARRAY_STRIDE, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR};
+        const GLenum properties[] = {
+            GL_BLOCK_INDEX, GL_OFFSET, GL_TYPE, GL_ARRAY_SIZE, GL_ARRAY_STRIDE, GL_MATRIX_STRIDE, GL_IS_ROW_MAJOR};
         GLint values[7] = {};
         glGetProgramResourceiv(program, GL_UNIFORM, static_cast<GLuint>(i), 7, properties, 7, nullptr, values);
         char name[256] = {};
@@ -185,8 +229,8 @@ Handle<ShaderData> CreateShader(const char* source, std::size_t length, String& 
 
 }
 
-bool GraphicsContext::CompileShader(const char* source, std::size_t length, const Handle<ShaderData>& shader,
-                                    String& error, int stage)
+bool GraphicsContext::CompileShader(
+    const char* source, std::size_t length, const Handle<ShaderData>& shader, String& error, int stage)
 {
     if (!Ready() || !shader.Valid() || stage < ShaderStage::Vertex || stage > ShaderStage::Pixel)
         return false;
@@ -234,9 +278,8 @@ bool GraphicsContext::BindShader(const Handle<ShaderData>& shader)
     const struct {
         int stage;
         GLbitfield bit;
-    } stages[] = {{ShaderStage::Pixel, GL_FRAGMENT_SHADER_BIT},
-                  {ShaderStage::Vertex, GL_VERTEX_SHADER_BIT},
-                  {ShaderStage::Geometry, GL_GEOMETRY_SHADER_BIT}};
+    } stages[] = {{ShaderStage::Pixel, GL_FRAGMENT_SHADER_BIT}, {ShaderStage::Vertex, GL_VERTEX_SHADER_BIT},
+        {ShaderStage::Geometry, GL_GEOMETRY_SHADER_BIT}};
     for (const auto& s : stages) {
         GLuint program = StageProgram(*shader, s.stage);
         if (!program)

@@ -18,10 +18,10 @@ bool MakeBlendState(const BlendDesc& desc, GLBlendState& state)
     u8 mask = t.renderTargetWriteMask;
     for (int i = 0; i < 4; ++i)
         state.mask[i] = (mask >> i) & 1 ? GL_TRUE : GL_FALSE;
-    return BlendFactorOf(t.srcBlend, state.source) && BlendFactorOf(t.destBlend, state.destination) &&
-           BlendOpOf(t.blendOp, state.op) && BlendFactorOf(t.srcBlendAlpha, state.sourceAlpha) &&
-           BlendFactorOf(t.destBlendAlpha, state.destinationAlpha) && BlendOpOf(t.blendOpAlpha, state.opAlpha) &&
-           mask <= 15;
+    return BlendFactorOf(t.srcBlend, state.source) && BlendFactorOf(t.destBlend, state.destination)
+        && BlendOpOf(t.blendOp, state.op) && BlendFactorOf(t.srcBlendAlpha, state.sourceAlpha)
+        && BlendFactorOf(t.destBlendAlpha, state.destinationAlpha) && BlendOpOf(t.blendOpAlpha, state.opAlpha)
+        && mask <= 15;
 }
 
 // The bias is in the device's units, not bit-exact with D3D's.
@@ -75,7 +75,7 @@ void SetRasterizerState(const GLRasterizerState& state)
 // keeps its state.
 template <typename Desc, typename State>
 void ApplyCached(bool& changed, HashMap<Desc, State>& cache, const Desc& desc, bool (*make)(const Desc&, State&),
-                 void (*set)(const State&), const char* call)
+    void (*set)(const State&), const char* call)
 {
     changed = false;
     auto* cell = cache.Find(desc);
@@ -95,7 +95,8 @@ void ApplyConstants(GLDevice& d, int stage)
     const Handle<ShaderData>& shader = d.boundShaders[stage];
     ShaderConstants& constants = shader->constants;
     if (constants.buffer && constants.dirty) {
-        glNamedBufferSubData(constants.buffer, 0, static_cast<GLsizeiptr>(constants.data.Size()), constants.data.Data());
+        glNamedBufferSubData(
+            constants.buffer, 0, static_cast<GLsizeiptr>(constants.data.Size()), constants.data.Data());
         constants.dirty = false;
     }
     if (constants.buffer != d.appliedConstants[stage]) {
@@ -117,7 +118,8 @@ GLuint CurrentVertexArray(const GLDevice& d)
 void ApplyStreams(GLDevice& d)
 {
     GLuint vertexArray = CurrentVertexArray(d);
-    if (d.pendingStreams[0].Get() != d.appliedStreams[0].Get() || d.pendingStreams[1].Get() != d.appliedStreams[1].Get()) {
+    if (d.pendingStreams[0].Get() != d.appliedStreams[0].Get()
+        || d.pendingStreams[1].Get() != d.appliedStreams[1].Get()) {
         d.appliedStreams[0] = d.pendingStreams[0];
         d.appliedStreams[1] = d.pendingStreams[1];
         glVertexArrayVertexBuffer(vertexArray, 0, Name(d.appliedStreams[0]), 0, d.pendingStrides[0]);
@@ -159,22 +161,21 @@ void ApplyBlendState()
 {
     GLDevice& d = Device();
     ApplyCached(d.pending.blendChanged, d.blendStates, d.pending.blend, &MakeBlendState, &SetBlendState,
-                "GetDevice()->CreateBlendState(&s_pending_blend_state, &blend_state)");
+        "GetDevice()->CreateBlendState(&s_pending_blend_state, &blend_state)");
 }
 
 void ApplyRasterizerState()
 {
     GLDevice& d = Device();
     ApplyCached(d.pending.rasterizerChanged, d.rasterizerStates, d.pending.rasterizer, &MakeRasterizerState,
-                &SetRasterizerState, "GetDevice()->CreateRasterizerState(&s_pending_rasterizer_state, &raster_state)");
+        &SetRasterizerState, "GetDevice()->CreateRasterizerState(&s_pending_rasterizer_state, &raster_state)");
 }
 
 void ApplyDepthStencilState()
 {
     GLDevice& d = Device();
     ApplyCached(d.pending.depthStencilChanged, d.depthStencilStates, d.pending.depthStencil, &MakeDepthStencilState,
-                &SetDepthStencilState,
-                "GetDevice()->CreateDepthStencilState(&s_pending_depth_stencil_state, &depth_state)");
+        &SetDepthStencilState, "GetDevice()->CreateDepthStencilState(&s_pending_depth_stencil_state, &depth_state)");
 }
 
 PendingState& GraphicsContext::Pending()
@@ -251,7 +252,7 @@ int GraphicsContext::GetTopology(int primitive, int* verticesPerPrimitive)
         int topology;
         int vertices;
     } table[] = {{Topology::PointList, 1}, {Topology::LineList, 2}, {Topology::LineStrip, 1},
-                 {Topology::TriangleList, 3}, {Topology::TriangleStrip, 2}};
+        {Topology::TriangleList, 3}, {Topology::TriangleStrip, 2}};
     if (primitive >= 1 && primitive <= 5) {
         if (verticesPerPrimitive)
             *verticesPerPrimitive = table[primitive - 1].vertices;

@@ -43,8 +43,9 @@ void DeleteDepth(SurfaceData& surface)
 bool MakeDepth(SurfaceData& surface)
 {
     const TextureData* texture = surface.texture.Get();
-    if (!texture || !ValidTextureSize(texture->width, texture->height,
-                                      "DX Error:\nGetDevice()->CreateTexture2D(&desc, null, &depth)\n"))
+    if (!texture
+        || !ValidTextureSize(
+            texture->width, texture->height, "DX Error:\nGetDevice()->CreateTexture2D(&desc, null, &depth)\n"))
         return false;
     glCreateTextures(GL_TEXTURE_2D, 1, &surface.depthTexture);
     glTextureStorage2D(surface.depthTexture, 1, GL_DEPTH_COMPONENT32F, texture->width, texture->height);
@@ -233,7 +234,7 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
         const GLTextureFormat* format = texture ? TextureFormatOf(texture->format) : nullptr;
         if (format && format->integer) {
             const GLuint values[4] = {static_cast<GLuint>(color.x), static_cast<GLuint>(color.y),
-                                      static_cast<GLuint>(color.z), static_cast<GLuint>(color.w)};
+                static_cast<GLuint>(color.z), static_cast<GLuint>(color.w)};
             glClearNamedFramebufferuiv(framebuffer, GL_COLOR, 0, values);
         } else {
             const GLfloat values[4] = {color.x, color.y, color.z, color.w};

@@ -80,8 +80,8 @@ Handle<TextureData> TextureFromImage(const void* bytes, std::size_t size)
         handle->format = 0;
         return handle;
     }
-    glTextureSubImage2D(handle->texture, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        image.Pixels());
+    glTextureSubImage2D(
+        handle->texture, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels());
     return handle;
 }
 
@@ -196,8 +196,8 @@ bool GraphicsContext::UpdateTexture(const Handle<TextureData>& texture, const vo
         return false;
     }
     const GLTextureFormat* format = TextureFormatOf(texture->format);
-    glTextureSubImage2D(texture->texture, 0, 0, 0, texture->width, texture->height, format->format, format->type,
-                        pixels);
+    glTextureSubImage2D(
+        texture->texture, 0, 0, 0, texture->width, texture->height, format->format, format->type, pixels);
     if (texture->mipmapped)
         glGenerateTextureMipmap(texture->texture);
     return CheckGL("GetContext()->UpdateSubresource(texture.m_texture, 0, null, data, width * 4, 0)");
@@ -233,7 +233,7 @@ bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const
     const TextureData& s = *source;
     if (d.width != s.width || d.height != s.height || d.depth != s.depth || d.format != s.format) {
         LF_ERROR("A copy needs two textures of one size and format: %ix%i (%i) into %ix%i (%i).", s.width, s.height,
-                 s.format, d.width, d.height, d.format);
+            s.format, d.width, d.height, d.format);
         return false;
     }
     GLenum target = s.depth > 1 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
@@ -247,19 +247,19 @@ bool GraphicsContext::CopyBackBuffer(const Handle<TextureData>& destination)
     if (!Ready() || !destination.Valid() || !destination->texture || !device.backBufferTexture)
         return false;
     const TextureData& d = *destination;
-    if (d.width != device.swapWidth || d.height != device.swapHeight || d.depth != 1 ||
-        d.format != DxgiFormat::R8G8B8A8Unorm) {
+    if (d.width != device.swapWidth || d.height != device.swapHeight || d.depth != 1
+        || d.format != DxgiFormat::R8G8B8A8Unorm) {
         LF_ERROR("A copy needs two textures of one size and format: %ix%i (%i) into %ix%i (%i).", device.swapWidth,
-                 device.swapHeight, DxgiFormat::R8G8B8A8Unorm, d.width, d.height, d.format);
+            device.swapHeight, DxgiFormat::R8G8B8A8Unorm, d.width, d.height, d.format);
         return false;
     }
     glCopyImageSubData(device.backBufferTexture, GL_TEXTURE_2D, 0, 0, 0, 0, d.texture, GL_TEXTURE_2D, 0, 0, 0, 0,
-                       d.width, d.height, 1);
+        d.width, d.height, 1);
     return CheckGL("GetContext()->CopyResource(destination, backbuffer_texture)");
 }
 
-bool GraphicsContext::MapForRead(const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width,
-                                 int& height)
+bool GraphicsContext::MapForRead(
+    const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width, int& height)
 {
     if (!Ready() || !surface.Valid() || !surface->texture.Valid() || !surface->texture->texture)
         return false;
@@ -271,7 +271,8 @@ bool GraphicsContext::MapForRead(const Handle<SurfaceData>& surface, void* desti
         LF_ERROR("Format %i has no row size to read back.", texture.format);
         return false;
     }
-    std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bytes);
+    std::size_t needed =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bytes);
     if (!destination || size < needed) {
         LF_ERROR("%zu bytes can't hold the %zu bytes read back.", size, needed);
         return false;

@@ -28,8 +28,8 @@ bool DecodedImage::Decode(const void* bytes, std::size_t size, int maxSide)
         m_failure = stbi_failure_reason() ? stbi_failure_reason() : "unreadable image";
         return false;
     }
-    if (width < 1 || height < 1 || width > maxSide || height > maxSide ||
-        static_cast<long long>(width) * height > MaxPixels) {
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide
+        || static_cast<long long>(width) * height > MaxPixels) {
         m_failure = "the image is larger than a texture may be";
         return false;
     }

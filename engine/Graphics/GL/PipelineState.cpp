@@ -6,14 +6,14 @@ bool operator==(const BlendDesc& a, const BlendDesc& b)
 {
     const RenderTargetBlendDesc& x = a.renderTarget0;
     const RenderTargetBlendDesc& y = b.renderTarget0;
-    return x.blendEnable == y.blendEnable && x.srcBlend == y.srcBlend && x.destBlend == y.destBlend &&
-           x.blendOp == y.blendOp;
+    return x.blendEnable == y.blendEnable && x.srcBlend == y.srcBlend && x.destBlend == y.destBlend
+        && x.blendOp == y.blendOp;
 }
 
 bool operator==(const RasterizerDesc& a, const RasterizerDesc& b)
 {
-    return a.fillMode == b.fillMode && a.cullMode == b.cullMode && a.depthBias == b.depthBias &&
-           a.slopeScaledDepthBias == b.slopeScaledDepthBias;
+    return a.fillMode == b.fillMode && a.cullMode == b.cullMode && a.depthBias == b.depthBias
+        && a.slopeScaledDepthBias == b.slopeScaledDepthBias;
 }
 
 bool operator==(const DepthStencilDesc& a, const DepthStencilDesc& b)

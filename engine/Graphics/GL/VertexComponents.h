@@ -62,9 +62,9 @@ struct NoAlignVector4 {
     float w = 0.0f;
 };
 
-static_assert(sizeof(Half2) == 4 && sizeof(Half4) == 8 && sizeof(Short2N) == 4 && sizeof(Short4N) == 8 &&
-              sizeof(UShort2N) == 4 && sizeof(NoAlignVector2) == 8 && sizeof(NoAlignVector3) == 12 &&
-              sizeof(NoAlignVector4) == 16);
+static_assert(sizeof(Half2) == 4 && sizeof(Half4) == 8 && sizeof(Short2N) == 4 && sizeof(Short4N) == 8
+    && sizeof(UShort2N) == 4 && sizeof(NoAlignVector2) == 8 && sizeof(NoAlignVector3) == 12
+    && sizeof(NoAlignVector4) == 16);
 
 LF_META_DECLARE(Half2)
 LF_META_DECLARE(Half4)

@@ -18,12 +18,30 @@ void Fields(MetaData* meta, MetaData* fieldType, u32 count)
 }
 
 // Half4 shares Half2's registration: only its first two patterns are listed.
-void RegisterTwoSigned(MetaData* meta) { Fields(meta, GetMetaData<i16>(), 2); }
-void RegisterFourSigned(MetaData* meta) { Fields(meta, GetMetaData<i16>(), 4); }
-void RegisterTwoUnsigned(MetaData* meta) { Fields(meta, GetMetaData<u16>(), 2); }
-void RegisterTwoFloats(MetaData* meta) { Fields(meta, GetMetaData<float>(), 2); }
-void RegisterThreeFloats(MetaData* meta) { Fields(meta, GetMetaData<float>(), 3); }
-void RegisterFourFloats(MetaData* meta) { Fields(meta, GetMetaData<float>(), 4); }
+void RegisterTwoSigned(MetaData* meta)
+{
+    Fields(meta, GetMetaData<i16>(), 2);
+}
+void RegisterFourSigned(MetaData* meta)
+{
+    Fields(meta, GetMetaData<i16>(), 4);
+}
+void RegisterTwoUnsigned(MetaData* meta)
+{
+    Fields(meta, GetMetaData<u16>(), 2);
+}
+void RegisterTwoFloats(MetaData* meta)
+{
+    Fields(meta, GetMetaData<float>(), 2);
+}
+void RegisterThreeFloats(MetaData* meta)
+{
+    Fields(meta, GetMetaData<float>(), 3);
+}
+void RegisterFourFloats(MetaData* meta)
+{
+    Fields(meta, GetMetaData<float>(), 4);
+}
 
 }
 

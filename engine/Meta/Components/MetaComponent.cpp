@@ -23,7 +23,8 @@ KindsState s_kindsState = KindsState::none;
 void RegisterMetaComponentMeta(MetaData* meta)
 {
     MetaClass* metaClass = RegisterMetaKind<MetaComponent>(meta);
-    metaClass->AddFunction(String::FromLiteral("GetCompositeMeta"), VariantFunction::FromMethod<&MetaComponent::GetCompositeMeta>());
+    metaClass->AddFunction(
+        String::FromLiteral("GetCompositeMeta"), VariantFunction::FromMethod<&MetaComponent::GetCompositeMeta>());
     metaClass->AddFunction(String::FromLiteral("GetID"), VariantFunction::FromMethod<&MetaComponent::GetID>());
 }
 
@@ -67,10 +68,18 @@ void RegisterMetaKinds()
     // MetaComponent first (its id serves every other kind's slot), then the kinds in the order
     // of their records.
     MetaData* const kinds[] = {
-        MetaOf<MetaComponent>::Record(),       MetaOf<MetaSpecialProperty>::Record(), MetaOf<MetaHashMap>::Record(),
-        MetaOf<MetaArray>::Record(),           MetaOf<MetaInherited>::Record(),       MetaOf<MetaNumber>::Record(),
-        MetaOf<MetaSpecialSerialize>::Record(), MetaOf<MetaNotPOD>::Record(),         MetaOf<MetaComposite>::Record(),
-        MetaOf<MetaSpecialStringize>::Record(), MetaOf<MetaClass>::Record(),          MetaOf<MetaHandleHolder>::Record(),
+        MetaOf<MetaComponent>::Record(),
+        MetaOf<MetaSpecialProperty>::Record(),
+        MetaOf<MetaHashMap>::Record(),
+        MetaOf<MetaArray>::Record(),
+        MetaOf<MetaInherited>::Record(),
+        MetaOf<MetaNumber>::Record(),
+        MetaOf<MetaSpecialSerialize>::Record(),
+        MetaOf<MetaNotPOD>::Record(),
+        MetaOf<MetaComposite>::Record(),
+        MetaOf<MetaSpecialStringize>::Record(),
+        MetaOf<MetaClass>::Record(),
+        MetaOf<MetaHandleHolder>::Record(),
     };
     for (MetaData* kind : kinds)
         kind->Register();

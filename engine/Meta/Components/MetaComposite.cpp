@@ -10,7 +10,8 @@ namespace {
 void RegisterMetaCompositeMeta(MetaData* meta)
 {
     MetaClass* metaClass = RegisterMetaKind<MetaComposite>(meta);
-    metaClass->AddFunction(String::FromLiteral("GetCompCount"), VariantFunction::FromMethod<&MetaComposite::GetCompCount>());
+    metaClass->AddFunction(
+        String::FromLiteral("GetCompCount"), VariantFunction::FromMethod<&MetaComposite::GetCompCount>());
 }
 
 }

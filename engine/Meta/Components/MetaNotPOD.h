@@ -25,7 +25,10 @@ LF_META_DECLARE(MetaNotPOD)
 template <typename T>
 class DerivedMetaNotPOD final : public MetaNotPOD {
 public:
-    void CopyConstruct(void* destination, const void* source) override { new (destination) T(*static_cast<const T*>(source)); }
+    void CopyConstruct(void* destination, const void* source) override
+    {
+        new (destination) T(*static_cast<const T*>(source));
+    }
     void Construct(void* address) override { new (address) T(); }
     void Destruct(void* address) override { static_cast<T*>(address)->~T(); }
     void Delete(void* address) override { delete static_cast<T*>(address); }

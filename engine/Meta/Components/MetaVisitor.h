@@ -10,10 +10,10 @@ template <typename... Args>
 class MetaVisitor {
 public:
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, MetaVisitor>)
-    MetaVisitor(F&& function)
-        : m_function(const_cast<void*>(static_cast<const void*>(&function))),
-          m_call([](void* f, Args... args) { (*static_cast<std::remove_reference_t<F>*>(f))(std::forward<Args>(args)...); })
+    requires(!std::is_same_v<std::remove_cvref_t<F>, MetaVisitor>) MetaVisitor(F&& function)
+        : m_function(const_cast<void*>(static_cast<const void*>(&function))), m_call([](void* f, Args... args) {
+              (*static_cast<std::remove_reference_t<F>*>(f))(std::forward<Args>(args)...);
+          })
     {
     }
 

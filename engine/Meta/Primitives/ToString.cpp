@@ -77,8 +77,8 @@ T ReadDigits(StringRange& cursor, u64 limit, StringRange reportedText, bool repo
     while (FrontIsDigit(cursor)) {
         unsigned digit = static_cast<unsigned>(*cursor.first - '0');
         value = static_cast<Unsigned>(value * 10u + digit);
-        exactOverflowed = exactOverflowed || __builtin_mul_overflow(exact, 10u, &exact) ||
-                          __builtin_add_overflow(exact, digit, &exact);
+        exactOverflowed = exactOverflowed || __builtin_mul_overflow(exact, 10u, &exact)
+            || __builtin_add_overflow(exact, digit, &exact);
         if (!reported && (exactOverflowed || exact > limit)) {
             reported = true;
             ReportOverflow(NativeName<T>(), reportFromDigit ? cursor : reportedText);
@@ -223,8 +223,8 @@ void ReadFloating(T& value, StringRange& cursor)
                     value = std::numeric_limits<T>::infinity();
                     break;
                 }
-                if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN") ||
-                    StringRange::StartsWith(cursor, "#SNAN")) {
+                if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN")
+                    || StringRange::StartsWith(cursor, "#SNAN")) {
                     Skip(cursor, *(cursor.first + 1) == 'I' ? 4 : 5);
                     value = QuietNaN<T>();
                     return;
@@ -294,14 +294,14 @@ void TextForm<bool>::Read(bool& value, StringRange& cursor)
 }
 
 // The integer types' text forms differ only in their type.
-#define LF_INTEGER_TEXT_FORM(Type)                                                                 \
-    void TextForm<Type>::Write(Type value, StringBuilder& builder)                                 \
-    {                                                                                              \
-        WriteInteger(value, builder);                                                              \
-    }                                                                                              \
-    void TextForm<Type>::Read(Type& value, StringRange& cursor)                                    \
-    {                                                                                              \
-        ReadInteger(value, cursor);                                                                \
+#define LF_INTEGER_TEXT_FORM(Type)                                                                                     \
+    void TextForm<Type>::Write(Type value, StringBuilder& builder)                                                     \
+    {                                                                                                                  \
+        WriteInteger(value, builder);                                                                                  \
+    }                                                                                                                  \
+    void TextForm<Type>::Read(Type& value, StringRange& cursor)                                                        \
+    {                                                                                                                  \
+        ReadInteger(value, cursor);                                                                                    \
     }
 
 LF_INTEGER_TEXT_FORM(i8)

@@ -9,11 +9,11 @@ namespace Orlavane {
 
 class StringBuilder;
 
-#define LF_PRIMITIVE_TEXT_FORM(Type)                                                               \
-    template <>                                                                                    \
-    struct TextForm<Type> {                                                                        \
-        static void Write(Type value, StringBuilder& builder);                                     \
-        static void Read(Type& value, StringRange& cursor);                                        \
+#define LF_PRIMITIVE_TEXT_FORM(Type)                                                                                   \
+    template <>                                                                                                        \
+    struct TextForm<Type> {                                                                                            \
+        static void Write(Type value, StringBuilder& builder);                                                         \
+        static void Read(Type& value, StringRange& cursor);                                                            \
     };
 
 LF_PRIMITIVE_TEXT_FORM(bool)

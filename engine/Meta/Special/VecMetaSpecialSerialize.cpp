@@ -25,16 +25,14 @@ bool VecMetaSpecialSerialize::Serialize(Serializer& serializer, void* array, Str
     if (serializer.m_writing) {
         size = meta->Size(array);
         if (serializer.SerializeValue(StringRange(Serializer::SizeName), count)) {
-            meta->ForEach(array, [&](const RefVariant& element) {
-                element.GetType()->Serialize(serializer, element.GetData(), next);
-            });
+            meta->ForEach(array,
+                [&](const RefVariant& element) { element.GetType()->Serialize(serializer, element.GetData(), next); });
         }
     } else if (serializer.SerializeValue(StringRange(Serializer::SizeName), count)) {
         // The format knows the count: the elements are read in place.
         meta->Resize(array, size);
-        meta->ForEach(array, [&](const RefVariant& element) {
-            element.GetType()->Serialize(serializer, element.GetData(), next);
-        });
+        meta->ForEach(array,
+            [&](const RefVariant& element) { element.GetType()->Serialize(serializer, element.GetData(), next); });
     } else {
         // No count: elements are appended until "!next" answers false.
         for (;;) {

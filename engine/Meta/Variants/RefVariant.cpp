@@ -27,10 +27,10 @@ const char* NameOf(const MetaData* type)
 void ReportInvalidPointerConversion(const char* from, const char* to)
 {
     ReportError("RefVariant", 157,
-                "Invalid conversion from '%s *' to '%s *', pointer types must be equal or derived\nIf they are make sure "
-                "that CreateMetaInheritable(%s) is in the RegisterMeta for %s\nIf you want to convert not by pointer use "
-                "the member function 'ConvertCopy'",
-                from, to, to, from);
+        "Invalid conversion from '%s *' to '%s *', pointer types must be equal or derived\nIf they are make sure "
+        "that CreateMetaInheritable(%s) is in the RegisterMeta for %s\nIf you want to convert not by pointer use "
+        "the member function 'ConvertCopy'",
+        from, to, to, from);
 }
 
 }
@@ -62,7 +62,7 @@ void RefVariant::ConvertCopy(const RefVariant& destination, const RefVariant& so
     MetaData* from = source.m_type;
     if (!to || !from) {
         ReportError("RefVariant", 122, "Invalid conversion from '%s' to '%s', types must be equal, numbers, or derived",
-                    NameOf(from), NameOf(to));
+            NameOf(from), NameOf(to));
         return;
     }
     if (to == from) {
@@ -93,7 +93,7 @@ void RefVariant::ConvertCopy(const RefVariant& destination, const RefVariant& so
         return;
     }
     ReportError("RefVariant", 122, "Invalid conversion from '%s' to '%s', types must be equal, numbers, or derived",
-                from->TypeName(), to->TypeName());
+        from->TypeName(), to->TypeName());
 }
 
 double RefVariant::ToNumber() const
@@ -141,7 +141,8 @@ RefVariant RefVariant::DeserializeTyped(Serializer& serializer, StringRange name
     bool named = !name.Empty();
     if (named && !serializer.BeginMember(name)) {
         // Nothing was entered, so nothing is left either.
-        ReportError("RefVariant", 32, "Could find no parameter named \"%.*s\"", static_cast<int>(name.Size()), name.first);
+        ReportError(
+            "RefVariant", 32, "Could find no parameter named \"%.*s\"", static_cast<int>(name.Size()), name.first);
         return RefVariant();
     }
     RefVariant result;

@@ -53,8 +53,8 @@ void VariantFunction::Release()
     m_owns = false;
 }
 
-VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*),
-                                            const VariantDirectCall* direct)
+VariantFunction VariantFunction::NewClosure(
+    std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*), const VariantDirectCall* direct)
 {
     void* block = AlignedAlloc(VariantClosure::StateOffset + stateSize);
     VariantClosure* closure = new (block) VariantClosure;
@@ -105,7 +105,7 @@ void VariantFunction::CallWith(Variant& result, const RefVariant* const* argumen
 }
 
 void VariantFunction::Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-                            const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const
+    const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const
 {
     const RefVariant* arguments[] = {&a1, &a2, &a3, &a4, &a5, &a6};
     CallWith(result, arguments, 6);

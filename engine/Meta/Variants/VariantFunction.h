@@ -129,20 +129,20 @@ public:
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), nullptr};
         CallInPlace(result, slots);
     }
-    void Call4(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-               const RefVariant& a4) const
+    void Call4(
+        Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3, const RefVariant& a4) const
     {
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), nullptr};
         CallInPlace(result, slots);
     }
-    void Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-               const RefVariant& a4, const RefVariant& a5) const
+    void Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3, const RefVariant& a4,
+        const RefVariant& a5) const
     {
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), Slot(a5), nullptr};
         CallInPlace(result, slots);
     }
-    void Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3,
-               const RefVariant& a4, const RefVariant& a5, const RefVariant& a6) const;
+    void Call6(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3, const RefVariant& a4,
+        const RefVariant& a5, const RefVariant& a6) const;
     // Calls with references to the values of arguments; more than six report and call nothing.
     void Call(Variant& result, RangeImpl<Variant> arguments) const;
     // Calls the target with an argument array the caller prepared (slot 0 included).
@@ -159,7 +159,7 @@ public:
 private:
     // A closure with count 1 and room for stateSize bytes of state.
     static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*),
-                                      const VariantDirectCall* direct = nullptr);
+        const VariantDirectCall* direct = nullptr);
     // BindMember for a method of either constness, with the parameters P.
     template <typename C, typename Method, typename... P>
     static VariantFunction BindMethod(C* object, Method method);
@@ -253,7 +253,8 @@ private:
 // reference to a bound lambda, or a small forwarding lambda passed by value (so that the quick
 // way keeps it in registers).
 template <std::size_t First, typename F, typename... P, std::size_t... I>
-__attribute__((noinline, cold)) void CallConverting(Variant& result, RefVariant** args, F function, std::index_sequence<I...>)
+__attribute__((noinline, cold)) void CallConverting(
+    Variant& result, RefVariant** args, F function, std::index_sequence<I...>)
 {
     std::size_t present = PresentSlots(args);
     constexpr std::size_t needed = First + sizeof...(P);
@@ -344,8 +345,9 @@ struct Signature<R (C::*)(P...) const> {
 // Whether a direct caller's place holds a copy of a state of type State (one that calls never
 // change) rather than its address.
 template <typename State, bool Unchanging>
-constexpr bool CopiesState = Unchanging && std::is_trivially_copyable_v<State> && std::is_trivially_destructible_v<State> &&
-                             sizeof(State) <= VariantDirectCall::PlaceSize && alignof(State) <= alignof(void*);
+constexpr bool CopiesState = Unchanging&& std::is_trivially_copyable_v<State>&& std::is_trivially_destructible_v<
+                                 State> && sizeof(State) <= VariantDirectCall::PlaceSize
+    && alignof(State) <= alignof(void*);
 
 template <typename State, bool Copied>
 void PlaceState(void* place, void* state)
@@ -481,9 +483,8 @@ VariantFunction VariantFunction::BindPointer(T* object)
     static_assert(Params::Count <= 5, "bound functions take at most five arguments");
     VariantFunctionPtr invoker = [](Variant& result, RefVariant** args) {
         T* bound = BoundPointer<T>(args);
-        Params::template Call<1>(result, args, [bound](auto&&... values) {
-            return Function(bound, std::forward<decltype(values)>(values)...);
-        });
+        Params::template Call<1>(result, args,
+            [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
     };
     return BindPointer(const_cast<void*>(static_cast<const void*>(object)), invoker);
 }
@@ -501,12 +502,15 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
             return (state.object->*state.method)(std::forward<decltype(values)>(values)...);
         });
     };
-    VariantFunction function = NewClosure(sizeof(State), [](Variant& result, RefVariant** args) {
-        State* state = static_cast<State*>(args[0]->m_data);
-        Params::template Call<1>(result, args, [state](auto&&... values) {
-            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
-        });
-    }, [](void*) {}, Params::template DirectWay<State, copied, decltype(call)>());
+    VariantFunction function = NewClosure(
+        sizeof(State),
+        [](Variant& result, RefVariant** args) {
+            State* state = static_cast<State*>(args[0]->m_data);
+            Params::template Call<1>(result, args, [state](auto&&... values) {
+                return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
+            });
+        },
+        [](void*) {}, Params::template DirectWay<State, copied, decltype(call)>());
     new (function.GetClosure()->State()) State{object, method};
     return function;
 }
@@ -534,10 +538,13 @@ VariantFunction VariantFunction::BindLambda(F lambda)
     constexpr auto call = [](const void* place, void* const* values) {
         Params::CallDirect(values, VariantBinding::PlacedState<F, copied>(place));
     };
-    VariantFunction function = NewClosure(sizeof(F), [](Variant& result, RefVariant** args) {
-        F* state = static_cast<F*>(args[0]->m_data);
-        Params::template Call<1>(result, args, *state);
-    }, [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<F, copied, decltype(call)>());
+    VariantFunction function = NewClosure(
+        sizeof(F),
+        [](Variant& result, RefVariant** args) {
+            F* state = static_cast<F*>(args[0]->m_data);
+            Params::template Call<1>(result, args, *state);
+        },
+        [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<F, copied, decltype(call)>());
     new (function.GetClosure()->State()) F(std::move(lambda));
     return function;
 }
@@ -556,9 +563,8 @@ VariantFunction VariantFunction::FromMethod()
                 VariantBinding::ReportMissingArguments(Traits::Params::Count);
             return;
         }
-        Traits::Params::template Call<1>(result, args, [object](auto&&... values) {
-            return (object->*Method)(std::forward<decltype(values)>(values)...);
-        });
+        Traits::Params::template Call<1>(result, args,
+            [object](auto&&... values) { return (object->*Method)(std::forward<decltype(values)>(values)...); });
     });
 }
 
@@ -568,9 +574,8 @@ VariantFunction VariantFunction::FromFunction()
     using Params = typename VariantBinding::FunctionTraits<Function>::Params;
     static_assert(Params::Count <= 6, "plain functions take at most six arguments");
     return VariantFunction([](Variant& result, RefVariant** args) {
-        Params::template Call<0>(result, args, [](auto&&... values) {
-            return Function(std::forward<decltype(values)>(values)...);
-        });
+        Params::template Call<0>(
+            result, args, [](auto&&... values) { return Function(std::forward<decltype(values)>(values)...); });
     });
 }
 

@@ -31,7 +31,8 @@ std::string Base64Encode(std::string_view bytes)
     text.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        std::uint32_t group = std::uint8_t(bytes[i]) << 16 | std::uint8_t(bytes[i + 1]) << 8 | std::uint8_t(bytes[i + 2]);
+        std::uint32_t group =
+            std::uint8_t(bytes[i]) << 16 | std::uint8_t(bytes[i + 1]) << 8 | std::uint8_t(bytes[i + 2]);
         text += Alphabet[group >> 18];
         text += Alphabet[(group >> 12) & 63];
         text += Alphabet[(group >> 6) & 63];

@@ -133,8 +133,8 @@ bool ChromiumProcess::HasEnded() const
     siginfo_t info{};
     int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
     // A child reaped elsewhere (SIGCHLD ignored) is gone as well.
-    bool ended = (waited == 0 && info.si_pid == pid) || (waited != 0 && errno == ECHILD) ||
-                 (kill(pid, 0) != 0 && errno == ESRCH);
+    bool ended = (waited == 0 && info.si_pid == pid) || (waited != 0 && errno == ECHILD)
+        || (kill(pid, 0) != 0 && errno == ESRCH);
     if (ended)
         kill(-pid, SIGKILL);
     return ended;
@@ -168,8 +168,7 @@ void ChromiumProcess::Stop(int graceMs)
         kill(-m_pid, SIGKILL);
         if (done == 0) {
             kill(m_pid, SIGKILL);
-            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
         }
         m_pid = -1;
     }

@@ -126,8 +126,8 @@ int DevToolsConnection::Send(const std::string& method, Json params, const std::
     return id;
 }
 
-bool DevToolsConnection::Call(const std::string& method, Json params, const std::string& session, Json& result,
-                              int timeoutMs, std::string* error)
+bool DevToolsConnection::Call(
+    const std::string& method, Json params, const std::string& session, Json& result, int timeoutMs, std::string* error)
 {
     struct Waiter {
         std::mutex lock;

@@ -51,8 +51,8 @@ public:
     // connection is down (reply is then called at once with an error, on this thread).
     int Send(const std::string& method, Json params, const std::string& session = {}, Reply reply = {});
     // Sends and waits up to timeoutMs. True with the result; false with the error text.
-    bool Call(const std::string& method, Json params, const std::string& session, Json& result,
-              int timeoutMs, std::string* error = nullptr);
+    bool Call(const std::string& method, Json params, const std::string& session, Json& result, int timeoutMs,
+        std::string* error = nullptr);
 
     // Events of session ("" for the browser's own) go to sink until it is removed. A sink being
     // called while it is removed finishes that call; it is not called again afterwards.
@@ -93,12 +93,12 @@ private:
     FrameClaim m_frameSlot{FrameSlotLostMs};
     std::string m_product;
 
-    std::mutex m_writeLock;                 // guards m_outgoing, m_writerDone
+    std::mutex m_writeLock; // guards m_outgoing, m_writerDone
     std::condition_variable m_writeReady;
     std::deque<std::string> m_outgoing;
     bool m_writerDone = false;
 
-    std::mutex m_lock;                      // guards the maps, m_nextId, m_deathHandler
+    std::mutex m_lock; // guards the maps, m_nextId, m_deathHandler
     std::map<int, Reply> m_pending;
     std::map<std::string, std::shared_ptr<EventSink>> m_sinks;
     std::function<void()> m_deathHandler;

@@ -23,8 +23,8 @@ public:
     // A download starts with the name the server suggested, or progresses ("inProgress",
     // "completed", "canceled") with its byte counts (total 0 when unknown).
     virtual void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName) = 0;
-    virtual void OnDownloadProgress(const std::string& guid, const std::string& state, std::int64_t received,
-                                    std::int64_t total) = 0;
+    virtual void OnDownloadProgress(
+        const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total) = 0;
 };
 
 }

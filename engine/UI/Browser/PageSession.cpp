@@ -30,7 +30,7 @@ std::int64_t Count(const Json& object, const char* key)
 
 // Runs on the connection's reader thread; holds nothing of the PageSession, which may be gone.
 void HandleEvent(DevToolsConnection& connection, const std::string& session, PageEvents& events,
-                 const std::string& method, const Json& params)
+    const std::string& method, const Json& params)
 {
     if (method == "Runtime.executionContextCreated") {
         const Json& context = params.contains("context") ? params["context"] : params;
@@ -65,8 +65,8 @@ void HandleEvent(DevToolsConnection& connection, const std::string& session, Pag
     } else if (method == "Browser.downloadWillBegin" || method == "Page.downloadWillBegin") {
         events.OnDownloadBegin(Text(params, "guid"), Text(params, "url"), Text(params, "suggestedFilename"));
     } else if (method == "Browser.downloadProgress" || method == "Page.downloadProgress") {
-        events.OnDownloadProgress(Text(params, "guid"), Text(params, "state"), Count(params, "receivedBytes"),
-                                  Count(params, "totalBytes"));
+        events.OnDownloadProgress(
+            Text(params, "guid"), Text(params, "state"), Count(params, "receivedBytes"), Count(params, "totalBytes"));
     }
 }
 
@@ -91,13 +91,13 @@ bool PageSession::Open(const Options& options, int timeoutMs, std::string& error
     };
     Json result;
     if (!m_connection->Call("Target.createTarget",
-                           Json{{"url", "about:blank"}, {"enableBeginFrameControl", true}, {"width", options.width},
-                                {"height", options.height}},
-                           {}, result, left(), &error))
+            Json{{"url", "about:blank"}, {"enableBeginFrameControl", true}, {"width", options.width},
+                {"height", options.height}},
+            {}, result, left(), &error))
         return false;
     m_target = Text(result, "targetId");
-    if (!m_connection->Call("Target.attachToTarget", Json{{"targetId", m_target}, {"flatten", true}}, {}, result,
-                           left(), &error)) {
+    if (!m_connection->Call(
+            "Target.attachToTarget", Json{{"targetId", m_target}, {"flatten", true}}, {}, result, left(), &error)) {
         m_connection->Send("Target.closeTarget", Json{{"targetId", m_target}});
         m_target.clear();
         return false;
@@ -124,18 +124,18 @@ bool PageSession::Open(const Options& options, int timeoutMs, std::string& error
         {"Runtime.enable", Json::object(), false},
         {"Fetch.enable", Json{{"patterns", patterns}}, false},
         {"Emulation.setDefaultBackgroundColorOverride", Json{{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
-         false},
+            false},
         {"Emulation.setFocusEmulationEnabled", Json{{"enabled", true}}, false},
     };
     if (options.bindingName.empty())
         steps.erase(steps.begin() + 1);
     if (!options.downloadFolder.empty())
         steps.push_back({"Browser.setDownloadBehavior",
-                         Json{{"behavior", "allowAndName"}, {"downloadPath", options.downloadFolder}, {"eventsEnabled", true}},
-                         true});
+            Json{{"behavior", "allowAndName"}, {"downloadPath", options.downloadFolder}, {"eventsEnabled", true}},
+            true});
     for (Step& step : steps) {
         if (!m_connection->Call(step.method, std::move(step.params), step.browserLevel ? std::string() : m_session,
-                               result, left(), &error)) {
+                result, left(), &error)) {
             error = std::string(step.method) + ": " + error;
             Close();
             return false;
@@ -157,8 +157,8 @@ bool PageSession::ReplaceBootstrap(const std::string& source, int timeoutMs)
         m_connection->Send("Page.removeScriptToEvaluateOnNewDocument", Json{{"identifier", m_bootstrapId}}, m_session);
     m_bootstrapId.clear();
     Json result;
-    if (!m_connection->Call("Page.addScriptToEvaluateOnNewDocument", Json{{"source", source}}, m_session, result,
-                            timeoutMs, nullptr))
+    if (!m_connection->Call(
+            "Page.addScriptToEvaluateOnNewDocument", Json{{"source", source}}, m_session, result, timeoutMs, nullptr))
         return false;
     m_bootstrapId = Text(result, "identifier");
     return true;
@@ -208,7 +208,7 @@ void PageSession::SetSize(int width, int height)
     // The window keeps its first size: resizing it while a frame is on its way can lose that
     // frame's answer, and the browser then refuses every later frame of the page for good.
     Command("Emulation.setDeviceMetricsOverride",
-            Json{{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        Json{{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
 }
 
 void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)
@@ -265,16 +265,15 @@ void PageSession::EvaluateInPage(const std::string& expression, std::function<vo
     Command("Runtime.evaluate", Json{{"expression", expression}}, std::move(reply));
 }
 
-void PageSession::FulfillRequest(const std::string& requestId, int status, const std::string& mimeType,
-                                 const std::string& body)
+void PageSession::FulfillRequest(
+    const std::string& requestId, int status, const std::string& mimeType, const std::string& body)
 {
     Json headers = Json::array();
     if (!mimeType.empty())
         headers.push_back(Json{{"name", "Content-Type"}, {"value", mimeType}});
-    Command("Fetch.fulfillRequest", Json{{"requestId", requestId},
-                                          {"responseCode", status},
-                                          {"responseHeaders", headers},
-                                          {"body", Base64Encode(body)}});
+    Command("Fetch.fulfillRequest",
+        Json{{"requestId", requestId}, {"responseCode", status}, {"responseHeaders", headers},
+            {"body", Base64Encode(body)}});
 }
 
 void PageSession::FailRequest(const std::string& requestId, const std::string& reason)
@@ -287,28 +286,29 @@ void PageSession::ContinueRequest(const std::string& requestId)
     Command("Fetch.continueRequest", Json{{"requestId", requestId}});
 }
 
-void PageSession::DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
-                              const std::string& text)
+void PageSession::DispatchKey(
+    const std::string& type, int windowsKeyCode, const std::string& key, int modifiers, const std::string& text)
 {
     Json params{{"type", type}, {"windowsKeyCode", windowsKeyCode}, {"modifiers", modifiers}};
     if (!key.empty()) {
         params["key"] = key;
         // Without a code the page's keyCode stays 0.
         bool single = key.size() == 1;
-        params["code"] = !single ? key : key[0] >= '0' && key[0] <= '9' ? "Digit" + key
-                                       : key == " "                     ? std::string("Space")
-                                                                        : "Key" + std::string(1, char(key[0] - 32));
+        params["code"] = !single             ? key
+            : key[0] >= '0' && key[0] <= '9' ? "Digit" + key
+            : key == " "                     ? std::string("Space")
+                                             : "Key" + std::string(1, char(key[0] - 32));
     }
     if (!text.empty())
         params["text"] = text;
     Command("Input.dispatchKeyEvent", std::move(params));
 }
 
-void PageSession::DispatchMouse(const std::string& type, int x, int y, const std::string& button, int clickCount,
-                                int modifiers, double deltaY)
+void PageSession::DispatchMouse(
+    const std::string& type, int x, int y, const std::string& button, int clickCount, int modifiers, double deltaY)
 {
-    Json params{{"type", type}, {"x", x}, {"y", y}, {"button", button}, {"clickCount", clickCount},
-                {"modifiers", modifiers}};
+    Json params{
+        {"type", type}, {"x", x}, {"y", y}, {"button", button}, {"clickCount", clickCount}, {"modifiers", modifiers}};
     if (type == "mouseWheel") {
         params["deltaX"] = 0;
         params["deltaY"] = deltaY;

@@ -69,12 +69,12 @@ public:
     void ContinueRequest(const std::string& requestId);
 
     // type: "keyDown", "keyUp", "rawKeyDown" or "char"; key is the key's name ("Enter", "a").
-    void DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
-                     const std::string& text);
+    void DispatchKey(
+        const std::string& type, int windowsKeyCode, const std::string& key, int modifiers, const std::string& text);
     // type: "mouseMoved", "mousePressed", "mouseReleased" or "mouseWheel"; button "none", "left",
     // "right".
-    void DispatchMouse(const std::string& type, int x, int y, const std::string& button, int clickCount,
-                       int modifiers, double deltaY);
+    void DispatchMouse(
+        const std::string& type, int x, int y, const std::string& button, int clickCount, int modifiers, double deltaY);
     void SetFocus(bool focused);
 
     const std::string& SessionId() const { return m_session; }

@@ -59,7 +59,8 @@ public:
 
 CSePlayAndContinueAction* CSePlayAndContinueAction::Create(SeUniqueID target, CSePlayContinuation* list)
 {
-    auto* action = SeNew<CSePlayAndContinueAction>(g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(SeActionType_PlayAndContinue));
+    auto* action = SeNew<CSePlayAndContinueAction>(
+        g_DefaultPoolId, SeUniqueID{0}, static_cast<SeUInt16>(SeActionType_PlayAndContinue));
     if (!action)
         return nullptr;
     action->SetTarget(target, false);
@@ -103,7 +104,8 @@ void CSePlayAndContinueAction::SetPath(const SeContinuedPath& path)
     m_pathNodeId = path.nodeId;
 }
 
-void CSePlayAndContinueAction::SetInstigator(CSePlaybackInstance* previous, SeTimeMs fadeOutMs, SeCurveInterpolation curve)
+void CSePlayAndContinueAction::SetInstigator(
+    CSePlaybackInstance* previous, SeTimeMs fadeOutMs, SeCurveInterpolation curve)
 {
     m_pPrevious = previous;
     m_fadeOutMs = fadeOutMs;
@@ -135,7 +137,8 @@ void CSePlayAndContinueAction::ClearInstigator(const CSePlaybackInstance* instan
         m_pPrevious = nullptr;
 }
 
-SERESULT CSePlayAndContinueAction::Queue(CSeRegisteredObj* gameObj, const SeCustomParams& custom, SeUInt32 delay, bool paused)
+SERESULT CSePlayAndContinueAction::Queue(
+    CSeRegisteredObj* gameObj, const SeCustomParams& custom, SeUInt32 delay, bool paused)
 {
     auto* waiting = g_pEventMgr ? SeNew<Waiting>(g_DefaultPoolId, gameObj) : nullptr;
     SERESULT result = waiting ? SetPropertyInt(PropDelay, static_cast<SeInt32>(delay), 0, 0) : SE_InsufficientMemory;
@@ -143,7 +146,8 @@ SERESULT CSePlayAndContinueAction::Queue(CSeRegisteredObj* gameObj, const SeCust
     CSeValueTransition* fades[2] = {m_pFade, m_pPause};
     SeUInt32 followed = 0;
     for (; result == SE_Success && followed < 2; ++followed)
-        if (fades[followed] && (!g_pTransitionMgr || g_pTransitionMgr->AddTransitionUser(fades[followed], waiting) != SE_Success))
+        if (fades[followed]
+            && (!g_pTransitionMgr || g_pTransitionMgr->AddTransitionUser(fades[followed], waiting) != SE_Success))
             result = SE_UserListFull;
     if (result != SE_Success)
     {
@@ -177,7 +181,8 @@ SERESULT CSePlayAndContinueAction::Execute(CSeDelayedAction& delayed)
     if (!node)
         return SE_IDNotFound;
     const TransParams fadeIn{m_fadeOutMs, m_fadeCurve};
-    SeContinuationParams continuation{m_pList, m_pauseCount, m_pFade, m_pPause, m_fadeIsStop, {m_pathUser.Path(), m_pathNodeId}};
+    SeContinuationParams continuation{
+        m_pList, m_pauseCount, m_pFade, m_pPause, m_fadeIsStop, {m_pathUser.Path(), m_pathNodeId}};
     if (m_pList)
         m_pList->AddRef();
     SeNodePlayParams params;

@@ -35,8 +35,8 @@ SERESULT CSeSeekAction::Execute(CSeDelayedAction& delayed)
     params.playingId = delayed.TargetPlayingID();
     params.curve = SeCurveInterpolation_Linear;
     params.seekValue = RandomizedValue();
-    params.seekFlags = static_cast<SeUInt8>((m_isPercent ? SeNodeActionParams::SeekFlag_Percent : 0) |
-                                            (m_snapToMarker ? SeNodeActionParams::SeekFlag_Snap : 0));
+    params.seekFlags = static_cast<SeUInt8>((m_isPercent ? SeNodeActionParams::SeekFlag_Percent : 0)
+        | (m_snapToMarker ? SeNodeActionParams::SeekFlag_Snap : 0));
     switch (Scope())
     {
     case 0x02:

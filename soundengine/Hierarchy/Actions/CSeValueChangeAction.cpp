@@ -13,7 +13,8 @@ namespace SE
 template <class Visit>
 void CSeValueChangeAction::ForEachModifiedNode(CSeRegisteredObj* gameObj, bool includeGlobal, Visit visit)
 {
-    auto visitList = [&](const CSePooledList<SeNodeKey>& list) {
+    auto visitList = [&](const CSePooledList<SeNodeKey>& list)
+    {
         for (auto* item = list.First(); item;)
         {
             auto* next = item->pNext;
@@ -62,7 +63,8 @@ SERESULT CSeValueChangeAction::Execute(CSeDelayedAction& delayed)
     }
     const bool isSet = (kind & 1) == 0;
     const bool busVolume = kind == 0x0C || kind == 0x0D;
-    auto onTarget = [&](auto operation) {
+    auto onTarget = [&](auto operation)
+    {
         if (CSeHierarchyNode* node = GetTargetNode())
         {
             operation(node);
@@ -93,7 +95,8 @@ SERESULT CSeValueChangeAction::Execute(CSeDelayedAction& delayed)
         break;
     case 0x09:
         if (!isSet && !busVolume && gameObj)
-            ForEachModifiedNode(gameObj, false, [&](CSeHierarchyNode* node) { RemoveValueUnlessExcepted(node, gameObj); });
+            ForEachModifiedNode(
+                gameObj, false, [&](CSeHierarchyNode* node) { RemoveValueUnlessExcepted(node, gameObj); });
         break;
     default:
         break;
@@ -159,7 +162,7 @@ SeReal32 CSeSetValueAction::RandomizedValue() const
 void CSeSetPropertyAction::ApplyValue(CSeHierarchyNode* node, CSeRegisteredObj* gameObj)
 {
     node->SetPropertyOffset(m_property, gameObj, m_meaning == SeValueMeaning_Offset ? 2 : 1, RandomizedValue(), Curve(),
-                            GetTransitionTime());
+        GetTransitionTime());
 }
 
 void CSeSetPropertyAction::ApplyValueToAll(CSeHierarchyNode* node)
@@ -181,7 +184,7 @@ void CSeSetGameParameterAction::ApplyValue(CSeHierarchyNode*, CSeRegisteredObj* 
 {
     if (g_pRTPCMgr)
         g_pRTPCMgr->SetRTPCInternal(TargetID(), RandomizedValue(), gameObj, Transition(),
-                                    m_meaning == SeValueMeaning_Offset ? SeValueMeaning_Offset : SeValueMeaning_Independent);
+            m_meaning == SeValueMeaning_Offset ? SeValueMeaning_Offset : SeValueMeaning_Independent);
 }
 
 void CSeSetGameParameterAction::RemoveValue(CSeHierarchyNode*, CSeRegisteredObj* gameObj)

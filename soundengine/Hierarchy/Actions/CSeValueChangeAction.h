@@ -69,7 +69,10 @@ protected:
 class CSeSetPropertyAction final : public CSeSetValueAction
 {
 public:
-    CSeSetPropertyAction(SeUniqueID id, SeUInt16 type, SeUInt8 property) : CSeSetValueAction(id, type), m_property(property) {}
+    CSeSetPropertyAction(SeUniqueID id, SeUInt16 type, SeUInt8 property)
+        : CSeSetValueAction(id, type), m_property(property)
+    {
+    }
 
     void ApplyValue(CSeHierarchyNode* node, CSeRegisteredObj* gameObj) override;
     void ApplyValueToAll(CSeHierarchyNode* node) override;

@@ -144,7 +144,8 @@ bool CSeBusNode::IsMixingBus() const
 SERESULT CSeBusNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback)
 {
     CSeBankView view(data, size);
-    auto read = [&]() -> SERESULT {
+    auto read = [&]() -> SERESULT
+    {
         SeUInt32 id, parentId;
         if (!view.U32(id) || !view.U32(parentId))
             return SE_Fail;
@@ -164,9 +165,9 @@ SERESULT CSeBusNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedb
         SeUInt8 killNewest, useVirtual, limitOverrides;
         SeUInt16 maxInstances, channelMask, unused;
         SeUInt32 recoveryMs, duckCount;
-        if (!view.U8(killNewest) || !view.U8(useVirtual) || !view.U16(maxInstances) || !view.U8(limitOverrides) ||
-            !view.U16(channelMask) || !view.U16(unused) || !view.U32(recoveryMs) || !view.F32(m_maxDuckVolume) ||
-            !view.U32(duckCount) || !view.Has(18ull * duckCount))
+        if (!view.U8(killNewest) || !view.U8(useVirtual) || !view.U16(maxInstances) || !view.U8(limitOverrides)
+            || !view.U16(channelMask) || !view.U16(unused) || !view.U32(recoveryMs) || !view.F32(m_maxDuckVolume)
+            || !view.U32(duckCount) || !view.Has(18ull * duckCount))
             return SE_Fail;
         SetFlag(Flag_StatesEnabled, true);
         SetKillNewest(killNewest != 0);
@@ -187,7 +188,8 @@ SERESULT CSeBusNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedb
             view.U8(property);
             target.curve = curve;
             target.targetProperty = property;
-            m_duckTargets.RemoveFirst([&](const SeDuckTarget& listed) { return listed.targetBusId == target.targetBusId; });
+            m_duckTargets.RemoveFirst(
+                [&](const SeDuckTarget& listed) { return listed.targetBusId == target.targetBusId; });
             if (!m_duckTargets.AddLast(target))
                 return SE_Fail;
         }
@@ -390,7 +392,8 @@ void CSeBusNode::NotifyParamChanged(SeParamChange& change)
 void CSeBusNode::PropagateParamChanged(SeParamChange& change)
 {
     ForEachActiveChild(
-        [&](CSeHierarchyNode& child) {
+        [&](CSeHierarchyNode& child)
+        {
             if (!child.HasFlag(Flag_PriorityOverridesParent))
                 child.PropagateParamChanged(change);
         },
@@ -425,7 +428,8 @@ void CSeBusNode::NotifyEffectChanged(SeUInt32 slot)
 
 void CSeBusNode::ForEachPlaybackInstance(InstanceFunction function, CSeRegisteredObj* gameObj, void* context)
 {
-    ForEachActiveChild([&](CSeHierarchyNode& child) { child.ForEachPlaybackInstance(function, gameObj, context); }, true);
+    ForEachActiveChild(
+        [&](CSeHierarchyNode& child) { child.ForEachPlaybackInstance(function, gameObj, context); }, true);
 }
 
 void CSeBusNode::RequestParameterRecompute()
@@ -506,7 +510,7 @@ SeReal32 CSeBusNode::BusChainVolume()
 }
 
 SERESULT CSeBusNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                                           CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool)
+    CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool)
 {
     AddStateValues(params, request & (SeGather_Pitch | SeGather_LowPass));
     params.pitch += GetPropertyFloat(SeProp_Pitch) + RtpcValue(2, nullptr);
@@ -554,8 +558,8 @@ SeNodeModifiers* CSeBusNode::GetGameObjectModifiers(CSeRegisteredObj*)
     return record;
 }
 
-void CSeBusNode::SetPropertyOffset(SeUInt8 id, CSeRegisteredObj*, SeUInt32 mode, SeReal32 value, SeCurveInterpolation curve,
-                                   SeTimeMs time)
+void CSeBusNode::SetPropertyOffset(
+    SeUInt8 id, CSeRegisteredObj*, SeUInt32 mode, SeReal32 value, SeCurveInterpolation curve, SeTimeMs time)
 {
     CSeHierarchyNode::SetPropertyOffset(id, nullptr, mode, value, curve, time);
 }

@@ -22,13 +22,16 @@ struct SeDuckTarget
     SeUInt32 fadeOutMs;
     SeUInt32 fadeInMs;
     SeUInt32 curve;
-    SeUInt32 targetProperty;   // 0 or 4
+    SeUInt32 targetProperty; // 0 or 4
 };
 
 // A duck this bus receives from one source bus.
 struct SeDuckItem final : public CSeTransitionUser
 {
-    SeDuckItem(SeUniqueID source, CSeBusNode* owner, SeUInt8 property) : sourceBusId(source), owner(owner), property(property) {}
+    SeDuckItem(SeUniqueID source, CSeBusNode* owner, SeUInt8 property)
+        : sourceBusId(source), owner(owner), property(property)
+    {
+    }
     void TransUpdateValue(SeUInt32 kind, SeReal32 value, bool done) override;
 
     SeUniqueID sourceBusId;
@@ -80,8 +83,8 @@ public:
     void PropagateParamChanged(SeParamChange& change) override;
     void NotifyMute(SeReal32 ratio, CSeRegisteredObj* gameObj, const void* key, bool precedence) override;
     void NotifyMuteAll(SeReal32 ratio, const void* key) override;
-    void NotifyEffectBypass(SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj,
-                            const SeRTPCExceptionList* exceptions) override;
+    void NotifyEffectBypass(
+        SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
     void NotifyEffectChanged(SeUInt32 slot) override;
     void ForEachPlaybackInstance(InstanceFunction function, CSeRegisteredObj* gameObj, void* context) override;
     void RequestParameterRecompute() override;
@@ -90,8 +93,7 @@ public:
     bool GetBypassAllEffects(CSeRegisteredObj* gameObj) const override;
 
     SERESULT GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                                   CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random,
-                                   bool includeOutputBus) override;
+        CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) override;
     // Property p (0 or 4) summed up the bus chain, ending below the first mixing bus when asked.
     SeReal32 GetAccumulatedProperty(bool stopAtMixingBus, SeUInt8 property) const;
     // Cached: bus volume below the first mixing bus (0 on a mixing bus), and the chain's volume.
@@ -99,8 +101,8 @@ public:
     SeReal32 BusChainVolume();
 
     SERESULT SetPropertyValue(SeUInt8 id, SeReal32 value, SeReal32 rangeMin, SeReal32 rangeMax) override;
-    void SetPropertyOffset(SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value, SeCurveInterpolation curve,
-                           SeTimeMs time) override;
+    void SetPropertyOffset(SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value,
+        SeCurveInterpolation curve, SeTimeMs time) override;
     void ApplyMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time) override;
     void RemoveMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time) override;
     SeNodeModifiers* GetGameObjectModifiers(CSeRegisteredObj* gameObj) override;
@@ -111,8 +113,8 @@ public:
     void RemoveVirtualCount(SePlayCountParams& params) override;
     bool AddActivity(SeUInt16 flags) override;
     void RemoveActivity(SeUInt16 flags) override;
-    void SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
-                          bool fromRtpc) override;
+    void SetInstanceLimit(
+        SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions, bool fromRtpc) override;
 
     // Ducking.
     void DuckBy(SeUniqueID source, SeReal32 volume, SeUInt32 fadeOutMs, SeUInt32 curve, SeUInt8 property);
@@ -161,8 +163,14 @@ private:
     void UpdateDucks();
     bool PostDuckRecovery();
     void OnPlayCountChanged(SeUInt16 before, SeUInt16 after);
-    CSePooledList<SeDuckItem>& DuckList(SeUInt8 property) { return property == 0 ? m_ducksOnVolume : m_ducksOnBusVolume; }
-    const CSePooledList<SeDuckItem>& DuckList(SeUInt8 property) const { return property == 0 ? m_ducksOnVolume : m_ducksOnBusVolume; }
+    CSePooledList<SeDuckItem>& DuckList(SeUInt8 property)
+    {
+        return property == 0 ? m_ducksOnVolume : m_ducksOnBusVolume;
+    }
+    const CSePooledList<SeDuckItem>& DuckList(SeUInt8 property) const
+    {
+        return property == 0 ? m_ducksOnVolume : m_ducksOnBusVolume;
+    }
     SeDuckItem* FindDuck(SeUniqueID source, SeUInt8 property);
     void SetDuckTarget(SeDuckItem& item, SeReal32 value, SeUInt32 mode, SeUInt32 timeMs, SeUInt32 curve);
     template <class Visit>

@@ -64,14 +64,14 @@ void CSeBusNode::SetDuckTarget(SeDuckItem& item, SeReal32 value, SeUInt32 mode, 
     if (item.transition && g_pTransitionMgr)
     {
         // Absolute: a duck that is still fading towards its volume keeps that volume as its end.
-        g_pTransitionMgr->ChangeTransitionTarget(item.transition, item.property, target, static_cast<SeTimeMs>(timeMs), curve,
-                                                 SeValueMeaning_Independent);
+        g_pTransitionMgr->ChangeTransitionTarget(
+            item.transition, item.property, target, static_cast<SeTimeMs>(timeMs), curve, SeValueMeaning_Independent);
         return;
     }
     if (target != item.current && timeMs != 0 && g_pTransitionMgr)
     {
-        const SeTransitionParameters parameters{&item, item.property, item.current, target, static_cast<SeTimeMs>(timeMs),
-                                                curve, true, true};
+        const SeTransitionParameters parameters{
+            &item, item.property, item.current, target, static_cast<SeTimeMs>(timeMs), curve, true, true};
         if ((item.transition = g_pTransitionMgr->AddTransition(parameters, true)) != nullptr)
             return;
     }
@@ -110,8 +110,8 @@ void CSeBusNode::HoldDuck(SeUniqueID source)
         if (!item)
             continue;
         if (item->transition && g_pTransitionMgr)
-            g_pTransitionMgr->ChangeTransitionTarget(item->transition, property, item->current, 0, SeCurveInterpolation_Linear,
-                                                     SeValueMeaning_Independent);
+            g_pTransitionMgr->ChangeTransitionTarget(
+                item->transition, property, item->current, 0, SeCurveInterpolation_Linear, SeValueMeaning_Independent);
         else
             OnDuckStep(*item, item->current, true);
     }
@@ -129,9 +129,15 @@ void CSeBusNode::UpdateDucks()
         const SeUInt8 property = static_cast<SeUInt8>(duck.targetProperty);
         switch (m_duckState)
         {
-        case Duck_Released: bus->ReleaseDuck(ID(), duck.fadeInMs, duck.curve, property); break;
-        case Duck_Ducking: bus->DuckBy(ID(), duck.volume, duck.fadeOutMs, duck.curve, property); break;
-        default: bus->HoldDuck(ID()); break;
+        case Duck_Released:
+            bus->ReleaseDuck(ID(), duck.fadeInMs, duck.curve, property);
+            break;
+        case Duck_Ducking:
+            bus->DuckBy(ID(), duck.volume, duck.fadeOutMs, duck.curve, property);
+            break;
+        default:
+            bus->HoldDuck(ID());
+            break;
         }
         target->Release();
     }

@@ -48,8 +48,8 @@ CSeEffectObject* CSeBusNode::Effect(SeUInt32 slot, bool& bypassed) const
     if (!effects || slot >= SE_EFFECT_SLOTS || effects->slots[slot].effectId == 0 || !g_pIndex)
         return nullptr;
     const SeNodeEffects::Slot& entry = effects->slots[slot];
-    CSeIndexedObject* object =
-        g_pIndex->Table(entry.isShareSet ? SeIndexType_FxShareSet : SeIndexType_FxCustom).GetPtrAndAddRef(entry.effectId);
+    CSeIndexedObject* object = g_pIndex->Table(entry.isShareSet ? SeIndexType_FxShareSet : SeIndexType_FxCustom)
+                                   .GetPtrAndAddRef(entry.effectId);
     if (!object)
         return nullptr;
     // The bank that holds the effect holds it while the bus plays: the slot keeps no reference.

@@ -132,7 +132,7 @@ SERESULT CSeBlendLayer::Associate(Association& association)
         return SE_Success;
     auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(association.childId, false));
     if (!node)
-        return SE_Success;   // it is associated when it is attached
+        return SE_Success; // it is associated when it is attached
     SERESULT result = SE_Success;
     if (m_pOwner && node->Parent())
     {
@@ -232,7 +232,7 @@ SeReal32 CSeBlendLayer::OwnCurveValue(SeUInt32 parameterId, CSeRegisteredObj* ga
 }
 
 void CSeBlendLayer::GatherCrossfade(const CSeHierarchyNode& child, SeGatheredParams& params, SeUInt32 request,
-                                    SeMuteRatioList& mutes, CSeRegisteredObj* gameObj) const
+    SeMuteRatioList& mutes, CSeRegisteredObj* gameObj) const
 {
     const Association* association = Find(child.ID());
     if (!association)
@@ -267,7 +267,8 @@ void CSeBlendLayer::ApplyCrossfade(CSeRegisteredObj* gameObj, SeReal32 x)
             continue;
         Context context{this, &association.curve, x, 1.0f, false};
         association.child->ForEachPlaybackInstance(
-            [](CSePlaybackInstance& instance, CSeRegisteredObj* changed, void* opaque) {
+            [](CSePlaybackInstance& instance, CSeRegisteredObj* changed, void* opaque)
+            {
                 auto& c = *static_cast<Context*>(opaque);
                 if (!c.evaluated)
                 {
@@ -281,7 +282,7 @@ void CSeBlendLayer::ApplyCrossfade(CSeRegisteredObj* gameObj, SeReal32 x)
 }
 
 void CSeBlendLayer::RTPCValueChanged(const SeRTPCSubscription& subscription, SeUInt32 propertyId, SeReal32 value,
-                                     CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+    CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
     // The manager tells before it stores: what the curves give now is the value before.
     const SeRtpcID gameParameter = subscription.curves.IsEmpty() ? 0 : subscription.curves[0].parameterId;

@@ -42,8 +42,8 @@ public:
     bool IsAssociated(SeUniqueID childId) const;
 
     // Gathering for one of its children: the layer's own curves and the child's crossfade ratio.
-    void GatherCrossfade(const CSeHierarchyNode& child, SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                         CSeRegisteredObj* gameObj) const;
+    void GatherCrossfade(const CSeHierarchyNode& child, SeGatheredParams& params, SeUInt32 request,
+        SeMuteRatioList& mutes, CSeRegisteredObj* gameObj) const;
     // The crossfade parameter moved to x for one object, or for all (null).
     void ApplyCrossfade(CSeRegisteredObj* gameObj, SeReal32 x);
     // The playing children gather again.
@@ -52,7 +52,7 @@ public:
 
     bool IsRTPCActive() const override;
     void RTPCValueChanged(const SeRTPCSubscription& subscription, SeUInt32 propertyId, SeReal32 value,
-                          CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
+        CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
     void SetCrossfade(SeReal32 value, CSeRegisteredObj* gameObj) override { ApplyCrossfade(gameObj, value); }
     void RecomputeRTPCParams() override { RefreshChildren(); }
 
@@ -60,7 +60,7 @@ private:
     struct Association
     {
         SeUniqueID childId = 0;
-        CSeHierarchyNode* child = nullptr;   // no reference: the child lets the layer go first
+        CSeHierarchyNode* child = nullptr; // no reference: the child lets the layer go first
         CSeGraphCurve curve;
     };
 

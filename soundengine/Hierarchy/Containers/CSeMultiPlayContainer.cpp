@@ -120,8 +120,8 @@ SERESULT CSeMultiPlayContainer::SetUpChild(CSePlayContinuation* childList, CSePl
     return SE_Success;
 }
 
-SERESULT CSeMultiPlayContainer::PlayChild(CSeHierarchyNode* child, const SeNodePlayParams& params, CSePlayContinuation* holder,
-                                          SeUInt32 childCount)
+SERESULT CSeMultiPlayContainer::PlayChild(
+    CSeHierarchyNode* child, const SeNodePlayParams& params, CSePlayContinuation* holder, SeUInt32 childCount)
 {
     SeNodePlayParams copy = params;
     if (params.playKind == SePlayKind_Plain || !params.continuation)
@@ -172,7 +172,8 @@ SERESULT CSeMultiPlayContainer::ContinueWithoutChild(SeNodePlayParams& params)
     return result == SE_NotHandled ? SE_Success : result;
 }
 
-SERESULT CSeMultiPlayContainer::EndPlay(SeNodePlayParams& params, CSePlayContinuation* holder, bool anyPlayed, SERESULT result)
+SERESULT CSeMultiPlayContainer::EndPlay(
+    SeNodePlayParams& params, CSePlayContinuation* holder, bool anyPlayed, SERESULT result)
 {
     if (holder)
     {

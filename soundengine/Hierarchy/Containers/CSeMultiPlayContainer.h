@@ -36,8 +36,8 @@ protected:
     // Plays one of childCount children with a copy of the record. A continuous play of one child
     // continues the chain's list itself; of several, each gets a list of its own that returns to
     // the chain's through this container.
-    SERESULT PlayChild(CSeHierarchyNode* child, const SeNodePlayParams& params, CSePlayContinuation* holder,
-                       SeUInt32 childCount);
+    SERESULT PlayChild(
+        CSeHierarchyNode* child, const SeNodePlayParams& params, CSePlayContinuation* holder, SeUInt32 childCount);
     // A continuous play that started no child moves the chain on at once; the result of that, or
     // the one given.
     SERESULT EndPlay(SeNodePlayParams& params, CSePlayContinuation* holder, bool anyPlayed, SERESULT result);

@@ -120,7 +120,8 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
     // be available, every selectable position is as likely.
     if (m_weighted && m_remainingWeight > 0)
     {
-        const SeUInt64 target = (static_cast<SeUInt64>(Rand()) * 32768 + static_cast<SeUInt64>(Rand())) % m_remainingWeight;
+        const SeUInt64 target =
+            (static_cast<SeUInt64>(Rand()) * 32768 + static_cast<SeUInt64>(Rand())) % m_remainingWeight;
         SeInt64 sum = -1;
         SeUInt16 pick = m_length;
         for (SeUInt16 i = 0; i < m_length; ++i)

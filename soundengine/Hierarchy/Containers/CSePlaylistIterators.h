@@ -49,7 +49,10 @@ private:
     static void Assign(BitSet& set, SeUInt16 position, bool on);
     // The selectable positions of one word.
     SeUInt64 Selectable(SeUInt32 word, Mode mode) const;
-    bool IsSelectable(SeUInt16 position, Mode mode) const { return (Selectable(position >> 6, mode) >> (position & 63)) & 1; }
+    bool IsSelectable(SeUInt16 position, Mode mode) const
+    {
+        return (Selectable(position >> 6, mode) >> (position & 63)) & 1;
+    }
     // A standard pick enters the avoid-repeat history.
     void Avoid(const CSePlaylist& playlist, SeUInt16 position);
     SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const;

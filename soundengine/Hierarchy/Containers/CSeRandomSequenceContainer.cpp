@@ -56,12 +56,14 @@ void CSeRandomSequenceContainer::ResetPlayStates()
 void CSeRandomSequenceContainer::ClearGameObjectModifiers(CSeRegisteredObj* gameObj)
 {
     CSeBranchNode::ClearGameObjectModifiers(gameObj);
-    m_states.RemoveIf(ObjectKey(gameObj), [gameObj](PlayState& state) {
-        if (state.gameObj != gameObj)
-            return false;
-        FreeState(state);
-        return true;
-    });
+    m_states.RemoveIf(ObjectKey(gameObj),
+        [gameObj](PlayState& state)
+        {
+            if (state.gameObj != gameObj)
+                return false;
+            FreeState(state);
+            return true;
+        });
 }
 
 SERESULT CSeRandomSequenceContainer::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback)
@@ -96,16 +98,15 @@ SERESULT CSeRandomSequenceContainer::ReadFromBank(const SeUInt8* data, SeUInt32 
 SERESULT CSeRandomSequenceContainer::ReadSettings(CSeBankView& view)
 {
     SeUInt8 playMode = 0, unused = 0, reset = 0, backward = 0, continuous = 0, global = 0;
-    if (!view.U16(m_loopCount) || !view.F32(m_transitionTime) || !view.F32(m_transitionMin) ||
-        !view.F32(m_transitionMax) || !view.U16(m_avoidRepeat) || !view.U8(m_transitionMode) || !view.U8(m_randomMode) ||
-        !view.U8(playMode) || !view.U8(unused) || !view.U8(reset) || !view.U8(backward) || !view.U8(continuous) ||
-        !view.U8(global))
+    if (!view.U16(m_loopCount) || !view.F32(m_transitionTime) || !view.F32(m_transitionMin)
+        || !view.F32(m_transitionMax) || !view.U16(m_avoidRepeat) || !view.U8(m_transitionMode)
+        || !view.U8(m_randomMode) || !view.U8(playMode) || !view.U8(unused) || !view.U8(reset) || !view.U8(backward)
+        || !view.U8(continuous) || !view.U8(global))
         return SE_Fail;
     m_transitionMode &= 0xF;
     m_randomMode &= 0x3;
-    m_flags = static_cast<SeUInt8>((playMode == 1 ? Flag_Sequence : 0) | (reset ? Flag_ResetAtEachPlay : 0) |
-                                   (backward ? Flag_RestartBackward : 0) | (continuous ? Flag_Continuous : 0) |
-                                   (global ? Flag_Global : 0));
+    m_flags = static_cast<SeUInt8>((playMode == 1 ? Flag_Sequence : 0) | (reset ? Flag_ResetAtEachPlay : 0)
+        | (backward ? Flag_RestartBackward : 0) | (continuous ? Flag_Continuous : 0) | (global ? Flag_Global : 0));
     return SE_Success;
 }
 
@@ -208,15 +209,14 @@ SERESULT CSeRandomSequenceContainer::Play(SeNodePlayParams& params)
     return HasContainerFlag(Flag_Continuous) ? PlayContinuous(params) : PlayStep(params);
 }
 
-CSePlaybackInstance* CSeRandomSequenceContainer::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                                        const SeNodePlayParams& params,
-                                                                        const SePriorityRecord& priority,
-                                                                        CSeInstanceLimiter* nodeLimiter,
-                                                                        CSeInstanceLimiter* busLimiter)
+CSePlaybackInstance* CSeRandomSequenceContainer::CreatePlaybackInstance(CSeHierarchyNode* sound,
+    CSeSourceDescription* source, const SeNodePlayParams& params, const SePriorityRecord& priority,
+    CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)
 {
     if (params.playKind != SePlayKind_Continuous)
         return CSeBranchNode::CreatePlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter);
-    return SeNew<CSeContinuousPlaybackInstance>(g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
+    return SeNew<CSeContinuousPlaybackInstance>(
+        g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
 }
 
 SERESULT CSeRandomSequenceContainer::PlayChildAt(SeUInt16 position, bool continuous, SeNodePlayParams& params)
@@ -297,8 +297,8 @@ SERESULT CSeRandomSequenceContainer::PlayContinuous(SeNodePlayParams& params)
     return result;
 }
 
-bool CSeRandomSequenceContainer::GetNextToPlayContinuous(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level,
-                                                         SeUInt16& position, SeUniqueID& id)
+bool CSeRandomSequenceContainer::GetNextToPlayContinuous(
+    CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position, SeUniqueID& id)
 {
     const SeUInt16 length = m_playlist.Length();
     if (length == 0)
@@ -329,8 +329,8 @@ bool CSeRandomSequenceContainer::GetNextToPlayContinuous(CSeRegisteredObj* gameO
     return false;
 }
 
-bool CSeRandomSequenceContainer::NextContinuousPosition(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level,
-                                                        SeUInt16& position)
+bool CSeRandomSequenceContainer::NextContinuousPosition(
+    CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position)
 {
     const SeUInt16 length = m_playlist.Length();
     bool ok = true;
@@ -369,8 +369,8 @@ bool CSeRandomSequenceContainer::NextContinuousPosition(CSeRegisteredObj* gameOb
     {
         // The object's place stays one before the item chosen last: the next chain starts on it.
         state->sequence->forward = level.sequence->forward;
-        state->sequence->lastPosition =
-            static_cast<SeInt16>(level.sequence->forward ? level.sequence->lastPosition - 1 : level.sequence->lastPosition + 1);
+        state->sequence->lastPosition = static_cast<SeInt16>(
+            level.sequence->forward ? level.sequence->lastPosition - 1 : level.sequence->lastPosition + 1);
     }
     return ok;
 }

@@ -47,12 +47,12 @@ public:
     SERESULT Play(SeNodePlayParams& params) override;
     // The items of a chain are continuous instances.
     CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter) override;
+        const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+        CSeInstanceLimiter* busLimiter) override;
     // The chain's next child at this container's level (its own iterator and loops); false when
     // the level is done.
-    bool GetNextToPlayContinuous(CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position,
-                                 SeUniqueID& id);
+    bool GetNextToPlayContinuous(
+        CSeRegisteredObj* gameObj, CSePlayContinuation::Item& level, SeUInt16& position, SeUniqueID& id);
     // Milliseconds, drawn in the random range, with the game parameter's seconds added; never
     // below 0.
     SeReal32 GetTransitionTime(CSeRegisteredObj* gameObj) const;

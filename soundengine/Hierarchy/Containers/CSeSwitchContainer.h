@@ -21,7 +21,7 @@ public:
     // How a child of a switch plays and stops.
     struct ChildParams
     {
-        static constexpr SeUInt32 Mode_Mask = 7;      // 1 stop with the fade-out, else finish the loop
+        static constexpr SeUInt32 Mode_Mask = 7; // 1 stop with the fade-out, else finish the loop
         static constexpr SeUInt32 Flag_PlayFirstOnly = 1 << 3;
         static constexpr SeUInt32 Flag_ContinueAcrossSwitches = 1 << 4;
 
@@ -76,7 +76,7 @@ private:
     struct SwitchList
     {
         SeUInt32 switchId;
-        SeUniqueID* children;   // default pool, exactly count ids
+        SeUniqueID* children; // default pool, exactly count ids
         SeUInt32 count;
     };
 

@@ -109,11 +109,11 @@ SERESULT CSeSwitchContainer::ReadChildParams(CSeBankView& view)
         ChildParams read;
         SeUInt8 firstOnly = 0, continueAcross = 0;
         SeUInt32 mode = 0;
-        if (!view.U32(read.childId) || !view.U8(firstOnly) || !view.U8(continueAcross) || !view.U32(mode) ||
-            !view.U32(read.fadeOutMs) || !view.U32(read.fadeInMs))
+        if (!view.U32(read.childId) || !view.U8(firstOnly) || !view.U8(continueAcross) || !view.U32(mode)
+            || !view.U32(read.fadeOutMs) || !view.U32(read.fadeInMs))
             return SE_Fail;
-        read.flags = (mode & ChildParams::Mode_Mask) | (firstOnly ? ChildParams::Flag_PlayFirstOnly : 0) |
-                     (continueAcross ? ChildParams::Flag_ContinueAcrossSwitches : 0);
+        read.flags = (mode & ChildParams::Mode_Mask) | (firstOnly ? ChildParams::Flag_PlayFirstOnly : 0)
+            | (continueAcross ? ChildParams::Flag_ContinueAcrossSwitches : 0);
         ChildParams* listed = nullptr;
         for (ChildParams& entry : m_childParams)
             if (entry.childId == read.childId)

@@ -72,7 +72,8 @@ SERESULT CSeSwitchContainer::ApplySwitchChange(SeUInt32 newSwitch, CSeRegistered
     return result;
 }
 
-SERESULT CSeSwitchContainer::StopChildOnSwitch(SeUniqueID childId, const ChildParams& settings, CSeRegisteredObj* gameObj)
+SERESULT CSeSwitchContainer::StopChildOnSwitch(
+    SeUniqueID childId, const ChildParams& settings, CSeRegisteredObj* gameObj)
 {
     CSeHierarchyNode* child = FindChild(childId);
     if (!child)
@@ -145,9 +146,10 @@ void CSeSwitchContainer::SetPaused(Match match, bool paused)
 
 SERESULT CSeSwitchContainer::ApplyAction(SeNodeActionParams& params)
 {
-    auto matches = [&](const ContinuousRecord& record) {
-        return (!params.gameObj || record.gameObj == params.gameObj) &&
-               (params.playingId == SE_INVALID_PLAYING_ID || record.customParams.playingId == params.playingId);
+    auto matches = [&](const ContinuousRecord& record)
+    {
+        return (!params.gameObj || record.gameObj == params.gameObj)
+            && (params.playingId == SE_INVALID_PLAYING_ID || record.customParams.playingId == params.playingId);
     };
     switch (params.kind)
     {
@@ -156,9 +158,14 @@ SERESULT CSeSwitchContainer::ApplyAction(SeNodeActionParams& params)
         if (DropRecords(matches) && g_pRegistryMgr)
             g_pRegistryMgr->ClearPerObjectNodeData(Key(), params.gameObj);
         break;
-    case SeNodeAction_Pause: SetPaused(matches, true); break;
-    case SeNodeAction_Resume: SetPaused(matches, false); break;
-    default: break;
+    case SeNodeAction_Pause:
+        SetPaused(matches, true);
+        break;
+    case SeNodeAction_Resume:
+        SetPaused(matches, false);
+        break;
+    default:
+        break;
     }
     return CSeMultiPlayContainer::ApplyAction(params);
 }
@@ -168,10 +175,17 @@ SERESULT CSeSwitchContainer::ApplyActionExcept(SeNodeActionParams& params)
     auto matches = [&](const ContinuousRecord& record) { return !params.gameObj || record.gameObj == params.gameObj; };
     switch (params.kind)
     {
-    case SeNodeAction_Stop: DropRecords(matches); break;
-    case SeNodeAction_Pause: SetPaused(matches, true); break;
-    case SeNodeAction_Resume: SetPaused(matches, false); break;
-    default: break;
+    case SeNodeAction_Stop:
+        DropRecords(matches);
+        break;
+    case SeNodeAction_Pause:
+        SetPaused(matches, true);
+        break;
+    case SeNodeAction_Resume:
+        SetPaused(matches, false);
+        break;
+    default:
+        break;
     }
     return CSeMultiPlayContainer::ApplyActionExcept(params);
 }

@@ -13,7 +13,8 @@ SePreparedGameSyncGroup* CSeSwitchContainer::PreparedGroup() const
 {
     if (!g_pStateGroupMgr)
         return nullptr;
-    return g_pStateGroupMgr->GetPreparedGameSyncGroup(GroupId(), GroupType() == SeGroupType_State ? SeGroupType_State : SeGroupType_Switch);
+    return g_pStateGroupMgr->GetPreparedGameSyncGroup(
+        GroupId(), GroupType() == SeGroupType_State ? SeGroupType_State : SeGroupType_Switch);
 }
 
 SERESULT CSeSwitchContainer::PrepareList(const SwitchList& list)

@@ -132,7 +132,8 @@ SERESULT CSeAudioNode::ReadPositioningFromBank(CSeBankView& view)
     SeUInt8 spatialize;
     if (!view.U32(p.m_kind) || !view.U32(p.m_attenuationId) || !view.U8(spatialize))
         return SE_Fail;
-    p.m_flags = static_cast<SeUInt8>((p.m_flags & ~CSePositioning3D::Flag_Spatialize) | (spatialize ? CSePositioning3D::Flag_Spatialize : 0));
+    p.m_flags = static_cast<SeUInt8>(
+        (p.m_flags & ~CSePositioning3D::Flag_Spatialize) | (spatialize ? CSePositioning3D::Flag_Spatialize : 0));
     if (p.m_kind == 3)
     {
         SeUInt8 everyFrame;
@@ -146,8 +147,8 @@ SERESULT CSeAudioNode::ReadPositioningFromBank(CSeBankView& view)
         return SE_Success;
     SeUInt8 looping, relative;
     SeUInt32 vertexCount, itemCount;
-    if (!view.U32(p.m_pathMode) || !view.U8(looping) || !view.U32(p.m_transitionMs) || !view.U8(relative) ||
-        !view.U32(vertexCount))
+    if (!view.U32(p.m_pathMode) || !view.U8(looping) || !view.U32(p.m_transitionMs) || !view.U8(relative)
+        || !view.U32(vertexCount))
         return SE_Fail;
     if (looping)
         p.m_flags |= CSePositioning3D::Flag_LoopingPath;
@@ -206,8 +207,8 @@ SERESULT CSeAudioNode::ReadAdvancedSettingsFromBank(CSeBankView& view)
 {
     SeUInt8 resumeMode, killNewest, useVirtual, global, behaviour, limitOverrides, virtualOverrides;
     SeUInt16 maxInstances;
-    if (!view.U8(resumeMode) || !view.U8(killNewest) || !view.U8(useVirtual) || !view.U16(maxInstances) ||
-        !view.U8(global) || !view.U8(behaviour) || !view.U8(limitOverrides) || !view.U8(virtualOverrides))
+    if (!view.U8(resumeMode) || !view.U8(killNewest) || !view.U8(useVirtual) || !view.U16(maxInstances)
+        || !view.U8(global) || !view.U8(behaviour) || !view.U8(limitOverrides) || !view.U8(virtualOverrides))
         return SE_Fail;
     m_virtualResumeMode = resumeMode;
     m_virtualBehaviour = behaviour;
@@ -250,16 +251,17 @@ SERESULT CSeAudioNode::ReadBaseParams(CSeBankView& view, bool updateOnly, bool f
     SeUInt8 priorityOverrides, distanceOffset;
     if (!view.U8(priorityOverrides) || !view.U8(distanceOffset))
         return SE_Fail;
-    const bool changed = HasFlag(Flag_PriorityOverridesParent) != (priorityOverrides != 0) ||
-                         HasFlag(Flag_ApplyDistanceOffset) != (distanceOffset != 0);
+    const bool changed = HasFlag(Flag_PriorityOverridesParent) != (priorityOverrides != 0)
+        || HasFlag(Flag_ApplyDistanceOffset) != (distanceOffset != 0);
     SetFlag(Flag_PriorityOverridesParent, priorityOverrides != 0);
     SetFlag(Flag_ApplyDistanceOffset, distanceOffset != 0);
     if (changed)
         RequestParameterRecompute();
 
-    if ((result = ReadPropertiesFromBank(view)) != SE_Success || (result = ReadPositioningFromBank(view)) != SE_Success ||
-        (result = ReadAuxSendsFromBank(view)) != SE_Success || (result = ReadAdvancedSettingsFromBank(view)) != SE_Success ||
-        (result = ReadStateGroupsFromBank(view)) != SE_Success || (result = ReadRTPCsFromBank(view)) != SE_Success)
+    if ((result = ReadPropertiesFromBank(view)) != SE_Success || (result = ReadPositioningFromBank(view)) != SE_Success
+        || (result = ReadAuxSendsFromBank(view)) != SE_Success
+        || (result = ReadAdvancedSettingsFromBank(view)) != SE_Success
+        || (result = ReadStateGroupsFromBank(view)) != SE_Success || (result = ReadRTPCsFromBank(view)) != SE_Success)
         return result;
     if (feedback)
         return ReadFeedbackBusFromBank(view);
@@ -269,8 +271,7 @@ SERESULT CSeAudioNode::ReadBaseParams(CSeBankView& view, bool updateOnly, bool f
 // Parameters -------------------------------------------------------------------------------------
 
 SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                                             CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random,
-                                             bool includeOutputBus)
+    CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus)
 {
     AddStateValues(params, request);
     if (request & SeGather_Volume)
@@ -280,7 +281,8 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     if (request & SeGather_LowPass)
         params.lowPass += GetPropertyFloat(SeProp_LowPass) + RtpcValue(3, gameObj);
 
-    auto addModifiers = [&](const SeNodeModifiers* record, SeUInt32 flags) {
+    auto addModifiers = [&](const SeNodeModifiers* record, SeUInt32 flags)
+    {
         if (!record)
             return;
         params.volume += record->Get(SeProp_Volume, 0.0f);
@@ -312,7 +314,8 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
         {
             for (SeUInt32 i = 0; i < 4; ++i)
             {
-                params.userSendVolume[i] += GetPropertyFloat(static_cast<SeUInt8>(SeProp_UserAuxSend0 + i)) + RtpcValue(15 + i, gameObj);
+                params.userSendVolume[i] +=
+                    GetPropertyFloat(static_cast<SeUInt8>(SeProp_UserAuxSend0 + i)) + RtpcValue(15 + i, gameObj);
                 params.userSendBus[i] = m_pAuxBusIds[i];
             }
         }
@@ -430,7 +433,8 @@ SeNodeModifiers* CSeAudioNode::GetGameObjectModifiers(CSeRegisteredObj* gameObj)
         return CSeHierarchyNode::GetGameObjectModifiers(nullptr);
     if (SeNodeModifiers* existing = FindObjectModifiers(gameObj))
         return existing;
-    auto* record = SeNew<SeNodeModifiers>(g_DefaultPoolId, this, gameObj, m_pEffects ? m_pEffects->bypassBits : SeUInt8{0});
+    auto* record =
+        SeNew<SeNodeModifiers>(g_DefaultPoolId, this, gameObj, m_pEffects ? m_pEffects->bypassBits : SeUInt8{0});
     if (!record)
         return nullptr;
     if (!m_objectModifiers.AddLast(ObjectModifiers{gameObj, record}))

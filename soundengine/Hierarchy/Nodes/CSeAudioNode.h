@@ -17,8 +17,7 @@ public:
     SERESULT ReadBaseParams(CSeBankView& view, bool updateOnly, bool feedback);
 
     SERESULT GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                                   CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random,
-                                   bool includeOutputBus) override;
+        CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) override;
     // Behaviour over a limit (0 keep playing, 1 kill, 2 go virtual) and the resume mode.
     SeUInt16 GetVirtualVoiceSettings(SeUInt16& resumeMode) const;
     bool OverridesProperty(SeUInt32 parameterId) const override;
@@ -41,8 +40,8 @@ public:
     void RemovePlayCount(SePlayCountParams& params) override;
     SERESULT AddVirtualCount(SePlayCountParams& params) override;
     void RemoveVirtualCount(SePlayCountParams& params) override;
-    void SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
-                          bool fromRtpc) override;
+    void SetInstanceLimit(
+        SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions, bool fromRtpc) override;
 
     // Moves a continuous play on to the chain's next item when this node plays none of its own:
     // 1 queued, 2 nothing more to play, 3 a sibling branch continues the chain. The record's list

@@ -155,8 +155,8 @@ void CSeBranchNode::NotifyParamChanged(SeParamChange& change)
 {
     for (CSeHierarchyNode* child : m_children)
     {
-        if (!child->IsActive() || child->OverridesProperty(change.parameterId) ||
-            (change.throughBusTree && child->ParentBus()))
+        if (!child->IsActive() || child->OverridesProperty(change.parameterId)
+            || (change.throughBusTree && child->ParentBus()))
             continue;
         child->NotifyParamChanged(change);
     }
@@ -183,7 +183,8 @@ void CSeBranchNode::NotifyMuteAll(SeReal32 ratio, const void* key)
             child->NotifyMuteAll(ratio, key);
 }
 
-void CSeBranchNode::NotifyEffectBypass(SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+void CSeBranchNode::NotifyEffectBypass(
+    SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
     for (CSeHierarchyNode* child : m_children)
         if (child->IsActive() && !child->HasFlag(Flag_EffectsOverrideParent))

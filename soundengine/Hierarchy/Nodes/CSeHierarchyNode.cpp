@@ -163,8 +163,8 @@ SERESULT CSeHierarchyNode::Play(SeNodePlayParams&)
 }
 
 CSePlaybackInstance* CSeHierarchyNode::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                              const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                              CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)
+    const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+    CSeInstanceLimiter* busLimiter)
 {
     return SeNew<CSePlaybackInstance>(g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
 }
@@ -179,8 +179,8 @@ SERESULT CSeHierarchyNode::ApplyActionExceptChecked(SeNodeActionParams& params)
 
 namespace
 {
-SeNodeActionParams TransportParams(SeNodeActionKind kind, CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time,
-                                   SeCurveInterpolation curve)
+SeNodeActionParams TransportParams(
+    SeNodeActionKind kind, CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
 {
     SeNodeActionParams params;
     params.kind = kind;
@@ -192,26 +192,29 @@ SeNodeActionParams TransportParams(SeNodeActionKind kind, CSeRegisteredObj* game
 }
 } // namespace
 
-void CSeHierarchyNode::StopNode(CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
+void CSeHierarchyNode::StopNode(
+    CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
 {
     SeNodeActionParams params = TransportParams(SeNodeAction_Stop, gameObj, playingId, time, curve);
     ApplyAction(params);
 }
 
-void CSeHierarchyNode::PauseNode(CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
+void CSeHierarchyNode::PauseNode(
+    CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
 {
     SeNodeActionParams params = TransportParams(SeNodeAction_Pause, gameObj, playingId, time, curve);
     ApplyAction(params);
 }
 
-void CSeHierarchyNode::ResumeNode(CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
+void CSeHierarchyNode::ResumeNode(
+    CSeRegisteredObj* gameObj, SePlayingID playingId, SeTimeMs time, SeCurveInterpolation curve)
 {
     SeNodeActionParams params = TransportParams(SeNodeAction_Resume, gameObj, playingId, time, curve);
     ApplyAction(params);
 }
 
-void CSeHierarchyNode::NotifyParamChangedIfApplicable(SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj,
-                                                      const SeRTPCExceptionList* exceptions)
+void CSeHierarchyNode::NotifyParamChangedIfApplicable(
+    SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
     if (!AcceptsParentProperty(parameterId))
         return;
@@ -250,7 +253,8 @@ void CSeHierarchyNode::GetPriority(CSeRegisteredObj* gameObj, SeReal32& priority
     while (node->m_pParentNode && !node->HasFlag(Flag_PriorityOverridesParent))
         node = node->m_pParentNode;
     priority = node->IsRtpcBound(8) ? node->RtpcValue(8, gameObj) : node->GetPropertyFloat(SeProp_Priority);
-    distanceOffset = node->HasFlag(Flag_ApplyDistanceOffset) ? node->GetPropertyFloat(SeProp_PriorityDistanceOffset) : 0.0f;
+    distanceOffset =
+        node->HasFlag(Flag_ApplyDistanceOffset) ? node->GetPropertyFloat(SeProp_PriorityDistanceOffset) : 0.0f;
 }
 
 SeUInt16 CSeHierarchyNode::GetLoopCount() const
@@ -324,11 +328,23 @@ bool CSeHierarchyNode::IsActive() const
 // Game parameters ------------------------------------------------------------------------------
 
 void CSeHierarchyNode::RTPCValueChanged(const SeRTPCSubscription& subscription, SeUInt32 parameterId, SeReal32 value,
-                                        CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+    CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
     switch (parameterId)
     {
-    case 0: case 2: case 3: case 4: case 15: case 16: case 17: case 18: case 19: case 22: case 23: case 29: case 30:
+    case 0:
+    case 2:
+    case 3:
+    case 4:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 22:
+    case 23:
+    case 29:
+    case 30:
     {
         // The manager tells before it stores: what the curves give now is the value before.
         const SeRtpcID gameParameter = subscription.curves.IsEmpty() ? 0 : subscription.curves[0].parameterId;
@@ -351,7 +367,10 @@ void CSeHierarchyNode::RTPCValueChanged(const SeRTPCSubscription& subscription, 
         if (HasFlag(Flag_LimitOverridesParent) || !m_pParentNode)
             SetInstanceLimit(static_cast<SeUInt16>(static_cast<SeInt32>(value)), gameObj, exceptions, true);
         break;
-    case 24: case 25: case 26: case 27:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
     {
         const SeUInt8 bit = static_cast<SeUInt8>(1u << (parameterId - 24));
         NotifyEffectBypass(value != 0.0f ? bit : 0, bit, gameObj, exceptions);
@@ -419,9 +438,9 @@ SERESULT CSeHierarchyNode::ReadStateGroupsFromBank(CSeBankView& view)
 SERESULT CSeHierarchyNode::ReadRTPCsFromBank(CSeBankView& view)
 {
     const SeRTPCSubscriberKind kind = GetTreeKind() == 1 ? SeRTPCKind_NodeGlobal : SeRTPCKind_Node;
-    return ReadRTPCCurvesFromBank(view, this, kind, m_rtpcMask, [](CSeRTPCSubscriber* node, SeUInt32 propertyId) {
-        static_cast<CSeHierarchyNode*>(node)->OnParameterBound(propertyId);
-    });
+    return ReadRTPCCurvesFromBank(view, this, kind, m_rtpcMask,
+        [](CSeRTPCSubscriber* node, SeUInt32 propertyId)
+        { static_cast<CSeHierarchyNode*>(node)->OnParameterBound(propertyId); });
 }
 
 SERESULT CSeHierarchyNode::ReadFeedbackBusFromBank(CSeBankView& view)

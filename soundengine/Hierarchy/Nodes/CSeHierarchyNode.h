@@ -135,8 +135,8 @@ public:
     virtual SERESULT Play(SeNodePlayParams& params);
     // The instance that plays a sound for this node as instigator; null when memory runs out.
     virtual CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                        const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                        CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
+        const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+        CSeInstanceLimiter* busLimiter);
 
     virtual SERESULT ApplyAction(SeNodeActionParams& params) = 0;
     virtual SERESULT ApplyActionExcept(SeNodeActionParams& params) = 0;
@@ -151,12 +151,12 @@ public:
 
     virtual void NotifyParamChanged(SeParamChange& change) = 0;
     virtual void PropagateParamChanged(SeParamChange& change) { NotifyParamChanged(change); }
-    void NotifyParamChangedIfApplicable(SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj,
-                                       const SeRTPCExceptionList* exceptions);
+    void NotifyParamChangedIfApplicable(
+        SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions);
     virtual void NotifyMute(SeReal32 ratio, CSeRegisteredObj* gameObj, const void* key, bool precedence) = 0;
     virtual void NotifyMuteAll(SeReal32 ratio, const void* key) = 0;
-    virtual void NotifyEffectBypass(SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj,
-                                    const SeRTPCExceptionList* exceptions) = 0;
+    virtual void NotifyEffectBypass(
+        SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) = 0;
     virtual void NotifyEffectChanged(SeUInt32 slot) = 0;
     // Every matching instance; the function may not change the hierarchy.
     using InstanceFunction = void (*)(CSePlaybackInstance& instance, CSeRegisteredObj* gameObj, void* context);
@@ -170,14 +170,16 @@ public:
     // Parameters --------------------------------------------------------------------------------
 
     virtual SERESULT GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
-                                           CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random,
-                                           bool includeOutputBus) = 0;
+        CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) = 0;
     // {priority, distance offset} for the game object.
     void GetPriority(CSeRegisteredObj* gameObj, SeReal32& priority, SeReal32& distanceOffset) const;
     // The 4-byte value of a property, or its default.
     SeUInt32 GetPropertyRaw(SeUInt8 id) const;
     SeReal32 GetPropertyFloat(SeUInt8 id) const;
-    bool GetCustomProperty(SeUInt32 index, SeUInt32& value) const { return m_props.FindRaw(static_cast<SeUInt8>(25 + index), value); }
+    bool GetCustomProperty(SeUInt32 index, SeUInt32& value) const
+    {
+        return m_props.FindRaw(static_cast<SeUInt8>(25 + index), value);
+    }
     // The value of the node's curves for parameter id, or 0 while no curve drives it.
     SeReal32 RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
     bool IsRtpcBound(SeUInt32 parameterId) const { return parameterId < 32 && (m_rtpcMask & (1u << parameterId)) != 0; }
@@ -191,7 +193,7 @@ public:
     // The record of one game object, without making one (null on buses).
     virtual SeNodeModifiers* FindObjectModifiers(const CSeRegisteredObj* /*gameObj*/) const { return nullptr; }
     virtual void SetPropertyOffset(SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value,
-                                   SeCurveInterpolation curve, SeTimeMs time);
+        SeCurveInterpolation curve, SeTimeMs time);
     virtual void ResetPropertyOffsets(SeUInt8 id, SeCurveInterpolation curve, SeTimeMs time);
     virtual void ApplyMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time);
     virtual void RemoveMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time);
@@ -233,8 +235,8 @@ public:
     virtual void RemoveVirtualCount(SePlayCountParams& params) = 0;
     virtual bool AddActivity(SeUInt16 flags);
     virtual void RemoveActivity(SeUInt16 flags);
-    virtual void SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
-                                  bool fromRtpc) = 0;
+    virtual void SetInstanceLimit(
+        SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions, bool fromRtpc) = 0;
     void SetKillNewest(bool killNewest);
     void SetUseVirtualBehaviour(bool useVirtual);
     SeUInt16 GetMaxInstances(CSeRegisteredObj* gameObj) const;
@@ -253,7 +255,7 @@ public:
 
     bool IsRTPCActive() const override { return IsActive(); }
     void RTPCValueChanged(const SeRTPCSubscription& subscription, SeUInt32 parameterId, SeReal32 value,
-                          CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
+        CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
     void RecomputeRTPCParams() override { RequestParameterRecompute(); }
     void DropRTPCBinding(SeUInt32 parameterId, SeRtpcID gameParameter);
 

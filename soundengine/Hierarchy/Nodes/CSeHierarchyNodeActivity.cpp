@@ -49,7 +49,7 @@ SeNodeActivity* CSeHierarchyNode::GetOrCreateActivity()
     if (m_pActivity)
         return m_pActivity;
     m_pActivity = SeNew<SeNodeActivity>(g_DefaultPoolId, GetMaxInstances(nullptr), HasFlag(Flag_KillNewest),
-                                        HasFlag(Flag_UseVirtualBehaviour), HasFlag(Flag_GlobalLimit));
+        HasFlag(Flag_UseVirtualBehaviour), HasFlag(Flag_GlobalLimit));
     if (m_pActivity)
         InvalidateBusVolume();
     return m_pActivity;
@@ -117,19 +117,20 @@ SERESULT CSeHierarchyNode::TrimGlobalLimit(SePlayCountParams& params, SeReal32 p
     const SeUInt16 maximum = GetMaxInstances(nullptr);
     if (maximum == 0 || !OverLimit(maximum, m_pActivity->limitedCount, m_pActivity->virtualCount, params.kills))
         return SE_Success;
-    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(priority, nullptr, this, HasFlag(Flag_KillNewest),
-                                                                        HasFlag(Flag_UseVirtualBehaviour), nullptr);
+    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(
+        priority, nullptr, this, HasFlag(Flag_KillNewest), HasFlag(Flag_UseVirtualBehaviour), nullptr);
     ++params.kills;
     return result;
 }
 
 SERESULT CSeHierarchyNode::TrimObjectLimit(SePlayCountParams& params, const SeObjectLimit& entry, SeReal32 priority)
 {
-    if (!entry.limiter || entry.limiter->Max() == 0 || !OverLimit(entry.limiter->Max(), entry.limited, entry.virtualCount, params.kills))
+    if (!entry.limiter || entry.limiter->Max() == 0
+        || !OverLimit(entry.limiter->Max(), entry.limited, entry.virtualCount, params.kills))
         return SE_Success;
     CSeHierarchyNode* victim = nullptr;
-    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(priority, params.gameObj, this, HasFlag(Flag_KillNewest),
-                                                                        HasFlag(Flag_UseVirtualBehaviour), &victim);
+    const SERESULT result = CSeVoiceManager::FindLowestPriorityInstance(
+        priority, params.gameObj, this, HasFlag(Flag_KillNewest), HasFlag(Flag_UseVirtualBehaviour), &victim);
     // A victim under another bus limit was not taken from this count.
     if (!victim || victim->FindInstanceLimitBus() == FindInstanceLimitBus())
         ++params.kills;
@@ -148,8 +149,8 @@ SERESULT CSeHierarchyNode::CheckObjectLimit(SePlayCountParams& params)
     SeObjectLimit* entry = m_pActivity->FindObject(params.gameObj);
     if (!entry)
     {
-        auto* limiter = SeNew<CSeInstanceLimiter>(g_DefaultPoolId, GetMaxInstances(params.gameObj), HasFlag(Flag_KillNewest),
-                                                  HasFlag(Flag_UseVirtualBehaviour));
+        auto* limiter = SeNew<CSeInstanceLimiter>(g_DefaultPoolId, GetMaxInstances(params.gameObj),
+            HasFlag(Flag_KillNewest), HasFlag(Flag_UseVirtualBehaviour));
         if (!limiter)
             return SE_InsufficientMemory;
         entry = m_pActivity->objectLimits.AddLast(SeObjectLimit{params.gameObj, limiter, 1, 0});
@@ -321,7 +322,8 @@ SERESULT CSeAudioNode::AddPlayCount(SePlayCountParams& params)
 
     // Undoes what this node counted when a later step runs out of memory: the chain is never left
     // partly counted.
-    auto undo = [&](bool busCounted) {
+    auto undo = [&](bool busCounted)
+    {
         params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
         if (busCounted)
         {
@@ -404,8 +406,8 @@ void CSeAudioNode::RemoveVirtualCount(SePlayCountParams& params)
     PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemoveVirtualCount(params); });
 }
 
-void CSeAudioNode::SetInstanceLimit(SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions,
-                                    bool fromRtpc)
+void CSeAudioNode::SetInstanceLimit(
+    SeUInt16 count, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions, bool fromRtpc)
 {
     if (!fromRtpc)
     {

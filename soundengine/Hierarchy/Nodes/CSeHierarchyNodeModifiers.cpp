@@ -90,7 +90,7 @@ namespace
 {
 // Moves one value of a record to a target, at once or through a transition.
 void SetTransition(SeNodeModifiers& record, SeUInt8 id, SeReal32 target, SeValueMeaning meaning, SeReal32 retargetValue,
-                   SeCurveInterpolation curve, SeTimeMs time, bool dB)
+    SeCurveInterpolation curve, SeTimeMs time, bool dB)
 {
     SeNodeModifiers::Value* entry = record.FindOrAdd(id, id == SeProp_MuteRatio ? 1.0f : 0.0f);
     if (!entry)
@@ -103,7 +103,8 @@ void SetTransition(SeNodeModifiers& record, SeUInt8 id, SeReal32 target, SeValue
     const SeReal32 current = entry->value;
     if (target != current && time > 0 && g_pTransitionMgr)
     {
-        const SeTransitionParameters parameters{&record, id, current, target, time, static_cast<SeUInt32>(curve), dB, true};
+        const SeTransitionParameters parameters{
+            &record, id, current, target, time, static_cast<SeUInt32>(curve), dB, true};
         if (CSeValueTransition* transition = g_pTransitionMgr->AddTransition(parameters, true))
         {
             entry->transition = transition;
@@ -121,12 +122,13 @@ SeNodeModifiers* CSeHierarchyNode::GetGameObjectModifiers(CSeRegisteredObj* game
     if (g_pRegistryMgr)
         g_pRegistryMgr->AddModifiedNode(SeNodeKey{ID(), IsBus()});
     if (!m_pGlobalModifiers)
-        m_pGlobalModifiers = SeNew<SeNodeModifiers>(g_DefaultPoolId, this, nullptr, m_pEffects ? m_pEffects->bypassBits : SeUInt8{0});
+        m_pGlobalModifiers =
+            SeNew<SeNodeModifiers>(g_DefaultPoolId, this, nullptr, m_pEffects ? m_pEffects->bypassBits : SeUInt8{0});
     return m_pGlobalModifiers;
 }
 
-void CSeHierarchyNode::SetPropertyOffset(SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value,
-                                         SeCurveInterpolation curve, SeTimeMs time)
+void CSeHierarchyNode::SetPropertyOffset(
+    SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value, SeCurveInterpolation curve, SeTimeMs time)
 {
     SeNodeModifiers* record = GetGameObjectModifiers(gameObj);
     if (!record)

@@ -187,8 +187,8 @@ void CSeHierarchyNode::ApplyCurrentStates()
             props.GetFloat(id, target);
             SeStateValue* value = record->FindStateValue(id);
             if (value && value->transition && g_pTransitionMgr)
-                g_pTransitionMgr->ChangeTransitionTarget(value->transition, id, target, 0, SeCurveInterpolation_Linear,
-                                                         SeValueMeaning_Independent);
+                g_pTransitionMgr->ChangeTransitionTarget(
+                    value->transition, id, target, 0, SeCurveInterpolation_Linear, SeValueMeaning_Independent);
             else if (value)
                 value->value = target;
             else if ((value = record->AddStateValue(id)) != nullptr)

@@ -10,11 +10,13 @@ namespace
 {
 bool Matches(const CSePlaybackInstance& instance, const CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    return (!gameObj || instance.GameObj() == gameObj) && (playingId == SE_INVALID_PLAYING_ID || instance.PlayingID() == playingId);
+    return (!gameObj || instance.GameObj() == gameObj)
+        && (playingId == SE_INVALID_PLAYING_ID || instance.PlayingID() == playingId);
 }
 
 // A change for every game object skips the objects that keep their own value.
-bool MatchesChange(const CSePlaybackInstance& instance, const CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+bool MatchesChange(
+    const CSePlaybackInstance& instance, const CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
     if (gameObj)
         return instance.GameObj() == gameObj;
@@ -57,13 +59,15 @@ SERESULT CSeLeafNode::ApplyToOwnInstances(const SeNodeActionParams& params, SePl
     case SeNodeAction_Pause:
     case SeNodeAction_Resume:
         return CSeVoiceManager::ApplyToInstances(params.kind, this, params.gameObj, playingId,
-                                                 TransParams{params.transitionTime, params.curve}, params.resumeFully);
+            TransParams{params.transitionTime, params.curve}, params.resumeFully);
     case SeNodeAction_Break:
         if (breaks)
-            ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-                if (Matches(instance, params.gameObj, playingId))
-                    instance.BreakLoop(params.breakNode);
-            });
+            ForEachInstance(FirstInstance(),
+                [&](CSePlaybackInstance& instance)
+                {
+                    if (Matches(instance, params.gameObj, playingId))
+                        instance.BreakLoop(params.breakNode);
+                });
         return SE_Success;
     case SeNodeAction_Seek:
         Seek(params, params.gameObj, playingId);
@@ -81,39 +85,47 @@ void CSeLeafNode::Seek(const SeNodeActionParams& params, CSeRegisteredObj* gameO
         value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
     else if (!(value > 0.0f))
         value = 0.0f;
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (!Matches(instance, gameObj, playingId))
-            return;
-        if (percent)
-            instance.SeekToPercent(value, snap);
-        else
-            instance.SeekToTime(value, snap);
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (!Matches(instance, gameObj, playingId))
+                return;
+            if (percent)
+                instance.SeekToPercent(value, snap);
+            else
+                instance.SeekToTime(value, snap);
+        });
 }
 
 SERESULT CSeLeafNode::BreakInstances(CSeRegisteredObj* gameObj, bool, SePlayingID playingId)
 {
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (Matches(instance, gameObj, playingId))
-            instance.BreakLoop();
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (Matches(instance, gameObj, playingId))
+                instance.BreakLoop();
+        });
     return SE_Success;
 }
 
 void CSeLeafNode::NotifyParamChanged(SeParamChange& change)
 {
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (MatchesChange(instance, change.gameObj, change.exceptions))
-            instance.NotifyParamChanged(change.parameterId, change.value);
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (MatchesChange(instance, change.gameObj, change.exceptions))
+                instance.NotifyParamChanged(change.parameterId, change.value);
+        });
 }
 
 void CSeLeafNode::NotifyMute(SeReal32 ratio, CSeRegisteredObj* gameObj, const void* key, bool)
 {
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (!gameObj || instance.GameObj() == gameObj)
-            instance.SetMuteRatio(key, ratio, false);
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (!gameObj || instance.GameObj() == gameObj)
+                instance.SetMuteRatio(key, ratio, false);
+        });
 }
 
 void CSeLeafNode::NotifyMuteAll(SeReal32 ratio, const void* key)
@@ -121,12 +133,15 @@ void CSeLeafNode::NotifyMuteAll(SeReal32 ratio, const void* key)
     ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) { instance.SetMuteRatio(key, ratio, true); });
 }
 
-void CSeLeafNode::NotifyEffectBypass(SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+void CSeLeafNode::NotifyEffectBypass(
+    SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
 {
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (MatchesChange(instance, gameObj, exceptions))
-            instance.NotifyBypass(bits, mask);
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (MatchesChange(instance, gameObj, exceptions))
+                instance.NotifyBypass(bits, mask);
+        });
 }
 
 void CSeLeafNode::NotifyEffectChanged(SeUInt32)
@@ -137,10 +152,12 @@ void CSeLeafNode::NotifyEffectChanged(SeUInt32)
 
 void CSeLeafNode::ForEachPlaybackInstance(InstanceFunction function, CSeRegisteredObj* gameObj, void* context)
 {
-    ForEachInstance(FirstInstance(), [&](CSePlaybackInstance& instance) {
-        if (!gameObj || instance.GameObj() == gameObj)
-            function(instance, gameObj, context);
-    });
+    ForEachInstance(FirstInstance(),
+        [&](CSePlaybackInstance& instance)
+        {
+            if (!gameObj || instance.GameObj() == gameObj)
+                function(instance, gameObj, context);
+        });
 }
 
 void CSeLeafNode::RequestParameterRecompute()

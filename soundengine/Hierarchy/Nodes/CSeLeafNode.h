@@ -14,8 +14,8 @@ public:
     void NotifyParamChanged(SeParamChange& change) override;
     void NotifyMute(SeReal32 ratio, CSeRegisteredObj* gameObj, const void* key, bool precedence) override;
     void NotifyMuteAll(SeReal32 ratio, const void* key) override;
-    void NotifyEffectBypass(SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj,
-                            const SeRTPCExceptionList* exceptions) override;
+    void NotifyEffectBypass(
+        SeUInt8 bits, SeUInt8 mask, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions) override;
     void NotifyEffectChanged(SeUInt32 slot) override;
     void ForEachPlaybackInstance(InstanceFunction function, CSeRegisteredObj* gameObj, void* context) override;
     void RequestParameterRecompute() override;

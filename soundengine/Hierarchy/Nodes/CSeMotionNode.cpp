@@ -118,7 +118,8 @@ SERESULT CSeMotionNode::Play(SeNodePlayParams& params)
     params.motion = true;
     const SeUInt32 rate = LEngine::SampleRate();
     if (rate != 0)
-        params.sampleOffset = static_cast<SeUInt32>(static_cast<SeUInt64>(params.sampleOffset) * (MotionFramesPerPassAt1Hz / rate) / 1024);
+        params.sampleOffset = static_cast<SeUInt32>(
+            static_cast<SeUInt64>(params.sampleOffset) * (MotionFramesPerPassAt1Hz / rate) / 1024);
     CSeMotionDeviceManager* devices = CSeMotionDeviceManager::Get();
     if (!devices)
         return SE_Success;

@@ -54,6 +54,6 @@ private:
 
     CSeMotionSource* FindSource(SeUniqueID sourceId) const;
 
-    CSeArray<CSeMotionSource*, 2> m_sources;   // bank order
+    CSeArray<CSeMotionSource*, 2> m_sources; // bank order
 };
 } // namespace SE

@@ -26,7 +26,8 @@ SERESULT CSeSoundNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool upd
         if (info.params || (info.pluginId & 15) == 2 || (info.pluginId & 15) == 5)
             m_source.SetPluginSource(info.mediaId);
         else
-            m_source.SetSource(info.pluginId, info.mediaId, info.fileId, info.fileOffset, info.inMemorySize, info.format);
+            m_source.SetSource(
+                info.pluginId, info.mediaId, info.fileId, info.fileOffset, info.inMemorySize, info.format);
         result = ReadBaseParams(view, updateOnly, feedback);
     }
     return view.Overrun() ? SE_InvalidFile : result;

@@ -56,8 +56,8 @@ SERESULT ReadBankSourceInfo(CSeBankView& view, SeBankSourceInfo& out)
     out.fileId = fileId;
     out.fileOffset = offset;
     out.inMemorySize = size;
-    out.format = (bits & 1u) | (streamType == 2 ? SeSourceFormat_Prefetch : 0u) | (storage << SeSourceFormat_StorageShift) |
-                 ((bits & 2u) ? SeSourceFormat_StreamFlag : 0u);
+    out.format = (bits & 1u) | (streamType == 2 ? SeSourceFormat_Prefetch : 0u)
+        | (storage << SeSourceFormat_StorageShift) | ((bits & 2u) ? SeSourceFormat_StreamFlag : 0u);
     return SE_Success;
 }
 
@@ -81,7 +81,7 @@ void CSeSourceDescription::Clear()
 }
 
 void CSeSourceDescription::SetSource(SePluginID pluginId, SeUniqueID sourceId, SeFileID fileId, SeUInt32 fileOffset,
-                                     SeUInt32 inMemorySize, SeUInt32 format)
+    SeUInt32 inMemorySize, SeUInt32 format)
 {
     Clear();
     m_pluginId = pluginId;
@@ -99,14 +99,14 @@ void CSeSourceDescription::SetPluginSource(SeUniqueID pluginObjectId)
     m_format = (SeStorage_Plugin << SeSourceFormat_StorageShift);
 }
 
-SERESULT CSeSourceDescription::SetFileSource(SeUniqueID sourceId, SePluginID pluginId, const SeWChar* fileName, bool streamFlag,
-                                             bool companyFlag)
+SERESULT CSeSourceDescription::SetFileSource(
+    SeUniqueID sourceId, SePluginID pluginId, const SeWChar* fileName, bool streamFlag, bool companyFlag)
 {
     Clear();
     m_sourceId = sourceId;
     m_pluginId = pluginId;
-    m_format = (SeStorage_Streamed << SeSourceFormat_StorageShift) | SeSourceFormat_HasSource |
-               (streamFlag ? SeSourceFormat_StreamFlag : 0u) | (companyFlag ? SeSourceFormat_Company : 0u);
+    m_format = (SeStorage_Streamed << SeSourceFormat_StorageShift) | SeSourceFormat_HasSource
+        | (streamFlag ? SeSourceFormat_StreamFlag : 0u) | (companyFlag ? SeSourceFormat_Company : 0u);
     if (!fileName)
         return SE_Success;
     size_t length = 0;
@@ -122,7 +122,7 @@ SERESULT CSeSourceDescription::SetFileSource(SeUniqueID sourceId, SePluginID plu
 }
 
 void CSeSourceDescription::SetMemorySource(SePluginID pluginId, const void* data, SeUniqueID sourceId, SeFileID fileId,
-                                           SeUInt32 fileOffset, SeUInt32 size, SeUInt32 format)
+    SeUInt32 fileOffset, SeUInt32 size, SeUInt32 format)
 {
     SetSource(pluginId, sourceId, fileId, fileOffset, size, format);
     m_pMemory = data;
@@ -136,7 +136,8 @@ CSeSourceDescription* CSeSourceDescription::Clone() const
     if (m_ownsName)
     {
         // Two descriptions never free one name.
-        if (copy->SetFileSource(m_sourceId, m_pluginId, static_cast<const SeWChar*>(m_pMemory), false, false) != SE_Success)
+        if (copy->SetFileSource(m_sourceId, m_pluginId, static_cast<const SeWChar*>(m_pMemory), false, false)
+            != SE_Success)
         {
             SeDelete(g_DefaultPoolId, copy);
             return nullptr;

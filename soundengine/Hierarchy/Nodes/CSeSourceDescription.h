@@ -32,7 +32,7 @@ struct SeBankSourceInfo
     SeFileID fileId = 0;
     SeUInt32 fileOffset = 0;
     SeUInt32 inMemorySize = 0;
-    SeUInt32 format = 0;              // bits 0, 1, storage kind, bit 9
+    SeUInt32 format = 0; // bits 0, 1, storage kind, bit 9
     const SeUInt8* params = nullptr;
     SeUInt32 paramsSize = 0;
 };
@@ -49,13 +49,14 @@ public:
     CSeSourceDescription(const CSeSourceDescription&) = delete;
     CSeSourceDescription& operator=(const CSeSourceDescription&) = delete;
 
-    void SetSource(SePluginID pluginId, SeUniqueID sourceId, SeFileID fileId, SeUInt32 fileOffset, SeUInt32 inMemorySize,
-                   SeUInt32 format);
+    void SetSource(SePluginID pluginId, SeUniqueID sourceId, SeFileID fileId, SeUInt32 fileOffset,
+        SeUInt32 inMemorySize, SeUInt32 format);
     void SetPluginSource(SeUniqueID pluginObjectId);
     // Copies the name: SE_InsufficientMemory when the copy cannot be made (no name is kept).
-    SERESULT SetFileSource(SeUniqueID sourceId, SePluginID pluginId, const SeWChar* fileName, bool streamFlag, bool companyFlag);
-    void SetMemorySource(SePluginID pluginId, const void* data, SeUniqueID sourceId, SeFileID fileId, SeUInt32 fileOffset,
-                         SeUInt32 size, SeUInt32 format);
+    SERESULT SetFileSource(
+        SeUniqueID sourceId, SePluginID pluginId, const SeWChar* fileName, bool streamFlag, bool companyFlag);
+    void SetMemorySource(SePluginID pluginId, const void* data, SeUniqueID sourceId, SeFileID fileId,
+        SeUInt32 fileOffset, SeUInt32 size, SeUInt32 format);
     // A new description with the same values and its own copy of a file name; null when memory runs
     // out.
     CSeSourceDescription* Clone() const;
@@ -73,7 +74,7 @@ public:
     SeUInt32 m_fileOffset = 0;
     SeUInt32 m_inMemorySize = 0;
     SeUInt32 m_format = 0;
-    const void* m_pMemory = nullptr;   // external data, or the owned file name
+    const void* m_pMemory = nullptr; // external data, or the owned file name
     SePluginID m_pluginId = 0xFFFFFFFFu;
 
 private:

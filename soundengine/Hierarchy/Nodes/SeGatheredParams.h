@@ -8,11 +8,11 @@ namespace SE
 // What gathering adds up for one playback instance, up its parent and bus chains.
 struct SeGatheredParams
 {
-    SeReal32 volume = 0.0f;            // dB
-    SeReal32 gain = 1.0f;              // set by the instance from mutes and fades
+    SeReal32 volume = 0.0f; // dB
+    SeReal32 gain = 1.0f; // set by the instance from mutes and fades
     SeReal32 pitch = 0.0f;
     SeReal32 lowPass = 0.0f;
-    SeReal32 busVolume = 0.0f;         // state values only
+    SeReal32 busVolume = 0.0f; // state values only
     SeReal32 outputBusVolume = 0.0f;
     SeReal32 outputBusLowPass = 0.0f;
     SeReal32 userSendVolume[4] = {};

@@ -12,7 +12,7 @@ class CSeRegisteredObj;
 struct SeObjectLimit
 {
     CSeRegisteredObj* gameObj;
-    CSeInstanceLimiter* limiter;   // owned; null until the object has a maximum
+    CSeInstanceLimiter* limiter; // owned; null until the object has a maximum
     SeUInt16 limited;
     SeUInt16 virtualCount;
 };
@@ -30,8 +30,8 @@ struct SeNodeActivity
 
     bool IsIdle() const
     {
-        return playCount == 0 && activityCount == 0 && limitedCount == 0 && virtualCount == 0 && !firstInstance &&
-               objectLimits.IsEmpty();
+        return playCount == 0 && activityCount == 0 && limitedCount == 0 && virtualCount == 0 && !firstInstance
+            && objectLimits.IsEmpty();
     }
     SeObjectLimit* FindObject(const CSeRegisteredObj* gameObj);
     void RemoveObject(const CSeRegisteredObj* gameObj);

@@ -19,7 +19,7 @@ struct SeNodeModifiers final : public CSeTransitionUser
     {
         SeUInt8 id;
         SeReal32 value;
-        CSeValueTransition* transition;   // null when none runs
+        CSeValueTransition* transition; // null when none runs
     };
 
     SeNodeModifiers(CSeHierarchyNode* owner, CSeRegisteredObj* gameObj, SeUInt8 bypassBits)

@@ -13,23 +13,23 @@ struct SeContinuationParams;
 
 // Play kinds.
 inline constexpr SeUInt32 SePlayKind_Plain = 0;
-inline constexpr SeUInt32 SePlayKind_Continuous = 1;      // an item of a continuous chain
+inline constexpr SeUInt32 SePlayKind_Continuous = 1; // an item of a continuous chain
 inline constexpr SeUInt32 SePlayKind_DynamicSequence = 2; // an item of a dynamic sequence
 
 // What a play hands down the hierarchy to a sound and on to the voice manager.
 struct SeNodePlayParams
 {
     SeUInt32 playKind = SePlayKind_Plain;
-    CSeHierarchyNode* instigator = nullptr;    // the node the play was issued on
-    CSeDynamicSequence* sequence = nullptr;    // an item of this sequence: it makes the instance
+    CSeHierarchyNode* instigator = nullptr; // the node the play was issued on
+    CSeDynamicSequence* sequence = nullptr; // an item of this sequence: it makes the instance
     CSeRegisteredObj* gameObj = nullptr;
     const TransParams* fadeIn = nullptr;
-    SeCustomParams customParams;               // custom words, external sources, playing id
-    SePlaylistPositionHistory history;         // the positions the containers above chose
+    SeCustomParams customParams; // custom words, external sources, playing id
+    SePlaylistPositionHistory history; // the positions the containers above chose
     bool startPaused = false;
-    SeUInt32 sampleOffset = 0;                 // from the current frame
+    SeUInt32 sampleOffset = 0; // from the current frame
     SeContinuationParams* continuation = nullptr; // chains only
-    SeUInt32 continuationId = 0;               // ties a sample-accurate item to the voice before it
+    SeUInt32 continuationId = 0; // ties a sample-accurate item to the voice before it
     bool motion = false;
     bool firstItem = true;
 };
@@ -50,17 +50,17 @@ struct SeExceptionList;
 struct SeNodeActionParams
 {
     SeNodeActionKind kind = SeNodeAction_Stop;
-    const SeExceptionList* exceptions = nullptr;   // the except variant only
-    CSeRegisteredObj* gameObj = nullptr;           // null: every game object
+    const SeExceptionList* exceptions = nullptr; // the except variant only
+    CSeRegisteredObj* gameObj = nullptr; // null: every game object
     SePlayingID playingId = SE_INVALID_PLAYING_ID; // 0: every playing id
     SeTimeMs transitionTime = 0;
     SeCurveInterpolation curve = SeCurveInterpolation_Linear;
-    bool forAllObjects = false;                    // own state transitions follow pause and resume
+    bool forAllObjects = false; // own state transitions follow pause and resume
     bool resumeFully = false;
-    bool throughBusTree = false;                   // set by buses: children with a bus of their own are skipped
+    bool throughBusTree = false; // set by buses: children with a bus of their own are skipped
     bool handled = false;
     CSeHierarchyNode* breakNode = nullptr;
-    SeReal32 seekValue = 0.0f;                     // milliseconds, or a fraction with SeekFlag_Percent
+    SeReal32 seekValue = 0.0f; // milliseconds, or a fraction with SeekFlag_Percent
     SeUInt8 seekFlags = 0;
 
     static constexpr SeUInt8 SeekFlag_Percent = 1;
@@ -71,10 +71,10 @@ struct SeNodeActionParams
 struct SeParamChange
 {
     SeUInt32 parameterId = 0;
-    CSeRegisteredObj* gameObj = nullptr;           // null: every game object
+    CSeRegisteredObj* gameObj = nullptr; // null: every game object
     bool handled = false;
     const class SeRTPCExceptionList* exceptions = nullptr;
-    SeReal32 value = 0.0f;                          // a difference, or a value (priority)
+    SeReal32 value = 0.0f; // a difference, or a value (priority)
     bool throughBusTree = false;
 };
 
@@ -83,9 +83,9 @@ struct SePlayCountParams
 {
     SeReal32 priority = 50.0f;
     CSeRegisteredObj* gameObj = nullptr;
-    class CSeInstanceLimiter* nodeLimiter = nullptr;   // out
-    class CSeInstanceLimiter* busLimiter = nullptr;    // out
-    SeUInt16 propagation = 3;                          // bit 0 output bus chain, bit 1 motion bus
+    class CSeInstanceLimiter* nodeLimiter = nullptr; // out
+    class CSeInstanceLimiter* busLimiter = nullptr; // out
+    SeUInt16 propagation = 3; // bit 0 output bus chain, bit 1 motion bus
     SeUInt16 kills = 0;
     bool limitHandled = false;
     bool checkWhenVirtualReturns = true;

@@ -8,23 +8,23 @@ namespace SE
 enum SePropertyId : SeUInt8
 {
     SeProp_Volume = 0,
-    SeProp_Volume2 = 1,            // carried, never gathered by nodes
+    SeProp_Volume2 = 1, // carried, never gathered by nodes
     SeProp_Pitch = 2,
     SeProp_LowPass = 3,
     SeProp_BusVolume = 4,
     SeProp_Priority = 5,
     SeProp_PriorityDistanceOffset = 6,
-    SeProp_LoopCount = 7,          // integer, 0 = infinite
+    SeProp_LoopCount = 7, // integer, 0 = infinite
     SeProp_MotionVolume = 8,
     SeProp_MotionLowPass = 9,
-    SeProp_MuteRatio = 10,         // linear, 1 = not muted; modifier records only
+    SeProp_MuteRatio = 10, // linear, 1 = not muted; modifier records only
     SeProp_PanLeftRight = 11,
     SeProp_PanFrontBack = 12,
     SeProp_CenterPercent = 13,
-    SeProp_Delay = 14,             // actions: milliseconds in banks, samples once read
-    SeProp_TransitionTime = 15,    // actions: milliseconds
-    SeProp_Probability = 16,       // play actions: percent
-    SeProp_UserAuxSend0 = 18,      // 18 to 21
+    SeProp_Delay = 14, // actions: milliseconds in banks, samples once read
+    SeProp_TransitionTime = 15, // actions: milliseconds
+    SeProp_Probability = 16, // play actions: percent
+    SeProp_UserAuxSend0 = 18, // 18 to 21
     SeProp_GameAuxSend = 22,
     SeProp_OutputBusVolume = 23,
     SeProp_OutputBusLowPass = 24,
@@ -36,7 +36,7 @@ enum SePropertyId : SeUInt8
 enum SeParamId : SeUInt32
 {
     SeParam_MaxInstances = 9,
-    SeParam_BypassEffect0 = 24,    // 24 to 27
+    SeParam_BypassEffect0 = 24, // 24 to 27
     SeParam_BypassAllEffects = 28,
     SeParam_None = 32,
 };

@@ -16,7 +16,7 @@ struct SeNodeStateGroup final : public CSeStateGroupMember
     struct StateEntry
     {
         SeStateID state;
-        CSeStatePropertySet* set;   // one reference
+        CSeStatePropertySet* set; // one reference
         SeUniqueID setId;
     };
     struct Value

@@ -22,9 +22,12 @@ SERESULT CSeAudioNode::ContinuePlayback(SeNodePlayParams& params)
     CSePlayContinuation::NextItem next;
     switch (CSePlayContinuation::Next(continuation->list, params.history, params.gameObj, next))
     {
-    case CSePlayContinuation::Walk_Elsewhere: return SE_NotHandled;
-    case CSePlayContinuation::Walk_End: return SE_Fail;
-    case CSePlayContinuation::Walk_Found: break;
+    case CSePlayContinuation::Walk_Elsewhere:
+        return SE_NotHandled;
+    case CSePlayContinuation::Walk_End:
+        return SE_Fail;
+    case CSePlayContinuation::Walk_Found:
+        break;
     }
     CSePlayAndContinueAction* action = CSePlayAndContinueAction::Create(next.id, continuation->list);
     if (!action)
@@ -37,8 +40,8 @@ SERESULT CSeAudioNode::ContinuePlayback(SeNodePlayParams& params)
     action->SetFirstItem(params.firstItem);
     action->SetStartPaused(params.startPaused);
     const SeUInt32 delay = next.container->TransitionMode() == CSeRandomSequenceContainer::Transition_Delay
-                               ? static_cast<SeUInt32>(MsToSampleCount(next.container->GetTransitionTime(params.gameObj)))
-                               : NoItemDelay;
+        ? static_cast<SeUInt32>(MsToSampleCount(next.container->GetTransitionTime(params.gameObj)))
+        : NoItemDelay;
     return action->Queue(params.gameObj, params.customParams, delay, false) == SE_Success ? SE_Success : SE_Fail;
 }
 } // namespace SE

@@ -19,8 +19,8 @@ namespace
 {
 bool IsCrossfade(SeUInt8 mode)
 {
-    return mode == CSeRandomSequenceContainer::Transition_CrossfadeAmplitude ||
-           mode == CSeRandomSequenceContainer::Transition_CrossfadePower;
+    return mode == CSeRandomSequenceContainer::Transition_CrossfadeAmplitude
+        || mode == CSeRandomSequenceContainer::Transition_CrossfadePower;
 }
 
 SeUInt32 Samples(SeReal64 ms)
@@ -31,8 +31,8 @@ SeUInt32 Samples(SeReal64 ms)
 } // namespace
 
 CSeContinuousPlaybackInstance::CSeContinuousPlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                             const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                             CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)
+    const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+    CSeInstanceLimiter* busLimiter)
     : CSePlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter), m_history(params.history),
       m_pContainer(params.instigator), m_firstItem(params.firstItem)
 {
@@ -112,8 +112,8 @@ void CSeContinuousPlaybackInstance::PrepareNextToPlay()
         return;
     m_nextItem = next.id;
     m_mode = next.container->TransitionMode();
-    const bool timed = IsCrossfade(m_mode) || m_mode == CSeRandomSequenceContainer::Transition_Delay ||
-                       m_mode == CSeRandomSequenceContainer::Transition_TriggerRate;
+    const bool timed = IsCrossfade(m_mode) || m_mode == CSeRandomSequenceContainer::Transition_Delay
+        || m_mode == CSeRandomSequenceContainer::Transition_TriggerRate;
     m_transitionTime = timed ? next.container->GetTransitionTime(m_pGameObj) : 0.0f;
 }
 
@@ -180,8 +180,8 @@ void CSeContinuousPlaybackInstance::OnEndApproaching(SeReal32 remainingMs)
     {
         if (IsCrossfade(m_mode))
             action->SetInstigator(this, static_cast<SeTimeMs>(crossfade),
-                                  m_mode == CSeRandomSequenceContainer::Transition_CrossfadePower ? SeCurveInterpolation_Sine
-                                                                                                 : SeCurveInterpolation_Linear);
+                m_mode == CSeRandomSequenceContainer::Transition_CrossfadePower ? SeCurveInterpolation_Sine
+                                                                                : SeCurveInterpolation_Linear);
         action->Queue(m_pGameObj, m_custom, delay, IsPaused() && !m_pPauseFade);
     }
     DropNext();
@@ -228,13 +228,15 @@ void CSeContinuousPlaybackInstance::BreakLoop(const CSeHierarchyNode* breakNode)
 {
     if (breakNode && m_pList)
     {
-        CSeHierarchyNode* next = m_nextItem ? static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(m_nextItem, false)) : nullptr;
+        CSeHierarchyNode* next =
+            m_nextItem ? static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(m_nextItem, false)) : nullptr;
         const bool nextBroken = !m_nextComputed || !next || next->HasAncestor(breakNode);
         if (next)
             next->Release();
         if (nextBroken)
         {
-            while (!m_pList->IsEmpty() && m_pList->Last().container && m_pList->Last().container->HasAncestor(breakNode))
+            while (
+                !m_pList->IsEmpty() && m_pList->Last().container && m_pList->Last().container->HasAncestor(breakNode))
             {
                 m_history.PopContinuous();
                 m_pList->PopLast();
@@ -251,7 +253,8 @@ void CSeContinuousPlaybackInstance::BreakLoop(const CSeHierarchyNode* breakNode)
 bool CSeContinuousPlaybackInstance::HandsOnAtTerm() const
 {
     // A crossfade asked to stop does not start what it would have faded into.
-    return m_nextItem != 0 && !(m_flags & Flag_StoppedByRequest) && (!(m_flags & Flag_StopRequested) || !IsCrossfade(m_mode));
+    return m_nextItem != 0 && !(m_flags & Flag_StoppedByRequest)
+        && (!(m_flags & Flag_StopRequested) || !IsCrossfade(m_mode));
 }
 
 void CSeContinuousPlaybackInstance::StopImmediately(SeUInt32 reason, bool noCommand)
@@ -262,9 +265,9 @@ void CSeContinuousPlaybackInstance::StopImmediately(SeUInt32 reason, bool noComm
 
 bool CSeContinuousPlaybackInstance::SeekAllowed() const
 {
-    constexpr SeUInt32 overlapping = (1u << CSeRandomSequenceContainer::Transition_CrossfadeAmplitude) |
-                                     (1u << CSeRandomSequenceContainer::Transition_CrossfadePower) |
-                                     (1u << CSeRandomSequenceContainer::Transition_TriggerRate);
+    constexpr SeUInt32 overlapping = (1u << CSeRandomSequenceContainer::Transition_CrossfadeAmplitude)
+        | (1u << CSeRandomSequenceContainer::Transition_CrossfadePower)
+        | (1u << CSeRandomSequenceContainer::Transition_TriggerRate);
     // Items that overlap the next one, or that the next one continues sample by sample, keep
     // their place.
     if (m_chainModes & overlapping)

@@ -16,8 +16,7 @@ public:
     // Takes references on the chain's list and the instigating container; the continuation id is
     // the play's, or a new one.
     CSeContinuousPlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source, const SeNodePlayParams& params,
-                                  const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
-                                  CSeInstanceLimiter* busLimiter);
+        const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
     ~CSeContinuousPlaybackInstance() override;
 
     SERESULT Init() override;

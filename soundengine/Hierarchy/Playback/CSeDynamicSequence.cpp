@@ -110,7 +110,8 @@ SeUniqueID CSeDynamicSequence::FetchNext()
     }
 }
 
-SERESULT CSeDynamicSequence::PlayItem(const SeDynamicSequenceItem& item, SeTimeMs transition, SeCurveInterpolation curve)
+SERESULT CSeDynamicSequence::PlayItem(
+    const SeDynamicSequenceItem& item, SeTimeMs transition, SeCurveInterpolation curve)
 {
     if (!m_pGameObj)
         return SE_Fail;
@@ -300,9 +301,10 @@ void CSeDynamicSequence::ApplyStopPauseResume(SeUInt32 kind, const CSeRegistered
 }
 
 CSePlaybackInstance* CSeDynamicSequence::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                                const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                                CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)
+    const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+    CSeInstanceLimiter* busLimiter)
 {
-    return SeNew<CSeDynamicSequencePlaybackInstance>(g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
+    return SeNew<CSeDynamicSequencePlaybackInstance>(
+        g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter);
 }
 } // namespace SE

@@ -33,7 +33,7 @@ public:
     {
         State_Stopped = 0,
         State_Playing = 1,
-        State_Waiting = 2,   // the playlist ran dry while playing
+        State_Waiting = 2, // the playlist ran dry while playing
     };
 
     // In the dynamic-sequence table under its playing id, with one reference; null when memory
@@ -74,8 +74,8 @@ public:
     // The item the instance being created plays.
     const SeDynamicSequenceItem& PlayingItem() const { return m_nextItem; }
     CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                const SeNodePlayParams& params, const SePriorityRecord& priority,
-                                                CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
+        const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+        CSeInstanceLimiter* busLimiter);
     // A stop (0), pause (1) or resume (2) of everything on the game object (null: every object)
     // reaches every sequence playing there.
     static void ApplyStopPauseResume(SeUInt32 kind, const CSeRegisteredObj* gameObj);

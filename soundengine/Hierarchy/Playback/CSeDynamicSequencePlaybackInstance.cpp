@@ -6,13 +6,12 @@
 
 namespace SE
 {
-CSeDynamicSequencePlaybackInstance::CSeDynamicSequencePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
-                                                                       const SeNodePlayParams& params,
-                                                                       const SePriorityRecord& priority,
-                                                                       CSeInstanceLimiter* nodeLimiter,
-                                                                       CSeInstanceLimiter* busLimiter)
-    : CSeContinuousPlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter), m_pSequence(params.sequence),
-      m_itemId(params.sequence->PlayingItem().audioNodeId), m_itemCustomInfo(params.sequence->PlayingItem().customInfo)
+CSeDynamicSequencePlaybackInstance::CSeDynamicSequencePlaybackInstance(CSeHierarchyNode* sound,
+    CSeSourceDescription* source, const SeNodePlayParams& params, const SePriorityRecord& priority,
+    CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter)
+    : CSeContinuousPlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter),
+      m_pSequence(params.sequence), m_itemId(params.sequence->PlayingItem().audioNodeId),
+      m_itemCustomInfo(params.sequence->PlayingItem().customInfo)
 {
     m_pSequence->AddRef();
 }

@@ -12,9 +12,9 @@ class CSeDynamicSequencePlaybackInstance final : public CSeContinuousPlaybackIns
 {
 public:
     // Holds a reference on the params' sequence and keeps the item it plays.
-    CSeDynamicSequencePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source, const SeNodePlayParams& params,
-                                       const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
-                                       CSeInstanceLimiter* busLimiter);
+    CSeDynamicSequencePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+        const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+        CSeInstanceLimiter* busLimiter);
     ~CSeDynamicSequencePlaybackInstance() override;
 
     void Term(bool failed) override;

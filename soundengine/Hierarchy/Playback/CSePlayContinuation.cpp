@@ -55,7 +55,7 @@ void CSePlayContinuation::ReleaseItem(Item& item)
 }
 
 CSePlayContinuation::Walk CSePlayContinuation::Next(CSePlayContinuation*& list, SePlaylistPositionHistory& history,
-                                                    CSeRegisteredObj* gameObj, NextItem& next, const CSeHierarchyNode* breakNode)
+    CSeRegisteredObj* gameObj, NextItem& next, const CSeHierarchyNode* breakNode)
 {
     history.LowerToContinuous();
     while (list && !list->IsEmpty())

@@ -52,22 +52,22 @@ public:
 
     enum Walk
     {
-        Walk_Found,     // next holds the item
-        Walk_End,       // no level has anything more: the list was released
+        Walk_Found, // next holds the item
+        Walk_End, // no level has anything more: the list was released
         Walk_Elsewhere, // a sibling of a multi-play level continues the chain: the list was released
     };
     struct NextItem
     {
         SeUniqueID id = 0;
         SeUInt16 position = 0;
-        CSeRandomSequenceContainer* container = nullptr;   // the level that chose it
+        CSeRandomSequenceContainer* container = nullptr; // the level that chose it
     };
     // The chain's next item for the game object, walking from the innermost level: levels with
     // nothing more are dropped (and their history level with them); a multi-play level hands
     // over to its parent list, which replaces list (a reference the caller holds). Levels of
     // containers under breakNode (when one is given) are dropped without being asked.
     static Walk Next(CSePlayContinuation*& list, SePlaylistPositionHistory& history, CSeRegisteredObj* gameObj,
-                     NextItem& next, const CSeHierarchyNode* breakNode = nullptr);
+        NextItem& next, const CSeHierarchyNode* breakNode = nullptr);
 
 private:
     CSePlayContinuation() = default;

@@ -20,9 +20,9 @@ namespace
 SeUInt32 s_instanceSerial = 0;
 } // namespace
 
-CSePlaybackInstance::CSePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source, const SeNodePlayParams& params,
-                                         const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
-                                         CSeInstanceLimiter* busLimiter)
+CSePlaybackInstance::CSePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+    const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+    CSeInstanceLimiter* busLimiter)
     : m_pSound(sound), m_pSource(source), m_pGameObj(params.gameObj), m_serial(++s_instanceSerial),
       m_basePriority(priority.basePriority), m_distanceOffset(priority.distanceOffset), m_pNodeLimiter(nodeLimiter),
       m_pBusLimiter(busLimiter)
@@ -117,8 +117,8 @@ void CSePlaybackInstance::DropFade(CSeValueTransition*& fade)
     fade = nullptr;
 }
 
-void CSePlaybackInstance::FadeTo(CSeValueTransition*& fade, SeReal32& value, SeUInt32 code, SeReal32 target, SeTimeMs time,
-                                 SeCurveInterpolation curve)
+void CSePlaybackInstance::FadeTo(CSeValueTransition*& fade, SeReal32& value, SeUInt32 code, SeReal32 target,
+    SeTimeMs time, SeCurveInterpolation curve)
 {
     if (fade && g_pTransitionMgr)
     {
@@ -127,7 +127,8 @@ void CSePlaybackInstance::FadeTo(CSeValueTransition*& fade, SeReal32& value, SeU
     }
     if (g_pTransitionMgr)
     {
-        const SeTransitionParameters parameters{this, code, value, target, time, static_cast<SeUInt32>(curve), false, true};
+        const SeTransitionParameters parameters{
+            this, code, value, target, time, static_cast<SeUInt32>(curve), false, true};
         fade = g_pTransitionMgr->AddTransition(parameters, true);
         if (fade)
             return;
@@ -183,8 +184,8 @@ void CSePlaybackInstance::StopWithFade(const TransParams& fade, bool stopNow)
     }
     else if (m_pPlayStopFade && g_pTransitionMgr)
     {
-        g_pTransitionMgr->ChangeTransitionTarget(m_pPlayStopFade, SeFade_StopOut, 0.0f, 0, SeCurveInterpolation_Linear,
-                                                 SeValueMeaning_Independent);
+        g_pTransitionMgr->ChangeTransitionTarget(
+            m_pPlayStopFade, SeFade_StopOut, 0.0f, 0, SeCurveInterpolation_Linear, SeValueMeaning_Independent);
     }
     else if (stopNow)
     {
@@ -223,8 +224,8 @@ void CSePlaybackInstance::PauseWithFade(const TransParams& fade)
     else if (!m_pPauseFade)
         Pause(true);
     else if (g_pTransitionMgr)
-        g_pTransitionMgr->ChangeTransitionTarget(m_pPauseFade, SeFade_PauseOut, 0.0f, 0, SeCurveInterpolation_Linear,
-                                                 SeValueMeaning_Independent);
+        g_pTransitionMgr->ChangeTransitionTarget(
+            m_pPauseFade, SeFade_PauseOut, 0.0f, 0, SeCurveInterpolation_Linear, SeValueMeaning_Independent);
 }
 
 void CSePlaybackInstance::Pause(bool noCommand)
@@ -262,8 +263,8 @@ void CSePlaybackInstance::ResumeWithFade(const TransParams& fade, bool resumeFul
     }
     else if (g_pTransitionMgr)
     {
-        g_pTransitionMgr->ChangeTransitionTarget(m_pPauseFade, SeFade_ResumeIn, 1.0f, 0, SeCurveInterpolation_Linear,
-                                                 SeValueMeaning_Independent);
+        g_pTransitionMgr->ChangeTransitionTarget(
+            m_pPauseFade, SeFade_ResumeIn, 1.0f, 0, SeCurveInterpolation_Linear, SeValueMeaning_Independent);
     }
 }
 
@@ -313,9 +314,14 @@ void CSePlaybackInstance::KillOrVirtualize(bool byGlobalLimiter)
 {
     switch (GetOverLimitBehavior())
     {
-    case 1: Kill(byGlobalLimiter); break;
-    case 2: m_flags |= Flag_VirtualRequest; break;
-    default: break;
+    case 1:
+        Kill(byGlobalLimiter);
+        break;
+    case 2:
+        m_flags |= Flag_VirtualRequest;
+        break;
+    default:
+        break;
     }
 }
 
@@ -392,10 +398,21 @@ void CSePlaybackInstance::NotifyParamChanged(SeUInt32 parameterId, SeReal32 delt
         return;
     switch (parameterId)
     {
-    case 0: m_gathered.volume += delta; m_volume += delta; break;
-    case 4: m_gathered.busVolume += delta; break;
-    case 2: m_gathered.pitch += delta; m_pitch += delta; break;
-    case 3: m_gathered.lowPass += delta; m_lowPass += delta; break;
+    case 0:
+        m_gathered.volume += delta;
+        m_volume += delta;
+        break;
+    case 4:
+        m_gathered.busVolume += delta;
+        break;
+    case 2:
+        m_gathered.pitch += delta;
+        m_pitch += delta;
+        break;
+    case 3:
+        m_gathered.lowPass += delta;
+        m_lowPass += delta;
+        break;
     case 8:
     {
         // The value is the new base: the distance part of the current priority stays.
@@ -405,11 +422,23 @@ void CSePlaybackInstance::NotifyParamChanged(SeUInt32 parameterId, SeReal32 delt
         SetPriority(priority);
         break;
     }
-    case 15: case 16: case 17: case 18: m_gathered.userSendVolume[parameterId - 15] += delta; break;
-    case 19: m_gathered.gameSendVolume += delta; break;
-    case 22: m_gathered.outputBusVolume += delta; break;
-    case 23: m_gathered.outputBusLowPass += delta; break;
-    default: break;
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+        m_gathered.userSendVolume[parameterId - 15] += delta;
+        break;
+    case 19:
+        m_gathered.gameSendVolume += delta;
+        break;
+    case 22:
+        m_gathered.outputBusVolume += delta;
+        break;
+    case 23:
+        m_gathered.outputBusLowPass += delta;
+        break;
+    default:
+        break;
     }
 }
 
@@ -454,7 +483,8 @@ SeUInt32 CSePlaybackInstance::GetOverLimitBehavior(SeUInt16* resumeMode)
     if (!(m_flags & Flag_BehaviourCached))
     {
         SeUInt16 mode = 0;
-        m_overLimitBehaviour = static_cast<SeUInt8>(static_cast<CSeAudioNode*>(m_pSound)->GetVirtualVoiceSettings(mode));
+        m_overLimitBehaviour =
+            static_cast<SeUInt8>(static_cast<CSeAudioNode*>(m_pSound)->GetVirtualVoiceSettings(mode));
         m_resumeMode = static_cast<SeUInt8>(mode);
         m_flags |= Flag_BehaviourCached;
     }

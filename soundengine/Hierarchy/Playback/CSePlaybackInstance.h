@@ -51,7 +51,7 @@ class CSePlaybackInstance : public SeLimiterEntry, public CSeTransitionUser, pub
 public:
     // Adds references to the node and the game object and joins the node's instance list.
     CSePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source, const SeNodePlayParams& params,
-                        const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
+        const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter, CSeInstanceLimiter* busLimiter);
     virtual ~CSePlaybackInstance();
     CSePlaybackInstance(const CSePlaybackInstance&) = delete;
     CSePlaybackInstance& operator=(const CSePlaybackInstance&) = delete;
@@ -100,7 +100,7 @@ public:
     void SetPriority(SeReal32 priority);
     SeUInt32 GetOverLimitBehavior(SeUInt16* resumeMode = nullptr);
 
-    SeReal32 Volume() const { return m_volume; }           // dB, with its random offset
+    SeReal32 Volume() const { return m_volume; } // dB, with its random offset
     SeReal32 Gain() const override { return m_gain; }
     SeReal32 Pitch() const override { return m_pitch; }
     SeReal32 LowPass() const { return m_lowPass; }
@@ -195,7 +195,10 @@ public:
     bool HasPerPlayerMotion() const;
     SeUInt32 ListenerMask() const override;
     bool WantsMarkers() const override { return (m_callbackFlags & SeCallback_Marker) != 0; }
-    bool WantsPositionReports() const override { return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0; }
+    bool WantsPositionReports() const override
+    {
+        return (m_callbackFlags & SeCallback_EnableGetSourcePlayPosition) != 0;
+    }
     bool WantsSpeakerVolumes() const override { return (m_callbackFlags & SeCallback_SpeakerVolumeMatrix) != 0; }
     void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const override;
     SeStreamFile StreamFile() const override;
@@ -227,7 +230,7 @@ public:
     void LatchVirtualRequest();
 
     // Lists.
-    CSePlaybackInstance* m_pNextLive = nullptr;   // the voice manager's live list
+    CSePlaybackInstance* m_pNextLive = nullptr; // the voice manager's live list
     CSePlaybackInstance* m_pNextOfNode = nullptr; // the node's instances
     // Deferred commands that found no entry, one bit per command; the value of "ending".
     SeUInt8 m_pendingCommands = 0;
@@ -264,7 +267,7 @@ protected:
     void Command(SeUInt32 command);
     // Starts or retargets one of the two fades.
     void FadeTo(CSeValueTransition*& fade, SeReal32& value, SeUInt32 code, SeReal32 target, SeTimeMs time,
-                SeCurveInterpolation curve);
+        SeCurveInterpolation curve);
     void DropFade(CSeValueTransition*& fade);
     void LeaveLimiters();
     void ReleaseMedia();
@@ -292,7 +295,7 @@ protected:
     SeAudioFormat m_mediaFormat;
     const SeUInt8* m_pMedia = nullptr;
     SeUInt32 m_mediaSize = 0;
-    CSeLoadedBank* m_pMediaBank = nullptr;   // holds the media of the bank's table
+    CSeLoadedBank* m_pMediaBank = nullptr; // holds the media of the bank's table
     SeMotionVoiceParams* m_pMotion = nullptr;
 
     SeGatheredParams m_gathered;
@@ -314,8 +317,8 @@ protected:
     SeUInt32 m_flags = 0;
     SeVoiceState m_voiceState = SeVoiceState_None;
     CSePositionPath* m_pPath = nullptr;
-    SeUniqueID m_pathNodeId = 0;      // whose positioning made the path
-    SeContinuedPath m_continuedPath;  // the chain's path, taken on at Init
+    SeUniqueID m_pathNodeId = 0; // whose positioning made the path
+    SeContinuedPath m_continuedPath; // the chain's path, taken on at Init
     SeVector m_pathPosition{0.0f, 0.0f, 1.0f};
 };
 } // namespace SE

@@ -168,8 +168,8 @@ void CSePlaybackInstance::GetPanning(SeVoicePanning& panning)
     // The nearest node up the parent chain that sets its own positioning gives the pans.
     for (CSeHierarchyNode* node = m_pSound; node && !node->IsBus(); node = node->Parent())
     {
-        if (static_cast<CSeAudioNode*>(node)->Positioning() || node->HasFlag(CSeHierarchyNode::Flag_PositioningOverridesParent) ||
-            !node->Parent())
+        if (static_cast<CSeAudioNode*>(node)->Positioning()
+            || node->HasFlag(CSeHierarchyNode::Flag_PositioningOverridesParent) || !node->Parent())
         {
             panning.leftRight = node->GetPropertyFloat(SeProp_PanLeftRight);
             panning.frontRear = node->GetPropertyFloat(SeProp_PanFrontBack);
@@ -214,7 +214,8 @@ SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, SeUInt32 nodeProperty, 
         sum += node->GetPropertyFloat(nodeProperty);
     // Motion buses chain through their own motion bus; a bus naming itself must not spin.
     const CSeHierarchyNode* bus = sound->NearestMotionBus();
-    for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth) {
+    for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth)
+    {
         sum += bus->GetPropertyFloat(busProperty);
         if (bus->MotionBus() == bus)
             break;
@@ -241,8 +242,8 @@ SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()
     if (!m_pMotion)
     {
         const CSePositioning3D* positioning = FindPositioning(m_pSound);
-        m_pMotion = SeMotionVoiceParams::Create(manager->PlayerCount(), m_mediaFormat.ChannelMask() & 0x3F,
-                                                positioning ? positioning->m_kind : 0);
+        m_pMotion = SeMotionVoiceParams::Create(
+            manager->PlayerCount(), m_mediaFormat.ChannelMask() & 0x3F, positioning ? positioning->m_kind : 0);
         if (!m_pMotion)
             return nullptr;
     }

@@ -111,7 +111,8 @@ void ProcessPendingBits(CSePlaybackInstance* instance)
     instance->m_pendingCommands = 0;
     for (SeUInt32 command = SeVoiceCommand_Started; command <= SeVoiceCommand_Ending; ++command)
         if (bits & (1u << command))
-            instance->ProcessDeferredCommand(command, 0, command == SeVoiceCommand_Ending ? instance->m_pendingEndingMs : 0.0f);
+            instance->ProcessDeferredCommand(
+                command, 0, command == SeVoiceCommand_Ending ? instance->m_pendingEndingMs : 0.0f);
     if (bits & (1u << SeVoiceCommand_Destroyed))
     {
         instance->ProcessDeferredCommand(SeVoiceCommand_Destroyed, instance->m_pendingDestroyFailed, 0.0f);
@@ -131,7 +132,8 @@ SeReal32 PoolUse(SeMemPoolId pool)
 
 // The live instance a contest may take: not killed, not virtual, not asked to go virtual and (when
 // asked) with a behaviour other than "keep playing". Ties go to the later one when laterOnTies.
-CSePlaybackInstance* LowestCandidate(CSeRegisteredObj* gameObj, const CSeHierarchyNode* node, bool useBehaviour, bool laterOnTies)
+CSePlaybackInstance* LowestCandidate(
+    CSeRegisteredObj* gameObj, const CSeHierarchyNode* node, bool useBehaviour, bool laterOnTies)
 {
     CSePlaybackInstance* lowest = nullptr;
     for (CSePlaybackInstance* walk = State().liveHead; walk; walk = walk->m_pNextLive)
@@ -155,8 +157,8 @@ bool CheckMemory(SeReal32 priority)
 {
     const SeReal32 defaultRatio = g_Settings.defaultPoolLowMemoryRatio;
     const SeReal32 engineRatio = g_PlatformSettings.lowerEnginePoolLowMemoryRatio;
-    const bool shortOfMemory = (defaultRatio < 1.0f && PoolUse(g_DefaultPoolId) > defaultRatio) ||
-                               (engineRatio < 1.0f && PoolUse(g_LEngineDefaultPoolId) > engineRatio);
+    const bool shortOfMemory = (defaultRatio < 1.0f && PoolUse(g_DefaultPoolId) > defaultRatio)
+        || (engineRatio < 1.0f && PoolUse(g_LEngineDefaultPoolId) > engineRatio);
     if (!shortOfMemory)
         return true;
     CSePlaybackInstance* lowest = LowestCandidate(nullptr, nullptr, false, true);
@@ -201,10 +203,11 @@ SERESULT ResolveExternalSource(CSeSourceDescription*& source, const SeNodePlayPa
     if (match->fileName)
         result = copy->SetFileSource(source->m_sourceId, codec, match->fileName, false, false);
     else if (match->inMemoryData && match->inMemorySize != 0)
-        copy->SetMemorySource(codec, match->inMemoryData, source->m_sourceId, SE_INVALID_FILE_ID, 0, match->inMemorySize,
-                              SeStorage_InMemory << SeSourceFormat_StorageShift);
+        copy->SetMemorySource(codec, match->inMemoryData, source->m_sourceId, SE_INVALID_FILE_ID, 0,
+            match->inMemorySize, SeStorage_InMemory << SeSourceFormat_StorageShift);
     else
-        copy->SetSource(codec, source->m_sourceId, match->fileId, 0, 0, SeStorage_Streamed << SeSourceFormat_StorageShift);
+        copy->SetSource(
+            codec, source->m_sourceId, match->fileId, 0, 0, SeStorage_Streamed << SeSourceFormat_StorageShift);
     if (result != SE_Success)
     {
         SeDelete(g_DefaultPoolId, copy);
@@ -218,8 +221,8 @@ SERESULT ResolveExternalSource(CSeSourceDescription*& source, const SeNodePlayPa
 SERESULT CSeVoiceManager::Init()
 {
     VoiceManagerState& s = State();
-    s.block = static_cast<SeDeferredVoiceCommand*>(
-        MemoryMgr::Malign(g_DefaultPoolId, sizeof(SeDeferredVoiceCommand) * DeferredBlockSize, alignof(SeDeferredVoiceCommand)));
+    s.block = static_cast<SeDeferredVoiceCommand*>(MemoryMgr::Malign(
+        g_DefaultPoolId, sizeof(SeDeferredVoiceCommand) * DeferredBlockSize, alignof(SeDeferredVoiceCommand)));
     if (!s.block)
         return SE_InsufficientMemory;
     s.freeList = nullptr;
@@ -305,9 +308,10 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
         ownsSource = true;
     }
     CSeHierarchyNode* instigator = params.instigator ? params.instigator : sound;
-    CSePlaybackInstance* instance =
-        params.sequence ? params.sequence->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter)
-                        : instigator->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter);
+    CSePlaybackInstance* instance = params.sequence
+        ? params.sequence->CreatePlaybackInstance(
+            sound, source, params, priority, counts.nodeLimiter, counts.busLimiter)
+        : instigator->CreatePlaybackInstance(sound, source, params, priority, counts.nodeLimiter, counts.busLimiter);
     if (!instance)
     {
         if (ownsSource)
@@ -336,26 +340,33 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
 }
 
 SERESULT CSeVoiceManager::ApplyToInstances(SeUInt32 kind, CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
-                                           SePlayingID playingId, const TransParams& trans, bool resumeFully)
+    SePlayingID playingId, const TransParams& trans, bool resumeFully)
 {
     for (CSePlaybackInstance* walk = State().liveHead; walk; walk = walk->m_pNextLive)
     {
-        if (walk->Sound() != sound || (gameObj && walk->GameObj() != gameObj) ||
-            (playingId != SE_INVALID_PLAYING_ID && walk->PlayingID() != playingId))
+        if (walk->Sound() != sound || (gameObj && walk->GameObj() != gameObj)
+            || (playingId != SE_INVALID_PLAYING_ID && walk->PlayingID() != playingId))
             continue;
         switch (kind)
         {
-        case 0: walk->StopWithFade(trans, true); break;
-        case 1: walk->PauseWithFade(trans); break;
-        case 2: walk->ResumeWithFade(trans, resumeFully); break;
-        default: break;
+        case 0:
+            walk->StopWithFade(trans, true);
+            break;
+        case 1:
+            walk->PauseWithFade(trans);
+            break;
+        case 2:
+            walk->ResumeWithFade(trans, resumeFully);
+            break;
+        default:
+            break;
         }
     }
     return SE_Success;
 }
 
-SERESULT CSeVoiceManager::FindLowestPriorityInstance(SeReal32 priority, CSeRegisteredObj* gameObj, CSeHierarchyNode* node,
-                                                     bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode)
+SERESULT CSeVoiceManager::FindLowestPriorityInstance(SeReal32 priority, CSeRegisteredObj* gameObj,
+    CSeHierarchyNode* node, bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode)
 {
     CSePlaybackInstance* lowest = LowestCandidate(gameObj, node, useBehaviour, newestOnTies);
     const bool wins = lowest && (newestOnTies ? priority > lowest->m_priority : priority >= lowest->m_priority);
@@ -387,7 +398,8 @@ void CSeVoiceManager::ReleaseMotionParamsOfGameObjectVoices()
             walk->DropMotionParams();
 }
 
-void CSeVoiceManager::QueueVoiceCommand(CSePlaybackInstance* instance, SeUInt32 command, SeUInt32 argument, SeReal32 value)
+void CSeVoiceManager::QueueVoiceCommand(
+    CSePlaybackInstance* instance, SeUInt32 command, SeUInt32 argument, SeReal32 value)
 {
     VoiceManagerState& s = State();
     SeDeferredVoiceCommand* entry = s.freeList;
@@ -395,7 +407,9 @@ void CSeVoiceManager::QueueVoiceCommand(CSePlaybackInstance* instance, SeUInt32 
     {
         s.freeList = entry->next;
     }
-    else if ((entry = static_cast<SeDeferredVoiceCommand*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(SeDeferredVoiceCommand), alignof(SeDeferredVoiceCommand)))) != nullptr)
+    else if ((entry = static_cast<SeDeferredVoiceCommand*>(
+                  MemoryMgr::Malign(g_DefaultPoolId, sizeof(SeDeferredVoiceCommand), alignof(SeDeferredVoiceCommand))))
+        != nullptr)
     {
         ++s.overflowAllocations;
         ++s.overflowOutstanding;

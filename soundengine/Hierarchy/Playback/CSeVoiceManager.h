@@ -21,8 +21,8 @@ enum SeVoiceCommand : SeUInt32
 {
     SeVoiceCommand_Started = 1,
     SeVoiceCommand_Stopped = 2,
-    SeVoiceCommand_Ending = 3,      // value: remaining milliseconds
-    SeVoiceCommand_Destroyed = 4,   // argument 1: the voice failed or never started
+    SeVoiceCommand_Ending = 3, // value: remaining milliseconds
+    SeVoiceCommand_Destroyed = 4, // argument 1: the voice failed or never started
 };
 
 class CSeVoiceManager
@@ -38,12 +38,12 @@ public:
 
     // Stops (kind 0), pauses (1) or resumes (2) the sound's live instances of the game object and
     // playing id (null and 0 match all).
-    static SERESULT ApplyToInstances(SeUInt32 kind, CSeHierarchyNode* sound, CSeRegisteredObj* gameObj, SePlayingID playingId,
-                                     const TransParams& trans, bool resumeFully);
+    static SERESULT ApplyToInstances(SeUInt32 kind, CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
+        SePlayingID playingId, const TransParams& trans, bool resumeFully);
     // The instance limits' search: the lowest priority below the new one is killed, or let go to
     // its behaviour. 1, or 80 (use-behaviour set) or 2 when none could be.
     static SERESULT FindLowestPriorityInstance(SeReal32 priority, CSeRegisteredObj* gameObj, CSeHierarchyNode* node,
-                                               bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode);
+        bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode);
     static void StopVoicesUsingBank(CSeLoadedBank* bank);
     // The players' devices changed: voices positioned by their game object make their motion
     // rows again for the players there are now.

@@ -21,8 +21,8 @@ void CSePositioning3D::FreePath()
     m_itemCount = 0;
 }
 
-SERESULT CSePositioning3D::SetPathVertices(const SeUInt8* vertices, SeUInt32 vertexCount, const SeUInt8* items,
-                                           SeUInt32 itemCount)
+SERESULT CSePositioning3D::SetPathVertices(
+    const SeUInt8* vertices, SeUInt32 vertexCount, const SeUInt8* items, SeUInt32 itemCount)
 {
     FreePath();
     // Every item must lie inside the vertices: a path that reads past them is refused whole.
@@ -36,7 +36,8 @@ SERESULT CSePositioning3D::SetPathVertices(const SeUInt8* vertices, SeUInt32 ver
             return SE_Fail;
     }
     m_pVertices = static_cast<SePathVertex*>(MemoryMgr::Malloc(g_DefaultPoolId, sizeof(SePathVertex) * vertexCount));
-    m_pItems = static_cast<SePathItem*>(MemoryMgr::Malign(g_DefaultPoolId, sizeof(SePathItem) * itemCount, alignof(SePathItem)));
+    m_pItems = static_cast<SePathItem*>(
+        MemoryMgr::Malign(g_DefaultPoolId, sizeof(SePathItem) * itemCount, alignof(SePathItem)));
     if (!m_pVertices || !m_pItems)
     {
         FreePath();

@@ -39,7 +39,7 @@ public:
     void FreePath();
 
     SeUniqueID m_nodeId;
-    SeUInt32 m_kind = 0;             // 2 user-defined, 3 game-defined
+    SeUInt32 m_kind = 0; // 2 user-defined, 3 game-defined
     SeUniqueID m_attenuationId = 0;
     SeUInt8 m_flags = 0;
     SeUInt32 m_pathMode = 0;

@@ -33,7 +33,8 @@ bool CSePlaybackInstance::TakeContinuedPath(const CSePositioning3D& positioning)
     const SeContinuedPath continued = m_continuedPath;
     m_continuedPath = {};
     // A positioning walked once per play makes a path at every play, even along a chain.
-    if (!continued.path || continued.nodeId != positioning.m_nodeId || !(positioning.m_pathMode & CSePositioning3D::PathMode_Continuous))
+    if (!continued.path || continued.nodeId != positioning.m_nodeId
+        || !(positioning.m_pathMode & CSePositioning3D::PathMode_Continuous))
         return false;
     // Eight users already: the sound plays at its fixed position.
     if (continued.path->AttachUser(this) == SE_Success)
@@ -60,8 +61,9 @@ SERESULT CSePlaybackInstance::InitPath()
     const bool random = (positioning->m_pathMode & CSePositioning3D::PathMode_Random) != 0;
     const bool continuous = (positioning->m_pathMode & CSePositioning3D::PathMode_Continuous) != 0;
     const bool loop = (positioning->m_flags & CSePositioning3D::Flag_LoopingPath) != 0;
-    if (path->SetPlayList(positioning->m_pItems, count, random, continuous, loop, StateBetweenPlays(*positioning)) != SE_Success ||
-        path->AttachUser(this) != SE_Success)
+    if (path->SetPlayList(positioning->m_pItems, count, random, continuous, loop, StateBetweenPlays(*positioning))
+            != SE_Success
+        || path->AttachUser(this) != SE_Success)
     {
         g_pPathMgr->DeletePath(path);
         return SE_Success;

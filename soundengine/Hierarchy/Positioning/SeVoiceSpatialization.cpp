@@ -53,7 +53,9 @@ class AttenuationRef
 {
 public:
     explicit AttenuationRef(SeUniqueID id)
-        : m_set(id && g_pIndex ? static_cast<CSeAttenuationSet*>(g_pIndex->Table(SeIndexType_Attenuation).GetPtrAndAddRef(id)) : nullptr)
+        : m_set(id && g_pIndex
+                ? static_cast<CSeAttenuationSet*>(g_pIndex->Table(SeIndexType_Attenuation).GetPtrAndAddRef(id))
+                : nullptr)
     {
     }
     ~AttenuationRef()
@@ -67,7 +69,10 @@ public:
     const CSeAttenuationSet* operator->() const { return m_set; }
     explicit operator bool() const { return m_set != nullptr; }
 
-    const CSeGraphCurve* Curve(SeAttenuatedProperty property) const { return m_set ? m_set->PropertyCurve(property) : nullptr; }
+    const CSeGraphCurve* Curve(SeAttenuatedProperty property) const
+    {
+        return m_set ? m_set->PropertyCurve(property) : nullptr;
+    }
 
 private:
     CSeAttenuationSet* m_set;
@@ -117,8 +122,8 @@ SeMatrix3 Multiply(const SeMatrix3& a, const SeMatrix3& b)
     {
         const SeVector& row = a.rows[r];
         out.rows[r] = {row.x * b.rows[0].x + row.y * b.rows[1].x + row.z * b.rows[2].x,
-                       row.x * b.rows[0].y + row.y * b.rows[1].y + row.z * b.rows[2].y,
-                       row.x * b.rows[0].z + row.y * b.rows[1].z + row.z * b.rows[2].z};
+            row.x * b.rows[0].y + row.y * b.rows[1].y + row.z * b.rows[2].y,
+            row.x * b.rows[0].z + row.y * b.rows[1].z + row.z * b.rows[2].z};
     }
     return out;
 }
@@ -159,7 +164,8 @@ public:
 
 private:
     // One vector per channel for a direction, or the listener's fixed volumes.
-    void Pan(const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const;
+    void Pan(
+        const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const;
     void RememberLowPass(SeReal32 distance);
     void MergeLowFrequency(SeReal32 dry, SeReal32 aux);
     // The players whose rows take what listener i hears; the rows start at 0.
@@ -176,7 +182,7 @@ private:
     SeUInt32 m_mask;
     SeUInt32 m_rule;
     SeReal32 m_coneShare = 1.0f;
-    SeReal32 m_attenuationLowPass = -1.0f;   // none seen yet
+    SeReal32 m_attenuationLowPass = -1.0f; // none seen yet
     SeUInt32 m_minOcclusion = 256;
     SeUInt32 m_minObstruction = 256;
     SeReal32 m_lowFrequencyDry = 0.0f;
@@ -185,7 +191,8 @@ private:
     SeReal32 m_motionLowFrequency[CSeMotionDeviceManager::MaxPlayers] = {};
 };
 
-void Spatializer::Pan(const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const
+void Spatializer::Pan(
+    const SeListenerState* listener, SeReal32 x, SeReal32 y, SeReal32 distance, SeSpeakerVector* vectors) const
 {
     for (SeUInt32 c = 0; c < m_channels; ++c)
         vectors[c] = SeSpeakerVector{};
@@ -202,8 +209,8 @@ void Spatializer::Pan(const SeListenerState* listener, SeReal32 x, SeReal32 y, S
         return;
     }
     const CSeGraphCurve* spread = m_attenuation.Curve(SeAttenuated_Spread);
-    SpeakerPanning::Compute3DSpreadVolumes(x, y, m_input.centre, spread ? spread->Evaluate(distance) : 0.0f, m_rule,
-                                           vectors, m_channels);
+    SpeakerPanning::Compute3DSpreadVolumes(
+        x, y, m_input.centre, spread ? spread->Evaluate(distance) : 0.0f, m_rule, vectors, m_channels);
 }
 
 void Spatializer::RememberLowPass(SeReal32 distance)
@@ -233,7 +240,7 @@ void Spatializer::ClearMotionRows()
 {
     for (SeUInt32 row = 0; m_input.motionRows && row < m_input.motionRows->Rows(); ++row)
         std::fill(m_input.motionRows->Next(row), m_input.motionRows->Next(row) + SeMotionVoiceParams::MaxChannels,
-                  SeSpeakerVector{});
+            SeSpeakerVector{});
 }
 
 void Spatializer::MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor, SeReal32 lowFrequency)
@@ -309,8 +316,10 @@ void Spatializer::GameDefined()
 
             const SeUInt32 occlusion = gameObj ? gameObj->Occlusion(i) : 0;
             const SeUInt32 obstruction = gameObj ? gameObj->Obstruction(i) : 0;
-            const SeReal32 occlusionGain = DbToLinear(g_pEnvCurveMgr->GetCurveValue(EnvOcclusion, EnvVolume, occlusion / 255.0f * 100.0f));
-            const SeReal32 obstructionGain = DbToLinear(g_pEnvCurveMgr->GetCurveValue(EnvObstruction, EnvVolume, obstruction / 255.0f * 100.0f));
+            const SeReal32 occlusionGain =
+                DbToLinear(g_pEnvCurveMgr->GetCurveValue(EnvOcclusion, EnvVolume, occlusion / 255.0f * 100.0f));
+            const SeReal32 obstructionGain =
+                DbToLinear(g_pEnvCurveMgr->GetCurveValue(EnvObstruction, EnvVolume, obstruction / 255.0f * 100.0f));
             m_minOcclusion = std::min(m_minOcclusion, occlusion);
             m_minObstruction = std::min(m_minObstruction, obstruction);
             const SeReal32 dryFactor = gains.dry * obstructionGain * occlusionGain;
@@ -393,9 +402,11 @@ void Spatializer::UserDefined()
         if (cone)
         {
             constexpr SeReal32 d = 0.70710677f;
-            const SeVector toListener = m_rule == CSeListeners::PanningRuleHeadphones ? SeVector{-x, 0.0f, -y}
-                                                                                      : SeVector{-d * x + d * y, 0.0f, -d * x - d * y};
-            coneShare = std::min(coneShare, ConeShare(*m_attenuation.operator->(), m_input.userPosition.orientation, toListener));
+            const SeVector toListener = m_rule == CSeListeners::PanningRuleHeadphones
+                ? SeVector{-x, 0.0f, -y}
+                : SeVector{-d * x + d * y, 0.0f, -d * x - d * y};
+            coneShare = std::min(
+                coneShare, ConeShare(*m_attenuation.operator->(), m_input.userPosition.orientation, toListener));
         }
         if (!perListener)
             break;
@@ -436,13 +447,14 @@ void Spatializer::Finish(bool gameDefined)
     if (m_attenuation.Curve(SeAttenuated_LowPass))
         lowPass = std::max(lowPass, m_attenuationLowPass < 0.0f ? 100.0f : m_attenuationLowPass);
     if (gameDefined && m_minOcclusion <= 255)
-        lowPass = std::max(lowPass, g_pEnvCurveMgr->GetCurveValue(EnvOcclusion, EnvLowPass, m_minOcclusion / 255.0f * 100.0f));
+        lowPass = std::max(
+            lowPass, g_pEnvCurveMgr->GetCurveValue(EnvOcclusion, EnvLowPass, m_minOcclusion / 255.0f * 100.0f));
     if (m_attenuation && m_attenuation->IsConeEnabled())
         lowPass = std::max(lowPass, m_attenuation->ConeLowPass() * m_coneShare);
     m_output.lowPass = lowPass;
     m_output.obstructionLowPass = gameDefined && m_minObstruction <= 255
-                                      ? g_pEnvCurveMgr->GetCurveValue(EnvObstruction, EnvLowPass, m_minObstruction / 255.0f * 100.0f)
-                                      : 0.0f;
+        ? g_pEnvCurveMgr->GetCurveValue(EnvObstruction, EnvLowPass, m_minObstruction / 255.0f * 100.0f)
+        : 0.0f;
 }
 } // namespace
 

@@ -30,10 +30,10 @@ struct SeSpatialInput
 {
     const CSePositioning3D* positioning = nullptr;
     CSeRegisteredObj* gameObj = nullptr;
-    SeReal32 centre = 0.0f;              // 0..1
-    SeReal32 lowPass = 0.0f;             // the instance's, 0..100
-    SeReal32 gain = 1.0f;                // linear
-    SeReal32 volumeDb = 0.0f;            // the instance's volume plus its bus volume
+    SeReal32 centre = 0.0f; // 0..1
+    SeReal32 lowPass = 0.0f; // the instance's, 0..100
+    SeReal32 gain = 1.0f; // linear
+    SeReal32 volumeDb = 0.0f; // the instance's volume plus its bus volume
     SeReal32 busVoiceVolumeDb = 0.0f;
     bool hasAuxSends = false;
     bool motion = false;

@@ -19,11 +19,13 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
         return SE_Success;
     ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
     ISePlugin* plugin = nullptr;
-    if (!effect->PluginParams() || CSePluginRegistry::CreatePlugin(allocator, effect->PluginId(), plugin) != SE_Success || !plugin)
+    if (!effect->PluginParams() || CSePluginRegistry::CreatePlugin(allocator, effect->PluginId(), plugin) != SE_Success
+        || !plugin)
         return SE_Fail;
     SePluginInfo info;
     // A bus processes its own buffer within the frame: only in-place, synchronous effects fit.
-    if (plugin->DescribePlugin(info) != SE_Success || info.type != SePluginTypeEffect || !info.isInPlace || info.isAsynchronous)
+    if (plugin->DescribePlugin(info) != SE_Success || info.type != SePluginTypeEffect || !info.isInPlace
+        || info.isAsynchronous)
     {
         plugin->Term(allocator);
         return SE_Fail;
@@ -34,8 +36,10 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
     if (m_params.Create(effect, nullptr) == SE_Success)
         m_pContext = SeNew<CSeBusEffectHostContext>(g_LEngineDefaultPoolId, effect, onAuxBus);
     SeAudioFormat format;
-    format.Set(LEngine::SampleRate(), channelMask, 32, 4 * SeChannelCount(channelMask), SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
-    if (!m_pContext || m_pPlugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success || m_pPlugin->Reset() != SE_Success)
+    format.Set(LEngine::SampleRate(), channelMask, 32, 4 * SeChannelCount(channelMask), SE_SAMPLE_TYPE_FLOAT,
+        SE_NONINTERLEAVED);
+    if (!m_pContext || m_pPlugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success
+        || m_pPlugin->Reset() != SE_Success)
     {
         Release();
         return SE_Fail;

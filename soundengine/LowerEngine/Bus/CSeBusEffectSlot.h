@@ -43,6 +43,6 @@ private:
     CSeLivePluginParams m_params;
     CSeBusEffectHostContext* m_pContext = nullptr;
     SeInt32 m_effectId = -1;
-    SeUInt8 m_bypass = 0;   // bit 0 now, bit 1 the frame before
+    SeUInt8 m_bypass = 0; // bit 0 now, bit 1 the frame before
 };
 } // namespace SE

@@ -17,7 +17,8 @@ void FillToMax(SeSampleBuffer& buffer)
     if (buffer.validFrames >= buffer.maxFrames)
         return;
     for (SeUInt32 k = 0; k < buffer.NumChannels(); ++k)
-        std::memset(buffer.Plane(k) + buffer.validFrames, 0, (buffer.maxFrames - buffer.validFrames) * sizeof(SeReal32));
+        std::memset(
+            buffer.Plane(k) + buffer.validFrames, 0, (buffer.maxFrames - buffer.validFrames) * sizeof(SeReal32));
     buffer.validFrames = buffer.maxFrames;
 }
 } // namespace
@@ -192,7 +193,7 @@ void CSeBusMixer::ComputeVolumes()
     if (m_pNode && m_pNode->IsAuxBus())
         m_speakerVolumes = m_pNode->SpeakerVolumes();
     const SeReal32 volumes[6] = {m_speakerVolumes.frontLeft, m_speakerVolumes.frontRight, m_speakerVolumes.center,
-                                 m_speakerVolumes.backLeft,  m_speakerVolumes.backRight,  m_speakerVolumes.lowFrequency};
+        m_speakerVolumes.backLeft, m_speakerVolumes.backRight, m_speakerVolumes.lowFrequency};
     for (SeUInt32 k = 0; k < 6; ++k)
     {
         m_next.volumes[k] = volumes[k] * m_gain;

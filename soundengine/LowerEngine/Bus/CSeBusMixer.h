@@ -19,7 +19,7 @@ public:
     {
         Active = 1,
         MasterIdle = 2,
-        Idle = 4,   // also a new bus form
+        Idle = 4, // also a new bus form
     };
 
     CSeBusMixer() = default;
@@ -100,7 +100,7 @@ private:
     ISeBusNode* m_pNode = nullptr;
     SeSpeakerVolumes m_speakerVolumes{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     CSeBusEffectSlot m_effects[EffectSlots];
-    SeUInt8 m_allBypass = 0;   // bit 0 now, bit 1 the frame before
+    SeUInt8 m_allBypass = 0; // bit 0 now, bit 1 the frame before
     ISeBusNode* m_pMasterNode = nullptr;
 };
 } // namespace SE

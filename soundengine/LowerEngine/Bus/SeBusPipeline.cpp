@@ -23,7 +23,8 @@ struct BusList
     {
         if (length == capacity)
         {
-            auto* grown = static_cast<SeBusPipeline**>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBusPipeline*) * (capacity + 8)));
+            auto* grown = static_cast<SeBusPipeline**>(
+                MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBusPipeline*) * (capacity + 8)));
             if (!grown)
                 return false;
             if (items)

@@ -13,8 +13,8 @@ class ISeVoiceOwner;
 struct SeBusPipeline
 {
     CSeBusMixer mixer;
-    SeBusPipeline* parent = nullptr;   // null: mixes into the master mixer
-    SeUInt32 connected = 0;            // voices and child pipelines mixing into it
+    SeBusPipeline* parent = nullptr; // null: mixes into the master mixer
+    SeUInt32 connected = 0; // voices and child pipelines mixing into it
     bool motion = false;
     bool aux = false;
 };

@@ -33,6 +33,6 @@ inline SeInt32 ImaAdpcmNextIndex(SeInt32 stepIndex, SeUInt32 code)
 // Decodes blockCount blocks of one channel: block b from source + b x sourceStride, its 64 samples
 // written outputStep samples apart (the channel count, for interleaved output). A step index above
 // 88 in a block header counts as 88.
-void DecodeImaAdpcmBlocks(const SeUInt8* source, SeInt16* output, SeUInt32 blockCount, SeUInt32 sourceStride,
-                          SeUInt32 outputStep);
+void DecodeImaAdpcmBlocks(
+    const SeUInt8* source, SeInt16* output, SeUInt32 blockCount, SeUInt32 sourceStride, SeUInt32 outputStep);
 } // namespace SE

@@ -87,8 +87,8 @@ void CSePitchShiftEffect::ReadParameters()
         m_current.dryLevel = 0.0f;
 }
 
-SERESULT CSePitchShiftEffect::Init(ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params,
-                                   SeAudioFormat& format)
+SERESULT CSePitchShiftEffect::Init(
+    ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params, SeAudioFormat& format)
 {
     m_allocator = allocator;
     m_params = static_cast<CSePitchShiftParams*>(params);
@@ -105,7 +105,8 @@ SERESULT CSePitchShiftEffect::Init(ISePluginMemAlloc* allocator, ISeEffectHostCo
         return SE_InsufficientMemory;
     m_readRate = m_current.pitchRatio == 1.0f ? 0.0f : 1.0f - m_current.pitchRatio;
     if (m_current.filterType != SeBiquad_None)
-        m_coefficients = ComputeBiquad(m_current.filterType, m_sampleRate, m_current.filterFrequency, m_current.filterGain, m_current.filterQ);
+        m_coefficients = ComputeBiquad(
+            m_current.filterType, m_sampleRate, m_current.filterFrequency, m_current.filterGain, m_current.filterQ);
     if (m_current.syncDry && AllocateDryDelays() != SE_Success)
         return SE_InsufficientMemory;
     m_params->ClearChangedBits();
@@ -209,8 +210,10 @@ void CSePitchShiftEffect::ApplyChanges(SeUInt32 bufferMask)
             for (DelayLine& line : m_lines)
                 line.readOffset = 0.0f;
     }
-    if (has(SePitchShift_FilterType) || has(SePitchShift_FilterGain) || has(SePitchShift_FilterFrequency) || has(SePitchShift_FilterQ))
-        m_coefficients = ComputeBiquad(m_current.filterType, m_sampleRate, m_current.filterFrequency, m_current.filterGain, m_current.filterQ);
+    if (has(SePitchShift_FilterType) || has(SePitchShift_FilterGain) || has(SePitchShift_FilterFrequency)
+        || has(SePitchShift_FilterQ))
+        m_coefficients = ComputeBiquad(
+            m_current.filterType, m_sampleRate, m_current.filterFrequency, m_current.filterGain, m_current.filterQ);
     m_params->ClearChangedBits();
 }
 

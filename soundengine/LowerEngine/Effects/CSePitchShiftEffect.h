@@ -19,7 +19,7 @@ public:
     SERESULT Reset() override;
     SERESULT DescribePlugin(SePluginInfo& info) override;
     SERESULT Init(ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params,
-                  SeAudioFormat& format) override;
+        SeAudioFormat& format) override;
     SERESULT SkipFrames(SeUInt32&) override { return SE_DataReady; }
     void Process(SeSampleBuffer& buffer) override;
 
@@ -63,12 +63,12 @@ private:
     SeUInt32 m_formatMask = 0;
     SeUInt32 m_channels = 0;
     SeUInt32 m_processedMask = 0;
-    SeUInt32 m_delayFrames = 0;   // D: the delay in whole frames
-    SeUInt32 m_delayLength = 0;   // L: D rounded up to a multiple of 4
-    SeUInt32 m_dryLength = 0;     // D / 2 rounded down to a multiple of 4
+    SeUInt32 m_delayFrames = 0; // D: the delay in whole frames
+    SeUInt32 m_delayLength = 0; // L: D rounded up to a multiple of 4
+    SeUInt32 m_dryLength = 0; // D / 2 rounded down to a multiple of 4
     SeReal32 m_readRate = 0.0f;
     SeBiquadCoefficients m_coefficients;
-    DelayLine m_lines[6];         // by plane
+    DelayLine m_lines[6]; // by plane
     DryDelay m_dry[6];
     SeReal32* m_scratch = nullptr;
     bool m_tailArmed = false;

@@ -63,17 +63,39 @@ SERESULT CSePitchShiftParams::SetParameter(SePluginParamID id, const void* value
         x = static_cast<SeReal32>(*static_cast<const SeUInt8*>(value));
     switch (id)
     {
-    case SePitchShift_InputConfig: m_values.inputConfig = static_cast<SeUInt32>(Within(x, 0.0f, 255.0f, 0.0f)); break;
-    case SePitchShift_ProcessLfe: m_values.processLfe = x != 0.0f; break;
-    case SePitchShift_SyncDry: m_values.syncDry = x != 0.0f; break;
-    case SePitchShift_DryLevel: m_values.dryLevel = Linear(Within(x, -Huge, 96.0f, 0.0f)); break;
-    case SePitchShift_WetLevel: m_values.wetLevel = Linear(Within(x, -Huge, 96.0f, 0.0f)); break;
-    case SePitchShift_DelayTime: m_values.delayMs = Within(x, 1.0f, 1000.0f, 50.0f); break;
-    case SePitchShift_Pitch: m_values.pitchRatio = Ratio(Within(x, -4800.0f, 4800.0f, 0.0f)); break;
-    case SePitchShift_FilterType: m_values.filterType = static_cast<SeUInt32>(Within(x, 0.0f, 255.0f, 0.0f)); break;
-    case SePitchShift_FilterGain: m_values.filterGain = Within(x, -96.0f, 96.0f, 1.0f); break;
-    case SePitchShift_FilterFrequency: m_values.filterFrequency = Within(x, 1.0f, Huge, 1000.0f); break;
-    default: m_values.filterQ = Within(x, 0.01f, Huge, 1.0f); break;
+    case SePitchShift_InputConfig:
+        m_values.inputConfig = static_cast<SeUInt32>(Within(x, 0.0f, 255.0f, 0.0f));
+        break;
+    case SePitchShift_ProcessLfe:
+        m_values.processLfe = x != 0.0f;
+        break;
+    case SePitchShift_SyncDry:
+        m_values.syncDry = x != 0.0f;
+        break;
+    case SePitchShift_DryLevel:
+        m_values.dryLevel = Linear(Within(x, -Huge, 96.0f, 0.0f));
+        break;
+    case SePitchShift_WetLevel:
+        m_values.wetLevel = Linear(Within(x, -Huge, 96.0f, 0.0f));
+        break;
+    case SePitchShift_DelayTime:
+        m_values.delayMs = Within(x, 1.0f, 1000.0f, 50.0f);
+        break;
+    case SePitchShift_Pitch:
+        m_values.pitchRatio = Ratio(Within(x, -4800.0f, 4800.0f, 0.0f));
+        break;
+    case SePitchShift_FilterType:
+        m_values.filterType = static_cast<SeUInt32>(Within(x, 0.0f, 255.0f, 0.0f));
+        break;
+    case SePitchShift_FilterGain:
+        m_values.filterGain = Within(x, -96.0f, 96.0f, 1.0f);
+        break;
+    case SePitchShift_FilterFrequency:
+        m_values.filterFrequency = Within(x, 1.0f, Huge, 1000.0f);
+        break;
+    default:
+        m_values.filterQ = Within(x, 0.01f, Huge, 1.0f);
+        break;
     }
     m_changed = static_cast<SeUInt16>(m_changed | 1u << id);
     return SE_Success;

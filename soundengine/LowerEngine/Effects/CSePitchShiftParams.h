@@ -9,17 +9,18 @@ namespace SE
 {
 enum SePitchShiftParamID : SePluginParamID
 {
-    SePitchShift_InputConfig = 0,   // 0 all but the LFE, 1 centre, 2 front pair, 3 front three, 4 front and back pairs, 5 all five
+    SePitchShift_InputConfig =
+        0, // 0 all but the LFE, 1 centre, 2 front pair, 3 front three, 4 front and back pairs, 5 all five
     SePitchShift_ProcessLfe = 1,
     SePitchShift_SyncDry = 2,
-    SePitchShift_DryLevel = 3,      // dB, held linear
-    SePitchShift_WetLevel = 4,      // dB, held linear
-    SePitchShift_DelayTime = 5,     // ms, 1 .. 1000
-    SePitchShift_Pitch = 6,         // cents, held as a ratio
-    SePitchShift_FilterType = 7,    // SeBiquadType
-    SePitchShift_FilterGain = 8,    // dB
-    SePitchShift_FilterFrequency = 9,  // Hz, at least 1
-    SePitchShift_FilterQ = 10,      // at least 0.01
+    SePitchShift_DryLevel = 3, // dB, held linear
+    SePitchShift_WetLevel = 4, // dB, held linear
+    SePitchShift_DelayTime = 5, // ms, 1 .. 1000
+    SePitchShift_Pitch = 6, // cents, held as a ratio
+    SePitchShift_FilterType = 7, // SeBiquadType
+    SePitchShift_FilterGain = 8, // dB
+    SePitchShift_FilterFrequency = 9, // Hz, at least 1
+    SePitchShift_FilterQ = 10, // at least 0.01
 };
 
 struct SePitchShiftValues

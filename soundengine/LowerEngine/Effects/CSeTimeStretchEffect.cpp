@@ -41,8 +41,8 @@ SERESULT CSeTimeStretchEffect::DescribePlugin(SePluginInfo& info)
     return SE_Success;
 }
 
-SERESULT CSeTimeStretchEffect::Init(ISePluginMemAlloc* allocator, ISeEffectHostContext*, ISePluginParam* params,
-                                    SeAudioFormat& format)
+SERESULT CSeTimeStretchEffect::Init(
+    ISePluginMemAlloc* allocator, ISeEffectHostContext*, ISePluginParam* params, SeAudioFormat& format)
 {
     m_allocator = allocator;
     m_params = static_cast<CSeTimeStretchParams*>(params);
@@ -79,7 +79,8 @@ SERESULT CSeTimeStretchEffect::SkipFrames(SeUInt32& frames)
 
 void CSeTimeStretchEffect::PassThrough(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output)
 {
-    const SeUInt32 frames = std::min<SeUInt32>(input.data ? input.validFrames : 0, output.maxFrames - output.validFrames);
+    const SeUInt32 frames =
+        std::min<SeUInt32>(input.data ? input.validFrames : 0, output.maxFrames - output.validFrames);
     for (SeUInt32 c = 0; c < output.NumChannels() && c < input.NumChannels(); ++c)
         std::memcpy(output.Plane(c) + output.validFrames, input.Plane(c) + inputOffset, frames * sizeof(SeReal32));
     output.validFrames = static_cast<SeUInt16>(output.validFrames + frames);

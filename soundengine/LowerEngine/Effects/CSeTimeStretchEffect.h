@@ -20,7 +20,7 @@ public:
     SERESULT Reset() override;
     SERESULT DescribePlugin(SePluginInfo& info) override;
     SERESULT Init(ISePluginMemAlloc* allocator, ISeEffectHostContext* context, ISePluginParam* params,
-                  SeAudioFormat& format) override;
+        SeAudioFormat& format) override;
     // Answers the input frames a skip of frames output frames needs.
     SERESULT SkipFrames(SeUInt32& frames) override;
     void Process(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output) override;

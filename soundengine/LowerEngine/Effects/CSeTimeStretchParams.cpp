@@ -38,11 +38,20 @@ SERESULT CSeTimeStretchParams::SetParameter(SePluginParamID id, const void* valu
     const SeReal32 x = Float(value);
     switch (id)
     {
-    case SeTimeStretch_WindowSize: m_values.windowSize = x >= 0.0f && x < 65536.0f ? static_cast<SeUInt32>(x) : 0; break;
-    case SeTimeStretch_Stretch: m_values.stretch = x; break;
-    case SeTimeStretch_OutputGain: m_values.outputGain = Linear(x); break;
-    case SeTimeStretch_RandomRange: m_values.randomRange = x == x ? x : 0.0f; break;
-    default: break;
+    case SeTimeStretch_WindowSize:
+        m_values.windowSize = x >= 0.0f && x < 65536.0f ? static_cast<SeUInt32>(x) : 0;
+        break;
+    case SeTimeStretch_Stretch:
+        m_values.stretch = x;
+        break;
+    case SeTimeStretch_OutputGain:
+        m_values.outputGain = Linear(x);
+        break;
+    case SeTimeStretch_RandomRange:
+        m_values.randomRange = x == x ? x : 0.0f;
+        break;
+    default:
+        break;
     }
     return SE_Success;
 }

@@ -9,10 +9,10 @@ namespace SE
 {
 enum SeTimeStretchParamID : SePluginParamID
 {
-    SeTimeStretch_WindowSize = 0,   // FFT size in samples: a power of two in 256 .. 8192
-    SeTimeStretch_Stretch = 1,      // percent: 200 plays twice as long
-    SeTimeStretch_OutputGain = 2,   // dB, held linear
-    SeTimeStretch_RandomRange = 3,  // percent, drawn once per instance
+    SeTimeStretch_WindowSize = 0, // FFT size in samples: a power of two in 256 .. 8192
+    SeTimeStretch_Stretch = 1, // percent: 200 plays twice as long
+    SeTimeStretch_OutputGain = 2, // dB, held linear
+    SeTimeStretch_RandomRange = 3, // percent, drawn once per instance
 };
 
 struct SeTimeStretchValues

@@ -80,7 +80,8 @@ SERESULT CSeVocoder::Init(ISePluginMemAlloc* allocator, SeUInt32 channels, SeUIn
     SeReal32 sum = 0.0f;
     for (SeUInt32 k = 0; k < n / 2; ++k)
     {
-        m_window[k] = std::sqrt((1.0f - std::cos(2 * Pi * static_cast<SeReal32>(k) / static_cast<SeReal32>(n - 1))) * 0.5f);
+        m_window[k] =
+            std::sqrt((1.0f - std::cos(2 * Pi * static_cast<SeReal32>(k) / static_cast<SeReal32>(n - 1))) * 0.5f);
         sum += m_window[k] * m_window[k];
     }
     m_energy = 2.0f * sum;
@@ -99,7 +100,7 @@ void CSeVocoder::Term()
         memory = nullptr;
     }
     for (void* memory : {static_cast<void*>(m_forward), static_cast<void*>(m_inverse), static_cast<void*>(m_window),
-                         static_cast<void*>(m_time), m_bins})
+             static_cast<void*>(m_time), m_bins})
         if (memory)
             m_allocator->Free(memory);
     m_forward = m_inverse = nullptr;
@@ -165,7 +166,8 @@ void CSeVocoder::PrepareSynthesis()
         for (SeUInt32 b = 0; b < Bins(); ++b)
         {
             ch.synthesis[b] = ch.magnitude[older][b] * (1.0f - m_position) + ch.magnitude[newer][b] * m_position;
-            ch.phaseSum[b] = m_relock ? ch.phase[newer][b] : WrapPhase(ch.phaseSum[b] + ch.phase[newer][b] - ch.phase[older][b]);
+            ch.phaseSum[b] =
+                m_relock ? ch.phase[newer][b] : WrapPhase(ch.phaseSum[b] + ch.phase[newer][b] - ch.phase[older][b]);
         }
     }
     m_relock = false;
@@ -218,7 +220,8 @@ void CSeVocoder::Advance(SeReal32 stretch)
     m_position -= static_cast<SeReal32>(steps);
 }
 
-SERESULT CSeVocoder::Run(SeSampleBuffer& input, SeUInt32 inputOffset, bool inputEnded, SeSampleBuffer& output, SeReal32 stretch)
+SERESULT CSeVocoder::Run(
+    SeSampleBuffer& input, SeUInt32 inputOffset, bool inputEnded, SeSampleBuffer& output, SeReal32 stretch)
 {
     const SeUInt32 n = m_size;
     const SeUInt32 available = input.data ? input.validFrames : 0;
@@ -231,7 +234,8 @@ SERESULT CSeVocoder::Run(SeSampleBuffer& input, SeUInt32 inputOffset, bool input
         {
             const SeUInt32 k = std::min(room, m_doneCount);
             for (SeUInt32 c = 0; c < m_channels && c < output.NumChannels(); ++c)
-                std::memcpy(output.Plane(c) + output.validFrames, m_channel[c].done + m_doneStart, k * sizeof(SeReal32));
+                std::memcpy(
+                    output.Plane(c) + output.validFrames, m_channel[c].done + m_doneStart, k * sizeof(SeReal32));
             output.validFrames = static_cast<SeUInt16>(output.validFrames + k);
             m_doneStart += k;
             m_doneCount -= k;
@@ -264,14 +268,15 @@ SERESULT CSeVocoder::Run(SeSampleBuffer& input, SeUInt32 inputOffset, bool input
             consumed += take;
             const SeUInt32 fill = std::min(n + n / 4 - m_inputCount, available - consumed);
             for (SeUInt32 c = 0; c < m_channels && c < input.NumChannels(); ++c)
-                std::memcpy(m_channel[c].input + m_inputCount, input.Plane(c) + inputOffset + consumed, fill * sizeof(SeReal32));
+                std::memcpy(m_channel[c].input + m_inputCount, input.Plane(c) + inputOffset + consumed,
+                    fill * sizeof(SeReal32));
             m_inputCount += fill;
             consumed += fill;
             progress = progress || take > 0 || fill > 0;
         }
         // At the end the overlap's last part is finished too.
-        if (inputEnded && consumed == available && m_inputCount == 0 && !m_synthesisPending && !(m_valid[0] && m_valid[1]) &&
-            !m_flushed && m_doneCount == 0)
+        if (inputEnded && consumed == available && m_inputCount == 0 && !m_synthesisPending
+            && !(m_valid[0] && m_valid[1]) && !m_flushed && m_doneCount == 0)
         {
             for (SeUInt32 c = 0; c < m_channels; ++c)
                 std::memcpy(m_channel[c].done, m_channel[c].overlap, (n - Hop()) * sizeof(SeReal32));

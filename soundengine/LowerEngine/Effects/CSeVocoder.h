@@ -29,7 +29,8 @@ public:
     // Consumes input frames from inputOffset (validFrames of them are there; the count left is
     // written back) and appends output frames; 45 output full, 17 input ended and all drained,
     // 43 more input needed. Stretch in percent.
-    SERESULT Run(SeSampleBuffer& input, SeUInt32 inputOffset, bool inputEnded, SeSampleBuffer& output, SeReal32 stretch);
+    SERESULT Run(
+        SeSampleBuffer& input, SeUInt32 inputOffset, bool inputEnded, SeSampleBuffer& output, SeReal32 stretch);
 
     SeUInt32 WindowSize() const { return m_size; }
     bool IsReady() const { return m_channelMemory[0] != nullptr; }
@@ -37,12 +38,12 @@ public:
 private:
     struct Channel
     {
-        SeReal32* input;      // N + N/4, oldest first
-        SeReal32* overlap;    // N: the overlap-add sum, its first quarter finished after each frame
-        SeReal32* done;       // N: finished samples waiting for room in the output
+        SeReal32* input; // N + N/4, oldest first
+        SeReal32* overlap; // N: the overlap-add sum, its first quarter finished after each frame
+        SeReal32* done; // N: finished samples waiting for room in the output
         SeReal32* magnitude[2];
         SeReal32* phase[2];
-        SeReal32* synthesis;  // magnitudes of the pending synthesis frame
+        SeReal32* synthesis; // magnitudes of the pending synthesis frame
         SeReal32* phaseSum;
     };
 
@@ -60,10 +61,10 @@ private:
     SeUInt32 m_size = 0;
     kiss_fftr_state* m_forward = nullptr;
     kiss_fftr_state* m_inverse = nullptr;
-    SeReal32* m_window = nullptr;   // the first N/2 values of the square-root Hann window
-    SeReal32 m_energy = 0.0f;       // the full window's sum of squares
-    SeReal32* m_time = nullptr;     // N samples
-    void* m_bins = nullptr;         // N/2 + 1 complex values
+    SeReal32* m_window = nullptr; // the first N/2 values of the square-root Hann window
+    SeReal32 m_energy = 0.0f; // the full window's sum of squares
+    SeReal32* m_time = nullptr; // N samples
+    void* m_bins = nullptr; // N/2 + 1 complex values
     void* m_channelMemory[6] = {};
     Channel m_channel[6] = {};
 
@@ -73,7 +74,7 @@ private:
     bool m_synthesisPending = false;
     SeUInt32 m_doneStart = 0;
     SeUInt32 m_doneCount = 0;
-    SeReal32 m_position = 0.0f;     // u: between the older and the newer analysis frame
+    SeReal32 m_position = 0.0f; // u: between the older and the newer analysis frame
     SeUInt32 m_discard = 0;
     bool m_relock = true;
     bool m_flushed = false;

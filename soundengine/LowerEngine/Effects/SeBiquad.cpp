@@ -34,14 +34,14 @@ SeBiquadCoefficients ComputeBiquad(SeUInt32 type, SeReal32 sampleRate, SeReal32 
     {
     case SeBiquad_LowShelf:
         return Normalised(a * ((a + 1) - (a - 1) * cosine + root), 2 * a * ((a - 1) - (a + 1) * cosine),
-                          a * ((a + 1) - (a - 1) * cosine - root), (a + 1) + (a - 1) * cosine + root,
-                          -2 * ((a - 1) + (a + 1) * cosine), (a + 1) + (a - 1) * cosine - root);
+            a * ((a + 1) - (a - 1) * cosine - root), (a + 1) + (a - 1) * cosine + root,
+            -2 * ((a - 1) + (a + 1) * cosine), (a + 1) + (a - 1) * cosine - root);
     case SeBiquad_Peaking:
         return Normalised(1 + alpha * a, -2 * cosine, 1 - alpha * a, 1 + alpha / a, -2 * cosine, 1 - alpha / a);
     case SeBiquad_HighShelf:
         return Normalised(a * ((a + 1) + (a - 1) * cosine + root), -2 * a * ((a - 1) + (a + 1) * cosine),
-                          a * ((a + 1) + (a - 1) * cosine - root), (a + 1) - (a - 1) * cosine + root,
-                          2 * ((a - 1) - (a + 1) * cosine), (a + 1) - (a - 1) * cosine - root);
+            a * ((a + 1) + (a - 1) * cosine - root), (a + 1) - (a - 1) * cosine + root,
+            2 * ((a - 1) - (a + 1) * cosine), (a + 1) - (a - 1) * cosine - root);
     case SeBiquad_LowPass:
     {
         const double k = 1 / std::tan(std::numbers::pi * f / fs);

@@ -85,7 +85,8 @@ void CSeLowPassFilter::ComputeCoefficients(SeReal32 value)
 
 void CSeLowPassFilter::FilterFrames(SeSampleBuffer& buffer, SeUInt32 from, SeUInt32 to)
 {
-    const SeUInt32 channels = buffer.NumChannels() < ChannelsOf(m_channelMask) ? buffer.NumChannels() : ChannelsOf(m_channelMask);
+    const SeUInt32 channels =
+        buffer.NumChannels() < ChannelsOf(m_channelMask) ? buffer.NumChannels() : ChannelsOf(m_channelMask);
     for (SeUInt32 ch = 0; ch < channels; ++ch)
     {
         SeReal32* memory = m_memory + ch * MemoryFloats;

@@ -54,6 +54,6 @@ private:
     bool m_bypassed = true;
     bool m_changed = true;
     bool m_firstUse = true;
-    SeReal32* m_memory = nullptr;  // per channel {x[n-1], x[n-2], y[n-1], y[n-2]}, lower-engine pool
+    SeReal32* m_memory = nullptr; // per channel {x[n-1], x[n-2], y[n-1], y[n-2]}, lower-engine pool
 };
 } // namespace SE

@@ -74,7 +74,8 @@ void CSeMarkerTable::CopyToBuffer(ISeSourceOwner& instance, SeSampleBuffer& buff
     if (inBlock == 0)
         return;
     buffer.FreeMarkers();
-    buffer.markers = static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * inBlock));
+    buffer.markers =
+        static_cast<SeBufferMarker*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, sizeof(SeBufferMarker) * inBlock));
     if (!buffer.markers)
         return;
     SeUInt32 next = 0;
@@ -82,7 +83,8 @@ void CSeMarkerTable::CopyToBuffer(ISeSourceOwner& instance, SeSampleBuffer& buff
     {
         const SeMediaMarker& marker = m_markers[i];
         if (marker.position >= blockStart && marker.position < end)
-            buffer.markers[next++] = SeBufferMarker{&instance, marker.position - blockStart, marker.cueId, marker.position, marker.label};
+            buffer.markers[next++] =
+                SeBufferMarker{&instance, marker.position - blockStart, marker.cueId, marker.position, marker.label};
     }
     buffer.markerCount = static_cast<SeUInt16>(inBlock);
 }

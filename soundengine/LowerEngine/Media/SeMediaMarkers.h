@@ -12,17 +12,17 @@ struct SeSampleBuffer;
 struct SeMediaMarker
 {
     SeUInt32 cueId = 0;
-    SeUInt32 position = 0;  // sample frames from the start of the data
-    char* label = nullptr;  // owned, zero-terminated; null when the media has none
+    SeUInt32 position = 0; // sample frames from the start of the data
+    char* label = nullptr; // owned, zero-terminated; null when the media has none
 };
 
 struct SeBufferMarker
 {
-    void* instance = nullptr;  // the playback instance the marker is reported for
-    SeUInt32 offset = 0;       // frames into the block
+    void* instance = nullptr; // the playback instance the marker is reported for
+    SeUInt32 offset = 0; // frames into the block
     SeUInt32 cueId = 0;
     SeUInt32 position = 0;
-    const char* label = nullptr;  // borrowed from the marker table
+    const char* label = nullptr; // borrowed from the marker table
 };
 
 // A source's markers, from the lower-engine pool; the source frees them at Close.

@@ -10,14 +10,14 @@ namespace
 {
 constexpr SeUInt32 FourCC(const char (&text)[5])
 {
-    return static_cast<SeUInt32>(text[0]) | static_cast<SeUInt32>(text[1]) << 8 | static_cast<SeUInt32>(text[2]) << 16 |
-           static_cast<SeUInt32>(text[3]) << 24;
+    return static_cast<SeUInt32>(text[0]) | static_cast<SeUInt32>(text[1]) << 8 | static_cast<SeUInt32>(text[2]) << 16
+        | static_cast<SeUInt32>(text[3]) << 24;
 }
 
 SeUInt32 U32(const SeUInt8* at)
 {
-    return static_cast<SeUInt32>(at[0]) | static_cast<SeUInt32>(at[1]) << 8 | static_cast<SeUInt32>(at[2]) << 16 |
-           static_cast<SeUInt32>(at[3]) << 24;
+    return static_cast<SeUInt32>(at[0]) | static_cast<SeUInt32>(at[1]) << 8 | static_cast<SeUInt32>(at[2]) << 16
+        | static_cast<SeUInt32>(at[3]) << 24;
 }
 
 SeUInt16 U16(const SeUInt8* at)
@@ -79,9 +79,10 @@ SERESULT ReadSamplerLoop(const SeUInt8* chunk, SeUInt32 chunkSize, SeUInt32& loo
 }
 
 SERESULT Parse(const SeUInt8* media, SeUInt32 size, SeMediaChunk& format, CSeMarkerTable* markers, SeUInt32& loopStart,
-               SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset, SeMediaChunk* seek)
+    SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset, SeMediaChunk* seek)
 {
-    if (size < 12 || U32(media) != FourCC("RIFF") || (U32(media + 8) != FourCC("WAVE") && U32(media + 8) != FourCC("XWMA")))
+    if (size < 12 || U32(media) != FourCC("RIFF")
+        || (U32(media + 8) != FourCC("WAVE") && U32(media + 8) != FourCC("XWMA")))
         return SE_InvalidFile;
     bool haveFormat = false;
     bool haveCues = false;
@@ -156,15 +157,14 @@ SERESULT Parse(const SeUInt8* media, SeUInt32 size, SeMediaChunk& format, CSeMar
 } // namespace
 
 SERESULT ParseRiffMediaHeader(const void* media, SeUInt32 size, SeMediaChunk& format, CSeMarkerTable* markers,
-                              SeUInt32& loopStart, SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset,
-                              SeMediaChunk* seek)
+    SeUInt32& loopStart, SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset, SeMediaChunk* seek)
 {
     if (!media || size == 0)
         return SE_InvalidParameter;
     loopStart = 0;
     loopEnd = 0;
-    const SERESULT result = Parse(static_cast<const SeUInt8*>(media), size, format, markers, loopStart, loopEnd,
-                                  dataSize, dataOffset, seek);
+    const SERESULT result = Parse(
+        static_cast<const SeUInt8*>(media), size, format, markers, loopStart, loopEnd, dataSize, dataOffset, seek);
     // A refused header keeps nothing.
     if (result != SE_Success && markers)
         markers->Free();
@@ -192,9 +192,9 @@ SERESULT ValidateFormat(const SeMediaChunk& chunk)
     if (!chunk.data || chunk.size < SE_MEDIA_FORMAT_MIN_SIZE)
         return SE_InvalidFile;
     const SeMediaFormat format = ReadMediaFormat(chunk);
-    if (format.channels == 0 || format.channels > 6 || format.blockAlign == 0 ||
-        static_cast<SeUInt32>(__builtin_popcount(format.channelMask & 0x3FFFF)) != format.channels ||
-        (format.channelMask & ~0x3Fu) != 0 || format.sampleRate == 0 || format.sampleRate > SE_MAX_MEDIA_RATE)
+    if (format.channels == 0 || format.channels > 6 || format.blockAlign == 0
+        || static_cast<SeUInt32>(__builtin_popcount(format.channelMask & 0x3FFFF)) != format.channels
+        || (format.channelMask & ~0x3Fu) != 0 || format.sampleRate == 0 || format.sampleRate > SE_MAX_MEDIA_RATE)
         return SE_InvalidFile;
     switch (format.formatTag)
     {

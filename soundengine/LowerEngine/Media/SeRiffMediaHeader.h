@@ -43,8 +43,7 @@ inline constexpr SeUInt32 SE_MAX_MEDIA_RATE = 384000;
 // 1; 7 malformed; 31 null or empty media; 52 no memory for the markers. Loop start and end are 0
 // without a sampler loop (the end is inclusive). Nothing is read past a chunk's end.
 SERESULT ParseRiffMediaHeader(const void* media, SeUInt32 size, SeMediaChunk& format, CSeMarkerTable* markers,
-                              SeUInt32& loopStart, SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset,
-                              SeMediaChunk* seek);
+    SeUInt32& loopStart, SeUInt32& loopEnd, SeUInt32& dataSize, SeUInt32& dataOffset, SeMediaChunk* seek);
 
 // The fields of a format chunk of at least SE_MEDIA_FORMAT_MIN_SIZE bytes.
 SeMediaFormat ReadMediaFormat(const SeMediaChunk& format);

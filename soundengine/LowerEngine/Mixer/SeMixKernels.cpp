@@ -21,8 +21,10 @@ void FoldToStereo(const SeSpeakerVector& v, SeUInt32 rule, SeReal32& left, SeRea
         return;
     }
     const SeReal32 centre = g[SeSpeaker_Center] * g[SeSpeaker_Center];
-    left = std::sqrt(g[SeSpeaker_FrontLeft] * g[SeSpeaker_FrontLeft] + 0.5f * (centre + g[SeSpeaker_BackLeft] * g[SeSpeaker_BackLeft]));
-    right = std::sqrt(g[SeSpeaker_FrontRight] * g[SeSpeaker_FrontRight] + 0.5f * (centre + g[SeSpeaker_BackRight] * g[SeSpeaker_BackRight]));
+    left = std::sqrt(g[SeSpeaker_FrontLeft] * g[SeSpeaker_FrontLeft]
+        + 0.5f * (centre + g[SeSpeaker_BackLeft] * g[SeSpeaker_BackLeft]));
+    right = std::sqrt(g[SeSpeaker_FrontRight] * g[SeSpeaker_FrontRight]
+        + 0.5f * (centre + g[SeSpeaker_BackRight] * g[SeSpeaker_BackRight]));
 }
 
 void Ramp(const SeReal32* source, SeReal32* destination, SeReal32 from, SeReal32 to, SeUInt32 frames)
@@ -67,7 +69,7 @@ SeUInt32 PlaneSpeakers(SeUInt32 channelMask, SeUInt8 (&speakers)[6])
 {
     // Mask bits from the lowest up, the low-frequency one last.
     static const SeUInt8 bySpeakerBit[6] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_Center,
-                                            SeSpeaker_LowFrequency, SeSpeaker_BackLeft, SeSpeaker_BackRight};
+        SeSpeaker_LowFrequency, SeSpeaker_BackLeft, SeSpeaker_BackRight};
     SeUInt32 count = 0;
     for (SeUInt32 bit = 0; bit < 6; ++bit)
         if (bit != 3 && (channelMask & (1u << bit)))
@@ -80,7 +82,7 @@ SeUInt32 PlaneSpeakers(SeUInt32 channelMask, SeUInt8 (&speakers)[6])
 bool HasSpeaker(SeUInt32 channelMask, SeUInt32 speaker)
 {
     static const SeUInt32 bits[6] = {SE_SPEAKER_FRONT_LEFT, SE_SPEAKER_FRONT_RIGHT, SE_SPEAKER_FRONT_CENTER,
-                                     SE_SPEAKER_BACK_LEFT, SE_SPEAKER_BACK_RIGHT, SE_SPEAKER_LOW_FREQUENCY};
+        SE_SPEAKER_BACK_LEFT, SE_SPEAKER_BACK_RIGHT, SE_SPEAKER_LOW_FREQUENCY};
     return (channelMask & bits[speaker]) != 0;
 }
 
@@ -102,14 +104,14 @@ SeReal32 RoutedGain(const SeSpeakerVector& v, SeUInt32 speaker, SeUInt32 busMask
 }
 
 void MixVoiceRouted(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
-                    SeSampleBuffer& bus, SeUInt32 panningRule)
+    SeSampleBuffer& bus, SeUInt32 panningRule)
 {
     SeUInt8 speakers[6];
     const SeUInt32 planes = PlaneSpeakers(bus.channelMask, speakers);
     for (SeUInt32 j = 0; j < voice.NumChannels(); ++j)
         for (SeUInt32 k = 0; k < planes; ++k)
             Ramp(voice.Plane(j), bus.Plane(k), RoutedGain(previous[j], speakers[k], bus.channelMask, panningRule),
-                 RoutedGain(next[j], speakers[k], bus.channelMask, panningRule), bus.maxFrames);
+                RoutedGain(next[j], speakers[k], bus.channelMask, panningRule), bus.maxFrames);
 }
 
 // Where a child bus's speaker goes in a parent that lacks it: the centre onto both fronts, a back
@@ -117,25 +119,36 @@ void MixVoiceRouted(const SeSampleBuffer& voice, const SeSpeakerVector* previous
 SeUInt32 FoldTargets(SeUInt32 speaker, SeUInt32 parentMask, SeUInt8 (&targets)[2])
 {
     SeUInt32 count = 0;
-    auto add = [&](SeUInt32 target) {
+    auto add = [&](SeUInt32 target)
+    {
         if (HasSpeaker(parentMask, target))
             targets[count++] = static_cast<SeUInt8>(target);
     };
     switch (speaker)
     {
-    case SeSpeaker_Center: add(SeSpeaker_FrontLeft); add(SeSpeaker_FrontRight); break;
-    case SeSpeaker_BackLeft: add(SeSpeaker_FrontLeft); break;
-    case SeSpeaker_BackRight: add(SeSpeaker_FrontRight); break;
+    case SeSpeaker_Center:
+        add(SeSpeaker_FrontLeft);
+        add(SeSpeaker_FrontRight);
+        break;
+    case SeSpeaker_BackLeft:
+        add(SeSpeaker_FrontLeft);
+        break;
+    case SeSpeaker_BackRight:
+        add(SeSpeaker_FrontRight);
+        break;
     case SeSpeaker_FrontLeft:
-    case SeSpeaker_FrontRight: add(SeSpeaker_Center); break;
-    default: break;
+    case SeSpeaker_FrontRight:
+        add(SeSpeaker_Center);
+        break;
+    default:
+        break;
     }
     return count;
 }
 } // namespace
 
 void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
-                     SeSampleBuffer& bus, SeUInt32 panningRule)
+    SeSampleBuffer& bus, SeUInt32 panningRule)
 {
     const SeUInt32 frames = bus.maxFrames;
     const SeUInt32 mask = bus.channelMask;
@@ -156,7 +169,8 @@ void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previou
         }
         else if (mask == SE_CHANNEL_MASK_QUAD)
         {
-            static const SeUInt32 entries[4] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_BackLeft, SeSpeaker_BackRight};
+            static const SeUInt32 entries[4] = {
+                SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_BackLeft, SeSpeaker_BackRight};
             for (SeUInt32 k = 0; k < 4; ++k)
                 Ramp(source, bus.Plane(k), p[entries[k]], q[entries[k]], frames);
         }
@@ -171,8 +185,8 @@ void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previou
     }
 }
 
-void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next,
-                      SeSampleBuffer& parent)
+void MixBusIntoParent(
+    const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next, SeSampleBuffer& parent)
 {
     SeUInt8 childSpeakers[6], parentSpeakers[6], planeOfSpeaker[6];
     const SeUInt32 childPlanes = PlaneSpeakers(child.channelMask, childSpeakers);
@@ -198,7 +212,7 @@ void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previo
 }
 
 void MixMasterIntoFinal(const SeSampleBuffer& master, const SeSpeakerVector& previous, const SeSpeakerVector& next,
-                        SeSampleBuffer& finalMix)
+    SeSampleBuffer& finalMix)
 {
     const SeUInt32 frames = finalMix.maxFrames;
     SeReal32* out = static_cast<SeReal32*>(finalMix.data);

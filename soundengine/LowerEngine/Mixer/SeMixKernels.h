@@ -31,8 +31,10 @@ inline constexpr SeUInt32 SE_PANNING_HEADPHONES = 1;
 
 // destination[k] += source[k] x (start + k x step) for k < frames; start and step 0 add nothing.
 // The gain of each of four lanes advances by 4 x step, in both forms, so they give equal bits.
-using SeMixRampKernel = void (*)(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
-void MixChannelRampScalar(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+using SeMixRampKernel = void (*)(
+    const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+void MixChannelRampScalar(
+    const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
 void MixChannelRampSse2(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
 // The kernel in use: the SSE2 one unless InstallMixKernels asked for the scalar one.
 void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
@@ -43,13 +45,13 @@ void InstallMixKernels(bool useSse2);
 // by the panning rule); a bus of any other layout takes each of its speakers' entries, with the
 // centre and backs it lacks folded onto its fronts as on stereo.
 void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previous, const SeSpeakerVector* next,
-                     SeSampleBuffer& bus, SeUInt32 panningRule);
+    SeSampleBuffer& bus, SeUInt32 panningRule);
 // A child bus into its parent (or the master): each plane into the parent's plane of the same
 // speaker with that speaker's ramp; a speaker the parent lacks folds at half power (centre onto
 // both fronts, a back onto its front, a front onto the centre), the low frequency is dropped.
-void MixBusIntoParent(const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next,
-                      SeSampleBuffer& parent);
+void MixBusIntoParent(
+    const SeSampleBuffer& child, const SeSpeakerVector& previous, const SeSpeakerVector& next, SeSampleBuffer& parent);
 // The master bus into the interleaved final mix: stereo, or 5.1 as FL, FR, C, LFE, BL, BR.
 void MixMasterIntoFinal(const SeSampleBuffer& master, const SeSpeakerVector& previous, const SeSpeakerVector& next,
-                        SeSampleBuffer& finalMix);
+    SeSampleBuffer& finalMix);
 } // namespace SE

@@ -23,7 +23,8 @@ void MixChannelRampSse2(const SeReal32* source, SeReal32* destination, SeReal32 
     }
     if (k + 4 <= frames)
     {
-        _mm_storeu_ps(destination + k, _mm_add_ps(_mm_loadu_ps(destination + k), _mm_mul_ps(_mm_loadu_ps(source + k), gains)));
+        _mm_storeu_ps(
+            destination + k, _mm_add_ps(_mm_loadu_ps(destination + k), _mm_mul_ps(_mm_loadu_ps(source + k), gains)));
         gains = _mm_add_ps(gains, stride);
         k += 4;
     }

@@ -63,9 +63,9 @@ SERESULT CSeMotionDeviceManager::AddPlayerDevice(SeUInt32 player, SeUInt32 compa
         if (device.key == key)
             return SE_Success;
     ISeMotionDevicePlugin* plugin = nullptr;
-    if (CSePluginRegistry::CreateMotionDevice(companyId, deviceId, initData, static_cast<SeUInt8>(player), plugin, 0) !=
-            SE_Success ||
-        !plugin)
+    if (CSePluginRegistry::CreateMotionDevice(companyId, deviceId, initData, static_cast<SeUInt8>(player), plugin, 0)
+            != SE_Success
+        || !plugin)
         return SE_Fail;
     if (!m_devices[player].AddLast(Device{key, plugin}))
     {
@@ -168,8 +168,9 @@ CSeFeedbackMixBus* CSeMotionDeviceManager::GetOrCreateBus(SeUniqueID busId)
     bool complete = m_buses.AddLast(bus) != nullptr;
     for (SeUInt32 player = 0; complete && player < MaxPlayers; ++player)
         for (const Device& device : m_devices[player])
-            complete = complete && bus->AddCell(static_cast<SeUInt8>(player), device.key, device.plugin->ChannelMask(),
-                                                m_motionFrames) == SE_Success;
+            complete = complete
+                && bus->AddCell(static_cast<SeUInt8>(player), device.key, device.plugin->ChannelMask(), m_motionFrames)
+                    == SE_Success;
     if (!complete)
     {
         if (!m_buses.IsEmpty() && m_buses[m_buses.Length() - 1] == bus)
@@ -211,7 +212,7 @@ void CSeMotionDeviceManager::FilterVoiceAudio(SeMotionVoiceParams& params, SeSam
 }
 
 void CSeMotionDeviceManager::MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey,
-                                      SeSampleBuffer& buffer, SeMotionVoiceParams& params)
+    SeSampleBuffer& buffer, SeMotionVoiceParams& params)
 {
     players &= m_playerMask;
     CSeFeedbackMixBus* bus = players && !params.IsSilentRamp() ? GetOrCreateBus(motionBusId) : nullptr;

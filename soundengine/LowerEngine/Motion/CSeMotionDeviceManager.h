@@ -57,8 +57,8 @@ public:
     // motion mixer, an audio voice into the audio mixer of every device. The next gains become
     // the previous. Nothing is mixed when the gains are silent from start to end of the block, or
     // without memory for the bus or a mixer.
-    void MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey, SeSampleBuffer& buffer,
-                  SeMotionVoiceParams& params);
+    void MixVoice(SeUniqueID motionBusId, SeUInt32 players, bool motionVoice, SeUInt32 deviceKey,
+        SeSampleBuffer& buffer, SeMotionVoiceParams& params);
     // After every voice: each device gets its cells' mix and renders; the mixers are cleared.
     void RenderFrame();
     void EndAudioPass();

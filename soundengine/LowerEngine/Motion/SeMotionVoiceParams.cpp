@@ -63,7 +63,8 @@ SeMotionVoiceParams::~SeMotionVoiceParams()
 void SeMotionVoiceParams::Scale(SeSpeakerVector* row, SeReal32 gain)
 {
     SeReal32 sums[4] = {};
-    constexpr SeUInt32 busiest[4] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_LowFrequency, SeSpeaker_BackLeft};
+    constexpr SeUInt32 busiest[4] = {
+        SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_LowFrequency, SeSpeaker_BackLeft};
     for (SeUInt32 c = 0; c < m_channels; ++c)
         for (SeUInt32 k = 0; k < 4; ++k)
             sums[k] += row[c].volumes[busiest[k]];
@@ -83,7 +84,8 @@ void SeMotionVoiceParams::Scale(SeSpeakerVector* row, SeReal32 gain)
         }
 }
 
-void SeMotionVoiceParams::ComputeVolumes(SeUInt32 players, const SeSpeakerVector* inputGains, const SeVoiceLevels& levels)
+void SeMotionVoiceParams::ComputeVolumes(
+    SeUInt32 players, const SeSpeakerVector* inputGains, const SeVoiceLevels& levels)
 {
     m_previousSilent = m_silent;
     m_silent = true;
@@ -91,8 +93,8 @@ void SeMotionVoiceParams::ComputeVolumes(SeUInt32 players, const SeSpeakerVector
     {
         // The motion volume, and the instance's volume as its audio is heard without the audio
         // bus's part.
-        const SeReal32 gain = Linear(motionVolumeDb - busVolumeDb) *
-                              FastPow10((levels.busVolumeDb + levels.volumeDb) * 0.05f) * levels.gain;
+        const SeReal32 gain = Linear(motionVolumeDb - busVolumeDb)
+            * FastPow10((levels.busVolumeDb + levels.volumeDb) * 0.05f) * levels.gain;
         for (SeUInt32 player = 0; player < m_rows; ++player)
         {
             SeSpeakerVector* row = Next(player);

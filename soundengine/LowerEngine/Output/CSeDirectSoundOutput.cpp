@@ -25,8 +25,8 @@ SeUInt32 SpeakerMask(ISeAudioRing& ring, SeUInt32 settingsMask)
 // cursor? Then the device has moved past frames not yet written.
 bool PassedWriteOffset(SeUInt32 oldPlay, SeUInt32 offset, SeUInt32 newWrite)
 {
-    return (oldPlay < offset && offset < newWrite) || (newWrite < oldPlay && oldPlay < offset) ||
-           (offset < newWrite && newWrite < oldPlay);
+    return (oldPlay < offset && offset < newWrite) || (newWrite < oldPlay && oldPlay < offset)
+        || (offset < newWrite && newWrite < oldPlay);
 }
 } // namespace
 

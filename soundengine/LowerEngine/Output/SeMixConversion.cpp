@@ -22,7 +22,8 @@ ToInt16Kernel SelectToInt16()
     return __builtin_cpu_supports("sse2") ? ToInt16Sse2 : ToInt16Scalar;
 }
 
-void ConvertMix(SeReal32* mix, SeUInt32 mixMask, SeInt16* out, SeUInt32 outputMask, SeUInt32 frames, ToInt16Kernel toInt16)
+void ConvertMix(
+    SeReal32* mix, SeUInt32 mixMask, SeInt16* out, SeUInt32 outputMask, SeUInt32 frames, ToInt16Kernel toInt16)
 {
     if (mixMask == outputMask)
         toInt16(mix, out, frames * static_cast<SeUInt32>(__builtin_popcount(outputMask)));

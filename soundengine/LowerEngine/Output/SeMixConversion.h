@@ -25,7 +25,8 @@ void FiveOneToStereo(SeReal32* mix, SeInt16* out, SeUInt32 frames);
 
 // One frame of the final mix (mixMask layout) into 16-bit frames of the output's layout: the same
 // layout through toInt16, else a fold (which works in the mix itself for 5.1 into stereo).
-void ConvertMix(SeReal32* mix, SeUInt32 mixMask, SeInt16* out, SeUInt32 outputMask, SeUInt32 frames, ToInt16Kernel toInt16);
+void ConvertMix(
+    SeReal32* mix, SeUInt32 mixMask, SeInt16* out, SeUInt32 outputMask, SeUInt32 frames, ToInt16Kernel toInt16);
 
 // One clamped, truncated sample of the fold-downs (NaN gives 0).
 inline SeInt16 ClampTruncate(SeReal32 x)

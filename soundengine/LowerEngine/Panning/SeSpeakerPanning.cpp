@@ -12,7 +12,8 @@ constexpr SeReal32 OneThird = 0.33333334f;
 constexpr SeReal32 InverseTwoPi = 0.15915494f;
 constexpr SeReal32 Pi = 3.14159265f;
 
-const std::array<SeReal32, 256> g_angleTable = [] {
+const std::array<SeReal32, 256> g_angleTable = []
+{
     std::array<SeReal32, 256> table{};
     for (SeUInt32 i = 0; i < 256; ++i)
     {
@@ -42,8 +43,8 @@ void Multiply(SeSpeakerVector& vector, const SeSpeakerVector& gains)
 SeUInt32 SpeakersOf(SeUInt32 mask, SeUInt32* speakers)
 {
     static constexpr SeUInt32 Bits[] = {1, 2, 4, 16, 32};
-    static constexpr SeUInt32 Entries[] = {SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_Center,
-                                           SeSpeaker_BackLeft, SeSpeaker_BackRight};
+    static constexpr SeUInt32 Entries[] = {
+        SeSpeaker_FrontLeft, SeSpeaker_FrontRight, SeSpeaker_Center, SeSpeaker_BackLeft, SeSpeaker_BackRight};
     SeUInt32 count = 0;
     for (SeUInt32 i = 0; i < 5; ++i)
     {
@@ -269,7 +270,7 @@ void Compute3DPanGains(SeReal32 x, SeReal32 y, SeReal32 centre, SeUInt32 rule, S
 }
 
 void Compute2DVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, bool panning, SeUInt32 channelMask, SeUInt32 rule,
-                      SeSpeakerVector* volumes)
+    SeSpeakerVector* volumes)
 {
     const bool headphones = rule == SE_PANNING_HEADPHONES;
     SeSpeakerVector gains;
@@ -337,7 +338,8 @@ void Compute2DVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, bool panning, SeU
         volumes[1].volumes[SeSpeaker_FrontRight] = g[SeSpeaker_FrontRight];
         const SeUInt32 back = count - 2;
         if (count == 5)
-            volumes[2].volumes[SeSpeaker_FrontLeft] = volumes[2].volumes[SeSpeaker_FrontRight] = Sqrt1Over2 * g[SeSpeaker_Center];
+            volumes[2].volumes[SeSpeaker_FrontLeft] = volumes[2].volumes[SeSpeaker_FrontRight] =
+                Sqrt1Over2 * g[SeSpeaker_Center];
         volumes[back].volumes[SeSpeaker_FrontLeft] = Sqrt1Over2 * g[SeSpeaker_BackLeft];
         volumes[back + 1].volumes[SeSpeaker_FrontRight] = Sqrt1Over2 * g[SeSpeaker_BackRight];
         return;
@@ -349,7 +351,7 @@ void Compute2DVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, bool panning, SeU
 }
 
 void Compute3DSpreadVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, SeReal32 spreadPercent, SeUInt32 rule,
-                            SeSpeakerVector* volumes, SeUInt32 channels)
+    SeSpeakerVector* volumes, SeUInt32 channels)
 {
     if (channels == 0)
         return;

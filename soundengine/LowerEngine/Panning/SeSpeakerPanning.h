@@ -30,9 +30,9 @@ void Compute3DPanGains(SeReal32 x, SeReal32 y, SeReal32 centre, SeUInt32 rule, S
 // 4, 3, 7, 51 and 55 are panned as a whole; any other layout sends each channel to its own
 // speaker (headphones fold centre and backs onto the fronts).
 void Compute2DVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, bool panning, SeUInt32 channelMask, SeUInt32 rule,
-                      SeSpeakerVector* volumes);
+    SeSpeakerVector* volumes);
 // One vector per channel: the direction (x, y) alone for spread 0, else the channels share out an
 // arc of spread percent of the circle, each its slice sampled at equal energy.
 void Compute3DSpreadVolumes(SeReal32 x, SeReal32 y, SeReal32 centre, SeReal32 spreadPercent, SeUInt32 rule,
-                            SeSpeakerVector* volumes, SeUInt32 channels);
+    SeSpeakerVector* volumes, SeUInt32 channels);
 } // namespace SE::SpeakerPanning

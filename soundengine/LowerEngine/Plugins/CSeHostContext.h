@@ -25,7 +25,10 @@ public:
 
     ISeStreamMgr* GetStreamMgr() const override;
     SeUInt16 GetMaxBufferLength() const override { return MaxBufferLength; }
-    void GetPluginMedia(SeUInt32 index, SeUInt8*& data, SeUInt32& size) override { m_media.Get(m_effect, index, data, size); }
+    void GetPluginMedia(SeUInt32 index, SeUInt8*& data, SeUInt32& size) override
+    {
+        m_media.Get(m_effect, index, data, size);
+    }
     CSeHostGlobalContext* GlobalContext() const override;
     bool UsesBank(const CSeLoadedBank* bank) const { return m_media.UsesBank(bank); }
 
@@ -42,7 +45,10 @@ private:
 class CSeInsertEffectHostContext final : public CSeHostContext<ISeEffectHostContext>
 {
 public:
-    CSeInsertEffectHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice) : CSeHostContext(effect), m_voice(voice) {}
+    CSeInsertEffectHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice)
+        : CSeHostContext(effect), m_voice(voice)
+    {
+    }
     // A voice's next source took over: its instance is the one the effect now plays for.
     void SetVoice(const ISeVoiceOwner* voice) { m_voice = voice; }
     bool IsOnAuxBus() const override { return false; }
@@ -68,9 +74,14 @@ private:
 class CSeSourceHostContext final : public CSeHostContext<ISeSourceHostContext>
 {
 public:
-    CSeSourceHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice) : CSeHostContext(effect), m_voice(voice) {}
+    CSeSourceHostContext(CSeEffectObject* effect, const ISeVoiceOwner* voice) : CSeHostContext(effect), m_voice(voice)
+    {
+    }
     // For a source plug-in, which reads its instance through the source's interface.
-    CSeSourceHostContext(CSeEffectObject* effect, const ISeSourceOwner* source) : CSeHostContext(effect), m_source(source) {}
+    CSeSourceHostContext(CSeEffectObject* effect, const ISeSourceOwner* source)
+        : CSeHostContext(effect), m_source(source)
+    {
+    }
     SeUInt16 GetLoopCount() const override;
     SePlayingID GetPlayingID() const override;
 

@@ -66,7 +66,8 @@ SeUInt32 SePitchResampler::SetPitch(SeReal32 cents)
     {
         // A new ramp starts from the step the running one reached.
         if (rampPosition < SE_RESAMPLER_RAMP_LENGTH)
-            currentStep = static_cast<SeUInt32>(currentStep + (static_cast<SeInt64>(targetStep) - currentStep) * rampPosition / 1024);
+            currentStep = static_cast<SeUInt32>(
+                currentStep + (static_cast<SeInt64>(targetStep) - currentStep) * rampPosition / 1024);
         rampPosition = 0;
         lastPitch = cents;
         targetStep = StepFor(cents);
@@ -109,7 +110,7 @@ SERESULT SePitchResampler::Execute(SeSampleBuffer& input, SeSampleBuffer& output
             state = SeResampler_Fixed;
         }
         else if (input.validFrames == inputBefore && outputOffset == outputBefore)
-            break;  // nothing moved: wait for more input
+            break; // nothing moved: wait for more input
     } while (input.validFrames > 0 && result != SE_DataReady);
     return result;
 }

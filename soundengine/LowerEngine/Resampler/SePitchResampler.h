@@ -17,7 +17,7 @@ inline constexpr SeUInt8 SE_RESAMPLER_NO_KERNEL = 255;
 
 enum SeResamplerState : SeUInt8
 {
-    SeResampler_Bypass = 0,  // step exactly 1.0, no ramp
+    SeResampler_Bypass = 0, // step exactly 1.0, no ramp
     SeResampler_Fixed = 1,
     SeResampler_Ramp = 2,
 };
@@ -28,18 +28,18 @@ struct SePitchResampler
     {
         SeInt16 i16[6];
         SeReal32 f32[6];
-    } lastFrame{};               // left neighbour of the next buffer's first frame
-    SeUInt32 inputOffset = 0;    // frames of the current input consumed
-    SeUInt32 outputOffset = 0;   // frames written into the current output
-    SeUInt32 position = SE_RESAMPLER_UNITY_STEP;  // 16.16, relative to the last input frame
+    } lastFrame{}; // left neighbour of the next buffer's first frame
+    SeUInt32 inputOffset = 0; // frames of the current input consumed
+    SeUInt32 outputOffset = 0; // frames written into the current output
+    SeUInt32 position = SE_RESAMPLER_UNITY_STEP; // 16.16, relative to the last input frame
     SeUInt32 currentStep = 0;
     SeUInt32 targetStep = 0;
-    SeUInt32 rampPosition = 0;   // 0 .. 1024
-    SeUInt32 rampIncrement = 1;  // per output frame: 48000 / voice rate
+    SeUInt32 rampPosition = 0; // 0 .. 1024
+    SeUInt32 rampIncrement = 1; // per output frame: 48000 / voice rate
     SeUInt16 framesWanted = 0;
     SeUInt8 state = SeResampler_Bypass;
-    SeReal32 rateRatio = 1.0f;   // source rate / voice rate
-    SeReal32 lastPitch = 0.0f;   // cents
+    SeReal32 rateRatio = 1.0f; // source rate / voice rate
+    SeReal32 lastPitch = 0.0f; // cents
     SeUInt8 kernelIndex = SE_RESAMPLER_NO_KERNEL;
     SeUInt8 channels = 0;
     SeUInt8 blockAlign = 0;

@@ -10,8 +10,8 @@ namespace SE
 {
 namespace
 {
-constexpr SeReal32 Int16Scale = 1.0f / 32768.0f;      // 2^-15
-constexpr SeReal32 FixedScale = 1.0f / 2147483648.0f;  // 2^-31
+constexpr SeReal32 Int16Scale = 1.0f / 32768.0f; // 2^-15
+constexpr SeReal32 FixedScale = 1.0f / 2147483648.0f; // 2^-31
 
 SERESULT Status(const SePitchResampler& r)
 {
@@ -30,7 +30,10 @@ struct Int16Source
     }
     SeInt32 At(SeUInt32 frame, SeUInt32 channel) const { return data[frame * channels + channel]; }
     static SeInt32 Last(const SePitchResampler& r, SeUInt32 channel) { return r.lastFrame.i16[channel]; }
-    static void Save(SePitchResampler& r, SeUInt32 channel, SeInt32 value) { r.lastFrame.i16[channel] = static_cast<SeInt16>(value); }
+    static void Save(SePitchResampler& r, SeUInt32 channel, SeInt32 value)
+    {
+        r.lastFrame.i16[channel] = static_cast<SeInt16>(value);
+    }
     // L (65536 - f) + x f cannot overflow 32 bits, unlike L 65536 + (x - L) f.
     static SeReal32 Mix(SeInt32 left, SeInt32 right, SeInt32 f)
     {
@@ -73,7 +76,8 @@ SERESULT Interpolate(SePitchResampler& r, SeSampleBuffer& in, SeSampleBuffer& ou
     const SeUInt32 n = in.validFrames;
     SeUInt32 room = r.framesWanted - r.outputOffset;
     if (Ramp)
-        room = std::min(room, (SE_RESAMPLER_RAMP_LENGTH - std::min(r.rampPosition, SE_RESAMPLER_RAMP_LENGTH)) / r.rampIncrement);
+        room = std::min(
+            room, (SE_RESAMPLER_RAMP_LENGTH - std::min(r.rampPosition, SE_RESAMPLER_RAMP_LENGTH)) / r.rampIncrement);
     const SeInt64 rampDelta = static_cast<SeInt64>(r.targetStep) - static_cast<SeInt64>(r.currentStep);
     SeUInt32 position = r.position;
     SeUInt32 produced = 0;
@@ -130,16 +134,32 @@ SERESULT BypassFloat(SePitchResampler& r, SeSampleBuffer& in, SeSampleBuffer& ou
 
 SeResamplerKernel g_kernels[SE_RESAMPLER_KERNEL_COUNT] = {
     // bypass: 16-bit 1, 2, 3-4, 5-6 channels; float 1, 2, 3-4, 5-6 channels
-    BypassInt16Flat, BypassInt16Stereo, BypassInt16Flat, BypassInt16Flat,
-    BypassFloat, BypassFloat, BypassFloat, BypassFloat,
+    BypassInt16Flat,
+    BypassInt16Stereo,
+    BypassInt16Flat,
+    BypassInt16Flat,
+    BypassFloat,
+    BypassFloat,
+    BypassFloat,
+    BypassFloat,
     // fixed step
-    Interpolate<Int16Source, 1, false>, Interpolate<Int16Source, 2, false>, Interpolate<Int16Source, 0, false>,
-    Interpolate<Int16Source, 0, false>, Interpolate<FloatSource, 1, false>, Interpolate<FloatSource, 2, false>,
-    Interpolate<FloatSource, 0, false>, Interpolate<FloatSource, 0, false>,
+    Interpolate<Int16Source, 1, false>,
+    Interpolate<Int16Source, 2, false>,
+    Interpolate<Int16Source, 0, false>,
+    Interpolate<Int16Source, 0, false>,
+    Interpolate<FloatSource, 1, false>,
+    Interpolate<FloatSource, 2, false>,
+    Interpolate<FloatSource, 0, false>,
+    Interpolate<FloatSource, 0, false>,
     // ramping step
-    Interpolate<Int16Source, 1, true>, Interpolate<Int16Source, 2, true>, Interpolate<Int16Source, 0, true>,
-    Interpolate<Int16Source, 0, true>, Interpolate<FloatSource, 1, true>, Interpolate<FloatSource, 2, true>,
-    Interpolate<FloatSource, 0, true>, Interpolate<FloatSource, 0, true>,
+    Interpolate<Int16Source, 1, true>,
+    Interpolate<Int16Source, 2, true>,
+    Interpolate<Int16Source, 0, true>,
+    Interpolate<Int16Source, 0, true>,
+    Interpolate<FloatSource, 1, true>,
+    Interpolate<FloatSource, 2, true>,
+    Interpolate<FloatSource, 0, true>,
+    Interpolate<FloatSource, 0, true>,
 };
 } // namespace
 

@@ -39,7 +39,8 @@ SERESULT CSeMemoryADPCMSource::Prepare()
 void CSeMemoryADPCMSource::DecodeBlocks(SeUInt32 firstBlock, SeUInt32 count, SeInt16* output) const
 {
     for (SeUInt32 channel = 0; channel < m_channels; ++channel)
-        DecodeImaAdpcmBlocks(Block(firstBlock) + SE_ADPCM_BLOCK_BYTES * channel, output + channel, count, m_blockSize, m_channels);
+        DecodeImaAdpcmBlocks(
+            Block(firstBlock) + SE_ADPCM_BLOCK_BYTES * channel, output + channel, count, m_blockSize, m_channels);
 }
 
 void CSeMemoryADPCMSource::FillBuffer(SeVoiceRenderState& state)

@@ -12,8 +12,8 @@ SERESULT CSeMemoryPCMSource::Prepare()
     if (opened != SE_Success)
         return opened;
     SeAudioFormat format;
-    format.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample, header.format.blockAlign,
-               SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
+    format.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample,
+        header.format.blockAlign, SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
     UseFormat(format);
     m_blockAlign = format.BlockAlign();
     m_totalFrames = m_dataSize / m_blockAlign;
@@ -26,6 +26,7 @@ SERESULT CSeMemoryPCMSource::Prepare()
 void CSeMemoryPCMSource::FillBuffer(SeVoiceRenderState& state)
 {
     const SeUInt32 frames = FramesToHandOut(state.buffer.maxFrames, state.buffer.maxFrames);
-    ProduceBuffer(const_cast<SeUInt8*>(m_pData) + static_cast<SeUInt64>(m_position) * m_blockAlign, frames, m_channelMask, state);
+    ProduceBuffer(
+        const_cast<SeUInt8*>(m_pData) + static_cast<SeUInt64>(m_position) * m_blockAlign, frames, m_channelMask, state);
 }
 } // namespace SE

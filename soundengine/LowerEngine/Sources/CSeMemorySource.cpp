@@ -8,7 +8,9 @@
 
 namespace SE
 {
-CSeMemorySource::CSeMemorySource(ISeSourceOwner& owner) : CSeVoiceSource(owner), m_remainingLoops(owner.LoopCount()) {}
+CSeMemorySource::CSeMemorySource(ISeSourceOwner& owner) : CSeVoiceSource(owner), m_remainingLoops(owner.LoopCount())
+{
+}
 
 SeUInt64 CSeMemorySource::DurationFrames() const
 {
@@ -46,7 +48,7 @@ SeUInt64 CSeMemorySource::ComputeSeekPosition()
     {
         const SeUInt32 near = static_cast<SeUInt32>(folded > 0xFFFFFFFFu ? 0xFFFFFFFFu : folded);
         WrapPositionInLoop(m_markers.FindNearest(near)->position, m_loopStart, m_loopEnd, m_owner.LoopCount(), folded,
-                           m_remainingLoops);
+            m_remainingLoops);
     }
     return folded;
 }
@@ -65,8 +67,8 @@ void CSeMemorySource::ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channe
     buffer.channelMask = channelMask;
     m_markers.CopyToBuffer(m_owner, buffer, m_position);
     if (m_owner.WantsPositionReports())
-        buffer.position = SeBufferPosition{static_cast<SeInt32>(m_position), buffer.position.ratio,
-                                           static_cast<SeInt32>(m_totalFrames), m_sampleRate};
+        buffer.position = SeBufferPosition{
+            static_cast<SeInt32>(m_position), buffer.position.ratio, static_cast<SeInt32>(m_totalFrames), m_sampleRate};
     m_position += frames;
     if (OnLastPass())
         state.status = m_position >= m_totalFrames ? HandleLoopEnd(true) : SE_DataReady;
@@ -135,7 +137,7 @@ SERESULT CSeMemorySource::SkipFramesImpl(SeUInt32& frames)
     m_markers.NotifyRange(m_owner, start, static_cast<SeUInt64>(start) + frames);
     if (m_owner.WantsPositionReports() && g_pPositionTable)
         g_pPositionTable->UpdatePosition(m_owner.PlayingID(),
-                                         SeSourcePosition{static_cast<SeInt32>(start), 1.0f, m_totalFrames, m_sampleRate}, this);
+            SeSourcePosition{static_cast<SeInt32>(start), 1.0f, m_totalFrames, m_sampleRate}, this);
     return result;
 }
 

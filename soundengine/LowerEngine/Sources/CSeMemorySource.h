@@ -60,11 +60,11 @@ protected:
     SeUInt32 m_dataSize = 0;
     SeUInt32 m_dataOffset = 0;
     SeUInt32 m_loopStart = 0;
-    SeUInt32 m_loopEnd = 0;   // inclusive
+    SeUInt32 m_loopEnd = 0; // inclusive
     SeUInt32 m_sampleRate = 0;
     SeUInt32 m_channelMask = 0;
     SeUInt32 m_mediaSize = 0;
     CSeMarkerTable m_markers;
-    SeUInt16 m_remainingLoops;  // 0 forever, 1 the last pass
+    SeUInt16 m_remainingLoops; // 0 forever, 1 the last pass
 };
 } // namespace SE

@@ -30,7 +30,8 @@ SERESULT CSeMemoryVorbisSource::Prepare()
         return SE_InvalidFile;
     if (!m_pSetup)
     {
-        const SeVorbisSetupKey key{m_info.setupId, m_channels, m_info.shortLog2, m_info.longLog2, m_info.setupMemorySize};
+        const SeVorbisSetupKey key{
+            m_info.setupId, m_channels, m_info.shortLog2, m_info.longLog2, m_info.setupMemorySize};
         m_pSetup = SeVorbisSetupCache::GetOrCreate(key, m_pData + m_info.seekTableSize + 2, setupSize);
         if (!m_pSetup)
             return SE_Fail;

@@ -40,7 +40,7 @@ private:
 
     SeVorbisMediaInfo m_info;
     const SeUInt8* m_pData = nullptr;
-    SeUInt32 m_packetOffset = 0;  // the next packet, from the data start
+    SeUInt32 m_packetOffset = 0; // the next packet, from the data start
     SeUInt32 m_channels = 0;
     const SeVorbisSetup* m_pSetup = nullptr;
     SeVorbisDecoder m_decoder;

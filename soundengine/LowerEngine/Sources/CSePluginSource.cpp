@@ -25,7 +25,17 @@ bool IsPlayableMask(SeUInt32 mask)
 {
     switch (mask)
     {
-    case 0x3: case 0x4: case 0x7: case 0x8: case 0xB: case 0xC: case 0xF: case 0x33: case 0x37: case 0x3B: case 0x3F:
+    case 0x3:
+    case 0x4:
+    case 0x7:
+    case 0x8:
+    case 0xB:
+    case 0xC:
+    case 0xF:
+    case 0x33:
+    case 0x37:
+    case 0x3B:
+    case 0x3F:
         return true;
     default:
         return false;
@@ -35,7 +45,8 @@ bool IsPlayableMask(SeUInt32 mask)
 
 SERESULT CSePluginSource::Prepare()
 {
-    CSeIndexedObject* object = g_pIndex ? g_pIndex->Table(SeIndexType_FxCustom).GetPtrAndAddRef(m_owner.PluginEffectID()) : nullptr;
+    CSeIndexedObject* object =
+        g_pIndex ? g_pIndex->Table(SeIndexType_FxCustom).GetPtrAndAddRef(m_owner.PluginEffectID()) : nullptr;
     if (!object)
         return SE_Fail;
     CSeEffectObject* effect = static_cast<CSeEffectObject*>(object);

@@ -41,7 +41,7 @@ private:
     CSeLivePluginParams m_params;
     CSeSourceHostContext* m_pContext = nullptr;
     SeAudioFormat m_format;
-    SeSampleBuffer m_output;     // the block of the last FillBuffer, until ReturnBuffer
+    SeSampleBuffer m_output; // the block of the last FillBuffer, until ReturnBuffer
     SeUInt32 m_outputBytes = 0;
 };
 } // namespace SE

@@ -15,8 +15,8 @@ SERESULT CSeStreamedPCMSource::ReadHeader(const SeUInt8* buffer, SeUInt32 size)
     if (read != SE_Success)
         return read == SE_InsufficientMemory ? read : SE_InvalidFile;
     SeAudioFormat format;
-    format.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample, header.format.blockAlign,
-               SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
+    format.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample,
+        header.format.blockAlign, SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
     UseFormat(format);
     m_blockAlign = format.BlockAlign();
     m_dataSize = header.dataSize;

@@ -27,8 +27,8 @@ private:
     bool CompletePartialFrame();
 
     SeUInt32 m_blockAlign = 0;
-    SeUInt32 m_handedOut = 0;      // bytes of the held buffer the last block used
-    SeUInt32 m_partialBytes = 0;   // of the split frame, copied so far
+    SeUInt32 m_handedOut = 0; // bytes of the held buffer the last block used
+    SeUInt32 m_partialBytes = 0; // of the split frame, copied so far
     SeUInt8 m_partial[MaxBlockAlign] = {};
 };
 } // namespace SE

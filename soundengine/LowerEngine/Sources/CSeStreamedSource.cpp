@@ -59,20 +59,14 @@ SERESULT CSeStreamedSource::OpenStream()
     ISeStreamMgr* manager = ISeStreamMgr::Get();
     if ((!file.fileName && file.fileId == SE_INVALID_FILE_ID) || !manager)
         return SE_Fail;
-    SeFileOpenFlags flags{file.externalCompany ? SE_COMPANY_ID_EXTERNAL : SE_COMPANY_ID_ENGINE,
-                          file.codecId,
-                          0,
-                          nullptr,
-                          file.languageSpecific,
-                          static_cast<uint8_t>(file.streamFlag ? 1 : 0),
-                          false,
-                          0};
+    SeFileOpenFlags flags{file.externalCompany ? SE_COMPANY_ID_EXTERNAL : SE_COMPANY_ID_ENGINE, file.codecId, 0,
+        nullptr, file.languageSpecific, static_cast<uint8_t>(file.streamFlag ? 1 : 0), false, 0};
     const SeAutoStmHeuristics heuristics{1.0f, 0, 0, 0, StreamPriority(m_owner.Priority())};
     SeAutoStmBufSettings buffers{0, OpeningMinBufferSize, 0};
     ISeAutoStream* stream = nullptr;
-    const SERESULT created =
-        file.fileName ? manager->CreateAutoByName(file.fileName, &flags, heuristics, &buffers, stream, false)
-                      : manager->CreateAutoById(file.fileId, &flags, heuristics, &buffers, stream, false);
+    const SERESULT created = file.fileName
+        ? manager->CreateAutoByName(file.fileName, &flags, heuristics, &buffers, stream, false)
+        : manager->CreateAutoById(file.fileId, &flags, heuristics, &buffers, stream, false);
     if (created != SE_Success || !stream)
         return SE_Fail;
     m_pStream = stream;
@@ -277,7 +271,8 @@ SERESULT CSeStreamedSource::CheckStreamBuffering()
         return SE_DataReady;
     if (status != SE_DataReady && status != SE_NoDataReady)
         return status;
-    return static_cast<SeUInt64>(buffered) + m_bytesLeft < m_pStream->GetNominalBuffering() ? SE_NoDataReady : SE_DataReady;
+    return static_cast<SeUInt64>(buffered) + m_bytesLeft < m_pStream->GetNominalBuffering() ? SE_NoDataReady
+                                                                                            : SE_DataReady;
 }
 
 SERESULT CSeStreamedSource::WaitForPrebuffering()

@@ -43,7 +43,11 @@ protected:
     // Stream heuristics and minimal buffer size for a header just read.
     SERESULT ConfigureStream(SeUInt32 minBufferSize);
     // The loop's bytes: the data's when the instance plays once (or the media has no loop).
-    void SetLoopBytes(SeUInt32 startByte, SeUInt32 endByte) { m_loopStartByte = startByte; m_loopEndByte = endByte; }
+    void SetLoopBytes(SeUInt32 startByte, SeUInt32 endByte)
+    {
+        m_loopStartByte = startByte;
+        m_loopEndByte = endByte;
+    }
     // The next stream buffer, cut at the pass's limit: 45 (bytes left may still be 0 when a skip
     // took all of it), 46 none yet, 2 for an empty buffer or a stream that fails.
     SERESULT FetchNextStreamBuffer();
@@ -85,17 +89,17 @@ private:
     bool ReaderOnLastPass() const { return m_remainingLoops != 0 && m_remainingLoops - m_loopsRead == 1; }
 
     ISeAutoStream* m_pStream = nullptr;
-    SeUInt64 m_filePosition = 0;   // just past the current buffer
-    SeUInt32 m_bytesToSkip = 0;    // at the start of the next buffer
+    SeUInt64 m_filePosition = 0; // just past the current buffer
+    SeUInt32 m_bytesToSkip = 0; // at the start of the next buffer
     SeUInt32 m_loopStartByte = 0;
-    SeUInt32 m_loopEndByte = 0;    // exclusive
+    SeUInt32 m_loopEndByte = 0; // exclusive
     SeUInt16 m_loopsRead = 0;
     bool m_holdingBuffer = false;
     bool m_endReached = false;
     bool m_prefetchHeld = false;
     bool m_headerParsed = false;
-    bool m_headerRead = false;     // the header is known, the codec's preamble may still be read
+    bool m_headerRead = false; // the header is known, the codec's preamble may still be read
     bool m_usedPrefetch = false;
-    bool m_streamFailed = false;   // the stream could not go back to the loop start
+    bool m_streamFailed = false; // the stream could not go back to the loop start
 };
 } // namespace SE

@@ -57,8 +57,8 @@ SERESULT CSeStreamedVorbisSource::ReadHeader(const SeUInt8* buffer, SeUInt32 siz
     m_dataOffset = header.dataOffset;
     m_loopStart = header.loopStart;
     m_loopEnd = header.loopEnd;
-    if (CheckVorbisLayoutOf(m_info, nullptr, 0, m_dataSize) != SE_Success ||
-        static_cast<SeUInt64>(m_dataOffset) + m_dataSize > 0xFFFFFFFFu)
+    if (CheckVorbisLayoutOf(m_info, nullptr, 0, m_dataSize) != SE_Success
+        || static_cast<SeUInt64>(m_dataOffset) + m_dataSize > 0xFFFFFFFFu)
         return SE_InvalidFile;
     if (m_loopEnd == 0 || OnLastPass())
         m_loopEnd = m_totalFrames - 1;
@@ -68,7 +68,7 @@ SERESULT CSeStreamedVorbisSource::ReadHeader(const SeUInt8* buffer, SeUInt32 siz
         SetLoopBytes(m_dataOffset + m_info.firstPacket, m_dataOffset + m_dataSize);
     else
         SetLoopBytes(m_dataOffset + m_info.seekTableSize + m_info.loopStartPacket,
-                     m_dataOffset + m_info.seekTableSize + m_info.loopEndPacket);
+            m_dataOffset + m_info.seekTableSize + m_info.loopEndPacket);
     if (m_info.seekTableSize > 0)
     {
         m_pSeekTable = Allocate(m_info.seekTableSize);
@@ -133,7 +133,8 @@ SERESULT CSeStreamedVorbisSource::ReadSetupPacket()
         return SE_NotReadyYet;
     if (!m_pSetup)
     {
-        const SeVorbisSetupKey key{m_info.setupId, m_channels, m_info.shortLog2, m_info.longLog2, m_info.setupMemorySize};
+        const SeVorbisSetupKey key{
+            m_info.setupId, m_channels, m_info.shortLog2, m_info.longLog2, m_info.setupMemorySize};
         m_pSetup = SeVorbisSetupCache::GetOrCreate(key, m_pSetupPacket, size);
     }
     Free(m_pSetupPacket);
@@ -153,7 +154,8 @@ SERESULT CSeStreamedVorbisSource::FrameToByteOffset(SeUInt32 frame, SeUInt32& re
     SeUInt32 offset = m_info.firstPacket;
     // Media too short for a seek table start from the first packet, the decoder dropping the
     // frames before the target.
-    if (VorbisSeekTableLookup(m_pSeekTable, m_info.seekTableSize, m_info.firstPacket, frame, reached, offset) != SE_Success)
+    if (VorbisSeekTableLookup(m_pSeekTable, m_info.seekTableSize, m_info.firstPacket, frame, reached, offset)
+        != SE_Success)
     {
         reached = 0;
         offset = m_info.firstPacket;
@@ -249,11 +251,11 @@ bool CSeStreamedVorbisSource::StitchNeed(SeUInt32& need) const
     return true;
 }
 
-bool CSeStreamedVorbisSource::Decode(const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted, SeUInt32& written,
-                                     bool& ended, SeUInt32& consumed)
+bool CSeStreamedVorbisSource::Decode(const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted,
+    SeUInt32& written, bool& ended, SeUInt32& consumed)
 {
-    const SeVorbisDecodeResult result = m_decoder.DecodeFrames(m_info.maxPacketSize, data, bytes, lastChunk, wanted - written,
-                                                               m_pOutput + static_cast<SeUInt64>(written) * m_channels);
+    const SeVorbisDecodeResult result = m_decoder.DecodeFrames(m_info.maxPacketSize, data, bytes, lastChunk,
+        wanted - written, m_pOutput + static_cast<SeUInt64>(written) * m_channels);
     if (result.status == SE_Fail)
         return false;
     written += result.framesWritten;
@@ -291,7 +293,8 @@ void CSeStreamedVorbisSource::FillBuffer(SeVoiceRenderState& state)
             }
             if (need == 0)
             {
-                if (!Decode(m_pStitch, m_stitchBytes, RegionEnds() && m_bytesLeft == 0, wanted, written, ended, consumed))
+                if (!Decode(
+                        m_pStitch, m_stitchBytes, RegionEnds() && m_bytesLeft == 0, wanted, written, ended, consumed))
                 {
                     state.status = SE_Fail;
                     return;

@@ -42,7 +42,7 @@ private:
     bool StitchNeed(SeUInt32& need) const;
     // Decodes into the output from frame written on; false when the decoder fails.
     bool Decode(const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted, SeUInt32& written, bool& ended,
-                SeUInt32& consumed);
+        SeUInt32& consumed);
     void FreeBuffers();
 
     SeVorbisMediaInfo m_info;
@@ -57,7 +57,7 @@ private:
     SeUInt32 m_setupSizeRead = 0;
     SeUInt8* m_pSetupPacket = nullptr;
     SeUInt32 m_setupPacketRead = 0;
-    SeUInt8* m_pStitch = nullptr;   // maximum packet size + 2 bytes
+    SeUInt8* m_pStitch = nullptr; // maximum packet size + 2 bytes
     SeUInt32 m_stitchBytes = 0;
 };
 } // namespace SE

@@ -14,8 +14,8 @@ class CSeRegisteredObj;
 // source has sought, dropFrames holds the frames the pitch stage drops before the first it plays.
 struct SeSeekRequest
 {
-    SeUInt64 samples = 0;     // at the voice's output rate
-    SeReal64 fraction = 0.0;  // of the duration, with isFraction
+    SeUInt64 samples = 0; // at the voice's output rate
+    SeReal64 fraction = 0.0; // of the duration, with isFraction
     bool pending = false;
     bool isFraction = false;
     bool snapToMarker = false;
@@ -37,10 +37,10 @@ struct SeStreamFile
     const SeWChar* fileName = nullptr;
     SeFileID fileId = SE_INVALID_FILE_ID;
     SeUInt16 codecId = 0;
-    bool prefetched = false;        // the instance's media is the file's head
+    bool prefetched = false; // the instance's media is the file's head
     bool languageSpecific = false;
-    bool externalCompany = false;   // looked up as an external source file
-    bool streamFlag = false;        // carried to the stream's open flags
+    bool externalCompany = false; // looked up as an external source file
+    bool streamFlag = false; // carried to the stream's open flags
 };
 
 class ISeSourceOwner

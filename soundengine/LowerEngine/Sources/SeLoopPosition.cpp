@@ -2,8 +2,8 @@
 
 namespace SE
 {
-void WrapPositionInLoop(SeUInt64 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount, SeUInt64& outPosition,
-                        SeUInt16& outLoops)
+void WrapPositionInLoop(SeUInt64 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount,
+    SeUInt64& outPosition, SeUInt16& outLoops)
 {
     outPosition = position;
     outLoops = loopCount;

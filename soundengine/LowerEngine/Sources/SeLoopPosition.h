@@ -7,6 +7,6 @@
 namespace SE
 {
 // Loop end inclusive; loop count 0 loops forever (and stays 0), 1 plays once (never wrapped).
-void WrapPositionInLoop(SeUInt64 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount, SeUInt64& outPosition,
-                        SeUInt16& outLoops);
+void WrapPositionInLoop(SeUInt64 position, SeUInt32 loopStart, SeUInt32 loopEnd, SeUInt16 loopCount,
+    SeUInt64& outPosition, SeUInt16& outLoops);
 } // namespace SE

@@ -14,8 +14,8 @@ SERESULT Check(const SeSourceHeader& header, SeUInt16 formatTag)
     if (formatTag == SE_FORMAT_TAG_PCM)
     {
         SeAudioFormat voice;
-        voice.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample, header.format.blockAlign,
-                  SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
+        voice.Set(header.format.sampleRate, header.format.channelMask, header.format.bitsPerSample,
+            header.format.blockAlign, SE_SAMPLE_TYPE_INT, SE_INTERLEAVED);
         if (ResamplerKernelIndex(voice) == SE_RESAMPLER_NO_KERNEL)
             return SE_InvalidFile;
     }
@@ -23,11 +23,12 @@ SERESULT Check(const SeSourceHeader& header, SeUInt16 formatTag)
 }
 } // namespace
 
-SERESULT ReadSourceHeader(const void* media, SeUInt32 size, SeUInt16 formatTag, CSeMarkerTable* markers, SeSourceHeader& out)
+SERESULT ReadSourceHeader(
+    const void* media, SeUInt32 size, SeUInt16 formatTag, CSeMarkerTable* markers, SeSourceHeader& out)
 {
     out = SeSourceHeader{};
     const SERESULT parsed = ParseRiffMediaHeader(media, size, out.formatChunk, markers, out.loopStart, out.loopEnd,
-                                                 out.dataSize, out.dataOffset, &out.seekChunk);
+        out.dataSize, out.dataOffset, &out.seekChunk);
     if (parsed == SE_InsufficientMemory)
         return parsed;
     SERESULT result = SE_InvalidFile;

@@ -22,7 +22,8 @@ struct SeSourceHeader
 // 1; 52 when the markers cannot be kept; 7 for a header that does not parse, another format tag
 // than the codec's, or a format the voice cannot hold (more than 6 channels, speaker bits above
 // back right, a block align that does not fit, no resampler kernel).
-SERESULT ReadSourceHeader(const void* media, SeUInt32 size, SeUInt16 formatTag, CSeMarkerTable* markers, SeSourceHeader& out);
+SERESULT ReadSourceHeader(
+    const void* media, SeUInt32 size, SeUInt16 formatTag, CSeMarkerTable* markers, SeSourceHeader& out);
 
 // The instance's format for a 16-bit interleaved decoder output of the header's channels.
 SeAudioFormat DecodedFormat(const SeMediaFormat& format);

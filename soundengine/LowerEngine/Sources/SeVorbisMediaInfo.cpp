@@ -8,8 +8,8 @@ namespace
 {
 SeUInt32 U32(const SeUInt8* at)
 {
-    return static_cast<SeUInt32>(at[0]) | static_cast<SeUInt32>(at[1]) << 8 | static_cast<SeUInt32>(at[2]) << 16 |
-           static_cast<SeUInt32>(at[3]) << 24;
+    return static_cast<SeUInt32>(at[0]) | static_cast<SeUInt32>(at[1]) << 8 | static_cast<SeUInt32>(at[2]) << 16
+        | static_cast<SeUInt32>(at[3]) << 24;
 }
 
 SeUInt16 U16(const SeUInt8* at)
@@ -48,7 +48,8 @@ SERESULT CheckVorbisLayout(const SeVorbisMediaInfo& info, const SeUInt8* data, S
     return CheckVorbisLayoutOf(info, data, setupSize, dataSize);
 }
 
-SERESULT CheckVorbisLayoutOf(const SeVorbisMediaInfo& info, const SeUInt8* seekTable, SeUInt32 setupSize, SeUInt32 dataSize)
+SERESULT CheckVorbisLayoutOf(
+    const SeVorbisMediaInfo& info, const SeUInt8* seekTable, SeUInt32 setupSize, SeUInt32 dataSize)
 {
     // 64-bit sums: no field can wrap another past the data.
     const SeUInt64 table = info.seekTableSize;
@@ -57,8 +58,8 @@ SERESULT CheckVorbisLayoutOf(const SeVorbisMediaInfo& info, const SeUInt8* seekT
     const SeUInt64 packets = table + 2 + setupSize;
     if (packets > dataSize || info.firstPacket < packets || info.firstPacket > dataSize)
         return SE_InvalidFile;
-    if (info.loopStartPacket > info.loopEndPacket || table + info.loopEndPacket > dataSize ||
-        table + info.loopStartPacket < info.firstPacket)
+    if (info.loopStartPacket > info.loopEndPacket || table + info.loopEndPacket > dataSize
+        || table + info.loopStartPacket < info.firstPacket)
         return SE_InvalidFile;
     SeUInt64 bytes = 0;
     for (SeUInt32 at = 0; seekTable && at + 4 <= info.seekTableSize; at += 4)
@@ -67,7 +68,7 @@ SERESULT CheckVorbisLayoutOf(const SeVorbisMediaInfo& info, const SeUInt8* seekT
 }
 
 SERESULT VorbisSeekTableLookup(const SeUInt8* table, SeUInt32 tableSize, SeUInt32 firstPacket, SeUInt32 frame,
-                               SeUInt32& frameReached, SeUInt32& byteOffset)
+    SeUInt32& frameReached, SeUInt32& byteOffset)
 {
     frameReached = 0;
     byteOffset = firstPacket;

@@ -13,8 +13,8 @@
 
 namespace SE
 {
-SERESULT CSeInsertEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
-                                    SeAudioFormat& format, ISeStageInput* input)
+SERESULT CSeInsertEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice,
+    SeUInt32 slot, SeAudioFormat& format, ISeStageInput* input)
 {
     ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
     m_pPlugin = plugin;
@@ -30,7 +30,8 @@ SERESULT CSeInsertEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* ef
     }
     if (m_params.Create(effect, voice ? voice->GameObj() : nullptr) == SE_Success)
         m_pContext = SeNew<CSeInsertEffectHostContext>(g_LEngineDefaultPoolId, effect, voice);
-    if (!m_pContext || plugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success || plugin->Reset() != SE_Success)
+    if (!m_pContext || plugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success
+        || plugin->Reset() != SE_Success)
     {
         Term();
         return SE_Fail;

@@ -30,7 +30,7 @@ public:
     // The stage takes the plug-in (terminated with the stage, or here on failure): 2 without a
     // copy of the effect's parameters, a host context, or when the plug-in refuses Init or Reset.
     virtual SERESULT Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
-                          SeAudioFormat& format, ISeStageInput* input);
+        SeAudioFormat& format, ISeStageInput* input);
     virtual void Term();
 
     // The slot's bypass, or the instance's bypass of all its effects, for this pass.

@@ -17,7 +17,7 @@ namespace
 {
 constexpr SeUInt32 SkipStep = 1024;
 const SeUInt32 SpeakerBits[6] = {SE_SPEAKER_FRONT_LEFT, SE_SPEAKER_FRONT_RIGHT, SE_SPEAKER_FRONT_CENTER,
-                                 SE_SPEAKER_LOW_FREQUENCY, SE_SPEAKER_BACK_LEFT, SE_SPEAKER_BACK_RIGHT};
+    SE_SPEAKER_LOW_FREQUENCY, SE_SPEAKER_BACK_LEFT, SE_SPEAKER_BACK_RIGHT};
 
 void Clear(SeSampleBuffer& buffer)
 {
@@ -26,8 +26,8 @@ void Clear(SeSampleBuffer& buffer)
 }
 } // namespace
 
-SERESULT CSeOutOfPlaceEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
-                                        SeAudioFormat& format, ISeStageInput* input)
+SERESULT CSeOutOfPlaceEffectStage::Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice,
+    SeUInt32 slot, SeAudioFormat& format, ISeStageInput* input)
 {
     Clear(m_input);
     ClearOutput();
@@ -87,7 +87,8 @@ void CSeOutOfPlaceEffectStage::CopyBypassed()
             continue;
         SeReal32* out = m_output.Plane(SePlaneOf(m_outputMask, bit)) + m_output.validFrames;
         if (m_input.data && (m_input.channelMask & bit))
-            std::memcpy(out, m_input.Plane(SePlaneOf(m_input.channelMask, bit)) + m_inputOffset, frames * sizeof(SeReal32));
+            std::memcpy(
+                out, m_input.Plane(SePlaneOf(m_input.channelMask, bit)) + m_inputOffset, frames * sizeof(SeReal32));
         else
             std::memset(out, 0, frames * sizeof(SeReal32));
     }
@@ -163,10 +164,9 @@ void CSeOutOfPlaceEffectStage::Report(SeUInt32 consumed)
     m_averageOutput = (static_cast<SeReal32>(m_output.validFrames) + 7.0f * m_averageOutput) * 0.125f;
     m_consumedSinceReport = 0;
     if (g_pPositionTable && m_input.position.position != -1)
-        g_pPositionTable->UpdatePosition(
-            voice->PlayingID(),
-            SeSourcePosition{m_input.position.position + static_cast<SeInt32>(m_inputOffset), m_averageInput / m_averageOutput,
-                             0xFFFFFFFFu, m_input.position.sampleRate},
+        g_pPositionTable->UpdatePosition(voice->PlayingID(),
+            SeSourcePosition{m_input.position.position + static_cast<SeInt32>(m_inputOffset),
+                m_averageInput / m_averageOutput, 0xFFFFFFFFu, m_input.position.sampleRate},
             this);
 }
 

@@ -14,8 +14,8 @@ public:
     ~CSeOutOfPlaceEffectStage() override { CSeOutOfPlaceEffectStage::Term(); }
 
     // The format's channel mask becomes the output's.
-    SERESULT Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot, SeAudioFormat& format,
-                  ISeStageInput* input) override;
+    SERESULT Init(ISeEffectPlugin* plugin, CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
+        SeAudioFormat& format, ISeStageInput* input) override;
     void Term() override;
 
     void GetBuffer(SeVoiceRenderState& state) override;
@@ -39,7 +39,7 @@ private:
     void Report(SeUInt32 consumed);
     void ClearOutput();
 
-    SeSampleBuffer m_input;     // the buffer handed in, with its frames still pending
+    SeSampleBuffer m_input; // the buffer handed in, with its frames still pending
     bool m_holdingInput = false;
     SeUInt32 m_inputOffset = 0;
     SeSampleBuffer m_output;

@@ -130,7 +130,7 @@ void CSePitchStage::ConsumeBuffer(SeVoiceRenderState& state)
         }
         m_input.FreeMarkers();
         m_input = state.buffer;
-        state.buffer.markers = nullptr;   // the stage's copy owns them now
+        state.buffer.markers = nullptr; // the stage's copy owns them now
         state.buffer.markerCount = 0;
         m_resampler.inputOffset = 0;
     }

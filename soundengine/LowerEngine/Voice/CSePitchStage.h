@@ -73,10 +73,10 @@ private:
     SeUInt32 m_voiceRate = 0;
     ISeSourceOwner* m_pInstance = nullptr;
     CSeVoiceSource* m_pSource = nullptr;
-    SeSampleBuffer m_input;    // the source's block, validFrames still to consume
-    SeSampleBuffer m_output;   // float planes (or interleaved while a 16-bit bypass fills it)
+    SeSampleBuffer m_input; // the source's block, validFrames still to consume
+    SeSampleBuffer m_output; // float planes (or interleaved while a 16-bit bypass fills it)
     SeUInt32 m_outputBytes = 0;
-    SeUInt32 m_skipPending = 0;  // frames a skip took from the source and not yet counted
+    SeUInt32 m_skipPending = 0; // frames a skip took from the source and not yet counted
     bool m_outputInterleaved = false;
     bool m_inputEnded = false;
     bool m_outputPositionRecorded = false;

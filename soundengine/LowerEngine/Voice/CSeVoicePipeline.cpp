@@ -35,7 +35,9 @@ ISeVoiceLog* LEngine::VoiceLog()
     return g_voiceLog.load(std::memory_order_acquire);
 }
 
-CSeVoicePipeline::CSeVoicePipeline(ISeVoiceOwner* instance) : CSeVoice(instance) {}
+CSeVoicePipeline::CSeVoicePipeline(ISeVoiceOwner* instance) : CSeVoice(instance)
+{
+}
 
 CSeVoicePipeline::~CSeVoicePipeline()
 {
@@ -186,8 +188,8 @@ void CSeVoicePipeline::StartSource()
     if (duration > 0.0 && g_pPlayingIdMgr)
     {
         const SeReal64 pitched = duration / std::exp2(m_pInstance->Pitch() / 1200.0);
-        g_pPlayingIdMgr->NotifyDuration(m_pInstance->PlayingID(), static_cast<SeReal32>(duration), static_cast<SeReal32>(pitched),
-                                        m_pInstance->SoundID());
+        g_pPlayingIdMgr->NotifyDuration(m_pInstance->PlayingID(), static_cast<SeReal32>(duration),
+            static_cast<SeReal32>(pitched), m_pInstance->SoundID());
     }
     if (m_pInstance->WantsPositionReports() && g_pPositionTable)
         g_pPositionTable->Add(m_pInstance->PlayingID(), this);
@@ -199,8 +201,8 @@ void CSeVoicePipeline::StartSource()
 SERESULT CSeVoicePipeline::Continue(ISeVoiceOwner* instance)
 {
     const SeUInt32 chain = instance->ContinuationID();
-    if (chain == 0 || IsStopped() || m_pNextSource || !m_pSource ||
-        static_cast<ISeVoiceOwner&>(m_pSource->Owner()).ContinuationID() != chain)
+    if (chain == 0 || IsStopped() || m_pNextSource || !m_pSource
+        || static_cast<ISeVoiceOwner&>(m_pSource->Owner()).ContinuationID() != chain)
         return SE_NotHandled;
     CSeVoiceSource* source = LEngine::CreateSource(*instance);
     if (!source)
@@ -224,8 +226,8 @@ SERESULT CSeVoicePipeline::HandOverInPass()
         return SE_Fail;
     const SeAudioFormat& format = next.MediaFormat();
     // Another format is taken up with new stages after the pass.
-    if (format.sampleRate != m_pitch.Format().sampleRate || format.formatWord != m_pitch.Format().formatWord ||
-        m_pitch.Resampler().NeedsDeinterleave())
+    if (format.sampleRate != m_pitch.Format().sampleRate || format.formatWord != m_pitch.Format().formatWord
+        || m_pitch.Resampler().NeedsDeinterleave())
         return SE_NoMoreData;
     SwitchToNextSource();
     return m_pitch.OutputFull() ? SE_DataReady : SE_DataNeeded;
@@ -312,17 +314,30 @@ void CSeVoicePipeline::Execute(SeUInt32 command, ISeVoiceOwner* instance)
 {
     switch (command)
     {
-    case LEngine::SeLECommand_Play: Start(); break;
+    case LEngine::SeLECommand_Play:
+        Start();
+        break;
     case LEngine::SeLECommand_PlayPaused:
         Start();
         Pause();
         break;
-    case LEngine::SeLECommand_Stop: Stop(); break;
-    case LEngine::SeLECommand_Pause: Pause(); break;
-    case LEngine::SeLECommand_Resume: Resume(); break;
-    case LEngine::SeLECommand_StopLooping: StopLooping(instance); break;
-    case LEngine::SeLECommand_Seek: Seek(); break;
-    default: break;
+    case LEngine::SeLECommand_Stop:
+        Stop();
+        break;
+    case LEngine::SeLECommand_Pause:
+        Pause();
+        break;
+    case LEngine::SeLECommand_Resume:
+        Resume();
+        break;
+    case LEngine::SeLECommand_StopLooping:
+        StopLooping(instance);
+        break;
+    case LEngine::SeLECommand_Seek:
+        Seek();
+        break;
+    default:
+        break;
     }
 }
 
@@ -343,7 +358,8 @@ void CSeVoicePipeline::Destroy(bool failed)
 
 void CSeVoicePipeline::RunFrame()
 {
-    const SeUInt16 frames = static_cast<SeUInt16>(m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength);
+    const SeUInt16 frames =
+        static_cast<SeUInt16>(m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength);
     SeVoiceRenderState state;
     state.Begin(frames);
     // Sends that went away last frame still fade out in this one.
@@ -411,7 +427,7 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     const SeBufferPosition& at = state.buffer.position;
     if (at.position != -1 && g_pPositionTable && m_pInstance->WantsPositionReports())
         g_pPositionTable->UpdatePosition(m_pInstance->PlayingID(),
-                                         SeSourcePosition{at.position, at.ratio, static_cast<SeUInt32>(at.fileEnd), at.sampleRate}, this);
+            SeSourcePosition{at.position, at.ratio, static_cast<SeUInt32>(at.fileEnd), at.sampleRate}, this);
     m_filter.Process(state.buffer);
     SeMotionVoiceFeed::Mix(*m_pInstance, state.buffer, state.dryNext);
     if (!m_audible)
@@ -448,8 +464,8 @@ void CSeVoicePipeline::MergeAuxSends(SeVoiceRenderState& state)
         m_pInstance->GetAuxSendValues(sends);
     SeUInt32 count = 0;
     for (; count < SE_MAX_VOICE_AUX_SENDS && sends[count].auxBusId != 0; ++count)
-        state.auxSends[count] = {sends[count].auxBusId, sends[count].controlValue,
-                                 m_hasPreviousSends ? 0.0f : sends[count].controlValue};
+        state.auxSends[count] = {
+            sends[count].auxBusId, sends[count].controlValue, m_hasPreviousSends ? 0.0f : sends[count].controlValue};
     const SeUInt32 fresh = count;
     bool matched[SE_MAX_VOICE_AUX_SENDS] = {};
     for (SeUInt32 p = 0; p < SE_MAX_VOICE_AUX_SENDS && m_hasPreviousSends && m_previousSends[p].auxBusId != 0; ++p)

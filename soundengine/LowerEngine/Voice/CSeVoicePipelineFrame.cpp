@@ -157,8 +157,8 @@ bool CSeVoicePipeline::ComputeVolumes(SeVoiceRenderState& state)
             state.dryNext[c] = spatial.dry[c];
             state.wetNext[c] = spatial.aux[c];
             for (SeUInt32 s = 0; s < 8; ++s)
-                below = below && spatial.dry[c].volumes[s] <= threshold &&
-                        (!state.hasAuxSends || spatial.aux[c].volumes[s] <= threshold);
+                below = below && spatial.dry[c].volumes[s] <= threshold
+                    && (!state.hasAuxSends || spatial.aux[c].volumes[s] <= threshold);
         }
         state.lowPass = spatial.lowPass;
         state.dryLowPass = spatial.obstructionLowPass;
@@ -183,7 +183,8 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     // Values that are not finite keep last frame's (0 dB, centred, unfiltered before the first).
     SeReal32 voiceGain = levels.gain * std::pow(10.0f, (levels.busVolumeDb + levels.volumeDb) / 20.0f);
     // Exact, as the voice gain: the master alone applies the fast conversion's 0.999 at 0 dB.
-    SeReal32 dryFactor = (state.hasAuxSends ? levels.objectDryLevel : 1.0f) * std::pow(10.0f, levels.busVoiceVolumeDb / 20.0f);
+    SeReal32 dryFactor =
+        (state.hasAuxSends ? levels.objectDryLevel : 1.0f) * std::pow(10.0f, levels.busVoiceVolumeDb / 20.0f);
     KeepFinite(voiceGain, last.valid ? last.voiceGain : 1.0f);
     KeepFinite(dryFactor, last.valid ? last.dryFactor : 1.0f);
     KeepFinite(panning.leftRight, last.leftRight);
@@ -197,18 +198,18 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     state.dryLowPass = levels.outputBusLowPass;
 
     const SeUInt32 mask = m_hasStages ? m_channelMask : (m_pInstance->MediaFormat().ChannelMask() & 0x3FFFF);
-    const bool changed = !last.valid || panning.leftRight != last.leftRight || panning.frontRear != last.frontRear ||
-                         panning.centrePercent != last.centre || panning.speakerPanning != last.speakerPanning ||
-                         voiceGain != last.voiceGain || dryFactor != last.dryFactor;
+    const bool changed = !last.valid || panning.leftRight != last.leftRight || panning.frontRear != last.frontRear
+        || panning.centrePercent != last.centre || panning.speakerPanning != last.speakerPanning
+        || voiceGain != last.voiceGain || dryFactor != last.dryFactor;
     if (changed)
     {
         SeSpeakerVector vectors[SE_MAX_VOICE_CHANNELS];
         const SeUInt32 panned = mask & ~SE_SPEAKER_LOW_FREQUENCY;
         const SeUInt32 pannedChannels = std::min<SeUInt32>(SeChannelCount(panned), SE_MAX_VOICE_CHANNELS);
         if (pannedChannels > 0)
-            SpeakerPanning::Compute2DVolumes((panning.leftRight + 100.0f) * 0.005f, (panning.frontRear + 100.0f) * 0.005f,
-                                             panning.centrePercent * 0.01f, panning.speakerPanning, panned,
-                                             LEngine::GetPanningRule(), vectors);
+            SpeakerPanning::Compute2DVolumes((panning.leftRight + 100.0f) * 0.005f,
+                (panning.frontRear + 100.0f) * 0.005f, panning.centrePercent * 0.01f, panning.speakerPanning, panned,
+                LEngine::GetPanningRule(), vectors);
         SeUInt32 c = 0;
         for (; c < pannedChannels; ++c)
         {

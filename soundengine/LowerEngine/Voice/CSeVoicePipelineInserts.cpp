@@ -60,8 +60,8 @@ void CSeVoicePipeline::CreateInsert(SeUInt32 slot, SeAudioFormat format)
         return;
     SERESULT result = SE_Fail;
     // A slot whose effect cannot run stays empty; the voice plays on without it.
-    m_inserts[slot] = LEngine::CreateInsertEffectStage(static_cast<CSeEffectObject*>(object), m_pInstance, slot, format,
-                                                       &StageBefore(slot), result);
+    m_inserts[slot] = LEngine::CreateInsertEffectStage(
+        static_cast<CSeEffectObject*>(object), m_pInstance, slot, format, &StageBefore(slot), result);
     object->Release();
     for (SeUInt32 next = slot + 1; next < SE_VOICE_INSERT_SLOTS; ++next)
         if (m_inserts[next])

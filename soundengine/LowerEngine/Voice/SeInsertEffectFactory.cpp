@@ -10,7 +10,7 @@
 namespace SE::LEngine
 {
 CSeInsertEffectStage* CreateInsertEffectStage(CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
-                                              SeAudioFormat& format, ISeStageInput* input, SERESULT& result)
+    SeAudioFormat& format, ISeStageInput* input, SERESULT& result)
 {
     result = SE_Fail;
     ISePluginMemAlloc* allocator = &CSePluginMemAlloc::ForPlugins();
@@ -25,8 +25,8 @@ CSeInsertEffectStage* CreateInsertEffectStage(CSeEffectObject* effect, ISeVoiceO
         return nullptr;
     }
     CSeInsertEffectStage* stage = info.isInPlace
-                                      ? SeNew<CSeInsertEffectStage>(g_LEngineDefaultPoolId)
-                                      : static_cast<CSeInsertEffectStage*>(SeNew<CSeOutOfPlaceEffectStage>(g_LEngineDefaultPoolId));
+        ? SeNew<CSeInsertEffectStage>(g_LEngineDefaultPoolId)
+        : static_cast<CSeInsertEffectStage*>(SeNew<CSeOutOfPlaceEffectStage>(g_LEngineDefaultPoolId));
     if (!stage)
     {
         plugin->Term(allocator);

@@ -16,7 +16,7 @@ namespace LEngine
 // plug-in nobody registered, that is asynchronous or refuses Init or Reset (2), or without memory
 // (52). Everything made for a refused stage is released.
 CSeInsertEffectStage* CreateInsertEffectStage(CSeEffectObject* effect, ISeVoiceOwner* voice, SeUInt32 slot,
-                                              SeAudioFormat& format, ISeStageInput* input, SERESULT& result);
+    SeAudioFormat& format, ISeStageInput* input, SERESULT& result);
 void DestroyInsertEffectStage(CSeInsertEffectStage* stage);
 } // namespace LEngine
 } // namespace SE

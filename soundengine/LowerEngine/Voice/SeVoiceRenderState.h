@@ -13,14 +13,14 @@ inline constexpr SeUInt32 SE_MAX_VOICE_CHANNELS = 6;
 // One aux send of the frame: its gain ramps from start to end.
 struct SeAuxSendFrame
 {
-    SeUniqueID auxBusId = 0;   // 0 ends the list
+    SeUniqueID auxBusId = 0; // 0 ends the list
     SeReal32 endGain = 0.0f;
     SeReal32 startGain = 0.0f;
 };
 
 struct SeVoiceRenderState
 {
-    SeSampleBuffer buffer;  // maxFrames: the frames wanted this pass
+    SeSampleBuffer buffer; // maxFrames: the frames wanted this pass
     SERESULT status = SE_DataNeeded;
     // Per input channel: the volumes at the end (next) and the start (previous) of the frame, for
     // the dry path and the aux sends' base.

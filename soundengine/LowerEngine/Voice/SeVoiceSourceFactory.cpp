@@ -35,11 +35,13 @@ CSeVoiceSource* CreateSource(ISeVoiceOwner& instance)
     if (key < 0x10000 || (storage != StorageStreamed && storage != StorageInMemory))
         return nullptr;
     if (codec == CodecPcm)
-        return storage == StorageInMemory ? static_cast<CSeVoiceSource*>(SeNew<CSeMemoryPCMSource>(g_LEngineDefaultPoolId, instance))
-                                          : SeNew<CSeStreamedPCMSource>(g_LEngineDefaultPoolId, instance);
+        return storage == StorageInMemory
+            ? static_cast<CSeVoiceSource*>(SeNew<CSeMemoryPCMSource>(g_LEngineDefaultPoolId, instance))
+            : SeNew<CSeStreamedPCMSource>(g_LEngineDefaultPoolId, instance);
     if (codec == CodecAdpcm)
-        return storage == StorageInMemory ? static_cast<CSeVoiceSource*>(SeNew<CSeMemoryADPCMSource>(g_LEngineDefaultPoolId, instance))
-                                          : SeNew<CSeStreamedADPCMSource>(g_LEngineDefaultPoolId, instance);
+        return storage == StorageInMemory
+            ? static_cast<CSeVoiceSource*>(SeNew<CSeMemoryADPCMSource>(g_LEngineDefaultPoolId, instance))
+            : SeNew<CSeStreamedADPCMSource>(g_LEngineDefaultPoolId, instance);
     return static_cast<CSeVoiceSource*>(
         CSePluginRegistry::CreateCodec(static_cast<ISeSourceOwner*>(&instance), storage, key));
 }

@@ -179,7 +179,8 @@ SeUInt32 SeVorbisLookup1Values(SeUInt32 entries, SeUInt32 dimensions)
         return 0;
     SeUInt32 r = static_cast<SeUInt32>(std::floor(std::exp(std::log(static_cast<double>(entries)) / dimensions)));
     // Correct any rounding of the root.
-    auto power = [dimensions](SeUInt64 base) {
+    auto power = [dimensions](SeUInt64 base)
+    {
         SeUInt64 result = 1;
         for (SeUInt32 i = 0; i < dimensions && result <= 0xFFFFFFFFull; ++i)
             result *= base;

@@ -17,14 +17,14 @@ struct SeVorbisCodebook
 {
     SeUInt32 dimensions = 0;
     SeUInt32 entries = 0;
-    SeUInt8* lengths = nullptr;          // per entry, 0 = unused
-    SeInt16* fast = nullptr;             // 1 << FAST_BITS: the entry of a short codeword, or -1
-    SeUInt32 sortedCount = 0;            // codewords longer than FAST_BITS
+    SeUInt8* lengths = nullptr; // per entry, 0 = unused
+    SeInt16* fast = nullptr; // 1 << FAST_BITS: the entry of a short codeword, or -1
+    SeUInt32 sortedCount = 0; // codewords longer than FAST_BITS
     SeUInt32* sortedCodewords = nullptr; // bit-reversed, ascending
     SeUInt8* sortedLengths = nullptr;
     SeUInt32* sortedEntries = nullptr;
-    SeReal32* vectors = nullptr;         // entries x dimensions, for vector books
-    bool singleEntry = false;            // one used entry: one bit, whatever its value
+    SeReal32* vectors = nullptr; // entries x dimensions, for vector books
+    bool singleEntry = false; // one used entry: one bit, whatever its value
 
     // -1 for a bad codeword or an exhausted reader.
     SeInt32 DecodeScalar(SeVorbisBitReader& reader) const;

@@ -113,7 +113,8 @@ int SeVorbisDecoder::Init(const SeVorbisSetup* setup, SeUInt32 channels)
     // work (n), the interleaved residue of type 2 (n/2 per channel) and the classifications (a
     // row per channel long enough for the interleaved vector's partitions).
     m_classStride = channels * n / 2 + 8;
-    const size_t floats = static_cast<size_t>(channels) * (n / 2 + n + n / 2 + n / 2) + n + static_cast<size_t>(channels) * n / 2;
+    const size_t floats =
+        static_cast<size_t>(channels) * (n / 2 + n + n / 2 + n / 2) + n + static_cast<size_t>(channels) * n / 2;
     const size_t bytes = floats * sizeof(SeReal32) + static_cast<size_t>(channels) * m_classStride + 64;
     m_memory = MemoryMgr::Malign(g_LEngineDefaultPoolId, bytes, 16);
     if (!m_memory)
@@ -152,7 +153,8 @@ void SeVorbisDecoder::Reset(SeUInt16 beginSkip, SeUInt16 endTrim)
     m_endState = 0;
 }
 
-bool SeVorbisDecoder::DecodeFloor(SeVorbisBitReader& reader, const SeVorbisFloor1& floor, SeUInt32 half, SeReal32* curve)
+bool SeVorbisDecoder::DecodeFloor(
+    SeVorbisBitReader& reader, const SeVorbisFloor1& floor, SeUInt32 half, SeReal32* curve)
 {
     if (!reader.Read(1))
         return false;
@@ -243,7 +245,7 @@ bool SeVorbisDecoder::DecodeFloor(SeVorbisBitReader& reader, const SeVorbisFloor
 }
 
 void SeVorbisDecoder::DecodeResidue(SeVorbisBitReader& reader, const SeVorbisResidue& residue, SeUInt32 half,
-                                    SeReal32** vectors, const bool* skip, SeUInt32 channels)
+    SeReal32** vectors, const bool* skip, SeUInt32 channels)
 {
     SeReal32* single[1] = {m_interleaved};
     bool singleSkip[1] = {true};
@@ -290,7 +292,8 @@ void SeVorbisDecoder::DecodeResidue(SeVorbisBitReader& reader, const SeVorbisRes
                     {
                         const SeUInt32 at = partition + static_cast<SeUInt32>(i);
                         if (at < stride)
-                            m_classes[ch * stride + at] = static_cast<SeUInt8>(word % static_cast<SeInt32>(residue.classifications));
+                            m_classes[ch * stride + at] =
+                                static_cast<SeUInt8>(word % static_cast<SeInt32>(residue.classifications));
                         word /= static_cast<SeInt32>(residue.classifications);
                     }
                 }
@@ -307,7 +310,7 @@ void SeVorbisDecoder::DecodeResidue(SeVorbisBitReader& reader, const SeVorbisRes
                     const SeVorbisCodebook& book = m_setup->codebooks[bookIndex];
                     SeReal32* v = vectors[ch] + begin + partition * residue.partitionSize;
                     // Types 0 and 1 alike: each vector's values go to consecutive positions. Type 2 reads one
-    // vector interleaving every channel of the submap.
+                    // vector interleaving every channel of the submap.
                     for (SeUInt32 k = 0; k < residue.partitionSize;)
                     {
                         const SeInt32 entry = book.DecodeScalar(reader);
@@ -342,7 +345,8 @@ bool SeVorbisDecoder::Synthesise(SeVorbisBitReader& reader, const SeVorbisMode& 
     for (SeUInt32 ch = 0; ch < m_channels; ++ch)
     {
         const SeUInt32 submap = mapping.submaps > 1 ? mapping.mux[ch] : 0;
-        floorUsed[ch] = !reader.Exhausted() && DecodeFloor(reader, m_setup->floors[mapping.submapFloor[submap]], half, m_spectrum[ch]);
+        floorUsed[ch] = !reader.Exhausted()
+            && DecodeFloor(reader, m_setup->floors[mapping.submapFloor[submap]], half, m_spectrum[ch]);
         nonZero[ch] = floorUsed[ch];
         std::memset(m_time[ch], 0, half * sizeof(SeReal32));
     }
@@ -455,8 +459,8 @@ bool SeVorbisDecoder::DecodePacket(const SeUInt8* packet, SeUInt32 size)
     return true;
 }
 
-SeVorbisDecodeResult SeVorbisDecoder::DecodeFrames(SeUInt32 maxPacketSize, const SeUInt8* data, SeUInt32 bytes, bool lastChunk,
-                                                   SeUInt32 wanted, SeInt16* output)
+SeVorbisDecodeResult SeVorbisDecoder::DecodeFrames(
+    SeUInt32 maxPacketSize, const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted, SeInt16* output)
 {
     SeVorbisDecodeResult result;
     if (!m_setup || !m_memory)
@@ -468,7 +472,8 @@ SeVorbisDecodeResult SeVorbisDecoder::DecodeFrames(SeUInt32 maxPacketSize, const
     {
         if (m_current > m_returned)
         {
-            const SeUInt32 count = std::min<SeUInt32>(wanted - result.framesWritten, static_cast<SeUInt32>(m_current - m_returned));
+            const SeUInt32 count =
+                std::min<SeUInt32>(wanted - result.framesWritten, static_cast<SeUInt32>(m_current - m_returned));
             for (SeUInt32 i = 0; i < count; ++i)
                 for (SeUInt32 ch = 0; ch < m_channels; ++ch)
                     *output++ = ToInt16(m_pcm[ch][m_returned + static_cast<SeInt32>(i)]);

@@ -16,7 +16,7 @@ inline constexpr SeUInt32 SE_VORBIS_LAST_PACKET = 4;
 
 struct SeVorbisDecodeResult
 {
-    SERESULT status = SE_NoDataReady;  // 2 error, 17 data ended, 45 frames written, 46 none
+    SERESULT status = SE_NoDataReady; // 2 error, 17 data ended, 45 frames written, 46 none
     SeUInt32 framesWritten = 0;
     SeUInt32 bytesConsumed = 0;
 };
@@ -38,15 +38,15 @@ public:
     void SetEndTrim(SeUInt16 endTrim) { m_endTrim = endTrim; }
 
     // Decodes packets until wanted frames are written to output (interleaved) or the bytes end.
-    SeVorbisDecodeResult DecodeFrames(SeUInt32 maxPacketSize, const SeUInt8* data, SeUInt32 bytes, bool lastChunk,
-                                      SeUInt32 wanted, SeInt16* output);
+    SeVorbisDecodeResult DecodeFrames(
+        SeUInt32 maxPacketSize, const SeUInt8* data, SeUInt32 bytes, bool lastChunk, SeUInt32 wanted, SeInt16* output);
 
 private:
     bool DecodePacket(const SeUInt8* packet, SeUInt32 size);
     bool Synthesise(SeVorbisBitReader& reader, const SeVorbisMode& mode);
     bool DecodeFloor(SeVorbisBitReader& reader, const SeVorbisFloor1& floor, SeUInt32 half, SeReal32* curve);
     void DecodeResidue(SeVorbisBitReader& reader, const SeVorbisResidue& residue, SeUInt32 half, SeReal32** vectors,
-                       const bool* skip, SeUInt32 channels);
+        const bool* skip, SeUInt32 channels);
     void Overlap(SeUInt32 previous, SeUInt32 current);
 
     const SeVorbisSetup* m_setup = nullptr;

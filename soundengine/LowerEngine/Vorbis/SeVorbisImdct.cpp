@@ -21,7 +21,7 @@ struct Tables
         std::vector<SeUInt32> reversed;
     };
     Size sizes[MaxLog2 + 1];
-    std::vector<SeReal32> slopes[MaxLog2];  // by log2 of the slope length
+    std::vector<SeReal32> slopes[MaxLog2]; // by log2 of the slope length
 
     Tables()
     {
@@ -116,7 +116,7 @@ void SeVorbisImdct(const SeReal32* x, SeReal32* y, SeUInt32 n, SeReal32* work)
         im[k] = b * s.preCos[k] - a * s.preSin[k];
     }
     Fft(re, im, h, s);
-    SeReal32* u = work + m;  // the DCT-IV output, m values
+    SeReal32* u = work + m; // the DCT-IV output, m values
     for (SeUInt32 k = 0; k < h; ++k)
     {
         const SeReal32 r = re[k] * s.postCos[k] + im[k] * s.postSin[k];

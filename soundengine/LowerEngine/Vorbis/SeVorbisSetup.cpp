@@ -78,7 +78,8 @@ bool UnpackFloor(SeVorbisBitReader& reader, const SeVorbisSetup& setup, SeVorbis
     // the points before it.
     for (SeUInt32 i = 0; i < floor.values; ++i)
         floor.sorted[i] = static_cast<SeUInt8>(i);
-    std::stable_sort(floor.sorted, floor.sorted + floor.values, [&](SeUInt8 a, SeUInt8 b) { return floor.x[a] < floor.x[b]; });
+    std::stable_sort(
+        floor.sorted, floor.sorted + floor.values, [&](SeUInt8 a, SeUInt8 b) { return floor.x[a] < floor.x[b]; });
     for (SeUInt32 i = 1; i < floor.values; ++i)
         if (floor.x[floor.sorted[i]] == floor.x[floor.sorted[i - 1]])
             return false;
@@ -111,7 +112,8 @@ bool UnpackResidue(SeVorbisBitReader& reader, const SeVorbisSetup& setup, SeVorb
     residue.partitionSize = reader.Read(24) + 1;
     residue.classifications = reader.Read(6) + 1;
     residue.classbook = reader.Read(8);
-    if (residue.type > 2 || residue.classbook >= setup.codebookCount || setup.codebooks[residue.classbook].dimensions == 0)
+    if (residue.type > 2 || residue.classbook >= setup.codebookCount
+        || setup.codebooks[residue.classbook].dimensions == 0)
         return false;
     SeUInt8 cascade[64] = {};
     for (SeUInt32 c = 0; c < residue.classifications; ++c)
@@ -149,7 +151,8 @@ bool UnpackMapping(SeVorbisBitReader& reader, const SeVorbisSetup& setup, SeVorb
         {
             mapping.magnitude[i] = static_cast<SeUInt8>(reader.Read(bits));
             mapping.angle[i] = static_cast<SeUInt8>(reader.Read(bits));
-            if (mapping.magnitude[i] == mapping.angle[i] || mapping.magnitude[i] >= setup.channels || mapping.angle[i] >= setup.channels)
+            if (mapping.magnitude[i] == mapping.angle[i] || mapping.magnitude[i] >= setup.channels
+                || mapping.angle[i] >= setup.channels)
                 return false;
         }
     }
@@ -185,7 +188,8 @@ int UnpackVorbisInfo(SeVorbisSetup& setup, SeUInt32 shortLog2, SeUInt32 longLog2
     return 0;
 }
 
-int UnpackVorbisSetup(SeVorbisSetup& setup, SeUInt32 channels, const SeUInt8* packet, SeUInt32 size, SeVorbisArena& arena)
+int UnpackVorbisSetup(
+    SeVorbisSetup& setup, SeUInt32 channels, const SeUInt8* packet, SeUInt32 size, SeVorbisArena& arena)
 {
     if (channels == 0 || channels > SE_VORBIS_MAX_CHANNELS || !packet || setup.longSize == 0)
         return SE_VORBIS_BAD_SETUP;

@@ -24,7 +24,7 @@ struct SeVorbisFloor1
     SeUInt32 multiplier = 1;
     SeUInt32 values = 0;
     SeUInt16 x[SE_VORBIS_FLOOR1_MAX_VALUES] = {};
-    SeUInt8 sorted[SE_VORBIS_FLOOR1_MAX_VALUES] = {};  // value indexes in rising x
+    SeUInt8 sorted[SE_VORBIS_FLOOR1_MAX_VALUES] = {}; // value indexes in rising x
     SeUInt8 low[SE_VORBIS_FLOOR1_MAX_VALUES] = {};
     SeUInt8 high[SE_VORBIS_FLOOR1_MAX_VALUES] = {};
 };
@@ -37,7 +37,7 @@ struct SeVorbisResidue
     SeUInt32 partitionSize = 0;
     SeUInt32 classifications = 0;
     SeUInt32 classbook = 0;
-    SeInt16 books[64][8] = {};  // per classification and pass; -1 unused
+    SeInt16 books[64][8] = {}; // per classification and pass; -1 unused
 };
 
 struct SeVorbisMapping
@@ -82,5 +82,6 @@ inline constexpr int SE_VORBIS_BAD_SETUP = -1;
 int UnpackVorbisInfo(SeVorbisSetup& setup, SeUInt32 shortLog2, SeUInt32 longLog2);
 // 0, or -1 for a setup that reads out of range, refers past a count, sets reserved bits, runs out
 // of bits or of arena, or has floor X values repeated or more than 65 of them.
-int UnpackVorbisSetup(SeVorbisSetup& setup, SeUInt32 channels, const SeUInt8* packet, SeUInt32 size, SeVorbisArena& arena);
+int UnpackVorbisSetup(
+    SeVorbisSetup& setup, SeUInt32 channels, const SeUInt8* packet, SeUInt32 size, SeVorbisArena& arena);
 } // namespace SE

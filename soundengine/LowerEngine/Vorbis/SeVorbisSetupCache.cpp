@@ -69,8 +69,8 @@ const SeVorbisSetup* GetOrCreate(const SeVorbisSetupKey& key, const SeUInt8* pac
     if (entry->block)
     {
         SeVorbisArena arena(static_cast<SeUInt8*>(entry->block) + InfoBytes, key.memorySize - InfoBytes);
-        unpacked = UnpackVorbisInfo(entry->setup, key.shortLog2, key.longLog2) == 0 &&
-                   UnpackVorbisSetup(entry->setup, key.channels, packet, size, arena) == 0;
+        unpacked = UnpackVorbisInfo(entry->setup, key.shortLog2, key.longLog2) == 0
+            && UnpackVorbisSetup(entry->setup, key.channels, packet, size, arena) == 0;
     }
     if (!unpacked)
     {

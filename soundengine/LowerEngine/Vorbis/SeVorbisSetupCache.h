@@ -12,7 +12,7 @@ struct SeVorbisSetupKey
     SeUInt32 channels = 0;
     SeUInt32 shortLog2 = 0;
     SeUInt32 longLog2 = 0;
-    SeUInt32 memorySize = 0;  // the unpacked setup's block, stream information included
+    SeUInt32 memorySize = 0; // the unpacked setup's block, stream information included
 };
 
 namespace SeVorbisSetupCache

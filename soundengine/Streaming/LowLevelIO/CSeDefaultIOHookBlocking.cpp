@@ -23,8 +23,8 @@ void CSeDefaultIOHookBlocking::Term()
     m_deviceID = SE_INVALID_DEVICE_ID;
 }
 
-SERESULT CSeDefaultIOHookBlocking::OpenPath(const SeWChar* path, SeOpenMode openMode, bool& syncOpen,
-                                            SeFileDesc& outDesc)
+SERESULT CSeDefaultIOHookBlocking::OpenPath(
+    const SeWChar* path, SeOpenMode openMode, bool& syncOpen, SeFileDesc& outDesc)
 {
     outDesc.deviceID = m_deviceID;
     outDesc.uStartBlock = 0;
@@ -46,8 +46,8 @@ SERESULT CSeDefaultIOHookBlocking::OpenPath(const SeWChar* path, SeOpenMode open
     return SE_Success;
 }
 
-SERESULT CSeDefaultIOHookBlocking::OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags,
-                                            bool& syncOpen, SeFileDesc& outDesc)
+SERESULT CSeDefaultIOHookBlocking::OpenById(
+    SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     SeWChar path[SE_MAX_PATH] = {};
     if (syncOpen || !m_bAsyncOpen)
@@ -59,8 +59,8 @@ SERESULT CSeDefaultIOHookBlocking::OpenById(SeFileID fileId, SeOpenMode openMode
     return OpenPath(path, openMode, syncOpen, outDesc);
 }
 
-SERESULT CSeDefaultIOHookBlocking::OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags,
-                                              bool& syncOpen, SeFileDesc& outDesc)
+SERESULT CSeDefaultIOHookBlocking::OpenByName(
+    const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     SeWChar path[SE_MAX_PATH] = {};
     if (syncOpen || !m_bAsyncOpen)
@@ -82,14 +82,14 @@ uint32_t CSeDefaultIOHookBlocking::GetBlockSize(SeFileDesc&)
     return 1;
 }
 
-SERESULT CSeDefaultIOHookBlocking::Read(SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer,
-                                        SeHookTransfer& transfer)
+SERESULT CSeDefaultIOHookBlocking::Read(
+    SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer, SeHookTransfer& transfer)
 {
     return FileOS::ReadAt(fileDesc.hFile, buffer, transfer.uRequestedSize, transfer.uFilePosition);
 }
 
-SERESULT CSeDefaultIOHookBlocking::Write(SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer,
-                                         SeHookTransfer& transfer)
+SERESULT CSeDefaultIOHookBlocking::Write(
+    SeFileDesc& fileDesc, const SeHookHeuristics&, void* buffer, SeHookTransfer& transfer)
 {
     return FileOS::WriteAt(fileDesc.hFile, buffer, transfer.uRequestedSize, transfer.uFilePosition);
 }

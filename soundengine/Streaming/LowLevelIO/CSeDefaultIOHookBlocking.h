@@ -24,17 +24,17 @@ public:
 
     SeDeviceID GetDeviceID() const { return m_deviceID; }
 
-    SERESULT OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                      SeFileDesc& outDesc) override;
+    SERESULT OpenById(
+        SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) override;
     SERESULT OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                        SeFileDesc& outDesc) override;
+        SeFileDesc& outDesc) override;
 
     SERESULT Close(SeFileDesc& fileDesc) override;
     uint32_t GetBlockSize(SeFileDesc& fileDesc) override;
-    SERESULT Read(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer,
-                  SeHookTransfer& transfer) override;
-    SERESULT Write(SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer,
-                   SeHookTransfer& transfer) override;
+    SERESULT Read(
+        SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override;
+    SERESULT Write(
+        SeFileDesc& fileDesc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override;
 
 protected:
     // Opens the file at the path, or leaves it to the I/O thread.

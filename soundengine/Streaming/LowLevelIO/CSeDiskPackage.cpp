@@ -43,8 +43,8 @@ void* AcquireMemory(SeMemPoolId& poolId, uint32_t size, uint32_t alignment, bool
 }
 } // namespace
 
-SERESULT CSeDiskPackage::Create(const SeWChar* fileName, uint32_t packageId, SeMemPoolId poolId,
-                                CSeDiskPackage*& outPackage)
+SERESULT CSeDiskPackage::Create(
+    const SeWChar* fileName, uint32_t packageId, SeMemPoolId poolId, CSeDiskPackage*& outPackage)
 {
     outPackage = nullptr;
     ISeStreamMgr* mgr = ISeStreamMgr::Get();
@@ -70,7 +70,8 @@ SERESULT CSeDiskPackage::Create(const SeWChar* fileName, uint32_t packageId, SeM
             return SE_Fail;
         }
     }
-    auto freeFirst = [&] {
+    auto freeFirst = [&]
+    {
         if (first != small)
             MemoryMgr::Falign(CSeStreamMgr::GetPoolID(), first);
         first = small;
@@ -92,7 +93,8 @@ SERESULT CSeDiskPackage::Create(const SeWChar* fileName, uint32_t packageId, SeM
     }
 
     bool ownPool = false;
-    uint8_t* memory = static_cast<uint8_t*>(AcquireMemory(poolId, static_cast<uint32_t>(memorySize), blockSize, ownPool));
+    uint8_t* memory =
+        static_cast<uint8_t*>(AcquireMemory(poolId, static_cast<uint32_t>(memorySize), blockSize, ownPool));
     if (!memory)
     {
         freeFirst();

@@ -13,14 +13,15 @@ public:
     // Opens the package through the streaming manager and reads its header, with the header
     // memory from the given pool (-1: a pool of its own). The stream creation's result when the
     // file cannot be opened, SE_Fail for a bad header or when memory runs out.
-    static SERESULT Create(const SeWChar* fileName, uint32_t packageId, SeMemPoolId poolId, CSeDiskPackage*& outPackage);
+    static SERESULT Create(
+        const SeWChar* fileName, uint32_t packageId, SeMemPoolId poolId, CSeDiskPackage*& outPackage);
 
     void Destroy() override;
     SeFileHandle GetHandle() const override { return m_hFile; }
 
 private:
     CSeDiskPackage(uint32_t packageId, uint32_t headerSize, SeMemPoolId poolId, void* headerMemory, bool ownPool,
-                   ISeStdStream* stream, uint32_t blockSize)
+        ISeStdStream* stream, uint32_t blockSize)
         : CSeFilePackage(packageId, headerSize, poolId, headerMemory, ownPool), m_pStream(stream),
           m_uBlockSize(blockSize), m_hFile(stream->GetFileDescriptor()->hFile)
     {

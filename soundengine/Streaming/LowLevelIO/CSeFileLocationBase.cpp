@@ -59,7 +59,8 @@ SERESULT CSeFileLocationBase::SetBankPath(const SeWChar* path)
 {
     if (!path)
         return SE_InvalidParameter;
-    if (WideLength(path) + WideLength(m_szBasePath) + WideLength(CSeStreamMgr::GetCurrentLanguage()) + 1 > MaxPathLength)
+    if (WideLength(path) + WideLength(m_szBasePath) + WideLength(CSeStreamMgr::GetCurrentLanguage()) + 1
+        > MaxPathLength)
         return SE_InvalidParameter;
     Copy(m_szBankPath, path);
     return SE_Success;
@@ -69,14 +70,15 @@ SERESULT CSeFileLocationBase::SetAudioSrcPath(const SeWChar* path)
 {
     if (!path)
         return SE_InvalidParameter;
-    if (WideLength(path) + WideLength(m_szBasePath) + WideLength(CSeStreamMgr::GetCurrentLanguage()) + 1 > MaxPathLength)
+    if (WideLength(path) + WideLength(m_szBasePath) + WideLength(CSeStreamMgr::GetCurrentLanguage()) + 1
+        > MaxPathLength)
         return SE_InvalidParameter;
     Copy(m_szAudioSrcPath, path);
     return SE_Success;
 }
 
-SERESULT CSeFileLocationBase::GetFullFilePath(const SeWChar* fileName, const SeFileOpenFlags* flags,
-                                              SeOpenMode openMode, SeWChar* outPath) const
+SERESULT CSeFileLocationBase::GetFullFilePath(
+    const SeWChar* fileName, const SeFileOpenFlags* flags, SeOpenMode openMode, SeWChar* outPath) const
 {
     if (!fileName)
         return SE_InvalidParameter;
@@ -84,7 +86,8 @@ SERESULT CSeFileLocationBase::GetFullFilePath(const SeWChar* fileName, const SeF
     if (count >= SE_MAX_PATH)
         return SE_InvalidParameter;
 
-    const bool wholePath = flags && flags->uCompanyID == SE_COMPANY_ID_ENGINE && flags->uCodecID == SE_CODEC_ID_FULL_PATH;
+    const bool wholePath =
+        flags && flags->uCompanyID == SE_COMPANY_ID_ENGINE && flags->uCodecID == SE_CODEC_ID_FULL_PATH;
     Copy(outPath, wholePath ? u"" : m_szBasePath);
 
     if (flags && openMode == SE_OpenModeRead)

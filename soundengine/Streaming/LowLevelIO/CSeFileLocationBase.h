@@ -19,8 +19,8 @@ public:
     SERESULT SetAudioSrcPath(const SeWChar* path);
 
     // SE_InvalidParameter for a null or too long name, SE_Fail when the path would not fit.
-    SERESULT GetFullFilePath(const SeWChar* fileName, const SeFileOpenFlags* flags, SeOpenMode openMode,
-                             SeWChar* outPath) const;
+    SERESULT GetFullFilePath(
+        const SeWChar* fileName, const SeFileOpenFlags* flags, SeOpenMode openMode, SeWChar* outPath) const;
     // "%u.bnk" for a soundbank (codec 0), "%u.wem" otherwise; flags of company 0 or 1 are required.
     SERESULT GetFullFilePath(SeFileID fileId, const SeFileOpenFlags* flags, SeWChar* outPath) const;
 

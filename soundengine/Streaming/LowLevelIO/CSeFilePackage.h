@@ -31,9 +31,9 @@ protected:
     static void ReleaseMemory(SeMemPoolId poolId, void* headerMemory, bool ownPool);
 
     uint32_t m_packageID;
-    uint32_t m_uHeaderSize;        // 8 + the header size written in the file
+    uint32_t m_uHeaderSize; // 8 + the header size written in the file
     SeMemPoolId m_poolID;
     void* m_pHeaderMemory;
-    bool m_bOwnPool;               // the pool was made for this package alone
+    bool m_bOwnPool; // the pool was made for this package alone
 };
 } // namespace SE::StreamMgr

@@ -9,7 +9,7 @@ namespace
 uint32_t ReadU32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
-         | static_cast<uint32_t>(p[3]) << 24;
+        | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t ReadU16(const uint8_t* p)
@@ -156,8 +156,8 @@ bool CSeFilePackageLUT::SetCurrentLanguage(const SeWChar* languageName)
     return true;
 }
 
-bool CSeFilePackageLUT::LookupFile(Table table, uint64_t fileId, bool languageSpecific,
-                                   SeFilePackageEntry& outEntry) const
+bool CSeFilePackageLUT::LookupFile(
+    Table table, uint64_t fileId, bool languageSpecific, SeFilePackageEntry& outEntry) const
 {
     const uint32_t language = languageSpecific ? m_curLangID : 0;
     uint32_t low = 0;

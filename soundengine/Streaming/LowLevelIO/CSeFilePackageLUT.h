@@ -10,8 +10,8 @@ struct SeFilePackageEntry
     uint64_t fileID;
     uint32_t uBlockSize;
     uint32_t uFileSize;
-    uint32_t uStartBlock;    // the data starts at start block x block size in the package
-    uint32_t uLanguageID;    // 0 for a file that does not depend on the language
+    uint32_t uStartBlock; // the data starts at start block x block size in the package
+    uint32_t uLanguageID; // 0 for a file that does not depend on the language
 };
 
 // The look-up tables of a file package's header ("SEPK"): the language map, the soundbank and

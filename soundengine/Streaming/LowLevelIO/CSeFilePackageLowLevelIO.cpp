@@ -114,13 +114,13 @@ void CSeFilePackageLowLevelIO::OnLanguageChange(const SeWChar* languageName, voi
 }
 
 bool CSeFilePackageLowLevelIO::FindByID(SeFileID fileId, bool isBank, bool languageSpecific,
-                                        CSeFilePackage*& outPackage, SeFilePackageEntry& outEntry) const
+    CSeFilePackage*& outPackage, SeFilePackageEntry& outEntry) const
 {
     using Table = CSeFilePackageLUT::Table;
     for (CSeFilePackage* package = m_pPackagesHead; package; package = package->pNextItem)
     {
-        const Table table = isBank && package->lut.GetNumFiles(Table::SoundBanks) ? Table::SoundBanks
-                                                                                   : Table::StreamedFiles;
+        const Table table =
+            isBank && package->lut.GetNumFiles(Table::SoundBanks) ? Table::SoundBanks : Table::StreamedFiles;
         if (package->lut.LookupFile(table, fileId, languageSpecific, outEntry))
         {
             outPackage = package;
@@ -130,8 +130,8 @@ bool CSeFilePackageLowLevelIO::FindByID(SeFileID fileId, bool isBank, bool langu
     return false;
 }
 
-bool CSeFilePackageLowLevelIO::FindExternal(uint64_t nameHash, bool languageSpecific, CSeFilePackage*& outPackage,
-                                            SeFilePackageEntry& outEntry) const
+bool CSeFilePackageLowLevelIO::FindExternal(
+    uint64_t nameHash, bool languageSpecific, CSeFilePackage*& outPackage, SeFilePackageEntry& outEntry) const
 {
     for (CSeFilePackage* package = m_pPackagesHead; package; package = package->pNextItem)
     {
@@ -144,8 +144,8 @@ bool CSeFilePackageLowLevelIO::FindExternal(uint64_t nameHash, bool languageSpec
     return false;
 }
 
-void CSeFilePackageLowLevelIO::FillDesc(const CSeFilePackage& package, const SeFilePackageEntry& entry,
-                                        bool& syncOpen, SeFileDesc& outDesc) const
+void CSeFilePackageLowLevelIO::FillDesc(
+    const CSeFilePackage& package, const SeFilePackageEntry& entry, bool& syncOpen, SeFileDesc& outDesc) const
 {
     // A file whose size runs past the package's end is as long as what the package holds of it:
     // its reader then meets the cut instead of reading on past the package.
@@ -161,8 +161,8 @@ void CSeFilePackageLowLevelIO::FillDesc(const CSeFilePackage& package, const SeF
     syncOpen = true;
 }
 
-SERESULT CSeFilePackageLowLevelIO::OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags,
-                                            bool& syncOpen, SeFileDesc& outDesc)
+SERESULT CSeFilePackageLowLevelIO::OpenById(
+    SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     if (flags && m_pPackagesHead)
     {
@@ -188,8 +188,8 @@ SERESULT CSeFilePackageLowLevelIO::OpenById(SeFileID fileId, SeOpenMode openMode
     return CSeDefaultIOHookBlocking::OpenById(fileId, openMode, flags, syncOpen, outDesc);
 }
 
-SERESULT CSeFilePackageLowLevelIO::OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags,
-                                              bool& syncOpen, SeFileDesc& outDesc)
+SERESULT CSeFilePackageLowLevelIO::OpenByName(
+    const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc)
 {
     if (fileName && flags && m_pPackagesHead && openMode == SE_OpenModeRead)
     {

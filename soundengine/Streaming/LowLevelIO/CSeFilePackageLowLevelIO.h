@@ -25,10 +25,10 @@ public:
     // Unloads every package and leaves the manager (language observer, resolver, device).
     void Term() override;
 
-    SERESULT OpenById(SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                      SeFileDesc& outDesc) override;
+    SERESULT OpenById(
+        SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) override;
     SERESULT OpenByName(const SeWChar* fileName, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen,
-                        SeFileDesc& outDesc) override;
+        SeFileDesc& outDesc) override;
     // Files inside a package share its handle and leave it open.
     SERESULT Close(SeFileDesc& fileDesc) override;
     // The package's block size for a file inside one; 1 otherwise.
@@ -40,11 +40,11 @@ public:
 private:
     // A soundbank (codec 0) in the bank table when the package has one, else in the streamed-file table.
     bool FindByID(SeFileID fileId, bool isBank, bool languageSpecific, CSeFilePackage*& outPackage,
-                  SeFilePackageEntry& outEntry) const;
-    bool FindExternal(uint64_t nameHash, bool languageSpecific, CSeFilePackage*& outPackage,
-                      SeFilePackageEntry& outEntry) const;
-    void FillDesc(const CSeFilePackage& package, const SeFilePackageEntry& entry, bool& syncOpen,
-                  SeFileDesc& outDesc) const;
+        SeFilePackageEntry& outEntry) const;
+    bool FindExternal(
+        uint64_t nameHash, bool languageSpecific, CSeFilePackage*& outPackage, SeFilePackageEntry& outEntry) const;
+    void FillDesc(
+        const CSeFilePackage& package, const SeFilePackageEntry& entry, bool& syncOpen, SeFileDesc& outDesc) const;
 
     uint32_t m_uNumPackages = 0;
     CSeFilePackage* m_pPackagesHead = nullptr;

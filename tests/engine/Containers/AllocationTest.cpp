@@ -101,7 +101,8 @@ TEST(Allocation, AResizedBlockKeepsItsBytesAndItsAlignment)
 {
     void* block = ResizeBlock(nullptr, 8);
     std::memcpy(block, "abcdefg", 8);
-    for (std::size_t size : {std::size_t{24}, std::size_t{5000}, std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{40}}) {
+    for (std::size_t size :
+        {std::size_t{24}, std::size_t{5000}, std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{40}}) {
         block = ResizeBlock(block, size);
         ASSERT_TRUE(Aligned16(block)) << size;
         EXPECT_STREQ(static_cast<const char*>(block), "abcdefg") << size;

@@ -126,8 +126,10 @@ TEST(Array, BadIndicesAreReported)
         {[&] { array[3] = 5; }, "\nArray(261): Extraction index 3 out of bounds.\n"},
         {[&] { (void)constant[static_cast<std::size_t>(-1)]; }, "\nArray(267): Extraction index -1 out of bounds.\n"},
         {[&] { Array<int>().PopBack(); }, "\nArray(342): Cannot pop back on empty array!\n"},
-        {[&] { array.Erase(Array<int>::Range(array.Data() + 3, array.Data() + 3)); }, "\nArray(383): Erase front (index 3) is out of bounds.\n"},
-        {[&] { array.Erase(Array<int>::Range(array.Data() + 1, array.Data() + 3)); }, "\nArray(385): Erase back (index 4) is out of bounds.\n"},
+        {[&] { array.Erase(Array<int>::Range(array.Data() + 3, array.Data() + 3)); },
+            "\nArray(383): Erase front (index 3) is out of bounds.\n"},
+        {[&] { array.Erase(Array<int>::Range(array.Data() + 1, array.Data() + 3)); },
+            "\nArray(385): Erase back (index 4) is out of bounds.\n"},
     };
     for (const Case& c : cases) {
         errors.Clear();

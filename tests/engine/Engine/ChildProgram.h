@@ -83,7 +83,9 @@ public:
         while (!done()) {
             if (!Running())
                 return false;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             if (left <= 0)
                 return false;
             Pump(static_cast<int>(left));

@@ -18,7 +18,8 @@
 
 class EngineRuntimeTest : public MetaTest {
 protected:
-    EngineRuntimeTest() : m_previousPath(std::filesystem::current_path()), m_previousResources(Orlavane::ResourceManager::Instance())
+    EngineRuntimeTest()
+        : m_previousPath(std::filesystem::current_path()), m_previousResources(Orlavane::ResourceManager::Instance())
     {
         std::filesystem::current_path(m_dir.Path());
         Orlavane::ResourceManager::SetInstance(nullptr);
@@ -75,8 +76,8 @@ protected:
     Orlavane::GameObject* Find(const char* name) { return Orlavane::Name::FindObject(Orlavane::StringRange(name)); }
     Orlavane::GameObject* Create(const char* prototype, Orlavane::GameObject* space, const char* name)
     {
-        return m_engine->GetObjectManager()->Create(Orlavane::String::FromCString(prototype), space,
-                                                    Orlavane::String::FromCString(name));
+        return m_engine->GetObjectManager()->Create(
+            Orlavane::String::FromCString(prototype), space, Orlavane::String::FromCString(name));
     }
 
     TestSupport::TempDir m_dir;

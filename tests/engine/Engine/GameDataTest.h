@@ -20,8 +20,8 @@ protected:
     {
         namespace fs = std::filesystem;
         fs::copy(fs::path(LF_SOURCE_DIR) / "Resources", m_dir / "Resources", fs::copy_options::recursive);
-        TestSupport::WriteWholeFile(m_dir / "Resources/Default/Systems.trr",
-                                    "resource = {\n  StringArray = [ " + systems + " ],\n}\n");
+        TestSupport::WriteWholeFile(
+            m_dir / "Resources/Default/Systems.trr", "resource = {\n  StringArray = [ " + systems + " ],\n}\n");
         fs::current_path(m_dir.Path());
         Orlavane::ResourceManager::SetInstance(nullptr);
     }

@@ -52,8 +52,8 @@ TEST_F(GameLoopTest, StartsInOrderAndEveryFrameStepsTheClocksTheSystemsAndTheHud
 
     // Systems are initialised in list order once the window exists; then the music starts; no
     // system has run a frame yet.
-    EXPECT_EQ(SystemLog(), (std::vector<std::string>{"ProbeSystem Initialize", "OtherProbeSystem Initialize",
-                                                      "AudioEvent BeginMusic"}));
+    EXPECT_EQ(SystemLog(),
+        (std::vector<std::string>{"ProbeSystem Initialize", "OtherProbeSystem Initialize", "AudioEvent BeginMusic"}));
     Window* window = m_loop->GetWindow();
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(window->GetSize(), IVector2(1280, 720));
@@ -76,12 +76,13 @@ TEST_F(GameLoopTest, StartsInOrderAndEveryFrameStepsTheClocksTheSystemsAndTheHud
 
     int reports = 0;
     std::vector<std::string> names;
-    engine->Listen(hud, String::FromLiteral("SystemNames"), VariantFunction::BindLambda([&](Object*, Array<String>* sent) {
-        ++reports;
-        names.clear();
-        for (const String& name : *sent)
-            names.emplace_back(name.CStr());
-    }));
+    engine->Listen(
+        hud, String::FromLiteral("SystemNames"), VariantFunction::BindLambda([&](Object*, Array<String>* sent) {
+            ++reports;
+            names.clear();
+            for (const String& name : *sent)
+                names.emplace_back(name.CStr());
+        }));
 
     SystemLog().clear();
     m_loop->RunFrame();
@@ -119,9 +120,10 @@ TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessag
 {
     WriteSystems("Input");
     WriteSystem("Input", "");
-    WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
-                                "    InputSpace = { downBindings = [ ( \"W\", \"Project\" ), ( \"LeftClick\", \"Click\" ), "
-                                "( \"XBOX_A\", \"Jump\" ) ], mouseMsgs = [ Look ], },");
+    WritePrototype("MainSpace",
+        "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
+        "    InputSpace = { downBindings = [ ( \"W\", \"Project\" ), ( \"LeftClick\", \"Click\" ), "
+        "( \"XBOX_A\", \"Jump\" ) ], mouseMsgs = [ Look ], },");
     // The pad is found when the input system is made.
     GamePadTestSupport::VirtualPad pad;
     m_loop->Start();
@@ -132,15 +134,18 @@ TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessag
     GameObject* mainSpace = Find("MainSpace");
     std::vector<std::string> heard;
     for (const char* name : {"Project", "Click", "Look"})
-        engine->Listen(mainSpace, String::FromCString(name), VariantFunction::BindLambda([&heard, name](Object*, WindowEventInfo* info) {
-                           heard.push_back(std::string(name) + " " + std::to_string(info->key.id));
-                       }));
-    engine->Listen(mainSpace, String::FromLiteral("Jump"), VariantFunction::BindLambda([&](Object*) { heard.push_back("Jump"); }));
+        engine->Listen(mainSpace, String::FromCString(name),
+            VariantFunction::BindLambda([&heard, name](Object*, WindowEventInfo* info) {
+                heard.push_back(std::string(name) + " " + std::to_string(info->key.id));
+            }));
+    engine->Listen(
+        mainSpace, String::FromLiteral("Jump"), VariantFunction::BindLambda([&](Object*) { heard.push_back("Jump"); }));
     std::vector<u32> rawKeys;
-    engine->Listen(engine, String::FromLiteral("RawInput"), VariantFunction::BindLambda([&](Object*, u32* message, u32* wParam, u32*) {
-                       if (*message == WindowMessage::KeyDown)
-                           rawKeys.push_back(*wParam);
-                   }));
+    engine->Listen(engine, String::FromLiteral("RawInput"),
+        VariantFunction::BindLambda([&](Object*, u32* message, u32* wParam, u32*) {
+            if (*message == WindowMessage::KeyDown)
+                rawKeys.push_back(*wParam);
+        }));
     m_loop->RunFrame();
     heard.clear();
 

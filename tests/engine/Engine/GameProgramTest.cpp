@@ -95,7 +95,8 @@ TEST_F(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowI
     }
 
     Window window = 0;
-    ASSERT_TRUE(game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
         << "no window shown";
     EXPECT_TRUE(game.Running());
 
@@ -112,12 +113,13 @@ TEST_F(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowI
 TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
 {
     TestSupport::TempDir folder;
-    std::filesystem::copy(std::string(LF_SOURCE_DIR) + "/Resources", folder / "Resources",
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(
+        std::string(LF_SOURCE_DIR) + "/Resources", folder / "Resources", std::filesystem::copy_options::recursive);
     std::string names = "Gameplay, Physics, Input, Audio, UI";
     for (int i = 5; i < 1000000; ++i)
         names += ", Missing" + std::to_string(i);
-    TestSupport::WriteWholeFile(folder / "Resources/Default/Systems.trr", "resource = {\n  StringArray = [ " + names + " ],\n}\n");
+    TestSupport::WriteWholeFile(
+        folder / "Resources/Default/Systems.trr", "resource = {\n  StringArray = [ " + names + " ],\n}\n");
 
     ChildProgram game(LF_GAME_PROGRAM, folder.Path().string());
     ASSERT_GT(game.Pid(), 0);
@@ -135,7 +137,8 @@ TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
     EXPECT_LT(game.Lines().size(), 2000u);
 
     Window window = 0;
-    ASSERT_TRUE(game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
         << "no window shown";
     RequestClose(display, window);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);

@@ -21,11 +21,9 @@ void RegisterProbeSystem(MetaData* meta)
     LF_META_ADD_MEMBER(members, ProbeSystem, m_label, 1);
     LF_META_ADD_MEMBER(members, ProbeSystem, m_count, 0);
     members->AddGetSet(String::FromLiteral("Volume"), GetMetaData<float>(), 1,
-                       VariantFunction::FromMethod<&ProbeSystem::GetVolume>(),
-                       VariantFunction::FromMethod<&ProbeSystem::SetVolume>());
+        VariantFunction::FromMethod<&ProbeSystem::GetVolume>(), VariantFunction::FromMethod<&ProbeSystem::SetVolume>());
     members->AddGetSet(String::FromLiteral("Gain"), GetMetaData<float>(), 0,
-                       VariantFunction::FromMethod<&ProbeSystem::GetGain>(),
-                       VariantFunction::FromMethod<&ProbeSystem::SetGain>());
+        VariantFunction::FromMethod<&ProbeSystem::GetGain>(), VariantFunction::FromMethod<&ProbeSystem::SetGain>());
     meta->Set(members);
 }
 
@@ -63,8 +61,8 @@ void ProbeSystem::Initialize()
     // What the program says on the engine once every system is ready.
     if (Engine* engine = Engine::Instance())
         Listen(engine, String::FromLiteral("AudioEvent"), VariantFunction::BindLambda([](Object*, StringRange name) {
-                   SystemLog().push_back("AudioEvent " + std::string(name.View()));
-               }));
+            SystemLog().push_back("AudioEvent " + std::string(name.View()));
+        }));
 }
 
 void ProbeSystem::Update()

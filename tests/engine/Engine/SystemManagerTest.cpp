@@ -36,7 +36,8 @@ TEST_F(EngineRuntimeTest, SystemsAreMadeFromTheirFilesInTheOrderSystemsTrrGives)
     };
     const Case cases[] = {
         {"ProbeSystem, OtherProbeSystem", {"ProbeSystem", "OtherProbeSystem"}},
-        {"OtherProbeSystem, DerivedProbeSystem, ProbeSystem", {"OtherProbeSystem", "DerivedProbeSystem", "ProbeSystem"}},
+        {"OtherProbeSystem, DerivedProbeSystem, ProbeSystem",
+            {"OtherProbeSystem", "DerivedProbeSystem", "ProbeSystem"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -143,14 +144,16 @@ TEST_F(EngineRuntimeTest, StatisticsAverageTenFramesForTheHudAndStartAgainFromZe
     std::vector<std::string> received;
     std::vector<float> sentTimes;
     std::vector<std::string> sentNames;
-    m_engine->Listen(hud, String::FromLiteral("SystemTimes"), VariantFunction::BindLambda([&](Object*, Array<float>* times) {
-        received.push_back("SystemTimes");
-        sentTimes.assign(times->begin(), times->end());
-    }));
-    m_engine->Listen(hud, String::FromLiteral("SystemNames"), VariantFunction::BindLambda([&](Object*, Array<String>* names) {
-        received.push_back("SystemNames");
-        sentNames = Texts(*names);
-    }));
+    m_engine->Listen(
+        hud, String::FromLiteral("SystemTimes"), VariantFunction::BindLambda([&](Object*, Array<float>* times) {
+            received.push_back("SystemTimes");
+            sentTimes.assign(times->begin(), times->end());
+        }));
+    m_engine->Listen(
+        hud, String::FromLiteral("SystemNames"), VariantFunction::BindLambda([&](Object*, Array<String>* names) {
+            received.push_back("SystemNames");
+            sentNames = Texts(*names);
+        }));
 
     for (u32 frame = 1; frame < SystemManager::ReportInterval; ++frame)
         Systems().Update();

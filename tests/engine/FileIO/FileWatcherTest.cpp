@@ -167,7 +167,8 @@ TEST_F(FileWatcherTest, AFolderThatDoesNotExistIsNotWatched)
     FileWatcher watcher(m_window, Path(StringRange(missing)), FileWatcher::ChangeLastWrite);
     EXPECT_FALSE(watcher.IsWatching());
     ASSERT_EQ(m_errors.Count(), 1u);
-    EXPECT_NE(m_errors.Errors()[0].find("Failed watch path " + missing + "\\\n"), std::string::npos) << m_errors.Errors()[0];
+    EXPECT_NE(m_errors.Errors()[0].find("Failed watch path " + missing + "\\\n"), std::string::npos)
+        << m_errors.Errors()[0];
 }
 
 }

@@ -26,15 +26,18 @@ protected:
     {
         WritePrototype("Space", "    ObjectSpace = { },");
         WritePrototype("Grandkid", "    Transform = { },");
-        WritePrototype("Kid", "    Transform = { },\n"
-                              "    Children = { instances = [ { protoBase = Grandkid, name = g, "
-                              "Transform = { position = ( 0, 0, 1, 1 ), }, }, ], },");
-        WritePrototype("Parent", "    Transform = { " + parentTransform + " },\n"
-                                 "    Children = { instances = [\n"
-                                 "      { protoBase = Kid, name = a, Transform = { position = ( 1, 2, 3, 1 ), }, },\n"
-                                 "      { protoBase = Kid, name = b, Transform = { position = ( 0, 5, 0, 1 ), }, },\n"
-                                 "      { protoBase = Kid, name = c, Transform = { position = ( 0, 0, 7, 1 ), }, },\n"
-                                 "    ], },");
+        WritePrototype("Kid",
+            "    Transform = { },\n"
+            "    Children = { instances = [ { protoBase = Grandkid, name = g, "
+            "Transform = { position = ( 0, 0, 1, 1 ), }, }, ], },");
+        WritePrototype("Parent",
+            "    Transform = { " + parentTransform
+                + " },\n"
+                  "    Children = { instances = [\n"
+                  "      { protoBase = Kid, name = a, Transform = { position = ( 1, 2, 3, 1 ), }, },\n"
+                  "      { protoBase = Kid, name = b, Transform = { position = ( 0, 5, 0, 1 ), }, },\n"
+                  "      { protoBase = Kid, name = c, Transform = { position = ( 0, 0, 7, 1 ), }, },\n"
+                  "    ], },");
         Start();
         m_space = Create("Space");
         m_parent = Create("Parent", m_space);
@@ -167,21 +170,24 @@ TEST_F(ChildrenTest, DestructionKeepsParentAndChildrenLinksConsistent)
         std::size_t childrenLeft;
     };
     const Case cases[] = {
-        {"the middle child", [](GameObjectManager& o, GameObject*, const Array<GameObject*>& c) { o.Destroy(c[1]->GetHandle()); },
-         true, 2},
-        {"the parent", [](GameObjectManager& o, GameObject* p, const Array<GameObject*>&) { o.Destroy(p->GetHandle()); }, false, 0},
+        {"the middle child",
+            [](GameObjectManager& o, GameObject*, const Array<GameObject*>& c) { o.Destroy(c[1]->GetHandle()); }, true,
+            2},
+        {"the parent",
+            [](GameObjectManager& o, GameObject* p, const Array<GameObject*>&) { o.Destroy(p->GetHandle()); }, false,
+            0},
         {"a child, then the parent",
-         [](GameObjectManager& o, GameObject* p, const Array<GameObject*>& c) {
-             o.Destroy(c[0]->GetHandle());
-             o.Destroy(p->GetHandle());
-         },
-         false, 0},
+            [](GameObjectManager& o, GameObject* p, const Array<GameObject*>& c) {
+                o.Destroy(c[0]->GetHandle());
+                o.Destroy(p->GetHandle());
+            },
+            false, 0},
         {"the parent, then a child",
-         [](GameObjectManager& o, GameObject* p, const Array<GameObject*>& c) {
-             o.Destroy(p->GetHandle());
-             o.Destroy(c[2]->GetHandle());
-         },
-         false, 0},
+            [](GameObjectManager& o, GameObject* p, const Array<GameObject*>& c) {
+                o.Destroy(p->GetHandle());
+                o.Destroy(c[2]->GetHandle());
+            },
+            false, 0},
     };
     WriteFamily();
     std::size_t members = m_space->Get<ObjectSpace>()->m_objects.Size();

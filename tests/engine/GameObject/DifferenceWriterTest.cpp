@@ -44,11 +44,9 @@ void RegisterDiffRecord(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, DiffRecord, m_inner, 0);
     LF_META_ADD_MEMBER(metaClass, DiffRecord, m_tags, 0);
     metaClass->AddGetSet(String::FromLiteral("Place"), GetMetaData<Vector>(), 0,
-                         VariantFunction::FromMethod<&DiffRecord::GetPlace>(),
-                         VariantFunction::FromMethod<&DiffRecord::SetPlace>());
+        VariantFunction::FromMethod<&DiffRecord::GetPlace>(), VariantFunction::FromMethod<&DiffRecord::SetPlace>());
     metaClass->AddGetSet(String::FromLiteral("Pair"), GetMetaData<TestPair>(), 0,
-                         VariantFunction::FromMethod<&DiffRecord::GetPair>(),
-                         VariantFunction::FromMethod<&DiffRecord::SetPair>());
+        VariantFunction::FromMethod<&DiffRecord::GetPair>(), VariantFunction::FromMethod<&DiffRecord::SetPair>());
     meta->Set(metaClass);
 }
 
@@ -80,18 +78,17 @@ TEST_F(DifferenceWriterTest, WritesOnlyWhatDiffersAndReadsBackToTheValue)
         {"nothing differs", [](DiffRecord&) {}, ""},
         {"a number", [](DiffRecord& r) { r.m_count = 7; }, "\nrec = {\n  count = 7, \n}, "},
         // A leaf vector is written whole, not as its x alone.
-        {"x of a leaf vector", [](DiffRecord& r) { r.m_offset.x = 5; },
-         "\nrec = {\n  offset = ( 5, 0, 0, 1 ), \n}, "},
+        {"x of a leaf vector", [](DiffRecord& r) { r.m_offset.x = 5; }, "\nrec = {\n  offset = ( 5, 0, 0, 1 ), \n}, "},
         // A walked record keeps only its differing member, at every depth.
         {"one member of a nested record", [](DiffRecord& r) { r.m_inner.b = 3; },
-         "\nrec = {\n  inner = {\n    b = 3, \n  }, \n}, "},
+            "\nrec = {\n  inner = {\n    b = 3, \n  }, \n}, "},
         {"an array", [](DiffRecord& r) { r.m_tags.PushBack(String::FromLiteral("t")); },
-         "\nrec = {\n  tags = [\n    \"t\", \n  ], \n}, "},
+            "\nrec = {\n  tags = [\n    \"t\", \n  ], \n}, "},
         {"x of a vector property", [](DiffRecord& r) { r.m_place.x = 2; },
-         "\nrec = {\n  place = ( 2, 0, 0, 1 ), \n}, "},
+            "\nrec = {\n  place = ( 2, 0, 0, 1 ), \n}, "},
         // A property is set from a fresh value when read, so all of it is written.
         {"one member of a record property", [](DiffRecord& r) { r.m_pair.a = 4; },
-         "\nrec = {\n  pair = {\n    a = 4, \n    b = 9, \n  }, \n}, "},
+            "\nrec = {\n  pair = {\n    a = 4, \n    b = 9, \n  }, \n}, "},
     };
     for (const DiffCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,8 +127,8 @@ TEST_F(DifferenceWriterTest, DecidesPerValueAndLeavesTheTypeRecordsAlone)
     writer.Write(type, &first, &reference, StringRange("first"));
     writer.Write(type, &second, &reference, StringRange("second"));
     EXPECT_EQ(std::string(output.Text().View()),
-              "\nfirst = {\n  inner = {\n    a = 1, \n  }, \n}, "
-              "\nsecond = {\n  inner = {\n    b = 2, \n  }, \n}, ");
+        "\nfirst = {\n  inner = {\n    a = 1, \n  }, \n}, "
+        "\nsecond = {\n  inner = {\n    b = 2, \n  }, \n}, ");
 
     for (MetaData* record : {type, GetMetaData<TestPair>()}) {
         const MetaClass* members = record->FindComponent<MetaClass>();

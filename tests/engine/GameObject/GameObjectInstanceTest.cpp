@@ -19,8 +19,9 @@ protected:
     void WriteBox()
     {
         WriteDefaults("Transform");
-        WritePrototype("Box", "    Transform = { position = ( 1, 2, 3, 1 ), },\n"
-                              "    ProbeComponent = { value = 4, label = box, },");
+        WritePrototype("Box",
+            "    Transform = { position = ( 1, 2, 3, 1 ), },\n"
+            "    ProbeComponent = { value = 4, label = box, },");
         Start();
         m_errors.Clear();
     }
@@ -90,14 +91,14 @@ TEST_F(GameObjectInstanceTest, WritesOnlyTheDifferencesFromItsBase)
         {"nothing", [](GameObject*) {}, "\n{\n  protoBase = \"Box\", \n  name = \"crate\", \n}, "},
         // The position is a leaf value: written whole, though only its x differs.
         {"the x of the position", [](GameObject* o) { o->Get<Transform>()->SetPosition(Vector(5, 2, 3, 1)); },
-         "\n{\n  protoBase = \"Box\", \n  name = \"crate\", \n  Transform = {\n    position = ( 5, 2, 3, 1 ), \n  }, \n}, "},
+            "\n{\n  protoBase = \"Box\", \n  name = \"crate\", \n  Transform = {\n    position = ( 5, 2, 3, 1 ), \n  }, \n}, "},
         {"a field and a property",
-         [](GameObject* o) {
-             o->Get<ProbeComponent>()->m_label = String::FromLiteral("lid");
-             o->Get<ProbeComponent>()->SetSpeed(2);
-         },
-         "\n{\n  protoBase = \"Box\", \n  name = \"crate\", \n  ProbeComponent = {\n    label = \"lid\", \n"
-         "    speed = 2, \n  }, \n}, "},
+            [](GameObject* o) {
+                o->Get<ProbeComponent>()->m_label = String::FromLiteral("lid");
+                o->Get<ProbeComponent>()->SetSpeed(2);
+            },
+            "\n{\n  protoBase = \"Box\", \n  name = \"crate\", \n  ProbeComponent = {\n    label = \"lid\", \n"
+            "    speed = 2, \n  }, \n}, "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +119,9 @@ TEST_F(GameObjectInstanceTest, ReadingKeepsExactlyTheBasesComponentTypes)
 {
     WriteBox();
     // A component the base lacks is read and dropped; a field left out keeps the base's value.
-    GameObjectInstance instance = Read("entry = { protoBase = Box, name = crate, LaterProbe = { count = 3, },\n"
-                                       "  Transform = { position = ( 7, 0, 0, 0 ), }, ProbeComponent = { label = lid, }, }");
+    GameObjectInstance instance =
+        Read("entry = { protoBase = Box, name = crate, LaterProbe = { count = 3, },\n"
+             "  Transform = { position = ( 7, 0, 0, 0 ), }, ProbeComponent = { label = lid, }, }");
     const GameObjectPrototype& prototype = instance.GetPrototype();
     EXPECT_EQ(prototype.GetComponent<LaterProbe>(), nullptr);
     EXPECT_EQ(prototype.GetComponent<Transform>()->GetPosition(), Vector(7, 0, 0, 0));

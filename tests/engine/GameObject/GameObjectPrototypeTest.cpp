@@ -45,12 +45,14 @@ std::vector<std::string> Types(const GameObjectPrototype& prototype)
 TEST_F(ObjectTest, PrototypesStartFromTheirBaseAndTheDefaults)
 {
     WriteDefaults("Transform, ObjectSpace");
-    WritePrototype("Base", "    ProbeComponent = { value = 4, label = base, speed = 2.5, },\n"
-                           "    LaterProbe = { count = 3, },");
+    WritePrototype("Base",
+        "    ProbeComponent = { value = 4, label = base, speed = 2.5, },\n"
+        "    LaterProbe = { count = 3, },");
     // Named before its base is read, and with a misspelt component that nobody looks at.
-    WritePrototype("Derived", "    ProbeComponent = { label = derived, tag = red, },\n"
-                              "    prototype = Base,\n"
-                              "    ProbeComponnet = { value = 99, },");
+    WritePrototype("Derived",
+        "    ProbeComponent = { label = derived, tag = red, },\n"
+        "    prototype = Base,\n"
+        "    ProbeComponnet = { value = 99, },");
     WritePrototype("OnlyBase", "    prototype = Derived,");
     Start();
     m_errors.Clear();
@@ -101,8 +103,9 @@ TEST_F(ObjectTest, ShapesAreChosenByTheLastRegisteredNameAndKeptFromTheBase)
 TEST_F(ObjectTest, AWrittenPrototypeReadsBackInBothForms)
 {
     WriteDefaults("Transform");
-    WritePrototype("Base", "    ProbeComponent = { value = 4, label = base, speed = 2.5, tag = blue, },\n"
-                           "    RoundProbe = { radius = 6, },");
+    WritePrototype("Base",
+        "    ProbeComponent = { value = 4, label = base, speed = 2.5, tag = blue, },\n"
+        "    RoundProbe = { radius = 6, },");
     WritePrototype("Lamp", "    prototype = Base,\n    LaterProbe = { count = 2, },\n    ObjectSpace = { },");
     Start();
     GameObjectPrototype* lamp = Prototype("Lamp");
@@ -111,7 +114,7 @@ TEST_F(ObjectTest, AWrittenPrototypeReadsBackInBothForms)
     std::string text = Written(*lamp);
     EXPECT_EQ(text.find("prototype"), std::string::npos);
     for (const char* part : {"Transform = {", "ObjectSpace = {", "ProbeComponent = {", "value = 4", "label = \"base\"",
-                             "speed = 2.5", "tag = \"blue\"", "LaterProbe = {", "count = 2", "RoundProbe = {", "radius = 6"}) {
+             "speed = 2.5", "tag = \"blue\"", "LaterProbe = {", "count = 2", "RoundProbe = {", "radius = 6"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
 
@@ -242,8 +245,9 @@ TEST_F(ObjectTest, AReloadedPrototypeRefreshesOnlyFlaggedValuesOfItsOwnObjects)
 
     first->Get<ProbeComponent>()->m_label = String::FromLiteral("mine");
     first->Get<ProbeComponent>()->m_tag = String::FromLiteral("mine");
-    WritePrototype("Lamp", "    ProbeComponent = { value = 2, label = new, speed = 2, tag = new, },\n"
-                           "    RoundProbe = { radius = 2, size = 2, },\n    LaterProbe = { },");
+    WritePrototype("Lamp",
+        "    ProbeComponent = { value = 2, label = new, speed = 2, tag = new, },\n"
+        "    RoundProbe = { radius = 2, size = 2, },\n    LaterProbe = { },");
     m_resources->GetResource(StringRange("Lamp.trr"))->Reload();
     EXPECT_EQ(m_errors.Count(), 0u) << ::testing::PrintToString(m_errors.Errors());
 

@@ -22,11 +22,39 @@ using namespace Orlavane;
 TEST_F(ObjectTest, ComponentTypesHoldTheirFixedIndices)
 {
     const char* const order[] = {
-        "TimeSpace", "Children", "ObjectSpace", "Transform", "AnalyticsSpace", "ProjectedPlayer", "PlayerController",
-        "Trigger3D", "Animation", "Timeline", "Rail", "RailPlayer", "RotatingComponent", "LevelPortal",
-        "LevelRequirements", "GameplaySpace", "Background2DComponent", "PixelController", "ActionList", "Projected",
-        "ProjectedSpace", "Camera", "RenderComponent", "PointLight", "GraphicsSpace", "InputSpace", "RigidBody",
-        "Collider", "PhysicsSpace", "Browser", "BrowserOutputComponent", "AudioObject", "AudioListener",
+        "TimeSpace",
+        "Children",
+        "ObjectSpace",
+        "Transform",
+        "AnalyticsSpace",
+        "ProjectedPlayer",
+        "PlayerController",
+        "Trigger3D",
+        "Animation",
+        "Timeline",
+        "Rail",
+        "RailPlayer",
+        "RotatingComponent",
+        "LevelPortal",
+        "LevelRequirements",
+        "GameplaySpace",
+        "Background2DComponent",
+        "PixelController",
+        "ActionList",
+        "Projected",
+        "ProjectedSpace",
+        "Camera",
+        "RenderComponent",
+        "PointLight",
+        "GraphicsSpace",
+        "InputSpace",
+        "RigidBody",
+        "Collider",
+        "PhysicsSpace",
+        "Browser",
+        "BrowserOutputComponent",
+        "AudioObject",
+        "AudioListener",
     };
     MetaComposite* table = GetMetaData<GameObject>()->FindComponent<MetaComposite>();
     ASSERT_NE(table, nullptr);
@@ -46,7 +74,8 @@ TEST_F(ObjectTest, ComponentTypesHoldTheirFixedIndices)
     EXPECT_STREQ(collider->m_derivedTypes[2]->TypeName(), "ColliderBox");
     EXPECT_EQ(GetMetaData<ColliderBox>()->ComponentId(), 27);
     // Each component type has a handle table of its own.
-    EXPECT_NE(GetMetaData<ColliderBox>()->FindComponent<MetaHandleHolder>(), GetMetaData<Collider>()->FindComponent<MetaHandleHolder>());
+    EXPECT_NE(GetMetaData<ColliderBox>()->FindComponent<MetaHandleHolder>(),
+        GetMetaData<Collider>()->FindComponent<MetaHandleHolder>());
     EXPECT_TRUE(StartupErrors().empty()) << ::testing::PrintToString(StartupErrors());
 }
 
@@ -63,8 +92,8 @@ TEST_F(ObjectTest, BlockHoldsTheTableThenTheComponentsInIndexOrder)
     GameObject* object = Build(*prototype);
     auto* block = reinterpret_cast<unsigned char*>(object);
     std::uintptr_t previousEnd = reinterpret_cast<std::uintptr_t>(object->Components() + GameObject::ComponentCount());
-    MetaData* const expected[] = {GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ProbeComponent>(),
-                                  GetMetaData<LaterProbe>()};
+    MetaData* const expected[] = {
+        GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ProbeComponent>(), GetMetaData<LaterProbe>()};
     std::size_t seen = 0;
     for (u32 i = 0; i < GameObject::ComponentCount(); ++i) {
         ObjectComponent* component = object->Components()[i];

@@ -21,8 +21,9 @@ protected:
     {
         WriteDefaults("Transform");
         WritePrototype("Space", "    ObjectSpace = { },");
-        WritePrototype("Box", "    Transform = { position = ( 1, 2, 3, 1 ), },\n"
-                              "    ProbeComponent = { value = 4, label = box, },");
+        WritePrototype("Box",
+            "    Transform = { position = ( 1, 2, 3, 1 ), },\n"
+            "    ProbeComponent = { value = 4, label = box, },");
         WritePrototype("Lamp", "    Transform = { },");
         WritePrototype("Rack", "    Children = { instances = [ { protoBase = Box, name = shelf, }, ], },");
     }
@@ -36,7 +37,8 @@ protected:
     {
         std::string all;
         for (GameObject* object : objects) {
-            all += "object " + std::string(object->GetNameText().CStr()) + " of " + object->GetProtoName().CStr() + "\n";
+            all +=
+                "object " + std::string(object->GetNameText().CStr()) + " of " + object->GetProtoName().CStr() + "\n";
             ObjectComponent* const* table = object->Components();
             for (u32 i = 0; i < GameObject::ComponentCount(); ++i) {
                 if (!table[i])
@@ -60,9 +62,10 @@ TEST_F(LevelTest, LevelFilesHoldObjectsGroupsAndProperties)
 {
     WritePrototypes();
     WriteLevel("Bare", "    objects = [ { protoBase = Box, }, ],");
-    WriteLevel("Full", "    objects = [ { protoBase = Box, }, { protoBase = Lamp, name = sun, }, ],\n"
-                       "    groups = [ { name = lights, indices = [ 1, ], }, ],\n"
-                       "    properties = { music = Theme, layer = 5, showCredits = true, canReturnToHub = false, },");
+    WriteLevel("Full",
+        "    objects = [ { protoBase = Box, }, { protoBase = Lamp, name = sun, }, ],\n"
+        "    groups = [ { name = lights, indices = [ 1, ], }, ],\n"
+        "    properties = { music = Theme, layer = 5, showCredits = true, canReturnToHub = false, },");
     Start();
 
     Level* bare = GetLevel(StringRange("Bare"));
@@ -107,8 +110,9 @@ TEST_F(LevelTest, LevelFilesHoldObjectsGroupsAndProperties)
 TEST_F(LevelTest, InstantiatingBuildsTheObjectsInFileOrderAgainAndAgain)
 {
     WritePrototypes();
-    WriteLevel("Three", "    objects = [ { protoBase = Lamp, name = first, }, { protoBase = Box, },"
-                        " { protoBase = Rack, name = third, }, ],");
+    WriteLevel("Three",
+        "    objects = [ { protoBase = Lamp, name = first, }, { protoBase = Box, },"
+        " { protoBase = Rack, name = third, }, ],");
     Start();
     GameObject* space = Create("Space");
     Level* level = GetLevel(StringRange("Three"));
@@ -138,15 +142,16 @@ TEST_F(LevelTest, InstantiatingBuildsTheObjectsInFileOrderAgainAndAgain)
 TEST_F(LevelTest, ALevelCapturedSavedAndReloadedBuildsTheSameObjects)
 {
     WritePrototypes();
-    WriteLevel("Original", "    objects = [\n"
-                           "      { protoBase = Box, name = moved, Transform = { position = ( 9, 2, 3, 1 ), }, },\n"
-                           "      { protoBase = Box, ProbeComponent = { speed = 3, tag = red, }, },\n"
-                           "      { protoBase = Rack, Children = { instances = [ { protoBase = Lamp, name = bulb, "
-                           "Transform = { position = ( 0, 0, 2, 1 ), }, }, ], rotationOffset = ( 1, 0, 0, 0 ), }, },\n"
-                           "      { protoBase = Lamp, Transform = { scale = ( 2, 2, 2, 0 ), }, },\n"
-                           "    ],\n"
-                           "    groups = [ { name = boxes, indices = [ 0, 1, ], }, ],\n"
-                           "    properties = { tagline = \"Hello there\", awardsTicket = false, },");
+    WriteLevel("Original",
+        "    objects = [\n"
+        "      { protoBase = Box, name = moved, Transform = { position = ( 9, 2, 3, 1 ), }, },\n"
+        "      { protoBase = Box, ProbeComponent = { speed = 3, tag = red, }, },\n"
+        "      { protoBase = Rack, Children = { instances = [ { protoBase = Lamp, name = bulb, "
+        "Transform = { position = ( 0, 0, 2, 1 ), }, }, ], rotationOffset = ( 1, 0, 0, 0 ), }, },\n"
+        "      { protoBase = Lamp, Transform = { scale = ( 2, 2, 2, 0 ), }, },\n"
+        "    ],\n"
+        "    groups = [ { name = boxes, indices = [ 0, 1, ], }, ],\n"
+        "    properties = { tagline = \"Hello there\", awardsTicket = false, },");
     Start();
     GameObject* space = Create("Space");
     Level* original = GetLevel(StringRange("Original"));
@@ -188,10 +193,10 @@ TEST_F(LevelTest, HostileLevelFilesAreReportedAndNeverCrash)
     };
     const Case cases[] = {
         {"a missing prototype", "objects = [ { protoBase = Nowhere, name = lost, }, { protoBase = Box, }, ],", 2,
-         "Nowhere.trr"},
+            "Nowhere.trr"},
         {"an unknown component", "objects = [ { protoBase = Box, Gizmo = { spin = 3, }, }, ],", 1, nullptr},
         {"a bad number", "objects = [ { protoBase = Box, ProbeComponent = { value = 99999999999, }, }, ],", 1,
-         "Overflowed type int"},
+            "Overflowed type int"},
         {"a bad flag", "properties = { showCredits = perhaps, },", 0, "bool must be 'false' or 'true'"},
         {"entries that are no objects", "objects = [ 5, \"text\", [ 1, 2 ], ],", 3, nullptr},
         {"a group pointing nowhere", "groups = [ { name = g, indices = [ 40, -1, x, ], }, ],", 0, nullptr},

@@ -20,7 +20,8 @@ public:
 
     explicit NameWatcher(GameObject* space) : m_ownMessager(this)
     {
-        Listen(space, String::FromLiteral("NameChanged"), VariantFunction::BindMember(this, &NameWatcher::OnNameChanged));
+        Listen(
+            space, String::FromLiteral("NameChanged"), VariantFunction::BindMember(this, &NameWatcher::OnNameChanged));
     }
     // The sender comes first, then the message's argument.
     void OnNameChanged(RefVariant, const String& text) { m_texts.push_back(std::string(text.CStr())); }
@@ -160,7 +161,8 @@ TEST_F(ObjectTest, OnlyTheObjectsOwnNameRegistersAndUnregisters)
     // So does the "Name" property of the name itself.
     MetaClass* nameMembers = GetMetaData<Name>()->FindComponent<MetaClass>();
     String spark = String::FromLiteral("Spark");
-    nameMembers->SetMemberValue(&object->GetName(), RefVariant::Of(spark), nameMembers->FindMember(StringRange("Name")));
+    nameMembers->SetMemberValue(
+        &object->GetName(), RefVariant::Of(spark), nameMembers->FindMember(StringRange("Name")));
     EXPECT_EQ(Name::FindObject(StringRange("Spark")), object);
     EXPECT_EQ(nameMembers->m_getSetMembers[0].name, StringRange("name"));
     EXPECT_EQ(m_errors.Count(), 0u) << ::testing::PrintToString(m_errors.Errors());

@@ -18,7 +18,8 @@
 
 class ObjectTest : public MetaTest {
 protected:
-    ObjectTest() : m_previousPath(std::filesystem::current_path()), m_previousResources(Orlavane::ResourceManager::Instance())
+    ObjectTest()
+        : m_previousPath(std::filesystem::current_path()), m_previousResources(Orlavane::ResourceManager::Instance())
     {
         std::filesystem::current_path(m_dir.Path());
         TestSupport::WriteWholeFile(m_dir / "Resources/Extensions.ext", "Extensions = {\n  .trr = TrrResource,\n}\n");
@@ -78,8 +79,8 @@ protected:
         return Objects().Create(Orlavane::String::FromCString(prototype), space, Orlavane::String::FromCString(name));
     }
     // An object of an in-memory prototype.
-    Orlavane::GameObject* Build(const Orlavane::GameObjectPrototype& prototype, Orlavane::GameObject* space = nullptr,
-                                const char* name = "")
+    Orlavane::GameObject* Build(
+        const Orlavane::GameObjectPrototype& prototype, Orlavane::GameObject* space = nullptr, const char* name = "")
     {
         return Objects().CreateFromPrototype(prototype, space, Orlavane::String::FromCString(name));
     }

@@ -22,10 +22,11 @@ void RegisterProbeComponentMeta(MetaData* meta)
     MetaClass* metaClass = new MetaClass;
     LF_META_ADD_MEMBER(metaClass, ProbeComponent, m_value, 1);
     LF_META_ADD_MEMBER(metaClass, ProbeComponent, m_label, 0);
-    metaClass->AddGetSet(String::FromLiteral("Speed"), GetMetaData<float>(), 1, VariantFunction::FromMethod<&ProbeComponent::GetSpeed>(),
-                         VariantFunction::FromMethod<&ProbeComponent::SetSpeed>());
-    metaClass->AddGetSet(String::FromLiteral("Tag"), GetMetaData<String>(), 0, VariantFunction::FromMethod<&ProbeComponent::GetTag>(),
-                         VariantFunction::FromMethod<&ProbeComponent::SetTag>());
+    metaClass->AddGetSet(String::FromLiteral("Speed"), GetMetaData<float>(), 1,
+        VariantFunction::FromMethod<&ProbeComponent::GetSpeed>(),
+        VariantFunction::FromMethod<&ProbeComponent::SetSpeed>());
+    metaClass->AddGetSet(String::FromLiteral("Tag"), GetMetaData<String>(), 0,
+        VariantFunction::FromMethod<&ProbeComponent::GetTag>(), VariantFunction::FromMethod<&ProbeComponent::SetTag>());
     meta->Set(metaClass);
 }
 

@@ -132,8 +132,10 @@ GameplayTest::~GameplayTest()
 
 void GameplayTest::WriteMainSpace(const std::string& extra)
 {
-    WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n"
-                                "    AnalyticsSpace = { },\n" + extra);
+    WritePrototype("MainSpace",
+        "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n"
+        "    AnalyticsSpace = { },\n"
+            + extra);
 }
 
 void GameplayTest::StartGameplay()

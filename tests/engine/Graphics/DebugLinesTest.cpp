@@ -44,8 +44,7 @@ protected:
     static void Empty()
     {
         Debug::FreeQueue();
-        while (Debug::PopAttributes() > 0) {
-        }
+        while (Debug::PopAttributes() > 0) {}
     }
 
     // The segments of a set that have a length, in index order.
@@ -62,8 +61,8 @@ protected:
             EXPECT_LT(a, set->vertices.Size());
             EXPECT_LT(b, set->vertices.Size());
             if (a != b)
-                segments.push_back({At(set->vertices[a]), At(set->vertices[b]), set->vertices[a].color,
-                                    set->vertices[b].color});
+                segments.push_back(
+                    {At(set->vertices[a]), At(set->vertices[b]), set->vertices[a].color, set->vertices[b].color});
         }
         return segments;
     }
@@ -97,19 +96,19 @@ TEST_F(DebugLinesTest, EachShapeBecomesItsSegments)
     };
     const Case cases[] = {
         {"circle", Debug::DrawCircle, 24,
-         [](const Vector& p, const Vector& c) { return std::fabs(Distance(p, c) - 0.2f) < 1e-5f && p.z == c.z; }},
+            [](const Vector& p, const Vector& c) { return std::fabs(Distance(p, c) - 0.2f) < 1e-5f && p.z == c.z; }},
         {"sphere", Debug::DrawSphere, 72,
-         [](const Vector& p, const Vector& c) { return std::fabs(Distance(p, c) - 0.2f) < 1e-5f; }},
+            [](const Vector& p, const Vector& c) { return std::fabs(Distance(p, c) - 0.2f) < 1e-5f; }},
         {"box", Debug::DrawBox, 12,
-         [](const Vector& p, const Vector& c) {
-             return std::fabs(std::fabs(p.x - c.x) - 0.1f) < 1e-5f && std::fabs(std::fabs(p.y - c.y) - 0.1f) < 1e-5f &&
-                    std::fabs(std::fabs(p.z - c.z) - 0.1f) < 1e-5f;
-         }},
+            [](const Vector& p, const Vector& c) {
+                return std::fabs(std::fabs(p.x - c.x) - 0.1f) < 1e-5f && std::fabs(std::fabs(p.y - c.y) - 0.1f) < 1e-5f
+                    && std::fabs(std::fabs(p.z - c.z) - 0.1f) < 1e-5f;
+            }},
         {"point", Debug::DrawPoint, 5,
-         [](const Vector& p, const Vector& c) {
-             const Vector d = AbsLanes(p - c);
-             return std::fabs(d.x + d.y + d.z - 0.2f) < 1e-5f && (d.x == 0.0f) + (d.y == 0.0f) + (d.z == 0.0f) == 2;
-         }},
+            [](const Vector& p, const Vector& c) {
+                const Vector d = AbsLanes(p - c);
+                return std::fabs(d.x + d.y + d.z - 0.2f) < 1e-5f && (d.x == 0.0f) + (d.y == 0.0f) + (d.z == 0.0f) == 2;
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +277,8 @@ TEST_F(DebugLinesTest, FlagsChooseTheSetAndItsMatrix)
         // Outlives the flush of step 0 below, not the frame's.
         line.m_timeLeft = 0.5f / 60.0f;
         Debug::Flush(0.0f);
-        for (Debug::LineSetKind kind : {Debug::LineSetKind::World, Debug::LineSetKind::Screen, Debug::LineSetKind::OnTop})
+        for (Debug::LineSetKind kind :
+            {Debug::LineSetKind::World, Debug::LineSetKind::Screen, Debug::LineSetKind::OnTop})
             EXPECT_EQ(VertexCount(kind), kind == c.set ? 2u : 0u);
         EmptySets();
         // The frame builds it again and the pass draws it.
@@ -301,8 +301,8 @@ TEST_F(DebugLinesTest, AScreenSpaceLineLightsTheMiddleRow)
     RunFrame();
     const std::vector<unsigned char> frame = ReadBackBuffer();
     // The 720 rows of the viewport start at row 152: the middle is between rows 511 and 512.
-    const bool lit = Pixel(frame, WindowWidth, 640, 511) == std::vector<int>{255, 255, 255, 255} ||
-                     Pixel(frame, WindowWidth, 640, 512) == std::vector<int>{255, 255, 255, 255};
+    const bool lit = Pixel(frame, WindowWidth, 640, 511) == std::vector<int>{255, 255, 255, 255}
+        || Pixel(frame, WindowWidth, 640, 512) == std::vector<int>{255, 255, 255, 255};
     EXPECT_TRUE(lit);
     for (int row : {300, 700})
         EXPECT_EQ(Pixel(frame, WindowWidth, 640, row), (std::vector<int>{0, 0, 0, 255})) << "row " << row;
@@ -337,8 +337,9 @@ TEST_F(DebugLinesTest, ToggleDebugDrawShowsAndHides)
 
 TEST_F(DebugLinesTest, WithoutDebugDrawEnabledTheToggleIsNotHeard)
 {
-    WriteSystem("Graphics", "aspectRatio = ( 16, 9 ), targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", "
-                            "physicsBufferName = \"Physics\", windowedResolution = ( 1280, 1024 ), debugDrawEnabled = false,");
+    WriteSystem("Graphics",
+        "aspectRatio = ( 16, 9 ), targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", "
+        "physicsBufferName = \"Physics\", windowedResolution = ( 1280, 1024 ), debugDrawEnabled = false,");
     StartGraphics();
     GetMessager(Find("MainSpace"))->Send(StringRange("ToggleDebugDraw"));
     EXPECT_FALSE(Debug::s_hidden);

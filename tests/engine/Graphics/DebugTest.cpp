@@ -25,8 +25,7 @@ protected:
     static void Empty()
     {
         Debug::FreeQueue();
-        while (Debug::PopAttributes() > 0) {
-        }
+        while (Debug::PopAttributes() > 0) {}
     }
     static const Array<Debug::AttribData*>& Queue() { return Debug::QueuedPrimitives(); }
 };
@@ -42,10 +41,14 @@ TEST_F(DebugTest, EveryDrawCallQueuesItsKindOfPrimitiveAtItsPosition)
         bool (*isKind)(const Debug::AttribData*);
     };
     const Case cases[] = {
-        {"point", Debug::DrawPoint, [](const Debug::AttribData* p) { return dynamic_cast<const Debug::PointType*>(p) != nullptr; }},
-        {"sphere", Debug::DrawSphere, [](const Debug::AttribData* p) { return dynamic_cast<const Debug::SphereType*>(p) != nullptr; }},
-        {"circle", Debug::DrawCircle, [](const Debug::AttribData* p) { return dynamic_cast<const Debug::CircleType*>(p) != nullptr; }},
-        {"box", Debug::DrawBox, [](const Debug::AttribData* p) { return dynamic_cast<const Debug::BoxType*>(p) != nullptr; }},
+        {"point", Debug::DrawPoint,
+            [](const Debug::AttribData* p) { return dynamic_cast<const Debug::PointType*>(p) != nullptr; }},
+        {"sphere", Debug::DrawSphere,
+            [](const Debug::AttribData* p) { return dynamic_cast<const Debug::SphereType*>(p) != nullptr; }},
+        {"circle", Debug::DrawCircle,
+            [](const Debug::AttribData* p) { return dynamic_cast<const Debug::CircleType*>(p) != nullptr; }},
+        {"box", Debug::DrawBox,
+            [](const Debug::AttribData* p) { return dynamic_cast<const Debug::BoxType*>(p) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

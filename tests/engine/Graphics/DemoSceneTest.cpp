@@ -59,9 +59,11 @@ TEST_F(DemoSceneTest, AfterSixtyFramesTheWindowShowsTheLitCubes)
     Camera* camera = Name::FindObject(StringRange("DemoCamera"))->Get<Camera>();
     auto pixelOf = [&](const Vector& world) {
         Vector device = camera->Project(world);
-        return IVector2(static_cast<int>((device.x + 1.0f) * 0.5f * 1280.0f), static_cast<int>((1.0f - device.y) * 0.5f * 720.0f));
+        return IVector2(
+            static_cast<int>((device.x + 1.0f) * 0.5f * 1280.0f), static_cast<int>((1.0f - device.y) * 0.5f * 720.0f));
     };
-    const IVector2 centres[] = {pixelOf(Vector(-2, 0, 0.5f, 1)), pixelOf(Vector(0, 0, 0.5f, 1)), pixelOf(Vector(2, 0, 0.5f, 1))};
+    const IVector2 centres[] = {
+        pixelOf(Vector(-2, 0, 0.5f, 1)), pixelOf(Vector(0, 0, 0.5f, 1)), pixelOf(Vector(2, 0, 0.5f, 1))};
     const IVector2 leftFace = pixelOf(Vector(-0.25f, -0.46f, 0.5f, 1));
     const IVector2 rightFace = pixelOf(Vector(0.25f, -0.46f, 0.5f, 1));
     const std::vector<int> clear{20, 23, 31};

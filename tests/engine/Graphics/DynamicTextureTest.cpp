@@ -37,8 +37,7 @@ std::vector<int> PixelNumbers(const PixelBuffer& buffer)
     return numbers;
 }
 
-class PixelBufferTest : public MetaTest {
-};
+class PixelBufferTest : public MetaTest {};
 
 TEST_F(PixelBufferTest, ResizingKeepsTheBytesAndAnEmptyBufferHasNone)
 {
@@ -104,8 +103,7 @@ TEST_F(PixelBufferTest, AnInvertedRectangleIsReportedAndCopiesNothing)
     EXPECT_EQ(PixelNumbers(buffer), std::vector<int>(12, 0));
 }
 
-class DynamicTextureTest : public GraphicsTest {
-};
+class DynamicTextureTest : public GraphicsTest {};
 
 TEST_F(DynamicTextureTest, UploadsMakeTheTextureTheBuffersSize)
 {

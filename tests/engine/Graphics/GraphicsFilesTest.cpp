@@ -71,7 +71,7 @@ TEST_F(GraphicsFilesTest, AReloadKeepsTargetsThatLeftTheFileAndFlagsTheChange)
     targets.Load(targets.GetName());
     EXPECT_FALSE(targets.IsChanged());
     TestSupport::WriteWholeFile(dir / "Frame.targets",
-                                "GraphicsTargets = { RenderTargets = { Scene = { format = \"R16\", }, Extra = { }, }, },");
+        "GraphicsTargets = { RenderTargets = { Scene = { format = \"R16\", }, Extra = { }, }, },");
     targets.Reload();
     EXPECT_TRUE(targets.IsChanged());
     EXPECT_EQ(targets.GetBuffers().Count(), 5u);

@@ -20,7 +20,7 @@ protected:
     {
         std::vector<IVector2>& sizes = m_sent[message];
         m_engine->Listen(m_engine.get(), String::FromCString(message),
-                         VariantFunction::BindLambda([&sizes](Object*, IVector2 size) { sizes.push_back(size); }));
+            VariantFunction::BindLambda([&sizes](Object*, IVector2 size) { sizes.push_back(size); }));
         return sizes;
     }
 
@@ -200,7 +200,8 @@ TEST_F(GraphicsFrameTest, ABackBufferTheDeviceRefusesKeepsTheOldSize)
     std::vector<IVector2>& changed = Record("ResolutionChanged");
     m_errors.Clear();
     m_graphics->SetResolution(100000, 100);
-    EXPECT_TRUE(m_errors.Contains("The back buffer could not be made 100000 x 100; it stays 1280 x 1024.")) << Reports();
+    EXPECT_TRUE(m_errors.Contains("The back buffer could not be made 100000 x 100; it stays 1280 x 1024."))
+        << Reports();
     EXPECT_EQ(m_graphics->GetWindowSize(), IVector2(1280, 1024));
     EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(1280, 1024));
     EXPECT_EQ(changed, (std::vector<IVector2>{{1280, 1024}}));
@@ -219,7 +220,8 @@ TEST_F(GraphicsFrameTest, ADrawModePastTheEndAfterARebuildShowsNothing)
     mainSpace->m_messager->Send(StringRange("ToggleDrawMode"));
     mainSpace->m_messager->Send(StringRange("ToggleDrawMode"));
     ASSERT_EQ(m_graphics->GetDrawMode(), 1);
-    WriteTargets("    Scene = { format = \"R8G8B8A8\", },\n    Extra = { format = \"R8G8B8A8\", widthFraction = 0.0001, },\n");
+    WriteTargets(
+        "    Scene = { format = \"R8G8B8A8\", },\n    Extra = { format = \"R8G8B8A8\", widthFraction = 0.0001, },\n");
     ResourceManager::Instance()->GetResource<GraphicsTargets>(StringRange("Test.targets"))->Reload();
     RunFrame();
     EXPECT_EQ(m_graphics->GetDrawModeTargets().Size(), 1u);
@@ -237,12 +239,13 @@ TEST_F(GraphicsFrameTest, AMissingTargetsFileAndATargetNamedLikeTheBackBufferAre
     } cases[] = {
         {"targetsName = \"Missing.targets\",", "", "Missing.targets"},
         {"", "    BackBuffer = { format = \"R8G8B8A8\", width = 16, },\n",
-         "The render target 'BackBuffer' has the back buffer's name and is left out."},
+            "The render target 'BackBuffer' has the back buffer's name and is left out."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
         if (*c.settings)
-            WriteSystem("Graphics", std::string(c.settings) + " backBufferName = \"BackBuffer\", physicsBufferName = \"Physics\",");
+            WriteSystem("Graphics",
+                std::string(c.settings) + " backBufferName = \"BackBuffer\", physicsBufferName = \"Physics\",");
         if (*c.targets)
             WriteTargets(c.targets);
         StartGraphics();
@@ -253,7 +256,8 @@ TEST_F(GraphicsFrameTest, AMissingTargetsFileAndATargetNamedLikeTheBackBufferAre
         EXPECT_EQ(Pixel(frame, WindowWidth, 5, 5), (std::vector<int>{0, 0, 0, 255}));
         m_engine.reset();
         GraphicsContext::Shutdown();
-        WriteSystem("Graphics", "targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", physicsBufferName = \"Physics\",");
+        WriteSystem("Graphics",
+            "targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", physicsBufferName = \"Physics\",");
         WriteTargets("    Scene = { format = \"R8G8B8A8\", },\n");
         m_errors.Clear();
     }
@@ -275,7 +279,7 @@ TEST_F(GraphicsFrameTest, TheDesktopPictureTakesOnlyTheRowsItsBytesHold)
     const u8* data = pixels.GetData();
     // Bottom source row 0 is row 3; source row 1 is row 2; rows 0 and 1 have no bytes.
     EXPECT_EQ((std::vector<int>{data[3 * 16], data[3 * 16 + 1], data[3 * 16 + 2], data[3 * 16 + 3]}),
-              (std::vector<int>{10, 20, 30, 255}));
+        (std::vector<int>{10, 20, 30, 255}));
     EXPECT_EQ((std::vector<int>{data[2 * 16], data[2 * 16 + 3]}), (std::vector<int>{14, 255}));
     EXPECT_EQ(data[0], 0);
     EXPECT_EQ(m_graphics->GetDesktopImage().GetGpuWidth(), 4);

@@ -13,18 +13,18 @@ using namespace Orlavane;
 
 namespace {
 
-class GraphicsResourceKindsTest : public ResourceTest {
-};
+class GraphicsResourceKindsTest : public ResourceTest {};
 
 // The game's own extension table names the renderer's kinds; each file loads as its kind.
 TEST_F(GraphicsResourceKindsTest, RendererFilesLoadAsTheirKinds)
 {
-    Write("Resources/Extensions.ext", TestSupport::ReadWholeFile(std::string(LF_SOURCE_DIR) + "/Resources/Extensions.ext"));
+    Write("Resources/Extensions.ext",
+        TestSupport::ReadWholeFile(std::string(LF_SOURCE_DIR) + "/Resources/Extensions.ext"));
     for (const char* name : {"Square.obj", "Mesh.vs", "Texcoord.ps"})
         Write(std::string("Resources/Default/Graphics/") + name,
-              TestSupport::ReadWholeFile(TestSupport::DataPath(std::string("Graphics/") + name)));
+            TestSupport::ReadWholeFile(TestSupport::DataPath(std::string("Graphics/") + name)));
     Write("Resources/Default/Graphics/Frame.targets",
-          "GraphicsTargets = { RenderTargets = { Scene = { format = \"R8G8B8A8\", }, }, },");
+        "GraphicsTargets = { RenderTargets = { Scene = { format = \"R8G8B8A8\", }, }, },");
     Write("Resources/Default/Graphics/Scene.pass", "GraphicsPass = { Passes = [ { name = \"Scene\", }, ], },");
     Write("Resources/Default/Graphics/Edges.gs", "#version 450 core\n");
     Write("Resources/Default/Graphics/White.png", "not decoded before it is used");

@@ -29,25 +29,30 @@ protected:
     static constexpr int WindowWidth = 1280;
     static constexpr int WindowHeight = 1024;
 
-    GraphicsSystemTest() : m_window(Orlavane::IVector2(WindowWidth, WindowHeight), Orlavane::IVector2(0, 0), "Frame test")
+    GraphicsSystemTest()
+        : m_window(Orlavane::IVector2(WindowWidth, WindowHeight), Orlavane::IVector2(0, 0), "Frame test")
     {
         namespace fs = std::filesystem;
         const fs::path source(LF_SOURCE_DIR);
         fs::copy_file(source / "Resources/Extensions.ext", m_dir / "Resources/Extensions.ext",
-                      fs::copy_options::overwrite_existing);
+            fs::copy_options::overwrite_existing);
         for (const char* folder : {"Shaders", "Meshes", "Textures"})
             fs::copy(source / "Resources/Default" / folder, m_dir / "Resources/Default" / folder,
-                     fs::copy_options::recursive);
+                fs::copy_options::recursive);
         fs::create_directories(m_dir / "Resources/Default/Test");
-        for (const char* file : {"Color.ps", "Clip.vs", "PassSizes.ps", "Square.obj", "SlotColors.ps", "Red.png", "Green.png", "Light.vs", "Light.ps", "Constants.vs", "Constants.ps"})
-            fs::copy_file(TestSupport::DataPath(std::string("Graphics/") + file), m_dir / "Resources/Default/Test" / file);
+        for (const char* file : {"Color.ps", "Clip.vs", "PassSizes.ps", "Square.obj", "SlotColors.ps", "Red.png",
+                 "Green.png", "Light.vs", "Light.ps", "Constants.vs", "Constants.ps"})
+            fs::copy_file(
+                TestSupport::DataPath(std::string("Graphics/") + file), m_dir / "Resources/Default/Test" / file);
         WriteSystems("Graphics");
-        WriteSystem("Graphics", "aspectRatio = ( 16, 9 ), targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", "
-                                "physicsBufferName = \"Physics\", windowedResolution = ( 1280, 1024 ),");
+        WriteSystem("Graphics",
+            "aspectRatio = ( 16, 9 ), targetsName = \"Test.targets\", backBufferName = \"BackBuffer\", "
+            "physicsBufferName = \"Physics\", windowedResolution = ( 1280, 1024 ),");
         WriteTargets("    Scene = { format = \"R8G8B8A8\", depth = true, },\n"
                      "    Physics = { format = \"R16\", depth = true, },\n");
-        WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
-                                    "    GraphicsSpace = { passName = \"Test.pass\", },");
+        WritePrototype("MainSpace",
+            "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
+            "    GraphicsSpace = { passName = \"Test.pass\", },");
         WritePrototype("Eye", "    Transform = { },\n    Camera = { },");
         // Without a display the window reports that it has no platform window; the device then
         // starts without one.
@@ -122,7 +127,8 @@ protected:
         if (!target)
             return {};
         const TextureData& texture = *target->m_texture;
-        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(texture.width, texture.height, texture.format);
+        Handle<SurfaceData> staging =
+            GraphicsContext::CreateStagingSurface(texture.width, texture.height, texture.format);
         EXPECT_TRUE(GraphicsContext::CopyResource(staging->texture, target->m_texture));
         return Map(staging, DxgiFormat::BytesPerPixel(texture.format));
     }

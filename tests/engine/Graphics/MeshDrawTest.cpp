@@ -26,8 +26,8 @@ protected:
         EXPECT_TRUE(m_vertexShader.Compile());
         EXPECT_TRUE(m_pixelShader.Compile());
         const Matrix identity = Matrix::Identity();
-        GraphicsContext::SetConstant(m_vertexShader.GetShader()->constants, String::FromLiteral("viewProjMatrix"),
-                                     &identity, 64);
+        GraphicsContext::SetConstant(
+            m_vertexShader.GetShader()->constants, String::FromLiteral("viewProjMatrix"), &identity, 64);
         GraphicsContext::BindShader(m_vertexShader.GetShader());
         GraphicsContext::BindShader(m_pixelShader.GetShader());
         return target;

@@ -31,7 +31,10 @@ protected:
             xs.push_back(v.m_position.x);
         return xs;
     }
-    static std::vector<float> Floats(const Half4& h) { return {HalfToFloat(h.x), HalfToFloat(h.y), HalfToFloat(h.z), HalfToFloat(h.w)}; }
+    static std::vector<float> Floats(const Half4& h)
+    {
+        return {HalfToFloat(h.x), HalfToFloat(h.y), HalfToFloat(h.z), HalfToFloat(h.w)};
+    }
     static std::vector<float> Floats(const Half2& h) { return {HalfToFloat(h.x), HalfToFloat(h.y)}; }
 };
 
@@ -102,12 +105,13 @@ TEST_F(MeshTest, TheQuadCoversClipSpace)
     Mesh mesh;
     mesh.MakeQuad();
     EXPECT_EQ(mesh.GetTriangleCount(), 2);
-    const float expected[6][4] = {{-1, 1, 0, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}};
+    const float expected[6][4] = {
+        {-1, 1, 0, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}};
     ASSERT_EQ(mesh.GetVertices().Size(), 6u);
     for (int i = 0; i < 6; ++i) {
         const Mesh::Vertex& v = mesh.GetVertices()[i];
         EXPECT_EQ((std::vector<float>{v.m_position.x, v.m_position.y, v.m_position.z}),
-                  (std::vector<float>{expected[i][0], expected[i][1], 0}));
+            (std::vector<float>{expected[i][0], expected[i][1], 0}));
         EXPECT_EQ(Floats(v.m_texcoord), (std::vector<float>{expected[i][2], expected[i][3]}));
         EXPECT_EQ(Floats(v.m_normal), (std::vector<float>{0, 1, 0, 0}));
     }

@@ -30,24 +30,28 @@ protected:
     {
         WriteSystems("Gameplay, Graphics");
         WriteSystem("Gameplay", "");
-        WritePrototype("Plate", "    Transform = { },\n"
-                                "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Projected, ], },\n"
-                                "    Projected = { id = 1, },");
-        WritePrototype("Spinner", "    Transform = { },\n"
-                                  "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Projected, ], },\n"
-                                  "    Projected = { id = 1, },\n    RotatingComponent = { speed = 0.5, },");
-        WritePrototype("TopHalf", "    Transform = { position = ( 0, 0.5, 0.5, 1 ), scale = ( 2, 1, 1, 0 ), },\n"
-                                  "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Projected, ], },\n"
-                                  "    Projected = { id = 2, },");
+        WritePrototype("Plate",
+            "    Transform = { },\n"
+            "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Projected, ], },\n"
+            "    Projected = { id = 1, },");
+        WritePrototype("Spinner",
+            "    Transform = { },\n"
+            "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Projected, ], },\n"
+            "    Projected = { id = 1, },\n    RotatingComponent = { speed = 0.5, },");
+        WritePrototype("TopHalf",
+            "    Transform = { position = ( 0, 0.5, 0.5, 1 ), scale = ( 2, 1, 1, 0 ), },\n"
+            "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Projected, ], },\n"
+            "    Projected = { id = 2, },");
         WritePrototype("Player2D", "    Transform = { },");
         UsePhysicsPass("FullscreenQuad.vs");
     }
 
     void UsePhysicsPass(const std::string& vertexShader)
     {
-        WritePasses({"name = Physics, vshader = \"" + vertexShader + "\", pshader = \"PhysicsId.ps\", "
-                     "drawGroups = [ Projected, ], outputs = [ Physics, ], shouldClearColor = true, "
-                     "clearColor = ( 0, 0, 0, 0 ), shouldClearDepth = true, enableAlpha = false,"});
+        WritePasses({"name = Physics, vshader = \"" + vertexShader
+            + "\", pshader = \"PhysicsId.ps\", "
+              "drawGroups = [ Projected, ], outputs = [ Physics, ], shouldClearColor = true, "
+              "clearColor = ( 0, 0, 0, 0 ), shouldClearDepth = true, enableAlpha = false,"});
     }
 
     void Begin()
@@ -55,12 +59,12 @@ protected:
         StartGraphics();
         AddCamera();
         m_engine->Listen(m_engine.get(), String::FromLiteral("PhysicsData"),
-                         VariantFunction::BindLambda([this](Object*, Array<PhysicsID>* pixels, int width, int height) {
-                             ++m_messages;
-                             m_pixels = pixels;
-                             m_width = width;
-                             m_height = height;
-                         }));
+            VariantFunction::BindLambda([this](Object*, Array<PhysicsID>* pixels, int width, int height) {
+                ++m_messages;
+                m_pixels = pixels;
+                m_width = width;
+                m_height = height;
+            }));
     }
 
     // The distinct values of the last image, in order of first appearance.
@@ -213,7 +217,8 @@ TEST_F(PhysicsImageTest, TheRegistryRefusesAnEleventhTriggerAndFiresOnlyLiveSlot
     for (int i = 0; i < 11; ++i)
         objects.push_back(Place("Plate", ("Plate" + std::to_string(i)).c_str()));
     for (int i = 0; i < 10; ++i)
-        m_graphics->RegisterPixelTrigger(objects[i], i == 0 ? VariantFunction::FromFunction<&FirstTrigger>() : VariantFunction::FromFunction<&OtherTrigger>());
+        m_graphics->RegisterPixelTrigger(objects[i],
+            i == 0 ? VariantFunction::FromFunction<&FirstTrigger>() : VariantFunction::FromFunction<&OtherTrigger>());
     EXPECT_EQ(IdOf(objects[9]), 32768);
     EXPECT_EQ(m_graphics->RegisterPixelTrigger(objects[10], VariantFunction::FromFunction<&OtherTrigger>()), nullptr);
     EXPECT_TRUE(m_errors.Contains("All 10 pixel triggers are taken")) << Reports();

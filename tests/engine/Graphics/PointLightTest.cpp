@@ -12,8 +12,9 @@ class PointLightTest : public GraphicsSystemTest {
 protected:
     PointLightTest()
     {
-        WritePrototype("Lamp", "    Transform = { position = ( 10, 0, 0, 1 ), },\n"
-                               "    PointLight = { radius = 3, positionOffset = ( 0, 1, 0, 1 ), meshFile = \"Cube.obj\", },");
+        WritePrototype("Lamp",
+            "    Transform = { position = ( 10, 0, 0, 1 ), },\n"
+            "    PointLight = { radius = 3, positionOffset = ( 0, 1, 0, 1 ), meshFile = \"Cube.obj\", },");
         WritePrototype("Bare", "    Transform = { },\n    PointLight = { },");
         WritePasses({"name = Lights, vshader = \"Light.vs\", pshader = \"Light.ps\", drawGroups = [ Lights, ], "
                      "outputs = [ Scene, ], enableAlpha = false,"});

@@ -14,10 +14,12 @@ class RenderComponentTest : public GraphicsSystemTest {
 protected:
     RenderComponentTest()
     {
-        WritePrototype("Box", "    Transform = { },\n"
-                              "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Default, ], },");
+        WritePrototype("Box",
+            "    Transform = { },\n"
+            "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Default, ], },");
         WritePrototype("Loose", "    Transform = { },\n    RenderComponent = { meshFile = \"Square.obj\", },");
-        WritePrototype("Quad", "    Transform = { },\n    RenderComponent = { fullscreenQuad = true, drawGroups = [ Default, ], },");
+        WritePrototype("Quad",
+            "    Transform = { },\n    RenderComponent = { fullscreenQuad = true, drawGroups = [ Default, ], },");
         WritePasses({"name = Scene, vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], "
                      "outputs = [ Scene, ], enableAlpha = false,"});
     }
@@ -34,7 +36,8 @@ protected:
             for (auto& batch : groups->value)
                 for (RenderComponent* member : batch.value.m_components)
                     if (member == component)
-                        return std::vector<RenderComponent*>(batch.value.m_components.begin(), batch.value.m_components.end());
+                        return std::vector<RenderComponent*>(
+                            batch.value.m_components.begin(), batch.value.m_components.end());
         return {};
     }
 };

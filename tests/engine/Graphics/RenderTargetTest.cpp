@@ -8,8 +8,7 @@ using namespace Orlavane;
 
 namespace {
 
-class RenderTargetTest : public GraphicsTest {
-};
+class RenderTargetTest : public GraphicsTest {};
 
 TEST_F(RenderTargetTest, CreatingAgainResizesTheSameSurface)
 {
@@ -56,7 +55,8 @@ TEST_F(RenderTargetTest, BackBufferTargetsDrawThroughTheBackBuffer)
     delete backBuffer;
 
     RenderTarget bare;
-    bare.m_texture = GraphicsContext::CreateTexture(6, 4, ResourceFlags::RenderTarget, DxgiFormat::R8G8B8A8Unorm, false);
+    bare.m_texture =
+        GraphicsContext::CreateTexture(6, 4, ResourceFlags::RenderTarget, DxgiFormat::R8G8B8A8Unorm, false);
     bare.EnsureSurface();
     ASSERT_TRUE(bare.m_surface.Valid());
     EXPECT_TRUE(bare.m_surface->backBuffer);

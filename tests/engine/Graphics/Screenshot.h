@@ -92,8 +92,8 @@ inline Picture Screenshot(const std::filesystem::path& png, pid_t pid)
         pclose(pipe);
     }
     Picture dumped = FromXwd(dump);
-    if (dumped.rgb.empty() ||
-        !stbi_write_png(png.c_str(), dumped.width, dumped.height, 3, dumped.rgb.data(), dumped.width * 3))
+    if (dumped.rgb.empty()
+        || !stbi_write_png(png.c_str(), dumped.width, dumped.height, 3, dumped.rgb.data(), dumped.width * 3))
         return {};
     Picture picture;
     int channels = 0;

@@ -13,8 +13,7 @@ using namespace Orlavane;
 
 namespace {
 
-class ShippedShadersTest : public GraphicsTest {
-};
+class ShippedShadersTest : public GraphicsTest {};
 
 // Every shader the game ships compiles for the stage its extension names.
 TEST_F(ShippedShadersTest, EveryShaderCompiles)

@@ -18,21 +18,26 @@ class SpaceRendererTest : public GraphicsSystemTest {
 protected:
     SpaceRendererTest()
     {
-        WritePrototype("Box", "    Transform = { },\n"
-                              "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Default, ], },");
-        WritePrototype("Sheet", "    Transform = { },\n"
-                                "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Default, ],"
-                                " diffuseFile = \"Red.png\", emissiveFile = \"Green.png\", },");
-        WritePrototype("Avatar", "    Transform = { },\n    RenderComponent = { projected = true, drawGroups = [ Default, ], },\n"
-                                 "    ProjectedPlayer = { spriteOffset = 0.1, },");
-        WritePrototype("Ghost", "    Transform = { },\n    RenderComponent = { projected = true, drawGroups = [ Default, ], },");
+        WritePrototype("Box",
+            "    Transform = { },\n"
+            "    RenderComponent = { meshFile = \"Square.obj\", drawGroups = [ Default, ], },");
+        WritePrototype("Sheet",
+            "    Transform = { },\n"
+            "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Default, ],"
+            " diffuseFile = \"Red.png\", emissiveFile = \"Green.png\", },");
+        WritePrototype("Avatar",
+            "    Transform = { },\n    RenderComponent = { projected = true, drawGroups = [ Default, ], },\n"
+            "    ProjectedPlayer = { spriteOffset = 0.1, },");
+        WritePrototype(
+            "Ghost", "    Transform = { },\n    RenderComponent = { projected = true, drawGroups = [ Default, ], },");
         UseConstantsPass();
     }
 
     void UseConstantsPass(const std::string& extra = "")
     {
         WritePasses({"name = Scene, vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], "
-                     "outputs = [ Scene, ], enableAlpha = false, " + extra});
+                     "outputs = [ Scene, ], enableAlpha = false, "
+            + extra});
     }
 
     GameObject* Place(const char* prototype, const char* name) { return Create(prototype, Find("MainSpace"), name); }
@@ -63,8 +68,9 @@ void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expe
 TEST_F(SpaceRendererTest, PassConstantsCarryTheSizeOfTheFirstOutput)
 {
     WriteTargets("    Sizes = { format = \"R32G32B32A32f\", },\n");
-    WritePasses({"name = Sizes, vshader = \"FullscreenQuad.vs\", pshader = \"PassSizes.ps\", drawGroups = [ FullscreenQuad, ], "
-                 "outputs = [ Sizes, ], enableAlpha = false,"});
+    WritePasses(
+        {"name = Sizes, vshader = \"FullscreenQuad.vs\", pshader = \"PassSizes.ps\", drawGroups = [ FullscreenQuad, ], "
+         "outputs = [ Sizes, ], enableAlpha = false,"});
     StartGraphics();
     AddCamera();
     RunFrame();
@@ -138,8 +144,9 @@ TEST_F(SpaceRendererTest, BatchTexturesFollowThePassInputs)
 {
     WriteTargets("    Out = { format = \"R8G8B8A8\", },\n    A = { format = \"R8G8B8A8\", },\n"
                  "    B = { format = \"R8G8B8A8\", },\n");
-    WritePasses({"name = Slots, vshader = \"FullscreenQuad.vs\", pshader = \"SlotColors.ps\", drawGroups = [ Default, ], "
-                 "outputs = [ Out, ], inputs = [ A, B, ], enableAlpha = false,"});
+    WritePasses(
+        {"name = Slots, vshader = \"FullscreenQuad.vs\", pshader = \"SlotColors.ps\", drawGroups = [ Default, ], "
+         "outputs = [ Out, ], inputs = [ A, B, ], enableAlpha = false,"});
     StartGraphics();
     AddCamera();
     Place("Sheet", "Sheet");
@@ -164,7 +171,8 @@ TEST_F(SpaceRendererTest, BatchConstantsAndTheObjectColourRule)
     const struct {
         Vector spaceColor;
         std::vector<float> sent;
-    } cases[] = {{Vector(1.0f, 0.0f, 0.0f, 0.0f), {0.0f, 1.0f, 0.0f, 1.0f}}, {Vector(1.0f, 0.0f, 0.0f, 1.0f), {1.0f, 0.0f, 0.0f, 1.0f}}};
+    } cases[] = {{Vector(1.0f, 0.0f, 0.0f, 0.0f), {0.0f, 1.0f, 0.0f, 1.0f}},
+        {Vector(1.0f, 0.0f, 0.0f, 1.0f), {1.0f, 0.0f, 0.0f, 1.0f}}};
     for (const auto& c : cases) {
         Vector color = c.spaceColor;
         mainSpace->m_messager->Send(StringRange("SetObjectColor"), color);
@@ -196,7 +204,8 @@ TEST_F(SpaceRendererTest, AProjectedAvatarIsPlacedOverTheView)
     GameObject* eye = AddCamera();
     Camera* camera = eye->Get<Camera>();
     // Looking along +Y from the origin.
-    eye->Get<Transform>()->SetRotation(Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)));
+    eye->Get<Transform>()->SetRotation(
+        Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)));
     const Matrix viewProjection = camera->GetViewMatrix() * camera->GetProjection();
     const struct {
         const char* prototype;
@@ -204,7 +213,7 @@ TEST_F(SpaceRendererTest, AProjectedAvatarIsPlacedOverTheView)
         bool built;
         float up;
     } cases[] = {{"Avatar", Vector(0, 5, 0, 1), true, 0.1f}, {"Ghost", Vector(0, 5, 0, 1), true, 0.0f},
-                 {"Avatar", Vector(3, 0, 0, 1), false, 0.0f}};
+        {"Avatar", Vector(3, 0, 0, 1), false, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prototype);
         GameObject* object = Place(c.prototype, c.prototype);
@@ -239,19 +248,21 @@ TEST_F(SpaceRendererTest, PassesWithoutTargetsOrWithTooManyAreReported)
         const char* report;
     } cases[] = {
         {"outputs = [ ],", "Extraction index 0 out of bounds."},
-        {"outputs = [ Nowhere, ],", "The pass 'Odd' writes 'Nowhere', which is no render target; the pass is left out."},
+        {"outputs = [ Nowhere, ],",
+            "The pass 'Odd' writes 'Nowhere', which is no render target; the pass is left out."},
         {"outputs = [ Scene, Nowhere, ],", "The pass 'Odd' writes 'Nowhere', which is no render target."},
         {"outputs = [ Scene, Physics, Scene, Physics, ],", "Extraction index 3 out of bounds."},
         {"outputs = [ Scene, ], inputs = [ Physics, Physics, Physics, Physics, Physics, ],",
-         "Extraction index 4 is out of bounds."},
-        {"outputs = [ Scene, ], inputs = [ Nowhere-Depth, ],", "The pass 'Odd' reads 'Nowhere-Depth', which is no render target."},
+            "Extraction index 4 is out of bounds."},
+        {"outputs = [ Scene, ], inputs = [ Nowhere-Depth, ],",
+            "The pass 'Odd' reads 'Nowhere-Depth', which is no render target."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pass);
-        WritePasses({"name = Odd, vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], " +
-                         std::string(c.pass),
-                     "name = Fade, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ FadeScreen, ], "
-                     "outputs = [ BackBuffer, ], zTestEnabled = false,"});
+        WritePasses({"name = Odd, vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], "
+                + std::string(c.pass),
+            "name = Fade, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ FadeScreen, ], "
+            "outputs = [ BackBuffer, ], zTestEnabled = false,"});
         StartGraphics();
         AddCamera();
         Place("Box", "Box");
@@ -270,10 +281,11 @@ TEST_F(SpaceRendererTest, PassesWithoutTargetsOrWithTooManyAreReported)
 // camera is not drawn and its shader time stands still.
 TEST_F(SpaceRendererTest, PassesAndSpacesThatAreLeftOut)
 {
-    WritePasses({"name = Skipped, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ FadeScreen, ], "
-                 "outputs = [ BackBuffer, ], ifObjectExists = Nobody,",
-                 "name = Empty, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ ], "
-                 "outputs = [ BackBuffer, ], shouldClearColor = true, clearColor = ( 1, 1, 1, 1 ),"});
+    WritePasses(
+        {"name = Skipped, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ FadeScreen, ], "
+         "outputs = [ BackBuffer, ], ifObjectExists = Nobody,",
+            "name = Empty, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", drawGroups = [ ], "
+            "outputs = [ BackBuffer, ], shouldClearColor = true, clearColor = ( 1, 1, 1, 1 ),"});
     StartGraphics();
     Space()->m_fadeColor = Vector(1.0f, 0.0f, 0.0f, 1.0f);
     RunFrame();

@@ -16,18 +16,15 @@ TEST(VertexUsageTest, MemberNamesGiveUsages)
     const struct {
         const char* name;
         int usage;
-    } cases[] = {{"position", VertexUsage::Position},   {"POS", VertexUsage::Position},
-                 {"normal", VertexUsage::Normal},       {"tangent", VertexUsage::Tangent},
-                 {"BiTangent", VertexUsage::Binormal},  {"vertexColor", VertexUsage::Color},
-                 {"texcoord", VertexUsage::TexCoord},   {"weight", VertexUsage::TexCoord},
-                 {"worldPos", VertexUsage::TexCoord},   {"world0", VertexUsage::TexCoord},
-                 {"normalColor", VertexUsage::Normal},  {"", VertexUsage::TexCoord}};
+    } cases[] = {{"position", VertexUsage::Position}, {"POS", VertexUsage::Position}, {"normal", VertexUsage::Normal},
+        {"tangent", VertexUsage::Tangent}, {"BiTangent", VertexUsage::Binormal}, {"vertexColor", VertexUsage::Color},
+        {"texcoord", VertexUsage::TexCoord}, {"weight", VertexUsage::TexCoord}, {"worldPos", VertexUsage::TexCoord},
+        {"world0", VertexUsage::TexCoord}, {"normalColor", VertexUsage::Normal}, {"", VertexUsage::TexCoord}};
     for (const auto& c : cases)
         EXPECT_EQ(VertexDeclaration::UsageFromName(StringRange(c.name)), c.usage) << c.name;
 }
 
-class VertexDeclarationTest : public GraphicsTest {
-};
+class VertexDeclarationTest : public GraphicsTest {};
 
 // The mesh vertex in registration order, then the instance rows.
 TEST_F(VertexDeclarationTest, DeclaresTheMembersOfBothStreams)
@@ -41,9 +38,8 @@ TEST_F(VertexDeclarationTest, DeclaresTheMembersOfBothStreams)
         int usage;
         bool perVertex;
     } expected[] = {{0, VertexUsage::Position, true}, {28, VertexUsage::TexCoord, true},
-                    {12, VertexUsage::Normal, true},  {20, VertexUsage::Tangent, true},
-                    {0, VertexUsage::TexCoord, false}, {16, VertexUsage::TexCoord, false},
-                    {32, VertexUsage::TexCoord, false}};
+        {12, VertexUsage::Normal, true}, {20, VertexUsage::Tangent, true}, {0, VertexUsage::TexCoord, false},
+        {16, VertexUsage::TexCoord, false}, {32, VertexUsage::TexCoord, false}};
     const Array<VertexElementData>& elements = declaration.GetLayout()->elements;
     ASSERT_EQ(elements.Size(), 7u);
     for (std::size_t i = 0; i < elements.Size(); ++i) {

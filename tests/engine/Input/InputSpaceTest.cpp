@@ -22,7 +22,7 @@ class InputSpaceTest : public InputTest {
 protected:
     // messages come with the event's info, bare ones (the pad's) without arguments.
     void StartWith(const std::string& bindings, const std::vector<const char*>& messages,
-                   const std::vector<const char*>& bare = {})
+        const std::vector<const char*>& bare = {})
     {
         WriteMainSpace(bindings);
         StartInput();
@@ -37,11 +37,12 @@ protected:
 
 TEST_F(InputSpaceTest, KeysMouseButtonsAndMotionSendTheirBoundMessagesWithTheEventsInfo)
 {
-    StartWith("upBindings = [ ( \"W\", \"ProjectUp\" ), ( \"RightClick\", \"Menu\" ) ],\n"
-              "downBindings = [ ( \"W\", \"Project\" ), ( \"VK_LEFT\", \"Left\" ), ( \"W\", \"Second\" ), ( \"LeftClick\", \"Click\" ), ( \"w\", \"Lower\" ),\n"
-              "                 ( \"Escape\", \"Pause\" ), ( \"VK_LEFT\", \"Back\" ) ],\n"
-              "mouseMsgs = [ Look, Turn ],",
-              {"Project", "ProjectUp", "Second", "Left", "Back", "Click", "Menu", "Lower", "Pause", "Look", "Turn"});
+    StartWith(
+        "upBindings = [ ( \"W\", \"ProjectUp\" ), ( \"RightClick\", \"Menu\" ) ],\n"
+        "downBindings = [ ( \"W\", \"Project\" ), ( \"VK_LEFT\", \"Left\" ), ( \"W\", \"Second\" ), ( \"LeftClick\", \"Click\" ), ( \"w\", \"Lower\" ),\n"
+        "                 ( \"Escape\", \"Pause\" ), ( \"VK_LEFT\", \"Back\" ) ],\n"
+        "mouseMsgs = [ Look, Turn ],",
+        {"Project", "ProjectUp", "Second", "Left", "Back", "Click", "Menu", "Lower", "Pause", "Look", "Turn"});
     EXPECT_EQ(Reports(), "");
     EXPECT_EQ(Bindings()->GetDownBindings().Size(), 7u);
     EXPECT_STREQ(Bindings()->GetDownBindings()[2].second.CStr(), "Second");
@@ -65,7 +66,8 @@ TEST_F(InputSpaceTest, KeysMouseButtonsAndMotionSendTheirBoundMessagesWithTheEve
         {WindowEvent::keyReleased, 2, {Any(WindowEvent::keyReleased, 2), "Menu 2"}},
         // A lower-case w is the code of F8, not of the W key.
         {WindowEvent::keyPressed, 119, {Any(WindowEvent::keyPressed, 119), "Lower 119"}},
-        {WindowEvent::mouseMove, InputKey::NoKey, {Any(WindowEvent::mouseMove, InputKey::NoKey), "Look 65535", "Turn 65535"}},
+        {WindowEvent::mouseMove, InputKey::NoKey,
+            {Any(WindowEvent::mouseMove, InputKey::NoKey), "Look 65535", "Turn 65535"}},
         {WindowEvent::mouseWheel, 'W', {Any(WindowEvent::mouseWheel, 87)}},
         {WindowEvent::gainedFocus, 'W', {Any(WindowEvent::gainedFocus, 87)}},
     };
@@ -78,9 +80,10 @@ TEST_F(InputSpaceTest, KeysMouseButtonsAndMotionSendTheirBoundMessagesWithTheEve
 
 TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesAreReportedOnce)
 {
-    StartWith("downBindings = [ ( \"Shift\", \"DEV_Fly\" ), ( \"Tab\", \"Broken\" ), ( \"Shift\", \"Run\" ), ( \"Backspace\", \"Run\" ) ],\n"
-              "upBindings = [ ( \"Shift\", \"DEV_Land\" ), ( \"Tilde\", \"Console\" ) ],",
-              {"DEV_Fly", "DEV_Land", "Broken", "Run", "Console"});
+    StartWith(
+        "downBindings = [ ( \"Shift\", \"DEV_Fly\" ), ( \"Tab\", \"Broken\" ), ( \"Shift\", \"Run\" ), ( \"Backspace\", \"Run\" ) ],\n"
+        "upBindings = [ ( \"Shift\", \"DEV_Land\" ), ( \"Tilde\", \"Console\" ) ],",
+        {"DEV_Fly", "DEV_Land", "Broken", "Run", "Console"});
     EXPECT_EQ(m_errors.Count(), 1u);
     EXPECT_EQ(m_errors.Count("InputSpace: Tab is not a properly formatted binding for Broken."), 1u);
 
@@ -102,7 +105,8 @@ TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesA
     Event(WindowEvent::keyPressed, 8);
     EXPECT_TRUE(bindings->IsBindingDown(StringRange("Run")));
     Event(WindowEvent::keyReleased, 192);
-    EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyPressed, 8), "Run 8", Any(WindowEvent::keyReleased, 192), "Console 192"}));
+    EXPECT_EQ(
+        Heard(), (Lines{Any(WindowEvent::keyPressed, 8), "Run 8", Any(WindowEvent::keyReleased, 192), "Console 192"}));
     EXPECT_EQ(m_errors.Count(), 1u);
 }
 
@@ -111,7 +115,7 @@ TEST_F(InputSpaceTest, PadButtonsSendWithoutArgumentsAndAnInactiveSpaceIgnoresEv
     StartWith("downBindings = [ ( \"XBOX_A\", \"Jump\" ), ( \"XBOX_Dpad_Left\", \"Left\" ), ( \"W\", \"Project\" ) ],\n"
               "upBindings = [ ( \"XBOX_A\", \"Land\" ) ],\n"
               "mouseMsgs = [ Look ],",
-              {"Project", "Look"}, {"Jump", "Left", "Land"});
+        {"Project", "Look"}, {"Jump", "Left", "Land"});
     InputSpace* bindings = Bindings();
     EXPECT_TRUE(bindings->IsActive());
 
@@ -141,13 +145,14 @@ TEST_F(InputSpaceTest, BindingsAreWrittenAsPositionalPairsAndReadBackEqual)
     StartWith("downBindings = [ ( \"W\", \"Project\" ), ( \"XBOX_A\", \"Jump\" ) ],\n"
               "upBindings = [ ( \"Escape\", \"Pause Menu\" ) ],\n"
               "mouseMsgs = [ Look ],",
-              {});
+        {});
     // Members in registration order, stored without their prefix.
     std::vector<std::string> members;
     for (const RawMember& member : GetMetaData<InputSpace>()->GetComponent<MetaClass>()->m_rawMembers)
         members.push_back(std::string(member.name.Range().View()) + ":" + member.type->TypeName());
-    EXPECT_EQ(members, (Lines{"upBindings:InputSpace::SerializedMessageBindings",
-                              "downBindings:InputSpace::SerializedMessageBindings", "mouseMsgs:InputSpace::MouseMessages"}));
+    EXPECT_EQ(members,
+        (Lines{"upBindings:InputSpace::SerializedMessageBindings", "downBindings:InputSpace::SerializedMessageBindings",
+            "mouseMsgs:InputSpace::MouseMessages"}));
     EXPECT_NE(MetaData::TryFindByName(StringRange("InputSpace::MouseMessages")), nullptr);
 
     InputSpace* bindings = Bindings();
@@ -155,7 +160,7 @@ TEST_F(InputSpaceTest, BindingsAreWrittenAsPositionalPairsAndReadBackEqual)
     GetMetaData<InputSpace>()->Serialize(output, bindings, StringRange("InputSpace"));
     std::string text(output.Text().View());
     for (const char* part : {"upBindings = [", "downBindings = [", "mouseMsgs = [", "( \"W\", \"Project\" )",
-                             "( \"Escape\", \"Pause Menu\" )"})
+             "( \"Escape\", \"Pause Menu\" )"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
     InputSpace read;

@@ -116,8 +116,9 @@ protected:
 
 TEST_F(PadTest, AHeldButtonGivesOneEdgeEachWayToTheSpacesAndTheEngine)
 {
-    StartWithPad("downBindings = [ ( \"XBOX_A\", \"Jump\" ), ( \"XBOX_Y\", \"Swap\" ), ( \"XBOX_Dpad_Up\", \"Up\" ) ],\n"
-                 "upBindings = [ ( \"XBOX_A\", \"Land\" ) ],");
+    StartWithPad(
+        "downBindings = [ ( \"XBOX_A\", \"Jump\" ), ( \"XBOX_Y\", \"Swap\" ), ( \"XBOX_Dpad_Up\", \"Up\" ) ],\n"
+        "upBindings = [ ( \"XBOX_A\", \"Land\" ) ],");
     for (const char* message : {"Jump", "Swap", "Up", "Land"})
         m_log.HearBare(m_space, message);
     m_log.HearAnyInput(m_space);
@@ -159,7 +160,8 @@ TEST_F(PadTest, TheLeftStickSendsDirectionEdgesWhenItLeavesAndReentersItsDeadZon
         {"left to right in one poll", {{-32768, 0}, {32767, 0}, {0, 0}}, {"XBOXInput 2 1", "XBOXInput 3 0"}},
         {"down, as the platform's positive", {{0, 20000}, {0, 0}}, {"XBOXInput 1 1", "XBOXInput 1 0"}},
         {"up", {{0, -20000}, {0, 0}}, {"XBOXInput 0 1", "XBOXInput 0 0"}},
-        {"both axes", {{20000, 20000}, {0, 20000}, {0, 0}}, {"XBOXInput 3 1", "XBOXInput 1 1", "XBOXInput 3 0", "XBOXInput 1 0"}},
+        {"both axes", {{20000, 20000}, {0, 20000}, {0, 0}},
+            {"XBOXInput 3 1", "XBOXInput 1 1", "XBOXInput 3 0", "XBOXInput 1 0"}},
     };
     for (const Case& c : cases) {
         for (auto [x, y] : c.frames)
@@ -266,15 +268,15 @@ TEST_F(InputSystemTest, ASpaceMadeWhileAnEventIsHandedOutHearsFromTheNextEventOn
     StartWith("downBindings = [ ( \"W\", \"Open\" ), ( \"C\", \"Close\" ) ],");
     GameObject* overlay = nullptr;
     m_log.Listen(m_space, String::FromLiteral("Open"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
-                     if (overlay)
-                         return;
-                     overlay = Create("Overlay", nullptr, "Overlay");
-                     m_log.Hear(overlay, "Hit");
-                     m_log.HearAnyInput(overlay);
-                 }));
+        if (overlay)
+            return;
+        overlay = Create("Overlay", nullptr, "Overlay");
+        m_log.Hear(overlay, "Hit");
+        m_log.HearAnyInput(overlay);
+    }));
     m_log.Listen(m_space, String::FromLiteral("Close"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
-                     m_engine->GetObjectManager()->Destroy(overlay->GetHandle());
-                 }));
+        m_engine->GetObjectManager()->Destroy(overlay->GetHandle());
+    }));
 
     Event(WindowEvent::keyPressed, 'W');
     ASSERT_NE(overlay, nullptr);
@@ -294,18 +296,19 @@ TEST_F(InputSystemTest, ASpaceMadeWhileAnEventIsHandedOutHearsFromTheNextEventOn
 
 TEST_F(InputSystemTest, ASpaceWhoseObjectFailsWhileAnEventIsHandedOutNeverJoins)
 {
-    WritePrototype("Broken", "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"W\", \"Hit\" ) ], },\n"
-                             "    LaterProbe = { },");
+    WritePrototype("Broken",
+        "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"W\", \"Hit\" ) ], },\n"
+        "    LaterProbe = { },");
     WritePrototype("Overlay", "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"W\", \"Hit\" ) ], },");
     StartWith("downBindings = [ ( \"W\", \"Open\" ) ],");
     bool opened = false;
     m_log.Listen(m_space, String::FromLiteral("Open"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
-                     if (opened)
-                         return;
-                     opened = true;
-                     LaterProbe::s_failNextInitialize = true;
-                     Create("Broken", nullptr, "Broken");
-                 }));
+        if (opened)
+            return;
+        opened = true;
+        LaterProbe::s_failNextInitialize = true;
+        Create("Broken", nullptr, "Broken");
+    }));
     EXPECT_THROW(Event(WindowEvent::keyPressed, 'W'), BadAllocation);
     EXPECT_EQ(Find("Broken"), nullptr);
 

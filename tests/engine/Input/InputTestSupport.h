@@ -58,7 +58,8 @@ protected:
     }
     Orlavane::InputSpace* Bindings() { return m_space->Get<Orlavane::InputSpace>(); }
 
-    void Event(Orlavane::WindowEvent event, Orlavane::u32 key = Orlavane::InputKey::NoKey, float dx = 0.0f, float dy = 0.0f)
+    void Event(
+        Orlavane::WindowEvent event, Orlavane::u32 key = Orlavane::InputKey::NoKey, float dx = 0.0f, float dy = 0.0f)
     {
         Orlavane::WindowEventInfo info;
         info.key.id = key;

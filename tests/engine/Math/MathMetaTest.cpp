@@ -143,7 +143,7 @@ TEST_F(MathMetaTest, OneLineTextFormsRoundTrip)
     EXPECT_EQ(OneLine(Vector(1, 2.5f, -3, 0)), "( 1, 2.5, -3, 0 )");
     EXPECT_EQ(OneLine(Quaternion(0, 0, 0.5f, 1)), "( 0, 0, 0.5, 1 )");
     EXPECT_EQ(OneLine(IVector2(1280, -720)), "( 1280, -720 )");
-    EXPECT_EQ(OneLine(colour), "( 255, 1, 2, 3 )");  // a, r, g, b
+    EXPECT_EQ(OneLine(colour), "( 255, 1, 2, 3 )"); // a, r, g, b
     EXPECT_EQ(OneLine(m), "( ( 1, 0, 0, 0 ), ( 0, 0.5, 0, 0 ), ( 0, 0, -2, 0 ), ( 7, 8, 9, 1 ) )");
 
     EXPECT_EQ(FromOneLine<Vector>("( 1, 2.5, -3, 0 )"), Vector(1, 2.5f, -3, 0));

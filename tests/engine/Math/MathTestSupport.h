@@ -9,21 +9,21 @@
 
 namespace MathTest {
 
-inline ::testing::AssertionResult VectorNear(const Orlavane::Vector& actual, const Orlavane::Vector& expected,
-                                             float tolerance = 1e-5f)
+inline ::testing::AssertionResult VectorNear(
+    const Orlavane::Vector& actual, const Orlavane::Vector& expected, float tolerance = 1e-5f)
 {
     for (int lane = 0; lane < 4; ++lane) {
         if (!(std::fabs(actual[lane] - expected[lane]) <= tolerance)) {
-            return ::testing::AssertionFailure() << "lane " << lane << ": (" << actual.x << ", " << actual.y << ", "
-                                                 << actual.z << ", " << actual.w << ") vs (" << expected.x << ", "
-                                                 << expected.y << ", " << expected.z << ", " << expected.w << ")";
+            return ::testing::AssertionFailure()
+                << "lane " << lane << ": (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
+                << ") vs (" << expected.x << ", " << expected.y << ", " << expected.z << ", " << expected.w << ")";
         }
     }
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult MatrixNear(const Orlavane::Matrix& actual, const Orlavane::Matrix& expected,
-                                             float tolerance = 1e-5f)
+inline ::testing::AssertionResult MatrixNear(
+    const Orlavane::Matrix& actual, const Orlavane::Matrix& expected, float tolerance = 1e-5f)
 {
     for (int row = 0; row < 4; ++row) {
         ::testing::AssertionResult result = VectorNear(actual[row], expected[row], tolerance);
@@ -35,8 +35,8 @@ inline ::testing::AssertionResult MatrixNear(const Orlavane::Matrix& actual, con
 }
 
 // q and -q are the same rotation.
-inline ::testing::AssertionResult SameRotation(const Orlavane::Quaternion& actual,
-                                               const Orlavane::Quaternion& expected, float tolerance = 1e-5f)
+inline ::testing::AssertionResult SameRotation(
+    const Orlavane::Quaternion& actual, const Orlavane::Quaternion& expected, float tolerance = 1e-5f)
 {
     const Orlavane::Vector a(actual.x, actual.y, actual.z, actual.w);
     const Orlavane::Vector e(expected.x, expected.y, expected.z, expected.w);

@@ -18,14 +18,14 @@ namespace {
 // A rigid transform with uneven scale: the kind of matrix the engine inverts most.
 Matrix ScaledTransform()
 {
-    return Matrix::Scale(2.0f, 0.5f, 3.0f) * Matrix::RotationAxis(Vector(1.0f, 2.0f, 3.0f, 0.0f), 0.7f) *
-           Translation(10.0f, -4.0f, 2.5f);
+    return Matrix::Scale(2.0f, 0.5f, 3.0f) * Matrix::RotationAxis(Vector(1.0f, 2.0f, 3.0f, 0.0f), 0.7f)
+        * Translation(10.0f, -4.0f, 2.5f);
 }
 
 Matrix General()
 {
     return Matrix(Vector(4.0f, 7.0f, 2.0f, 1.0f), Vector(3.0f, 6.0f, 1.0f, 0.0f), Vector(2.0f, 5.0f, 3.0f, 2.0f),
-                  Vector(1.0f, 0.0f, 2.0f, 5.0f));
+        Vector(1.0f, 0.0f, 2.0f, 5.0f));
 }
 
 }
@@ -43,7 +43,7 @@ TEST(Matrix, DefaultIsZeroAndIdentityIsExact)
     nearly.m_2.z = 1.0f + 1e-7f;
     EXPECT_FALSE(nearly.IsIdentity());
     nearly = Matrix::Identity();
-    nearly.m_3.x = -0.0f;  // -0 equals 0 as a float
+    nearly.m_3.x = -0.0f; // -0 equals 0 as a float
     EXPECT_TRUE(nearly.IsIdentity());
 }
 
@@ -103,10 +103,9 @@ TEST(Matrix, TransformVectorUsesAllFourLanes)
         Vector out;
     };
     const Case cases[] = {
-        {Vector(0, 0, 0, 1), Vector(1, 2, 3, 1)},
-        {Vector(5, 6, 7, 1), Vector(6, 8, 10, 1)},
-        {Vector(5, 6, 7, 0), Vector(5, 6, 7, 0)},  // a direction ignores the translation
-        {Vector(0, 0, 0, 2), Vector(2, 4, 6, 2)},  // no division by w
+        {Vector(0, 0, 0, 1), Vector(1, 2, 3, 1)}, {Vector(5, 6, 7, 1), Vector(6, 8, 10, 1)},
+        {Vector(5, 6, 7, 0), Vector(5, 6, 7, 0)}, // a direction ignores the translation
+        {Vector(0, 0, 0, 2), Vector(2, 4, 6, 2)}, // no division by w
     };
     for (const Case& c : cases) {
         Vector out;
@@ -173,7 +172,7 @@ TEST(Matrix, SingularInverseFailsAndLeavesTheOutputUnchanged)
 {
     const std::vector<Matrix> singular = {
         Matrix(),
-        Matrix(Vector::s_zero, Vector::s_zero, Vector::s_zero, Vector::s_unitW),  // a flat inertia tensor
+        Matrix(Vector::s_zero, Vector::s_zero, Vector::s_zero, Vector::s_unitW), // a flat inertia tensor
         Matrix(Vector(1, 2, 3, 4), Vector(2, 4, 6, 8), Vector(0, 1, 0, 0), Vector(0, 0, 0, 1)),
         Matrix::Scale(1.0f, 0.0f, 1.0f),
     };
@@ -204,12 +203,13 @@ TEST(Matrix, RotationAxisTurnsCounterClockwiseSeenFromTheTip)
         {Vector(1, 0, 0, 0), kPi / 2, Vector(0, 1, 0, 0), Vector(0, 0, 1, 0)},
         {Vector(0, 1, 0, 0), kPi / 2, Vector(0, 0, 1, 0), Vector(1, 0, 0, 0)},
         {Vector(0, 0, -1, 0), kPi / 2, Vector(1, 0, 0, 0), Vector(0, -1, 0, 0)},
-        {Vector(0, 0, 5, 7), kPi / 2, Vector(1, 0, 0, 1), Vector(0, 1, 0, 1)},  // length and w of the axis ignored
+        {Vector(0, 0, 5, 7), kPi / 2, Vector(1, 0, 0, 1), Vector(0, 1, 0, 1)}, // length and w of the axis ignored
         {Vector(1, 1, 1, 0), 2 * kPi / 3, Vector(1, 0, 0, 0), Vector(0, 1, 0, 0)},
         {Vector(0, 0, 1, 0), kPi, Vector(1, 2, 3, 1), Vector(-1, -2, 3, 1)},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(VectorNear(c.in * Matrix::RotationAxis(c.axis, c.angle), c.out)) << c.axis.x << c.axis.y << c.axis.z;
+        EXPECT_TRUE(VectorNear(c.in * Matrix::RotationAxis(c.axis, c.angle), c.out))
+            << c.axis.x << c.axis.y << c.axis.z;
     }
 }
 
@@ -221,11 +221,11 @@ TEST(Matrix, RotationAxisIsARotationAndTurnsAddUp)
     Matrix::Transpose(transposed, r);
     EXPECT_TRUE(MatrixNear(r * transposed, Matrix::Identity()));
     EXPECT_EQ(r.m_3, Vector::s_unitW);
-    EXPECT_NEAR(Dot3(Cross(r.m_0, r.m_1), r.m_2), 1.0f, 1e-5f);  // right-handed: no mirror
+    EXPECT_NEAR(Dot3(Cross(r.m_0, r.m_1), r.m_2), 1.0f, 1e-5f); // right-handed: no mirror
 
     EXPECT_TRUE(MatrixNear(Matrix::RotationAxis(axis, 0.25f) * Matrix::RotationAxis(axis, 0.65f), r));
     EXPECT_TRUE(MatrixNear(r * Matrix::RotationAxis(axis, -0.9f), Matrix::Identity()));
-    EXPECT_TRUE(VectorNear(axis * r, axis));  // the axis itself stays put
+    EXPECT_TRUE(VectorNear(axis * r, axis)); // the axis itself stays put
 
     EXPECT_TRUE(Matrix::RotationAxis(Vector::s_zero, 1.0f).IsIdentity());
 }
@@ -237,12 +237,16 @@ TEST(Matrix, RotationQuaternionMatchesRotationAxis)
         float angle;
     };
     const Case cases[] = {
-        {Vector(0, 0, 1, 0), kPi / 2}, {Vector(1, 0, 0, 0), -0.3f},   {Vector(0, 1, 0, 0), kPi},
-        {Vector(1, 2, 3, 0), 2.0f},    {Vector(-1, 0.5f, 0, 0), 5.5f}, {Vector(0, 0, 1, 0), 0.0f},
+        {Vector(0, 0, 1, 0), kPi / 2},
+        {Vector(1, 0, 0, 0), -0.3f},
+        {Vector(0, 1, 0, 0), kPi},
+        {Vector(1, 2, 3, 0), 2.0f},
+        {Vector(-1, 0.5f, 0, 0), 5.5f},
+        {Vector(0, 0, 1, 0), 0.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(MatrixNear(Matrix::RotationQuaternion(MathTest::AxisAngle(c.axis, c.angle)),
-                               Matrix::RotationAxis(c.axis, c.angle)));
+        EXPECT_TRUE(MatrixNear(
+            Matrix::RotationQuaternion(MathTest::AxisAngle(c.axis, c.angle)), Matrix::RotationAxis(c.axis, c.angle)));
     }
     EXPECT_TRUE(Matrix::RotationQuaternion(Quaternion(0, 0, 0, 1)).IsIdentity());
 }
@@ -254,9 +258,9 @@ TEST(Matrix, PerspectiveFovRHMapsNearToZeroAndFarToOne)
     const float farZ = 1000.0f;
     const Matrix p = Matrix::PerspectiveFovRH(kPi / 3.0f, aspect, nearZ, farZ);
     const float s = 1.0f / std::tan(kPi / 6.0f);
-    EXPECT_TRUE(MatrixNear(p, Matrix(Vector(s / aspect, 0, 0, 0), Vector(0, s, 0, 0),
-                                     Vector(0, 0, farZ / (nearZ - farZ), -1),
-                                     Vector(0, 0, nearZ * farZ / (nearZ - farZ), 0))));
+    EXPECT_TRUE(MatrixNear(p,
+        Matrix(Vector(s / aspect, 0, 0, 0), Vector(0, s, 0, 0), Vector(0, 0, farZ / (nearZ - farZ), -1),
+            Vector(0, 0, nearZ * farZ / (nearZ - farZ), 0))));
 
     // The view looks down -Z: depth after the divide by w runs from 0 at the near plane to 1 at
     // the far one, and the edges of the field of view land on x = 1 and y = 1.

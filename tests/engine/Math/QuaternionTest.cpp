@@ -104,8 +104,8 @@ TEST(Quaternion, MatrixInterpolationThroughQuaternions)
     const Matrix from = Matrix::RotationAxis(axis, -0.6f);
     const Matrix to = Matrix::RotationAxis(axis, 2.4f);
     for (float t : {0.0f, 0.3f, 0.5f, 1.0f}) {
-        const Matrix between = Matrix::RotationQuaternion(
-            Quaternion::Slerp(Quaternion::FromMatrix(from), Quaternion::FromMatrix(to), t));
+        const Matrix between =
+            Matrix::RotationQuaternion(Quaternion::Slerp(Quaternion::FromMatrix(from), Quaternion::FromMatrix(to), t));
         EXPECT_TRUE(MatrixNear(between, Matrix::RotationAxis(axis, -0.6f + 3.0f * t), 1e-5f)) << t;
     }
 }

@@ -54,8 +54,8 @@ TEST(Vector, CrossProductIsRightHandedWithZeroW)
 
 TEST(Vector, EqualityIsFloatEqualityPerLane)
 {
-    EXPECT_FALSE(Vector(1, 2, 3, 4) == Vector(1, 2, 3, 5));  // differs only in w
-    EXPECT_TRUE(Vector(0, 0, 0, 0) == Vector::s_signMask);    // -0 equals 0
+    EXPECT_FALSE(Vector(1, 2, 3, 4) == Vector(1, 2, 3, 5)); // differs only in w
+    EXPECT_TRUE(Vector(0, 0, 0, 0) == Vector::s_signMask); // -0 equals 0
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(Vector(nan, 0, 0, 0) == Vector(nan, 0, 0, 0));
 }
@@ -102,7 +102,7 @@ TEST(Float4Key, EqualKeysHashAlike)
     const float b[4] = {-0.0f, 1.0f, 0.0f, 2.0f};
     const float n[4] = {nan, 1.0f, 0.0f, 2.0f};
     EXPECT_TRUE(Float4Equal(a, b));
-    EXPECT_EQ(HashFloat4(a), HashFloat4(b));  // -0 and 0 are one key
+    EXPECT_EQ(HashFloat4(a), HashFloat4(b)); // -0 and 0 are one key
     EXPECT_FALSE(Float4Equal(n, n));
     EXPECT_TRUE(Float4Equal(Vector(1, 2, 3, 4), Vector(1, 2, 3, 4)));
     EXPECT_FALSE(Float4Equal(Vector(1, 2, 3, 4), Vector(1, 2, 3, 5)));
@@ -119,7 +119,7 @@ TEST(RGBA, BytesReadAsARGBNumber)
     uint32_t bytes;
     static_assert(sizeof colour == sizeof bytes);
     std::memcpy(&bytes, &colour, sizeof bytes);
-    EXPECT_EQ(bytes, 0xFF010203u);  // little-endian: blue is byte 0
+    EXPECT_EQ(bytes, 0xFF010203u); // little-endian: blue is byte 0
 
     const RGBA pink(0xFFFF1493u);
     EXPECT_EQ(pink.a, 255);
@@ -150,7 +150,7 @@ TEST(Float4Key, VectorKeyedHashMap)
         EXPECT_EQ(cell->value, i);
     }
     map.Insert(Vector(0.0f, 0.0f, 0.0f, 0.0f), 100);
-    const auto* zero = map.Find(Vector::s_signMask);  // -0 finds the 0 key
+    const auto* zero = map.Find(Vector::s_signMask); // -0 finds the 0 key
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->value, 100);
     EXPECT_EQ(map.Find(Vector(1.0f, 2.0f, 3.0f, 4.0f)), nullptr);

@@ -14,19 +14,19 @@ namespace {
 // A camera standing at (3, -8, 2) with +Z up, turned to look along +Y: its backward row is -Y.
 Matrix CameraWorld()
 {
-    const Matrix stand = Matrix::RotationAxis(Vector(1, 0, 0, 0), kPi / 2);  // -Z (forward) becomes +Y
+    const Matrix stand = Matrix::RotationAxis(Vector(1, 0, 0, 0), kPi / 2); // -Z (forward) becomes +Y
     return stand * Translation(3.0f, -8.0f, 2.0f);
 }
 
 // The forward mapping: world point through world, view and projection, divided by w, then onto the viewport.
-Vector Project(const Vector& point, const Viewport& viewport, const Matrix& projection, const Matrix& view,
-               const Matrix& world)
+Vector Project(
+    const Vector& point, const Viewport& viewport, const Matrix& projection, const Matrix& view, const Matrix& world)
 {
     const Vector clip = point * (world * view * projection);
     const Vector device = clip / clip.w;
     return Vector(viewport.x + (device.x + 1.0f) * 0.5f * viewport.width,
-                  viewport.y + (1.0f - device.y) * 0.5f * viewport.height,
-                  viewport.minDepth + device.z * (viewport.maxDepth - viewport.minDepth), 1.0f);
+        viewport.y + (1.0f - device.y) * 0.5f * viewport.height,
+        viewport.minDepth + device.z * (viewport.maxDepth - viewport.minDepth), 1.0f);
 }
 
 }
@@ -68,8 +68,8 @@ TEST(Viewport, UnitViewportCentreIsStraightAheadOnTheNearPlane)
     Vector corner;
     ASSERT_TRUE(unit.Unproject(corner, Vector(0.0f, 0.0f, 1.0f, 0.0f), projection, view, Matrix::Identity()));
     const float halfHeight = 1000.0f * std::tan(kPi / 6.0f);
-    EXPECT_TRUE(VectorNear(corner, Vector(3.0f - halfHeight * 4.0f / 3.0f, -8.0f + 1000.0f, 2.0f + halfHeight, 1.0f),
-                           0.1f));
+    EXPECT_TRUE(
+        VectorNear(corner, Vector(3.0f - halfHeight * 4.0f / 3.0f, -8.0f + 1000.0f, 2.0f + halfHeight, 1.0f), 0.1f));
 }
 
 TEST(Viewport, UnprojectFailsWithoutTouchingTheOutput)
@@ -81,7 +81,8 @@ TEST(Viewport, UnprojectFailsWithoutTouchingTheOutput)
     Vector out = kept;
     EXPECT_FALSE(unit.Unproject(out, Vector(0.5f, 0.5f, 0.5f, 0), Matrix(), Matrix::Identity(), Matrix::Identity()));
     EXPECT_EQ(out, kept);
-    EXPECT_FALSE(unit.Unproject(out, Vector(0.5f, 0.5f, 0.5f, 0), projection, Matrix::Scale(1, 0, 1), Matrix::Identity()));
+    EXPECT_FALSE(
+        unit.Unproject(out, Vector(0.5f, 0.5f, 0.5f, 0), projection, Matrix::Scale(1, 0, 1), Matrix::Identity()));
     EXPECT_EQ(out, kept);
 
     // A matrix that swaps z and w sends the centre at depth 0 to infinity.

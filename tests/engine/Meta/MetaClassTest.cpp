@@ -30,7 +30,7 @@ void RegisterGadget(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, Gadget, m_count, 0);
     LF_META_ADD_MEMBER(metaClass, Gadget, m_scale, 1);
     metaClass->AddGetSet(String::FromLiteral("Width"), GetMetaData<float>(), 0,
-                         VariantFunction::FromMethod<&Gadget::GetWidth>(), VariantFunction::FromMethod<&Gadget::SetWidth>());
+        VariantFunction::FromMethod<&Gadget::GetWidth>(), VariantFunction::FromMethod<&Gadget::SetWidth>());
     metaClass->AddFunction(String::FromLiteral("Twice"), VariantFunction::FromMethod<&Gadget::Twice>());
     meta->Set(metaClass);
 }
@@ -50,7 +50,12 @@ TEST_F(MetaClassTest, FieldNamesLoseAPrefixEndingInAnUnderscore)
         const char* stored;
     };
     const Case cases[] = {
-        {"m_protoBase", "protoBase"}, {"x_y", "y"}, {"_ab", "_ab"}, {"plain", "plain"}, {"a", "a"}, {"m_", ""},
+        {"m_protoBase", "protoBase"},
+        {"x_y", "y"},
+        {"_ab", "_ab"},
+        {"plain", "plain"},
+        {"a", "a"},
+        {"m_", ""},
     };
     MetaClass metaClass;
     for (const Case& c : cases)

@@ -211,7 +211,7 @@ TEST_F(MetaDataTest, FinalisationChecksThatPlainDataAndConstructionAgree)
     }
     EXPECT_EQ(m_errors.Count("Type NoConstruction must call REGISTER_POD(NoConstruction) at global scope or call "
                              "meta->Set(CreateMetaNotPod())"),
-              1u);
+        1u);
     EXPECT_EQ(m_errors.Count("Type FalsePod thinks it is a POD, but reflection thinks that it is not!!!"), 1u);
     // A type is finalised once, however often it is reached.
     noConstruction.FinalizeType();
@@ -258,9 +258,12 @@ TEST_F(MetaDataTest, MetaDataAnswersItsBoundFunctions)
         MetaData* type;
     };
     const Case cases[] = {
-        {"GetTypeInfo", GetMetaData<MetaTypeInfo>()}, {"GetTypeName", GetMetaData<String>()},
-        {"GetSize", GetMetaData<uint>()},             {"GetID", GetMetaData<u16>()},
-        {"GetMaxStringEstimate", GetMetaData<uint>()}, {"IsImmortal", GetMetaData<bool>()},
+        {"GetTypeInfo", GetMetaData<MetaTypeInfo>()},
+        {"GetTypeName", GetMetaData<String>()},
+        {"GetSize", GetMetaData<uint>()},
+        {"GetID", GetMetaData<u16>()},
+        {"GetMaxStringEstimate", GetMetaData<uint>()},
+        {"IsImmortal", GetMetaData<bool>()},
     };
     for (const Case& c : cases) {
         const FuncMember* function = metaClass->GetFunction(metaClass->FindMember(StringRange(c.function)));

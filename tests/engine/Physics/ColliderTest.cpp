@@ -39,17 +39,18 @@ TEST_F(PhysicsTest, CollidersGiveVolumesAndBoundsFromTheirPlacement)
     const Matrix identity = Matrix::s_identity;
     const Case cases[] = {
         // The sphere's volume ignores the scale; its bounds sit on the position, offset left out.
-        {"ColliderSphere = { radius = 2, }", Vector(1, 1, 1, 0), identity, 33.5103f, Point(1, 2, 3), Vector(2, 2, 2, 0)},
-        {"ColliderSphere = { radius = 2, offset = ( 5, 0, 0, 0 ), }", Vector(1, -3, 2, 0), identity, 33.5103f, Point(1, 2, 3),
-         Vector(6, 6, 6, 0)},
+        {"ColliderSphere = { radius = 2, }", Vector(1, 1, 1, 0), identity, 33.5103f, Point(1, 2, 3),
+            Vector(2, 2, 2, 0)},
+        {"ColliderSphere = { radius = 2, offset = ( 5, 0, 0, 0 ), }", Vector(1, -3, 2, 0), identity, 33.5103f,
+            Point(1, 2, 3), Vector(6, 6, 6, 0)},
         {"ColliderAABB = { }", Vector(1, 2, 3, 0), identity, 48.0f, Point(1, 2, 3), Vector(1, 2, 3, 0)},
         // Rotated, then made absolute; the signed volume flips.
         {"ColliderAABB = { }", Vector(1, 2, 3, 0), Turn(Vector::s_unitZ), -48.0f, Point(1, 2, 3), Vector(2, 1, 3, 0)},
-        {"ColliderBox = { extents = ( 1, 1, 0.5, 1 ), }", Vector(1, 2, 3, 0), Turn(Vector::s_unitZ), -24.0f, Point(1, 2, 3),
-         Vector(2, 1, 1.5f, 0)},
+        {"ColliderBox = { extents = ( 1, 1, 0.5, 1 ), }", Vector(1, 2, 3, 0), Turn(Vector::s_unitZ), -24.0f,
+            Point(1, 2, 3), Vector(2, 1, 1.5f, 0)},
         // The offset turns with the object: (0, 0, 1) turned about X points along -Y.
-        {"ColliderAABB = { offset = ( 0, 0, 1, 0 ), }", Vector(1, 1, 1, 0), Turn(Vector::s_unitX), -8.0f, Point(1, 1, 3),
-         Vector(1, 1, 1, 0)},
+        {"ColliderAABB = { offset = ( 0, 0, 1, 0 ), }", Vector(1, 1, 1, 0), Turn(Vector::s_unitX), -8.0f,
+            Point(1, 1, 3), Vector(1, 1, 1, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.collider);
@@ -70,7 +71,8 @@ TEST_F(PhysicsTest, CollidersGiveVolumesAndBoundsFromTheirPlacement)
 TEST_F(PhysicsTest, WorldCentresTurnTheOffsetWithTheObjectWithoutScalingIt)
 {
     StartPhysics();
-    GameObject* object = SpawnNew("    Transform = { },\n    ColliderSphere = { radius = 1, offset = ( 0, 0, 1, 0 ), },", Point(0, 0, 0));
+    GameObject* object = SpawnNew(
+        "    Transform = { },\n    ColliderSphere = { radius = 1, offset = ( 0, 0, 1, 0 ), },", Point(0, 0, 0));
     Place(object)->Set(Point(4, 5, 6), Turn(Vector::s_unitX), Vector(3, 3, 3, 0));
     EXPECT_TRUE(VectorNear(Collider::Find(object)->GetWorldCenter(), Point(4, 4, 6), 1e-6f));
 }
@@ -94,7 +96,8 @@ TEST_F(PhysicsTest, InertiaTensorsFollowTheShapeAndIgnoreTheScale)
         {&plain, 3.0f, Matrix(Vector(3, 0, 0, 0), Vector(0, 3, 0, 0), Vector(0, 0, 3, 0), Vector::s_unitW)},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(MatrixNear(c.collider->GetInertiaTensor(c.mass), c.tensor, 1e-5f)) << static_cast<int>(c.collider->GetType());
+        EXPECT_TRUE(MatrixNear(c.collider->GetInertiaTensor(c.mass), c.tensor, 1e-5f))
+            << static_cast<int>(c.collider->GetType());
     EXPECT_EQ(plain.GetVolume(), 1.0f);
     EXPECT_EQ(plain.GetType(), ColliderType::c_invalid);
 }

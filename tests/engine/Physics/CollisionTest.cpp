@@ -102,14 +102,17 @@ TEST_F(PhysicsTest, NarrowPhaseTestsFindTheContactsOfEachPairOfShapes)
     };
     const Case cases[] = {
         // Radii scaled by the whole Scale vector: √3 each for (1, 1, 1, 0).
-        {"spheres inside 2√3", "Boulder", Point(0, 0, 0), "Boulder", Point(3.4f, 0, 0), true, Vector(1, 0, 0, 0), 2 * Root3 - 3.4f},
+        {"spheres inside 2√3", "Boulder", Point(0, 0, 0), "Boulder", Point(3.4f, 0, 0), true, Vector(1, 0, 0, 0),
+            2 * Root3 - 3.4f},
         {"spheres beyond 2√3", "Boulder", Point(0, 0, 0), "Boulder", Point(3.5f, 0, 0), false, Vector(), 0},
         {"sphere resting on a face", "Block", Point(0, 0, 0), "Boulder", Point(0, 0, 2), true, Vector(0, 0, 1, 0), 0},
         {"sphere off a corner", "Block", Point(0, 0, 0), "Boulder", Point(1.5f, 1.5f, 0), true,
-         Vector(std::numbers::sqrt2_v<float> / 2, std::numbers::sqrt2_v<float> / 2, 0, 0), 1 - std::numbers::sqrt2_v<float> / 2},
+            Vector(std::numbers::sqrt2_v<float> / 2, std::numbers::sqrt2_v<float> / 2, 0, 0),
+            1 - std::numbers::sqrt2_v<float> / 2},
         // Inside: along the axis on which the centres are nearest, from the sphere's centre towards the
         // box's, with a negative depth.
-        {"sphere centre inside", "Block", Point(0, 0, 0), "Boulder", Point(0.5f, 0.25f, 0.75f), true, Vector(0, -1, 0, 0), -0.25f},
+        {"sphere centre inside", "Block", Point(0, 0, 0), "Boulder", Point(0.5f, 0.25f, 0.75f), true,
+            Vector(0, -1, 0, 0), -0.25f},
         {"touching AABBs", "Block", Point(0, 0, 0), "Block", Point(2, 0, 0), true, Vector(1, 0, 0, 0), 0},
         {"AABBs apart", "Block", Point(0, 0, 0), "Block", Point(0, 2.01f, 0), false, Vector(), 0},
         // The first smallest overlap wins in the order +x, +y, +z, -x, -y, -z.
@@ -119,8 +122,9 @@ TEST_F(PhysicsTest, NarrowPhaseTestsFindTheContactsOfEachPairOfShapes)
         {"box and box", "Turner", Point(0, 0, 0), "Turner", Point(0.5f, 0, 0), false, Vector(), 0},
         // The box is turned an eighth about Z: the sphere off its unturned corner lies beyond a face.
         {"turned box, sphere on its face", "Turner", Point(0, 0, 0), "Boulder", Point(1.3435f, 1.3435f, 0), true,
-         Vector(std::numbers::sqrt2_v<float> / 2, std::numbers::sqrt2_v<float> / 2, 0, 0), 0.1f},
-        {"turned box, sphere off its old corner", "Turner", Point(0, 0, 0), "Boulder", Point(1.5f, 1.5f, 0), false, Vector(), 0},
+            Vector(std::numbers::sqrt2_v<float> / 2, std::numbers::sqrt2_v<float> / 2, 0, 0), 0.1f},
+        {"turned box, sphere off its old corner", "Turner", Point(0, 0, 0), "Boulder", Point(1.5f, 1.5f, 0), false,
+            Vector(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +148,8 @@ TEST_F(PhysicsTest, NarrowPhaseTestsFindTheContactsOfEachPairOfShapes)
     Contact contact;
     GameObject* boulder = Spawn("Boulder", Point(0, 0, 0));
     const Collider& sphere = *Collider::Find(boulder);
-    EXPECT_FALSE(CollisionDetectionManager::TestFor(ColliderType::c_plane, ColliderType::c_sphere)(sphere, sphere, contact));
+    EXPECT_FALSE(
+        CollisionDetectionManager::TestFor(ColliderType::c_plane, ColliderType::c_sphere)(sphere, sphere, contact));
     EXPECT_FALSE(CollisionDetectionManager::TestFor(ColliderType::c_ray, ColliderType::c_box)(sphere, sphere, contact));
     EXPECT_EQ(m_errors.Count("These objects shouldn't be checking for collisions!"), 2u);
 }
@@ -166,7 +171,8 @@ TEST_F(PhysicsTest, ThePositionalCorrectionIsWeightedByMass)
 
 TEST_F(PhysicsTest, PairsThatDoNotResolveAreSentButMoveNothing)
 {
-    WritePrototype("Ghost", "    Transform = { },\n    RigidBody = { },\n    ColliderSphere = { radius = 1, resolves = false, },");
+    WritePrototype(
+        "Ghost", "    Transform = { },\n    RigidBody = { },\n    ColliderSphere = { radius = 1, resolves = false, },");
     StartPhysics();
     GameObject* ghost = Spawn("Ghost", Point(0, 0, 1.9f));
     GameObject* block = Spawn("Block", Point(0, 0, 0));
@@ -206,8 +212,10 @@ TEST_F(PhysicsTest, PairsComeInSearchOrderAndEachObjectHearsEachPairOnce)
 {
     StartPhysics();
     // Three balls in a row, each touching the next, over a floor they all reach.
-    GameObject* floor = SpawnNew("    Transform = { },\n    ColliderAABB = { extents = ( 10, 10, 1, 1 ), },", Point(0, 0, -1.5f));
-    GameObject* balls[3] = {Spawn("Ball", Point(0, 0, 0)), Spawn("Ball", Point(3, 0, 0)), Spawn("Ball", Point(6, 0, 0))};
+    GameObject* floor =
+        SpawnNew("    Transform = { },\n    ColliderAABB = { extents = ( 10, 10, 1, 1 ), },", Point(0, 0, -1.5f));
+    GameObject* balls[3] = {
+        Spawn("Ball", Point(0, 0, 0)), Spawn("Ball", Point(3, 0, 0)), Spawn("Ball", Point(6, 0, 0))};
     CollisionLog log;
     log.Hear(floor);
     for (GameObject* ball : balls)
@@ -217,7 +225,8 @@ TEST_F(PhysicsTest, PairsComeInSearchOrderAndEachObjectHearsEachPairOnce)
         GameObject* first;
         GameObject* second;
     };
-    const Expected order[] = {{balls[0], balls[1]}, {balls[1], balls[2]}, {floor, balls[0]}, {floor, balls[1]}, {floor, balls[2]}};
+    const Expected order[] = {
+        {balls[0], balls[1]}, {balls[1], balls[2]}, {floor, balls[0]}, {floor, balls[1]}, {floor, balls[2]}};
     ASSERT_EQ(log.entries.size(), 2 * std::size(order));
     for (std::size_t i = 0; i < std::size(order); ++i) {
         SCOPED_TRACE(i);
@@ -233,7 +242,8 @@ TEST_F(PhysicsTest, PairsComeInSearchOrderAndEachObjectHearsEachPairOnce)
 
 TEST_F(PhysicsTest, ShapesWithoutADirectionBetweenThemUsePlusZ)
 {
-    WritePrototype("Flat", "    Transform = { },\n    RigidBody = { },\n    ColliderAABB = { extents = ( 0, 0, 0, 0 ), },");
+    WritePrototype(
+        "Flat", "    Transform = { },\n    RigidBody = { },\n    ColliderAABB = { extents = ( 0, 0, 0, 0 ), },");
     WritePrototype("Speck", "    Transform = { },\n    RigidBody = { },\n    ColliderSphere = { radius = 0, },");
     StartPhysics();
     struct Case {

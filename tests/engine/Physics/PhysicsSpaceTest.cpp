@@ -43,11 +43,12 @@ TEST_F(PhysicsTest, GravityStopsAtTheFallSpeedLimitAndStaticOrDisabledBodiesDoNo
 {
     StartPhysics();
     RigidBody* falling = Body(Spawn("Mover", Point(0, 0, 0)));
-    GameObject* sliding = SpawnNew("    Transform = { },\n    RigidBody = { density = 0, velocity = ( 1, 0, 0, 0 ), },\n"
-                                   "    ColliderSphere = { radius = 1, },",
-                                   Point(100, 0, 0));
-    GameObject* parked = SpawnNew("    Transform = { },\n    RigidBody = { enabled = false, velocity = ( 0, 3, 0, 0 ), },",
-                                  Point(0, 100, 0));
+    GameObject* sliding =
+        SpawnNew("    Transform = { },\n    RigidBody = { density = 0, velocity = ( 1, 0, 0, 0 ), },\n"
+                 "    ColliderSphere = { radius = 1, },",
+            Point(100, 0, 0));
+    GameObject* parked = SpawnNew(
+        "    Transform = { },\n    RigidBody = { enabled = false, velocity = ( 0, 3, 0, 0 ), },", Point(0, 100, 0));
     ASSERT_EQ(Body(sliding)->GetInverseMass(), 0.0f);
 
     float previous = 0.0f;
@@ -59,7 +60,8 @@ TEST_F(PhysicsTest, GravityStopsAtTheFallSpeedLimitAndStaticOrDisabledBodiesDoNo
         else
             EXPECT_EQ(z, previous) << step;
         previous = z;
-        EXPECT_TRUE(VectorNear(PositionOf(sliding), Point(100.0f + 0.016f * static_cast<float>(step), 0, 0), 1e-3f)) << step;
+        EXPECT_TRUE(VectorNear(PositionOf(sliding), Point(100.0f + 0.016f * static_cast<float>(step), 0, 0), 1e-3f))
+            << step;
     }
     EXPECT_NEAR(previous, -130.72f, 1e-3f);
     EXPECT_TRUE(VectorNear(Body(sliding)->GetVelocity(), Vector(1, 0, 0, 0)));
@@ -77,8 +79,9 @@ TEST_F(PhysicsTest, GravityStopsAtTheFallSpeedLimitAndStaticOrDisabledBodiesDoNo
 TEST_F(PhysicsTest, AttachedChildrenFollowTheirBodyInEverySubStep)
 {
     WritePrototype("Rider", "    Transform = { },");
-    WritePrototype("Cart", "    Transform = { },\n    RigidBody = { velocity = ( 0, 10, 0, 0 ), },\n"
-                           "    Children = { instances = [ { protoBase = Rider, name = rider, Transform = { position = ( 0, 0, 2, 1 ), }, }, ], },");
+    WritePrototype("Cart",
+        "    Transform = { },\n    RigidBody = { velocity = ( 0, 10, 0, 0 ), },\n"
+        "    Children = { instances = [ { protoBase = Rider, name = rider, Transform = { position = ( 0, 0, 2, 1 ), }, }, ], },");
     StartPhysics();
     GameObject* cart = Spawn("Cart", Point(1, 0, 0));
     GameObject* rider = cart->Get<Children>()->FindChild(StringRange("rider"));

@@ -19,9 +19,10 @@ LF_META_DEFINE(CollisionLog, "CollisionLog", RegisterCollisionLog)
 
 void CollisionLog::Hear(GameObject* object)
 {
-    Listen(object, String::FromLiteral("OnCollide"), VariantFunction::BindLambda([this, object](Object*, CollisionPair* pair) {
-        entries.push_back(Entry{object, pair, *pair});
-    }));
+    Listen(object, String::FromLiteral("OnCollide"),
+        VariantFunction::BindLambda([this, object](Object*, CollisionPair* pair) {
+            entries.push_back(Entry{object, pair, *pair});
+        }));
 }
 
 }
@@ -33,8 +34,7 @@ namespace {
 void EmptyDebugDrawing()
 {
     Debug::FreeQueue();
-    while (Debug::PopAttributes() > 0) {
-    }
+    while (Debug::PopAttributes() > 0) {}
 }
 
 }

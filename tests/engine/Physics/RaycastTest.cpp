@@ -17,10 +17,9 @@ using MathTest::VectorNear;
 namespace {
 
 // A unit cube around the origin, each face turning counter-clockwise seen from outside.
-const char* const CubeObj =
-    "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
-    "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
-    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 3 4 8 7\nf 4 1 5 8\nf 2 3 7 6\n";
+const char* const CubeObj = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+                            "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+                            "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 3 4 8 7\nf 4 1 5 8\nf 2 3 7 6\n";
 // One face of a 45° ramp, its front towards (1, 1, 0).
 const char* const RampObj = "v 1 -1 -1\nv -1 1 -1\nv 0 0 1\nf 1 2 3\n";
 
@@ -30,8 +29,8 @@ class RaycastTest : public PhysicsTest {
 protected:
     void StartWithMeshes()
     {
-        TestSupport::WriteWholeFile(m_dir / "Resources/Extensions.ext",
-                                    "Extensions = {\n  .trr = TrrResource,\n  .obj = Mesh,\n}\n");
+        TestSupport::WriteWholeFile(
+            m_dir / "Resources/Extensions.ext", "Extensions = {\n  .trr = TrrResource,\n  .obj = Mesh,\n}\n");
         Write("cube.obj", CubeObj);
         Write("ramp.obj", RampObj);
         WritePrototype("Shape", "    Transform = { },\n    RenderComponent = { },");
@@ -49,8 +48,8 @@ protected:
 
     GameObject* ProjectedMarker(u16 id, const Vector& position, const char* meshFile = "")
     {
-        std::string components = "    Transform = { },\n    Projected = { id = " + std::to_string(id) + ", meshFile = \"" +
-                                 meshFile + "\", },";
+        std::string components = "    Transform = { },\n    Projected = { id = " + std::to_string(id)
+            + ", meshFile = \"" + meshFile + "\", },";
         return SpawnNew(components, position);
     }
 

@@ -30,14 +30,16 @@ TEST_F(PhysicsTest, MassAndInverseInertiaComeFromDensityAndTheCollidersVolume)
     const Case cases[] = {
         // 4.1887903 × 1³: the inverse of 0.4 m r² on the diagonal.
         {"    Transform = { },\n    RigidBody = { },\n    ColliderSphere = { radius = 1, },", 0.238732f,
-         Diagonal(0.596831f, 0.596831f, 0.596831f)},
+            Diagonal(0.596831f, 0.596831f, 0.596831f)},
         // No density, no mass: static, with no rotational response.
         {"    Transform = { },\n    RigidBody = { density = 0, },\n    ColliderSphere = { radius = 1, },", 0.0f,
-         Diagonal(0, 0, 0)},
+            Diagonal(0, 0, 0)},
         // An AABB's tensor has no inverse and is kept as it is.
-        {"    Transform = { },\n    RigidBody = { density = 0.5, },\n    ColliderAABB = { },", 0.25f, Diagonal(0, 0, 0)},
+        {"    Transform = { },\n    RigidBody = { density = 0.5, },\n    ColliderAABB = { },", 0.25f,
+            Diagonal(0, 0, 0)},
         // Box of mass 8: (8 / 12) × 8 on the diagonal.
-        {"    Transform = { },\n    RigidBody = { },\n    ColliderBox = { },", 0.125f, Diagonal(0.1875f, 0.1875f, 0.1875f)},
+        {"    Transform = { },\n    RigidBody = { },\n    ColliderBox = { },", 0.125f,
+            Diagonal(0.1875f, 0.1875f, 0.1875f)},
         // Without a collider the defaults stay.
         {"    Transform = { },\n    RigidBody = { density = 7, },", 1.0f, Matrix()},
     };
@@ -82,7 +84,8 @@ TEST_F(PhysicsTest, DensityWithoutAColliderIsReportedOnlyOnceTheBodyIsInitialise
 
     Body(heavy)->SetDensity(4.0f);
     EXPECT_EQ(m_errors.Count(), 1u);
-    EXPECT_EQ(m_errors.Count("Setting density on RigidBody with no sibling (GetMetaData(VirtualClass) works right?)"), 1u);
+    EXPECT_EQ(
+        m_errors.Count("Setting density on RigidBody with no sibling (GetMetaData(VirtualClass) works right?)"), 1u);
     EXPECT_EQ(Body(heavy)->GetDensity(), 4.0f);
     EXPECT_EQ(Body(heavy)->GetInverseMass(), 1.0f);
 }

@@ -27,9 +27,9 @@ std::vector<CollisionPair> Found(const CollisionDetectionManager& collisions)
 
 bool Same(const CollisionPair& a, const CollisionPair& b)
 {
-    return a.m_first == b.m_first && a.m_second == b.m_second && a.m_firstBody == b.m_firstBody &&
-           a.m_secondBody == b.m_secondBody && a.m_resolve == b.m_resolve && a.m_point == b.m_point &&
-           a.m_normal == b.m_normal && a.m_depth == b.m_depth;
+    return a.m_first == b.m_first && a.m_second == b.m_second && a.m_firstBody == b.m_firstBody
+        && a.m_secondBody == b.m_secondBody && a.m_resolve == b.m_resolve && a.m_point == b.m_point
+        && a.m_normal == b.m_normal && a.m_depth == b.m_depth;
 }
 
 // Checks every "OnCollide" as it arrives: each pair goes to its first object, then to its second,
@@ -42,7 +42,7 @@ public:
     void Hear(GameObject* object)
     {
         Listen(object, String::FromLiteral("OnCollide"),
-               VariantFunction::BindLambda([this, object](Object*, CollisionPair* pair) { Check(object, *pair); }));
+            VariantFunction::BindLambda([this, object](Object*, CollisionPair* pair) { Check(object, *pair); }));
     }
 
     std::size_t messages = 0;
@@ -54,10 +54,10 @@ private:
         ++messages;
         bool first = !m_pending;
         const Transform* expected = first ? pair.m_first : pair.m_second;
-        bool valid = expected && expected->GetOwner() == receiver && (first || m_pending == &pair) && pair.m_second &&
-                     pair.m_firstBody == RigidBody::Find(pair.m_first->GetOwner()) &&
-                     pair.m_secondBody == RigidBody::Find(pair.m_second->GetOwner()) && Finite(pair.m_point) &&
-                     std::isfinite(pair.m_depth) && std::fabs(Length3(pair.m_normal) - 1.0f) < 1e-4f;
+        bool valid = expected && expected->GetOwner() == receiver && (first || m_pending == &pair) && pair.m_second
+            && pair.m_firstBody == RigidBody::Find(pair.m_first->GetOwner())
+            && pair.m_secondBody == RigidBody::Find(pair.m_second->GetOwner()) && Finite(pair.m_point)
+            && std::isfinite(pair.m_depth) && std::fabs(Length3(pair.m_normal) - 1.0f) < 1e-4f;
         faults += !valid;
         m_pending = first ? &pair : nullptr;
     }
@@ -70,14 +70,16 @@ private:
 
 namespace Orlavane {
 LF_META_DECLARE(PairChecker)
-LF_META_DEFINE(PairChecker, "PairChecker", [](MetaData* meta) { meta->Set(new DerivedMetaNotInstantiable<PairChecker>); })
+LF_META_DEFINE(
+    PairChecker, "PairChecker", [](MetaData* meta) { meta->Set(new DerivedMetaNotInstantiable<PairChecker>); })
 }
 
 TEST_F(PhysicsTest, AThousandBodiesDroppedOnAFloorStayFiniteAndTheSweepFindsWhatTheFullSearchFinds)
 {
     StartPhysics();
     PairChecker checker;
-    GameObject* floor = SpawnNew("    Transform = { },\n    ColliderAABB = { extents = ( 30, 30, 1, 1 ), },", Point(0, 0, -1));
+    GameObject* floor =
+        SpawnNew("    Transform = { },\n    ColliderAABB = { extents = ( 30, 30, 1, 1 ), },", Point(0, 0, -1));
     checker.Hear(floor);
     std::mt19937 random(20240613);
     std::uniform_real_distribution<float> across(-20.0f, 20.0f);
@@ -87,7 +89,8 @@ TEST_F(PhysicsTest, AThousandBodiesDroppedOnAFloorStayFiniteAndTheSweepFindsWhat
     for (int i = 0; i < 1000; ++i) {
         GameObject* object = Spawn(i % 2 ? "Crate" : "Ball", Point(across(random), across(random), up(random)));
         if (i % 2)
-            static_cast<ColliderAABB*>(Collider::Find(object))->m_extents = Vector(size(random), size(random), size(random), 1);
+            static_cast<ColliderAABB*>(Collider::Find(object))->m_extents =
+                Vector(size(random), size(random), size(random), 1);
         else
             static_cast<ColliderSphere*>(Collider::Find(object))->m_radius = size(random);
         Body(object)->SetDensity(1.0f);

@@ -40,7 +40,8 @@ TEST(PostedMessagesTest, ChangesAndFailuresFromAnotherThreadReachTheMainThread)
     // The window's raw callbacks saw the change message too.
     EXPECT_EQ(recorder.MessageIds(), (std::vector<u32>{WindowMessage::User}));
     ASSERT_EQ(errors.Count(), 1u);
-    EXPECT_NE(errors.Errors()[0].find("DirectoryMonitor(12): Failed watch path /x/\n"), std::string::npos) << errors.Errors()[0];
+    EXPECT_NE(errors.Errors()[0].find("DirectoryMonitor(12): Failed watch path /x/\n"), std::string::npos)
+        << errors.Errors()[0];
 }
 
 }

@@ -19,9 +19,12 @@ TEST_F(WindowMetaTest, EnumsAreWrittenByNameAndTheInfoListsItsMembersInOrder)
         const char* text;
     };
     const Case cases[] = {
-        {GetMetaData<WindowEvent>(), 0, "\"minimized\""},    {GetMetaData<WindowEvent>(), 14, "\"fileChange\""},
-        {GetMetaData<WindowEvent>(), 9, "\"deviceConnected\""}, {GetMetaData<WindowFormat>(), 2, "\"windowedFullscreen\""},
-        {GetMetaData<KeyState>(), 1, "\"released\""},        {GetMetaData<MouseButtons>(), 4, "\"x2\""},
+        {GetMetaData<WindowEvent>(), 0, "\"minimized\""},
+        {GetMetaData<WindowEvent>(), 14, "\"fileChange\""},
+        {GetMetaData<WindowEvent>(), 9, "\"deviceConnected\""},
+        {GetMetaData<WindowFormat>(), 2, "\"windowedFullscreen\""},
+        {GetMetaData<KeyState>(), 1, "\"released\""},
+        {GetMetaData<MouseButtons>(), 4, "\"x2\""},
     };
     for (const Case& c : cases) {
         StringBuilder builder;

@@ -105,7 +105,7 @@ TEST_F(WindowTest, FormatsSwitchBordersAndSizesAndComeBackToTheWindowedSize)
 TEST_F(WindowTest, KeysGiveOnePressAndOneReleaseWhateverTheRepeats)
 {
     Feed({KeyEvent(Id(), SDL_SCANCODE_W, true), KeyEvent(Id(), SDL_SCANCODE_W, true, true),
-          KeyEvent(Id(), SDL_SCANCODE_W, true, true), KeyEvent(Id(), SDL_SCANCODE_W, false)});
+        KeyEvent(Id(), SDL_SCANCODE_W, true, true), KeyEvent(Id(), SDL_SCANCODE_W, false)});
 
     ASSERT_EQ(m_recorder.messages.size(), 4u);
     for (const RecordedMessage& message : m_recorder.messages)
@@ -191,8 +191,9 @@ TEST_F(WindowTest, RelativeMotionMovesTheMouseInClientWidths)
     Feed({MotionEvent(Id(), 700, 400, 128, -36), MotionEvent(Id(), 701, 400, 1, 0)});
 
     // The raw record first, then the client position for the pages.
-    ASSERT_EQ(m_recorder.MessageIds(), (std::vector<u32>{WindowMessage::Input, WindowMessage::MouseMove,
-                                                         WindowMessage::Input, WindowMessage::MouseMove}));
+    ASSERT_EQ(m_recorder.MessageIds(),
+        (std::vector<u32>{
+            WindowMessage::Input, WindowMessage::MouseMove, WindowMessage::Input, WindowMessage::MouseMove}));
     EXPECT_EQ(m_recorder.messages[1].lParam, MakeLParam(700, 400));
     ASSERT_EQ(m_recorder.EventKinds(), (std::vector<WindowEvent>{WindowEvent::mouseMove, WindowEvent::mouseMove}));
 
@@ -217,16 +218,17 @@ TEST_F(WindowTest, RelativeMotionMovesTheMouseInClientWidths)
 TEST_F(WindowTest, ButtonsAreKeysZeroToTwoAndTheWheelIsScaledByItsLargestStep)
 {
     Feed({ButtonEvent(Id(), SDL_BUTTON_LEFT, true, 10, 20), ButtonEvent(Id(), SDL_BUTTON_LEFT, false, 10, 20),
-          ButtonEvent(Id(), SDL_BUTTON_MIDDLE, true, 10, 20), ButtonEvent(Id(), SDL_BUTTON_RIGHT, true, 10, 20),
-          ButtonEvent(Id(), SDL_BUTTON_X1, true, 10, 20)});
-    EXPECT_EQ(m_recorder.MessageIds(), (std::vector<u32>{WindowMessage::LButtonDown, WindowMessage::LButtonUp,
-                                                        WindowMessage::MButtonDown, WindowMessage::RButtonDown,
-                                                        WindowMessage::XButtonDown}));
+        ButtonEvent(Id(), SDL_BUTTON_MIDDLE, true, 10, 20), ButtonEvent(Id(), SDL_BUTTON_RIGHT, true, 10, 20),
+        ButtonEvent(Id(), SDL_BUTTON_X1, true, 10, 20)});
+    EXPECT_EQ(m_recorder.MessageIds(),
+        (std::vector<u32>{WindowMessage::LButtonDown, WindowMessage::LButtonUp, WindowMessage::MButtonDown,
+            WindowMessage::RButtonDown, WindowMessage::XButtonDown}));
     EXPECT_EQ(m_recorder.messages[0].wParam & MouseKeyFlags::LButton, MouseKeyFlags::LButton);
     EXPECT_EQ(m_recorder.messages[0].lParam, MakeLParam(10, 20));
     EXPECT_EQ(m_recorder.messages[1].wParam & MouseKeyFlags::LButton, 0u);
-    ASSERT_EQ(m_recorder.EventKinds(), (std::vector<WindowEvent>{WindowEvent::keyPressed, WindowEvent::keyReleased,
-                                                               WindowEvent::keyPressed, WindowEvent::keyPressed}));
+    ASSERT_EQ(m_recorder.EventKinds(),
+        (std::vector<WindowEvent>{
+            WindowEvent::keyPressed, WindowEvent::keyReleased, WindowEvent::keyPressed, WindowEvent::keyPressed}));
     EXPECT_EQ(m_recorder.events[0].info.key.id, 0u);
     EXPECT_EQ(m_recorder.events[2].info.key.id, 1u);
     EXPECT_EQ(m_recorder.events[3].info.key.id, 2u);
@@ -287,13 +289,14 @@ TEST_F(WindowTest, ALockedCursorIsHeldWhileTheWindowHasFocus)
 TEST_F(WindowTest, SizeLeaveDeviceAndCloseMessages)
 {
     Feed({WindowEventOf(Id(), SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), WindowEventOf(Id(), SDL_WINDOWEVENT_MINIMIZED),
-          WindowEventOf(Id(), SDL_WINDOWEVENT_LEAVE)});
+        WindowEventOf(Id(), SDL_WINDOWEVENT_LEAVE)});
     SDL_Event device;
     SDL_zero(device);
     device.type = SDL_JOYDEVICEADDED;
     Feed({device});
-    EXPECT_EQ(m_recorder.EventKinds(), (std::vector<WindowEvent>{WindowEvent::restored, WindowEvent::minimized,
-                                                               WindowEvent::lostMouse, WindowEvent::deviceConnected}));
+    EXPECT_EQ(m_recorder.EventKinds(),
+        (std::vector<WindowEvent>{
+            WindowEvent::restored, WindowEvent::minimized, WindowEvent::lostMouse, WindowEvent::deviceConnected}));
     EXPECT_EQ(m_recorder.messages[0].lParam, MakeLParam(800, 600));
     // A minimized window has no client area.
     EXPECT_EQ(m_window.GetSize(), IVector2(0, 0));

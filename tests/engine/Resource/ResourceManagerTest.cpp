@@ -80,7 +80,8 @@ TEST_F(ResourceTest, FolderAndArchiveHoldTheSameResources)
     std::vector<std::string> names;
     for (const auto& entry : fromFolder)
         names.push_back(entry.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"Empty.txt", "Inner.trr", "Notes.txt", "Page.txt", "Same.txt", "Systems.trr"}));
+    EXPECT_EQ(names,
+        (std::vector<std::string>{"Empty.txt", "Inner.trr", "Notes.txt", "Page.txt", "Same.txt", "Systems.trr"}));
     EXPECT_EQ(fromFolder["Same.txt"].second, "from the subfolder");
     EXPECT_EQ(fromFolder["Systems.trr"].first, "TrrResource");
     EXPECT_EQ(NameOf(folder, "Systems.trr"), "./Resources\\Default\\Systems.trr");
@@ -191,9 +192,9 @@ TEST_F(ResourceTest, LookupsAreExactAndTypedByKind)
     const Case cases[] = {
         {[](ResourceManager& m) -> void* { return m.GetResource("systems.trr"); }, "Resource systems.trr not found!"},
         {[](ResourceManager& m) { return m.GetTrr("Page.txt").GetData(); },
-         "ResourceManager::GetTrr: Resource Page.txt is not a trr."},
+            "ResourceManager::GetTrr: Resource Page.txt is not a trr."},
         {[](ResourceManager& m) -> void* { return m.GetResource<TrrResource>("Page.txt"); },
-         "Resource Page.txt is a TextResource, not the kind asked for."},
+            "Resource Page.txt is a TextResource, not the kind asked for."},
         {[](ResourceManager&) { return GetResourceRef("PAGE.txt").GetData(); }, "Resource PAGE.txt not found!"},
     };
     for (const Case& c : cases) {
@@ -212,8 +213,8 @@ TEST_F(ResourceTest, LookupsAreExactAndTypedByKind)
         m_errors.Clear();
         EXPECT_EQ(GetResourceRef(StringRange::FromSize(hostile.data(), hostile.size())).GetData(), nullptr);
         ASSERT_EQ(m_errors.Errors().size(), 1u);
-        EXPECT_TRUE(m_errors.Contains(withManager ? "Resource " + quoted + " not found!"
-                                                  : "No resource manager holds " + quoted + "!"))
+        EXPECT_TRUE(m_errors.Contains(
+            withManager ? "Resource " + quoted + " not found!" : "No resource manager holds " + quoted + "!"))
             << m_errors.Errors()[0];
         EXPECT_LT(m_errors.Errors()[0].size(), 200u);
     }
@@ -239,30 +240,29 @@ TEST_F(ResourceTest, HostileFilesAreReportedAndNeverCrash)
         {"no loader file", nullptr, {{"Systems.trr", good}}, "Failed to open file", {}},
         {"empty loader file", "", {{"Systems.trr", good}}, "Attempting to read from an empty file!", {}},
         {"loader file with another root", "Loaders = { .trr = TrrResource, }", {{"Systems.trr", good}},
-         "holds no member \"Extensions\"", {}},
+            "holds no member \"Extensions\"", {}},
         {"unclosed loader file", "Extensions = { .trr = TrrResource", {{"Systems.trr", good}},
-         "Expected closing brace before end of file!", {"Systems.trr"}, true},
+            "Expected closing brace before end of file!", {"Systems.trr"}, true},
         {"loader text is garbage", "\x01\xff{[(\"=", {{"Systems.trr", good}}, "", {}},
         {"unknown type name", "Extensions = { .trr = NoSuchResource, }", {{"Systems.trr", good}},
-         "Could find no meta named 'NoSuchResource'", {}},
+            "Could find no meta named 'NoSuchResource'", {}},
         {"type that is no resource", "Extensions = { .trr = String, }", {{"Systems.trr", good}},
-         "'String' is not a kind of resource", {}},
+            "'String' is not a kind of resource", {}},
         {"type that cannot be made", "Extensions = { .trr = Object, }", {{"Systems.trr", good}},
-         "'Object' is not a kind of resource", {}},
+            "'Object' is not a kind of resource", {}},
         {"root is not resource", trr, {{"Systems.trr", "thing = { TuningRecord = { speed = 1, }, }"}},
-         "Could find no parameter named \"resource\"", {"Systems.trr"}},
+            "Could find no parameter named \"resource\"", {"Systems.trr"}},
         {"unknown typed value", trr, {{"Systems.trr", "resource = { Nope = { }, }"}}, "Could find no meta named 'Nope'",
-         {"Systems.trr"}},
+            {"Systems.trr"}},
         {"no typed value", trr, {{"Systems.trr", "resource = { }"}},
-         "Systems.trr holds no object: its member \"resource\" could not be read.",
-         {"Systems.trr"}},
+            "Systems.trr holds no object: its member \"resource\" could not be read.", {"Systems.trr"}},
         {"typed value that cannot be made", trr, {{"Systems.trr", "resource = { Object = { }, }"}},
-         "Cannot new uinstantiable class 'Object", {"Systems.trr"}},
+            "Cannot new uinstantiable class 'Object", {"Systems.trr"}},
         {"broken text", trr, {{"Systems.trr", "resource = { TuningRecord = { speed = "}}, "", {"Systems.trr"}, true},
         {"binary text", trr, {{"Systems.trr", std::string("\0\x01\xfe\"(", 5)}}, "", {"Systems.trr"}},
         {"empty resource file", trr, {{"Systems.trr", ""}}, "Attempting to read from an empty file!", {"Systems.trr"}},
         {"file without extension", trr, {{"README", "text"}, {"Systems.trr", good}}, "There's no extension in 'README'",
-         {"Systems.trr"}, true},
+            {"Systems.trr"}, true},
     };
     int index = 0;
     for (const Case& c : cases) {

@@ -91,7 +91,8 @@ TEST_F(ResourceTest, SavedFilesReloadWhileTheWindowPumpsItsMessages)
     EXPECT_EQ(manager.GetTrr("Systems.trr").As<TuningRecord>()->m_count, 1);
 
     // sed writes a new file beside the old one and moves it over it.
-    std::string sed = "sed -i 's/speed = 1.000000/speed = 3/' '" + (m_dir / "Resources/Default/Levels/Hub.trr").string() + "'";
+    std::string sed =
+        "sed -i 's/speed = 1.000000/speed = 3/' '" + (m_dir / "Resources/Default/Levels/Hub.trr").string() + "'";
     ASSERT_EQ(std::system(sed.c_str()), 0);
     EXPECT_TRUE(WindowTestSupport::PumpUntil([&] { return value("Hub.trr") == 3.0f; }));
 

@@ -23,12 +23,12 @@ void RegisterTuningRecord(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, TuningRecord, m_label, 1);
     LF_META_ADD_MEMBER(metaClass, TuningRecord, m_count, 0);
     metaClass->AddGetSet(String::FromLiteral("Volume"), GetMetaData<float>(), 1,
-                         VariantFunction::FromMethod<&TuningRecord::GetVolume>(),
-                         VariantFunction::FromMethod<&TuningRecord::SetVolume>());
+        VariantFunction::FromMethod<&TuningRecord::GetVolume>(),
+        VariantFunction::FromMethod<&TuningRecord::SetVolume>());
     metaClass->AddGetSet(String::FromLiteral("Gain"), GetMetaData<float>(), 0,
-                         VariantFunction::FromMethod<&TuningRecord::GetGain>(),
-                         VariantFunction::FromMethod<&TuningRecord::SetGain>());
-    metaClass->AddFunction(String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&TuningRecord::SetFilename>());
+        VariantFunction::FromMethod<&TuningRecord::GetGain>(), VariantFunction::FromMethod<&TuningRecord::SetGain>());
+    metaClass->AddFunction(
+        String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&TuningRecord::SetFilename>());
     meta->Set(metaClass);
 }
 

@@ -30,17 +30,17 @@ protected:
     // A ".trr" text holding a TuningRecord.
     static std::string Tuning(float speed, int count, float volume, const std::string& label = "\"plain\"")
     {
-        return "resource = {\n  TuningRecord = {\n    speed = " + std::to_string(speed) + ",\n    label = " + label +
-               ",\n    count = " + std::to_string(count) + ",\n    volume = " + std::to_string(volume) +
-               ",\n    gain = 7,\n  },\n}\n";
+        return "resource = {\n  TuningRecord = {\n    speed = " + std::to_string(speed) + ",\n    label = " + label
+            + ",\n    count = " + std::to_string(count) + ",\n    volume = " + std::to_string(volume)
+            + ",\n    gain = 7,\n  },\n}\n";
     }
 
     // Packs the files of folder (relative to the working directory) into archive with Info-ZIP, in
     // the order given, as paths relative to folder.
     void Pack(const std::string& folder, const std::string& archive, const std::vector<std::string>& files)
     {
-        std::string command = "cd '" + (m_dir / folder).string() + "' && zip -q -r -D -P marlowquince '" +
-                              (m_dir / archive).string() + "'";
+        std::string command = "cd '" + (m_dir / folder).string() + "' && zip -q -r -D -P marlowquince '"
+            + (m_dir / archive).string() + "'";
         for (const std::string& file : files)
             command += " '" + file + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -64,7 +64,7 @@ protected:
 TEST_F(TrrResourceTest, ReadsTheTypedObjectAndPassesItsBareFileName)
 {
     Load("Resources/Default/Prototypes/MainSpace.trr", Tuning(1.5f, 2, 0.75f, "\"main\""),
-         "./Resources\\Default\\Prototypes/MainSpace.trr");
+        "./Resources\\Default\\Prototypes/MainSpace.trr");
     ASSERT_EQ(m_errors.Errors(), std::vector<std::string>());
     EXPECT_TRUE(m_resource.IsTrr());
     ASSERT_EQ(m_resource.GetObject().GetType(), GetMetaData<TuningRecord>());

@@ -64,25 +64,52 @@ std::string RandomBytes()
 
 const HostileCase Cases[] = {
     {"MillionStrings",
-     [] { return "resource = { StringArray = [ " + Repeat(1000000, [](int i) { return "s" + std::to_string(i); }, ", ") + " ] }"; },
-     "", 20},
-    {"MillionEmptyStrings", [] { return "resource = { StringArray = [ " + Repeat(1000000, [](int) { return "\"\""; }, ",") + " ] }"; },
-     "", 20},
-    {"MillionNumbers", [] { return "resource = { Array<float> = [ " + Repeat(1000000, [](int) { return "1"; }, ",") + " ] }"; },
-     "", 20},
+        [] {
+            return "resource = { StringArray = [ "
+                + Repeat(
+                    1000000, [](int i) { return "s" + std::to_string(i); }, ", ")
+                + " ] }";
+        },
+        "", 20},
+    {"MillionEmptyStrings",
+        [] {
+            return "resource = { StringArray = [ "
+                + Repeat(
+                    1000000, [](int) { return "\"\""; }, ",")
+                + " ] }";
+        },
+        "", 20},
+    {"MillionNumbers",
+        [] {
+            return "resource = { Array<float> = [ "
+                + Repeat(
+                    1000000, [](int) { return "1"; }, ",")
+                + " ] }";
+        },
+        "", 20},
     {"MillionNestedArrays",
-     [] { return "resource = { Array<float> = [ " + Repeat(1000000, [](int) { return "[1]"; }, ",") + " ] }"; }, "", 20},
-    {"ManyRootEntries", [] { return Repeat(1700000, [](int i) { return "e" + std::to_string(i) + " = 1"; }, "\n"); },
-     "Too many items were found at the root of this file; the rest of it is ignored!", 20},
+        [] {
+            return "resource = { Array<float> = [ "
+                + Repeat(
+                    1000000, [](int) { return "[1]"; }, ",")
+                + " ] }";
+        },
+        "", 20},
+    {"ManyRootEntries",
+        [] {
+            return Repeat(
+                1700000, [](int i) { return "e" + std::to_string(i) + " = 1"; }, "\n");
+        },
+        "Too many items were found at the root of this file; the rest of it is ignored!", 20},
     {"OpeningBrackets", [] { return "resource = " + std::string(100000, '['); }, "Nesting is too deep", 20},
     {"LongQuotedString", [] { return "resource = { String = \"" + std::string(10 << 20, 'x') + "\" }"; }, "", 20},
     {"LongUnterminatedString", [] { return "resource = { String = \"" + std::string(10 << 20, 'x'); },
-     "Could not find closing quotation!", 20},
+        "Could not find closing quotation!", 20},
     {"RandomBytes", RandomBytes, "JSONSerializer(", 20},
     {"NulBytes", [] { return std::string("resource = { String = \"a\0b\" }\0\0 x = \0", 38); },
-     "Many items were found at the root of this file!", 20},
+        "Many items were found at the root of this file!", 20},
     {"TrailingBraces", [] { return std::string("resource = { StringArray = [ a ] } }}"); },
-     "Text was found after the root item and is ignored: }}", 20},
+        "Text was found after the root item and is ignored: }}", 20},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out)
@@ -176,7 +203,7 @@ protected:
             long baseKb;
         };
         for (const Reader& reader : {Reader{"resource", [&] { return LoadAsResource(path); }, baseResource.peakKb},
-                                     Reader{"trrcat", [&] { return RunTrrcat(path); }, baseTool.peakKb}}) {
+                 Reader{"trrcat", [&] { return RunTrrcat(path); }, baseTool.peakKb}}) {
             SCOPED_TRACE(reader.name);
             ChildResult result = RunChild(*s_temp / "reader.err", reader.body);
             ASSERT_TRUE(WIFEXITED(result.status)) << "ended by signal " << WTERMSIG(result.status);
@@ -210,7 +237,7 @@ TEST_P(HostileTrrTest, ReportsAndKeepsItsMemoryBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileTrrTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // A folder, and a file whose reading fails (a folder's name reads as a file that cannot be read;
 // /proc/self/mem fails every read at its start, whoever reads it).

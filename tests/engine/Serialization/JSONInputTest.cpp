@@ -54,7 +54,8 @@ TEST_F(JSONInputTest, AbsentMembersKeepTheirValuesAndNamesMatchExactly)
     sample.m_name = String::FromLiteral("kept");
     // "count" is quoted, so it is never found; "Scale" differs in case; the bare name value ends
     // at its comma instead of running into the rest of the file.
-    std::string text = "sample = { \"count\" = 1, Scale = 2, scale = 0.25, point = ( 1, 2 ), name2 = x, pair = { b = 5 }}";
+    std::string text =
+        "sample = { \"count\" = 1, Scale = 2, scale = 0.25, point = ( 1, 2 ), name2 = x, pair = { b = 5 }}";
     EXPECT_TRUE(ReadSample(sample, text));
     EXPECT_EQ(sample.m_count, 9);
     EXPECT_EQ(sample.m_scale, 0.25f);
@@ -85,7 +86,8 @@ TEST_F(JSONInputTest, ArraysAndMaps)
     sample.m_map.Insert(String::FromLiteral("new"), TestPair{2, 2});
     // The count comes from the text: the array is resized to it and read in place; map entries
     // already present stay unless the text names them again.
-    EXPECT_TRUE(ReadSample(sample, "sample = { pairs = [ { a = 1 }, { b = 2 } ], map = { new = { a = 3 }, 'q' = { b = 4 } } }"));
+    EXPECT_TRUE(ReadSample(
+        sample, "sample = { pairs = [ { a = 1 }, { b = 2 } ], map = { new = { a = 3 }, 'q' = { b = 4 } } }"));
     ASSERT_EQ(sample.m_pairs.Size(), 2u);
     EXPECT_EQ(sample.m_pairs[0], (TestPair{1, 9}));
     EXPECT_EQ(sample.m_pairs[1], (TestPair{9, 2}));

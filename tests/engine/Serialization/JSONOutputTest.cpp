@@ -88,7 +88,7 @@ TEST_F(JSONOutputTest, TypedValueLayout)
     GetMetaData<TestPair>()->Serialize(output, &pair, StringRange("!next"));
     output.EndMember();
     EXPECT_EQ(std::string(output.Text().View()),
-              "\nresource = {\n  \"TestPair\" = \n  {\n    a = 1, \n    b = 2, \n  }, \n}, ");
+        "\nresource = {\n  \"TestPair\" = \n  {\n    a = 1, \n    b = 2, \n  }, \n}, ");
 }
 
 TEST_F(JSONOutputTest, WritesEveryKindOfMemberAndReadsItBack)

@@ -52,7 +52,8 @@ struct TreeCase {
 TEST(JSONTree, Grammar)
 {
     const TreeCase cases[] = {
-        {"r = { a = 1, b = \"x y\", c = ( 1, ( 2, 3 ) ), d = [ 1, 2, ], }, ", "r={a=1,b=\"x y\",c=( 1, ( 2, 3 ) ),d={1,2}}", ""},
+        {"r = { a = 1, b = \"x y\", c = ( 1, ( 2, 3 ) ), d = [ 1, 2, ], }, ",
+            "r={a=1,b=\"x y\",c=( 1, ( 2, 3 ) ),d={1,2}}", ""},
         // Commas are optional; whitespace is any non-printable character.
         {"r = {\ta = 1\n\tb = 2\r\n}", "r={a=1,b=2}", ""},
         // A closing character right after a bare value closes its list.

@@ -62,8 +62,7 @@ void RegisterTestSample(MetaData* meta)
     LF_META_ADD_MEMBER(metaClass, TestSample, m_pairs, 0);
     LF_META_ADD_MEMBER(metaClass, TestSample, m_map, 0);
     metaClass->AddGetSet(String::FromLiteral("Width"), GetMetaData<float>(), 0,
-                         VariantFunction::FromMethod<&TestSample::GetWidth>(),
-                         VariantFunction::FromMethod<&TestSample::SetWidth>());
+        VariantFunction::FromMethod<&TestSample::GetWidth>(), VariantFunction::FromMethod<&TestSample::SetWidth>());
     meta->Set(metaClass);
 }
 

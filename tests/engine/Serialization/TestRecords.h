@@ -27,8 +27,7 @@ struct TestNested {
     TestPair second;
 };
 
-struct TestEmpty {
-};
+struct TestEmpty {};
 
 using TestPairArray = Array<TestPair>;
 using TestPairMap = HashMap<String, TestPair>;

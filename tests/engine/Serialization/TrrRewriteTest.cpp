@@ -69,20 +69,21 @@ TEST_F(TrrRewriteTest, HandWrittenFilesSettleAfterOneRewrite)
     const Case cases[] = {
         {"resource = { TestSample = { count = 3, name = 'say \"hi\"', point = ( 1, 2.5 ), pairs = [ { a = 1 }, { b = 2 } ],"
          " map = { \"k\" = { a = 5 }, \"it's\" = { b = 6 } } } }",
-         nullptr, "  point = ( 1, 2.5 ), \n"},
+            nullptr, "  point = ( 1, 2.5 ), \n"},
         // Unquoted, single-quoted and double-quoted names; a name holding an apostrophe.
         {"sample = { name = \"it's\" }", "TestSample", "  name = \"it's\", \n"},
         {"sample = { name = plain, }", "TestSample", "  name = \"plain\", \n"},
         // Nested arrays and maps inside typed values.
         {"bag = { a = { Array<TestPair> = [ { a = 1 } ] }, b = { TestPairMap = { x = { b = 2 } } }, c = { String = 'q' } }",
-         "TestBag", "        a = 1, \n"},
+            "TestBag", "        a = 1, \n"},
         {"strings = [ one, \"two words\", 'three \"quoted\"' ]", "StringArray", "'three \"quoted\"', "},
         // One-line values, tight and loose.
         {"resource = { TestPoint = (1,2) }", nullptr, "TestPoint = ( 1, 2 ), "},
         // A record pointer, and no record.
         {"resource = { MetaData* = TestPoint }", nullptr, "MetaData* = TestPoint, "},
         {"resource = { MetaData* = \"\" }", nullptr, "MetaData* = \"\", "},
-        {"resource = { TestSample = { point = (   -1.5 ,  3 ) , pair = { a = 1, b = 2}} }", nullptr, "point = ( -1.5, 3 ), "},
+        {"resource = { TestSample = { point = (   -1.5 ,  3 ) , pair = { a = 1, b = 2}} }", nullptr,
+            "point = ( -1.5, 3 ), "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

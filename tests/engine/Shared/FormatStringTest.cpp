@@ -47,7 +47,8 @@ TEST_F(FormatStringTest, SubstitutesNamedVariables)
         EXPECT_STREQ(FormatString(StringRange(c.text), variables).CStr(), c.result);
         if (c.unknown) {
             ASSERT_EQ(m_errors.Count(), 1u);
-            std::string report = std::string("FormatString(35): Could not find variable of name '") + c.unknown + "' to format.";
+            std::string report =
+                std::string("FormatString(35): Could not find variable of name '") + c.unknown + "' to format.";
             EXPECT_EQ(m_errors.Count(report.c_str()), 1u);
         } else {
             EXPECT_EQ(m_errors.Count(), 0u);
@@ -69,6 +70,7 @@ TEST_F(FormatStringTest, ErrorTextsNameTheirVariables)
     // An unknown name inside an error is a double error: the text is shown unformatted.
     LF_ERROR("at line $line$ of $file$");
     ASSERT_EQ(m_errors.Count(), 3u);
-    EXPECT_NE(m_errors.Errors()[2].find("at line $line$ of $file$\n\nAdditional error occurred attempting to format error message!"),
-              std::string::npos);
+    EXPECT_NE(m_errors.Errors()[2].find(
+                  "at line $line$ of $file$\n\nAdditional error occurred attempting to format error message!"),
+        std::string::npos);
 }

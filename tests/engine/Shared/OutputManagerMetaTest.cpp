@@ -36,7 +36,8 @@ TEST_F(OutputManagerMeta, ManagerAndHandlersAreMadeThroughTheirRecords)
         ASSERT_NE(type, nullptr) << name;
         EXPECT_TRUE(type->IsImmortal()) << name;
         void* object = type->New();
-        auto* handler = static_cast<OutputHandler*>(type->GetComponent<MetaInherited>()->GetBasePointer(object, GetMetaData<OutputHandler>()));
+        auto* handler = static_cast<OutputHandler*>(
+            type->GetComponent<MetaInherited>()->GetBasePointer(object, GetMetaData<OutputHandler>()));
         ASSERT_NE(handler, nullptr) << name;
         void* mostDerived = nullptr;
         EXPECT_EQ(handler->GetVirtualMeta(&mostDerived), type);

@@ -58,9 +58,10 @@ protected:
         g_host = "127.0.0.1:" + m_server.Url("").substr(std::string("http://127.0.0.1:").size());
         SetPageValuesSource(&ServerHost);
         DownloadedLevels::Forget();
-        WritePage("get.htm", "<script>Listen('Get', function (url) { location.href = url; });"
-                             "Listen('Check', function () { SendMessage('Downloaded', GetDownloaded()); });"
-                             "SendMessage('Ready');</script>");
+        WritePage("get.htm",
+            "<script>Listen('Get', function (url) { location.href = url; });"
+            "Listen('Check', function () { SendMessage('Downloaded', GetDownloaded()); });"
+            "SendMessage('Ready');</script>");
     }
     ~BrowserDownloadTest() override
     {
@@ -144,8 +145,7 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
         std::size_t reports = m_errors.Count();
         std::size_t starts = started.size();
         Get(url);
-        ASSERT_TRUE(Pump([&] { return m_errors.Count() > reports || started.size() > starts; }, 20000))
-            << Reports();
+        ASSERT_TRUE(Pump([&] { return m_errors.Count() > reports || started.size() > starts; }, 20000)) << Reports();
         // A refused download is deleted once the browser has finished it.
         EXPECT_TRUE(Pump([&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
     }

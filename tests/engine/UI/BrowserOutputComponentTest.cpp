@@ -19,7 +19,7 @@ TEST_F(EngineRuntimeTest, TheBrowserOutputIsSentWholeOnlyWhenItChanged)
     ASSERT_TRUE(object);
     std::vector<std::string> sent;
     object->Listen(object, String::FromLiteral("BrowserOutput"),
-                   VariantFunction::BindLambda([&](Object*, StringRange text) { sent.emplace_back(text.View()); }));
+        VariantFunction::BindLambda([&](Object*, StringRange text) { sent.emplace_back(text.View()); }));
     auto* component = object->Get<BrowserOutputComponent>();
     BrowserOutputLines.Clear();
     component->m_seenLines = BrowserOutputCounter;

@@ -38,7 +38,12 @@ TEST(PipeFramesTest, SplitsAtNulBytesWhateverThePiecesAndBreaksPastTheBound)
 TEST(JsonDepthTest, CountsBracketsOutsideStringsOnly)
 {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"1", 0}, {"[]", 1}, {"[[{}]]", 3}, {"{\"a\":\"[[[[\"}", 1}, {"[\"\\\"[[\"]", 1}, {"]]]][", 1},
+        {"1", 0},
+        {"[]", 1},
+        {"[[{}]]", 3},
+        {"{\"a\":\"[[[[\"}", 1},
+        {"[\"\\\"[[\"]", 1},
+        {"]]]][", 1},
     };
     for (const auto& [text, depth] : cases) {
         EXPECT_TRUE(JsonDepthAtMost(text, depth)) << text;
@@ -75,7 +80,8 @@ TEST(DevToolsConnectionTest, ReadsTheMajorVersionOfAProduct)
 TEST(LocalAddressTest, PagesOfTheTreeAreLocalAndAddressesWithASchemeAreNot)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"Resources/Default/UI/Html/splash.htm", "http://lanternfold.invalid/work/Resources/Default/UI/Html/splash.htm"},
+        {"Resources/Default/UI/Html/splash.htm",
+            "http://lanternfold.invalid/work/Resources/Default/UI/Html/splash.htm"},
         {"Resources/x.htm?a=1?b=2", "http://lanternfold.invalid/work/Resources/x.htm?a=1?b=2"},
         {"./a/../b c.htm", "http://lanternfold.invalid/work/b%20c.htm"},
         {"file:///tmp/p.htm?q", "http://lanternfold.invalid/tmp/p.htm?q"},
@@ -103,7 +109,7 @@ TEST(LocalAddressTest, FilePathsAreDecodedAndMadeNormal)
         EXPECT_EQ(out, path);
     }
     for (const char* bad : {"http://other/w/a.css", "http://lanternfold.invalid/a%2", "http://lanternfold.invalid/a%zz",
-                            "http://lanternfold.invalid/a%00b", "http://lanternfold.invalid"}) {
+             "http://lanternfold.invalid/a%00b", "http://lanternfold.invalid"}) {
         std::string out;
         EXPECT_FALSE(LocalAddress::ToFilePath(bad, out)) << bad;
     }
@@ -118,7 +124,8 @@ TEST(PageFrameTest, APopupIsMovedIntoTheViewAndCopiedWhereItOverlaps)
     };
     for (const auto& [given, placed] : placements) {
         PopupRect got = PageFrame::PlacePopup(given, 800, 600);
-        EXPECT_EQ(std::tie(got.x, got.y, got.width, got.height), std::tie(placed.x, placed.y, placed.width, placed.height));
+        EXPECT_EQ(
+            std::tie(got.x, got.y, got.width, got.height), std::tie(placed.x, placed.y, placed.width, placed.height));
     }
     BgraImage view{4, 3, std::vector<u8>(4 * 3 * 4, 1)};
     // A popup image smaller than its rect (the view was resized in between): only its pixels go.
@@ -139,15 +146,17 @@ TEST(PageFrameTest, DecodesPngToBgraAndRefusesWhatIsNoFrame)
 {
     // A 1×1 PNG whose one pixel is RGBA (10, 20, 31, 128).
     const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-                                 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                 0x9c, 0x63, 0xe0, 0x12, 0x91, 0x6f, 0x00, 0x00, 0x01, 0xd5, 0x00, 0xbd, 0x70, 0x2e,
-                                 0x6d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4,
+        0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0, 0x12, 0x91, 0x6f, 0x00, 0x00,
+        0x01, 0xd5, 0x00, 0xbd, 0x70, 0x2e, 0x6d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+        0x60, 0x82};
     BgraImage image;
     std::string error;
-    ASSERT_TRUE(PageFrame::DecodePng(std::string(reinterpret_cast<const char*>(png), sizeof png), image, error)) << error;
+    ASSERT_TRUE(PageFrame::DecodePng(std::string(reinterpret_cast<const char*>(png), sizeof png), image, error))
+        << error;
     EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
-    for (const std::string& bad : {std::string(), std::string("not a png"), std::string(reinterpret_cast<const char*>(png), 30)}) {
+    for (const std::string& bad :
+        {std::string(), std::string("not a png"), std::string(reinterpret_cast<const char*>(png), 30)}) {
         EXPECT_FALSE(PageFrame::DecodePng(bad, image, error));
         EXPECT_FALSE(error.empty());
     }
@@ -156,9 +165,16 @@ TEST(PageFrameTest, DecodesPngToBgraAndRefusesWhatIsNoFrame)
 TEST(LevelSharingTest, OnlyPlainLevelFileNamesAreLevels)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Level7.trr", "Level7"}, {"a_b-c.d.trr", "a_b-c.d"}, {"../../evil.trr", nullptr}, {"a/b.trr", nullptr},
-        {"ab", nullptr},          {".trr", nullptr},          {".hidden.trr", nullptr},     {"x..y.trr", nullptr},
-        {"Level7.TRR", nullptr},  {"a\\b.trr", nullptr},
+        {"Level7.trr", "Level7"},
+        {"a_b-c.d.trr", "a_b-c.d"},
+        {"../../evil.trr", nullptr},
+        {"a/b.trr", nullptr},
+        {"ab", nullptr},
+        {".trr", nullptr},
+        {".hidden.trr", nullptr},
+        {"x..y.trr", nullptr},
+        {"Level7.TRR", nullptr},
+        {"a\\b.trr", nullptr},
     };
     for (const auto& [name, level] : cases) {
         std::string out;
@@ -178,10 +194,12 @@ TEST(LevelSharingTest, OnlyPlainLevelFileNamesAreLevels)
 TEST(LevelSharingTest, TheRatingAddressEscapesEveryValue)
 {
     String address = LevelSharing::RatingAddress(String::FromLiteral("host:8"), String::FromLiteral("My Level"),
-                                                 String::FromLiteral("a b&c"), 4, String::FromLiteral(std::string(600, 'x').c_str()));
+        String::FromLiteral("a b&c"), 4, String::FromLiteral(std::string(600, 'x').c_str()));
     std::string text(address.Range().View());
-    EXPECT_EQ(text.rfind("http://host:8/rate_level.php?name=My%20Level&author=a%20b%26c&rating=4&comment=", 0), 0u) << text;
-    EXPECT_EQ(text.size(), std::string("http://host:8/rate_level.php?name=My%20Level&author=a%20b%26c&rating=4&comment=").size() + 600);
+    EXPECT_EQ(text.rfind("http://host:8/rate_level.php?name=My%20Level&author=a%20b%26c&rating=4&comment=", 0), 0u)
+        << text;
+    EXPECT_EQ(text.size(),
+        std::string("http://host:8/rate_level.php?name=My%20Level&author=a%20b%26c&rating=4&comment=").size() + 600);
 }
 
 class BridgeValuesTest : public MetaTest {};
@@ -191,8 +209,15 @@ TEST_F(BridgeValuesTest, PageValuesBecomeEngineValuesOrAreRefused)
     BridgeObjects objects;
     objects.values[3].Set(IVector2(1, 2));
     const std::pair<const char*, const char*> cases[] = {
-        {"1", "int"},        {"2.5", "double"},   {"\"a\"", "String"}, {"true", "bool"},   {"null", "int"},
-        {"3000000000", "double"}, {"-2147483648", "int"}, {"{\"d\":\"NaN\"}", "double"}, {"[1,[2]]", "Array<Variant>"},
+        {"1", "int"},
+        {"2.5", "double"},
+        {"\"a\"", "String"},
+        {"true", "bool"},
+        {"null", "int"},
+        {"3000000000", "double"},
+        {"-2147483648", "int"},
+        {"{\"d\":\"NaN\"}", "double"},
+        {"[1,[2]]", "Array<Variant>"},
         {"{\"o\":3}", "IVector2"},
     };
     for (const auto& [json, type] : cases) {

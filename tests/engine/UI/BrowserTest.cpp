@@ -57,7 +57,8 @@ TEST_F(BrowserTest, WithoutABrowserEveryPageReportsAndFramesGoOn)
 TEST_F(BrowserTest, FramesRunThePageThroughItsActionListAndResendItsTextureOnce)
 {
     WritePage("tick.htm", "<script>Listen('Update', function () { SendMessage('Tick'); });</script>");
-    WritePrototype("Bare", "    Browser = { homepage = \"Resources/Default/UI/Html/blank.htm\", width = 64, height = 64, },");
+    WritePrototype(
+        "Bare", "    Browser = { homepage = \"Resources/Default/UI/Html/blank.htm\", width = 64, height = 64, },");
     Browser* browser = StartWithPage("tick.htm", 320, 240);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     GameObject* bare = Create("Bare", m_space, "Bare");
@@ -98,8 +99,7 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparen
 
     browser->LoadBlankPage();
     EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
-    ASSERT_TRUE(Pump([&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; }))
-        << Reports();
+    ASSERT_TRUE(Pump([&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; })) << Reports();
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
@@ -156,8 +156,9 @@ private:
 TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnswers)
 {
     // Nothing on the page changes by itself: only asking again brings a picture.
-    WritePage("still.htm", "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
-                           "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
+    WritePage("still.htm",
+        "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
+        "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
     WriteBrowserPrototype("Still", "still.htm", 320, 240);
     StartSystems();
     m_space = Create("UISpace", nullptr, "UISpace");
@@ -181,13 +182,15 @@ TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnsw
         auto shows = [&](std::vector<int> bgra) {
             return [&, bgra] {
                 const BgraImage& frame = browser->GetLastFrame();
-                return frame.width == 320 && frame.height == 240 &&
-                       std::vector<int>(frame.pixels.begin() + (120 * 320 + 160) * 4,
-                                        frame.pixels.begin() + (120 * 320 + 161) * 4) == bgra;
+                return frame.width == 320 && frame.height == 240
+                    && std::vector<int>(
+                           frame.pixels.begin() + (120 * 320 + 160) * 4, frame.pixels.begin() + (120 * 320 + 161) * 4)
+                    == bgra;
             };
         };
-        ASSERT_TRUE(Pump([&] { return shows({160, 0, 0, 255})() && browser->GetPageListenerCount() == 1; }))
-            << Reports();
+        ASSERT_TRUE(Pump([&] {
+            return shows({160, 0, 0, 255})() && browser->GetPageListenerCount() == 1;
+        })) << Reports();
         EXPECT_EQ(fault.Spoiled(), c.answers);
 
         // The same once the page has shown: the change still comes through.
@@ -207,14 +210,15 @@ TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnsw
 
 TEST_F(BrowserTest, PageMessagesReachTheEngineOnTheNextUpdateWithTheirValues)
 {
-    WritePage("send.htm", "<script>addEventListener('load', () => {\n"
-                          "  SendMessage('Jump');\n"
-                          "  SendMessage('Five', 1, 2.5, 'a', true, null);\n"
-                          "  SendMessage('Four', 1, 2.5, 'a', true);\n"
-                          "  SendMessage('Nested', [1, [2, 'b']], null, 3000000000, -7);\n"
-                          "  SendMessage('Text', 'h\\u00e9 \\u6f22 \\ud83c\\udfee');\n"
-                          "  SendMessageToEngine('Global', 4);\n"
-                          "});</script>");
+    WritePage("send.htm",
+        "<script>addEventListener('load', () => {\n"
+        "  SendMessage('Jump');\n"
+        "  SendMessage('Five', 1, 2.5, 'a', true, null);\n"
+        "  SendMessage('Four', 1, 2.5, 'a', true);\n"
+        "  SendMessage('Nested', [1, [2, 'b']], null, 3000000000, -7);\n"
+        "  SendMessage('Text', 'h\\u00e9 \\u6f22 \\ud83c\\udfee');\n"
+        "  SendMessageToEngine('Global', 4);\n"
+        "});</script>");
     Browser* browser = StartWithPage("send.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& jump = Record(m_object, "Jump");
@@ -241,14 +245,15 @@ TEST_F(BrowserTest, PageMessagesReachTheEngineOnTheNextUpdateWithTheirValues)
 
 TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
 {
-    WritePage("listen.htm", "<script>\n"
-                            "Listen('Echo', function (v) { SendMessage('Echoed', v); });\n"
-                            "Listen('Pair', function (a, b) { SendMessage('GotPair', a, b); });\n"
-                            "Listen('TooMany', function (a, b, c, d, e) { SendMessage('Wrong'); });\n"
-                            "Listen('Sizes', function () { SendMessage('Size', GetWidth(), GetHeight(), GetHost(),"
-                            " GetDownloaded()); });\n"
-                            "SendMessage('Ready');\n"
-                            "</script>");
+    WritePage("listen.htm",
+        "<script>\n"
+        "Listen('Echo', function (v) { SendMessage('Echoed', v); });\n"
+        "Listen('Pair', function (a, b) { SendMessage('GotPair', a, b); });\n"
+        "Listen('TooMany', function (a, b, c, d, e) { SendMessage('Wrong'); });\n"
+        "Listen('Sizes', function () { SendMessage('Size', GetWidth(), GetHeight(), GetHost(),"
+        " GetDownloaded()); });\n"
+        "SendMessage('Ready');\n"
+        "</script>");
     Browser* browser = StartWithPage("listen.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& ready = Record(m_object, "Ready");
@@ -289,19 +294,20 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
 
 TEST_F(BrowserTest, HostileBridgeCallsAreReportedAndEndTheCall)
 {
-    WritePage("hostile.htm", "<script>\n"
-                             "let deep = []; for (let i = 0; i < 10000; ++i) deep = [deep];\n"
-                             "SendMessage(42, 'x');\n"
-                             "SendMessage();\n"
-                             "SendMessage('Object', {a: 1});\n"
-                             "SendMessage('Undefined', undefined);\n"
-                             "SendMessage('Huge', 'x'.repeat(10 * 1024 * 1024));\n"
-                             "SendMessage('Deep', deep);\n"
-                             "Listen('Short');\n"
-                             "Listen(7, function () {});\n"
-                             "Listen('NoFunction', 3);\n"
-                             "SendMessage('Done');\n"
-                             "</script>");
+    WritePage("hostile.htm",
+        "<script>\n"
+        "let deep = []; for (let i = 0; i < 10000; ++i) deep = [deep];\n"
+        "SendMessage(42, 'x');\n"
+        "SendMessage();\n"
+        "SendMessage('Object', {a: 1});\n"
+        "SendMessage('Undefined', undefined);\n"
+        "SendMessage('Huge', 'x'.repeat(10 * 1024 * 1024));\n"
+        "SendMessage('Deep', deep);\n"
+        "Listen('Short');\n"
+        "Listen(7, function () {});\n"
+        "Listen('NoFunction', 3);\n"
+        "SendMessage('Done');\n"
+        "</script>");
     Browser* browser = StartWithPage("hostile.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& done = Record(m_object, "Done");
@@ -327,8 +333,8 @@ TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
 {
     TestSupport::TempDir served;
     TestSupport::WriteWholeFile(served / "remote.htm",
-                                "<script>document.title = typeof SendMessage + ' ' + typeof __lanternfoldBridge;"
-                                "try { SendMessage('Remote'); } catch (e) {}</script>");
+        "<script>document.title = typeof SendMessage + ' ' + typeof __lanternfoldBridge;"
+        "try { SendMessage('Remote'); } catch (e) {}</script>");
     TestSupport::RecordingServer server(served.Path());
     ASSERT_TRUE(server.Running());
     WritePage("local.htm", "<script>SendMessage('Local');</script>");
@@ -347,14 +353,15 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
 {
     static ViewSizes pillarbox{{1280, 720}, {1280, 720}, {960, 720}, true};
     SetViewSizesSource([] { return pillarbox; });
-    WritePage("input.htm", "<script>\n"
-                           "addEventListener('mousedown', e => SendMessage('Down', e.clientX, e.clientY, e.button));\n"
-                           "addEventListener('mouseup', e => SendMessage('Up', e.clientX, e.clientY));\n"
-                           "addEventListener('mousemove', e => SendMessage('Move', e.clientX, e.clientY));\n"
-                           "addEventListener('keydown', e => SendMessage('KeyDown', e.key));\n"
-                           "addEventListener('keyup', e => SendMessage('KeyUp', e.key));\n"
-                           "addEventListener('load', () => SendMessage('Ready'));\n"
-                           "</script>");
+    WritePage("input.htm",
+        "<script>\n"
+        "addEventListener('mousedown', e => SendMessage('Down', e.clientX, e.clientY, e.button));\n"
+        "addEventListener('mouseup', e => SendMessage('Up', e.clientX, e.clientY));\n"
+        "addEventListener('mousemove', e => SendMessage('Move', e.clientX, e.clientY));\n"
+        "addEventListener('keydown', e => SendMessage('KeyDown', e.key));\n"
+        "addEventListener('keyup', e => SendMessage('KeyUp', e.key));\n"
+        "addEventListener('load', () => SendMessage('Ready'));\n"
+        "</script>");
     Browser* browser = StartWithPage("input.htm", 0, 0);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& ready = Record(m_object, "Ready");
@@ -428,8 +435,9 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
 {
     // Messages without pause keep the pipe busy: a browser started through a launcher script
     // outlives the script it was started by, and still talks.
-    WritePage("chatty.htm", "<script>setInterval(() => SendMessage('Chat', performance.now()), 1);</script>"
-                            "<body style='background: rgb(0, 90, 0)'></body>");
+    WritePage("chatty.htm",
+        "<script>setInterval(() => SendMessage('Chat', performance.now()), 1);</script>"
+        "<body style='background: rgb(0, 90, 0)'></body>");
     Browser* browser = StartWithPage("chatty.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     ASSERT_TRUE(Pump([&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
@@ -452,10 +460,11 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
 
 TEST_F(BrowserTest, BusyPagesComeAndGoWithEventsStillQueued)
 {
-    WritePage("busy.htm", "<script>\n"
-                          "Listen('Update', function (dt) { SendMessage('Tick', dt, [1, 'x']); });\n"
-                          "(function frame() { SendMessage('Frame', performance.now()); requestAnimationFrame(frame); })();\n"
-                          "</script>");
+    WritePage("busy.htm",
+        "<script>\n"
+        "Listen('Update', function (dt) { SendMessage('Tick', dt, [1, 'x']); });\n"
+        "(function frame() { SendMessage('Frame', performance.now()); requestAnimationFrame(frame); })();\n"
+        "</script>");
     WriteBrowserPrototype("Busy", "busy.htm", 320, 240);
     StartSystems();
     m_space = Create("UISpace", nullptr, "UISpace");
@@ -543,8 +552,9 @@ TEST_F(BrowserTest, APageResizedAgainAndAgainWhileItsFramesGoOnShowsEachNewSize)
 {
     // A mark in the bottom right corner: a picture shows it there only once the page is laid out
     // at the new size.
-    WritePage("corner.htm", "<body style='margin: 0; background: rgb(0, 0, 160)'><div style='position: fixed;"
-                            " right: 0; bottom: 0; width: 8px; height: 8px; background: rgb(160, 0, 0)'></div></body>");
+    WritePage("corner.htm",
+        "<body style='margin: 0; background: rgb(0, 0, 160)'><div style='position: fixed;"
+        " right: 0; bottom: 0; width: 8px; height: 8px; background: rgb(160, 0, 0)'></div></body>");
     Browser* browser = StartWithPage("corner.htm", 320, 240);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     const BgraImage& frame = browser->GetLastFrame();
@@ -561,10 +571,11 @@ TEST_F(BrowserTest, APageResizedAgainAndAgainWhileItsFramesGoOnShowsEachNewSize)
         browser->m_height = static_cast<u32>(size.y);
         browser->Resize();
         ASSERT_TRUE(Pump([&] {
-            return frame.width == u32(size.x) && frame.height == u32(size.y) &&
-                   pixel(frame.width - 4, frame.height - 4) == std::vector<int>{0, 0, 160, 255} &&
-                   pixel(frame.width - 12, frame.height - 12) == std::vector<int>{160, 0, 0, 255};
-        })) << "change " << change << ": " << frame.width << " x " << frame.height << Reports();
+            return frame.width == u32(size.x) && frame.height == u32(size.y)
+                && pixel(frame.width - 4, frame.height - 4) == std::vector<int>{0, 0, 160, 255}
+            && pixel(frame.width - 12, frame.height - 12) == std::vector<int>{160, 0, 0, 255};
+        })) << "change "
+            << change << ": " << frame.width << " x " << frame.height << Reports();
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
@@ -585,7 +596,8 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
     };
     // Each page under its own name, so that its window can be told apart.
     for (const Case& c : cases) {
-        WritePage(std::string(c.name) + ".htm", "<script>SendMessage('Sizes', innerWidth + 'x' + innerHeight);</script>");
+        WritePage(
+            std::string(c.name) + ".htm", "<script>SendMessage('Sizes', innerWidth + 'x' + innerHeight);</script>");
         WriteBrowserPrototype(c.name, std::string(c.name) + ".htm", c.width, c.height);
     }
     StartSystems();
@@ -600,9 +612,9 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
         for (const Json& target : targets.value("targetInfos", Json::array())) {
             std::string url = target.value("url", std::string());
             Json window;
-            if (url.size() < page.size() || url.compare(url.size() - page.size(), page.size(), page) != 0 ||
-                !connection->Call("Browser.getWindowForTarget", Json{{"targetId", target.value("targetId", "")}}, {},
-                                  window, 60000))
+            if (url.size() < page.size() || url.compare(url.size() - page.size(), page.size(), page) != 0
+                || !connection->Call(
+                    "Browser.getWindowForTarget", Json{{"targetId", target.value("targetId", "")}}, {}, window, 60000))
                 continue;
             const Json& bounds = window["bounds"];
             return std::to_string(bounds.value("width", -1)) + "x" + std::to_string(bounds.value("height", -1));

@@ -36,8 +36,8 @@ class RecordingTexture : public Orlavane::PageTexture {
 public:
     void Upload(const Orlavane::u8* bgra, Orlavane::u32 width, Orlavane::u32 height, bool mipmapped) override
     {
-        Uploads().push_back(RecordedUpload{std::vector<Orlavane::u8>(bgra, bgra + std::size_t(width) * height * 4), width,
-                                           height, mipmapped});
+        Uploads().push_back(RecordedUpload{
+            std::vector<Orlavane::u8>(bgra, bgra + std::size_t(width) * height * 4), width, height, mipmapped});
     }
     static std::vector<RecordedUpload>& Uploads()
     {
@@ -59,10 +59,10 @@ protected:
     BrowserTest()
     {
         TestSupport::WriteWholeFile(m_dir / "Resources/Extensions.ext",
-                                    "Extensions = {\n  .trr = TrrResource,\n  .htm = TextResource,\n"
-                                    "  .css = TextResource,\n  .js = TextResource,\n}\n");
-        std::filesystem::copy(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI", m_dir / "Resources/Default/UI",
-                              std::filesystem::copy_options::recursive);
+            "Extensions = {\n  .trr = TrrResource,\n  .htm = TextResource,\n"
+            "  .css = TextResource,\n  .js = TextResource,\n}\n");
+        std::filesystem::copy(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI",
+            m_dir / "Resources/Default/UI", std::filesystem::copy_options::recursive);
         WriteSystems("Gameplay, UI");
         Write("UI.trr", "resource = {\n  UI = { },\n}\n");
         Write("Gameplay.trr", "resource = {\n  Gameplay = { },\n}\n");
@@ -80,8 +80,10 @@ protected:
     // A prototype named name whose Browser shows the page file homepage at width × height.
     void WriteBrowserPrototype(const std::string& name, const std::string& homepage, int width, int height)
     {
-        WritePrototype(name, "    Browser = { homepage = \"Resources/Default/UI/Html/" + homepage + "\", width = " + std::to_string(width) +
-                                 ", height = " + std::to_string(height) + ", mipmapped = false, },\n    ActionList = { },");
+        WritePrototype(name,
+            "    Browser = { homepage = \"Resources/Default/UI/Html/" + homepage
+                + "\", width = " + std::to_string(width) + ", height = " + std::to_string(height)
+                + ", mipmapped = false, },\n    ActionList = { },");
     }
     // A page file of the scratch resources.
     void WritePage(const std::string& name, const std::string& html) { Write("UI/Html/" + name, html); }
@@ -144,8 +146,8 @@ protected:
         auto* log = new std::vector<Received>;
         m_logs.emplace_back(log);
         Orlavane::Object* listener = m_object;
-        listener->Listen(obj, Orlavane::String::FromCString(name),
-                         Orlavane::VariantFunction::BindPointer(log, &RecordInto));
+        listener->Listen(
+            obj, Orlavane::String::FromCString(name), Orlavane::VariantFunction::BindPointer(log, &RecordInto));
         return *log;
     }
 

@@ -7,8 +7,7 @@
 
 using namespace Orlavane;
 
-class DynamicPageTextureTest : public GraphicsTest {
-};
+class DynamicPageTextureTest : public GraphicsTest {};
 
 TEST_F(DynamicPageTextureTest, FramesReachTheTextureAtTheirSizeWithTheAskedMips)
 {

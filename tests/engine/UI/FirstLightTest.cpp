@@ -105,8 +105,9 @@ protected:
         std::vector<unsigned char> bytes(static_cast<std::size_t>(size.x) * size.y * 4);
         int width = 0;
         int height = 0;
-        if (!GraphicsContext::CopyBackBuffer(staging->texture) ||
-            !GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height) || x >= width || y >= height)
+        if (!GraphicsContext::CopyBackBuffer(staging->texture)
+            || !GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height) || x >= width
+            || y >= height)
             return {};
         const unsigned char* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2]};
@@ -139,9 +140,9 @@ TEST(FirstLight, TheProgramShowsTheSplashPageOverItsFrame)
         const int top = (picture.height - viewWidth * 9 / 16) / 2;
         const int x = picture.width / 2;
         const int y = picture.height / 2;
-        return picture.width > 0 && Near(picture.At(x, y), Lantern) && Near(picture.At(x - 50, y + 40), Lantern) &&
-               Near(picture.At(x - 70, y), PageBackground) && Near(picture.At(left + 5, top + 5), PageBackground) &&
-               Near(picture.At(picture.width - left - 5, picture.height - top - 5), PageBackground);
+        return picture.width > 0 && Near(picture.At(x, y), Lantern) && Near(picture.At(x - 50, y + 40), Lantern)
+            && Near(picture.At(x - 70, y), PageBackground) && Near(picture.At(left + 5, top + 5), PageBackground)
+            && Near(picture.At(picture.width - left - 5, picture.height - top - 5), PageBackground);
     };
     // Seconds on a free machine; the bound leaves room for a loaded one and for sanitizers.
     Picture picture;
@@ -150,8 +151,7 @@ TEST(FirstLight, TheProgramShowsTheSplashPageOverItsFrame)
         picture = Screenshot(png, game.Pid());
     }
     ASSERT_TRUE(shown(picture)) << picture.width << " x " << picture.height << "; running " << game.Running();
-    RecordProperty("SecondsToSplash",
-                   std::to_string(std::chrono::duration<double>(Clock::now() - started).count()));
+    RecordProperty("SecondsToSplash", std::to_string(std::chrono::duration<double>(Clock::now() - started).count()));
 }
 
 TEST_F(FirstLightTest, TheUISpaceIsDarkUntilTheSplashPageReportsThenThePageShowsOverTheFrame)
@@ -181,9 +181,9 @@ TEST_F(FirstLightTest, AResizedWindowKeepsThePageAtTheViewsSizeAndPlace)
     Browser* menu = Name::FindObject(StringRange("MainMenu"))->Get<Browser>();
     auto placed = [&] {
         const BgraImage& frame = menu->GetLastFrame();
-        return frame.width == 1024 && frame.height == 576 && Near(Pixel(512, 384), Lantern) &&
-               Near(Pixel(512 - 50, 384 + 40), Lantern) && Near(Pixel(512 - 70, 384), PageBackground) &&
-               Near(Pixel(5, 100), PageBackground) && Near(Pixel(512, 50), Black);
+        return frame.width == 1024 && frame.height == 576 && Near(Pixel(512, 384), Lantern)
+            && Near(Pixel(512 - 50, 384 + 40), Lantern) && Near(Pixel(512 - 70, 384), PageBackground)
+            && Near(Pixel(5, 100), PageBackground) && Near(Pixel(512, 50), Black);
     };
     ASSERT_TRUE(RunUntil(placed)) << menu->GetLastFrame().width << " x " << menu->GetLastFrame().height;
 }

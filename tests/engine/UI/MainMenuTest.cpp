@@ -26,8 +26,7 @@ protected:
     {
         for (const char* name : {"UISpace.trr", "Camera2D.trr", "MainMenu.trr", "HUDBrowser.trr"})
             std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default" / name,
-                                       m_dir / "Resources/Default" / name,
-                                       std::filesystem::copy_options::overwrite_existing);
+                m_dir / "Resources/Default" / name, std::filesystem::copy_options::overwrite_existing);
     }
 
     // Starts the engine and counts the engine's "UnlockMouse".
@@ -35,7 +34,7 @@ protected:
     {
         StartSystems();
         m_engine->Listen(m_engine.get(), String::FromLiteral("UnlockMouse"),
-                         VariantFunction::BindLambda([this](Object*) { ++m_unlocks; }));
+            VariantFunction::BindLambda([this](Object*) { ++m_unlocks; }));
     }
     float DimLevel()
     {

@@ -130,8 +130,8 @@ TEST_F(ChunkRingTest, MessageFillingAChunkExactlyStaysAndOneMoreByteMovesOn)
         bool sameChunk;
     };
     const Case cases[] = {
-        {2040, 8, true},    // exactly the free space left
-        {2040, 16, false},  // one word more: next chunk, the 8 bytes left are never read
+        {2040, 8, true}, // exactly the free space left
+        {2040, 16, false}, // one word more: next chunk, the 8 bytes left are never read
         {1024, 1024, true},
         {1024, 1032, false},
     };

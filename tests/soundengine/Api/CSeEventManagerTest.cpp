@@ -33,20 +33,25 @@ struct Captured
     SeUInt16 Type() const { return As<SeApiMessage>().type; }
     SeUInt16 Size() const { return As<SeApiMessage>().size; }
     template <class T>
-    const T& As() const { return *reinterpret_cast<const T*>(bytes.data()); }
+    const T& As() const
+    {
+        return *reinterpret_cast<const T*>(bytes.data());
+    }
 };
 
 std::vector<Captured> Queued()
 {
     std::vector<Captured> queued;
-    g_pEventMgr->ForEachQueuedMessage([&](const SeApiMessage& message) {
-        const auto* first = reinterpret_cast<const SeUInt8*>(&message);
-        // 8-byte aligned storage, like the ring's.
-        Captured captured;
-        captured.bytes.reserve(message.size + 8);
-        captured.bytes.assign(first, first + message.size);
-        queued.push_back(std::move(captured));
-    });
+    g_pEventMgr->ForEachQueuedMessage(
+        [&](const SeApiMessage& message)
+        {
+            const auto* first = reinterpret_cast<const SeUInt8*>(&message);
+            // 8-byte aligned storage, like the ring's.
+            Captured captured;
+            captured.bytes.reserve(message.size + 8);
+            captured.bytes.assign(first, first + message.size);
+            queued.push_back(std::move(captured));
+        });
     return queued;
 }
 
@@ -89,173 +94,257 @@ TEST_F(EventManagerTest, EveryQueuedCallIsWrittenInOrderWithItsFields)
     };
     const std::vector<Call> calls = {
         {[] { return SoundEngine::SetRTPCValue(101u, 0.5f, 7); }, SeApiMsg_SetRTPC,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetRTPC>();
-             EXPECT_EQ(r.rtpcId, 101u); EXPECT_EQ(r.value, 0.5f); EXPECT_EQ(r.gameObj, 7u);
-         }},
-        {[] { return SoundEngine::SetRTPCValue("Speed", 2.0f, SE_INVALID_GAME_OBJECT, 300, SeCurveInterpolation_Sine); }, SeApiMsg_SetRTPCWithTransition,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetRTPCWithTransition>();
-             EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed")); EXPECT_EQ(r.value, 2.0f);
-             EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT); EXPECT_EQ(r.duration, 300); EXPECT_EQ(r.curve, 1u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetRTPC>();
+                EXPECT_EQ(r.rtpcId, 101u);
+                EXPECT_EQ(r.value, 0.5f);
+                EXPECT_EQ(r.gameObj, 7u);
+            }},
+        {[] {
+             return SoundEngine::SetRTPCValue("Speed", 2.0f, SE_INVALID_GAME_OBJECT, 300, SeCurveInterpolation_Sine);
+         },
+            SeApiMsg_SetRTPCWithTransition,
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetRTPCWithTransition>();
+                EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed"));
+                EXPECT_EQ(r.value, 2.0f);
+                EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT);
+                EXPECT_EQ(r.duration, 300);
+                EXPECT_EQ(r.curve, 1u);
+            }},
         {[] { return SoundEngine::ResetRTPCValue(102u, 8); }, SeApiMsg_ResetRTPC,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgResetRTPC>();
-             EXPECT_EQ(r.rtpcId, 102u); EXPECT_EQ(r.gameObj, 8u);
-         }},
-        {[] { return SoundEngine::ResetRTPCValue(u"Speed", 9, 50, SeCurveInterpolation_SCurve); }, SeApiMsg_ResetRTPCWithTransition,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgResetRTPCWithTransition>();
-             EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed")); EXPECT_EQ(r.gameObj, 9u);
-             EXPECT_EQ(r.duration, 50); EXPECT_EQ(r.curve, 5u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgResetRTPC>();
+                EXPECT_EQ(r.rtpcId, 102u);
+                EXPECT_EQ(r.gameObj, 8u);
+            }},
+        {[] { return SoundEngine::ResetRTPCValue(u"Speed", 9, 50, SeCurveInterpolation_SCurve); },
+            SeApiMsg_ResetRTPCWithTransition,
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgResetRTPCWithTransition>();
+                EXPECT_EQ(r.rtpcId, SoundEngine::GetIDFromString("speed"));
+                EXPECT_EQ(r.gameObj, 9u);
+                EXPECT_EQ(r.duration, 50);
+                EXPECT_EQ(r.curve, 5u);
+            }},
         {[] { return SoundEngine::SetState("Level", "Dark"); }, SeApiMsg_SetState,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetState>();
-             EXPECT_EQ(r.stateGroupId, SoundEngine::GetIDFromString("level"));
-             EXPECT_EQ(r.stateId, SoundEngine::GetIDFromString("dark"));
-             EXPECT_EQ(r.immediate, 0); EXPECT_EQ(r.silent, 0);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetState>();
+                EXPECT_EQ(r.stateGroupId, SoundEngine::GetIDFromString("level"));
+                EXPECT_EQ(r.stateId, SoundEngine::GetIDFromString("dark"));
+                EXPECT_EQ(r.immediate, 0);
+                EXPECT_EQ(r.silent, 0);
+            }},
         {[] { return SoundEngine::SetState(u"Level", u"None"); }, SeApiMsg_SetState,
-         [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetState>().stateId, 0u); }},
+            [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetState>().stateId, 0u); }},
         {[] { return SoundEngine::QueueSetState(5u, 6u, true, true); }, SeApiMsg_SetState,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetState>();
-             EXPECT_EQ(r.stateGroupId, 5u); EXPECT_EQ(r.stateId, 6u); EXPECT_EQ(r.immediate, 1); EXPECT_EQ(r.silent, 1);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetState>();
+                EXPECT_EQ(r.stateGroupId, 5u);
+                EXPECT_EQ(r.stateId, 6u);
+                EXPECT_EQ(r.immediate, 1);
+                EXPECT_EQ(r.silent, 1);
+            }},
         {[] { return SoundEngine::SetSwitch(21u, 22u, 23); }, SeApiMsg_SetSwitch,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetSwitch>();
-             EXPECT_EQ(r.gameObj, 23u); EXPECT_EQ(r.switchGroupId, 21u); EXPECT_EQ(r.switchId, 22u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetSwitch>();
+                EXPECT_EQ(r.gameObj, 23u);
+                EXPECT_EQ(r.switchGroupId, 21u);
+                EXPECT_EQ(r.switchId, 22u);
+            }},
         {[] { return SoundEngine::PostTrigger("Hit", SE_INVALID_GAME_OBJECT); }, SeApiMsg_PostTrigger,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgPostTrigger>();
-             EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT); EXPECT_EQ(r.triggerId, SoundEngine::GetIDFromString("hit"));
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgPostTrigger>();
+                EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT);
+                EXPECT_EQ(r.triggerId, SoundEngine::GetIDFromString("hit"));
+            }},
         {[] { return SoundEngine::RegisterGameObj(31, "ignored"); }, SeApiMsg_RegisterGameObj,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgRegisterGameObj>();
-             EXPECT_EQ(r.gameObj, 31u); EXPECT_EQ(r.zero, 0u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgRegisterGameObj>();
+                EXPECT_EQ(r.gameObj, 31u);
+                EXPECT_EQ(r.zero, 0u);
+            }},
         {[] { return SoundEngine::UnregisterAllGameObj(); }, SeApiMsg_UnregisterGameObj,
-         [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgUnregisterGameObj>().gameObj, SE_INVALID_GAME_OBJECT); }},
+            [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgUnregisterGameObj>().gameObj, SE_INVALID_GAME_OBJECT); }},
         {[&] { return SoundEngine::SetPosition(32, positions[1], 3); }, SeApiMsg_SetPosition,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetPosition>();
-             EXPECT_EQ(r.gameObj, 32u); EXPECT_TRUE(SamePosition(r.position, positions[1])); EXPECT_EQ(r.listenerIndex, 3u);
-         }},
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetPosition>();
+                EXPECT_EQ(r.gameObj, 32u);
+                EXPECT_TRUE(SamePosition(r.position, positions[1]));
+                EXPECT_EQ(r.listenerIndex, 3u);
+            }},
         {[] { return SoundEngine::SetActiveListeners(33, 0x81); }, SeApiMsg_SetActiveListeners,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetActiveListeners>();
-             EXPECT_EQ(r.gameObj, 33u); EXPECT_EQ(r.listenerMask, 0x81u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetActiveListeners>();
+                EXPECT_EQ(r.gameObj, 33u);
+                EXPECT_EQ(r.listenerMask, 0x81u);
+            }},
         {[&] { return SoundEngine::SetListenerPosition(listener, 2); }, SeApiMsg_SetListenerPosition,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetListenerPosition>();
-             EXPECT_EQ(r.listenerIndex, 2u); EXPECT_EQ(std::memcmp(&r.position, &listener, sizeof(listener)), 0);
-         }},
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetListenerPosition>();
+                EXPECT_EQ(r.listenerIndex, 2u);
+                EXPECT_EQ(std::memcmp(&r.position, &listener, sizeof(listener)), 0);
+            }},
         {[&] { return SoundEngine::SetListenerSpatialization(4, false, &volumes); }, SeApiMsg_SetListenerSpatialization,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetListenerSpatialization>();
-             EXPECT_EQ(r.listenerIndex, 4u); EXPECT_EQ(r.spatialized, 0); EXPECT_EQ(r.volumesGiven, 1);
-             EXPECT_EQ(std::memcmp(&r.volumes, &volumes, sizeof(volumes)), 0);
-         }},
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetListenerSpatialization>();
+                EXPECT_EQ(r.listenerIndex, 4u);
+                EXPECT_EQ(r.spatialized, 0);
+                EXPECT_EQ(r.volumesGiven, 1);
+                EXPECT_EQ(std::memcmp(&r.volumes, &volumes, sizeof(volumes)), 0);
+            }},
         {[] { return SoundEngine::SetListenerSpatialization(5, true); }, SeApiMsg_SetListenerSpatialization,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetListenerSpatialization>();
-             EXPECT_EQ(r.spatialized, 1); EXPECT_EQ(r.volumesGiven, 0);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetListenerSpatialization>();
+                EXPECT_EQ(r.spatialized, 1);
+                EXPECT_EQ(r.volumesGiven, 0);
+            }},
         {[&] { return SoundEngine::SetGameObjectAuxSendValues(34, sends, 2); }, SeApiMsg_SetGameObjectAuxSendValues,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetGameObjectAuxSendValues>();
-             EXPECT_EQ(r.gameObj, 34u); EXPECT_EQ(r.count, 2u);
-             EXPECT_EQ(r.values[0].auxBusId, 11u); EXPECT_EQ(r.values[1].controlValue, 0.75f);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetGameObjectAuxSendValues>();
+                EXPECT_EQ(r.gameObj, 34u);
+                EXPECT_EQ(r.count, 2u);
+                EXPECT_EQ(r.values[0].auxBusId, 11u);
+                EXPECT_EQ(r.values[1].controlValue, 0.75f);
+            }},
         {[] { return SoundEngine::SetGameObjectOutputBusVolume(35, 0.125f); }, SeApiMsg_SetGameObjectOutputBusVolume,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetGameObjectOutputBusVolume>();
-             EXPECT_EQ(r.gameObj, 35u); EXPECT_EQ(r.volume, 0.125f);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetGameObjectOutputBusVolume>();
+                EXPECT_EQ(r.gameObj, 35u);
+                EXPECT_EQ(r.volume, 0.125f);
+            }},
         {[&] { return SoundEngine::SetAuxBusVolumes(36u, volumes); }, SeApiMsg_SetAuxBusVolumes,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetAuxBusVolumes>();
-             EXPECT_EQ(r.auxBusId, 36u); EXPECT_EQ(r.volumes.lowFrequency, 0.6f);
-         }},
-        {[] { return SoundEngine::SetObjectObstructionAndOcclusion(37, 1, 0.25f, 0.5f); }, SeApiMsg_SetObstructionAndOcclusion,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetObstructionAndOcclusion>();
-             EXPECT_EQ(r.gameObj, 37u); EXPECT_EQ(r.listenerIndex, 1u); EXPECT_EQ(r.obstruction, 0.25f); EXPECT_EQ(r.occlusion, 0.5f);
-         }},
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetAuxBusVolumes>();
+                EXPECT_EQ(r.auxBusId, 36u);
+                EXPECT_EQ(r.volumes.lowFrequency, 0.6f);
+            }},
+        {[] { return SoundEngine::SetObjectObstructionAndOcclusion(37, 1, 0.25f, 0.5f); },
+            SeApiMsg_SetObstructionAndOcclusion,
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetObstructionAndOcclusion>();
+                EXPECT_EQ(r.gameObj, 37u);
+                EXPECT_EQ(r.listenerIndex, 1u);
+                EXPECT_EQ(r.obstruction, 0.25f);
+                EXPECT_EQ(r.occlusion, 0.5f);
+            }},
         {[] { return SoundEngine::StopAll(38); }, SeApiMsg_StopAll,
-         [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgStopAll>().gameObj, 38u); }},
+            [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgStopAll>().gameObj, 38u); }},
         {[] { return SoundEngine::SetListenerPipeline(6, true, false); }, SeApiMsg_SetListenerPipeline,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetListenerPipeline>();
-             EXPECT_EQ(r.listenerIndex, 6u); EXPECT_EQ(r.audioEnabled, 1); EXPECT_EQ(r.motionEnabled, 0);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetListenerPipeline>();
+                EXPECT_EQ(r.listenerIndex, 6u);
+                EXPECT_EQ(r.audioEnabled, 1);
+                EXPECT_EQ(r.motionEnabled, 0);
+            }},
         {[] { return MotionEngine::SetPlayerListener(1, 2); }, SeApiMsg_MotionPlayerListener,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgMotionPlayerListener>();
-             EXPECT_EQ(r.player, 1); EXPECT_EQ(r.listener, 2);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgMotionPlayerListener>();
+                EXPECT_EQ(r.player, 1);
+                EXPECT_EQ(r.listener, 2);
+            }},
         {[&] { return MotionEngine::AddPlayerMotionDevice(3, 0x101, 0x202, &token); }, SeApiMsg_MotionPlayerDevice,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgMotionPlayerDevice>();
-             EXPECT_EQ(r.player, 3); EXPECT_EQ(r.companyId, 0x101); EXPECT_EQ(r.deviceId, 0x202);
-             EXPECT_EQ(r.initData, &token); EXPECT_EQ(r.add, 1);
-         }},
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgMotionPlayerDevice>();
+                EXPECT_EQ(r.player, 3);
+                EXPECT_EQ(r.companyId, 0x101);
+                EXPECT_EQ(r.deviceId, 0x202);
+                EXPECT_EQ(r.initData, &token);
+                EXPECT_EQ(r.add, 1);
+            }},
         {[] { return MotionEngine::RemovePlayerMotionDevice(3, 0x101, 0x202); }, SeApiMsg_MotionPlayerDevice,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgMotionPlayerDevice>();
-             EXPECT_EQ(r.initData, nullptr); EXPECT_EQ(r.add, 0);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgMotionPlayerDevice>();
+                EXPECT_EQ(r.initData, nullptr);
+                EXPECT_EQ(r.add, 0);
+            }},
         {[] { return MotionEngine::SetPlayerVolume(2, -6.0f); }, SeApiMsg_MotionPlayerVolume,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgMotionPlayerVolume>();
-             EXPECT_EQ(r.volumeDb, -6.0f); EXPECT_EQ(r.player, 2u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgMotionPlayerVolume>();
+                EXPECT_EQ(r.volumeDb, -6.0f);
+                EXPECT_EQ(r.player, 2u);
+            }},
         {[] { return SoundEngine::StopPlayingID(41, 500, SeCurveInterpolation_Exp3); }, SeApiMsg_StopPlayingID,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgStopPlayingID>();
-             EXPECT_EQ(r.playingId, 41u); EXPECT_EQ(r.duration, 500); EXPECT_EQ(r.curve, 8u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgStopPlayingID>();
+                EXPECT_EQ(r.playingId, 41u);
+                EXPECT_EQ(r.duration, 500);
+                EXPECT_EQ(r.curve, 8u);
+            }},
         {[] { return SoundEngine::SetAttenuationScalingFactor(42, 2.5f); }, SeApiMsg_SetAttenuationScalingFactor,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetAttenuationScalingFactor>();
-             EXPECT_EQ(r.gameObj, 42u); EXPECT_EQ(r.factor, 2.5f);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetAttenuationScalingFactor>();
+                EXPECT_EQ(r.gameObj, 42u);
+                EXPECT_EQ(r.factor, 2.5f);
+            }},
         {[&] { return SoundEngine::SetMultiplePositions(43, positions, 3, SoundEngine::MultiPositionType_Loudest); },
-         SeApiMsg_SetMultiplePositions,
-         [&](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetMultiplePositions>();
-             EXPECT_EQ(r.gameObj, 43u); EXPECT_EQ(r.count, 3); EXPECT_EQ(r.multiPositionType, 2u);
-             EXPECT_EQ(m.Size(), sizeof(SeApiMsgSetMultiplePositions) + 3 * sizeof(SeSoundPosition));
-             for (int i = 0; i < 3; ++i)
-                 EXPECT_TRUE(SamePosition(r.Positions()[i], positions[i]));
-         }},
+            SeApiMsg_SetMultiplePositions,
+            [&](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetMultiplePositions>();
+                EXPECT_EQ(r.gameObj, 43u);
+                EXPECT_EQ(r.count, 3);
+                EXPECT_EQ(r.multiPositionType, 2u);
+                EXPECT_EQ(m.Size(), sizeof(SeApiMsgSetMultiplePositions) + 3 * sizeof(SeSoundPosition));
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(SamePosition(r.Positions()[i], positions[i]));
+            }},
         {[] { return SoundEngine::SetListenerScalingFactor(7, 0.5f); }, SeApiMsg_SetListenerScalingFactor,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetListenerScalingFactor>();
-             EXPECT_EQ(r.listenerIndex, 7u); EXPECT_EQ(r.factor, 0.5f);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetListenerScalingFactor>();
+                EXPECT_EQ(r.listenerIndex, 7u);
+                EXPECT_EQ(r.factor, 0.5f);
+            }},
         {[] { return SoundEngine::StopSourcePlugin(44, 45, 46); }, SeApiMsg_SourcePlugin,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSourcePlugin>();
-             EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT); EXPECT_EQ(r.playingId, 46u);
-             EXPECT_EQ(r.pluginId, 44u); EXPECT_EQ(r.companyId, 45u); EXPECT_EQ(r.stop, 1u);
-             EXPECT_EQ(r.externalSources, nullptr);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSourcePlugin>();
+                EXPECT_EQ(r.gameObj, SE_INVALID_GAME_OBJECT);
+                EXPECT_EQ(r.playingId, 46u);
+                EXPECT_EQ(r.pluginId, 44u);
+                EXPECT_EQ(r.companyId, 45u);
+                EXPECT_EQ(r.stop, 1u);
+                EXPECT_EQ(r.externalSources, nullptr);
+            }},
         {[] { return SoundEngine::SetBusEffect(51u, 2, 52u); }, SeApiMsg_SetEffect,
-         [](const Captured& m) {
-             const auto& r = m.As<SeApiMsgSetEffect>();
-             EXPECT_EQ(r.nodeId, 51u); EXPECT_EQ(r.slot, 2u); EXPECT_EQ(r.effectId, 52u); EXPECT_EQ(r.nodeIsBus, 1u);
-         }},
+            [](const Captured& m)
+            {
+                const auto& r = m.As<SeApiMsgSetEffect>();
+                EXPECT_EQ(r.nodeId, 51u);
+                EXPECT_EQ(r.slot, 2u);
+                EXPECT_EQ(r.effectId, 52u);
+                EXPECT_EQ(r.nodeIsBus, 1u);
+            }},
         {[] { return SoundEngine::SetActorMixerEffect(53u, 0, 54u); }, SeApiMsg_SetEffect,
-         [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetEffect>().nodeIsBus, 0u); }},
+            [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetEffect>().nodeIsBus, 0u); }},
         {[] { return SoundEngine::SetPanningRule(SePanningRule_Headphones); }, SeApiMsg_SetPanningRule,
-         [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetPanningRule>().rule, 1u); }},
+            [](const Captured& m) { EXPECT_EQ(m.As<SeApiMsgSetPanningRule>().rule, 1u); }},
     };
 
     for (const Call& c : calls)
@@ -290,8 +379,12 @@ TEST_F(EventManagerTest, RefusedCallsQueueNothing)
         {[] { return SoundEngine::SetAttenuationScalingFactor(1, 0.0f); }, SE_InvalidParameter},
         {[] { return SoundEngine::SetListenerScalingFactor(1, -1.0f); }, SE_InvalidParameter},
         {[&] { return SoundEngine::SetGameObjectAuxSendValues(1, sends, 5); }, SE_InvalidParameter},
-        {[] { return SoundEngine::SetMultiplePositions(1, nullptr, 1, SoundEngine::MultiPositionType_Single); }, SE_InvalidParameter},
-        {[&] { return SoundEngine::SetMultiplePositions(1, &position, 1, static_cast<SoundEngine::MultiPositionType>(3)); }, SE_InvalidParameter},
+        {[] { return SoundEngine::SetMultiplePositions(1, nullptr, 1, SoundEngine::MultiPositionType_Single); },
+            SE_InvalidParameter},
+        {[&] {
+             return SoundEngine::SetMultiplePositions(1, &position, 1, static_cast<SoundEngine::MultiPositionType>(3));
+         },
+            SE_InvalidParameter},
         {[] { return SoundEngine::SetRTPCValue(static_cast<const char*>(nullptr), 1.0f); }, SE_IDNotFound},
         {[] { return SoundEngine::SetState("Level", static_cast<const char*>(nullptr)); }, SE_IDNotFound},
         {[] { return SoundEngine::PostTrigger(static_cast<const SeWChar*>(nullptr), 1); }, SE_IDNotFound},
@@ -305,8 +398,10 @@ TEST_F(EventManagerTest, EightyFourPositionsFitOneChunkEightyFiveDoNot)
 {
     Start();
     std::vector<SeSoundPosition> positions(85, Position(3));
-    EXPECT_EQ(SoundEngine::SetMultiplePositions(1, positions.data(), 84, SoundEngine::MultiPositionType_Summed), SE_Success);
-    EXPECT_EQ(SoundEngine::SetMultiplePositions(1, positions.data(), 85, SoundEngine::MultiPositionType_Summed), SE_Fail);
+    EXPECT_EQ(
+        SoundEngine::SetMultiplePositions(1, positions.data(), 84, SoundEngine::MultiPositionType_Summed), SE_Success);
+    EXPECT_EQ(
+        SoundEngine::SetMultiplePositions(1, positions.data(), 85, SoundEngine::MultiPositionType_Summed), SE_Fail);
     const std::vector<Captured> queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].As<SeApiMsgSetMultiplePositions>().count, 84);
@@ -388,15 +483,17 @@ TEST_F(EventManagerTest, FullRingMakesTheWriterWaitUntilTheAudioThreadDrainsIt)
     // writer is waited for, also when a check fails.)
     std::future<bool> writer;
     std::unique_lock<CSeLock> holdAudioThread(SeGlobalLock());
-    writer = std::async(std::launch::async, [&] {
-        for (int i = 0; i < Calls; ++i)
+    writer = std::async(std::launch::async,
+        [&]
         {
-            if (SoundEngine::SetPosition(1 + i, position) != SE_Success)
-                return false;
-            ++done;
-        }
-        return true;
-    });
+            for (int i = 0; i < Calls; ++i)
+            {
+                if (SoundEngine::SetPosition(1 + i, position) != SE_Success)
+                    return false;
+                ++done;
+            }
+            return true;
+        });
     const int capacity = 2 * (CSeChunkRing::ChunkSize / sizeof(SeApiMsgSetPosition));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (done < capacity && std::chrono::steady_clock::now() < deadline)
@@ -434,7 +531,9 @@ TEST_F(EventManagerTest, EventMessagesHoldTheEventUntilExecutedOrDropped)
 
     const SePlayingID playingId = SoundEngine::PostEvent(u"PLAY_STEP", 5, 0, nullptr, nullptr, 0, nullptr, 77);
     ASSERT_NE(playingId, SE_INVALID_PLAYING_ID);
-    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent("Play_Step", SeActionOnEvent_Pause, 6, 250, SeCurveInterpolation_Sine, playingId), SE_Success);
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(
+                  "Play_Step", SeActionOnEvent_Pause, 6, 250, SeCurveInterpolation_Sine, playingId),
+        SE_Success);
     ASSERT_EQ(SoundEngine::SeekOnEvent(eventId, 7, 0.25f, true), SE_Success);
     ASSERT_EQ(SoundEngine::SeekOnEvent(eventId, 8, 1500), SE_Success);
     EXPECT_EQ(event->RefCount(), 5);

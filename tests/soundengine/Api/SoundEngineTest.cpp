@@ -24,8 +24,14 @@ const std::string IOThreadName = "SE::IOThread";
 const std::string BankThreadName = "SE::BankManager";
 
 std::vector<int> g_calls;
-void ExtensionA(bool lastCall) { g_calls.push_back(lastCall ? 10 : 1); }
-void ExtensionB(bool lastCall) { g_calls.push_back(lastCall ? 20 : 2); }
+void ExtensionA(bool lastCall)
+{
+    g_calls.push_back(lastCall ? 10 : 1);
+}
+void ExtensionB(bool lastCall)
+{
+    g_calls.push_back(lastCall ? 20 : 2);
+}
 } // namespace
 
 TEST_F(EngineTest, StartsAndStopsTwoHundredTimesWithoutLeavingThreadsOrPools)
@@ -187,8 +193,8 @@ TEST(SoundEngineNames, FnvOfTheLowerCasedName)
         {"abc", 0x439C2F4Bu},
         {"ABC", 0x439C2F4Bu},
         {"none", 0x2CA33BDBu},
-        {"Init", 0x50C63A23u},       // the bank "Init.bnk" has this id
-        {"init.bnk", 0xE5782F0Au},   // the extension is part of a plain name
+        {"Init", 0x50C63A23u}, // the bank "Init.bnk" has this id
+        {"init.bnk", 0xE5782F0Au}, // the extension is part of a plain name
         {"TestBank", 0xC42E767Bu},
     };
     for (const Case& c : cases)
@@ -203,8 +209,10 @@ TEST(SoundEngineNames, FnvOfTheLowerCasedName)
 TEST(SoundEngineNames, LongNamesHashTheirFirst259CharactersAndOnlyAsciiLettersFold)
 {
     const std::string longName(300, 'q');
-    EXPECT_EQ(SoundEngine::GetIDFromString(longName.c_str()), SoundEngine::GetIDFromString(longName.substr(0, 259).c_str()));
-    EXPECT_NE(SoundEngine::GetIDFromString(longName.substr(0, 259).c_str()), SoundEngine::GetIDFromString(longName.substr(0, 258).c_str()));
+    EXPECT_EQ(
+        SoundEngine::GetIDFromString(longName.c_str()), SoundEngine::GetIDFromString(longName.substr(0, 259).c_str()));
+    EXPECT_NE(SoundEngine::GetIDFromString(longName.substr(0, 259).c_str()),
+        SoundEngine::GetIDFromString(longName.substr(0, 258).c_str()));
 
     // U+00C9 and U+00E9 differ in their UTF-8 bytes, which are not folded.
     EXPECT_NE(SoundEngine::GetIDFromString("\xC3\x89t\xC3\xA9"), SoundEngine::GetIDFromString("\xC3\xA9t\xC3\xA9"));
@@ -216,7 +224,8 @@ TEST(SoundEngineNames, WideNamesHashTheirConvertedText)
     EXPECT_EQ(SoundEngine::GetIDFromString(u"Init"), 0x50C63A23u);
     EXPECT_EQ(SoundEngine::GetIDFromString(u"\u00C9t\u00E9"), SoundEngine::GetIDFromString("\xC3\x89t\xC3\xA9"));
     const std::u16string longName(300, u'q');
-    EXPECT_EQ(SoundEngine::GetIDFromString(longName.c_str()), SoundEngine::GetIDFromString(std::string(259, 'q').c_str()));
+    EXPECT_EQ(
+        SoundEngine::GetIDFromString(longName.c_str()), SoundEngine::GetIDFromString(std::string(259, 'q').c_str()));
 }
 
 TEST_F(EngineTest, GameLimitsOutrankBanksUntilTheNextInit)

@@ -57,13 +57,14 @@ TEST_F(BankCallsFromCallbacks, BlockingCallsInAnEventCallbackAnswerAtOnceAndTheA
     BankDescription other;
     ASSERT_TRUE(BankWriter::WriteFile(other, m_dir / "Other.bnk"));
     Answers answers;
-    auto callback = [](SeUInt32, void* info) { CallBlocking(*static_cast<Answers*>(static_cast<SeCallbackInfo*>(info)->cookie)); };
+    auto callback = [](SeUInt32, void* info)
+    { CallBlocking(*static_cast<Answers*>(static_cast<SeCallbackInfo*>(info)->cookie)); };
     ASSERT_NE(SoundEngine::PostEvent(0x300u, 1, SeCallback_EndOfEvent, callback, &answers), SE_INVALID_PLAYING_ID);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(WaitFor([&] { return answers.calls.load() == 1; }));
     EXPECT_EQ(answers.loadResult.load(), SE_Fail);
     EXPECT_EQ(answers.unloadResult.load(), SE_Fail);
-    ASSERT_TRUE(Pump(2));   // frames still come
+    ASSERT_TRUE(Pump(2)); // frames still come
 }
 
 TEST_F(BankCallsFromCallbacks, ABankRunningPastItsPackagesEndIsInvalidAndLeavesNothing)
@@ -74,7 +75,7 @@ TEST_F(BankCallsFromCallbacks, ABankRunningPastItsPackagesEndIsInvalidAndLeavesN
     PackageWriter package;
     package.AddSoundBank(0x801, BankWriter::Write(bank));
     std::vector<uint8_t> bytes = package.Write();
-    bytes.pop_back();   // the bank, last in the package, lacks its last byte
+    bytes.pop_back(); // the bank, last in the package, lacks its last byte
     TestSupport::WriteWholeFile(m_dir / "Cut.pck", std::string(bytes.begin(), bytes.end()));
     uint32_t packageId = 0;
     ASSERT_EQ(m_io.LoadFilePackage(u"Cut.pck", packageId), SE_Success);

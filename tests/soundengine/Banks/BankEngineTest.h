@@ -18,7 +18,8 @@
 #include <vector>
 
 // Bytes at a 16-byte aligned address (or at a chosen distance from one).
-class AlignedBank {
+class AlignedBank
+{
 public:
     explicit AlignedBank(const std::vector<uint8_t>& bytes, size_t misalignment = 0)
         : m_storage(static_cast<uint8_t*>(std::aligned_alloc(16, (bytes.size() + misalignment + 15) / 16 * 16 + 16))),
@@ -41,7 +42,8 @@ private:
 };
 
 // What the "STMG" and "ENVS" chunks handed over, as text lines in order.
-class RecordingSink : public SE::CSeBankSettingsSink {
+class RecordingSink : public SE::CSeBankSettingsSink
+{
 public:
     std::vector<std::string> lines;
 
@@ -49,14 +51,18 @@ public:
     {
         return Add("group " + std::to_string(group) + " " + std::to_string(defaultTransitionMs));
     }
-    SE::SERESULT AddStateTransition(SE::SeStateGroupID group, SE::SeStateID from, SE::SeStateID to, uint32_t timeMs) override
+    SE::SERESULT AddStateTransition(
+        SE::SeStateGroupID group, SE::SeStateID from, SE::SeStateID to, uint32_t timeMs) override
     {
-        return Add("transition " + std::to_string(group) + " " + std::to_string(from) + ">" + std::to_string(to) + " " + std::to_string(timeMs));
+        return Add("transition " + std::to_string(group) + " " + std::to_string(from) + ">" + std::to_string(to) + " "
+            + std::to_string(timeMs));
     }
-    SE::SERESULT AddSwitchMapping(SE::SeSwitchGroupID group, SE::SeRtpcID parameter, const SE::SeGraphPoint* points, uint32_t count) override
+    SE::SERESULT AddSwitchMapping(
+        SE::SeSwitchGroupID group, SE::SeRtpcID parameter, const SE::SeGraphPoint* points, uint32_t count) override
     {
         std::string line = "switch " + std::to_string(group) + " on " + std::to_string(parameter);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
             uint32_t state;
             std::memcpy(&state, &points[i].y, 4);
             line += " (" + std::to_string(static_cast<int>(points[i].x)) + "," + std::to_string(state) + ")";
@@ -67,11 +73,14 @@ public:
     {
         return Add("default " + std::to_string(parameter) + " " + std::to_string(static_cast<int>(value)));
     }
-    SE::SERESULT SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling, const SE::SeGraphPoint* points, uint32_t count) override
+    SE::SERESULT SetEnvironmentCurve(uint32_t kind, uint32_t target, bool enabled, uint8_t scaling,
+        const SE::SeGraphPoint* points, uint32_t count) override
     {
-        std::string line = "curve " + std::to_string(kind) + "/" + std::to_string(target) + (enabled ? " on " : " off ") + std::to_string(scaling);
+        std::string line = "curve " + std::to_string(kind) + "/" + std::to_string(target) + (enabled ? " on " : " off ")
+            + std::to_string(scaling);
         for (uint32_t i = 0; i < count; ++i)
-            line += " (" + std::to_string(static_cast<int>(points[i].x)) + "," + std::to_string(static_cast<int>(points[i].y)) + ")";
+            line += " (" + std::to_string(static_cast<int>(points[i].x)) + ","
+                + std::to_string(static_cast<int>(points[i].y)) + ")";
         return Add(line);
     }
 
@@ -83,7 +92,8 @@ private:
     }
 };
 
-class BankEngineTest : public ::testing::Test {
+class BankEngineTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

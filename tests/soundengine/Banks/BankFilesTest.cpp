@@ -16,7 +16,8 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr SeBankID InitBankId = 0x50C63A23;
 
 std::u16string Wide(const std::string& text)
@@ -39,7 +40,8 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }
 }
 
-class BankFiles : public BankEngineTest {
+class BankFiles : public BankEngineTest
+{
 protected:
     void SetUp() override
     {
@@ -83,15 +85,17 @@ TEST_F(BankFiles, TheInitBankAndABankOfTheGameLoadByNameAndUnload)
     BankDescription test;
     test.bankId = SoundEngine::GetIDFromString("TestBank");
     test.items = {BankWriter::StateItem(0x2001), BankWriter::EventItem(0x2002)};
-    test.media = {{1, std::vector<uint8_t>(300, 1)}, {2, std::vector<uint8_t>(20, 2)}, {3, std::vector<uint8_t>(64, 3)}};
+    test.media = {
+        {1, std::vector<uint8_t>(300, 1)}, {2, std::vector<uint8_t>(20, 2)}, {3, std::vector<uint8_t>(64, 3)}};
     test.bankNames = {{0x77, "Other"}};
     Write("TestBank.bnk", test);
 
     SeBankID bankId = 0;
     ASSERT_EQ(SoundEngine::LoadBank("Init.bnk", SE_INVALID_POOL_ID, bankId), SE_Success);
     EXPECT_EQ(bankId, InitBankId);
-    EXPECT_EQ(m_sink.lines, (std::vector<std::string>{"group 49 500", "transition 49 65>66 100", "default 97 2",
-        "curve 0/0 off 0", "curve 0/1 off 0", "curve 1/0 off 0", "curve 1/1 off 0"}));
+    EXPECT_EQ(m_sink.lines,
+        (std::vector<std::string>{"group 49 500", "transition 49 65>66 100", "default 97 2", "curve 0/0 off 0",
+            "curve 0/1 off 0", "curve 1/0 off 0", "curve 1/1 off 0"}));
     EXPECT_EQ(SoundEngine::LoadBank("Init.bnk", SE_INVALID_POOL_ID, bankId), SE_BankAlreadyLoaded);
 
     ASSERT_EQ(SoundEngine::LoadBank(u"TestBank", SE_INVALID_POOL_ID, bankId), SE_Success);
@@ -153,7 +157,8 @@ TEST_F(BankFiles, ItemsAndChunksLargerThanTheReadBufferStraddleItsEnd)
     for (uint32_t i = 1; i <= 5000; ++i)
         bank.items.push_back(BankWriter::StateItem(i, {BankStateProperty::Float(static_cast<uint8_t>(i % 5), 1.0f)}));
     bank.media = {{9, std::vector<uint8_t>(70000, 9)}};
-    bank.extraChunks = {{BankWriter::Tag("PADS"), std::vector<uint8_t>(50001, 0)}, {BankWriter::Tag("HIRC"), {0, 0, 0, 0}}};
+    bank.extraChunks = {
+        {BankWriter::Tag("PADS"), std::vector<uint8_t>(50001, 0)}, {BankWriter::Tag("HIRC"), {0, 0, 0, 0}}};
     Write("Large.bnk", bank);
     SeBankID bankId = 0;
     ASSERT_EQ(SoundEngine::LoadBank("Large", SE_INVALID_POOL_ID, bankId), SE_Success);
@@ -222,6 +227,6 @@ TEST_F(BankFiles, BanksInsideAPackageReadWithItsBlockSize)
     EXPECT_EQ(g_pIndex->Table(SeIndexType_State).Count(), 2u);
     EXPECT_EQ(SoundEngine::ClearBanks(), SE_Success);
     EXPECT_EQ(IndexedObjects(), 0u);
-    EXPECT_EQ(MemoryMgr::GetNumPools(), m_baselinePools + 1);   // the package's own pool
+    EXPECT_EQ(MemoryMgr::GetNumPools(), m_baselinePools + 1); // the package's own pool
     EXPECT_EQ(m_io.UnloadFilePackage(packageId), SE_Success);
 }

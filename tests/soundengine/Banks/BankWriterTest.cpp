@@ -5,7 +5,8 @@
 
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
 {
     std::vector<uint8_t> bytes;
@@ -59,5 +60,5 @@ TEST(BankWriter, SettingsAndEnvironmentBodies)
     EXPECT_EQ(envs[8], 1);
     EXPECT_EQ(envs[9], 2);
     EXPECT_EQ(envs[10], 1);
-    EXPECT_EQ(envs[11 + 12 + 1], 0);  // last curve: disabled, no points
+    EXPECT_EQ(envs[11 + 12 + 1], 0); // last curve: disabled, no points
 }

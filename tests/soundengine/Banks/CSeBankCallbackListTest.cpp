@@ -9,8 +9,10 @@
 
 using namespace SE;
 
-namespace {
-struct Calls {
+namespace
+{
+struct Calls
+{
     std::vector<void*> cookies;
 };
 Calls* g_calls = nullptr;
@@ -20,9 +22,14 @@ void Record(SeBankID, SERESULT, SeMemPoolId, void* cookie)
 }
 
 // A one-shot latch that a test thread waits on.
-struct Gate {
+struct Gate
+{
     std::atomic<bool> open{false};
-    void Open() { open = true; open.notify_all(); }
+    void Open()
+    {
+        open = true;
+        open.notify_all();
+    }
     void Wait() { open.wait(false); }
 };
 }
@@ -61,8 +68,10 @@ TEST_F(BankCallbackList, CancelSwallowsEveryPendingCallbackOfItsCookieOnly)
     g_calls = nullptr;
 }
 
-namespace {
-struct Blocking {
+namespace
+{
+struct Blocking
+{
     Gate entered;
     Gate release;
 };
@@ -95,10 +104,12 @@ TEST_F(BankCallbackList, CancelWaitsForEveryCallbackRunningOnAnotherThreadButNot
 
     std::atomic<bool> returned{false};
     int other = 0;
-    std::thread canceller([&] {
-        list.Cancel(&other);
-        returned = true;
-    });
+    std::thread canceller(
+        [&]
+        {
+            list.Cancel(&other);
+            returned = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(returned.load());
     second.release.Open();

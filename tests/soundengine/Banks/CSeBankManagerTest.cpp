@@ -12,8 +12,9 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
-constexpr SeBankID InitBankId = 0x50C63A23;   // "Init"
+namespace
+{
+constexpr SeBankID InitBankId = 0x50C63A23; // "Init"
 constexpr SeBankID TestBankId = 0x1001;
 constexpr SeUniqueID StateId = 0x2001;
 constexpr SeUniqueID EventId = 0x2002;
@@ -42,7 +43,8 @@ BankDescription TestBank(bool withNames = false)
     BankDescription bank;
     bank.bankId = TestBankId;
     bank.items = {BankWriter::StateItem(StateId, {BankStateProperty::Float(0, -6.0f)}), BankWriter::EventItem(EventId)};
-    bank.media = {{0x3001, std::vector<uint8_t>(100, 1)}, {0x3002, std::vector<uint8_t>(7, 2)}, {0x3003, std::vector<uint8_t>(33, 3)}};
+    bank.media = {{0x3001, std::vector<uint8_t>(100, 1)}, {0x3002, std::vector<uint8_t>(7, 2)},
+        {0x3003, std::vector<uint8_t>(33, 3)}};
     if (withNames)
         bank.bankNames = {{0x4001, "Music"}, {0x4002, "Voices"}};
     return bank;
@@ -57,7 +59,8 @@ bool IsIndexed(SeIndexType table, SeUniqueID id)
 }
 
 // Callbacks as they arrive: (bank id, result, pool id, cookie, on the bank thread).
-struct Delivery {
+struct Delivery
+{
     SeBankID bankId;
     SERESULT result;
     SeMemPoolId poolId;
@@ -71,7 +74,8 @@ std::vector<Delivery> g_deliveries;
 void Deliver(SeBankID bankId, SERESULT result, SeMemPoolId poolId, void* cookie)
 {
     std::lock_guard guard(g_deliveryLock);
-    g_deliveries.push_back({bankId, result, poolId, cookie, CSeThread::CurrentThreadId() == g_pBankMgr->GetBankThreadId()});
+    g_deliveries.push_back(
+        {bankId, result, poolId, cookie, CSeThread::CurrentThreadId() == g_pBankMgr->GetBankThreadId()});
     g_delivered.notify_all();
 }
 
@@ -94,10 +98,10 @@ TEST_F(BankManager, InitAndTestBanksLoadFromMemoryAndUnloadWithoutTrace)
     SeBankID bankId = 0;
     ASSERT_EQ(SoundEngine::LoadBank(init.Data(), init.Size(), bankId), SE_Success);
     EXPECT_EQ(bankId, InitBankId);
-    EXPECT_EQ(m_sink.lines, (std::vector<std::string>{
-        "group 49 500", "transition 49 65>66 0", "transition 49 66>65 250",
-        "switch 81 on 97 (0,113) (50,114)", "default 97 25", "default 98 -3",
-        "curve 0/0 on 2 (0,0) (100,-6)", "curve 0/1 off 0", "curve 1/0 off 0", "curve 1/1 on 0 (0,1)"}));
+    EXPECT_EQ(m_sink.lines,
+        (std::vector<std::string>{"group 49 500", "transition 49 65>66 0", "transition 49 66>65 250",
+            "switch 81 on 97 (0,113) (50,114)", "default 97 25", "default 98 -3", "curve 0/0 on 2 (0,0) (100,-6)",
+            "curve 0/1 off 0", "curve 1/0 off 0", "curve 1/1 on 0 (0,1)"}));
     // The bank's limits hold until the game sets its own.
     EXPECT_EQ(CSeGlobalLimits::MaxNumVoices(), 40);
     EXPECT_FLOAT_EQ(CSeGlobalLimits::VolumeThresholdDb(), -80.0f);
@@ -206,12 +210,15 @@ TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThrea
     const SeUniqueID ids[3] = {0x2101, 0x2102, 0x2103};
     const char* names[2] = {"Play_Door", nullptr};
     EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, ids, 0), SE_InvalidParameter);
-    EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, static_cast<const SeUniqueID*>(nullptr), 2), SE_InvalidParameter);
+    EXPECT_EQ(
+        SoundEngine::PrepareEvent(SePreparation_Load, static_cast<const SeUniqueID*>(nullptr), 2), SE_InvalidParameter);
     EXPECT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, names, 2), SE_IDNotFound);
     EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, 0x31, ids, 0), SE_InvalidParameter);
-    EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, 0x31, nullptr, 1), SE_InvalidParameter);
-    EXPECT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, static_cast<const char*>(nullptr), names, 1),
-              SE_IDNotFound);
+    EXPECT_EQ(
+        SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_State, 0x31, nullptr, 1), SE_InvalidParameter);
+    EXPECT_EQ(SoundEngine::PrepareGameSyncs(
+                  SePreparation_Load, SeGroupType_State, static_cast<const char*>(nullptr), names, 1),
+        SE_IDNotFound);
 
     // The switch group's prepared values are kept until Term: listed before the count starts.
     ASSERT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_Switch, 0x51, ids, 3), SE_Success);
@@ -220,7 +227,8 @@ TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThrea
     int single = 0, several = 0, syncs = 0;
     ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, names, 1, &Deliver, &single), SE_Success);
     ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Unload, ids, 3, &Deliver, &several), SE_Success);
-    ASSERT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_Switch, 0x51, ids, 3, &Deliver, &syncs), SE_Success);
+    ASSERT_EQ(SoundEngine::PrepareGameSyncs(SePreparation_Load, SeGroupType_Switch, 0x51, ids, 3, &Deliver, &syncs),
+        SE_Success);
     EXPECT_EQ(SoundEngine::ClearPreparedEvents(), SE_Success);
     std::vector<Delivery> calls = WaitForDeliveries(3);
     ASSERT_EQ(calls.size(), 3u);

@@ -8,7 +8,8 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr SeBankID BankId = 0x1234;
 
 std::vector<uint8_t> Header(uint32_t size = 16, uint32_t version = 72)
@@ -66,7 +67,8 @@ std::vector<uint8_t> MediaIndex(std::initializer_list<SeMediaHeader> entries)
     return out.Take();
 }
 
-struct Case {
+struct Case
+{
     const char* name;
     std::vector<uint8_t> bytes;
     SERESULT expected;
@@ -83,42 +85,85 @@ TEST_F(BankReading, MalformedBanksFailWithTheirCodeAndLeaveNothing)
         {"header of 20 bytes", Join({Header(20), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}), SE_Success},
         {"header shorter than 16 bytes", Join({Header(12), Chunk("XXXX", {})}), SE_InvalidFile},
         {"first chunk not a header", Join({Chunk("HIRC", Hierarchy(0, {})), Header()}), SE_InvalidFile},
-        {"version 73", Join({Header(16, 73), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}), SE_WrongBankVersion},
-        {"unknown chunk is skipped", Join({Header(), Chunk("ABCD", {1, 2, 3}), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}), SE_Success},
-        {"file cut inside a chunk header", Join({Header(), std::vector<uint8_t>{'H', 'I', 'R', 'C', 4}}), SE_InvalidFile},
-        {"chunk longer than the rest of the file", Join({Header(), Words({BankWriter::Tag("ABCD"), 100}), std::vector<uint8_t>(40)}), SE_InvalidFile},
-        {"item count larger than the chunk can hold", Join({Header(), Chunk("HIRC", Hierarchy(3, {BankWriter::StateItem(7)}))}), SE_InvalidFile},
-        {"item longer than its chunk", Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 200, 0, 0, 0}, state}))}), SE_InvalidFile},
-        {"item size near 4 GB", Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 0xFF, 0xFF, 0xFF, 0xFF}, state}))}), SE_InvalidFile},
+        {"version 73", Join({Header(16, 73), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}),
+            SE_WrongBankVersion},
+        {"unknown chunk is skipped",
+            Join({Header(), Chunk("ABCD", {1, 2, 3}), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}),
+            SE_Success},
+        {"file cut inside a chunk header", Join({Header(), std::vector<uint8_t>{'H', 'I', 'R', 'C', 4}}),
+            SE_InvalidFile},
+        {"chunk longer than the rest of the file",
+            Join({Header(), Words({BankWriter::Tag("ABCD"), 100}), std::vector<uint8_t>(40)}), SE_InvalidFile},
+        {"item count larger than the chunk can hold",
+            Join({Header(), Chunk("HIRC", Hierarchy(3, {BankWriter::StateItem(7)}))}), SE_InvalidFile},
+        {"item longer than its chunk",
+            Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 200, 0, 0, 0}, state}))}),
+            SE_InvalidFile},
+        {"item size near 4 GB",
+            Join({Header(), Chunk("HIRC", Join({Words({1}), std::vector<uint8_t>{1, 0xFF, 0xFF, 0xFF, 0xFF}, state}))}),
+            SE_InvalidFile},
         {"item shorter than its id", Join({Header(), Chunk("HIRC", Hierarchy(1, {{1, {7, 0}}}))}), SE_Fail},
-        {"state item shorter than its properties", Join({Header(), Chunk("HIRC", Hierarchy(1, {{1, {7, 0, 0, 0, 2, 0, 1, 0, 0}}}))}), SE_Fail},
-        {"leftovers of an item and of a chunk are skipped", Join({Header(), Chunk("HIRC", Hierarchy(2, {Padded(BankWriter::StateItem(7), 5), BankWriter::EventItem(8)}, {9, 9, 9}))}), SE_Success},
-        {"event naming an unknown action", Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {77})}))}), SE_Fail},
-        {"event naming action 0", Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {0})}))}), SE_InvalidID},
-        {"items of later kinds are passed over", Join({Header(), Chunk("HIRC", Hierarchy(3, {{11, Words({5, 6, 7})}, {12, Words({6})}, {99, {}}}))}), SE_Success},
-        {"media index entry beyond the data", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}, {2, 4, 5}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
-        {"second media index", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
-        {"media index after the data", Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DIDX", MediaIndex({{1, 0, 40}}))}), SE_Success},
-        {"second data", Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DATA", std::vector<uint8_t>(8))}), SE_InvalidFile},
-        {"data larger than the rest of the file", Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Words({BankWriter::Tag("DATA"), 0x7FFFFFFF}), std::vector<uint8_t>(8)}), SE_InvalidFile},
-        {"empty data", Join({Header(), Chunk("DATA", {}), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}), SE_Success},
+        {"state item shorter than its properties",
+            Join({Header(), Chunk("HIRC", Hierarchy(1, {{1, {7, 0, 0, 0, 2, 0, 1, 0, 0}}}))}), SE_Fail},
+        {"leftovers of an item and of a chunk are skipped",
+            Join({Header(),
+                Chunk(
+                    "HIRC", Hierarchy(2, {Padded(BankWriter::StateItem(7), 5), BankWriter::EventItem(8)}, {9, 9, 9}))}),
+            SE_Success},
+        {"event naming an unknown action",
+            Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {77})}))}), SE_Fail},
+        {"event naming action 0", Join({Header(), Chunk("HIRC", Hierarchy(1, {BankWriter::EventItem(8, {0})}))}),
+            SE_InvalidID},
+        {"items of later kinds are passed over",
+            Join({Header(), Chunk("HIRC", Hierarchy(3, {{11, Words({5, 6, 7})}, {12, Words({6})}, {99, {}}}))}),
+            SE_Success},
+        {"media index entry beyond the data",
+            Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}, {2, 4, 5}})), Chunk("DATA", std::vector<uint8_t>(8))}),
+            SE_InvalidFile},
+        {"second media index",
+            Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Chunk("DIDX", MediaIndex({{1, 0, 4}})),
+                Chunk("DATA", std::vector<uint8_t>(8))}),
+            SE_InvalidFile},
+        {"media index after the data",
+            Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DIDX", MediaIndex({{1, 0, 40}}))}),
+            SE_Success},
+        {"second data",
+            Join({Header(), Chunk("DATA", std::vector<uint8_t>(8)), Chunk("DATA", std::vector<uint8_t>(8))}),
+            SE_InvalidFile},
+        {"data larger than the rest of the file",
+            Join({Header(), Chunk("DIDX", MediaIndex({{1, 0, 4}})), Words({BankWriter::Tag("DATA"), 0x7FFFFFFF}),
+                std::vector<uint8_t>(8)}),
+            SE_InvalidFile},
+        {"empty data", Join({Header(), Chunk("DATA", {}), Chunk("HIRC", Hierarchy(1, {BankWriter::StateItem(7)}))}),
+            SE_Success},
         {"empty settings", Join({Header(), Chunk("STMG", {})}), SE_Success},
-        {"settings cut short", Join({Header(), Chunk("STMG", Join({Words({0}), std::vector<uint8_t>{40, 0}, Words({1, 0x31, 500, 2, 1, 2, 3})}))}), SE_InvalidFile},
-        {"settings with a huge point count", Join({Header(), Chunk("STMG", Join({Words({0}), std::vector<uint8_t>{40, 0}, Words({0, 1, 5, 6, 0xFFFFFFFF})}))}), SE_InvalidFile},
+        {"settings cut short",
+            Join({Header(),
+                Chunk("STMG", Join({Words({0}), std::vector<uint8_t>{40, 0}, Words({1, 0x31, 500, 2, 1, 2, 3})}))}),
+            SE_InvalidFile},
+        {"settings with a huge point count",
+            Join({Header(),
+                Chunk("STMG", Join({Words({0}), std::vector<uint8_t>{40, 0}, Words({0, 1, 5, 6, 0xFFFFFFFF})}))}),
+            SE_InvalidFile},
         {"empty environment", Join({Header(), Chunk("ENVS", {})}), SE_Fail},
         {"environment cut short", Join({Header(), Chunk("ENVS", {1, 0, 2, 0, 0, 0})}), SE_InvalidFile},
-        {"bank names cut short", Join({Header(), Chunk("STID", Join({Words({1, 2, 0x55}), std::vector<uint8_t>{9, 'a'}}))}), SE_InvalidFile},
+        {"bank names cut short",
+            Join({Header(), Chunk("STID", Join({Words({1, 2, 0x55}), std::vector<uint8_t>{9, 'a'}}))}), SE_InvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         m_sink.lines.clear();
         AlignedBank bank(c.bytes);
         SeBankID bankId = 0;
         SERESULT result = SoundEngine::LoadBank(bank.Data(), bank.Size(), bankId);
         EXPECT_EQ(result, c.expected);
-        if (result == SE_Success) {
+        if (result == SE_Success)
+        {
             EXPECT_EQ(SoundEngine::UnloadBank(BankId), SE_Success);
-        } else {
+        }
+        else
+        {
             // A bank that fails is not kept, and what it read is not handed on.
             EXPECT_EQ(SoundEngine::UnloadBank(BankId), SE_Success);
             EXPECT_TRUE(m_sink.lines.empty());
@@ -170,7 +215,8 @@ TEST_F(BankReading, AnObjectSharedByTwoBanksStaysUntilBothAreUnloaded)
     EXPECT_EQ(IndexedObjects(), 0u);
 }
 
-namespace {
+namespace
+{
 int g_hookCalls = 0;
 SERESULT MusicHook(const void* header, CSeLoadedBank*, SeBankID)
 {
@@ -186,7 +232,8 @@ SERESULT MusicHook(const void* header, CSeLoadedBank*, SeBankID)
 
 TEST_F(BankReading, ItemsWithoutALoaderGoToTheHookWhenOneIsInstalled)
 {
-    AlignedBank bank(Join({Header(), Chunk("HIRC", Hierarchy(3, {{12, Words({6, 1})}, {13, Words({6})}, BankWriter::StateItem(7)}))}));
+    AlignedBank bank(Join(
+        {Header(), Chunk("HIRC", Hierarchy(3, {{12, Words({6, 1})}, {13, Words({6})}, BankWriter::StateItem(7)}))}));
     g_hookCalls = 0;
     SoundEngine::RegisterHircItemHook(&MusicHook);
     SeBankID bankId = 0;

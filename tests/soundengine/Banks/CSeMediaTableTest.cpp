@@ -11,7 +11,8 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr SeMediaID Shared = 0x3001;
 constexpr SeMediaID OnlyInSecond = 0x3002;
 
@@ -39,7 +40,8 @@ using MediaTable = BankEngineTest;
 TEST_F(MediaTable, AMediaHeldByTwoBanksOutlivesTheFirstUnload)
 {
     AlignedBank first(BankWriter::Write(MediaBank(0x10, {{Shared, std::vector<uint8_t>(40, 1)}})));
-    AlignedBank second(BankWriter::Write(MediaBank(0x11, {{OnlyInSecond, std::vector<uint8_t>(9, 3)}, {Shared, std::vector<uint8_t>(24, 2)}})));
+    AlignedBank second(BankWriter::Write(
+        MediaBank(0x11, {{OnlyInSecond, std::vector<uint8_t>(9, 3)}, {Shared, std::vector<uint8_t>(24, 2)}})));
     SeBankID bankId = 0;
     EXPECT_FALSE(LookAtMedia(Shared).found);
     ASSERT_EQ(SoundEngine::LoadBank(first.Data(), first.Size(), bankId), SE_Success);
@@ -99,9 +101,11 @@ TEST_F(MediaTable, AMediaInUseKeepsItsBankUntilItIsGivenBack)
 
 TEST_F(MediaTable, EntriesWithoutIdAreSkippedAndReloadingIndexesAgain)
 {
-    AlignedBank bytes(BankWriter::Write(MediaBank(0x13, {{0, std::vector<uint8_t>(8, 9)}, {Shared, std::vector<uint8_t>(4, 7)}})));
+    AlignedBank bytes(
+        BankWriter::Write(MediaBank(0x13, {{0, std::vector<uint8_t>(8, 9)}, {Shared, std::vector<uint8_t>(4, 7)}})));
     SeBankID bankId = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2; ++pass)
+    {
         ASSERT_EQ(SoundEngine::LoadBank(bytes.Data(), bytes.Size(), bankId), SE_Success);
         EXPECT_EQ(g_pBankMgr->Media().Count(), 1u);
         EXPECT_EQ(LookAtMedia(Shared).first, 7);

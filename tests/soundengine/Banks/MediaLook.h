@@ -6,7 +6,7 @@
 struct MediaSeen
 {
     bool found = false;
-    bool fromBank = false;   // a loaded bank's bytes, not a prepared copy
+    bool fromBank = false; // a loaded bank's bytes, not a prepared copy
     uint8_t first = 0;
     uint8_t last = 0;
     uint32_t size = 0;

@@ -33,7 +33,7 @@ BankDescription MediaBank()
     BankDescription media;
     media.bankId = SoundEngine::GetIDFromString("Media");
     media.media = {{MediaOther, std::vector<uint8_t>(64, 9)}, {MediaA, std::vector<uint8_t>(100, 1)},
-                   {MediaB, std::vector<uint8_t>(50, 2)}};
+        {MediaB, std::vector<uint8_t>(50, 2)}};
     return media;
 }
 
@@ -63,13 +63,15 @@ protected:
         BankDescription game;
         game.bankNames = {{m_mediaBank.bankId, "Media"}};
         game.items = {Sound(SoundA, MediaA, 100), Sound(SoundB, MediaB, 50),
-                      // Its media is nowhere: preparing it reads past the end of the bank.
-                      BankItems::Sound(SoundMissing, MediaSource(0xA9, 1u << 20, 10), ToMaster()),
-                      BankItems::PlayAction(0x301, SoundA, m_mediaBank.bankId), BankItems::PlayAction(0x302, SoundB, m_mediaBank.bankId),
-                      BankItems::PlayAction(0x303, SoundA, m_mediaBank.bankId), BankItems::PlayAction(0x304, SoundB, m_mediaBank.bankId),
-                      BankItems::PlayAction(0x305, SoundMissing, 0x5EED),
-                      BankWriter::EventItem(EventA, {0x301}), BankWriter::EventItem(EventB, {0x302}),
-                      BankWriter::EventItem(EventBoth, {0x303, 0x304}), BankWriter::EventItem(EventNoFile, {0x305})};
+            // Its media is nowhere: preparing it reads past the end of the bank.
+            BankItems::Sound(SoundMissing, MediaSource(0xA9, 1u << 20, 10), ToMaster()),
+            BankItems::PlayAction(0x301, SoundA, m_mediaBank.bankId),
+            BankItems::PlayAction(0x302, SoundB, m_mediaBank.bankId),
+            BankItems::PlayAction(0x303, SoundA, m_mediaBank.bankId),
+            BankItems::PlayAction(0x304, SoundB, m_mediaBank.bankId),
+            BankItems::PlayAction(0x305, SoundMissing, 0x5EED), BankWriter::EventItem(EventA, {0x301}),
+            BankWriter::EventItem(EventB, {0x302}), BankWriter::EventItem(EventBoth, {0x303, 0x304}),
+            BankWriter::EventItem(EventNoFile, {0x305})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         BankWriter::WriteFile(m_mediaBank, m_dir / "Media.bnk");
         m_baselineUsed = PrepareUsed();
@@ -89,7 +91,8 @@ protected:
     }
     BankBuiltItem Sound(SeUniqueID id, SeMediaID media, uint32_t size) const
     {
-        return BankItems::Sound(id, MediaSource(media, BankWriter::MediaFileOffset(m_mediaBank, media), size), ToMaster());
+        return BankItems::Sound(
+            id, MediaSource(media, BankWriter::MediaFileOffset(m_mediaBank, media), size), ToMaster());
     }
 
     static SERESULT PrepareEvents(std::vector<SeUniqueID> ids, SePreparationType type = SePreparation_Load)
@@ -149,10 +152,12 @@ TEST_F(MediaPreparation, EventsThatCannotBePreparedKeepNothing)
     Callback callback;
     const SeUniqueID missing[] = {0x999};
     ASSERT_EQ(SoundEngine::PrepareEvent(SePreparation_Load, missing, 1, &Record, &callback), SE_Success);
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard<std::mutex> guard(callback.mutex);
-        return !callback.calls.empty();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(callback.mutex);
+            return !callback.calls.empty();
+        }));
     EXPECT_EQ(callback.calls[0], std::make_pair(SeBankID{0x999}, SE_IDNotFound));
     ExpectNothingPrepared();
 
@@ -237,16 +242,18 @@ TEST_F(MediaPreparation, AVoiceReadingAPreparedCopyGivesItBack)
     ASSERT_NE(SoundEngine::PostEvent(EventA, 7), SE_INVALID_PLAYING_ID);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(1));
-    Locked([] {
-        CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
-        ASSERT_NE(instance, nullptr);
-        const SeUInt8* data = nullptr;
-        SeUInt32 size = 0;
-        instance->GetMedia(data, size);
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(size, 100u);
-        EXPECT_EQ(data[99], 1);
-    });
+    Locked(
+        []
+        {
+            CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
+            ASSERT_NE(instance, nullptr);
+            const SeUInt8* data = nullptr;
+            SeUInt32 size = 0;
+            instance->GetMedia(data, size);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(size, 100u);
+            EXPECT_EQ(data[99], 1);
+        });
     // The instance gives its media back when it ends.
     ASSERT_EQ(SoundEngine::StopAll(), SE_Success);
     ASSERT_TRUE(Flush());
@@ -304,7 +311,8 @@ TEST_F(MediaPreparation, ALoadedBankThatIsAlsoPreparedStaysForItsPreparationAfte
 TEST_F(MediaPreparation, GameSyncsArePreparedOnceAndUnpreparedWithoutComplaint)
 {
     const SeUInt32 states[] = {0x41, 0x42};
-    auto prepared = [](SeUInt32 id) {
+    auto prepared = [](SeUInt32 id)
+    {
         SePreparedGameSyncGroup* group = g_pStateGroupMgr->GetPreparedGameSyncGroup(0x31, SeGroupType_State);
         return group && group->IsPrepared(id);
     };
@@ -320,12 +328,14 @@ TEST_F(MediaPreparation, GameSyncsArePreparedOnceAndUnpreparedWithoutComplaint)
 
 TEST_F(MediaPreparation, HostileMediaIndexesFailThePreparationAndLeaveNothing)
 {
-    auto entry = [](uint32_t id, uint32_t offset, uint32_t size) {
+    auto entry = [](uint32_t id, uint32_t offset, uint32_t size)
+    {
         ByteWriter out;
         out.U32(id).U32(offset).U32(size);
         return out.Take();
     };
-    auto join = [](std::vector<std::vector<uint8_t>> parts) {
+    auto join = [](std::vector<std::vector<uint8_t>> parts)
+    {
         std::vector<uint8_t> all;
         for (const std::vector<uint8_t>& part : parts)
             all.insert(all.end(), part.begin(), part.end());

@@ -56,8 +56,8 @@ public:
     explicit FakeDevice(SERESULT initResult) : m_initResult(initResult) {}
     SERESULT Init(ISePluginMemAlloc* allocator, void* initData, SeUInt8 player, SeUInt32 extra) override
     {
-        g_calls.push_back("init " + std::to_string(allocator == &CSePluginMemAlloc::ForPlugins()) + " " +
-                          static_cast<const char*>(initData) + " " + std::to_string(player) + " " + std::to_string(extra));
+        g_calls.push_back("init " + std::to_string(allocator == &CSePluginMemAlloc::ForPlugins()) + " "
+            + static_cast<const char*>(initData) + " " + std::to_string(player) + " " + std::to_string(extra));
         return m_initResult;
     }
     SERESULT Term(ISePluginMemAlloc*) override
@@ -73,17 +73,50 @@ private:
     SERESULT m_initResult;
 };
 
-ISePlugin* FirstPlugin(ISePluginMemAlloc*) { return new FakePlugin(1); }
-ISePlugin* SecondPlugin(ISePluginMemAlloc*) { return new FakePlugin(2); }
-ISePlugin* NoPlugin(ISePluginMemAlloc*) { return nullptr; }
-ISePluginParam* FirstParams(ISePluginMemAlloc*) { return new FakeParams(1); }
-ISePluginParam* SecondParams(ISePluginMemAlloc*) { return new FakeParams(2); }
-ISePluginParam* NoParams(ISePluginMemAlloc*) { return nullptr; }
-ISeSoftwareCodec* FileCodec(void* context) { return new FakeCodec("file", context); }
-ISeSoftwareCodec* MemoryCodec(void* context) { return new FakeCodec("memory", context); }
-ISeSoftwareCodec* OtherCodec(void* context) { return new FakeCodec("other", context); }
-ISeMotionDevicePlugin* GoodDevice(ISePluginMemAlloc*) { return new FakeDevice(SE_Success); }
-ISeMotionDevicePlugin* FailingDevice(ISePluginMemAlloc*) { return new FakeDevice(SE_Fail); }
+ISePlugin* FirstPlugin(ISePluginMemAlloc*)
+{
+    return new FakePlugin(1);
+}
+ISePlugin* SecondPlugin(ISePluginMemAlloc*)
+{
+    return new FakePlugin(2);
+}
+ISePlugin* NoPlugin(ISePluginMemAlloc*)
+{
+    return nullptr;
+}
+ISePluginParam* FirstParams(ISePluginMemAlloc*)
+{
+    return new FakeParams(1);
+}
+ISePluginParam* SecondParams(ISePluginMemAlloc*)
+{
+    return new FakeParams(2);
+}
+ISePluginParam* NoParams(ISePluginMemAlloc*)
+{
+    return nullptr;
+}
+ISeSoftwareCodec* FileCodec(void* context)
+{
+    return new FakeCodec("file", context);
+}
+ISeSoftwareCodec* MemoryCodec(void* context)
+{
+    return new FakeCodec("memory", context);
+}
+ISeSoftwareCodec* OtherCodec(void* context)
+{
+    return new FakeCodec("other", context);
+}
+ISeMotionDevicePlugin* GoodDevice(ISePluginMemAlloc*)
+{
+    return new FakeDevice(SE_Success);
+}
+ISeMotionDevicePlugin* FailingDevice(ISePluginMemAlloc*)
+{
+    return new FakeDevice(SE_Fail);
+}
 
 class PluginRegistry : public DefaultPoolTest
 {
@@ -131,7 +164,8 @@ TEST_F(PluginRegistry, TheFirstRegistrationOfAKeyStays)
     ASSERT_EQ(CSePluginRegistry::RegisterCodec(0, 4, &FileCodec, &MemoryCodec), SE_Success);
     EXPECT_EQ(CSePluginRegistry::RegisterCodec(0, 4, &OtherCodec, &OtherCodec), SE_Fail);
     int context = 0;
-    auto* codec = static_cast<FakeCodec*>(CSePluginRegistry::CreateCodec(&context, 3, CSePluginRegistry::ClassKey(1, 0, 4)));
+    auto* codec =
+        static_cast<FakeCodec*>(CSePluginRegistry::CreateCodec(&context, 3, CSePluginRegistry::ClassKey(1, 0, 4)));
     ASSERT_NE(codec, nullptr);
     EXPECT_EQ(codec->factory, "memory");
     delete codec;
@@ -150,17 +184,20 @@ TEST_F(PluginRegistry, NullFactoriesAreRefused)
 TEST_F(PluginRegistry, UnknownKeysAndEmptyFactoriesGiveNothing)
 {
     ASSERT_EQ(CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, 0, 7, &NoPlugin, &NoParams), SE_Success);
-    struct Case {
+    struct Case
+    {
         SeUInt32 key;
         const char* what;
     };
     for (const Case& c : {Case{CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, 8), "unknown key"},
-                          Case{CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, 7), "factory returns null"}}) {
+             Case{CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, 7), "factory returns null"}})
+    {
         ISePlugin* plugin = reinterpret_cast<ISePlugin*>(1);
         ISePluginParam* params = reinterpret_cast<ISePluginParam*>(1);
         EXPECT_EQ(CSePluginRegistry::CreatePlugin(&CSePluginMemAlloc::ForPlugins(), c.key, plugin), SE_Fail) << c.what;
         EXPECT_EQ(plugin, nullptr) << c.what;
-        EXPECT_EQ(CSePluginRegistry::CreatePluginParam(&CSePluginMemAlloc::ForParams(), c.key, params), SE_Fail) << c.what;
+        EXPECT_EQ(CSePluginRegistry::CreatePluginParam(&CSePluginMemAlloc::ForParams(), c.key, params), SE_Fail)
+            << c.what;
         EXPECT_EQ(params, nullptr) << c.what;
     }
     EXPECT_EQ(CSePluginRegistry::CreateCodec(nullptr, 1, CSePluginRegistry::ClassKey(1, 0, 4)), nullptr);
@@ -171,11 +208,13 @@ TEST_F(PluginRegistry, CodecsUseTheFileFactoryOnlyForStreamedFiles)
     ASSERT_EQ(CSePluginRegistry::RegisterCodec(0, 4, &FileCodec, &MemoryCodec), SE_Success);
     const SeUInt32 key = CSePluginRegistry::ClassKey(SePluginTypeCodec, 0, 4);
     int context = 0;
-    struct Case {
+    struct Case
+    {
         SeUInt32 storage;
         const char* factory;
     };
-    for (const Case& c : {Case{1, "file"}, Case{2, "memory"}, Case{3, "memory"}, Case{0, "memory"}}) {
+    for (const Case& c : {Case{1, "file"}, Case{2, "memory"}, Case{3, "memory"}, Case{0, "memory"}})
+    {
         auto* codec = static_cast<FakeCodec*>(CSePluginRegistry::CreateCodec(&context, c.storage, key));
         ASSERT_NE(codec, nullptr) << c.storage;
         EXPECT_EQ(codec->factory, c.factory) << c.storage;
@@ -187,7 +226,7 @@ TEST_F(PluginRegistry, CodecsUseTheFileFactoryOnlyForStreamedFiles)
 TEST_F(PluginRegistry, AMotionDeviceThatFailsItsInitIsTerminated)
 {
     CSePluginRegistry::RegisterMotionDevice(0, 1, &GoodDevice);
-    CSePluginRegistry::RegisterMotionDevice(0, 1, &FailingDevice);   // ignored: the key exists
+    CSePluginRegistry::RegisterMotionDevice(0, 1, &FailingDevice); // ignored: the key exists
     CSePluginRegistry::RegisterMotionDevice(0, 2, &FailingDevice);
     char data[] = "pad";
 

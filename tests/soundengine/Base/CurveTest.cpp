@@ -20,15 +20,24 @@ double ExactShape(uint32_t shape, double t)
     const double pi = 3.14159265358979323846;
     switch (shape)
     {
-    case 0: return 1 - std::pow(1 - t, 3);
-    case 1: return std::sin(t * pi / 2);
-    case 2: return t * (3 - t) / 2;
-    case 3: return t <= 0.5 ? std::sin(t * pi) / 2 : 1 - std::sin(t * pi) / 2;
-    case 4: return t;
-    case 5: return (1 - std::cos(t * pi)) / 2;
-    case 6: return t * (t + 1) / 2;
-    case 7: return 1 - std::cos(t * pi / 2);
-    default: return t * t * t;
+    case 0:
+        return 1 - std::pow(1 - t, 3);
+    case 1:
+        return std::sin(t * pi / 2);
+    case 2:
+        return t * (3 - t) / 2;
+    case 3:
+        return t <= 0.5 ? std::sin(t * pi) / 2 : 1 - std::sin(t * pi) / 2;
+    case 4:
+        return t;
+    case 5:
+        return (1 - std::cos(t * pi)) / 2;
+    case 6:
+        return t * (t + 1) / 2;
+    case 7:
+        return 1 - std::cos(t * pi / 2);
+    default:
+        return t * t * t;
     }
 }
 
@@ -59,13 +68,15 @@ TEST(SeCurveInterpolation, ShapesFollowTheirFormulasAndEnds)
                 EXPECT_NEAR(Interpolate(1.0f, s, e, shape), e, 1e-5 * span) << shape;
             }
             for (double t = 0.0; t <= 1.0; t += 0.05)
-                EXPECT_NEAR(Interpolate(static_cast<float>(t), s, e, shape), s + (e - s) * ExactShape(shape, t), tolerance * span + 1e-6)
+                EXPECT_NEAR(Interpolate(static_cast<float>(t), s, e, shape), s + (e - s) * ExactShape(shape, t),
+                    tolerance * span + 1e-6)
                     << "shape " << shape << " t " << t;
         }
         // 0/8, 1/7 and 2/6 mirror each other; 3, 4 and 5 are their own mirrors.
         const uint32_t mirror = shape >= 3 && shape <= 5 ? shape : MirrorCurve(shape);
         for (double t = 0.0; t <= 1.0; t += 0.1)
-            EXPECT_NEAR(Interpolate(static_cast<float>(t), 0, 1, shape), 1 - Interpolate(static_cast<float>(1 - t), 0, 1, mirror), 2e-3)
+            EXPECT_NEAR(Interpolate(static_cast<float>(t), 0, 1, shape),
+                1 - Interpolate(static_cast<float>(1 - t), 0, 1, mirror), 2e-3)
                 << shape;
     }
     EXPECT_FLOAT_EQ(Interpolate(0.0f, 0, 1, 5), 0.00069670216f);
@@ -108,11 +119,11 @@ TEST_F(CurveTest, GraphCurveWalksSegments)
     for (auto& c : cases)
         EXPECT_FLOAT_EQ(curve.Evaluate(c[0]), c[1]) << c[0];
 
-    const SeGraphPoint mixed[] = {
-        {0, 10, SeCurveInterpolation_Constant}, {1, 20, SeCurveInterpolation_Exp3}, {3, 0, SeCurveInterpolation_Linear}, {4, 5, 4}};
+    const SeGraphPoint mixed[] = {{0, 10, SeCurveInterpolation_Constant}, {1, 20, SeCurveInterpolation_Exp3},
+        {3, 0, SeCurveInterpolation_Linear}, {4, 5, 4}};
     ASSERT_EQ(curve.Set(mixed, 4, SeCurveScaling_None), SE_Success);
-    EXPECT_FLOAT_EQ(curve.Evaluate(0.99f), 10.0f);          // constant segment keeps its left value
-    EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 20.0f);           // on a point: that point's y
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.99f), 10.0f); // constant segment keeps its left value
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 20.0f); // on a point: that point's y
     EXPECT_FLOAT_EQ(curve.Evaluate(2.0f), 20.0f - 20.0f / 8); // cubic, slow start at t = 0.5
     uint32_t hint = 0;
     EXPECT_FLOAT_EQ(curve.Evaluate(3.5f, hint), 2.5f);
@@ -138,7 +149,8 @@ TEST_F(CurveTest, GraphCurveScalingAndEmptyCurves)
     const SeGraphPoint identity[] = {{-2, -2, SeCurveInterpolation_Linear}, {2, 2, SeCurveInterpolation_Linear}};
     CSeGraphCurve db;
     ASSERT_EQ(db.Set(identity, 2, SeCurveScaling_OffsetToDb), SE_Success);
-    const float dbCases[][2] = {{-0.5f, -6.0206f}, {0.5f, 6.0206f}, {-1.0f, -4096.0f}, {1.0f, 4096.0f}, {-1.5f, -4096.0f}, {0.0f, 0.0f}};
+    const float dbCases[][2] = {
+        {-0.5f, -6.0206f}, {0.5f, 6.0206f}, {-1.0f, -4096.0f}, {1.0f, 4096.0f}, {-1.5f, -4096.0f}, {0.0f, 0.0f}};
     for (auto& c : dbCases)
         EXPECT_NEAR(db.Evaluate(c[0]), c[1], 2e-3) << c[0];
 
@@ -155,9 +167,9 @@ TEST_F(CurveTest, SwitchCurvesEvaluateStateIds)
 {
     const uint32_t high = 0xFFFFFFF0u;
     const uint8_t records[] = {
-        0, 0, 0, 0, 10, 0, 0, 0, 9, 0, 0, 0,                           // x 0: state 10, constant
-        0, 0, 0x80, 0x3F, 100, 0, 0, 0, 4, 0, 0, 0,                    // x 1: state 100, linear
-        0, 0, 0, 0x40, 0xF0, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0,             // x 2: state 0xFFFFFFF0
+        0, 0, 0, 0, 10, 0, 0, 0, 9, 0, 0, 0, // x 0: state 10, constant
+        0, 0, 0x80, 0x3F, 100, 0, 0, 0, 4, 0, 0, 0, // x 1: state 100, linear
+        0, 0, 0, 0x40, 0xF0, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, // x 2: state 0xFFFFFFF0
     };
     CSeGraphCurve curve;
     ASSERT_EQ(curve.SetFromBytes(records, 3, SeCurveScaling_None), SE_Success);

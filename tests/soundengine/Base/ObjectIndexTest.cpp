@@ -207,7 +207,8 @@ TEST_F(ObjectIndexTest, StateReadsItsPropertyBundle)
     float volume = -6.0f;
     uint8_t volumeBytes[4];
     std::memcpy(volumeBytes, &volume, 4);
-    const uint8_t body[] = {2, 0, 0, 0, 2, 0, 7, volumeBytes[0], volumeBytes[1], volumeBytes[2], volumeBytes[3], 3, 0, 0, 0};
+    const uint8_t body[] = {
+        2, 0, 0, 0, 2, 0, 7, volumeBytes[0], volumeBytes[1], volumeBytes[2], volumeBytes[3], 3, 0, 0, 0};
     CSeStatePropertySet* state = CSeStatePropertySet::Create(2);
     ASSERT_EQ(state->ReadFromBank(body, sizeof(body)), SE_Success);
     const SePropertyBundle& props = state->Properties();
@@ -280,9 +281,11 @@ TEST_F(ObjectIndexTest, ConcurrentLookupsAndReleasesKeepCountsExact)
 {
     constexpr int Objects = 400;
     for (int i = 0; i < Objects; ++i)
-        Table(SeIndexType_Layer).Insert(SeNew<TestObject>(g_DefaultPoolId, static_cast<SeUniqueID>(i + 1), SeIndexType_Layer));
+        Table(SeIndexType_Layer)
+            .Insert(SeNew<TestObject>(g_DefaultPoolId, static_cast<SeUniqueID>(i + 1), SeIndexType_Layer));
 
-    auto reader = [] {
+    auto reader = []
+    {
         for (int round = 0; round < 20; ++round)
             for (int i = 0; i < Objects; ++i)
                 if (CSeIndexedObject* object = Table(SeIndexType_Layer).GetPtrAndAddRef(static_cast<SeUniqueID>(i + 1)))

@@ -32,9 +32,11 @@ TEST_F(DelayedActionListTest, SortedByKeyFirstInFirstOutBeyondItsBlock)
         ASSERT_EQ(list.Init(), SE_Success);
         // A model of the list: inserting after every equal key, in a plain vector.
         std::vector<std::pair<SeUInt32, int>> model;
-        auto insert = [&](SeUInt32 key, int index) {
+        auto insert = [&](SeUInt32 key, int index)
+        {
             ASSERT_TRUE(list.Insert(key, Item(index)));
-            auto at = std::upper_bound(model.begin(), model.end(), key, [](SeUInt32 k, const auto& e) { return k < e.first; });
+            auto at = std::upper_bound(
+                model.begin(), model.end(), key, [](SeUInt32 k, const auto& e) { return k < e.first; });
             model.insert(at, {key, index});
         };
         // 40 items (more than the block holds), keys out of order with repeats.
@@ -44,7 +46,8 @@ TEST_F(DelayedActionListTest, SortedByKeyFirstInFirstOutBeyondItsBlock)
 
         // Take out the odd items, the last one among them: the tail must stay right for appends.
         std::vector<int> taken;
-        list.Extract([&](CSeDelayedAction* a) { return Index(a) % 2 == 1; }, [&](CSeDelayedAction* a) { taken.push_back(Index(a)); });
+        list.Extract([&](CSeDelayedAction* a) { return Index(a) % 2 == 1; },
+            [&](CSeDelayedAction* a) { taken.push_back(Index(a)); });
         EXPECT_EQ(taken.size(), 20u);
         std::erase_if(model, [](const auto& e) { return e.second % 2 == 1; });
         insert(99, 41);

@@ -11,7 +11,8 @@ using namespace SE;
 using namespace SE::Tools;
 using SE::SoundEngine::DynamicDialogue::ResolveDialogueEvent;
 
-namespace {
+namespace
+{
 constexpr SeUniqueID Event = 0x900;
 
 class DialogueEvents : public BankEngineTest
@@ -44,7 +45,7 @@ BankDialogueEvent OneLevel()
     BankDialogueEvent event;
     event.arguments = {0x71};
     event.tree = {BankDialogueNode::Branch(0, 1, 3), BankDialogueNode::Leaf(0, 100), BankDialogueNode::Leaf(5, 105),
-                  BankDialogueNode::Leaf(9, 109)};
+        BankDialogueNode::Leaf(9, 109)};
     return event;
 }
 }
@@ -52,7 +53,8 @@ BankDialogueEvent OneLevel()
 TEST_F(DialogueEvents, AnExactKeyOrElseTheDefaultEntry)
 {
     ASSERT_EQ(LoadEvent(OneLevel()), SE_Success);
-    struct Case {
+    struct Case
+    {
         std::vector<SeUInt32> values;
         SeUniqueID node;
     };
@@ -70,10 +72,12 @@ TEST_F(DialogueEvents, ABranchWithoutALeafFallsBackWhereItFailed)
     BankDialogueEvent event;
     event.arguments = {0x71, 0x72};
     // root: 0 -> {0: 200, 4: 204}; 5 -> {3: 253}
-    event.tree = {BankDialogueNode::Branch(0, 1, 2), BankDialogueNode::Branch(0, 3, 2), BankDialogueNode::Branch(5, 5, 1),
-                  BankDialogueNode::Leaf(0, 200), BankDialogueNode::Leaf(4, 204), BankDialogueNode::Leaf(3, 253)};
+    event.tree = {BankDialogueNode::Branch(0, 1, 2), BankDialogueNode::Branch(0, 3, 2),
+        BankDialogueNode::Branch(5, 5, 1), BankDialogueNode::Leaf(0, 200), BankDialogueNode::Leaf(4, 204),
+        BankDialogueNode::Leaf(3, 253)};
     ASSERT_EQ(LoadEvent(event), SE_Success);
-    struct Case {
+    struct Case
+    {
         std::vector<SeUInt32> values;
         SeUniqueID node;
     };
@@ -101,12 +105,13 @@ TEST_F(DialogueEvents, NamesAreHashedAndAnEmptyNameIsTheDefault)
 TEST_F(DialogueEvents, ProbabilitiesOfAHundredDrawNothingAndLargerOnesCountAsAHundred)
 {
     BankDialogueEvent event = OneLevel();
-    event.tree[2].probability = 700;   // the product of 700 and 100 would not fit 16 bits
+    event.tree[2].probability = 700; // the product of 700 and 100 would not fit 16 bits
     ASSERT_EQ(LoadEvent(event), SE_Success);
     SRand(5);
     const int32_t first = Rand();
     SRand(5);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50; ++i)
+    {
         EXPECT_EQ(Resolve({7}), 100u);
         EXPECT_EQ(Resolve({5}), 105u);
     }
@@ -128,13 +133,15 @@ TEST_F(DialogueEvents, AnEventOfHalfChanceAnswersAboutHalfTheTime)
 
 TEST_F(DialogueEvents, WeightedEventsChooseAmongTheExactAndTheDefaultLeaves)
 {
-    struct Case {
+    struct Case
+    {
         SeUInt16 defaultWeight, exactWeight;
-        int minDefault, maxDefault;   // of 1000 picks
+        int minDefault, maxDefault; // of 1000 picks
     };
     const Case cases[] = {{100, 30, 1000, 1000}, {0, 0, 380, 620}, {25, 75, 180, 320}, {0, 100, 0, 0}};
     SeBankID bankId = 0x60;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         BankDialogueEvent event = OneLevel();
         event.mode = 1;
         event.tree[1].weight = c.defaultWeight;
@@ -156,13 +163,14 @@ TEST_F(DialogueEvents, WeightedEventsChooseAmongTheExactAndTheDefaultLeaves)
 TEST_F(DialogueEvents, HostileTreesFailTheBank)
 {
     BankDialogueEvent outside = OneLevel();
-    outside.tree[0] = BankDialogueNode::Branch(0, 2, 3);   // nodes 2..4 of 4
+    outside.tree[0] = BankDialogueNode::Branch(0, 2, 3); // nodes 2..4 of 4
     BankDialogueEvent deepOutside;
     deepOutside.arguments = {1, 2};
     deepOutside.tree = {BankDialogueNode::Branch(0, 1, 1), BankDialogueNode::Branch(0, 7, 1)};
     BankDialogueEvent tooDeep = OneLevel();
     tooDeep.arguments.assign(17, 0x71);
-    struct Case {
+    struct Case
+    {
         const char* what;
         BankItem item;
     };
@@ -175,7 +183,8 @@ TEST_F(DialogueEvents, HostileTreesFailTheBank)
         {"depth beyond the body", BankItems::DialogueEvent(Event, OneLevel()).SetCount("depth", 1000)},
         {"cut before the tree", BankItems::DialogueEvent(Event, OneLevel()).Cut(14)},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(Load(0x52, {c.item}), SE_InvalidFile) << c.what;
         ExpectNothingLeft();
     }

@@ -35,7 +35,7 @@ struct ActionRun
     SE::SeUInt32 startOffset;
     SE::SePlayingID playingId;
     SE::SePlayingID targetPlayingId;
-    SE::SeGameObjectID gameObj;    // 0 when the delayed action holds none
+    SE::SeGameObjectID gameObj; // 0 when the delayed action holds none
     std::u16string firstSourceName; // of the first external source, when there is one
     const SE::SeWChar* firstSourceNamePointer;
 };
@@ -59,7 +59,7 @@ public:
     SE::SERESULT Execute(SE::CSeDelayedAction& delayed) override
     {
         ActionRun run{ID(), SE::g_pEventMgr->FrameCounter(), delayed.StartOffset(), delayed.PlayingID(),
-                      delayed.TargetPlayingID(), delayed.GameObj() ? delayed.GameObj()->ID() : 0, {}, nullptr};
+            delayed.TargetPlayingID(), delayed.GameObj() ? delayed.GameObj()->ID() : 0, {}, nullptr};
         if (const SE::SeExternalSourceArray* sources = delayed.CustomParams().externalSources)
         {
             if (sources->count > 0 && sources->Entries()[0].fileName)
@@ -164,8 +164,8 @@ protected:
 
     // An event listing new actions, each {type, delay in samples}; action ids are the event id
     // plus 1, 2, ...
-    SE::CSeEventObject* MakeEvent(SE::SeUniqueID eventId, std::initializer_list<std::pair<SE::SeUInt16, SE::SeInt32>> actions,
-                                  SE::SeUniqueID targetNode = 0)
+    SE::CSeEventObject* MakeEvent(SE::SeUniqueID eventId,
+        std::initializer_list<std::pair<SE::SeUInt16, SE::SeInt32>> actions, SE::SeUniqueID targetNode = 0)
     {
         SE::CSeEventObject* event = SE::CSeEventObject::Create(eventId);
         SE::CSeEventAction* last = nullptr;
@@ -200,11 +200,13 @@ protected:
     static bool Flush()
     {
         SE::SoundEngine::RenderAudio();
-        return FrameWatch::WaitUntil([] {
-            int queued = 0;
-            SE::g_pEventMgr->ForEachQueuedMessage([&](const SE::SeApiMessage&) { ++queued; });
-            return queued == 0;
-        });
+        return FrameWatch::WaitUntil(
+            []
+            {
+                int queued = 0;
+                SE::g_pEventMgr->ForEachQueuedMessage([&](const SE::SeApiMessage&) { ++queued; });
+                return queued == 0;
+            });
     }
 
     static SE::SeUInt32 LivePlayingIds() { return SE::g_pPlayingIdMgr->Count(); }

@@ -74,7 +74,8 @@ TEST_F(EventEngineTest, CancelWaitsForTheRunningCallbackAndSilencesTheCookie)
 
     // A post cancelled by its cookie before it runs never calls back, and still ends.
     ASSERT_NE(SoundEngine::PostEvent(100u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback, &cookie), 0u);
-    const SePlayingID other = SoundEngine::PostEvent(100u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback, nullptr);
+    const SePlayingID other =
+        SoundEngine::PostEvent(100u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback, nullptr);
     SoundEngine::CancelEventCallbackCookie(&cookie);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(CallbackRecorder::WaitForCount(1));
@@ -105,7 +106,8 @@ TEST_F(EventEngineTest, InstancesKeepThePlayingIdAndNotificationsGoWhereAsked)
     };
     static std::vector<Note> notes;
     notes.clear();
-    SeCallbackFunc callback = [](SeUInt32 type, void* info) {
+    SeCallbackFunc callback = [](SeUInt32 type, void* info)
+    {
         Note note{type, static_cast<SeCallbackInfo*>(info)->gameObj, 0, 0.0f, 0};
         if (type == SeCallback_Duration)
         {
@@ -125,11 +127,11 @@ TEST_F(EventEngineTest, InstancesKeepThePlayingIdAndNotificationsGoWhereAsked)
     const SeUInt32 flags = SeCallback_EndOfEvent | SeCallback_Duration;
     ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(params, callback, nullptr, flags, 77, 9), SE_Success);
     EXPECT_EQ(g_pPlayingIdMgr->AddInstanceRef(params.playingId), flags);
-    g_pPlayingIdMgr->ReleaseActionRef(params.playingId);   // the post's own
+    g_pPlayingIdMgr->ReleaseActionRef(params.playingId); // the post's own
     EXPECT_TRUE(notes.empty()) << "an instance still plays";
 
     g_pPlayingIdMgr->NotifyDuration(params.playingId, 1500.0f, 1500.0f, 5);
-    g_pPlayingIdMgr->NotifyMarker(params.playingId, 3, 100, "cue");  // not asked for
+    g_pPlayingIdMgr->NotifyMarker(params.playingId, 3, 100, "cue"); // not asked for
     g_pPlayingIdMgr->NotifyDuration(params.playingId + 1, 1.0f, 1.0f, 5); // unknown id
     g_pPlayingIdMgr->ReleaseInstanceRef(params.playingId);
     g_pPlayingIdMgr->NotifyDuration(params.playingId, 1.0f, 1.0f, 5); // ended
@@ -162,9 +164,9 @@ TEST_F(EventEngineTest, PostsWithoutCallbackKeepOnlyTheFlagsThatNeedNone)
     {
         SeCustomParams params;
         params.playingId = NextPlayingID();
-        ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(params, c.withCallback ? CallbackRecorder::Callback : nullptr, nullptr,
-                                                c.flags, 1, 1),
-                  SE_Success);
+        ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(
+                      params, c.withCallback ? CallbackRecorder::Callback : nullptr, nullptr, c.flags, 1, 1),
+            SE_Success);
         EXPECT_EQ(g_pPlayingIdMgr->AddInstanceRef(params.playingId), c.kept) << "flags " << c.flags;
         g_pPlayingIdMgr->CancelCallback(params.playingId);
         g_pPlayingIdMgr->ReleaseInstanceRef(params.playingId);
@@ -184,7 +186,8 @@ TEST_F(EventEngineTest, SourcePlayPositionsPerPlayingId)
     int source = 0, otherSource = 0;
     SeCustomParams params;
     params.playingId = NextPlayingID();
-    ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(params, nullptr, nullptr, SeCallback_EnableGetSourcePlayPosition, 1, 1), SE_Success);
+    ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(params, nullptr, nullptr, SeCallback_EnableGetSourcePlayPosition, 1, 1),
+        SE_Success);
     ASSERT_NE(g_pPositionTable->Add(params.playingId, &source), nullptr);
     position = -1;
     EXPECT_EQ(SoundEngine::GetSourcePlayPosition(params.playingId, &position), SE_Fail) << "no report yet";
@@ -199,10 +202,10 @@ TEST_F(EventEngineTest, SourcePlayPositionsPerPlayingId)
     };
     const Case cases[] = {
         {{48000, 1.0f, 96000, 48000}, &source, false, 1000, 1000},
-        {{24000, 1.0f, 0xFFFFFFFFu, 24000}, &source, false, 1000, 1000},       // unknown duration
-        {{36000, 1.0f, 96000, 48000}, &otherSource, false, 1000, 1000},        // not its source
-        {{95952, 1.0f, 96000, 48000}, &source, true, 1999, 2000},              // clamped to the duration
-        {{48000, 0.0f, 96000, 48000}, &source, true, 1000, 1000},              // rate 0 stays put
+        {{24000, 1.0f, 0xFFFFFFFFu, 24000}, &source, false, 1000, 1000}, // unknown duration
+        {{36000, 1.0f, 96000, 48000}, &otherSource, false, 1000, 1000}, // not its source
+        {{95952, 1.0f, 96000, 48000}, &source, true, 1999, 2000}, // clamped to the duration
+        {{48000, 0.0f, 96000, 48000}, &source, true, 1000, 1000}, // rate 0 stays put
     };
     for (const Case& c : cases)
     {
@@ -212,7 +215,7 @@ TEST_F(EventEngineTest, SourcePlayPositionsPerPlayingId)
         EXPECT_LE(position, c.high) << c.report.position;
     }
 
-    g_pPositionTable->Remove(params.playingId, &otherSource);   // not its entry
+    g_pPositionTable->Remove(params.playingId, &otherSource); // not its entry
     EXPECT_EQ(SoundEngine::GetSourcePlayPosition(params.playingId, &position, false), SE_Success);
     // The entry goes with the playing id, also after its callbacks were cancelled.
     SoundEngine::CancelEventCallback(params.playingId);

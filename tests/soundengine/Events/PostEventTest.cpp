@@ -10,7 +10,7 @@ using namespace SE;
 
 namespace
 {
-constexpr SeUInt16 PlayOnObject = SeActionType_Play;    // 0x0403: needs the posting object
+constexpr SeUInt16 PlayOnObject = SeActionType_Play; // 0x0403: needs the posting object
 constexpr SeUInt16 PlayOnAll = 0x0402;
 constexpr SeUInt16 ResumeOnAll = 0x0302;
 } // namespace
@@ -19,7 +19,8 @@ TEST_F(EventEngineTest, PostedEventWithoutActionsEndsOnTheAudioThreadAfterRender
 {
     MakeEvent(100, {});
     int cookie = 0;
-    const SePlayingID first = SoundEngine::PostEvent(100u, 7, SeCallback_EndOfEvent, CallbackRecorder::Callback, &cookie);
+    const SePlayingID first =
+        SoundEngine::PostEvent(100u, 7, SeCallback_EndOfEvent, CallbackRecorder::Callback, &cookie);
     ASSERT_GE(first, 1u);
     EXPECT_EQ(LivePlayingIds(), 1u);
 
@@ -64,29 +65,25 @@ TEST_F(EventEngineTest, DelayedActionsRunOnTheirFrameWithTheirOffset)
     {
         SeUInt16 type;
         SeInt32 delay;
-        SeUInt32 frames;   // after the frame of the post
+        SeUInt32 frames; // after the frame of the post
         SeUInt32 offset;
     };
     // Look-ahead is 1 frame: a continuation starts early by up to one frame, carried in its offset.
     const Case cases[] = {
-        {PlayOnAll, 0, 0, 0},
-        {PlayOnAll, 1023, 0, 1023},
-        {PlayOnAll, 1024, 1, 0},
-        {PlayOnAll, 2 * 1024 + 5, 2, 5},
-        {SeActionType_PlayAndContinue, 1536, 0, 1536},
-        {SeActionType_PlayAndContinue, 2560, 1, 1536},
-        {PlayOnAll, 1024, 1, 0},         // same frame as the third: runs after it
-        {PlayOnAll, -300, 0, 0},         // a negative randomised delay runs at once
+        {PlayOnAll, 0, 0, 0}, {PlayOnAll, 1023, 0, 1023}, {PlayOnAll, 1024, 1, 0}, {PlayOnAll, 2 * 1024 + 5, 2, 5},
+        {SeActionType_PlayAndContinue, 1536, 0, 1536}, {SeActionType_PlayAndContinue, 2560, 1, 1536},
+        {PlayOnAll, 1024, 1, 0}, // same frame as the third: runs after it
+        {PlayOnAll, -300, 0, 0}, // a negative randomised delay runs at once
     };
-    std::initializer_list<std::pair<SeUInt16, SeInt32>> actions = {
-        {cases[0].type, cases[0].delay}, {cases[1].type, cases[1].delay}, {cases[2].type, cases[2].delay},
-        {cases[3].type, cases[3].delay}, {cases[4].type, cases[4].delay}, {cases[5].type, cases[5].delay},
-        {cases[6].type, cases[6].delay}, {cases[7].type, cases[7].delay}};
+    std::initializer_list<std::pair<SeUInt16, SeInt32>> actions = {{cases[0].type, cases[0].delay},
+        {cases[1].type, cases[1].delay}, {cases[2].type, cases[2].delay}, {cases[3].type, cases[3].delay},
+        {cases[4].type, cases[4].delay}, {cases[5].type, cases[5].delay}, {cases[6].type, cases[6].delay},
+        {cases[7].type, cases[7].delay}};
     MakeEvent(200, actions);
     ASSERT_EQ(SoundEngine::RegisterGameObj(3), SE_Success); // continuations act on their object
 
-    const SePlayingID id = SoundEngine::PostEvent(200u, 3, SeCallback_EndOfEvent, CallbackRecorder::Callback, nullptr,
-                                                  0, nullptr, 55);
+    const SePlayingID id =
+        SoundEngine::PostEvent(200u, 3, SeCallback_EndOfEvent, CallbackRecorder::Callback, nullptr, 0, nullptr, 55);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(CallbackRecorder::WaitForCount(1));
 
@@ -145,8 +142,8 @@ TEST_F(EventEngineTest, ExternalSourcesAreCopiedAndFreedWithTheirPost)
     std::u16string name = u"voice_01.wem";
     const SeExternalSourceInfo sources[2] = {{11, 4, name.c_str(), nullptr, 0, 0}, {12, 4, nullptr, &name, 8, 0}};
     ASSERT_NE(SoundEngine::PostEvent(400u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback, nullptr, 2, sources),
-              SE_INVALID_PLAYING_ID);
-    name = u"changed";                   // the caller's buffer is not used afterwards
+        SE_INVALID_PLAYING_ID);
+    name = u"changed"; // the caller's buffer is not used afterwards
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(CallbackRecorder::WaitForCount(1));
 
@@ -185,7 +182,7 @@ TEST_F(EventEngineTest, PausedDelayedActionKeepsTheWaitItHadLeft)
         std::lock_guard<CSeLock> global(SeGlobalLock());
         paused = g_pEventMgr->FrameCounter();
         g_pEventMgr->PauseDelayedActions(nullptr, nullptr, true, id);
-        g_pEventMgr->PauseDelayedActionsOfPlayingID(id);  // a second pause
+        g_pEventMgr->PauseDelayedActionsOfPlayingID(id); // a second pause
         EXPECT_EQ(g_pEventMgr->PausedActionCount(), 1u);
     }
     ASSERT_TRUE(FrameWatch::WaitFrames(12));
@@ -236,7 +233,8 @@ TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
     ASSERT_EQ(SoundEngine::RegisterGameObj(1), SE_Success);
     ASSERT_EQ(SoundEngine::RegisterGameObj(2), SE_Success);
 
-    auto counts = [] {
+    auto counts = []
+    {
         std::lock_guard<CSeLock> global(SeGlobalLock());
         return std::make_pair(g_pEventMgr->WaitingActionCount(), g_pEventMgr->PausedActionCount());
     };
@@ -250,15 +248,17 @@ TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
     struct Step
     {
         std::function<SERESULT()> command;
-        Counts after;   // waiting, paused
+        Counts after; // waiting, paused
         const char* what;
     };
     const Step steps[] = {
         {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Pause); }, {1, 1}, "pause the event"},
         {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Pause); }, {1, 1}, "pause again"},
-        {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume); }, {1, 1}, "one resume of two pauses"},
+        {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume); }, {1, 1},
+            "one resume of two pauses"},
         {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume, 2); }, {1, 1}, "another object"},
-        {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume, 3); }, {1, 1}, "an unregistered object"},
+        {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume, 3); }, {1, 1},
+            "an unregistered object"},
         {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Resume, 1); }, {2, 0}, "resumed"},
         // Actions other than plays on the posting object are found by their own id.
         {[] { return SoundEngine::ExecuteActionOnEvent(700u, SeActionOnEvent_Pause); }, {1, 1}, "pause another kind"},
@@ -267,8 +267,10 @@ TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
         {[] { return SoundEngine::SeekOnEvent(600u, SE_INVALID_GAME_OBJECT, 0.5f); }, {2, 0}, "seek by fraction"},
         {[&] { return SoundEngine::StopPlayingID(b + 1000); }, {2, 0}, "an unknown playing id"},
         {[] { return SoundEngine::StopAll(2); }, {2, 0}, "stop all of another object"},
-        {[&] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Stop, 1, 0, SeCurveInterpolation_Linear, b); },
-         {2, 0}, "stop the event for another playing id"},
+        {[&] {
+             return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Stop, 1, 0, SeCurveInterpolation_Linear, b);
+         },
+            {2, 0}, "stop the event for another playing id"},
         {[&] { return SoundEngine::StopPlayingID(b); }, {1, 0}, "stop a playing id"},
         {[] { return SoundEngine::ExecuteActionOnEvent(600u, SeActionOnEvent_Break); }, {0, 0}, "break the play"},
     };
@@ -296,7 +298,8 @@ TEST_F(EventEngineTest, StopAllDropsTheDelayedActionsOfOneObjectOrOfAll)
     ASSERT_EQ(SoundEngine::RegisterGameObj(1), SE_Success);
     SoundEngine::PostEvent(800u, 1);
     ASSERT_TRUE(Flush());
-    auto waiting = [] {
+    auto waiting = []
+    {
         std::lock_guard<CSeLock> global(SeGlobalLock());
         return g_pEventMgr->WaitingActionCount();
     };
@@ -315,7 +318,8 @@ TEST_F(EventEngineTest, TermDropsWhatStillWaitsAndEndsItsPlayingIds)
     // A game that posts again from its end-of-event callback, as chained sounds do.
     static std::vector<SePlayingID> repostedAs;
     repostedAs.clear();
-    SeCallbackFunc repost = [](SeUInt32 type, void* info) {
+    SeCallbackFunc repost = [](SeUInt32 type, void* info)
+    {
         CallbackRecorder::Callback(type, info);
         repostedAs.push_back(SoundEngine::PostEvent(900u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback));
         SoundEngine::RenderAudio();

@@ -33,8 +33,8 @@ protected:
         BankNodeParams sound;
         sound.outputBusId = MasterBus;
         BankDescription game;
-        game.items = {BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound), BankItems::Action(0x301, Action(0x0403)),
-                      BankWriter::EventItem(PlayEvent, {0x301})};
+        game.items = {BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
+            BankItems::Action(0x301, Action(0x0403)), BankWriter::EventItem(PlayEvent, {0x301})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(8), SE_Success);
@@ -65,7 +65,7 @@ TEST_F(ApiCallsTest, ActionsOnAnEventReachItsPlayingVoices)
     Play(8);
     ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayEvent, SeActionOnEvent_Pause, 7), SE_Success);
     ASSERT_TRUE(Flush());
-    ASSERT_TRUE(Pump(2));   // silent in one frame, the voice pauses after it
+    ASSERT_TRUE(Pump(2)); // silent in one frame, the voice pauses after it
     m_log.Clear();
     ASSERT_TRUE(Pump(1));
     for (const RecordedVoiceFrame& frame : m_log.Frames(SoundS))
@@ -111,7 +111,8 @@ TEST_F(ApiCallsTest, EffectsReachTheBusMixerAndSpeakerVolumesOnlyAnAuxiliaryBus)
         slotRebuilt = slotRebuilt || (call.call == SeBusCall_SetBusEffectSlot && call.bus == AuxBus && call.bits == 2);
     EXPECT_TRUE(slotRebuilt);
     EXPECT_EQ(Locked([] { return CSeAuxBusNode::GetSpeakerVolumes(AuxBus).frontRight; }), 0.25f);
-    EXPECT_EQ(Locked([] { return CSeAuxBusNode::GetSpeakerVolumes(MasterBus).frontRight; }), 1.0f) << "not an auxiliary bus";
+    EXPECT_EQ(Locked([] { return CSeAuxBusNode::GetSpeakerVolumes(MasterBus).frontRight; }), 1.0f)
+        << "not an auxiliary bus";
     EXPECT_EQ(Locked([] { return CSeAuxBusNode::GetSpeakerVolumes(0x555).center; }), 1.0f);
 }
 

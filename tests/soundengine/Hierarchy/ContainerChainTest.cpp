@@ -79,10 +79,10 @@ protected:
     {
         m_log.Clear();
         m_ended = false;
-        auto callback = [](SeUInt32, void* info) {
-            static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true);
-        };
-        EXPECT_NE(SoundEngine::PostEvent(PlayEvent, 7, SeCallback_EndOfEvent, callback, &m_ended), SE_INVALID_PLAYING_ID);
+        auto callback = [](SeUInt32, void* info)
+        { static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true); };
+        EXPECT_NE(
+            SoundEngine::PostEvent(PlayEvent, 7, SeCallback_EndOfEvent, callback, &m_ended), SE_INVALID_PLAYING_ID);
         EXPECT_TRUE(Flush());
         const SeUInt32 start = Frame();
         std::map<SeUniqueID, int> started;
@@ -98,7 +98,8 @@ protected:
                 const SeUniqueID sound = commands[seen].sound;
                 started.emplace(sound, static_cast<int>(commands[seen].frame - start));
                 const auto lifetime = lifetimes.find(sound);
-                m_log.Script(sound, VoiceReport::Destroyed, Frame() + (lifetime == lifetimes.end() ? 1 : lifetime->second));
+                m_log.Script(
+                    sound, VoiceReport::Destroyed, Frame() + (lifetime == lifetimes.end() ? 1 : lifetime->second));
             }
         }
         return started;
@@ -128,7 +129,7 @@ TEST_F(ContainerChainTest, OneChildOrNoneMovesTheChainOnAsAPlainItemWould)
         bool layer;
         SeUInt32 switchValue;
         std::vector<SeUniqueID> children;
-        int nextAfter;   // frames after the post at the least
+        int nextAfter; // frames after the post at the least
     };
     const Case cases[] = {
         {"a layer of one child passes the chain to it", true, 0, {S1}, 6},

@@ -64,9 +64,8 @@ protected:
     void Post()
     {
         m_ended = false;
-        auto callback = [](SeUInt32, void* info) {
-            static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true);
-        };
+        auto callback = [](SeUInt32, void* info)
+        { static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true); };
         ASSERT_NE(SoundEngine::PostEvent(Event, 7, SeCallback_EndOfEvent, callback, &m_ended), SE_INVALID_PLAYING_ID);
         ASSERT_TRUE(Flush());
     }
@@ -79,12 +78,14 @@ protected:
     };
     static Live Current()
     {
-        return Locked([] {
-            Live live;
-            if (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive())
-                live = {instance->Sound()->ID(), instance->Path(), instance->PathPosition().x};
-            return live;
-        });
+        return Locked(
+            []
+            {
+                Live live;
+                if (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive())
+                    live = {instance->Sound()->ID(), instance->Path(), instance->PathPosition().x};
+                return live;
+            });
     }
     static SeUInt32 Paths()
     {

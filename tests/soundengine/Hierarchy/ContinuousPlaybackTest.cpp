@@ -47,9 +47,8 @@ protected:
     SePlayingID Post()
     {
         m_ended = false;
-        auto callback = [](SeUInt32, void* info) {
-            static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true);
-        };
+        auto callback = [](SeUInt32, void* info)
+        { static_cast<std::atomic<bool>*>(static_cast<SeCallbackInfo*>(info)->cookie)->store(true); };
         const SePlayingID id = SoundEngine::PostEvent(Event, 7, SeCallback_EndOfEvent, callback, &m_ended);
         EXPECT_TRUE(Flush());
         return id;
@@ -61,7 +60,8 @@ protected:
         std::vector<RecordedCommand> plays;
         const std::vector<RecordedCommand> commands = m_log.Commands();
         for (; seen < commands.size(); ++seen)
-            if (commands[seen].command == LEngine::SeLECommand_Play || commands[seen].command == LEngine::SeLECommand_PlayPaused)
+            if (commands[seen].command == LEngine::SeLECommand_Play
+                || commands[seen].command == LEngine::SeLECommand_PlayPaused)
                 plays.push_back(commands[seen]);
         return plays;
     }
@@ -134,10 +134,10 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
         const char* what;
         SeUInt8 mode;
         SeReal32 transitionMs;
-        SeReal32 endingMs;       // the ending notice's remaining time
-        bool ends;               // the first voice ends two frames after its notice
-        bool fromEnd;            // samples counted from the end, else from the notice
-        SeUInt32 samples;        // to the next item's start; the next frame is 1024
+        SeReal32 endingMs; // the ending notice's remaining time
+        bool ends; // the first voice ends two frames after its notice
+        bool fromEnd; // samples counted from the end, else from the notice
+        SeUInt32 samples; // to the next item's start; the next frame is 1024
     };
     const Case cases[] = {
         {"crossfade: 3 s left, 2 s asked, 1.5 s taken", 1, 2000.0f, 3000.0f, false, false, 72000},
@@ -173,14 +173,16 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
         if (c.mode == 4)
         {
             // Both voices live: the second continues the first one's samples.
-            Locked([&] {
-                std::vector<SeUInt32> ids;
-                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                    ids.push_back(i->ContinuationID());
-                ASSERT_EQ(ids.size(), 2u) << c.what;
-                EXPECT_NE(ids[0], 0u);
-                EXPECT_EQ(ids[0], ids[1]) << c.what;
-            });
+            Locked(
+                [&]
+                {
+                    std::vector<SeUInt32> ids;
+                    for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                        ids.push_back(i->ContinuationID());
+                    ASSERT_EQ(ids.size(), 2u) << c.what;
+                    EXPECT_NE(ids[0], 0u);
+                    EXPECT_EQ(ids[0], ids[1]) << c.what;
+                });
         }
         if (c.mode == 1 && !c.ends)
         {
@@ -192,12 +194,14 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
                     ++(f.sound == Base + 1 ? fadeOut : fadeIn);
             EXPECT_EQ(fadeOut, 71u);
             EXPECT_EQ(fadeIn, 71u);
-            EXPECT_TRUE(Locked([] {
-                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                    if (i->Sound()->ID() == Base + 1 && !i->IsStopped())
-                        return false;
-                return true;
-            }));
+            EXPECT_TRUE(Locked(
+                []
+                {
+                    for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                        if (i->Sound()->ID() == Base + 1 && !i->IsStopped())
+                            return false;
+                    return true;
+                }));
         }
     }
 }
@@ -365,7 +369,7 @@ TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBe
     {
         const char* what;
         SeActionOnEventType action;
-        bool endsStopped;   // else paused
+        bool endsStopped; // else paused
     };
     // The first item's voice ends while its fade of 1 s still runs: the next one starts on the
     // same fade and ends it with the first.
@@ -391,12 +395,14 @@ TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBe
         ASSERT_GT(gains.size(), 2u) << c.what;
         EXPECT_LT(gains.front(), 0.8f) << c.what << ": it joins the fade where it is";
         EXPECT_TRUE(std::is_sorted(gains.rbegin(), gains.rend())) << c.what << ": and goes down with it";
-        const bool paused = Locked([] {
-            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                if (i->Sound()->ID() == Base + 2)
-                    return i->IsPaused();
-            return false;
-        });
+        const bool paused = Locked(
+            []
+            {
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == Base + 2)
+                        return i->IsPaused();
+                return false;
+            });
         if (c.endsStopped)
         {
             EXPECT_TRUE(m_log.Commands(Base + 3).empty()) << c.what << ": the chain ends";
@@ -439,7 +445,7 @@ TEST_F(ContinuousPlaybackTest, ItemsThatOverlapTheNextKeepTheirPlaceWhenSought)
         ASSERT_TRUE(Pump(2));
         const std::vector<RecordedCommand> commands = m_log.Commands(Base + 1);
         const bool sought = std::any_of(commands.begin(), commands.end(),
-                                        [](const RecordedCommand& command) { return command.command == LEngine::SeLECommand_Seek; });
+            [](const RecordedCommand& command) { return command.command == LEngine::SeLECommand_Seek; });
         EXPECT_EQ(sought, c.sought) << c.what;
     }
 }

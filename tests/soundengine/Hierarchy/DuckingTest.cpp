@@ -44,19 +44,18 @@ protected:
         ducked.effects = {{0, 0x999, true, false}};
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus), BankItems::Bus(DuckedB, ducked),
-                      BankItems::Bus(DuckingA, Ducking(volumeA, fadeMs, recoveryMs)),
-                      BankItems::Bus(DuckingC, Ducking(volumeC, 0, 0))};
+            BankItems::Bus(DuckingA, Ducking(volumeA, fadeMs, recoveryMs)),
+            BankItems::Bus(DuckingC, Ducking(volumeC, 0, 0))};
         ASSERT_EQ(Load("Init", init), SE_Success);
         BankNodeParams toA, toC;
         toA.outputBusId = DuckingA;
         toC.outputBusId = DuckingC;
         BankDescription game;
         game.items = {BankItems::Sound(SoundA, BankItems::InBankSource(1, 0), toA),
-                      BankItems::Sound(SoundC, BankItems::InBankSource(2, 0), toC),
-                      BankItems::Action(0x301, On(0x0402, SoundA)), BankItems::Action(0x302, On(0x0102, SoundA)),
-                      BankItems::Action(0x303, On(0x0402, SoundC)),
-                      BankWriter::EventItem(PlayA, {0x301}), BankWriter::EventItem(StopA, {0x302}),
-                      BankWriter::EventItem(PlayC, {0x303})};
+            BankItems::Sound(SoundC, BankItems::InBankSource(2, 0), toC), BankItems::Action(0x301, On(0x0402, SoundA)),
+            BankItems::Action(0x302, On(0x0102, SoundA)), BankItems::Action(0x303, On(0x0402, SoundC)),
+            BankWriter::EventItem(PlayA, {0x301}), BankWriter::EventItem(StopA, {0x302}),
+            BankWriter::EventItem(PlayC, {0x303})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         m_log.Clear();
     }

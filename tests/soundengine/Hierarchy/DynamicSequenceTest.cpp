@@ -103,7 +103,7 @@ TEST_F(DynamicSequenceTest, AListWithANodeZeroPlaysItsSoundsAndCallsBackForEvery
     {
         const char* what;
         DynamicSequence::DynamicSequenceType type;
-        bool bAtEndingNotice;   // B starts at A's ending notice, else when A's voice ends
+        bool bAtEndingNotice; // B starts at A's ending notice, else when A's voice ends
     };
     const Case cases[] = {
         {"normal transitions", DynamicSequence::DynamicSequenceType_NormalTransition, false},
@@ -131,14 +131,16 @@ TEST_F(DynamicSequenceTest, AListWithANodeZeroPlaysItsSoundsAndCallsBackForEvery
         if (c.bAtEndingNotice)
         {
             // B continues A's voice: the same chain id.
-            Locked([&] {
-                std::vector<SeUInt32> ids;
-                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                    ids.push_back(i->ContinuationID());
-                ASSERT_EQ(ids.size(), 2u);
-                EXPECT_NE(ids[0], 0u);
-                EXPECT_EQ(ids[0], ids[1]);
-            });
+            Locked(
+                [&]
+                {
+                    std::vector<SeUInt32> ids;
+                    for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                        ids.push_back(i->ContinuationID());
+                    ASSERT_EQ(ids.size(), 2u);
+                    EXPECT_NE(ids[0], 0u);
+                    EXPECT_EQ(ids[0], ids[1]);
+                });
         }
         m_log.Script(SoundA, VoiceReport::Destroyed, Frame());
         ASSERT_TRUE(Pump(2));
@@ -150,9 +152,9 @@ TEST_F(DynamicSequenceTest, AListWithANodeZeroPlaysItsSoundsAndCallsBackForEvery
         ASSERT_TRUE(Flush());
         m_log.Script(SoundB, VoiceReport::Destroyed, Frame());
         ASSERT_TRUE(Pump(3));
-        const std::vector<std::pair<SeUInt32, SeUniqueID>> expected =
-            c.bAtEndingNotice ? std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0}, {Item, SoundA}, {Item, SoundB}, {End, 0}}
-                              : std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, SoundA}, {Item, 0}, {Item, SoundB}, {End, 0}};
+        const std::vector<std::pair<SeUInt32, SeUniqueID>> expected = c.bAtEndingNotice
+            ? std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0}, {Item, SoundA}, {Item, SoundB}, {End, 0}}
+            : std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, SoundA}, {Item, 0}, {Item, SoundB}, {End, 0}};
         EXPECT_EQ(m_calls.Get(), expected) << c.what;
         EXPECT_EQ(LiveVoices(), 0u);
         std::lock_guard<std::mutex> guard(m_calls.mutex);
@@ -201,13 +203,16 @@ TEST_F(DynamicSequenceTest, PausedTwiceAndResumedOnceStaysPaused)
     ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(2));
-    const auto pauses = [&] {
-        return Locked([] {
-            SeInt32 paused = 0;
-            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                paused += i->IsPaused() ? 1 : 0;
-            return paused;
-        });
+    const auto pauses = [&]
+    {
+        return Locked(
+            []
+            {
+                SeInt32 paused = 0;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    paused += i->IsPaused() ? 1 : 0;
+                return paused;
+            });
     };
     ASSERT_EQ(DynamicSequence::Pause(id), SE_Success);
     ASSERT_EQ(DynamicSequence::Pause(id), SE_Success);
@@ -231,7 +236,7 @@ TEST_F(DynamicSequenceTest, CommandsOnUnknownOrClosedSequencesFail)
     EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Fail) << "not locked";
     EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
     for (SERESULT result : {DynamicSequence::Play(id), DynamicSequence::Pause(id), DynamicSequence::Resume(id),
-                            DynamicSequence::Stop(id), DynamicSequence::Break(id), DynamicSequence::Close(id)})
+             DynamicSequence::Stop(id), DynamicSequence::Break(id), DynamicSequence::Close(id)})
         EXPECT_EQ(result, SE_Fail);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(1));
@@ -266,7 +271,8 @@ TEST_F(DynamicSequenceTest, ItemsLeftUnplayedGiveTheirExternalSourcesBack)
     source.fileName = name;
     // A plays; the sequence is stopped and closed with B and C unplayed, each holding a copy of
     // its external sources.
-    const auto run = [&] {
+    const auto run = [&]
+    {
         const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
         DynamicSequence::Playlist* list = DynamicSequence::LockPlaylist(id);
         ASSERT_NE(list, nullptr);
@@ -282,12 +288,15 @@ TEST_F(DynamicSequenceTest, ItemsLeftUnplayedGiveTheirExternalSourcesBack)
         ASSERT_TRUE(Pump(3));
         EXPECT_EQ(LiveVoices(), 0u);
     };
-    const auto used = [] {
-        return Locked([] {
-            MemoryMgr::PoolMemInfo info{};
-            MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
-            return info.uUsed;
-        });
+    const auto used = []
+    {
+        return Locked(
+            []
+            {
+                MemoryMgr::PoolMemInfo info{};
+                MemoryMgr::GetPoolMemoryUsed(g_DefaultPoolId, info);
+                return info.uUsed;
+            });
     };
     // The first run leaves what the engine keeps for good (its lists' first blocks).
     run();
@@ -321,8 +330,8 @@ TEST_F(DynamicSequenceTest, AContinuousContainerAsAnItemPlaysItsChainBeforeTheNe
     struct Case
     {
         const char* what;
-        SeUInt8 mode;           // the container's transition
-        SeReal32 endingMs;      // each sound's ending notice before its end (0: none)
+        SeUInt8 mode; // the container's transition
+        SeReal32 endingMs; // each sound's ending notice before its end (0: none)
     };
     const Case cases[] = {
         {"next sound at the end", 0, 0.0f},
@@ -368,7 +377,8 @@ TEST_F(DynamicSequenceTest, AContinuousContainerAsAnItemPlaysItsChainBeforeTheNe
         }
         EXPECT_EQ(Started(), (std::vector<SeUniqueID>{SoundA, SoundB, SoundC})) << c.what;
         // The container's chain is one item of the list: it ends once, with its last sound.
-        EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0x400}, {Item, SoundC}})) << c.what;
+        EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, 0x400}, {Item, SoundC}}))
+            << c.what;
         EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
     }
 }

@@ -52,9 +52,9 @@ void WriteBanks(BankDescription& init, BankDescription& game)
     setParameter.base = 5.0f;
     BankNodeParams params;
     params.outputBusId = MasterBus;
-    game.items = {BankItems::Sound(SoundS, BankItems::InBankSource(7, 0, 0), params), BankItems::Action(0x301, Play(SoundS, 10)),
-                  BankItems::Action(0x302, setState), BankItems::Action(0x303, setParameter),
-                  BankWriter::EventItem(EventE, {0x301, 0x302, 0x303})};
+    game.items = {BankItems::Sound(SoundS, BankItems::InBankSource(7, 0, 0), params),
+        BankItems::Action(0x301, Play(SoundS, 10)), BankItems::Action(0x302, setState),
+        BankItems::Action(0x303, setParameter), BankWriter::EventItem(EventE, {0x301, 0x302, 0x303})};
 }
 } // namespace
 
@@ -152,7 +152,8 @@ TEST_F(EventActionTest, DestroyingTheVoiceEndsTheEventWithOneCallback)
         std::vector<SeUInt32>* types;
         std::mutex* mutex;
     } calls{&types, &mutex};
-    auto callback = [](SeUInt32 type, void* info) {
+    auto callback = [](SeUInt32 type, void* info)
+    {
         auto* c = static_cast<Calls*>(static_cast<SeCallbackInfo*>(info)->cookie);
         std::lock_guard<std::mutex> guard(*c->mutex);
         c->types->push_back(type);

@@ -50,24 +50,23 @@ protected:
         sound.parentId = MixerM;
         sound.properties = {BankProperty::Float(0, -3.0f)};
         BankAction play = OnSound(0x0403);
-        BankAction quieter = OnSound(0x0A03);   // volume offset on the posting object
+        BankAction quieter = OnSound(0x0A03); // volume offset on the posting object
         quieter.base = -4.0f;
-        BankAction mute = OnSound(0x0602);      // mute on every object
+        BankAction mute = OnSound(0x0602); // mute on every object
         mute.properties = {BankProperty::Int(15, 210)};
         BankDescription game;
         game.items = {BankWriter::StateItem(SetMinusOne, {BankStateProperty::Float(0, -1.0f)}),
-                      BankWriter::StateItem(SetMinusTwelve, {BankStateProperty::Float(0, -12.0f)}),
-                      BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
-                      BankItems::ActorMixer(MixerM, mixer, {SoundS}),
-                      BankItems::Action(0x301, play), BankItems::Action(0x302, quieter), BankItems::Action(0x303, mute),
-                      BankWriter::EventItem(0x310, {0x301}), BankWriter::EventItem(0x320, {0x302}),
-                      BankWriter::EventItem(0x330, {0x303})};
+            BankWriter::StateItem(SetMinusTwelve, {BankStateProperty::Float(0, -12.0f)}),
+            BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
+            BankItems::ActorMixer(MixerM, mixer, {SoundS}), BankItems::Action(0x301, play),
+            BankItems::Action(0x302, quieter), BankItems::Action(0x303, mute), BankWriter::EventItem(0x310, {0x301}),
+            BankWriter::EventItem(0x320, {0x302}), BankWriter::EventItem(0x330, {0x303})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(8), SE_Success);
         ASSERT_EQ(SoundEngine::SetState(GroupG, StateOn), SE_Success);
         ASSERT_TRUE(Flush());
-        ASSERT_TRUE(Pump(1));   // a state change arrives through a transition of one frame
+        ASSERT_TRUE(Pump(1)); // a state change arrives through a transition of one frame
     }
 
     // The last frame's volume of the voice on the object.
@@ -103,7 +102,7 @@ TEST_F(GatheringTest, AGlobalMuteFadesTheGainLinearly)
     SoundEngine::PostEvent(0x310u, 7);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(1));
-    SoundEngine::PostEvent(0x330u, 8);   // on every object, whoever posts it
+    SoundEngine::PostEvent(0x330u, 8); // on every object, whoever posts it
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(5));
     const std::vector<RecordedVoiceFrame> frames = m_log.Frames(SoundS);

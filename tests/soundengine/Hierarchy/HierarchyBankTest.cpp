@@ -64,9 +64,10 @@ std::vector<BankBuiltItem> EveryItem()
     BankAction value;
     value.type = 0x0A02;
     value.exceptions = {{0x201, false}};
-    return {BankItems::Sound(0x200, BankItems::InBankSource(1, 0, 16), full), BankItems::Sound(0x201, plugin, ToMaster()),
-            BankItems::ActorMixer(0x400, full, {0x200, 0x201}), BankItems::Bus(0x110, bus), BankItems::AuxBus(0x120, bus),
-            BankItems::Action(0x301, stop), BankItems::Action(0x302, seek), BankItems::Action(0x303, value)};
+    return {BankItems::Sound(0x200, BankItems::InBankSource(1, 0, 16), full),
+        BankItems::Sound(0x201, plugin, ToMaster()), BankItems::ActorMixer(0x400, full, {0x200, 0x201}),
+        BankItems::Bus(0x110, bus), BankItems::AuxBus(0x120, bus), BankItems::Action(0x301, stop),
+        BankItems::Action(0x302, seek), BankItems::Action(0x303, value)};
 }
 } // namespace
 
@@ -99,18 +100,20 @@ TEST_F(HierarchyBankTest, EveryItemLoadsAndUnloadsWithItsBank)
         items.push_back(item);
     ASSERT_EQ(LoadItems("Full", items), SE_Success);
     EXPECT_EQ(Locked([] { return IndexedObjects(); }), m_baseline + items.size());
-    Locked([] {
-        auto* sound = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
-        EXPECT_EQ(sound->Parent()->ID(), 0x400u);
-        EXPECT_EQ(sound->ParentBus()->ID(), MasterBus);
-        EXPECT_EQ(sound->Source().StorageKind(), SeStorage_InMemory);
-        ASSERT_NE(sound->Positioning(), nullptr);
-        EXPECT_EQ(sound->Positioning()->m_itemCount, 1u);
-        EXPECT_EQ(sound->Positioning()->m_pItems[0].rangeY, 2.0f);
-        EXPECT_EQ(sound->Effects()->slots[1].effectId, 0u) << "a rendered slot keeps no effect";
-        EXPECT_EQ(sound->UserAuxBusIds()[1], 0x120u);
-        sound->Release();
-    });
+    Locked(
+        []
+        {
+            auto* sound = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
+            EXPECT_EQ(sound->Parent()->ID(), 0x400u);
+            EXPECT_EQ(sound->ParentBus()->ID(), MasterBus);
+            EXPECT_EQ(sound->Source().StorageKind(), SeStorage_InMemory);
+            ASSERT_NE(sound->Positioning(), nullptr);
+            EXPECT_EQ(sound->Positioning()->m_itemCount, 1u);
+            EXPECT_EQ(sound->Positioning()->m_pItems[0].rangeY, 2.0f);
+            EXPECT_EQ(sound->Effects()->slots[1].effectId, 0u) << "a rendered slot keeps no effect";
+            EXPECT_EQ(sound->UserAuxBusIds()[1], 0x120u);
+            sound->Release();
+        });
     ASSERT_EQ(SoundEngine::UnloadBank("Full.bnk"), SE_Success);
     ASSERT_TRUE(Pump(1));
     EXPECT_EQ(Locked([] { return IndexedObjects(); }), m_baseline);
@@ -121,19 +124,23 @@ TEST_F(HierarchyBankTest, ASoundWithoutASourceTakesItFromALaterBank)
     BankSourceRecord none;
     none.pluginId = 0;
     ASSERT_EQ(LoadItems("First", {BankItems::Sound(0x200, none, ToMaster())}), SE_Success);
-    EXPECT_FALSE(Locked([] {
-        auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
-        const bool has = node->HasSourceData();
-        node->Release();
-        return has;
-    }));
+    EXPECT_FALSE(Locked(
+        []
+        {
+            auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
+            const bool has = node->HasSourceData();
+            node->Release();
+            return has;
+        }));
     ASSERT_EQ(LoadItems("Second", {BankItems::Sound(0x200, BankItems::InBankSource(9, 0), ToMaster())}), SE_Success);
-    Locked([] {
-        auto* sound = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
-        EXPECT_EQ(sound->Source().m_sourceId, 9u);
-        EXPECT_EQ(sound->RefCount(), 3) << "listed by both banks";
-        sound->Release();
-    });
+    Locked(
+        []
+        {
+            auto* sound = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
+            EXPECT_EQ(sound->Source().m_sourceId, 9u);
+            EXPECT_EQ(sound->RefCount(), 3) << "listed by both banks";
+            sound->Release();
+        });
 }
 
 TEST_F(HierarchyBankTest, EnvironmentCurvesReachTheirManagerAndALaterBankReplacesThem)
@@ -144,21 +151,32 @@ TEST_F(HierarchyBankTest, EnvironmentCurvesReachTheirManagerAndALaterBankReplace
     environment.curves[3] = {false, 0, {BankGraphPoint::Value(0, 5), BankGraphPoint::Value(100, 5)}};
     first.environment = environment;
     ASSERT_EQ(Load("FirstEnvironment", first), SE_Success);
-    Locked([] {
-        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50), -3.0f);
-        EXPECT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50), 0.0f)
-            << "a disabled curve answers 0";
-    });
+    Locked(
+        []
+        {
+            EXPECT_FLOAT_EQ(
+                g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50),
+                -3.0f);
+            EXPECT_EQ(
+                g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50), 0.0f)
+                << "a disabled curve answers 0";
+        });
 
     BankDescription second;
     environment.curves[0].points = {BankGraphPoint::Value(0, -12), BankGraphPoint::Value(100, -12)};
     environment.curves[3].enabled = true;
     second.environment = environment;
     ASSERT_EQ(Load("SecondEnvironment", second), SE_Success);
-    Locked([] {
-        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50), -12.0f);
-        EXPECT_FLOAT_EQ(g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50), 5.0f);
-    });
+    Locked(
+        []
+        {
+            EXPECT_FLOAT_EQ(
+                g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Obstruction, CSeEnvCurveMgr::Target_Volume, 50),
+                -12.0f);
+            EXPECT_FLOAT_EQ(
+                g_pEnvCurveMgr->GetCurveValue(CSeEnvCurveMgr::Kind_Occlusion, CSeEnvCurveMgr::Target_LowPass, 50),
+                5.0f);
+        });
 }
 
 TEST_F(HierarchyBankTest, TheFirstPlainBusIsTheMasterAndAnAuxiliaryBusNeverIs)
@@ -197,10 +215,14 @@ TEST_F(HierarchyBankTest, BrokenItemsFailTheirBankWithTheirCode)
         SERESULT expected;
     };
     const Case cases[] = {
-        {"a node made its own ancestor", {BankItems::ActorMixer(0x400, ToMaster()), BankItems::ActorMixer(0x401, ToMaster(), {0x400}),
-                                          BankItems::ActorMixer(0x402, ancestorOfItsParent, {0x401})}, SE_CannotAddItselfAsAChild},
-        {"a rendered effect in slot 4", {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), slotFour)}, SE_InvalidParameter},
-        {"a path item past its vertices", {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), pathPastItsVertices)}, SE_Fail},
+        {"a node made its own ancestor",
+            {BankItems::ActorMixer(0x400, ToMaster()), BankItems::ActorMixer(0x401, ToMaster(), {0x400}),
+                BankItems::ActorMixer(0x402, ancestorOfItsParent, {0x401})},
+            SE_CannotAddItselfAsAChild},
+        {"a rendered effect in slot 4", {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), slotFour)},
+            SE_InvalidParameter},
+        {"a path item past its vertices", {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), pathPastItsVertices)},
+            SE_Fail},
         {"an output bus not loaded", {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), missingBus)}, SE_Fail},
         {"a stream type past 2", {BankItems::Sound(0x200, badStream, ToMaster())}, SE_Fail},
         {"a child not loaded", {BankItems::ActorMixer(0x400, ToMaster(), {0x555})}, SE_IDNotFound},
@@ -220,7 +242,7 @@ TEST_F(HierarchyBankTest, BrokenItemsFailTheirBankWithTheirCode)
 TEST_F(HierarchyBankTest, CutBodiesAndInflatedCountsFailWithoutLeavingAnything)
 {
     const char* counts[] = {"effects", "properties", "ranges", "vertices", "pathItems", "stateGroups", "states",
-                            "rtpcs", "points", "children", "ducks", "exceptions", "params"};
+        "rtpcs", "points", "children", "ducks", "exceptions", "params"};
     int n = 0;
     for (const BankBuiltItem& item : EveryItem())
     {

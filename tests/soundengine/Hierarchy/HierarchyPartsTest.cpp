@@ -179,9 +179,9 @@ TEST_F(HierarchyParts, SourceRecordsGiveTheirStorageKindOrFail)
         bool prefetch;
     };
     const Case cases[] = {{1, 0, SE_Success, SeStorage_InMemory, false}, {1, 1, SE_Success, SeStorage_Streamed, false},
-                          {1, 2, SE_Success, SeStorage_Streamed, true},    {1, 3, SE_Fail, 0, false},
-                          {0, 0, SE_Success, SeStorage_None, false},       {2, 0, SE_Success, SeStorage_None, false},
-                          {3, 0, SE_Fail, 0, false}};
+        {1, 2, SE_Success, SeStorage_Streamed, true}, {1, 3, SE_Fail, 0, false},
+        {0, 0, SE_Success, SeStorage_None, false}, {2, 0, SE_Success, SeStorage_None, false},
+        {3, 0, SE_Fail, 0, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "plug-in " << c.plugin << ", stream type " << c.streamType);
@@ -211,7 +211,8 @@ TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
     stop.ranges = {BankRange::Int(14, -5, -5), BankRange::Int(15, -40, -40)};
     const BankBuiltItem item = BankItems::Action(1, stop);
     CSeEventAction* action = CreateEventAction(0x0102, 1);
-    ASSERT_EQ(action->ReadFromBank(item.Item().body.data(), static_cast<SeUInt32>(item.Item().body.size())), SE_Success);
+    ASSERT_EQ(
+        action->ReadFromBank(item.Item().body.data(), static_cast<SeUInt32>(item.Item().body.size())), SE_Success);
     EXPECT_EQ(action->GetDelay(), 0);
     EXPECT_EQ(action->GetTransitionTime(), 0);
     action->Release();
@@ -221,7 +222,8 @@ TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
     delayed.properties = {BankProperty::Int(14, 10)};
     const BankBuiltItem second = BankItems::Action(2, delayed);
     action = CreateEventAction(0x0102, 2);
-    ASSERT_EQ(action->ReadFromBank(second.Item().body.data(), static_cast<SeUInt32>(second.Item().body.size())), SE_Success);
+    ASSERT_EQ(
+        action->ReadFromBank(second.Item().body.data(), static_cast<SeUInt32>(second.Item().body.size())), SE_Success);
     EXPECT_EQ(action->GetDelay(), 480) << "10 ms at 48000 Hz";
     action->Release();
 }

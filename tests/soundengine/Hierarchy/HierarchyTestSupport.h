@@ -89,7 +89,8 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         commands.push_back({Frame(), instance, instance->Sound()->ID(), command, value, instance->StartOffset()});
     }
-    void OnBusCall(SE::SeLEngineBusCall call, SE::SeUniqueID bus, SE::SeReal32 value, SE::SeUInt32 bits, SE::SeUInt32 mask) override
+    void OnBusCall(SE::SeLEngineBusCall call, SE::SeUniqueID bus, SE::SeReal32 value, SE::SeUInt32 bits,
+        SE::SeUInt32 mask) override
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         busCalls.push_back({Frame(), call, bus, value, bits, mask});
@@ -98,8 +99,9 @@ public:
     {
         auto* instance = static_cast<SE::CSePlaybackInstance*>(voice.Instance());
         std::lock_guard<std::mutex> guard(m_mutex);
-        frames.push_back({Frame(), instance, instance->Sound()->ID(), instance->GameObj() ? instance->GameObj()->ID() : 0,
-                          instance->Volume(), instance->Gain(), instance->GetBusVoiceVolume(), voice.IsPaused()});
+        frames.push_back(
+            {Frame(), instance, instance->Sound()->ID(), instance->GameObj() ? instance->GameObj()->ID() : 0,
+                instance->Volume(), instance->Gain(), instance->GetBusVoiceVolume(), voice.IsPaused()});
         for (auto it = m_script.begin(); it != m_script.end();)
         {
             if (it->sound != instance->Sound()->ID() || Frame() < it->frame)
@@ -109,10 +111,18 @@ public:
             }
             switch (it->report)
             {
-            case VoiceReport::Ending: voice.ReportEnding(it->value); break;
-            case VoiceReport::Stopped: voice.ReportStopped(); break;
-            case VoiceReport::Destroyed: voice.Destroy(false); break;
-            case VoiceReport::Failed: voice.Destroy(true); break;
+            case VoiceReport::Ending:
+                voice.ReportEnding(it->value);
+                break;
+            case VoiceReport::Stopped:
+                voice.ReportStopped();
+                break;
+            case VoiceReport::Destroyed:
+                voice.Destroy(false);
+                break;
+            case VoiceReport::Failed:
+                voice.Destroy(true);
+                break;
             }
             it = m_script.erase(it);
         }
@@ -185,7 +195,7 @@ public:
     };
 
     SE::SERESULT Read(SE::SeFileDesc& desc, const SE::SeHookHeuristics& heuristics, void* buffer,
-                      SE::SeHookTransfer& transfer) override
+        SE::SeHookTransfer& transfer) override
     {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
@@ -267,11 +277,13 @@ protected:
     static bool Flush()
     {
         SE::SoundEngine::RenderAudio();
-        return WaitFor([] {
-            int queued = 0;
-            SE::g_pEventMgr->ForEachQueuedMessage([&](const SE::SeApiMessage&) { ++queued; });
-            return queued == 0;
-        });
+        return WaitFor(
+            []
+            {
+                int queued = 0;
+                SE::g_pEventMgr->ForEachQueuedMessage([&](const SE::SeApiMessage&) { ++queued; });
+                return queued == 0;
+            });
     }
 
     // Lets the audio thread render exactly count frames, and waits until it has.
@@ -322,7 +334,8 @@ protected:
 
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
     {
-        return SE::SeNew<SE::CSeFileOutput>(g_LEngineDefaultPoolId, s_wavPath.c_str(), 3u, SE::LEngine::SampleRate(), false);
+        return SE::SeNew<SE::CSeFileOutput>(
+            g_LEngineDefaultPoolId, s_wavPath.c_str(), 3u, SE::LEngine::SampleRate(), false);
     }
 
     static inline bool s_seeded = false;

@@ -29,7 +29,7 @@ BankLayer Crossfading()
     layer.id = Layer;
     layer.crossfadeParameterId = Crossfade;
     layer.associations = {{S1, {BankGraphPoint::Value(0, 1), BankGraphPoint::Value(50, 0)}},
-                          {S2, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(50, 1)}}};
+        {S2, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(50, 1)}}};
     return layer;
 }
 } // namespace
@@ -148,7 +148,7 @@ TEST_F(LayerContainerTest, TheCrossfadeRatioAtTheParameterIsTheChildsGainAtStart
 TEST_F(LayerContainerTest, AnObjectsOwnValueOutlivesGlobalChanges)
 {
     ASSERT_EQ(Load("Game", Game({Crossfading()})), SE_Success);
-    SetValue(Crossfade, 0, 7);   // ratio 1 for s1, kept as 7's own
+    SetValue(Crossfade, 0, 7); // ratio 1 for s1, kept as 7's own
     Post(7);
     Post(8);
     SetValue(Crossfade, 50);
@@ -198,22 +198,25 @@ TEST_F(LayerContainerTest, ChildrenLeavingWithTheirBankLetTheLayerGo)
     BankNodeParams top;
     top.outputBusId = MasterBus;
     BankLayer layer = Crossfading();
-    layer.associations.push_back({0x2FF, {}});   // loaded nowhere: kept unassociated
+    layer.associations.push_back({0x2FF, {}}); // loaded nowhere: kept unassociated
     BankRtpcCurve volume;
     volume.gameParameterId = Loudness;
     volume.points = {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, -20)};
     layer.rtpcs = {volume};
     game.items = {BankItems::LayerContainer(Container, {S1, S2}, {layer}, top)};
     ASSERT_EQ(Load("Game", game), SE_Success);
-    auto state = [] {
-        return Locked([] {
-            auto* container = static_cast<CSeLayerContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
-            CSeBlendLayer* blend = container->LayerAt(0);
-            const std::vector<bool> out{blend->IsAssociated(S1), blend->IsAssociated(S2), blend->IsAssociated(0x2FF),
-                                        container->GetChildCount() == 2};
-            container->Release();
-            return out;
-        });
+    auto state = []
+    {
+        return Locked(
+            []
+            {
+                auto* container = static_cast<CSeLayerContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
+                CSeBlendLayer* blend = container->LayerAt(0);
+                const std::vector<bool> out{blend->IsAssociated(S1), blend->IsAssociated(S2),
+                    blend->IsAssociated(0x2FF), container->GetChildCount() == 2};
+                container->Release();
+                return out;
+            });
     };
     EXPECT_EQ(state(), (std::vector<bool>{true, true, false, true}));
     ASSERT_EQ(SoundEngine::UnloadBank("Children.bnk", nullptr), SE_Success);
@@ -249,8 +252,8 @@ TEST_F(LayerContainerTest, HostileBodiesFailTheBank)
     for (const Case& c : cases)
     {
         BankDescription game = Game({});
-        game.items.pop_back();   // the event
-        game.items.pop_back();   // the action
+        game.items.pop_back(); // the event
+        game.items.pop_back(); // the action
         game.items.back() = c.item;
         EXPECT_EQ(Load("Hostile", game), c.result) << c.what;
         EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Layer).Count(); }), 0u) << c.what;

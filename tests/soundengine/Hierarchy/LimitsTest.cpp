@@ -10,13 +10,13 @@ using namespace SE::Tools;
 namespace
 {
 constexpr SeUniqueID MasterBus = 0x100;
-constexpr SeUniqueID Limited = 0x200;       // node limit 2, global
-constexpr SeUniqueID PerObject = 0x201;     // node limit 2 per game object
-constexpr SeUniqueID Killable = 0x202;      // over a limit: killed
-constexpr SeUniqueID Virtualizing = 0x203;  // over a limit: goes virtual
-constexpr SeUniqueID Important = 0x204;     // priority 60, killed over a limit
-constexpr SeUniqueID Steered = 0x205;       // node limit 2, global, priority from a game parameter
-constexpr SeUniqueID SteeredVirtual = 0x206;  // priority from a game parameter, goes virtual over a limit
+constexpr SeUniqueID Limited = 0x200; // node limit 2, global
+constexpr SeUniqueID PerObject = 0x201; // node limit 2 per game object
+constexpr SeUniqueID Killable = 0x202; // over a limit: killed
+constexpr SeUniqueID Virtualizing = 0x203; // over a limit: goes virtual
+constexpr SeUniqueID Important = 0x204; // priority 60, killed over a limit
+constexpr SeUniqueID Steered = 0x205; // node limit 2, global, priority from a game parameter
+constexpr SeUniqueID SteeredVirtual = 0x206; // priority from a game parameter, goes virtual over a limit
 constexpr SeRtpcID PriorityParameter = 0x61;
 
 BankNodeParams Node(SeUInt16 maxInstances, bool global, SeUInt8 behaviour, SeReal32 priority = 50.0f)
@@ -53,15 +53,15 @@ protected:
         init.items = {BankItems::Bus(MasterBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
         BankDescription game;
-        const BankRtpcCurve priorityCurve{PriorityParameter, 8, 2, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, 100)}};
+        const BankRtpcCurve priorityCurve{
+            PriorityParameter, 8, 2, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, 100)}};
         BankNodeParams steered = Node(2, true, 0);
         steered.rtpcs = {priorityCurve};
         BankNodeParams steeredVirtual = Node(0, true, 2);
         steeredVirtual.rtpcs = {priorityCurve};
-        const std::pair<SeUniqueID, BankNodeParams> sounds[] = {
-            {Limited, Node(2, true, 0)},  {PerObject, Node(2, false, 0)}, {Killable, Node(0, true, 1)},
-            {Virtualizing, Node(0, true, 2)}, {Important, Node(0, true, 1, 60.0f)},
-            {Steered, steered}, {SteeredVirtual, steeredVirtual}};
+        const std::pair<SeUniqueID, BankNodeParams> sounds[] = {{Limited, Node(2, true, 0)},
+            {PerObject, Node(2, false, 0)}, {Killable, Node(0, true, 1)}, {Virtualizing, Node(0, true, 2)},
+            {Important, Node(0, true, 1, 60.0f)}, {Steered, steered}, {SteeredVirtual, steeredVirtual}};
         for (const auto& [id, params] : sounds)
         {
             game.items.push_back(BankItems::Sound(id, BankItems::InBankSource(id, 0), params));
@@ -81,25 +81,30 @@ protected:
 
     static SeUInt32 Live(SeUniqueID sound, SeGameObjectID object = 0)
     {
-        return Locked([&] {
-            SeUInt32 count = 0;
-            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                if (i->Sound()->ID() == sound && !i->IsStopping() && (object == 0 || i->GameObj()->ID() == object))
-                    ++count;
-            return count;
-        });
+        return Locked(
+            [&]
+            {
+                SeUInt32 count = 0;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == sound && !i->IsStopping() && (object == 0 || i->GameObj()->ID() == object))
+                        ++count;
+                return count;
+            });
     }
 
     // Voices asked to go virtual, this frame or the last one.
     static SeUInt32 VirtualRequests(SeGameObjectID object = 0)
     {
-        return Locked([object] {
-            SeUInt32 count = 0;
-            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-                if ((object == 0 || i->GameObj()->ID() == object) && (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()))
-                    ++count;
-            return count;
-        });
+        return Locked(
+            [object]
+            {
+                SeUInt32 count = 0;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if ((object == 0 || i->GameObj()->ID() == object)
+                        && (i->HasVirtualRequest() || i->VirtualRequestedLastFrame()))
+                        ++count;
+                return count;
+            });
     }
 
     // One voice of the sound on object 7, a newer one on 8, then the game parameter lifts 7's to 90.
@@ -115,12 +120,14 @@ protected:
 
     static SeUInt32 PlayCount(SeUniqueID sound)
     {
-        return Locked([&] {
-            auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(sound, false));
-            const SeUInt32 count = node->PlayCount();
-            node->Release();
-            return count;
-        });
+        return Locked(
+            [&]
+            {
+                auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(sound, false));
+                const SeUInt32 count = node->PlayCount();
+                node->Release();
+                return count;
+            });
     }
 };
 
@@ -190,12 +197,14 @@ TEST_F(LimitsTest, AHigherPriorityKillsTheNewestLowestAtOnce)
     Play(Killable);
     ASSERT_TRUE(Pump(1));
     Play(Killable);
-    CSePlaybackInstance* newest = Locked([] {
-        CSePlaybackInstance* last = nullptr;
-        for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
-            last = i;
-        return last;
-    });
+    CSePlaybackInstance* newest = Locked(
+        []
+        {
+            CSePlaybackInstance* last = nullptr;
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                last = i;
+            return last;
+        });
     Play(Important);
     EXPECT_TRUE(Locked([&] { return newest->IsKilled(); }));
     EXPECT_EQ(Live(Important), 1u);

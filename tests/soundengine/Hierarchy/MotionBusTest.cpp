@@ -28,7 +28,8 @@ protected:
         BankBusParams top = master;
         BankBusParams sub = BankBusParams::Under(MotionTop);
         sub.motionBusId = 0;
-        init.items = {BankItems::Bus(MasterBus, master), BankItems::MotionBus(MotionTop, top), BankItems::MotionBus(MotionSub, sub)};
+        init.items = {BankItems::Bus(MasterBus, master), BankItems::MotionBus(MotionTop, top),
+            BankItems::MotionBus(MotionSub, sub)};
         ASSERT_EQ(Load("Init", init), SE_Success);
     }
 
@@ -48,7 +49,7 @@ protected:
     {
         auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(id, isBus));
         if (node)
-            node->Release();   // a bank holds it
+            node->Release(); // a bank holds it
         return node;
     }
 };
@@ -57,23 +58,25 @@ protected:
 TEST_F(MotionBusTest, NodesAndBusesAreRoutedToTheirMotionBus)
 {
     ASSERT_EQ(Load("Game", SoundBank("Game", SoundS, MotionSub)), SE_Success);
-    Locked([&] {
-        CSeHierarchyNode* top = Node(MotionTop, true);
-        CSeHierarchyNode* sub = Node(MotionSub, true);
-        CSeHierarchyNode* sound = Node(SoundS, false);
-        ASSERT_TRUE(top && sub && sound);
-        EXPECT_EQ(top->GetNodeKind(), SeNodeKind_MotionBus);
-        EXPECT_TRUE(top->IsBus());
-        EXPECT_EQ(sound->MotionBus(), sub);
-        EXPECT_EQ(sub->MotionBus(), top);
-        EXPECT_EQ(sub->ParentBus(), nullptr);
-        EXPECT_EQ(sound->ParentBus(), Node(MasterBus, true));
+    Locked(
+        [&]
+        {
+            CSeHierarchyNode* top = Node(MotionTop, true);
+            CSeHierarchyNode* sub = Node(MotionSub, true);
+            CSeHierarchyNode* sound = Node(SoundS, false);
+            ASSERT_TRUE(top && sub && sound);
+            EXPECT_EQ(top->GetNodeKind(), SeNodeKind_MotionBus);
+            EXPECT_TRUE(top->IsBus());
+            EXPECT_EQ(sound->MotionBus(), sub);
+            EXPECT_EQ(sub->MotionBus(), top);
+            EXPECT_EQ(sub->ParentBus(), nullptr);
+            EXPECT_EQ(sound->ParentBus(), Node(MasterBus, true));
 
-        CSeMotionBusNode* master = CSeMotionBusNode::GetMasterMotionBus();
-        EXPECT_EQ(master, top) << "the first motion bus is the master";
-        if (master)
-            master->Release();
-    });
+            CSeMotionBusNode* master = CSeMotionBusNode::GetMasterMotionBus();
+            EXPECT_EQ(master, top) << "the first motion bus is the master";
+            if (master)
+                master->Release();
+        });
 }
 
 TEST_F(MotionBusTest, ASecondBankWithTheSameNodeLoads)
@@ -81,11 +84,13 @@ TEST_F(MotionBusTest, ASecondBankWithTheSameNodeLoads)
     ASSERT_EQ(Load("Game", SoundBank("Game", SoundS, MotionSub)), SE_Success);
     ASSERT_EQ(Load("Again", SoundBank("Again", SoundS, MotionSub)), SE_Success);
     ASSERT_EQ(SoundEngine::UnloadBank("Game.bnk"), SE_Success);
-    Locked([&] {
-        CSeHierarchyNode* sound = Node(SoundS, false);
-        ASSERT_NE(sound, nullptr);
-        EXPECT_EQ(sound->MotionBus(), Node(MotionSub, true));
-    });
+    Locked(
+        [&]
+        {
+            CSeHierarchyNode* sound = Node(SoundS, false);
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->MotionBus(), Node(MotionSub, true));
+        });
     ASSERT_EQ(SoundEngine::UnloadBank("Again.bnk"), SE_Success);
     Locked([&] { EXPECT_EQ(Node(SoundS, false), nullptr); });
 }
@@ -94,26 +99,28 @@ TEST_F(MotionBusTest, AChildHasOneMotionBus)
 {
     ASSERT_EQ(Load("Game", SoundBank("Game", SoundS, MotionSub)), SE_Success);
     ASSERT_EQ(Load("Other", SoundBank("Other", SoundT, 0)), SE_Success);
-    Locked([&] {
-        CSeHierarchyNode* top = Node(MotionTop, true);
-        CSeHierarchyNode* sub = Node(MotionSub, true);
-        CSeHierarchyNode* s = Node(SoundS, false);
-        CSeHierarchyNode* t = Node(SoundT, false);
-        ASSERT_TRUE(top && sub && s && t);
-        // Each attach hands over a reference.
-        s->AddRef();
-        EXPECT_EQ(top->AttachChild(s), SE_ChildAlreadyHasAParent);
-        EXPECT_EQ(s->MotionBus(), sub) << "left on its bus";
-        s->AddRef();
-        EXPECT_EQ(sub->AttachChild(s), SE_AlreadyChild);
-        sub->AddRef();
-        EXPECT_EQ(sub->AttachChild(sub), SE_CannotAddItselfAsAChild);
-        t->AddRef();
-        EXPECT_EQ(top->AttachChild(t), SE_Success);
-        EXPECT_EQ(t->MotionBus(), top);
-        top->DetachChild(t);
-        EXPECT_EQ(t->MotionBus(), nullptr);
-    });
+    Locked(
+        [&]
+        {
+            CSeHierarchyNode* top = Node(MotionTop, true);
+            CSeHierarchyNode* sub = Node(MotionSub, true);
+            CSeHierarchyNode* s = Node(SoundS, false);
+            CSeHierarchyNode* t = Node(SoundT, false);
+            ASSERT_TRUE(top && sub && s && t);
+            // Each attach hands over a reference.
+            s->AddRef();
+            EXPECT_EQ(top->AttachChild(s), SE_ChildAlreadyHasAParent);
+            EXPECT_EQ(s->MotionBus(), sub) << "left on its bus";
+            s->AddRef();
+            EXPECT_EQ(sub->AttachChild(s), SE_AlreadyChild);
+            sub->AddRef();
+            EXPECT_EQ(sub->AttachChild(sub), SE_CannotAddItselfAsAChild);
+            t->AddRef();
+            EXPECT_EQ(top->AttachChild(t), SE_Success);
+            EXPECT_EQ(t->MotionBus(), top);
+            top->DetachChild(t);
+            EXPECT_EQ(t->MotionBus(), nullptr);
+        });
 }
 
 TEST_F(MotionBusTest, AMotionBusIdThatNamesAPlainBusFailsTheItem)

@@ -44,8 +44,8 @@ BankBuiltItem MotionNodeItem(float rumbleOffset, std::optional<uint32_t> motionB
     BankNodeParams params;
     params.outputBusId = MasterBus;
     params.motionBusId = motionBus;
-    return BankItems::MotionNode(MotionNodeM, {MotionSource(SourceRumble, 2, rumbleOffset), MotionSource(SourceShake, 3, 0.0f)},
-                                 params);
+    return BankItems::MotionNode(
+        MotionNodeM, {MotionSource(SourceRumble, 2, rumbleOffset), MotionSource(SourceShake, 3, 0.0f)}, params);
 }
 
 class MotionNodeTest : public HierarchyTest
@@ -69,9 +69,9 @@ protected:
         unrouted.outputBusId = MasterBus;
         unrouted.motionBusId = 0;
         game.items = {MotionNodeItem(-2.0f, MotionTop),
-                      BankItems::MotionNode(Unrouted, {MotionSource(0x903, 2, 0.0f)}, unrouted),
-                      BankItems::PlayAction(0x301, MotionNodeM), BankItems::PlayAction(0x302, Unrouted),
-                      BankWriter::EventItem(PlayM, {0x301}), BankWriter::EventItem(PlayUnrouted, {0x302})};
+            BankItems::MotionNode(Unrouted, {MotionSource(0x903, 2, 0.0f)}, unrouted),
+            BankItems::PlayAction(0x301, MotionNodeM), BankItems::PlayAction(0x302, Unrouted),
+            BankWriter::EventItem(PlayM, {0x301}), BankWriter::EventItem(PlayUnrouted, {0x302})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -96,20 +96,23 @@ protected:
     // The devices of the live instances of a node, in start order.
     static std::vector<SeUInt16> PlayingDevices(SeUniqueID node)
     {
-        return Locked([node] {
-            std::vector<SeUInt16> devices;
-            for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance; instance = instance->m_pNextLive)
-                if (instance->Sound()->ID() == node)
-                    devices.push_back(static_cast<CSeMotionSource*>(instance->Source())->m_deviceId);
-            return devices;
-        });
+        return Locked(
+            [node]
+            {
+                std::vector<SeUInt16> devices;
+                for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance;
+                     instance = instance->m_pNextLive)
+                    if (instance->Sound()->ID() == node)
+                        devices.push_back(static_cast<CSeMotionSource*>(instance->Source())->m_deviceId);
+                return devices;
+            });
     }
 
     static CSeMotionNode* Node(SeUniqueID id)
     {
         auto* node = static_cast<CSeMotionNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
         if (node)
-            node->Release();   // a bank holds it
+            node->Release(); // a bank holds it
         return node;
     }
 
@@ -151,25 +154,31 @@ TEST_F(MotionNodeTest, AVolumeOffsetChangeReachesTheInstancesOfItsSourceOnly)
     SetDevices({{1, 2}, {1, 3}});
     Play(PlayM);
     ASSERT_EQ(PlayingDevices(MotionNodeM).size(), 2u);
-    auto volumes = [] {
-        return Locked([] {
-            std::vector<SeReal32> out;
-            for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance; instance = instance->m_pNextLive)
+    auto volumes = []
+    {
+        return Locked(
+            []
             {
-                instance->CalcParametersIfNeeded();
-                out.push_back(instance->Volume());
-            }
-            return out;
-        });
+                std::vector<SeReal32> out;
+                for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance;
+                     instance = instance->m_pNextLive)
+                {
+                    instance->CalcParametersIfNeeded();
+                    out.push_back(instance->Volume());
+                }
+                return out;
+            });
     };
     const std::vector<SeReal32> before = volumes();
     CSeMotionNode* node = Node(MotionNodeM);
-    Locked([&] {
-        EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), -2.0f);
-        node->SetSourceVolumeOffset(SourceRumble, 1.0f);
-        // An id the node does not have changes nothing.
-        node->SetSourceVolumeOffset(0x999, 5.0f);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), -2.0f);
+            node->SetSourceVolumeOffset(SourceRumble, 1.0f);
+            // An id the node does not have changes nothing.
+            node->SetSourceVolumeOffset(0x999, 5.0f);
+        });
     const std::vector<SeReal32> after = volumes();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_FLOAT_EQ(after[0] - before[0], 3.0f);
@@ -184,13 +193,15 @@ TEST_F(MotionNodeTest, ASecondBankWithTheSameMotionNodeLoadsAndUpdatesItsOffsets
     ASSERT_EQ(Load("Second", second), SE_Success);
     CSeMotionNode* node = Node(MotionNodeM);
     ASSERT_NE(node, nullptr);
-    Locked([&] {
-        EXPECT_EQ(node->SourceCount(), 2u);
-        EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), 4.0f);
-        EXPECT_EQ(node->Parent(), nullptr);
-        EXPECT_EQ(node->ParentBus()->ID(), MasterBus);
-        EXPECT_EQ(node->MotionBus()->ID(), MotionTop);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(node->SourceCount(), 2u);
+            EXPECT_EQ(node->GetSourceVolumeOffset(node->SourceAt(0)), 4.0f);
+            EXPECT_EQ(node->Parent(), nullptr);
+            EXPECT_EQ(node->ParentBus()->ID(), MasterBus);
+            EXPECT_EQ(node->MotionBus()->ID(), MotionTop);
+        });
     // Unloading the first bank leaves the node with the second.
     ASSERT_EQ(SoundEngine::UnloadBank("Game.bnk"), SE_Success);
     EXPECT_NE(Node(MotionNodeM), nullptr);
@@ -222,7 +233,8 @@ TEST_F(MotionNodeTest, HostileMotionNodeBodiesFailTheirBank)
     invalid.source.pluginId = 3;
     const Case cases[] = {
         {"a source count the body cannot hold", huge, SE_InvalidFile},
-        {"a body cut inside its first source", BankItems::MotionNode(0x232, {MotionSource(0x907, 2, 0.0f)}).Cut(12), SE_InvalidFile},
+        {"a body cut inside its first source", BankItems::MotionNode(0x232, {MotionSource(0x907, 2, 0.0f)}).Cut(12),
+            SE_InvalidFile},
         {"a source of an invalid plug-in type", BankItems::MotionNode(0x233, {invalid}), SE_Fail},
     };
     const uint32_t objects = Locked([] { return g_pIndex->Table(SeIndexType_Node).Count(); });
@@ -241,14 +253,17 @@ TEST_F(MotionNodeTest, HostileMotionNodeBodiesFailTheirBank)
 // bank that brings buses gives the master, and comes back after a bank that makes none.
 TEST_F(HierarchyTest, TheMasterMotionBusComesFromTheFirstBankWithBusesUnlessABankBeforeItMakesNone)
 {
-    auto master = [] {
-        return Locked([] {
-            CSeMotionBusNode* bus = CSeMotionBusNode::GetMasterMotionBus();
-            const SeUniqueID id = bus ? bus->ID() : 0;
-            if (bus)
-                bus->Release();
-            return id;
-        });
+    auto master = []
+    {
+        return Locked(
+            []
+            {
+                CSeMotionBusNode* bus = CSeMotionBusNode::GetMasterMotionBus();
+                const SeUniqueID id = bus ? bus->ID() : 0;
+                if (bus)
+                    bus->Release();
+                return id;
+            });
     };
     BankDescription early;
     early.items = {BankItems::MotionBus(0x150)};

@@ -14,7 +14,10 @@ namespace
 class TestMultiPlay final : public CSeMultiPlayContainer
 {
 public:
-    TestMultiPlay(SeUniqueID id, bool continuousMultiPlay) : CSeMultiPlayContainer(id), m_continuous(continuousMultiPlay) {}
+    TestMultiPlay(SeUniqueID id, bool continuousMultiPlay)
+        : CSeMultiPlayContainer(id), m_continuous(continuousMultiPlay)
+    {
+    }
     static TestMultiPlay* Make(SeUniqueID id, bool continuousMultiPlay)
     {
         auto* node = SeNew<TestMultiPlay>(g_DefaultPoolId, id, continuousMultiPlay);
@@ -94,7 +97,7 @@ TEST_F(MultiPlayContainerTest, ThreeChildrenHandTheChainOnOnlyAfterTheThird)
     {
         const char* what;
         bool continuousMultiPlay;
-        std::vector<SERESULT> ends;   // what each child's end answers, in order
+        std::vector<SERESULT> ends; // what each child's end answers, in order
     };
     // 3: a sibling still holds the chain; 2: the chain came back, and its list has nothing more.
     const Case cases[] = {
@@ -103,99 +106,109 @@ TEST_F(MultiPlayContainerTest, ThreeChildrenHandTheChainOnOnlyAfterTheThird)
     };
     for (const Case& c : cases)
     {
-        Locked([&] {
-            TestMultiPlay* container = TestMultiPlay::Make(0x500, c.continuousMultiPlay);
-            KeepingChild* child = KeepingChild::Make(0x501);
-            CSePlayContinuation* chain = CSePlayContinuation::Create();
-            ASSERT_EQ(PlayChildren(*container, *child, chain, 3), SE_Success) << c.what;
-            ASSERT_EQ(child->lists.size(), 3u);
-            EXPECT_EQ(container->RegistrationCount(chain), 3u) << c.what;
-            for (SeUInt32 i = 0; i < 3; ++i)
+        Locked(
+            [&]
             {
-                EXPECT_NE(child->lists[i], chain) << c.what;
-                EXPECT_EQ(EndChild(*container, child->lists[i]), c.ends[i]) << c.what << " child " << i;
-            }
-            EXPECT_EQ(container->RegistrationCount(chain), 0u) << c.what;
-            chain->Release();
-            child->Release();
-            container->Release();
-        });
+                TestMultiPlay* container = TestMultiPlay::Make(0x500, c.continuousMultiPlay);
+                KeepingChild* child = KeepingChild::Make(0x501);
+                CSePlayContinuation* chain = CSePlayContinuation::Create();
+                ASSERT_EQ(PlayChildren(*container, *child, chain, 3), SE_Success) << c.what;
+                ASSERT_EQ(child->lists.size(), 3u);
+                EXPECT_EQ(container->RegistrationCount(chain), 3u) << c.what;
+                for (SeUInt32 i = 0; i < 3; ++i)
+                {
+                    EXPECT_NE(child->lists[i], chain) << c.what;
+                    EXPECT_EQ(EndChild(*container, child->lists[i]), c.ends[i]) << c.what << " child " << i;
+                }
+                EXPECT_EQ(container->RegistrationCount(chain), 0u) << c.what;
+                chain->Release();
+                child->Release();
+                container->Release();
+            });
     }
 }
 
 TEST_F(MultiPlayContainerTest, OneChildContinuesTheChainsOwnList)
 {
-    Locked([&] {
-        TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
-        KeepingChild* child = KeepingChild::Make(0x501);
-        CSePlayContinuation* chain = CSePlayContinuation::Create();
-        ASSERT_EQ(PlayChildren(*container, *child, chain, 1), SE_Success);
-        ASSERT_EQ(child->lists.size(), 1u);
-        EXPECT_EQ(child->lists[0], chain);
-        EXPECT_EQ(container->RegistrationCount(chain), 0u);
-        child->lists[0]->Release();
-        chain->Release();
-        child->Release();
-        container->Release();
-    });
+    Locked(
+        [&]
+        {
+            TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
+            KeepingChild* child = KeepingChild::Make(0x501);
+            CSePlayContinuation* chain = CSePlayContinuation::Create();
+            ASSERT_EQ(PlayChildren(*container, *child, chain, 1), SE_Success);
+            ASSERT_EQ(child->lists.size(), 1u);
+            EXPECT_EQ(child->lists[0], chain);
+            EXPECT_EQ(container->RegistrationCount(chain), 0u);
+            child->lists[0]->Release();
+            chain->Release();
+            child->Release();
+            container->Release();
+        });
 }
 
 TEST_F(MultiPlayContainerTest, ChildListsThatEndWithoutContinuingGiveTheirPlaceBack)
 {
-    Locked([&] {
-        TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
-        KeepingChild* child = KeepingChild::Make(0x501);
-        CSePlayContinuation* chain = CSePlayContinuation::Create();
-        ASSERT_EQ(PlayChildren(*container, *child, chain, 3), SE_Success);
-        // Two children are stopped: their lists go without walking.
-        child->lists[0]->Release();
-        child->lists[1]->Release();
-        EXPECT_EQ(container->RegistrationCount(chain), 1u);
-        // The last one hands the chain on.
-        EXPECT_EQ(EndChild(*container, child->lists[2]), SE_Fail);
-        EXPECT_EQ(container->RegistrationCount(chain), 0u);
-        chain->Release();
-        child->Release();
-        container->Release();
-    });
+    Locked(
+        [&]
+        {
+            TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
+            KeepingChild* child = KeepingChild::Make(0x501);
+            CSePlayContinuation* chain = CSePlayContinuation::Create();
+            ASSERT_EQ(PlayChildren(*container, *child, chain, 3), SE_Success);
+            // Two children are stopped: their lists go without walking.
+            child->lists[0]->Release();
+            child->lists[1]->Release();
+            EXPECT_EQ(container->RegistrationCount(chain), 1u);
+            // The last one hands the chain on.
+            EXPECT_EQ(EndChild(*container, child->lists[2]), SE_Fail);
+            EXPECT_EQ(container->RegistrationCount(chain), 0u);
+            chain->Release();
+            child->Release();
+            container->Release();
+        });
 }
 
 TEST_F(MultiPlayContainerTest, WithoutAChainSeveralChildrenCannotPlayContinuously)
 {
-    Locked([&] {
-        TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
-        KeepingChild* child = KeepingChild::Make(0x501);
-        SeContinuationParams continuation{nullptr, 0};
-        SeNodePlayParams params;
-        params.playKind = SePlayKind_Continuous;
-        params.continuation = &continuation;
-        CSePlayContinuation* holder = nullptr;
-        EXPECT_EQ(container->BeginPlay(params, holder), SE_Success);
-        EXPECT_EQ(container->PlayChild(child, params, holder, 2), SE_InsufficientMemory);
-        EXPECT_TRUE(child->lists.empty());
-        // A plain play of the same children needs no chain.
-        SeNodePlayParams plain;
-        EXPECT_EQ(container->PlayChild(child, plain, nullptr, 2), SE_Success);
-        EXPECT_EQ(child->lists.size(), 1u);
-        child->Release();
-        container->Release();
-    });
+    Locked(
+        [&]
+        {
+            TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
+            KeepingChild* child = KeepingChild::Make(0x501);
+            SeContinuationParams continuation{nullptr, 0};
+            SeNodePlayParams params;
+            params.playKind = SePlayKind_Continuous;
+            params.continuation = &continuation;
+            CSePlayContinuation* holder = nullptr;
+            EXPECT_EQ(container->BeginPlay(params, holder), SE_Success);
+            EXPECT_EQ(container->PlayChild(child, params, holder, 2), SE_InsufficientMemory);
+            EXPECT_TRUE(child->lists.empty());
+            // A plain play of the same children needs no chain.
+            SeNodePlayParams plain;
+            EXPECT_EQ(container->PlayChild(child, plain, nullptr, 2), SE_Success);
+            EXPECT_EQ(child->lists.size(), 1u);
+            child->Release();
+            container->Release();
+        });
 }
 
 TEST_F(MultiPlayContainerTest, ALoneChildThatDoesNotPlayLeavesTheChainToMoveOn)
 {
-    Locked([&] {
-        TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
-        KeepingChild* child = KeepingChild::Make(0x501);
-        child->refuse = true;
-        CSePlayContinuation* chain = CSePlayContinuation::Create();
-        // Nothing played: the chain is taken back at once and walked (its list has no more levels).
-        EXPECT_EQ(PlayChildren(*container, *child, chain, 1), SE_Fail);
-        EXPECT_EQ(container->RegistrationCount(chain), 0u);
-        for (CSePlayContinuation* list : child->lists)
-            list->Release();
-        chain->Release();
-        child->Release();
-        container->Release();
-    });
+    Locked(
+        [&]
+        {
+            TestMultiPlay* container = TestMultiPlay::Make(0x500, false);
+            KeepingChild* child = KeepingChild::Make(0x501);
+            child->refuse = true;
+            CSePlayContinuation* chain = CSePlayContinuation::Create();
+            // Nothing played: the chain is taken back at once and walked (its list has no more levels).
+            EXPECT_EQ(PlayChildren(*container, *child, chain, 1), SE_Fail);
+            EXPECT_EQ(container->RegistrationCount(chain), 0u);
+            for (CSePlayContinuation* list : child->lists)
+                list->Release();
+            chain->Release();
+            child->Release();
+            container->Release();
+        });
 }

@@ -14,8 +14,8 @@ using namespace SE::Tools;
 namespace
 {
 constexpr SeUniqueID MasterBus = 0x100;
-constexpr SeUniqueID Moving = 0x200;    // from 10 m ahead to 10 m to the right in 10 frames
-constexpr SeUniqueID Ahead = 0x201;     // stays 10 m ahead
+constexpr SeUniqueID Moving = 0x200; // from 10 m ahead to 10 m to the right in 10 frames
+constexpr SeUniqueID Ahead = 0x201; // stays 10 m ahead
 constexpr SeUniqueID PlayMoving = 0x310;
 constexpr SeUniqueID PlayAhead = 0x311;
 constexpr SeUInt32 Mono = 0x4;
@@ -45,8 +45,8 @@ protected:
         BankDescription game;
         // 210 ms is ten 21 ms frames.
         game.items = {PathSound(Moving, {{0, 0, 10, 210}, {10, 0, 0, 0}}), PathSound(Ahead, {{0, 0, 10, 100}}),
-                      BankItems::PlayAction(0x301, Moving), BankItems::PlayAction(0x302, Ahead), BankWriter::EventItem(PlayMoving, {0x301}),
-                      BankWriter::EventItem(PlayAhead, {0x302})};
+            BankItems::PlayAction(0x301, Moving), BankItems::PlayAction(0x302, Ahead),
+            BankWriter::EventItem(PlayMoving, {0x301}), BankWriter::EventItem(PlayAhead, {0x302})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -64,10 +64,12 @@ protected:
     }
     static SeVector Position()
     {
-        return Locked([] {
-            CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
-            return instance ? instance->PathPosition() : SeVector{};
-        });
+        return Locked(
+            []
+            {
+                CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
+                return instance ? instance->PathPosition() : SeVector{};
+            });
     }
     static SeUInt32 Paths()
     {
@@ -76,15 +78,17 @@ protected:
     // The mono voice's dry speaker volumes as the lower engine would ask for them now.
     static std::array<SeReal32, 6> Speakers()
     {
-        return Locked([] {
-            SeSpatialOutput output;
-            std::array<SeReal32, 6> out{};
-            if (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive())
-                instance->ComputeSpatialization(Mono, output);
-            for (SeUInt32 s = 0; s < 6; ++s)
-                out[s] = output.dry[0].volumes[s];
-            return out;
-        });
+        return Locked(
+            []
+            {
+                SeSpatialOutput output;
+                std::array<SeReal32, 6> out{};
+                if (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive())
+                    instance->ComputeSpatialization(Mono, output);
+                for (SeUInt32 s = 0; s < 6; ++s)
+                    out[s] = output.dry[0].volumes[s];
+                return out;
+            });
     }
     // Frames pumped one by one until the emitter reaches x = 10 (at most limit).
     static SeUInt32 FramesToArrive(SeUInt32 limit)
@@ -161,7 +165,8 @@ TEST_F(PathPlaybackTest, APausedVoiceHoldsItsPathBack)
 TEST_F(PathPlaybackTest, EachListenerSeesThePathInTheFrameItHadWhenThePathFirstNeededIt)
 {
     // Listener 1 faces +x; the object is heard through listener 0 only at the start.
-    ASSERT_EQ(SoundEngine::SetListenerPosition({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, 1), SE_Success);
+    ASSERT_EQ(
+        SoundEngine::SetListenerPosition({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, 1), SE_Success);
     ASSERT_EQ(SoundEngine::SetActiveListeners(7, 1), SE_Success);
     Play(PlayAhead);
     std::array<SeReal32, 6> speakers = Speakers();
@@ -176,7 +181,8 @@ TEST_F(PathPlaybackTest, EachListenerSeesThePathInTheFrameItHadWhenThePathFirstN
     EXPECT_GT(speakers[FrontLeft], 0.5f);
 
     // Listener 1 turns round: the path stays where it was, now behind it.
-    ASSERT_EQ(SoundEngine::SetListenerPosition({{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, 1), SE_Success);
+    ASSERT_EQ(
+        SoundEngine::SetListenerPosition({{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, 1), SE_Success);
     ASSERT_TRUE(Flush());
     speakers = Speakers();
     EXPECT_NEAR(speakers[FrontLeft], 0.0f, 1e-4f);
@@ -194,19 +200,23 @@ TEST_F(PathPlaybackTest, EachListenerSeesThePathInTheFrameItHadWhenThePathFirstN
 
 TEST_F(PathPlaybackTest, AFullPathManagerLeavesTheSoundAtItsFixedPosition)
 {
-    std::vector<CSePositionPath*> taken = Locked([] {
-        std::vector<CSePositionPath*> paths;
-        while (CSePositionPath* path = g_pPathMgr->CreatePath())
-            paths.push_back(path);
-        return paths;
-    });
+    std::vector<CSePositionPath*> taken = Locked(
+        []
+        {
+            std::vector<CSePositionPath*> paths;
+            while (CSePositionPath* path = g_pPathMgr->CreatePath())
+                paths.push_back(path);
+            return paths;
+        });
     Play(PlayAhead);
     ASSERT_NE(Instance(), nullptr);
     EXPECT_EQ(Locked([] { return CSeVoiceManager::FirstLive()->Path(); }), nullptr);
     // One metre ahead, as without a path.
     EXPECT_EQ(Position().z, 1.0f);
-    Locked([&] {
-        for (CSePositionPath* path : taken)
-            g_pPathMgr->DeletePath(path);
-    });
+    Locked(
+        [&]
+        {
+            for (CSePositionPath* path : taken)
+                g_pPathMgr->DeletePath(path);
+        });
 }

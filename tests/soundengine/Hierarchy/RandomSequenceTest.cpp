@@ -16,7 +16,8 @@ namespace
 class RandomSequenceTest : public RandomSequenceFixture
 {
 protected:
-    SERESULT LoadContainer(const BankRandomSequence& settings, SeUInt32 count, const std::vector<SeUInt32>& weights = {})
+    SERESULT LoadContainer(
+        const BankRandomSequence& settings, SeUInt32 count, const std::vector<SeUInt32>& weights = {})
     {
         return Load("Game", ContainerBank(settings, count, weights));
     }
@@ -148,7 +149,7 @@ TEST_F(RandomSequenceTest, PlaylistItemsThatAreNotLoadedAreLeftOut)
 {
     BankRandomSequence sequence;
     sequence.playMode = 1;
-    sequence.playlist = {{0x2FF, 50000}};   // no bank holds it
+    sequence.playlist = {{0x2FF, 50000}}; // no bank holds it
     ASSERT_EQ(LoadContainer(sequence, 2), SE_Success);
     auto* container = static_cast<CSeRandomSequenceContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
     ASSERT_NE(container, nullptr);
@@ -159,7 +160,8 @@ TEST_F(RandomSequenceTest, PlaylistItemsThatAreNotLoadedAreLeftOut)
 
 TEST_F(RandomSequenceTest, HostileBodiesFailTheBank)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         BankItem item;
         SERESULT result;
@@ -168,8 +170,10 @@ TEST_F(RandomSequenceTest, HostileBodiesFailTheBank)
     settings.playlist = {{0x201, 50000}};
     const Case cases[] = {
         {"cut in the settings", BankItems::RandomSequence(Container, settings).Cut(60), SE_InvalidFile},
-        {"playlist count beyond the body", BankItems::RandomSequence(Container, settings).SetCount("playlist", 9), SE_InvalidFile},
-        {"playlist above 32,767 items", BankItems::RandomSequence(Container, settings).SetCount("playlist", 40000), SE_InvalidFile},
+        {"playlist count beyond the body", BankItems::RandomSequence(Container, settings).SetCount("playlist", 9),
+            SE_InvalidFile},
+        {"playlist above 32,767 items", BankItems::RandomSequence(Container, settings).SetCount("playlist", 40000),
+            SE_InvalidFile},
     };
     for (const Case& c : cases)
     {

@@ -22,8 +22,8 @@ protected:
     }
 
     // The container with count children (weights given or none) and Event, which plays it.
-    static SE::Tools::BankDescription ContainerBank(SE::Tools::BankRandomSequence settings, SE::SeUInt32 count,
-                                                    const std::vector<SE::SeUInt32>& weights = {})
+    static SE::Tools::BankDescription ContainerBank(
+        SE::Tools::BankRandomSequence settings, SE::SeUInt32 count, const std::vector<SE::SeUInt32>& weights = {})
     {
         using namespace SE::Tools;
         BankDescription game;
@@ -43,8 +43,8 @@ protected:
     }
 
     // An event of one action of the type on the target.
-    static void AddEvent(SE::Tools::BankDescription& bank, SE::SeUniqueID event, SE::SeUniqueID actionId, SE::SeUInt16 type,
-                         SE::SeUniqueID target)
+    static void AddEvent(SE::Tools::BankDescription& bank, SE::SeUniqueID event, SE::SeUniqueID actionId,
+        SE::SeUInt16 type, SE::SeUniqueID target)
     {
         SE::Tools::BankAction action;
         action.type = type;

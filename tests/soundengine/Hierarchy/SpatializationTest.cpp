@@ -15,10 +15,10 @@ namespace
 {
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID SoundS = 0x200;
-constexpr SeUniqueID SoundU = 0x201;   // user-defined positioning without a path
+constexpr SeUniqueID SoundU = 0x201; // user-defined positioning without a path
 constexpr SeUniqueID Falloff = 0x500;
 constexpr SeUInt32 Mono = 0x4;
-constexpr float Quiet = 0.3544f;   // -6 dB in each of two speakers at equal energy
+constexpr float Quiet = 0.3544f; // -6 dB in each of two speakers at equal energy
 
 class SpatializationTest : public HierarchyTest
 {
@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankAttenuation attenuation;
-        attenuation.propertyCurves = {0, 0, 255, 255};   // dry and sends follow one curve
+        attenuation.propertyCurves = {0, 0, 255, 255}; // dry and sends follow one curve
         attenuation.curves = {{0, {BankGraphPoint::Value(0.0f, 0.0f), BankGraphPoint::Value(10.0f, -6.0f)}}};
         BankNodeParams sound;
         sound.outputBusId = MasterBus;
@@ -52,9 +52,11 @@ protected:
         BankAction playUser = play;
         playUser.targetId = SoundU;
         BankDescription game;
-        game.items = {BankItems::Attenuation(Falloff, attenuation), BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
-                      BankItems::Sound(SoundU, BankItems::InBankSource(1, 0), user), BankItems::Action(0x301, play),
-                      BankItems::Action(0x302, playUser), BankWriter::EventItem(0x310, {0x301}), BankWriter::EventItem(0x320, {0x302})};
+        game.items = {BankItems::Attenuation(Falloff, attenuation),
+            BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
+            BankItems::Sound(SoundU, BankItems::InBankSource(1, 0), user), BankItems::Action(0x301, play),
+            BankItems::Action(0x302, playUser), BankWriter::EventItem(0x310, {0x301}),
+            BankWriter::EventItem(0x320, {0x302})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -76,11 +78,13 @@ protected:
         if (frames.empty())
             return output;
         CSePlaybackInstance* instance = frames.back().instance;
-        Locked([&] {
-            const SeSpatialInput input = SeSpatialInput::From(*instance);
-            EXPECT_NE(input.positioning, nullptr);
-            ComputeVoiceSpatialization(input, channelMask, output);
-        });
+        Locked(
+            [&]
+            {
+                const SeSpatialInput input = SeSpatialInput::From(*instance);
+                EXPECT_NE(input.positioning, nullptr);
+                ComputeVoiceSpatialization(input, channelMask, output);
+            });
         return output;
     }
 };
@@ -110,7 +114,8 @@ TEST_F(SpatializationTest, TheListenersFrameAndScalingCount)
 {
     // The listener stands 5 m to the right facing the emitter's side: the emitter is ahead, 5 m
     // away, and the listener's scaling doubles the reach of the curve.
-    ASSERT_EQ(SoundEngine::SetListenerPosition({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {5.0f, 0.0f, 0.0f}}), SE_Success);
+    ASSERT_EQ(
+        SoundEngine::SetListenerPosition({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {5.0f, 0.0f, 0.0f}}), SE_Success);
     ASSERT_EQ(SoundEngine::SetListenerScalingFactor(0, 0.5f), SE_Success);
     PlayAt({10.0f, 0.0f, 0.0f});
     ExpectSpeakers(Volumes().dry[0], {Quiet, Quiet, 0, 0, 0, 0}, "ahead at 10 scaled metres");
@@ -127,7 +132,8 @@ TEST_F(SpatializationTest, AnEmptyListenerMaskIsSilentButTheVoicePlays)
     ASSERT_EQ(SoundEngine::SetActiveListeners(7, 0), SE_Success);
     PlayAt({10.0f, 0.0f, 0.0f});
     const SeSpatialOutput out = Volumes(0x3F);
-    for (SeUInt32 c = 0; c < 6; ++c) {
+    for (SeUInt32 c = 0; c < 6; ++c)
+    {
         ExpectSpeakers(out.dry[c], {0, 0, 0, 0, 0, 0}, "dry");
         ExpectSpeakers(out.aux[c], {0, 0, 0, 0, 0, 0}, "sends");
     }
@@ -143,7 +149,8 @@ TEST_F(SpatializationTest, AnEmptyListenerMaskIsSilentButTheVoicePlays)
 TEST_F(SpatializationTest, WithoutPositioningTheGainDecidesAudibility)
 {
     const float threshold = CSeGlobalLimits::VolumeThresholdLinear();
-    struct Case {
+    struct Case
+    {
         const char* what;
         float gain;
         float busVoiceVolumeDb;
@@ -156,7 +163,8 @@ TEST_F(SpatializationTest, WithoutPositioningTheGainDecidesAudibility)
         {"the bus takes it under", threshold * 4.0f, -20.0f, false, true},
         {"sends keep it heard whatever the bus", threshold * 4.0f, -20.0f, true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SeSpatialInput input;
         input.gain = c.gain;
         input.busVoiceVolumeDb = c.busVoiceVolumeDb;
@@ -168,7 +176,8 @@ TEST_F(SpatializationTest, WithoutPositioningTheGainDecidesAudibility)
 TEST_F(SpatializationTest, ASecondListenerAddsItsOwnDirection)
 {
     // Listener 1 hears the emitter from the left; each speaker keeps the larger contribution.
-    ASSERT_EQ(SoundEngine::SetListenerPosition({{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {20.0f, 0.0f, 0.0f}}, 1), SE_Success);
+    ASSERT_EQ(
+        SoundEngine::SetListenerPosition({{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {20.0f, 0.0f, 0.0f}}, 1), SE_Success);
     ASSERT_EQ(SoundEngine::SetActiveListeners(7, 3), SE_Success);
     PlayAt({10.0f, 0.0f, 0.0f});
     ExpectSpeakers(Volumes().dry[0], {Quiet, Quiet, 0, Quiet, Quiet, 0}, "both sides");
@@ -211,7 +220,7 @@ TEST_F(SpatializationTest, ObstructionLowersTheDryPathOnly)
 TEST_F(SpatializationTest, TheLowFrequencyChannelTakesTheLargestFactor)
 {
     PlayAt({10.0f, 0.0f, 0.0f});
-    const SeSpatialOutput out = Volumes(0xC);   // centre and low frequency
+    const SeSpatialOutput out = Volumes(0xC); // centre and low frequency
     ExpectSpeakers(out.dry[0], {0, Quiet, 0, 0, Quiet, 0}, "centre channel");
     ExpectSpeakers(out.dry[1], {0, 0, 0, 0, 0, DbToLinear(-6.0f)}, "low-frequency channel");
 }
@@ -231,13 +240,15 @@ TEST_F(SpatializationTest, TheLowerEngineAsksThroughTheVoiceOwner)
 {
     PlayAt({10.0f, 0.0f, 0.0f});
     CSePlaybackInstance* instance = m_log.Frames(SoundS).back().instance;
-    Locked([&] {
-        ISeVoiceOwner& owner = *instance;
-        SeSpatialOutput output;
-        ASSERT_TRUE(owner.ComputeSpatialization(Mono, output));
-        ExpectSpeakers(output.dry[0], {0, Quiet, 0, 0, Quiet, 0}, "dry");
-        EXPECT_FALSE(owner.IsBelowThreshold());
-    });
+    Locked(
+        [&]
+        {
+            ISeVoiceOwner& owner = *instance;
+            SeSpatialOutput output;
+            ASSERT_TRUE(owner.ComputeSpatialization(Mono, output));
+            ExpectSpeakers(output.dry[0], {0, Quiet, 0, 0, Quiet, 0}, "dry");
+            EXPECT_FALSE(owner.IsBelowThreshold());
+        });
     ASSERT_EQ(SoundEngine::SetActiveListeners(7, 0), SE_Success);
     ASSERT_TRUE(Flush());
     Locked([&] { EXPECT_TRUE(static_cast<ISeVoiceOwner&>(*instance).IsBelowThreshold()); });

@@ -98,7 +98,7 @@ protected:
     {
         ASSERT_NE(counter ? SoundEngine::PostEvent(event, object, SeCallback_EndOfEvent, &EndCounter::Callback, counter)
                           : SoundEngine::PostEvent(event, object),
-                  SE_INVALID_PLAYING_ID);
+            SE_INVALID_PLAYING_ID);
         ASSERT_TRUE(Flush());
         ASSERT_TRUE(Pump(1));
     }
@@ -133,12 +133,14 @@ protected:
 
     SeUInt32 KeptPlays()
     {
-        return Locked([] {
-            auto* node = static_cast<CSeSwitchContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
-            const SeUInt32 count = node->ContinuousPlayCount();
-            node->Release();
-            return count;
-        });
+        return Locked(
+            []
+            {
+                auto* node = static_cast<CSeSwitchContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
+                const SeUInt32 count = node->ContinuousPlayCount();
+                node->Release();
+                return count;
+            });
     }
 };
 
@@ -168,7 +170,8 @@ TEST_F(SwitchContainerTest, AStepPlayStartsTheChildrenOfTheCurrentValue)
         settings.groupId = c.groupType == 0 ? GroupG : StateGroup;
         settings.defaultSwitch = c.defaultSwitch;
         ASSERT_EQ(LoadContainer(settings), SE_Success) << c.what;
-        const SERESULT set = c.groupType == 0 ? SoundEngine::SetSwitch(GroupG, c.value, 7) : SoundEngine::SetState(StateGroup, c.value);
+        const SERESULT set =
+            c.groupType == 0 ? SoundEngine::SetSwitch(GroupG, c.value, 7) : SoundEngine::SetState(StateGroup, c.value);
         ASSERT_EQ(set, SE_Success);
         m_counter.ends = 0;
         Post(PlayEvent, 7, &m_counter);
@@ -270,9 +273,9 @@ TEST_F(SwitchContainerTest, AChildInBothListsContinuesOnlyWithItsFlag)
         const char* what;
         bool continueAcross;
         SeUInt32 onSwitchMode;
-        SeUInt32 loopBreaks;  // stop-looping commands s3 gets
-        SeUInt32 plays;       // plays of s3 after the change
-        SeUInt32 voices;      // voices of s3 a few frames later
+        SeUInt32 loopBreaks; // stop-looping commands s3 gets
+        SeUInt32 plays; // plays of s3 after the change
+        SeUInt32 voices; // voices of s3 a few frames later
     };
     const Case cases[] = {
         {"continues across the change", true, 1, 0, 0, 1},
@@ -296,9 +299,11 @@ TEST_F(SwitchContainerTest, AChildInBothListsContinuesOnlyWithItsFlag)
         m_log.Clear();
         Switch(B, 7);
         ASSERT_TRUE(Pump(2));
-        auto count = [&](SeUInt32 kind) {
+        auto count = [&](SeUInt32 kind)
+        {
             const auto commands = Commanded(kind);
-            return static_cast<SeUInt32>(std::count(commands.begin(), commands.end(), std::make_pair(S3, SeGameObjectID{7})));
+            return static_cast<SeUInt32>(
+                std::count(commands.begin(), commands.end(), std::make_pair(S3, SeGameObjectID{7})));
         };
         EXPECT_EQ(count(LEngine::SeLECommand_StopLooping), c.loopBreaks) << c.what;
         EXPECT_EQ(count(LEngine::SeLECommand_Play), c.plays) << c.what;
@@ -365,22 +370,24 @@ TEST_F(SwitchContainerTest, ListsAndSettingsReadFromTheBank)
     first.fadeInMs = 10;
     BankSwitchChildParams again = first;
     again.fadeInMs = 20;
-    again.onSwitchMode = 9;   // the low 3 bits are kept
+    again.onSwitchMode = 9; // the low 3 bits are kept
     settings.childParams = {first, again};
     ASSERT_EQ(LoadContainer(settings), SE_Success);
-    Locked([] {
-        auto* node = static_cast<CSeSwitchContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
-        SeUInt32 count = 0;
-        const SeUniqueID* children = node->SwitchChildren(A, count);
-        EXPECT_EQ(std::vector<SeUniqueID>(children, children + count), (std::vector<SeUniqueID>{S3, S2}));
-        children = node->SwitchChildren(B, count);
-        EXPECT_EQ(std::vector<SeUniqueID>(children, children + count), std::vector<SeUniqueID>{S2});
-        const CSeSwitchContainer::ChildParams params = node->GetChildParams(S2);
-        EXPECT_EQ(params.fadeInMs, 20u);
-        EXPECT_EQ(params.flags & CSeSwitchContainer::ChildParams::Mode_Mask, 1u);
-        EXPECT_EQ(node->GetChildParams(S1).fadeInMs, 0u);
-        node->Release();
-    });
+    Locked(
+        []
+        {
+            auto* node = static_cast<CSeSwitchContainer*>(g_pIndex->GetNodePtrAndAddRef(Container, false));
+            SeUInt32 count = 0;
+            const SeUniqueID* children = node->SwitchChildren(A, count);
+            EXPECT_EQ(std::vector<SeUniqueID>(children, children + count), (std::vector<SeUniqueID>{S3, S2}));
+            children = node->SwitchChildren(B, count);
+            EXPECT_EQ(std::vector<SeUniqueID>(children, children + count), std::vector<SeUniqueID>{S2});
+            const CSeSwitchContainer::ChildParams params = node->GetChildParams(S2);
+            EXPECT_EQ(params.fadeInMs, 20u);
+            EXPECT_EQ(params.flags & CSeSwitchContainer::ChildParams::Mode_Mask, 1u);
+            EXPECT_EQ(node->GetChildParams(S1).fadeInMs, 0u);
+            node->Release();
+        });
 }
 
 TEST_F(SwitchContainerTest, HostileBodiesFailTheBankAndListsPlayOnlyChildren)
@@ -400,9 +407,13 @@ TEST_F(SwitchContainerTest, HostileBodiesFailTheBankAndListsPlayOnlyChildren)
     const Case cases[] = {
         {"cut in the group", BankItems::SwitchContainer(Container, TwoSwitches()).Cut(size - 60), SE_InvalidFile},
         {"cut in a switch list", BankItems::SwitchContainer(Container, TwoSwitches()).Cut(size - 6), SE_InvalidFile},
-        {"switch count beyond the body", BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("switches", 0x20000000), SE_InvalidFile},
-        {"child count beyond the body", BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("switchChildren", 0x40000000), SE_InvalidFile},
-        {"settings count beyond the body", BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("childParams", 3), SE_InvalidFile},
+        {"switch count beyond the body",
+            BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("switches", 0x20000000), SE_InvalidFile},
+        {"child count beyond the body",
+            BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("switchChildren", 0x40000000),
+            SE_InvalidFile},
+        {"settings count beyond the body",
+            BankItems::SwitchContainer(Container, TwoSwitches()).SetCount("childParams", 3), SE_InvalidFile},
         {"a child twice in one switch", BankItems::SwitchContainer(Container, duplicate), SE_DuplicateSwitchChild},
         {"a group of an unknown type", BankItems::SwitchContainer(Container, badType), SE_InvalidParameter},
     };
@@ -434,7 +445,8 @@ TEST_F(SwitchContainerTest, WithGameSyncPreparationOnlyThePreparedValuesBringThe
     media.bankId = SoundEngine::GetIDFromString("Media");
     media.media = {{0xA1, std::vector<uint8_t>(100, 1)}, {0xA2, std::vector<uint8_t>(50, 2)}};
     BankWriter::WriteFile(media, m_dir / "Media.bnk");
-    auto source = [&](SeMediaID id, uint32_t size) {
+    auto source = [&](SeMediaID id, uint32_t size)
+    {
         BankSourceRecord record = BankItems::InBankSource(id, media.bankId, size);
         record.fileOffset = BankWriter::MediaFileOffset(media, id);
         return record;
@@ -454,13 +466,13 @@ TEST_F(SwitchContainerTest, WithGameSyncPreparationOnlyThePreparedValuesBringThe
     game.items.push_back(BankWriter::EventItem(PlayEvent, {0x301}));
     ASSERT_EQ(Load("Game", game), SE_Success);
     auto prepared = [] { return std::vector<bool>{LookAtMedia(0xA1).found, LookAtMedia(0xA2).found}; };
-    auto prepareEvent = [](SePreparationType type) {
+    auto prepareEvent = [](SePreparationType type)
+    {
         SeUniqueID event = PlayEvent;
         return SoundEngine::PrepareEvent(type, &event, 1);
     };
-    auto prepareValue = [](SePreparationType type, SeUInt32 value) {
-        return SoundEngine::PrepareGameSyncs(type, SeGroupType_Switch, GroupG, &value, 1);
-    };
+    auto prepareValue = [](SePreparationType type, SeUInt32 value)
+    { return SoundEngine::PrepareGameSyncs(type, SeGroupType_Switch, GroupG, &value, 1); };
 
     // Without game-sync preparation every child's media comes.
     ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
@@ -470,7 +482,8 @@ TEST_F(SwitchContainerTest, WithGameSyncPreparationOnlyThePreparedValuesBringThe
 
     Locked([] { g_Settings.enableGameSyncPreparation = true; });
     ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
-    EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "no value prepared: nothing comes, the preparation counts";
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}))
+        << "no value prepared: nothing comes, the preparation counts";
     ASSERT_EQ(prepareValue(SePreparation_Load, B), SE_Success);
     EXPECT_EQ(prepared(), (std::vector<bool>{false, true}));
     ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);

@@ -48,14 +48,13 @@ protected:
         seek.max = 100.4f;
         BankDescription game;
         game.items = {BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
-                      BankItems::Action(0x401, On(0x0403, 1000)), BankItems::Action(0x402, On(0x0103, 500)),
-                      BankItems::Action(0x403, On(0x0203)), BankItems::Action(0x404, On(0x0303)),
-                      BankItems::Action(0x405, seek), BankItems::Action(0x406, On(0x0403)),
-                      BankItems::Action(0x407, On(0x0103)), BankItems::Action(0x408, On(0x0403)),
-                      BankWriter::EventItem(FadeIn, {0x401}), BankWriter::EventItem(FadeOut, {0x402}),
-                      BankWriter::EventItem(Pause, {0x403}), BankWriter::EventItem(Resume, {0x404}),
-                      BankWriter::EventItem(Seek, {0x405}), BankWriter::EventItem(PlayThenStop, {0x406, 0x407}),
-                      BankWriter::EventItem(Play, {0x408})};
+            BankItems::Action(0x401, On(0x0403, 1000)), BankItems::Action(0x402, On(0x0103, 500)),
+            BankItems::Action(0x403, On(0x0203)), BankItems::Action(0x404, On(0x0303)), BankItems::Action(0x405, seek),
+            BankItems::Action(0x406, On(0x0403)), BankItems::Action(0x407, On(0x0103)),
+            BankItems::Action(0x408, On(0x0403)), BankWriter::EventItem(FadeIn, {0x401}),
+            BankWriter::EventItem(FadeOut, {0x402}), BankWriter::EventItem(Pause, {0x403}),
+            BankWriter::EventItem(Resume, {0x404}), BankWriter::EventItem(Seek, {0x405}),
+            BankWriter::EventItem(PlayThenStop, {0x406, 0x407}), BankWriter::EventItem(Play, {0x408})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -78,7 +77,7 @@ protected:
 TEST_F(TransportTest, AStopDuringAFadeInFadesOutFromWhereTheFadeInWas)
 {
     Post(FadeIn);
-    ASSERT_TRUE(Pump(24));   // 1 s is 48 frames: half way
+    ASSERT_TRUE(Pump(24)); // 1 s is 48 frames: half way
     const SeReal32 atStop = m_log.Frames(SoundS).back().gain;
     EXPECT_NEAR(atStop, 0.5f, 0.02f);
     m_log.Clear();
@@ -125,7 +124,8 @@ TEST_F(TransportTest, ASeekActionWithAFixedRangeSeeksToWholeMilliseconds)
 TEST_F(TransportTest, AStopBeforeTheVoiceStartsDropsThePlay)
 {
     std::atomic<int> ends{0};
-    auto callback = [](SeUInt32, void* info) { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
+    auto callback = [](SeUInt32, void* info)
+    { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
     ASSERT_NE(SoundEngine::PostEvent(PlayThenStop, 7, SeCallback_EndOfEvent, callback, &ends), SE_INVALID_PLAYING_ID);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(2));
@@ -140,7 +140,7 @@ TEST_F(TransportTest, NotificationsBeyondTheBlockUseSingleAllocationsThatAreFree
     for (int i = 0; i < 70; ++i)
         SoundEngine::PostEvent(Play, 7);
     ASSERT_TRUE(Flush());
-    ASSERT_TRUE(Pump(1));   // 70 voices report their start in one frame
+    ASSERT_TRUE(Pump(1)); // 70 voices report their start in one frame
     EXPECT_EQ(LiveVoices(), 70u);
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowAllocations(); }) - before, 6u);
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowOutstanding(); }), 0u);
@@ -156,18 +156,22 @@ TEST_F(TransportTest, VoicesEndingWhileMemoryIsShortAreStillCarriedBackToTheirIn
     ASSERT_EQ(SoundEngine::StopAll(), SE_Success);
     ASSERT_TRUE(Flush());
     // The 70 voices go in the next frame: 64 notifications find a block entry, the others no memory.
-    std::vector<void*> taken = Locked([] {
-        std::vector<void*> blocks;
-        while (void* block = MemoryMgr::Malloc(g_DefaultPoolId, 16))
-            blocks.push_back(block);
-        return blocks;
-    });
+    std::vector<void*> taken = Locked(
+        []
+        {
+            std::vector<void*> blocks;
+            while (void* block = MemoryMgr::Malloc(g_DefaultPoolId, 16))
+                blocks.push_back(block);
+            return blocks;
+        });
     const bool pumped = Pump(1);
-    Locked([&] {
-        for (void* block : taken)
-            MemoryMgr::Free(g_DefaultPoolId, block);
-        return 0;
-    });
+    Locked(
+        [&]
+        {
+            for (void* block : taken)
+                MemoryMgr::Free(g_DefaultPoolId, block);
+            return 0;
+        });
     ASSERT_TRUE(pumped);
     EXPECT_EQ(LiveVoices(), 0u) << "every instance learnt that its voice is gone";
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowOutstanding(); }), 0u);

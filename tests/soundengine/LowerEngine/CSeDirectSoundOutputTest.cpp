@@ -8,8 +8,10 @@
 
 using namespace SE;
 
-namespace {
-class DirectSoundOutputTest : public LowerEnginePoolTest {
+namespace
+{
+class DirectSoundOutputTest : public LowerEnginePoolTest
+{
 protected:
     FakeRing ring;
 
@@ -26,30 +28,40 @@ protected:
 
 TEST_F(DirectSoundOutputTest, ChoosesSpeakersAndFallsBackToStereo)
 {
-    struct Case { SeUInt32 settingsMask, speakers; std::vector<SeUInt32> refused; SERESULT result; SeUInt32 mask, bytes; };
+    struct Case
+    {
+        SeUInt32 settingsMask, speakers;
+        std::vector<SeUInt32> refused;
+        SERESULT result;
+        SeUInt32 mask, bytes;
+    };
     const Case cases[] = {
         {0, 6, {}, SE_Success, 63, 49152},
         {0, 4, {}, SE_Success, 63, 49152},
         {0, 2, {}, SE_Success, 3, 16384},
-        {0, 0, {}, SE_Success, 3, 16384},         // speakers unknown
-        {63, 2, {}, SE_Success, 63, 49152},       // the settings win over the speakers
-        {51, 6, {}, SE_Success, 3, 16384},        // only stereo and 5.1 exist
-        {0, 6, {6}, SE_Success, 3, 16384},        // 5.1 refused: stereo, refill x 4096 bytes
+        {0, 0, {}, SE_Success, 3, 16384}, // speakers unknown
+        {63, 2, {}, SE_Success, 63, 49152}, // the settings win over the speakers
+        {51, 6, {}, SE_Success, 3, 16384}, // only stereo and 5.1 exist
+        {0, 6, {6}, SE_Success, 3, 16384}, // 5.1 refused: stereo, refill x 4096 bytes
         {0, 6, {6, 2}, SE_FormatNotSupported, 3, 0},
         {0, 2, {2}, SE_FormatNotSupported, 3, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ring = FakeRing{};
         ring.speakers = c.speakers;
         ring.refusedChannels = c.refused;
         CSeDirectSoundOutput output(&ring, false);
         EXPECT_EQ(Open(output, c.settingsMask), c.result) << c.settingsMask << " " << c.speakers;
         EXPECT_EQ(output.ChannelMask(), c.mask);
-        if (c.result == SE_Success) {
+        if (c.result == SE_Success)
+        {
             EXPECT_EQ(output.BufferBytes(), c.bytes);
             EXPECT_EQ(ring.openedChannels, SeChannelCount(c.mask));
             EXPECT_EQ(output.Init(), SE_Success);
-        } else {
+        }
+        else
+        {
             EXPECT_EQ(output.Init(), SE_Fail);
         }
     }
@@ -58,13 +70,20 @@ TEST_F(DirectSoundOutputTest, ChoosesSpeakersAndFallsBackToStereo)
 TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
 {
     // Stereo, 16384 bytes. Each step sets the cursors, asks, then writes some buffers.
-    struct Step { SeUInt32 play, write; SeUInt32 count; bool underrun; SeUInt32 offsetAfterQuery; SeUInt32 buffersWritten; };
+    struct Step
+    {
+        SeUInt32 play, write;
+        SeUInt32 count;
+        bool underrun;
+        SeUInt32 offsetAfterQuery;
+        SeUInt32 buffersWritten;
+    };
     const Step steps[] = {
-        {0, 0, 4, false, 0, 0},               // both cursors 0: all free
-        {4096, 6144, 1, false, 0, 2},         // write offset now 8192
-        {6144, 8192, 3, false, 8192, 0},      // from 8192 round to 6144: 14336 bytes
-        {12288, 14336, 3, true, 14336, 1},    // the device passed 8192: resync to its write cursor
-        {0, 2048, 3, false, 2048, 0},         // that buffer wrapped round to 2048
+        {0, 0, 4, false, 0, 0}, // both cursors 0: all free
+        {4096, 6144, 1, false, 0, 2}, // write offset now 8192
+        {6144, 8192, 3, false, 8192, 0}, // from 8192 round to 6144: 14336 bytes
+        {12288, 14336, 3, true, 14336, 1}, // the device passed 8192: resync to its write cursor
+        {0, 2048, 3, false, 2048, 0}, // that buffer wrapped round to 2048
     };
     CSeDirectSoundOutput output(&ring, false);
     ASSERT_EQ(Open(output), SE_Success);
@@ -75,7 +94,8 @@ TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
     mix.channelMask = 3;
     mix.maxFrames = mix.validFrames = 1024;
     int index = 0;
-    for (const Step& step : steps) {
+    for (const Step& step : steps)
+    {
         ring.play = step.play;
         ring.write = step.write;
         SeUInt32 count = 99;
@@ -92,15 +112,20 @@ TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
 
 TEST_F(DirectSoundOutputTest, UnderrunRuleInAllThreeCircularOrders)
 {
-    struct Case { SeUInt32 oldPlay, offset, newPlay, newWrite; bool underrun; };
-    const Case cases[] = {
-        {4096, 8192, 12288, 14336, true},   // old play < offset < new write
-        {12288, 14336, 0, 2048, true},      // new write < old play < offset
-        {12288, 1024, 0, 2048, true},       // offset < new write < old play
-        {4096, 12288, 6144, 8192, false},   // the offset is still ahead of the device
-        {4096, 4096, 6144, 8192, false},    // equal to the old play cursor: not counted
+    struct Case
+    {
+        SeUInt32 oldPlay, offset, newPlay, newWrite;
+        bool underrun;
     };
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {4096, 8192, 12288, 14336, true}, // old play < offset < new write
+        {12288, 14336, 0, 2048, true}, // new write < old play < offset
+        {12288, 1024, 0, 2048, true}, // offset < new write < old play
+        {4096, 12288, 6144, 8192, false}, // the offset is still ahead of the device
+        {4096, 4096, 6144, 8192, false}, // equal to the old play cursor: not counted
+    };
+    for (const Case& c : cases)
+    {
         CSeDirectSoundOutput output(&ring, false);
         ASSERT_EQ(Open(output), SE_Success);
         ASSERT_EQ(output.Init(), SE_Success);
@@ -116,7 +141,8 @@ TEST_F(DirectSoundOutputTest, UnderrunRuleInAllThreeCircularOrders)
         ring.write = c.newWrite;
         ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
         EXPECT_EQ(output.HasUnderrun(), c.underrun) << c.oldPlay << " " << c.offset << " " << c.newWrite;
-        if (c.underrun) {
+        if (c.underrun)
+        {
             EXPECT_EQ(output.WriteOffset(), c.newWrite);
         }
     }
@@ -139,7 +165,7 @@ TEST_F(DirectSoundOutputTest, WritingTheLastBufferWrapsTheOffsetToZero)
     ASSERT_EQ(output.WriteOffset(), 12288u);
     ASSERT_EQ(output.WriteMix(mix), SE_Success);
     EXPECT_EQ(output.WriteOffset(), 0u);
-    EXPECT_EQ(ring.committed, 0u);  // the device is told the frames are complete
+    EXPECT_EQ(ring.committed, 0u); // the device is told the frames are complete
     SeInt16 sample = 0;
     std::memcpy(&sample, ring.memory + 12288, 2);
     EXPECT_EQ(sample, 16384);

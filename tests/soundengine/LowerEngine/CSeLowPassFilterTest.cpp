@@ -18,8 +18,10 @@
 
 using namespace SE;
 
-namespace {
-class LowPassTest : public LowerEnginePoolTest {
+namespace
+{
+class LowPassTest : public LowerEnginePoolTest
+{
 protected:
     void SetUp() override
     {
@@ -41,7 +43,8 @@ SeSampleBuffer Mono(std::vector<float>& samples, size_t at, SeUInt16 frames)
 // Runs the whole signal through the filter in 1024-frame buffers at a steady value.
 void Filter(CSeLowPassFilter& filter, std::vector<float>& samples, float value)
 {
-    for (size_t at = 0; at + 1024 <= samples.size(); at += 1024) {
+    for (size_t at = 0; at + 1024 <= samples.size(); at += 1024)
+    {
         filter.SetTarget(value);
         SeSampleBuffer buffer = Mono(samples, at, 1024);
         filter.Process(buffer);
@@ -54,7 +57,8 @@ double AnalyticDb(double fc, double f, double rate)
     const double c = 1 / std::tan(std::numbers::pi * std::min(fc / rate, 0.45));
     const double g = 1 / (c * std::sqrt(2.0) + 1 + c * c);
     const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * f / rate);
-    const std::complex<double> h = g * (1.0 + 2.0 * z + z * z) / (1.0 - (-2 * (1 - c * c) * g) * z - (-(1 - c * std::sqrt(2.0) + c * c) * g) * z * z);
+    const std::complex<double> h = g * (1.0 + 2.0 * z + z * z)
+        / (1.0 - (-2 * (1 - c * c) * g) * z - (-(1 - c * std::sqrt(2.0) + c * c) * g) * z * z);
     return 20 * std::log10(std::abs(h));
 }
 
@@ -76,8 +80,8 @@ std::vector<float> Sox(const std::vector<float>& in, double cutoff, const TestSu
     std::memcpy(d.data.data(), in.data(), d.data.size());
     const std::vector<uint8_t> wav = Tools::WriteWav(d);
     TestSupport::WriteWholeFile(dir / "in.wav", std::string(wav.begin(), wav.end()));
-    const std::string command = "sox -q '" + (dir / "in.wav").string() + "' -t f32 '" + (dir / "out.raw").string() +
-                                "' lowpass " + std::to_string(cutoff) + " 2>/dev/null";
+    const std::string command = "sox -q '" + (dir / "in.wav").string() + "' -t f32 '" + (dir / "out.raw").string()
+        + "' lowpass " + std::to_string(cutoff) + " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return {};
     const std::string raw = TestSupport::ReadWholeFile(dir / "out.raw");
@@ -99,9 +103,11 @@ TEST(LowPassCutoff, BothFormulasMeetAtThirty)
 TEST_F(LowPassTest, ResponseMatchesTheAnalyticButterworthAndSox)
 {
     TestSupport::TempDir dir;
-    for (float value : {30.0f, 50.0f, 70.0f}) {
+    for (float value : {30.0f, 50.0f, 70.0f})
+    {
         const double fc = LowPassCutoffHz(value, false);
-        for (double f : {100.0, 1000.0, fc, 10000.0}) {
+        for (double f : {100.0, 1000.0, fc, 10000.0})
+        {
             const std::vector<float> in = TestSupport::Sine(f, 48000, 48 * 1024, 0.5f);
             std::vector<float> ours = in;
             CSeLowPassFilter filter;
@@ -156,7 +162,7 @@ TEST_F(LowPassTest, GlideToZeroEndsBypassedAndResetSkipsTheNextGlide)
     stereo.maxFrames = stereo.validFrames = 1024;
     filter.SetTarget(50.0f);
     filter.Process(stereo);
-    EXPECT_EQ(filter.RampCount(), CSeLowPassFilter::NoRamp);  // first use: no glide
+    EXPECT_EQ(filter.RampCount(), CSeLowPassFilter::NoRamp); // first use: no glide
     filter.SetTarget(0.0f);
     filter.Process(stereo);
     EXPECT_TRUE(filter.IsBypassed());
@@ -199,7 +205,8 @@ TEST_F(LowPassTest, HostileValuesAndSamples)
     std::vector<float> tone = TestSupport::Sine(11500, 24000, 24 * 1024, 0.5f);
     const std::vector<float> in = tone;
     limited.SetTarget(0.5f);
-    for (size_t at = 0; at < tone.size(); at += 1024) {
+    for (size_t at = 0; at < tone.size(); at += 1024)
+    {
         SeSampleBuffer b = Mono(tone, at, 1024);
         limited.Process(b);
     }

@@ -14,7 +14,8 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 std::vector<std::string> g_log;
 
 class Instance final : public TestVoiceOwner
@@ -52,7 +53,8 @@ public:
     bool IsStreamReady(ISeVoiceOwner* instance) override { return ready.count(instance) != 0; }
 };
 
-class LEngineCommands : public LowerEnginePoolTest {
+class LEngineCommands : public LowerEnginePoolTest
+{
 protected:
     void SetUp() override
     {

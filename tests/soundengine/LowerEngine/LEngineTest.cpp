@@ -20,19 +20,25 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 std::string g_wavPath;
 
 CSeAudioOutput* MakeFileOutput(const SePlatformInitSettings&)
 {
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, LEngine::SampleRate(), false);
+    return SeNew<CSeFileOutput>(
+        g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, LEngine::SampleRate(), false);
 }
 } // namespace
 
 TEST(LEngineRates, DerivedValuesTruncateAtBothRates)
 {
-    struct Case { SeUInt32 rate, frameMs, waitMs, lowPassRamp; };
-    for (const Case& c : {Case{48000, 21, 10, 127}, Case{24000, 42, 21, 63}}) {
+    struct Case
+    {
+        SeUInt32 rate, frameMs, waitMs, lowPassRamp;
+    };
+    for (const Case& c : {Case{48000, 21, 10, 127}, Case{24000, 42, 21, 63}})
+    {
         LEngine::SetSampleRate(c.rate);
         EXPECT_EQ(LEngine::FrameDurationMs(), c.frameMs) << c.rate;
         EXPECT_EQ(LEngine::WaitTimeMs(), c.waitMs) << c.rate;
@@ -43,7 +49,8 @@ TEST(LEngineRates, DerivedValuesTruncateAtBothRates)
 
 TEST(LEngineSettings, RefillCountBelowTwoBecomesFourInTheCallersRecord)
 {
-    for (SeUInt16 refill : {0, 1}) {
+    for (SeUInt16 refill : {0, 1})
+    {
         SePlatformInitSettings settings;
         LEngine::GetDefaultPlatformSettings(settings);
         settings.refillCount = refill;
@@ -129,8 +136,10 @@ TEST_F(LowerEngineTest, WhatReachesTheMasterIsWrittenWithItsVolumeThenSilence)
     TestBusNode node;
     CSeBusMixer bus;
     ASSERT_EQ(bus.InitBus(&node, 1024, 3), SE_Success);
-    for (int frame = 0; frame < 4; ++frame) {
-        if (frame < 2) {
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        if (frame < 2)
+        {
             std::fill(bus.Buffer().Plane(0), bus.Buffer().Plane(0) + 1024, 0.5f);
             bus.Buffer().validFrames = 1024;
         }
@@ -162,7 +171,7 @@ TEST_F(LowerEnginePoolTest, CacheServesSmallRequestsFromClassZeroAndHandsBackThe
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
-    std::memset(a, 0xAB, 1024);  // a 1-byte request still owns a whole 1024-byte buffer
+    std::memset(a, 0xAB, 1024); // a 1-byte request still owns a whole 1024-byte buffer
     LEngine::ReleaseCachedBuffer(1, a);
     LEngine::ReleaseCachedBuffer(1000, b);
     EXPECT_EQ(LEngine::GetCachedBuffer(512), b);
@@ -205,12 +214,13 @@ TEST_F(LowerEnginePoolTest, RequestsBeyondTheLargestClassBypassTheCache)
 TEST(FlushToZeroScope, FlushesDenormalsInsideAndRestoresOnlyItsBit)
 {
     const unsigned saved = _mm_getcsr();
-    for (unsigned before : {saved & ~CSeFlushToZeroScope::FlushBit, saved | CSeFlushToZeroScope::FlushBit}) {
+    for (unsigned before : {saved & ~CSeFlushToZeroScope::FlushBit, saved | CSeFlushToZeroScope::FlushBit})
+    {
         _mm_setcsr(before);
         {
             CSeFlushToZeroScope scope;
             volatile float tiny = 1e-30f;
-            volatile float product = tiny * 1e-10f;  // a denormal without flush-to-zero
+            volatile float product = tiny * 1e-10f; // a denormal without flush-to-zero
             EXPECT_EQ(product, 0.0f);
             // Another control bit changed inside the scope stays changed.
             _mm_setcsr(_mm_getcsr() ^ 0x40);

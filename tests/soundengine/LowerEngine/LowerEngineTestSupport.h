@@ -11,7 +11,8 @@
 
 #include <vector>
 
-class LowerEnginePoolTest : public ::testing::Test {
+class LowerEnginePoolTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -37,7 +38,8 @@ protected:
 };
 
 // The lower engine started alone (no sound engine), with the output the factory makes.
-class LowerEngineTest : public ::testing::Test {
+class LowerEngineTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,7 +70,8 @@ protected:
 
 // A device ring whose answers a test scripts: which channel counts it opens, its cursors, and
 // whether the device is still there.
-struct FakeRing final : SE::ISeAudioRing {
+struct FakeRing final : SE::ISeAudioRing
+{
     SE::SeUInt32 speakers = 2;
     std::vector<SE::SeUInt32> refusedChannels;
     bool present = true;

@@ -11,7 +11,8 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 // What the next device opens do, and at which retry counter they were tried.
 std::atomic<bool> g_deviceOpens{true};
 std::mutex g_attemptsLock;
@@ -27,7 +28,8 @@ CSeAudioOutput* MakeRingOutput(const SePlatformInitSettings& settings)
     if (!g_deviceOpens)
         ring->refusedChannels = {2, 6};
     auto* output = SeNew<CSeDirectSoundOutput>(g_LEngineDefaultPoolId, ring, true);
-    if (output->Open(settings, LEngine::SampleRate()) != SE_Success) {
+    if (output->Open(settings, LEngine::SampleRate()) != SE_Success)
+    {
         LEngine::DestroyOutput(output);
         return nullptr;
     }
@@ -39,7 +41,8 @@ FakeRing* CurrentRing()
     return static_cast<FakeRing*>(LEngine::CurrentOutput()->DeviceInterface());
 }
 
-class OutputSwitchTest : public LowerEngineTest {
+class OutputSwitchTest : public LowerEngineTest
+{
 protected:
     void SetUp() override
     {
@@ -65,7 +68,7 @@ TEST_F(OutputSwitchTest, FailedDeviceRunsOnTheNullOutputAndIsRetriedTenTimes)
 {
     CurrentRing()->present = false;
     g_deviceOpens = false;
-    EXPECT_EQ(WakeUp(), 0u);  // a failed query wrote no count
+    EXPECT_EQ(WakeUp(), 0u); // a failed query wrote no count
     EXPECT_EQ(LEngine::CurrentOutput()->DeviceInterface(), nullptr);
     EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
     for (int i = 0; i < 250; ++i)
@@ -108,7 +111,7 @@ TEST_F(OutputSwitchTest, TermWaitsForARetryInFlight)
     CurrentRing()->present = false;
     LEngine::GetNumBuffersToRender();
     for (int i = 0; i < 20; ++i)
-        LEngine::GetNumBuffersToRender();  // the last one starts a retry and does not wait for it
+        LEngine::GetNumBuffersToRender(); // the last one starts a retry and does not wait for it
     LEngine::Term();
     EXPECT_EQ(LEngine::CurrentOutput(), nullptr);
 }
@@ -123,7 +126,7 @@ TEST(NullOutput, CountsWholeBuffersByTheClockAndForgetsTheRemainder)
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
     EXPECT_EQ(count, 1u);
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
-    EXPECT_EQ(count, 0u);  // the 4 ms beyond the buffer were dropped
+    EXPECT_EQ(count, 0u); // the 4 ms beyond the buffer were dropped
     // A clock that went backwards (wrapped) serves one buffer.
     output.SetLastTick(Clock::TickCount() + 1000);
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);

@@ -18,17 +18,20 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 // A sweep on the left, seeded noise on the right, clicks on both.
 std::vector<int16_t> TestSignal(size_t frames, unsigned channels)
 {
     std::mt19937 random(11);
     std::normal_distribution<double> noise(0.0, 6000.0);
     std::vector<int16_t> samples(frames * channels);
-    for (size_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames; ++i)
+    {
         const double t = static_cast<double>(i) / 48000.0;
         const double sweep = 20000 * std::sin(2 * std::numbers::pi * (50 + 4000 * t) * t);
-        for (unsigned ch = 0; ch < channels; ++ch) {
+        for (unsigned ch = 0; ch < channels; ++ch)
+        {
             double x = ch % 2 == 0 ? sweep : noise(random);
             if (i % 4000 == 0)
                 x = ch % 2 ? -32768 : 32767;
@@ -40,7 +43,8 @@ std::vector<int16_t> TestSignal(size_t frames, unsigned channels)
 
 // One channel's blocks as a standard mono IMA ADPCM WAV (65 samples per 36-byte block), decoded by
 // ffmpeg into 16-bit samples.
-std::vector<int16_t> FfmpegDecode(const std::vector<uint8_t>& blocks, unsigned channels, unsigned channel, const TestSupport::TempDir& dir)
+std::vector<int16_t> FfmpegDecode(
+    const std::vector<uint8_t>& blocks, unsigned channels, unsigned channel, const TestSupport::TempDir& dir)
 {
     Tools::ByteWriter data;
     for (size_t at = channel * 36; at < blocks.size(); at += 36 * channels)
@@ -52,7 +56,8 @@ std::vector<int16_t> FfmpegDecode(const std::vector<uint8_t>& blocks, unsigned c
     const auto in = dir / "ima.wav";
     const auto out = dir / "ima.raw";
     TestSupport::WriteWholeFile(in, std::string(wav.Get().begin(), wav.Get().end()));
-    const std::string command = "ffmpeg -v error -y -i '" + in.string() + "' -f s16le -acodec pcm_s16le '" + out.string() + "'";
+    const std::string command =
+        "ffmpeg -v error -y -i '" + in.string() + "' -f s16le -acodec pcm_s16le '" + out.string() + "'";
     if (std::system(command.c_str()) != 0)
         return {};
     const std::string raw = TestSupport::ReadWholeFile(out);
@@ -65,7 +70,8 @@ std::vector<int16_t> FfmpegDecode(const std::vector<uint8_t>& blocks, unsigned c
 TEST(ImaAdpcm, DecoderEqualsFfmpegBitForBitOnEveryChannel)
 {
     TestSupport::TempDir dir;
-    for (unsigned channels : {1u, 2u, 6u}) {
+    for (unsigned channels : {1u, 2u, 6u})
+    {
         const size_t frames = 64 * 300;
         const std::vector<int16_t> input = TestSignal(frames, channels);
         const std::vector<uint8_t> blocks = Tools::EncodeImaAdpcm(input, channels);
@@ -73,15 +79,18 @@ TEST(ImaAdpcm, DecoderEqualsFfmpegBitForBitOnEveryChannel)
 
         std::vector<int16_t> decoded(frames * channels);
         for (unsigned ch = 0; ch < channels; ++ch)
-            DecodeImaAdpcmBlocks(blocks.data() + 36 * ch, decoded.data() + ch, static_cast<SeUInt32>(frames / 64), 36 * channels, channels);
+            DecodeImaAdpcmBlocks(blocks.data() + 36 * ch, decoded.data() + ch, static_cast<SeUInt32>(frames / 64),
+                36 * channels, channels);
 
-        for (unsigned ch = 0; ch < channels; ++ch) {
+        for (unsigned ch = 0; ch < channels; ++ch)
+        {
             const std::vector<int16_t> reference = FfmpegDecode(blocks, channels, ch, dir);
             ASSERT_EQ(reference.size(), frames / 64 * 65) << "ffmpeg failed";
             size_t mismatches = 0;
-            for (size_t i = 0, r = 0; r < reference.size(); ++r) {
+            for (size_t i = 0, r = 0; r < reference.size(); ++r)
+            {
                 if (r % 65 == 64)
-                    continue;  // the code the engine's blocks leave unused
+                    continue; // the code the engine's blocks leave unused
                 mismatches += reference[r] != decoded[i * channels + ch];
                 ++i;
             }
@@ -89,7 +98,8 @@ TEST(ImaAdpcm, DecoderEqualsFfmpegBitForBitOnEveryChannel)
         }
         // The encoder follows the signal closely: the sweep channel keeps a high SNR.
         double signal = 0, error = 0;
-        for (size_t i = 0; i < frames; ++i) {
+        for (size_t i = 0; i < frames; ++i)
+        {
             signal += std::pow(input[i * channels], 2.0);
             error += std::pow(input[i * channels] - decoded[i * channels], 2.0);
         }
@@ -128,8 +138,13 @@ TEST(ImaAdpcm, BlockLayoutAndHostileStepIndex)
 TEST(ImaAdpcm, DiffMultipliesThenDivides)
 {
     // Step 7, code 3: 7 x 7 / 8 = 6; adding shifted copies of the step bit by bit would give 4.
-    struct Case { SeInt32 sample, index; SeUInt32 code; SeInt32 next; };
+    struct Case
+    {
+        SeInt32 sample, index;
+        SeUInt32 code;
+        SeInt32 next;
+    };
     for (const Case& c : {Case{0, 0, 3, 6}, Case{0, 0, 11, -6}, Case{0, 0, 0, 0}, Case{0, 88, 1, 12287},
-                          Case{32000, 88, 7, 32767}, Case{-32000, 88, 15, -32768}})
+             Case{32000, 88, 7, 32767}, Case{-32000, 88, 15, -32768}})
         EXPECT_EQ(ImaAdpcmNextSample(c.sample, c.index, c.code), c.next) << c.index << " " << c.code;
 }

@@ -11,22 +11,36 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
 TEST(SeMixConversion, SameLayoutRoundsAndSaturatesInBothKernels)
 {
-    struct Case { float in; SeInt16 out; };
-    const Case cases[] = {
-        {1.5f, 32767}, {-1.5f, -32768}, {1.0f, 32767}, {-1.0f, -32767}, {0.0f, 0},
-        {0.5f, 16384},  // 16383.5 rounds to even
-        {Inf, 32767}, {-Inf, -32768}, {NaN, 0}, {-NaN, 0},
+    struct Case
+    {
+        float in;
+        SeInt16 out;
     };
-    for (auto kernel : {SeMixConversion::ToInt16Scalar, SeMixConversion::ToInt16Sse2}) {
+    const Case cases[] = {
+        {1.5f, 32767},
+        {-1.5f, -32768},
+        {1.0f, 32767},
+        {-1.0f, -32767},
+        {0.0f, 0},
+        {0.5f, 16384}, // 16383.5 rounds to even
+        {Inf, 32767},
+        {-Inf, -32768},
+        {NaN, 0},
+        {-NaN, 0},
+    };
+    for (auto kernel : {SeMixConversion::ToInt16Scalar, SeMixConversion::ToInt16Sse2})
+    {
         // Eight copies reach the vector loop; the ninth goes through the tail.
-        for (const Case& c : cases) {
+        for (const Case& c : cases)
+        {
             std::vector<float> in(9, c.in);
             std::vector<SeInt16> out(9, 123);
             kernel(in.data(), out.data(), 9);
@@ -64,13 +78,13 @@ TEST(SeMixConversion, FoldDownsClampBeforeTruncating)
         EXPECT_EQ(six[i], expectedSix[i]) << i;
 
     // 5.1 into stereo (FL, FR, C, LFE, BL, BR): a full-scale centre alone gives 0.707 x 32767.
-    float mix[] = {0, 0, 1, 1, 0, 0,   1.5f, -1.5f, 0, 0, 0, 0,   0, 0, 0, 0, 1, -1};
+    float mix[] = {0, 0, 1, 1, 0, 0, 1.5f, -1.5f, 0, 0, 0, 0, 0, 0, 0, 0, 1, -1};
     SeInt16 two[6];
     SeMixConversion::FiveOneToStereo(mix, two, 3);
     EXPECT_EQ(two[0], 23166);
     EXPECT_EQ(two[1], 23166);
     EXPECT_EQ(two[2], 32767);
     EXPECT_EQ(two[3], -32767);
-    EXPECT_EQ(two[4], 23166);   // back left goes left only
+    EXPECT_EQ(two[4], 23166); // back left goes left only
     EXPECT_EQ(two[5], -23166);
 }

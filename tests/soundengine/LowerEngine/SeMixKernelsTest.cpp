@@ -12,8 +12,10 @@
 
 using namespace SE;
 
-namespace {
-struct Planes {
+namespace
+{
+struct Planes
+{
     std::vector<float> samples;
     SeSampleBuffer buffer;
     Planes(SeUInt32 mask, SeUInt16 frames, float fill = 0.0f) : samples(SeChannelCount(mask) * frames, fill)
@@ -36,7 +38,8 @@ SeSpeakerVector Vector(std::initializer_list<float> volumes)
 
 TEST(MixKernels, RampEndsOneStepShortOfItsTargetAndSse2EqualsScalar)
 {
-    for (auto kernel : {MixChannelRampScalar, MixChannelRampSse2}) {
+    for (auto kernel : {MixChannelRampScalar, MixChannelRampSse2})
+    {
         std::vector<float> source(1024, 1.0f), destination(1024, 0.0f);
         kernel(source.data(), destination.data(), 0.0f, 1.0f / 1024, 1024);
         EXPECT_EQ(destination[0], 0.0f);
@@ -49,9 +52,11 @@ TEST(MixKernels, RampEndsOneStepShortOfItsTargetAndSse2EqualsScalar)
     }
     std::mt19937 random(2);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    for (SeUInt32 frames : {1024u, 1023u, 13u, 4u, 3u}) {
+    for (SeUInt32 frames : {1024u, 1023u, 13u, 4u, 3u})
+    {
         std::vector<float> source(frames), a(frames), b(frames);
-        for (SeUInt32 i = 0; i < frames; ++i) {
+        for (SeUInt32 i = 0; i < frames; ++i)
+        {
             source[i] = value(random);
             a[i] = b[i] = value(random);
         }
@@ -71,8 +76,13 @@ TEST(MixKernels, FiveOneVoiceOnAStereoBusFoldsByThePanningRule)
     SeSpeakerVector identity[6];
     for (int j = 0; j < 6; ++j)
         identity[j].volumes[j] = 1.0f;
-    struct Case { SeUInt32 rule; float side; };
-    for (const Case& c : {Case{SE_PANNING_SPEAKERS, std::sqrt(0.5f)}, Case{SE_PANNING_HEADPHONES, 0.0f}}) {
+    struct Case
+    {
+        SeUInt32 rule;
+        float side;
+    };
+    for (const Case& c : {Case{SE_PANNING_SPEAKERS, std::sqrt(0.5f)}, Case{SE_PANNING_HEADPHONES, 0.0f}})
+    {
         Planes bus(3, 1024);
         MixVoiceIntoBus(voice.buffer, identity, identity, bus.buffer, c.rule);
         EXPECT_FLOAT_EQ(bus.buffer.Plane(0)[700], c.side) << c.rule;
@@ -80,7 +90,8 @@ TEST(MixKernels, FiveOneVoiceOnAStereoBusFoldsByThePanningRule)
     }
     // The back channels fold onto their own side only; the low-frequency channel is dropped.
     Planes backs(63, 1024);
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < 1024; ++i)
+    {
         backs.buffer.Plane(3)[i] = 1.0f;
         backs.buffer.Plane(5)[i] = 1.0f;
     }
@@ -93,13 +104,15 @@ TEST(MixKernels, FiveOneVoiceOnAStereoBusFoldsByThePanningRule)
 TEST(MixKernels, StereoVoiceOnEveryBusLayout)
 {
     Planes voice(3, 1024);
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < 1024; ++i)
+    {
         voice.buffer.Plane(0)[i] = 0.25f;
         voice.buffer.Plane(1)[i] = 0.5f;
     }
     // Left only to front left, right only to front right (panning disabled).
     const SeSpeakerVector volumes[2] = {Vector({1, 0, 0, 0, 0, 0}), Vector({0, 1, 0, 0, 0, 0})};
-    for (SeUInt32 mask : {3u, 51u, 63u}) {
+    for (SeUInt32 mask : {3u, 51u, 63u})
+    {
         Planes bus(mask, 1024);
         MixVoiceIntoBus(voice.buffer, volumes, volumes, bus.buffer, SE_PANNING_SPEAKERS);
         EXPECT_FLOAT_EQ(bus.buffer.Plane(0)[100], 0.25f) << mask;
@@ -128,7 +141,8 @@ TEST(MixKernels, VoicesReachBusesOfAnyLayoutBySpeaker)
     for (int j = 0; j < 6; ++j)
         identity[j].volumes[j] = 1.0f;
     const float h = std::sqrt(0.5f);
-    struct Case {
+    struct Case
+    {
         SeUInt32 bus;
         SeUInt32 rule;
         std::vector<float> expected;
@@ -145,12 +159,14 @@ TEST(MixKernels, VoicesReachBusesOfAnyLayoutBySpeaker)
         {0x37, SE_PANNING_SPEAKERS, {1, 2, 3, 4, 5}},
         {0x30, SE_PANNING_SPEAKERS, {4, 5}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Planes bus(c.bus, 1024);
         MixVoiceIntoBus(voice.buffer, identity, identity, bus.buffer, c.rule);
         ASSERT_EQ(bus.buffer.NumChannels(), c.expected.size());
         for (SeUInt32 k = 0; k < c.expected.size(); ++k)
-            EXPECT_FLOAT_EQ(bus.buffer.Plane(k)[300], c.expected[k]) << std::hex << c.bus << " rule " << c.rule << " plane " << k;
+            EXPECT_FLOAT_EQ(bus.buffer.Plane(k)[300], c.expected[k])
+                << std::hex << c.bus << " rule " << c.rule << " plane " << k;
     }
 }
 
@@ -166,9 +182,10 @@ TEST(MixKernels, BusesIntoParentsAndTheMasterInterleaving)
         EXPECT_EQ(parent.buffer.Plane(k)[9], k + 2.0f);
     // Any child layout reaches its parent by speaker; speakers the parent lacks fold at half power.
     const float h = std::sqrt(0.5f);
-    struct Case {
+    struct Case
+    {
         SeUInt32 child, parent;
-        std::vector<float> expected;  // parent planes, each child plane k holding k + 1
+        std::vector<float> expected; // parent planes, each child plane k holding k + 1
     };
     const Case cases[] = {
         {0x33, 0x3F, {1, 2, 0, 3, 4, 0}},
@@ -178,14 +195,16 @@ TEST(MixKernels, BusesIntoParentsAndTheMasterInterleaving)
         {0x03, 0x04, {1 * h + 2 * h}},
         {0x08, 0x03, {0, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Planes from(c.child, 1024), to(c.parent, 1024);
         for (SeUInt32 k = 0; k < from.buffer.NumChannels(); ++k)
             for (int i = 0; i < 1024; ++i)
                 from.buffer.Plane(k)[i] = static_cast<float>(k + 1);
         MixBusIntoParent(from.buffer, unity, unity, to.buffer);
         for (SeUInt32 k = 0; k < to.buffer.NumChannels(); ++k)
-            EXPECT_FLOAT_EQ(to.buffer.Plane(k)[500], c.expected[k]) << std::hex << c.child << " into " << c.parent << " plane " << k;
+            EXPECT_FLOAT_EQ(to.buffer.Plane(k)[500], c.expected[k])
+                << std::hex << c.child << " into " << c.parent << " plane " << k;
     }
 
     // Master 5.1: planes FL, FR, C, BL, BR, LFE become frames FL, FR, C, LFE, BL, BR.

@@ -15,7 +15,8 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 SeAudioFormat Int16Format(SeUInt32 rate, SeUInt32 mask)
 {
     SeAudioFormat format;
@@ -32,7 +33,8 @@ SeAudioFormat FloatFormat(SeUInt32 rate, SeUInt32 mask)
 }
 
 // Holds the input or output memory of one call.
-struct Buffer {
+struct Buffer
+{
     std::vector<float> floats;
     std::vector<int16_t> ints;
     SeSampleBuffer buffer;
@@ -81,23 +83,29 @@ std::vector<int16_t> Noise(size_t count, unsigned seed)
 }
 
 // Resamples a whole mono signal through input buffers of the given sizes, 1024 outputs per pass.
-std::vector<float> Resample(SePitchResampler& r, const std::vector<int16_t>& signal, const std::vector<size_t>& chunkSizes, size_t outputs, float cents)
+std::vector<float> Resample(SePitchResampler& r, const std::vector<int16_t>& signal,
+    const std::vector<size_t>& chunkSizes, size_t outputs, float cents)
 {
     std::vector<float> result;
     size_t at = 0, chunk = 0;
     Buffer input;
-    while (result.size() < outputs) {
+    while (result.size() < outputs)
+    {
         Buffer out = Buffer::Output(4, 1024);
         r.framesWanted = 1024;
         r.outputOffset = 0;
         r.SetPitch(cents);
         SERESULT status = SE_DataNeeded;
-        while (status != SE_DataReady) {
-            if (input.buffer.validFrames == 0) {
+        while (status != SE_DataReady)
+        {
+            if (input.buffer.validFrames == 0)
+            {
                 if (at >= signal.size())
                     return result;
                 const size_t size = std::min(chunkSizes[chunk++ % chunkSizes.size()], signal.size() - at);
-                input = Buffer::Int16Input(std::vector<int16_t>(signal.begin() + static_cast<long>(at), signal.begin() + static_cast<long>(at + size)), 4);
+                input = Buffer::Int16Input(std::vector<int16_t>(signal.begin() + static_cast<long>(at),
+                                               signal.begin() + static_cast<long>(at + size)),
+                    4);
                 at += size;
             }
             status = r.Execute(input.buffer, out.buffer);
@@ -111,9 +119,11 @@ std::vector<float> Resample(SePitchResampler& r, const std::vector<int16_t>& sig
 
 TEST(PitchResampler, BypassIsInputTimesTwoToTheMinusFifteenInEveryKernel)
 {
-    for (bool sse2 : {false, true}) {
+    for (bool sse2 : {false, true})
+    {
         InstallResamplerKernels(sse2);
-        for (SeUInt32 mask : {4u, 3u, 63u}) {
+        for (SeUInt32 mask : {4u, 3u, 63u})
+        {
             const SeUInt32 channels = SeChannelCount(mask);
             const std::vector<int16_t> samples = Noise(1000 * channels, mask);
             SePitchResampler r;
@@ -125,8 +135,10 @@ TEST(PitchResampler, BypassIsInputTimesTwoToTheMinusFifteenInEveryKernel)
             r.framesWanted = 1000;
             ASSERT_EQ(r.Execute(in.buffer, out.buffer), SE_DataReady);
             EXPECT_EQ(in.buffer.validFrames, 0);
-            for (SeUInt32 i = 0; i < 1000; ++i) {
-                for (SeUInt32 c = 0; c < channels; ++c) {
+            for (SeUInt32 i = 0; i < 1000; ++i)
+            {
+                for (SeUInt32 c = 0; c < channels; ++c)
+                {
                     // Mono and 3 to 6 channels stay interleaved; stereo is written to its two planes.
                     const float got = channels == 2 ? out.buffer.Plane(c)[i] : out.floats[i * channels + c];
                     ASSERT_EQ(got, samples[i * channels + c] * 0x1p-15f) << mask << " " << i << " " << c;
@@ -174,24 +186,32 @@ TEST(PitchResampler, FiveOneDeinterleavesWithTheLowFrequencyChannelLast)
 
 TEST(PitchResampler, StepsForRatesAndPitches)
 {
-    struct Case { SeUInt32 sourceRate, voiceRate; float cents; SeUInt32 step; SeUInt8 state; };
+    struct Case
+    {
+        SeUInt32 sourceRate, voiceRate;
+        float cents;
+        SeUInt32 step;
+        SeUInt8 state;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {48000, 48000, 0, 0x10000, SeResampler_Bypass},
         {44100, 48000, 0, 60211, SeResampler_Fixed},
         {48000, 48000, 1200, 0x20000, SeResampler_Fixed},
-        {48000, 48000, 3000, 0x40000, SeResampler_Fixed},   // clamped to +2400
-        {48000, 48000, -5000, 0x4000, SeResampler_Fixed},   // clamped to -2400
-        {48000, 48000, nan, 0x4000, SeResampler_Fixed},     // not a number: -2400
+        {48000, 48000, 3000, 0x40000, SeResampler_Fixed}, // clamped to +2400
+        {48000, 48000, -5000, 0x4000, SeResampler_Fixed}, // clamped to -2400
+        {48000, 48000, nan, 0x4000, SeResampler_Fixed}, // not a number: -2400
         {48000, 24000, 0, 0x20000, SeResampler_Fixed},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SePitchResampler r;
         ASSERT_EQ(r.Init(Int16Format(c.sourceRate, 3), c.voiceRate), SE_Success);
         EXPECT_EQ(r.SetPitch(c.cents), c.step) << c.sourceRate << " " << c.cents;
         EXPECT_EQ(r.state, c.state) << c.sourceRate << " " << c.cents;
     }
-    for (SeUInt32 bad : {0u, 384001u}) {
+    for (SeUInt32 bad : {0u, 384001u})
+    {
         SePitchResampler r;
         EXPECT_EQ(r.Init(Int16Format(bad, 3), 48000), SE_InvalidParameter) << bad;
         EXPECT_EQ(r.Init(Int16Format(48000, 3), bad), SE_InvalidParameter) << bad;
@@ -218,8 +238,13 @@ TEST(PitchResampler, OctaveUpDoublesATonesFrequency)
 
 TEST(PitchResampler, PitchChangeRampsOverOneFrameAtEachRate)
 {
-    struct Case { SeUInt32 voiceRate; SeUInt32 rampOutputs; };
-    for (const Case& c : {Case{48000, 1024}, Case{24000, 512}}) {
+    struct Case
+    {
+        SeUInt32 voiceRate;
+        SeUInt32 rampOutputs;
+    };
+    for (const Case& c : {Case{48000, 1024}, Case{24000, 512}})
+    {
         SePitchResampler r;
         ASSERT_EQ(r.Init(Int16Format(c.voiceRate, 4), c.voiceRate), SE_Success);
         r.SetPitch(0.0f);
@@ -282,7 +307,8 @@ TEST(PitchResampler, InterpolationArithmeticAtTheSampleExtremes)
     r.framesWanted = 10;
     r.Execute(in.buffer, out.buffer);
     // Output k sits at input k / 2 (the first at the first input, the left neighbour being 0).
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < 10; ++k)
+    {
         const int i = k / 2;
         const double expected = k % 2 == 0 ? signal[i] / 32768.0 : (signal[i] + signal[i + 1]) / 65536.0;
         EXPECT_DOUBLE_EQ(out.floats[k], static_cast<float>(expected)) << k;
@@ -292,7 +318,8 @@ TEST(PitchResampler, InterpolationArithmeticAtTheSampleExtremes)
 TEST(PitchResampler, BufferBoundariesChangeNothing)
 {
     const std::vector<int16_t> signal = Noise(20000, 5);
-    for (SeUInt32 rate : {44100u, 32000u, 96000u}) {
+    for (SeUInt32 rate : {44100u, 32000u, 96000u})
+    {
         SePitchResampler whole, pieces;
         ASSERT_EQ(whole.Init(Int16Format(rate, 4), 48000), SE_Success);
         ASSERT_EQ(pieces.Init(Int16Format(rate, 4), 48000), SE_Success);
@@ -306,7 +333,8 @@ TEST(PitchResampler, BufferBoundariesChangeNothing)
 TEST(PitchResampler, FloatSourcesCopyPlanesOrInterpolate)
 {
     std::vector<float> left(64), right(64);
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
+    {
         left[i] = static_cast<float>(i);
         right[i] = -static_cast<float>(i);
     }

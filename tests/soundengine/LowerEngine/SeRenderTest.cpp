@@ -64,11 +64,13 @@ std::string WriteToneBanks(const std::filesystem::path& dir, const BankEffectObj
 }
 
 // The tone banks rendered by SeRender into dir's "tone.wav", its log to log; empty when it failed.
-RenderedWav RenderToneBanks(const std::filesystem::path& dir, const std::string& log, const BankEffectObject* insert = nullptr)
+RenderedWav RenderToneBanks(
+    const std::filesystem::path& dir, const std::string& log, const BankEffectObject* insert = nullptr)
 {
     const std::string script = WriteToneBanks(dir, insert);
     const std::string out = (dir / "tone.wav").string();
-    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
+    const std::string command =
+        std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " " + script;
     EXPECT_EQ(std::system(command.c_str()), 0);
     return RenderedWav::Read(out);
 }
@@ -98,10 +100,12 @@ TEST(SeRender, RendersAToneBankAndLogsItsVoiceMarkersAndEnd)
     const auto markers = Lines(log, "\"marker\"");
     ASSERT_EQ(markers.size(), 3u);
     const long positions[] = {1000, 20000, 40000};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(Field(markers[i], "position"), positions[i]);
         // Logged while the frame that holds it was rendered.
-        EXPECT_EQ(Field(markers[i], "frames"), static_cast<long>((playFrame + positions[i]) / 1024 * 1024)) << markers[i];
+        EXPECT_EQ(Field(markers[i], "frames"), static_cast<long>((playFrame + positions[i]) / 1024 * 1024))
+            << markers[i];
     }
     EXPECT_EQ(Lines(log, "\"voice-stop\"").size(), 1u);
     EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
@@ -135,14 +139,16 @@ TEST(SeRender, TimeStretchAt200PercentOnTheVoicePlaysTheSecondForTwoAndKeepsItsM
     // A marker travels with the input the stretcher takes, which runs up to two windows ahead of
     // what it puts out: never later than twice its position, never earlier than that read-ahead.
     const long window = 2048;
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(Field(markers[i], "position"), positions[i]);
         const long at = Field(markers[i], "frames") - playFrame;
         EXPECT_LE(at, 2 * positions[i] + 1024) << markers[i];
         EXPECT_GE(at, 2 * positions[i] - 2 * 2 * window - 1024) << markers[i];
     }
     // Past the start, markers as far apart as twice their positions.
-    EXPECT_NEAR(static_cast<double>(Field(markers[2], "frames") - Field(markers[1], "frames")), 2.0 * (positions[2] - positions[1]), 1024.0);
+    EXPECT_NEAR(static_cast<double>(Field(markers[2], "frames") - Field(markers[1], "frames")),
+        2.0 * (positions[2] - positions[1]), 1024.0);
     EXPECT_EQ(Lines(log, "\"voice-stop\"").size(), 1u);
     EXPECT_EQ(Lines(log, "\"end-of-event\"").size(), 1u);
 }
@@ -167,14 +173,16 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     inBank.pluginId = BankItems::PcmCodec;
     game.items = {BankItems::Sound(Tone, inBank, node)};
     uint32_t action = 0x401;
-    for (const auto& [sound, media] : {std::pair{HeldSound, HeldMedia}, std::pair{ReadySound, ReadyMedia}}) {
+    for (const auto& [sound, media] : {std::pair{HeldSound, HeldMedia}, std::pair{ReadySound, ReadyMedia}})
+    {
         ASSERT_TRUE(BankWriter::WriteStreamedMedia({media, ToneWav(500.0)}, dir.Path()));
         BankSourceRecord streamed = BankItems::InBankSource(media, 0);
         streamed.pluginId = BankItems::PcmCodec;
         streamed.streamType = 1;
         game.items.push_back(BankItems::Sound(sound, streamed, node));
     }
-    for (const uint32_t target : {Tone, HeldSound, ReadySound}) {
+    for (const uint32_t target : {Tone, HeldSound, ReadySound})
+    {
         game.items.push_back(BankItems::PlayAction(action++, target));
     }
     game.items.push_back(BankWriter::EventItem(PlayTone, {0x401}));
@@ -182,13 +190,13 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     ASSERT_TRUE(BankWriter::WriteFile(game, dir / "Game.bnk"));
 
     const std::string script = (dir / "held.txt").string();
-    std::ofstream(script) << "bank " << (dir / "Init.bnk").string() << "\nbank " << (dir / "Game.bnk").string() << "\nhold " << HeldMedia
-                          << ".wem\npost " << PlayBoth << "\nrender 6\npost " << PlayTone
+    std::ofstream(script) << "bank " << (dir / "Init.bnk").string() << "\nbank " << (dir / "Game.bnk").string()
+                          << "\nhold " << HeldMedia << ".wem\npost " << PlayBoth << "\nrender 6\npost " << PlayTone
                           << "\nrender 10\nsleep 200\nrender 4\nrelease " << HeldMedia << ".wem\nuntil-idle 3000\n";
     const std::string log = (dir / "held.log").string();
     const std::string out = (dir / "held.wav").string();
-    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --media " + dir.Path().string() + " --out " + out +
-                                " --log " + log + " " + script;
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --media " + dir.Path().string() + " --out "
+        + out + " --log " + log + " " + script;
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const auto releases = Lines(log, "\"cmd\":\"release\"");
@@ -203,7 +211,8 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     // the time its voice was made (the batch holds it all the same). Neither starts before the
     // release.
     size_t heldWaits = 0, siblingWaits = 0;
-    for (const auto& line : Lines(log, "\"voice-waiting\"")) {
+    for (const auto& line : Lines(log, "\"voice-waiting\""))
+    {
         EXPECT_EQ(Field(line, "playingId"), both) << line;
         EXPECT_LT(Field(line, "frames"), released) << line;
         const long sound = Field(line, "sound");
@@ -214,7 +223,8 @@ TEST(SeRender, AStreamNeverReadyHoldsItsSiblingsUntilReleasedWhileOtherEventsPla
     EXPECT_LE(siblingWaits, 1u);
     long toneStart = -1;
     std::vector<long> heldStarts;
-    for (const auto& line : Lines(log, "\"voice-start\"")) {
+    for (const auto& line : Lines(log, "\"voice-start\""))
+    {
         if (Field(line, "sound") == static_cast<long>(Tone))
             toneStart = Field(line, "frames");
         else
@@ -241,8 +251,8 @@ TEST(SeRender, PlaysTheToneBankOnTheDevice)
     ASSERT_EQ(std::system((std::string(LF_SETONEBANK) + " " + dir.Path().string() + " > /dev/null").c_str()), 0);
     const std::string script = (dir / "tone.txt").string();
     const std::string raw = (dir / "capture.raw").string();
-    const std::string command = std::string("LF_TEST=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=") + raw + " " + LF_SERENDER +
-                                " --device " + script;
+    const std::string command = std::string("LF_TEST=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=") + raw + " "
+        + LF_SERENDER + " --device " + script;
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string bytes = TestSupport::ReadWholeFile(raw);
     std::vector<int16_t> samples(bytes.size() / 2);
@@ -252,8 +262,9 @@ TEST(SeRender, PlaysTheToneBankOnTheDevice)
     while (first < left.size() && left[first] == 0.0f)
         ++first;
     ASSERT_LT(first + 1024 + 16384, left.size());
-    EXPECT_NEAR(TestSupport::PeakFrequency(std::vector<float>(left.begin() + first + 1024, left.begin() + first + 1024 + 16384), 48000.0),
-                1000.0, 0.5);
+    EXPECT_NEAR(TestSupport::PeakFrequency(
+                    std::vector<float>(left.begin() + first + 1024, left.begin() + first + 1024 + 16384), 48000.0),
+        1000.0, 0.5);
     float peak = 0.0f;
     for (float x : left)
         peak = std::max(peak, std::abs(x));
@@ -278,7 +289,8 @@ TEST(SeToneBank, ReportsAFolderItCannotWrite)
     const std::string errors = (dir / "errors.txt").string();
     const std::string command = std::string(LF_SETONEBANK) + " " + (dir / "file" / "tone").string() + " 2> " + errors;
     EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_NE(TestSupport::ReadWholeFile(errors).find("SeToneBank: cannot write the tone bank into"), std::string::npos);
+    EXPECT_NE(
+        TestSupport::ReadWholeFile(errors).find("SeToneBank: cannot write the tone bank into"), std::string::npos);
 }
 
 #endif

@@ -15,8 +15,10 @@
 using namespace SE;
 using SE::Tools::ByteWriter;
 
-namespace {
-struct Parsed {
+namespace
+{
+struct Parsed
+{
     SERESULT result = SE_Fail;
     SeMediaChunk format, seek;
     SeUInt32 loopStart = 99, loopEnd = 99, dataSize = 0, dataOffset = 0;
@@ -26,7 +28,7 @@ Parsed Parse(const std::vector<uint8_t>& media, CSeMarkerTable* markers)
 {
     Parsed p;
     p.result = ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), p.format, markers, p.loopStart,
-                                    p.loopEnd, p.dataSize, p.dataOffset, &p.seek);
+        p.loopEnd, p.dataSize, p.dataOffset, &p.seek);
     return p;
 }
 
@@ -52,7 +54,9 @@ std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks)
 std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body, uint32_t declaredSize = UINT32_MAX)
 {
     ByteWriter out;
-    out.Text(std::string_view(id, 4)).U32(declaredSize == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declaredSize).Bytes(body);
+    out.Text(std::string_view(id, 4))
+        .U32(declaredSize == UINT32_MAX ? static_cast<uint32_t>(body.size()) : declaredSize)
+        .Bytes(body);
     return out.Take();
 }
 
@@ -64,7 +68,9 @@ std::vector<uint8_t> FormatBody()
     return out.Take();
 }
 
-class MediaHeaderTest : public LowerEnginePoolTest {};
+class MediaHeaderTest : public LowerEnginePoolTest
+{
+};
 } // namespace
 
 TEST_F(MediaHeaderTest, WrittenWavParsesWithMarkersLabelsLoopAndSeekTable)
@@ -88,7 +94,7 @@ TEST_F(MediaHeaderTest, WrittenWavParsesWithMarkersLabelsLoopAndSeekTable)
     EXPECT_EQ(p.loopStart, 20u);
     EXPECT_EQ(p.loopEnd, 79u);
     EXPECT_EQ(p.dataSize, 400u);
-    EXPECT_EQ(p.dataOffset + p.dataSize, media.size());  // in-memory PCM ends with its data
+    EXPECT_EQ(p.dataOffset + p.dataSize, media.size()); // in-memory PCM ends with its data
     ASSERT_EQ(p.seek.size, 4u);
     EXPECT_EQ(p.seek.data[3], 4);
     ASSERT_EQ(markers.Count(), 3u);
@@ -97,15 +103,20 @@ TEST_F(MediaHeaderTest, WrittenWavParsesWithMarkersLabelsLoopAndSeekTable)
     EXPECT_STREQ(markers[0].label, "intro");
     EXPECT_EQ(markers[1].label, nullptr);
     EXPECT_STREQ(markers[2].label, "odd");
-    EXPECT_EQ(markers.FindNearest(30)->cueId, 7u);  // 20 from both 10 and 50: the earlier wins
+    EXPECT_EQ(markers.FindNearest(30)->cueId, 7u); // 20 from both 10 and 50: the earlier wins
     EXPECT_EQ(markers.FindNearest(66)->cueId, 12u);
 }
 
 TEST_F(MediaHeaderTest, WrittenWavsPassSox)
 {
     TestSupport::TempDir dir;
-    struct Case { uint16_t channels, bits; uint32_t mask; };
-    for (const Case& c : {Case{1, 16, 4}, Case{2, 16, 3}, Case{6, 16, 63}, Case{2, 32, 3}}) {
+    struct Case
+    {
+        uint16_t channels, bits;
+        uint32_t mask;
+    };
+    for (const Case& c : {Case{1, 16, 4}, Case{2, 16, 3}, Case{6, 16, 63}, Case{2, 32, 3}})
+    {
         Tools::WavDescription d;
         d.channels = c.channels;
         d.bitsPerSample = c.bits;
@@ -117,7 +128,8 @@ TEST_F(MediaHeaderTest, WrittenWavsPassSox)
         const auto path = dir / "sox.wav";
         const std::vector<uint8_t> media = Tools::WriteWav(d);
         TestSupport::WriteWholeFile(path, std::string(media.begin(), media.end()));
-        const std::string command = "sox --i -s '" + path.string() + "' > '" + (dir / "samples.txt").string() + "' 2> '" + (dir / "sox.log").string() + "'";
+        const std::string command = "sox --i -s '" + path.string() + "' > '" + (dir / "samples.txt").string() + "' 2> '"
+            + (dir / "sox.log").string() + "'";
         // (sox warns that float chunks lack a part it expects of old float WAVs, and reads them.)
         ASSERT_EQ(std::system(command.c_str()), 0) << TestSupport::ReadWholeFile(dir / "sox.log");
         const std::string samples = TestSupport::ReadWholeFile(dir / "samples.txt");
@@ -141,7 +153,9 @@ TEST_F(MediaHeaderTest, ChunkOrderAndPaddingRules)
     ASSERT_EQ(markers.Count(), 1u);
     EXPECT_EQ(markers[0].label, nullptr);
     // A label without a terminator is copied with one.
-    const Parsed late = Parse(Riff({fmt, Chunk("cue ", cue.Get()), Chunk("LIST", {'a', 'd', 't', 'l'}), Chunk("labl", label.Get()), data}), &markers);
+    const Parsed late = Parse(
+        Riff({fmt, Chunk("cue ", cue.Get()), Chunk("LIST", {'a', 'd', 't', 'l'}), Chunk("labl", label.Get()), data}),
+        &markers);
     ASSERT_EQ(late.result, SE_Success);
     EXPECT_STREQ(markers[0].label, "x");
 
@@ -169,16 +183,38 @@ TEST_F(MediaHeaderTest, HostileHeadersAreRefusedWithoutReadingPastAChunk)
     ByteWriter manyCues;
     manyCues.U32(1000).Bytes(std::vector<uint8_t>(24, 0));
     ByteWriter loopPastChunk;
-    loopPastChunk.Bytes(std::vector<uint8_t>(28, 0)).U32(1).U32(0).Bytes(std::vector<uint8_t>(12, 0));  // record cut short
+    loopPastChunk.Bytes(std::vector<uint8_t>(28, 0))
+        .U32(1)
+        .U32(0)
+        .Bytes(std::vector<uint8_t>(12, 0)); // record cut short
     ByteWriter hugeSamplerData;
     hugeSamplerData.Bytes(std::vector<uint8_t>(28, 0)).U32(1).U32(0xFFFFFFF0u).Bytes(std::vector<uint8_t>(24, 0));
     ByteWriter cue;
     cue.U32(1).Bytes(std::vector<uint8_t>(24, 0));
-    struct Case { const char* name; std::vector<uint8_t> media; SERESULT result; };
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> media;
+        SERESULT result;
+    };
     const Case cases[] = {
         {"too short", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V'}, SE_InvalidFile},
-        {"not RIFF", [] { auto m = Riff({}); m[0] = 'X'; return m; }(), SE_InvalidFile},
-        {"other form", [] { auto m = Riff({}); m[8] = 'A'; return m; }(), SE_InvalidFile},
+        {"not RIFF",
+            []
+            {
+                auto m = Riff({});
+                m[0] = 'X';
+                return m;
+            }(),
+            SE_InvalidFile},
+        {"other form",
+            []
+            {
+                auto m = Riff({});
+                m[8] = 'A';
+                return m;
+            }(),
+            SE_InvalidFile},
         {"no data", Riff({fmt}), SE_InvalidFile},
         {"data before fmt", Riff({data, fmt}), SE_InvalidFile},
         {"chunk past the end", Riff({fmt, Chunk("junk", {1, 2}, 64), data}), SE_InvalidFile},
@@ -190,7 +226,8 @@ TEST_F(MediaHeaderTest, HostileHeadersAreRefusedWithoutReadingPastAChunk)
         {"LIST without its type", Riff({fmt, Chunk("LIST", {'a', 'd'}), data}), SE_InvalidFile},
         {"odd chunk at the end", Riff({fmt, Chunk("junk", {1})}), SE_InvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         // Exact copies: a read past the end shows under the sanitizers.
         std::vector<uint8_t> copy(c.media);
         CSeMarkerTable markers;
@@ -206,7 +243,13 @@ TEST_F(MediaHeaderTest, HostileHeadersAreRefusedWithoutReadingPastAChunk)
 
 TEST(ValidateFormat, RefusesWhatNoSourceCanPlay)
 {
-    struct Case { const char* name; uint16_t tag, channels, blockAlign, bits; uint32_t mask, rate, size; SERESULT result; };
+    struct Case
+    {
+        const char* name;
+        uint16_t tag, channels, blockAlign, bits;
+        uint32_t mask, rate, size;
+        SERESULT result;
+    };
     const Case cases[] = {
         {"pcm 16", 0xFFFE, 2, 4, 16, 3, 48000, 40, SE_Success},
         {"pcm float", 0xFFFE, 1, 4, 32, 4, 44100, 40, SE_Success},
@@ -226,7 +269,8 @@ TEST(ValidateFormat, RefusesWhatNoSourceCanPlay)
         {"rate above 384000", 0xFFFE, 2, 4, 16, 3, 384001, 40, SE_InvalidFile},
         {"unknown tag", 1, 2, 4, 16, 3, 48000, 40, SE_InvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ByteWriter out;
         out.U16(c.tag).U16(c.channels).U32(c.rate).U32(0).U16(c.blockAlign).U16(c.bits).U16(0).U16(0).U32(c.mask);
         out.Bytes(std::vector<uint8_t>(64, 0));

@@ -49,17 +49,20 @@ TEST(SpeakerPanningTest, KnownPositionsGiveTheirGains)
         SeSpeakerVector gains;
         std::initializer_list<SeReal32> expected;
     };
-    auto gains2D = [](SeReal32 x, SeReal32 y, SeReal32 c, SeUInt32 rule) {
+    auto gains2D = [](SeReal32 x, SeReal32 y, SeReal32 c, SeUInt32 rule)
+    {
         SeSpeakerVector v;
         Compute2DPanGains(x, y, c, rule, v);
         return v;
     };
-    auto surround = [](SeReal32 x, SeReal32 y) {
+    auto surround = [](SeReal32 x, SeReal32 y)
+    {
         SeSpeakerVector v;
         Compute2DSurroundPanGains(x, y, v);
         return v;
     };
-    auto gains3D = [](SeReal32 x, SeReal32 y, SeReal32 c, SeUInt32 rule) {
+    auto gains3D = [](SeReal32 x, SeReal32 y, SeReal32 c, SeUInt32 rule)
+    {
         SeSpeakerVector v;
         Compute3DPanGains(x, y, c, rule, v);
         return v;
@@ -99,7 +102,8 @@ TEST(SpeakerPanningTest, EveryGainFunctionKeepsTheEnergyAtOne)
                 {
                     const SeReal32 x = static_cast<SeReal32>(i) / 10.0f;
                     const SeReal32 y = static_cast<SeReal32>(j) / 10.0f;
-                    SCOPED_TRACE(testing::Message() << "rule " << rule << " centre " << centre << " at " << x << ", " << y);
+                    SCOPED_TRACE(
+                        testing::Message() << "rule " << rule << " centre " << centre << " at " << x << ", " << y);
                     SeSpeakerVector v;
                     Compute2DPanGains(x, y, centre, rule, v);
                     EXPECT_NEAR(Energy(v), 1.0f, 1e-5f);
@@ -132,7 +136,8 @@ TEST(SpeakerPanningTest, SpreadSharesOneEnergyAmongTheChannels)
             {
                 for (SeReal32 angle = 0.0f; angle < 6.3f; angle += 0.7f)
                 {
-                    SCOPED_TRACE(testing::Message() << rule << " " << channels << " channels, spread " << spread << " at " << angle);
+                    SCOPED_TRACE(testing::Message()
+                        << rule << " " << channels << " channels, spread " << spread << " at " << angle);
                     SeSpeakerVector v[5];
                     Compute3DSpreadVolumes(std::cos(angle), std::sin(angle), 0.5f, spread, rule, v, channels);
                     SeReal32 sum = 0.0f;
@@ -177,17 +182,19 @@ TEST(SpeakerPanningTest, TwoDimensionalVolumesByInputLayout)
     } cases[] = {
         {"stereo unpanned", 3, SE_PANNING_SPEAKERS, false, 0.0f, 0.0f, {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}}},
         {"stereo unpanned, headphones", 3, SE_PANNING_HEADPHONES, false, 0.0f, 0.0f, {{1, 0}, {0, 1}}},
-        {"stereo centred front", 3, SE_PANNING_SPEAKERS, true, 0.5f, 1.0f, {{Half, 0, 0, 0, 0, 0}, {0, Half, 0, 0, 0, 0}}},
+        {"stereo centred front", 3, SE_PANNING_SPEAKERS, true, 0.5f, 1.0f,
+            {{Half, 0, 0, 0, 0, 0}, {0, Half, 0, 0, 0, 0}}},
         {"stereo full back", 3, SE_PANNING_SPEAKERS, true, 0.5f, 0.0f, {{0, 0, 0, Half, 0, 0}, {0, 0, 0, 0, Half, 0}}},
         {"mono unpanned is centred front", 4, SE_PANNING_SPEAKERS, false, 0.0f, 0.0f, {{Half, Half, 0, 0, 0, 0}}},
         {"L R C unpanned, headphones", 7, SE_PANNING_HEADPHONES, false, 0.0f, 0.0f, {{1, 0}, {0, 1}, {0.5f, 0.5f}}},
         {"L R C centred front", 7, SE_PANNING_SPEAKERS, true, 0.5f, 1.0f,
-         {{Third, 0, 0, 0, 0, 0}, {0, Third, 0, 0, 0, 0}, {0, 0, Third, 0, 0, 0}}},
-        {"quad unpanned, headphones", 51, SE_PANNING_HEADPHONES, false, 0.0f, 0.0f, {{1, 0}, {0, 1}, {Half, 0}, {0, Half}}},
+            {{Third, 0, 0, 0, 0, 0}, {0, Third, 0, 0, 0, 0}, {0, 0, Third, 0, 0, 0}}},
+        {"quad unpanned, headphones", 51, SE_PANNING_HEADPHONES, false, 0.0f, 0.0f,
+            {{1, 0}, {0, 1}, {Half, 0}, {0, Half}}},
         {"five unpanned", 55, SE_PANNING_SPEAKERS, false, 0.0f, 0.0f,
-         {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}}},
+            {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}}},
         {"five with the low frequency, headphones", 63, SE_PANNING_HEADPHONES, false, 0.0f, 0.0f,
-         {{1, 0}, {0, 1}, {Half, Half}, {Half, 0}, {0, Half}}},
+            {{1, 0}, {0, 1}, {Half, Half}, {Half, 0}, {0, Half}}},
         {"front left alone goes to its speaker", 1, SE_PANNING_SPEAKERS, true, 0.0f, 0.0f, {{1, 0, 0, 0, 0, 0}}},
     };
     for (const Case& c : cases)

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-class DefaultPoolTest : public ::testing::Test {
+class DefaultPoolTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -98,7 +98,8 @@ TEST_F(MemoryMgrTest, HeapSizeLimitsHoldExactly)
 {
     testing::internal::CaptureStdout();
     EXPECT_EQ(MemoryMgr::CreatePool(nullptr, 3207, 1, SeMallocAlloc), SE_INVALID_POOL_ID);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "tlsf_create: Pool size must be between 3208 and 1073745020 bytes.\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(), "tlsf_create: Pool size must be between 3208 and 1073745020 bytes.\n");
 
     SeMemPoolId pool = MemoryMgr::CreatePool(nullptr, 3208, 1, SeMallocAlloc);
     ASSERT_GE(pool, 0);
@@ -212,7 +213,8 @@ TEST_F(MemoryMgrTest, UsedBytesCountBlockPlusHeader)
     EXPECT_EQ(MemoryMgr::Free(pool, nullptr), SE_Success);
 
     // Sizes at or near the largest class fail cleanly instead of indexing past the class table.
-    for (size_t huge : {size_t(1) << 30, (size_t(1) << 30) - 4, (size_t(1) << 30) - 1000, size_t(UINT32_MAX), size_t(1) << 33})
+    for (size_t huge :
+        {size_t(1) << 30, (size_t(1) << 30) - 4, (size_t(1) << 30) - 1000, size_t(UINT32_MAX), size_t(1) << 33})
     {
         EXPECT_EQ(MemoryMgr::Malloc(pool, huge), nullptr) << huge;
         EXPECT_EQ(MemoryMgr::Malign(pool, huge, 64), nullptr) << huge;
@@ -329,7 +331,8 @@ TEST_F(MemoryMgrTest, RandomTraceKeepsBlocksDisjointAndIntact)
         }
         size_t size = rng() % 4 == 0 ? 1 + rng() % 8000 : 1 + rng() % 200;
         uint32_t alignment = rng() % 8 == 0 ? 16u << (rng() % 4) : 0;
-        uint8_t* p = static_cast<uint8_t*>(alignment ? MemoryMgr::Malign(pool, size, alignment) : MemoryMgr::Malloc(pool, size));
+        uint8_t* p =
+            static_cast<uint8_t*>(alignment ? MemoryMgr::Malign(pool, size, alignment) : MemoryMgr::Malloc(pool, size));
         if (!p)
         {
             ++failures;
@@ -349,7 +352,8 @@ TEST_F(MemoryMgrTest, ThreadsSharingOnePoolLeaveItBalanced)
 {
     SeMemPoolId pool = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
     ASSERT_GE(pool, 0);
-    auto work = [pool](unsigned seed) {
+    auto work = [pool](unsigned seed)
+    {
         std::mt19937 rng(seed);
         std::vector<void*> mine;
         for (int i = 0; i < 5000; ++i)

@@ -31,7 +31,8 @@ protected:
 
 TEST_F(Listeners, StartAtTheOriginFacingForwardAndFeedingAudio)
 {
-    for (SeUInt32 i = 0; i < CSeListeners::Count; ++i) {
+    for (SeUInt32 i = 0; i < CSeListeners::Count; ++i)
+    {
         const SeListenerState& listener = CSeListeners::Listener(i);
         ExpectVector(listener.position.orientationFront, 0, 0, 1, "front");
         ExpectVector(listener.position.orientationTop, 0, 1, 0, "top");
@@ -58,7 +59,8 @@ TEST_F(Listeners, TheFrameIsMadeOrthonormalFromTheTopVector)
 TEST_F(Listeners, FramesThatCannotBeMadeAreRefusedAndTheOldOneKept)
 {
     ASSERT_EQ(CSeListeners::SetListenerPosition(1, {{1, 0, 0}, {0, 1, 0}, {5, 0, 0}}), SE_Success);
-    struct Case {
+    struct Case
+    {
         const char* what;
         SeUInt32 index;
         SeListenerPosition position;
@@ -72,7 +74,8 @@ TEST_F(Listeners, FramesThatCannotBeMadeAreRefusedAndTheOldOneKept)
         {"not a number", 1, {{nan, 0, 1}, {0, 1, 0}, {0, 0, 0}}},
         {"infinite top", 1, {{0, 0, 1}, {0, INFINITY, 0}, {0, 0, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(CSeListeners::SetListenerPosition(c.index, c.position), SE_InvalidParameter) << c.what;
         const SeListenerState& listener = CSeListeners::Listener(1);
         ExpectVector(listener.position.orientationFront, 1, 0, 0, c.what);
@@ -85,7 +88,8 @@ TEST_F(Listeners, FramesThatCannotBeMadeAreRefusedAndTheOldOneKept)
 TEST_F(Listeners, TheSpeakerMatrixPansForTheRule)
 {
     const float d = 0.70710677f;
-    struct Case {
+    struct Case
+    {
         const char* what;
         SeUInt32 rule;
         SeVector direction;
@@ -100,7 +104,8 @@ TEST_F(Listeners, TheSpeakerMatrixPansForTheRule)
         {"headphones: right", CSeListeners::PanningRuleHeadphones, {1, 0, 0}, 1, 0},
         {"headphones: up is neither", CSeListeners::PanningRuleHeadphones, {0, 1, 0}, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CSeListeners::SetPanningRule(c.rule);
         auto [x, y] = Pan(CSeListeners::Listener(0), c.direction);
         EXPECT_NEAR(x, c.x, 1e-6f) << c.what;

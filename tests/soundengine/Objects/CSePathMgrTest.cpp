@@ -41,7 +41,9 @@ protected:
         CSePositionPath* path = m_paths.CreatePath();
         EXPECT_NE(path, nullptr);
         m_items = items;
-        EXPECT_EQ(path->SetPlayList(m_items.data(), static_cast<SeUInt16>(m_items.size()), false, continuous, loop, nullptr), SE_Success);
+        EXPECT_EQ(
+            path->SetPlayList(m_items.data(), static_cast<SeUInt16>(m_items.size()), false, continuous, loop, nullptr),
+            SE_Success);
         EXPECT_EQ(path->AttachUser(&user), SE_Success);
         EXPECT_EQ(path->Start(0, FrameMs, nullptr), SE_Success);
         return path;

@@ -40,7 +40,7 @@ TEST_F(RegistryTest, RegisteringTwiceGivesTheSameRecordAndOneUnregisterRemovesIt
     first->SetActiveListeners(0x81);
     EXPECT_EQ(Register(42), first);
     EXPECT_EQ(first->RefCount(), 1);
-    EXPECT_EQ(first->ActiveListeners(), 0x81);  // nothing reset
+    EXPECT_EQ(first->ActiveListeners(), 0x81); // nothing reset
     m_registry->UnregisterGameObj(42);
     EXPECT_EQ(m_registry->FindObj(42), nullptr);
     EXPECT_EQ(m_registry->GetObjAndAddref(42), nullptr);

@@ -13,7 +13,8 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr SeUInt32 CompanyId = 0;
 constexpr SeUInt32 EffectPluginId = 0x88;
 constexpr SeUInt32 RefusingPluginId = 0x89;
@@ -54,7 +55,10 @@ ISePluginParam* MakeParams(ISePluginMemAlloc* allocator)
 {
     return new (allocator->Malloc(sizeof(RecordingParams))) RecordingParams(Refuse);
 }
-ISePlugin* MakeNothing(ISePluginMemAlloc*) { return nullptr; }
+ISePlugin* MakeNothing(ISePluginMemAlloc*)
+{
+    return nullptr;
+}
 
 BankDescription Bank(SeBankID bankId, std::vector<BankItem> items)
 {
@@ -76,7 +80,7 @@ T* Find(SeIndexType table, SeUniqueID id)
 {
     CSeIndexedObject* object = g_pIndex->Table(table).GetPtrAndAddRef(id);
     if (object)
-        object->Release();   // the bank still holds it
+        object->Release(); // the bank still holds it
     return static_cast<T*>(object);
 }
 
@@ -87,8 +91,12 @@ protected:
     {
         BankEngineTest::SetUp();
         g_params.clear();
-        ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, CompanyId, EffectPluginId, &MakeNothing, &MakeParams<false>), SE_Success);
-        ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, CompanyId, RefusingPluginId, &MakeNothing, &MakeParams<true>), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterPlugin(
+                      SePluginTypeEffect, CompanyId, EffectPluginId, &MakeNothing, &MakeParams<false>),
+            SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterPlugin(
+                      SePluginTypeEffect, CompanyId, RefusingPluginId, &MakeNothing, &MakeParams<true>),
+            SE_Success);
         // The registrations stay until Term.
         m_baselineUsed = DefaultPoolUsed();
     }
@@ -107,7 +115,7 @@ protected:
 TEST_F(EffectObjects, AttenuationItemsLoadOrFailAsTheirBodiesSay)
 {
     BankAttenuation coneless;
-    coneless.propertyCurves = {0, 255, 1, 3};   // slot 3 was never filled: not attenuated
+    coneless.propertyCurves = {0, 255, 1, 3}; // slot 3 was never filled: not attenuated
     coneless.curves = {{0, Falloff}, {2, {BankGraphPoint::Value(0.0f, 1.0f)}}};
     BankAttenuation onlyRtpcs;
     onlyRtpcs.rtpcs = {{0x61, 2, 1, 0, Falloff}};
@@ -120,7 +128,8 @@ TEST_F(EffectObjects, AttenuationItemsLoadOrFailAsTheirBodiesSay)
     withCone.coneEnabled = true;
     withCone.curves = {{0, Falloff}};
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         BankItem item;
         SERESULT result;
@@ -135,9 +144,11 @@ TEST_F(EffectObjects, AttenuationItemsLoadOrFailAsTheirBodiesSay)
         {"cut in a curve", BankItems::Attenuation(0x100, coneless).Cut(20), SE_InvalidFile},
         {"curve count beyond the body", BankItems::Attenuation(0x100, coneless).SetCount("curves", 3), SE_InvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(Load(Bank(0x20, {c.item})), c.result) << c.what;
-        if (c.result == SE_Success) {
+        if (c.result == SE_Success)
+        {
             EXPECT_NE(Find<CSeAttenuationSet>(SeIndexType_Attenuation, 0x100), nullptr) << c.what;
             EXPECT_EQ(SoundEngine::UnloadBank(0x20), SE_Success);
         }
@@ -159,13 +170,15 @@ TEST_F(EffectObjects, AttenuationItemsLoadOrFailAsTheirBodiesSay)
 
 TEST_F(EffectObjects, ConeAnglesBecomeHalfAnglesInRadiansWithinOneTurn)
 {
-    struct Case {
+    struct Case
+    {
         float degrees;
         double halfRadians;
     };
     const Case cases[] = {{90.0f, std::numbers::pi / 4}, {360.0f, std::numbers::pi}, {720.0f, std::numbers::pi},
-                          {-30.0f, 0.0}, {0.0f, 0.0}, {std::nanf(""), 0.0}};
-    for (const Case& c : cases) {
+        {-30.0f, 0.0}, {0.0f, 0.0}, {std::nanf(""), 0.0}};
+    for (const Case& c : cases)
+    {
         BankAttenuation cone;
         cone.coneEnabled = true;
         cone.insideDegrees = c.degrees;
@@ -199,8 +212,10 @@ TEST_F(EffectObjects, EffectItemsCarryParametersMediaAndCurves)
     unknownPlugin.media = {{1, 0x3003}};
     BankEffectObject noPlugin;
 
-    ASSERT_EQ(Load(Bank(0x22, {BankItems::EffectShareSet(0x200, registered), BankItems::CustomEffect(0x201, unknownPlugin),
-                               BankItems::CustomEffect(0x202, noPlugin)})), SE_Success);
+    ASSERT_EQ(Load(Bank(0x22,
+                  {BankItems::EffectShareSet(0x200, registered), BankItems::CustomEffect(0x201, unknownPlugin),
+                      BankItems::CustomEffect(0x202, noPlugin)})),
+        SE_Success);
     const auto* shareSet = Find<CSeEffectObject>(SeIndexType_FxShareSet, 0x200);
     const auto* custom = Find<CSeEffectObject>(SeIndexType_FxCustom, 0x201);
     const auto* bare = Find<CSeEffectObject>(SeIndexType_FxCustom, 0x202);
@@ -239,11 +254,12 @@ TEST_F(EffectObjects, ParametersThatRefuseTheirBlockFailTheBank)
     good.pluginId = EffectKey;
     good.params = Text("ok");
     EXPECT_EQ(Load(Bank(0x23, {BankItems::EffectShareSet(0x203, good), BankItems::CustomEffect(0x204, refusing)})),
-              SE_InvalidFile);
+        SE_InvalidFile);
     EXPECT_EQ(g_params, (std::vector<std::string>{"init ok", "init bad", "term bad", "term ok"}));
     ExpectNothingLeft();
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         BankItem item;
     };
@@ -252,7 +268,8 @@ TEST_F(EffectObjects, ParametersThatRefuseTheirBlockFailTheBank)
         {"media beyond the body", BankItems::EffectShareSet(0x205, good).SetCount("media", 3)},
         {"cut before the curves", BankItems::EffectShareSet(0x205, good).Cut(16)},
     };
-    for (const Case& c : truncated) {
+    for (const Case& c : truncated)
+    {
         g_params.clear();
         EXPECT_EQ(Load(Bank(0x24, {c.item})), SE_InvalidFile) << c.what;
         ExpectNothingLeft();

@@ -28,10 +28,12 @@ TEST(CSeEvent, SetWakesWaiterOnOtherThread)
     CSeEvent ready(true);
     CSeEvent go(false);
     std::atomic<bool> passed{false};
-    std::thread waiter([&] {
-        ready.Set();
-        passed = go.Wait();
-    });
+    std::thread waiter(
+        [&]
+        {
+            ready.Set();
+            passed = go.Wait();
+        });
     ASSERT_TRUE(ready.Wait(5000));
     go.Set();
     waiter.join();
@@ -67,10 +69,12 @@ TEST(CSeEvent, WaitAnyWakesWhenAnotherThreadSets)
         CSeEvent* events[] = {&a, &b, &c};
         CSeEvent registered(true);
         int32_t result = -2;
-        std::thread waiter([&] {
-            registered.Set();
-            result = CSeEvent::WaitAny(events, 3);
-        });
+        std::thread waiter(
+            [&]
+            {
+                registered.Set();
+                result = CSeEvent::WaitAny(events, 3);
+            });
         ASSERT_TRUE(registered.Wait(5000));
         events[target]->Set();
         waiter.join();

@@ -7,7 +7,8 @@ using namespace SE;
 namespace
 {
 // The leaves the next context reads.
-struct Leaves {
+struct Leaves
+{
     SeUInt32 highestLeaf;
     SeUInt32 ecx1;
     SeUInt32 edx1;
@@ -19,12 +20,24 @@ Leaves g_leaves;
 SeCpuidLeaf FakeCpuid(SeUInt32 leaf)
 {
     SeCpuidLeaf registers;
-    switch (leaf) {
-    case 0: registers.eax = g_leaves.highestLeaf; break;
-    case 1: registers.ecx = g_leaves.ecx1; registers.edx = g_leaves.edx1; break;
-    case 0x80000000: registers.eax = g_leaves.highestExtendedLeaf; break;
-    case 0x80000006: registers.ecx = g_leaves.cacheEcx; break;
-    default: ADD_FAILURE() << "leaf " << leaf << " read"; break;
+    switch (leaf)
+    {
+    case 0:
+        registers.eax = g_leaves.highestLeaf;
+        break;
+    case 1:
+        registers.ecx = g_leaves.ecx1;
+        registers.edx = g_leaves.edx1;
+        break;
+    case 0x80000000:
+        registers.eax = g_leaves.highestExtendedLeaf;
+        break;
+    case 0x80000006:
+        registers.ecx = g_leaves.cacheEcx;
+        break;
+    default:
+        ADD_FAILURE() << "leaf " << leaf << " read";
+        break;
     }
     return registers;
 }
@@ -32,7 +45,8 @@ SeCpuidLeaf FakeCpuid(SeUInt32 leaf)
 
 TEST(HostGlobalContext, FeaturesAndCacheFromTheLeaves)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         Leaves leaves;
         SeUInt32 features;
@@ -47,7 +61,8 @@ TEST(HostGlobalContext, FeaturesAndCacheFromTheLeaves)
         {"leaf 1 missing", {0, 0x201, 0x6000000, 0x80000006, (512u << 16) | 64}, 0, 512, 64},
         {"cache leaf missing", {1, 0, 1u << 26, 0x80000005, 0xFFFFFFFF}, 2, 1024, 64},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         g_leaves = c.leaves;
         CSeHostGlobalContext context(&FakeCpuid);
         EXPECT_EQ(context.GetFeatureFlags(), c.features) << c.what;

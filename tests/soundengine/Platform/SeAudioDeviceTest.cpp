@@ -17,8 +17,10 @@
 
 using namespace SE;
 
-namespace {
-class DiskDeviceTest : public LowerEnginePoolTest {
+namespace
+{
+class DiskDeviceTest : public LowerEnginePoolTest
+{
 protected:
     void SetUp() override
     {
@@ -59,14 +61,19 @@ std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wante
     SeUInt32 written = 0;
     size_t phase = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (written < wanted && std::chrono::steady_clock::now() < deadline) {
+    while (written < wanted && std::chrono::steady_clock::now() < deadline)
+    {
         SeUInt32 count = 0;
         if (output.FreeBufferCount(count) != SE_Success)
             break;
         output.ClearUnderrun();
-        for (; count > 0 && written < wanted; --count, ++written) {
-            for (int i = 0; i < 1024; ++i, ++phase) {
-                const float x = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(phase) / 48000.0));
+        for (; count > 0 && written < wanted; --count, ++written)
+        {
+            for (int i = 0; i < 1024; ++i, ++phase)
+            {
+                const float x = amplitude
+                    * static_cast<float>(
+                        std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(phase) / 48000.0));
                 frames[2 * i] = frames[2 * i + 1] = x;
             }
             output.WriteMix(mix);
@@ -87,7 +94,8 @@ std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wante
 bool HasGap(const std::vector<float>& samples, size_t first, size_t last)
 {
     size_t run = 0;
-    for (size_t i = first; i < last; ++i) {
+    for (size_t i = first; i < last; ++i)
+    {
         run = samples[i] == 0.0f ? run + 1 : 0;
         if (run >= 32)
             return true;
@@ -103,7 +111,8 @@ TEST_F(DiskDeviceTest, ToneIsCapturedAtItsFrequencyAndLevelAndStarvationIsSilent
     std::vector<float> left;
     size_t first = 0, last = 0;
     // Real time on a shared machine: a capture the test thread starved mid-way is taken again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
         left = CaptureTone(dir / "capture.raw", wanted, amplitude);
         first = 0;
         last = left.size();
@@ -120,7 +129,8 @@ TEST_F(DiskDeviceTest, ToneIsCapturedAtItsFrequencyAndLevelAndStarvationIsSilent
     EXPECT_LE(last - first, static_cast<size_t>(wanted) * 1024);
     EXPECT_GE(left.size() - last, 48000u * 100 / 1000) << "the capture should end in silence";
 
-    const std::vector<float> middle(left.begin() + static_cast<long>(first) + 2048, left.begin() + static_cast<long>(first) + 2048 + 16384);
+    const std::vector<float> middle(
+        left.begin() + static_cast<long>(first) + 2048, left.begin() + static_cast<long>(first) + 2048 + 16384);
     EXPECT_NEAR(TestSupport::PeakFrequency(middle, 48000), 1000.0, 1.0);
     const double expectedDb = 20 * std::log10(amplitude * 32767.0 / 32768.0 / std::sqrt(2.0));
     EXPECT_NEAR(TestSupport::RmsDb(middle), expectedDb, 0.1);

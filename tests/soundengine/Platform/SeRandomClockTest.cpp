@@ -11,7 +11,8 @@ using namespace SE;
 
 TEST(SeRandom, ClassicSequenceFromSeedOneOnEveryThread)
 {
-    auto firstThree = [] {
+    auto firstThree = []
+    {
         SRand(1);
         return std::vector<int32_t>{Rand(), Rand(), Rand()};
     };

@@ -34,7 +34,9 @@ TEST(SeTextConv, CutsAtWholeCharactersAndReplacesMalformedInput)
     EXPECT_STREQ(narrow, "a");
 
     SeWChar replaced[16];
-    Utf8ToUtf16("a\xFF" "b\xC3", replaced, 16);
+    Utf8ToUtf16("a\xFF"
+                "b\xC3",
+        replaced, 16);
     EXPECT_EQ(std::u16string(replaced), u"a\uFFFDb\uFFFD");
     const SeWChar lone[] = {u'x', 0xD800, u'y', 0};
     char fixed[16];

@@ -56,11 +56,13 @@ bool WaitFor(TCondition condition)
 // Polls until the stream offers at least that many bytes.
 bool WaitForAvailable(ISeAutoStream* stream, uint32_t bytes)
 {
-    return WaitFor([&] {
-        uint32_t available = 0;
-        stream->QueryBufferingStatus(available);
-        return available >= bytes;
-    });
+    return WaitFor(
+        [&]
+        {
+            uint32_t available = 0;
+            stream->QueryBufferingStatus(available);
+            return available >= bytes;
+        });
 }
 
 // Takes every buffer to the end of the file, in order.
@@ -117,20 +119,20 @@ private:
 class AutoStmTest : public StreamingTestEnv::DiskStreamingTest<ObservedHook>
 {
 protected:
-    ISeAutoStream* Open(const std::string& content, const SeAutoStmHeuristics& heuristics,
-                        SeAutoStmBufSettings* settings = nullptr)
+    ISeAutoStream* Open(
+        const std::string& content, const SeAutoStmHeuristics& heuristics, SeAutoStmBufSettings* settings = nullptr)
     {
         TestSupport::WriteWholeFile(m_dir / "file.bin", content);
         return OpenExisting("file.bin", heuristics, settings);
     }
     ISeAutoStream* OpenExisting(const std::string& name, const SeAutoStmHeuristics& heuristics,
-                                SeAutoStmBufSettings* settings = nullptr, SERESULT expected = SE_Success)
+        SeAutoStmBufSettings* settings = nullptr, SERESULT expected = SE_Success)
     {
         SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
         ISeAutoStream* stream = nullptr;
-        EXPECT_EQ(m_mgr->CreateAutoByName(Wide((m_dir / name).string()).c_str(), &flags, heuristics, settings, stream,
-                                          true),
-                  expected);
+        EXPECT_EQ(
+            m_mgr->CreateAutoByName(Wide((m_dir / name).string()).c_str(), &flags, heuristics, settings, stream, true),
+            expected);
         if (stream)
         {
             EXPECT_TRUE(flags.bIsAutomaticStream);
@@ -537,9 +539,9 @@ protected:
     {
         TestSupport::WriteWholeFile(m_dir / "file.bin", content);
         ISeAutoStream* stream = nullptr;
-        EXPECT_EQ(m_mgr->CreateAutoByName(Wide((m_dir / "file.bin").string()).c_str(), nullptr, Heuristics(1000.0f),
-                                          nullptr, stream, true),
-                  SE_Success);
+        EXPECT_EQ(m_mgr->CreateAutoByName(
+                      Wide((m_dir / "file.bin").string()).c_str(), nullptr, Heuristics(1000.0f), nullptr, stream, true),
+            SE_Success);
         return m_streams.Keep(stream);
     }
 
@@ -610,9 +612,9 @@ TEST(IOMemMgrTest, CachedViewsServeOnlyRequestsTheirDataFits)
         } cases[] = {
             {7, 4096, 1, 16384, 1, true},
             {7, 0, 16384, 16384, 4, true},
-            {7, 4096, 1, 8192, 1, false},       // more data than wanted
-            {7, 4096, 16384, 16384, 1, false},  // less than the least asked
-            {7, 4096, 1, 16384, 5000, false},   // not whole blocks
+            {7, 4096, 1, 8192, 1, false}, // more data than wanted
+            {7, 4096, 16384, 16384, 1, false}, // less than the least asked
+            {7, 4096, 1, 16384, 5000, false}, // not whole blocks
             {8, 4096, 1, 16384, 1, false},
             {7, 16384, 1, 16384, 1, false},
         };

@@ -62,9 +62,9 @@ protected:
     {
         TestSupport::WriteWholeFile(m_dir / "file.bin", content);
         ISeStdStream* stream = nullptr;
-        EXPECT_EQ(m_mgr->CreateStdByName(Wide((m_dir / "file.bin").string()).c_str(), nullptr, SE_OpenModeRead, stream,
-                                         true),
-                  SE_Success);
+        EXPECT_EQ(
+            m_mgr->CreateStdByName(Wide((m_dir / "file.bin").string()).c_str(), nullptr, SE_OpenModeRead, stream, true),
+            SE_Success);
         return stream;
     }
 
@@ -189,11 +189,13 @@ TEST_F(DeferredDeviceTest, FailedTransferReleasesTheClientOnlyAfterTheOthersRetu
     std::vector<char> buffer(2 * 16384);
     std::atomic<bool> returned{false};
     SERESULT result = SE_Success;
-    std::thread client([&] {
-        uint32_t got = 0;
-        result = stream->Read(buffer.data(), 2 * 16384, true, 50, 0.0f, got);
-        returned = true;
-    });
+    std::thread client(
+        [&]
+        {
+            uint32_t got = 0;
+            result = stream->Read(buffer.data(), 2 * 16384, true, 50, 0.0f, got);
+            returned = true;
+        });
     ASSERT_TRUE(m_hook.WaitForPending(2));
     m_hook.Complete(1, SE_Fail);
     // The first transfer still writes into the client's buffer.

@@ -270,10 +270,12 @@ TEST_F(StdStmTest, DestroyedStreamIsFreedOnlyAfterItsTransferReturned)
     ASSERT_TRUE(m_io.WaitUntilEntered());
 
     std::atomic<bool> destroyed{false};
-    std::thread client([&] {
-        stream->Destroy();
-        destroyed = true;
-    });
+    std::thread client(
+        [&]
+        {
+            stream->Destroy();
+            destroyed = true;
+        });
     // Destroy waits for the transfer; the stream's memory is still held meanwhile.
     EXPECT_FALSE(destroyed);
     EXPECT_GT(ManagerPoolUsed(), used);

@@ -23,8 +23,8 @@ public:
         syncOpen = false;
         return SE_Success;
     }
-    SERESULT OpenByName(const SeWChar*, SeOpenMode mode, SeFileOpenFlags* flags, bool& syncOpen,
-                        SeFileDesc& desc) override
+    SERESULT OpenByName(
+        const SeWChar*, SeOpenMode mode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& desc) override
     {
         return OpenById(0, mode, flags, syncOpen, desc);
     }

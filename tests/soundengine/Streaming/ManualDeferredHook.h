@@ -12,7 +12,8 @@
 #include <mutex>
 #include <thread>
 
-namespace StreamingTestEnv {
+namespace StreamingTestEnv
+{
 
 using namespace SE;
 using namespace SE::StreamMgr;
@@ -28,7 +29,8 @@ public:
     std::atomic<int> cancels{0};
 
     SERESULT OpenById(SeFileID, SeOpenMode, SeFileOpenFlags*, bool&, SeFileDesc&) override { return SE_Fail; }
-    SERESULT OpenByName(const SeWChar* name, SeOpenMode mode, SeFileOpenFlags*, bool& syncOpen, SeFileDesc& desc) override
+    SERESULT OpenByName(
+        const SeWChar* name, SeOpenMode mode, SeFileOpenFlags*, bool& syncOpen, SeFileDesc& desc) override
     {
         syncOpen = true;
         const SERESULT result = FileOS::Open(name, mode, desc.hFile);
@@ -107,20 +109,22 @@ public:
     {
         if (m_worker.joinable())
             return;
-        m_worker = std::thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            for (;;)
+        m_worker = std::thread(
+            [this]
             {
-                m_cond.wait(lock, [this] { return m_stop || !m_pending.empty(); });
-                if (m_stop)
-                    return;
-                Pending pending = m_pending.back();
-                m_pending.pop_back();
-                lock.unlock();
-                Finish(pending, SE_Success);
-                lock.lock();
-            }
-        });
+                std::unique_lock<std::mutex> lock(m_mutex);
+                for (;;)
+                {
+                    m_cond.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+                    if (m_stop)
+                        return;
+                    Pending pending = m_pending.back();
+                    m_pending.pop_back();
+                    lock.unlock();
+                    Finish(pending, SE_Success);
+                    lock.lock();
+                }
+            });
     }
     void StopWorker()
     {
@@ -144,7 +148,7 @@ private:
     {
         if (result == SE_Success)
             result = FileOS::ReadAt(pending.handle, pending.transfer->pBuffer, pending.transfer->uRequestedSize,
-                                    pending.transfer->uFilePosition);
+                pending.transfer->uFilePosition);
         pending.transfer->pCallback(pending.transfer, result);
     }
 

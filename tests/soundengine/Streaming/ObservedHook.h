@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-namespace StreamingTestEnv {
+namespace StreamingTestEnv
+{
 
 using namespace SE;
 using namespace SE::StreamMgr;
@@ -33,8 +34,7 @@ public:
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_transfers.push_back({transfer.uFilePosition, transfer.uRequestedSize,
-                                   m_observed ? m_observed->GetStatus() : SE_StmStatusIdle,
-                                   std::this_thread::get_id()});
+                m_observed ? m_observed->GetStatus() : SE_StmStatusIdle, std::this_thread::get_id()});
             m_entered = true;
             m_cond.notify_all();
             m_cond.wait(lock, [this] { return !m_hold; });
@@ -55,7 +55,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_transfers.size();
     }
-    uint32_t GetBlockSize(SeFileDesc& desc) override { return m_blockSize ? m_blockSize : CSeDefaultIOHookBlocking::GetBlockSize(desc); }
+    uint32_t GetBlockSize(SeFileDesc& desc) override
+    {
+        return m_blockSize ? m_blockSize : CSeDefaultIOHookBlocking::GetBlockSize(desc);
+    }
     void SetBlockSize(uint32_t size) { m_blockSize = size; }
     void Fail() { m_fail = true; }
     void Hold()

@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace StreamingTestEnv {
+namespace StreamingTestEnv
+{
 
 inline std::u16string Wide(const std::string& text)
 {
@@ -21,7 +22,8 @@ inline std::u16string Wide(const std::string& text)
 }
 
 // Memory manager and streaming manager, without any device.
-class StreamMgrTest : public ::testing::Test {
+class StreamMgrTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -51,7 +53,8 @@ protected:
 
 // The game's set-up: one blocking device with the disk I/O as resolver and hook.
 template <class THook = SE::StreamMgr::CSeDefaultIOHookBlocking>
-class DiskStreamingTest : public StreamMgrTest {
+class DiskStreamingTest : public StreamMgrTest
+{
 protected:
     void SetUp() override
     {

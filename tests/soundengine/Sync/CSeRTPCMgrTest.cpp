@@ -29,10 +29,11 @@ class RTPCTest : public SyncManagersTest
 protected:
     // Subscribes and forgets the calls the subscription itself made.
     SERESULT Subscribe(RecordingSubscriber& subscriber, SeRTPCSubscriberKind kind, SeUInt32 property = 0,
-                       CSeRegisteredObj* object = nullptr, SeRtpcID parameter = Speed, const SeGraphPoint* points = Identity,
-                       SeUInt32 curveId = 1)
+        CSeRegisteredObj* object = nullptr, SeRtpcID parameter = Speed, const SeGraphPoint* points = Identity,
+        SeUInt32 curveId = 1)
     {
-        const SERESULT result = m_rtpc->SubscribeRTPC(&subscriber, parameter, property, curveId, 0, points, 2, object, kind);
+        const SERESULT result =
+            m_rtpc->SubscribeRTPC(&subscriber, parameter, property, curveId, 0, points, 2, object, kind);
         subscriber.calls.clear();
         return result;
     }
@@ -111,7 +112,8 @@ TEST_F(RTPCTest, RampsStepEveryFrameAlongTheirCurve)
     for (int frame = 1; frame < 5; ++frame)
     {
         Frame();
-        EXPECT_NEAR(m_rtpc->GetValue(Speed, a), Interpolate(frame / 5.0f, 10.0f, 60.0f, SeCurveInterpolation_SCurve), 1e-4f);
+        EXPECT_NEAR(
+            m_rtpc->GetValue(Speed, a), Interpolate(frame / 5.0f, 10.0f, 60.0f, SeCurveInterpolation_SCurve), 1e-4f);
     }
     // The last frame lands on the target itself.
     Frame();
@@ -212,9 +214,9 @@ TEST_F(RTPCTest, EachKindOfSubscriberHearsTheChangesMeantForIt)
     layer.calls.clear();
     idleLayer.calls.clear();
 
-    m_rtpc->SetRTPCInternal(Speed, 10.0f, b, Now());   // object B
+    m_rtpc->SetRTPCInternal(Speed, 10.0f, b, Now()); // object B
     m_rtpc->SetRTPCInternal(Speed, 20.0f, nullptr, Now()); // global, A without its own value
-    m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now());   // object A
+    m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now()); // object A
     m_rtpc->SetRTPCInternal(Speed, 40.0f, nullptr, Now()); // global, A keeps its own
 
     struct Expected
@@ -247,7 +249,8 @@ TEST_F(RTPCTest, SubscriptionsPushTheirValueAndReplaceCurvesById)
     m_rtpc->SetRTPCInternal(Height, 5.0f, a, Now());
     RecordingSubscriber plugin, node;
 
-    EXPECT_EQ(m_rtpc->SubscribeRTPC(nullptr, Speed, 0, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node), SE_InvalidParameter);
+    EXPECT_EQ(
+        m_rtpc->SubscribeRTPC(nullptr, Speed, 0, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node), SE_InvalidParameter);
     EXPECT_EQ(m_rtpc->SubscribeRTPC(&node, Speed, 0, 1, 0, nullptr, 0, nullptr, SeRTPCKind_Node), SE_InvalidParameter);
     EXPECT_EQ(m_rtpc->FindSubscription(&node, 0), nullptr);
 
@@ -272,7 +275,7 @@ TEST_F(RTPCTest, SubscriptionsPushTheirValueAndReplaceCurvesById)
     EXPECT_EQ(subscription->curves.Length(), 1u);
     node.calls.clear();
     m_rtpc->SetRTPCInternal(Speed, 20.0f, a, Now());
-    ASSERT_EQ(node.calls.size(), 1u);  // told once, not once per curve ever given
+    ASSERT_EQ(node.calls.size(), 1u); // told once, not once per curve ever given
     EXPECT_EQ(node.calls[0].value, 41.0f);
 
     bool remain = true;
@@ -301,7 +304,7 @@ TEST_F(RTPCTest, AnObjectGoingAwayTakesItsValuesRampsSubscriptionsAndSwitches)
     Frame();
     EXPECT_EQ(m_transitions->Count(SeTransitionArray_Fade), 1u);
 
-    m_registry->UnregisterGameObj(1);  // the last reference: the record goes
+    m_registry->UnregisterGameObj(1); // the last reference: the record goes
     EXPECT_EQ(m_rtpc->FindSubscription(&instance, 0), nullptr);
     EXPECT_NE(m_rtpc->FindSubscription(&node, 0), nullptr);
     Frame();

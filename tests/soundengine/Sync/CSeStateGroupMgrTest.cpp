@@ -98,7 +98,7 @@ TEST_F(StateTest, MembersMoveOverTheGroupTimeOrTheExplicitTransitionTime)
     struct Case
     {
         SeStateID to;
-        size_t frames;    // steps of the volume until done
+        size_t frames; // steps of the volume until done
         float volume;
     };
     // 1000 ms is ceil(1000 / 21) = 48 frames; Calm to Tense is explicit 0 ms: one frame.
@@ -148,7 +148,7 @@ TEST_F(StateTest, VolumesRunInDecibelsAndEqualValuesDoNotMove)
     m_states->SetStateInternal(Level, Tense, false, false);
     Frames(12);
     const auto volume = StepsOf(moving, 0);
-    ASSERT_EQ(volume.size(), 11u);  // the immediate step to Calm, then 10 frames
+    ASSERT_EQ(volume.size(), 11u); // the immediate step to Calm, then 10 frames
     EXPECT_NEAR(volume[5].value, -6.02f, 0.05f);
     EXPECT_EQ(volume.back().value, 0.0f);
     EXPECT_TRUE(still.steps.empty());
@@ -220,8 +220,8 @@ TEST_F(StateTest, ListenersHearRealChangesAndTheMusicEngineMayHoldThem)
     ASSERT_EQ(m_states->AddStateListener(&other, Level + 1), SE_Success);
 
     m_states->SetStateInternal(Level, Calm, false, false);
-    m_states->SetStateInternal(Level, Calm, false, false);   // the same state: nobody is told
-    m_states->SetStateInternal(Level, Tense, false, true);   // silent
+    m_states->SetStateInternal(Level, Calm, false, false); // the same state: nobody is told
+    m_states->SetStateInternal(Level, Tense, false, true); // silent
     Frames(60);
     ASSERT_EQ(listener.calls.size(), 1u);
     EXPECT_EQ(listener.calls[0].value, Calm);
@@ -231,10 +231,12 @@ TEST_F(StateTest, ListenersHearRealChangesAndTheMusicEngineMayHoldThem)
     // Held by the music engine: the state stays, the members do not move.
     static std::vector<SeStateID> held;
     held.clear();
-    RegisterStateChangeHook([](SeStateGroupID, SeStateID state) {
-        held.push_back(state);
-        return true;
-    });
+    RegisterStateChangeHook(
+        [](SeStateGroupID, SeStateID state)
+        {
+            held.push_back(state);
+            return true;
+        });
     member.steps.clear();
     m_states->SetStateInternal(Level, Calm, false, false);
     Frames(60);
@@ -316,7 +318,7 @@ TEST_F(StateTest, PreparedGameSyncsAreListedOnceAndTheirUsersFollow)
 
     // A user that fails undoes the preparation for those already told.
     failing.answer = SE_InsufficientMemory;
-    group->AddUser(&failing);  // at the head: told first
+    group->AddUser(&failing); // at the head: told first
     group->RemoveUser(&first);
     group->AddUser(&first);
     first.calls.clear();

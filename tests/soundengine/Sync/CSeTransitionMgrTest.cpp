@@ -10,7 +10,7 @@ using namespace SE;
 namespace
 {
 SeTransitionParameters Fade(CSeTransitionUser* user, float start, float target, SeTimeMs ms, SeUInt32 curve = 4,
-                            SeUInt32 kind = 7, bool dB = false, bool mirror = false)
+    SeUInt32 kind = 7, bool dB = false, bool mirror = false)
 {
     return SeTransitionParameters{user, kind, start, target, ms, curve, dB, mirror};
 }
@@ -93,7 +93,7 @@ TEST_F(TransitionTest, DbTransitionsRunOnLinearGainAndEndExactlyOnTheTarget)
     ASSERT_NE(m_transitions->AddTransition(Fade(&user, -96.0f, 0.0f, 210, 4, 0, true), true), nullptr);
     Frames(10);
     ASSERT_EQ(user.calls.size(), 10u);
-    EXPECT_NEAR(user.calls[4].value, -6.02f, 0.05f);  // half the gain
+    EXPECT_NEAR(user.calls[4].value, -6.02f, 0.05f); // half the gain
     EXPECT_EQ(user.calls[9].value, 0.0f);
     EXPECT_TRUE(user.calls[9].done);
 }
@@ -146,7 +146,7 @@ TEST_F(TransitionTest, RetargetingKeepsTheRemainingTimeOnlyForKindsThatAskForIt)
     struct Case
     {
         SeUInt32 kind;
-        size_t steps;     // steps after the retarget
+        size_t steps; // steps after the retarget
     };
     // 1000 ms is 48 frames; two frames remain when retargeted.
     const Case cases[] = {{0x01000000u, 2}, {0x10000000u, 48}, {3u, 48}};

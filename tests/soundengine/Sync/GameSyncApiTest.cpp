@@ -38,10 +38,10 @@ namespace
 struct Seen
 {
     std::string what;
-    SeUInt32 key;             // parameter, property, switch group, trigger
+    SeUInt32 key; // parameter, property, switch group, trigger
     float value;
-    SeGameObjectID gameObj;   // -1: global, or all objects
-    bool flag;                // state steps: the last one; game parameters: objects were excepted
+    SeGameObjectID gameObj; // -1: global, or all objects
+    bool flag; // state steps: the last one; game parameters: objects were excepted
     SeUInt32 frame;
 };
 
@@ -97,9 +97,10 @@ struct NodeProbe : CSeRTPCSubscriber
     explicit NodeProbe(AudioLog& log) : log(log) {}
     bool IsRTPCActive() const override { return true; }
     void RTPCValueChanged(const SeRTPCSubscription& subscription, SeUInt32, float value, CSeRegisteredObj* gameObj,
-                          const SeRTPCExceptionList* exceptions) override
+        const SeRTPCExceptionList* exceptions) override
     {
-        log.Add({"rtpc", subscription.curves[0].parameterId, value, IdOf(gameObj), exceptions && exceptions->Count() != 0, 0});
+        log.Add({"rtpc", subscription.curves[0].parameterId, value, IdOf(gameObj),
+            exceptions && exceptions->Count() != 0, 0});
     }
     AudioLog& log;
 };
@@ -134,7 +135,10 @@ struct SwitchProbe : CSeSwitchGroupUser
 struct TriggerProbe : CSeTriggerHandler
 {
     TriggerProbe(AudioLog& log, SeUInt32 owner) : log(log), owner(owner) {}
-    void OnTrigger(SeTriggerID trigger) override { log.Add({"trigger", owner, static_cast<float>(trigger), 0, false, 0}); }
+    void OnTrigger(SeTriggerID trigger) override
+    {
+        log.Add({"trigger", owner, static_cast<float>(trigger), 0, false, 0});
+    }
     AudioLog& log;
     SeUInt32 owner;
 };
@@ -159,7 +163,10 @@ struct StateProbe : CSeStateGroupMember
         auto found = values.find(property);
         return found == values.end() ? nullptr : &found->second;
     }
-    SeStateValue* AddStateValue(SeUInt32 property) override { return &(values[property] = SeStateValue{0.0f, nullptr}); }
+    SeStateValue* AddStateValue(SeUInt32 property) override
+    {
+        return &(values[property] = SeStateValue{0.0f, nullptr});
+    }
     bool AddActivity() override { return true; }
     void RequestParameterRecompute() override {}
     void TransUpdateValue(SeUInt32 property, float value, bool done) override
@@ -201,9 +208,8 @@ protected:
         const float marker = static_cast<float>(++m_markers);
         ASSERT_EQ(SoundEngine::SetRTPCValue(Marker, marker), SE_Success);
         ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
-        ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen) {
-            return !seen.empty() && seen.back().key == Marker && seen.back().value == marker;
-        }));
+        ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen)
+            { return !seen.empty() && seen.back().key == Marker && seen.back().value == marker; }));
     }
 
     CSeRegisteredObj* Object(SeGameObjectID id)
@@ -236,35 +242,37 @@ TEST_F(GameSyncApiTest, GameObjectsRegisterWithPositionsAndListenersAndGoAway)
     ASSERT_EQ(SoundEngine::SetPosition(10, At(5), 3), SE_Success);
     ASSERT_EQ(SoundEngine::SetMultiplePositions(11, positions, 2, SoundEngine::MultiPositionType_Summed), SE_Success);
     ASSERT_EQ(SoundEngine::SetActiveListeners(10, 0x105), SE_Success);
-    ASSERT_EQ(SoundEngine::SetActiveListeners(0, 0x2), SE_Success);   // refused on the audio thread
+    ASSERT_EQ(SoundEngine::SetActiveListeners(0, 0x2), SE_Success); // refused on the audio thread
     ASSERT_EQ(SoundEngine::SetGameObjectAuxSendValues(10, sends, 1), SE_Success);
     ASSERT_EQ(SoundEngine::SetGameObjectOutputBusVolume(10, 0.25f), SE_Success);
     ASSERT_EQ(SoundEngine::SetAttenuationScalingFactor(10, 3.0f), SE_Success);
     ASSERT_EQ(SoundEngine::SetObjectObstructionAndOcclusion(10, 3, 0.5f, 1.0f), SE_Success);
-    ASSERT_EQ(SoundEngine::SetPosition(12, At(9)), SE_Success);          // never registered
+    ASSERT_EQ(SoundEngine::SetPosition(12, At(9)), SE_Success); // never registered
     Sync();
 
-    Locked([&] {
-        CSeRegisteredObj* door = g_pRegistryMgr->FindObj(10);
-        ASSERT_NE(door, nullptr);
-        EXPECT_EQ(door->Positions()[0].position.x, 5.0f);
-        EXPECT_EQ(door->PositionListenerIndex(), 3u);
-        EXPECT_EQ(door->ActiveListeners(), 0x05);
-        EXPECT_EQ(door->AuxSends()[0].auxBusId, 33u);
-        EXPECT_EQ(door->OutputBusVolume(), 0.25f);
-        EXPECT_EQ(door->AttenuationScalingFactor(), 3.0f);
-        EXPECT_EQ(door->Obstruction(3), 127);
-        EXPECT_EQ(door->Occlusion(3), 255);
-        CSeRegisteredObj* other = g_pRegistryMgr->FindObj(11);
-        ASSERT_NE(other, nullptr);
-        EXPECT_EQ(other->PositionCount(), 2u);
-        EXPECT_EQ(other->Positions()[1].position.x, 2.0f);
-        EXPECT_EQ(other->MultiPositionType(), 1u);
-        EXPECT_EQ(other->PositionListenerIndex(), SE_NO_LISTENER_INDEX);
-        EXPECT_EQ(g_pRegistryMgr->FindObj(0)->ActiveListeners(), 1);
-        EXPECT_EQ(g_pRegistryMgr->FindObj(12), nullptr);
-        EXPECT_EQ(g_pRegistryMgr->Count(), 3u);
-    });
+    Locked(
+        [&]
+        {
+            CSeRegisteredObj* door = g_pRegistryMgr->FindObj(10);
+            ASSERT_NE(door, nullptr);
+            EXPECT_EQ(door->Positions()[0].position.x, 5.0f);
+            EXPECT_EQ(door->PositionListenerIndex(), 3u);
+            EXPECT_EQ(door->ActiveListeners(), 0x05);
+            EXPECT_EQ(door->AuxSends()[0].auxBusId, 33u);
+            EXPECT_EQ(door->OutputBusVolume(), 0.25f);
+            EXPECT_EQ(door->AttenuationScalingFactor(), 3.0f);
+            EXPECT_EQ(door->Obstruction(3), 127);
+            EXPECT_EQ(door->Occlusion(3), 255);
+            CSeRegisteredObj* other = g_pRegistryMgr->FindObj(11);
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(other->PositionCount(), 2u);
+            EXPECT_EQ(other->Positions()[1].position.x, 2.0f);
+            EXPECT_EQ(other->MultiPositionType(), 1u);
+            EXPECT_EQ(other->PositionListenerIndex(), SE_NO_LISTENER_INDEX);
+            EXPECT_EQ(g_pRegistryMgr->FindObj(0)->ActiveListeners(), 1);
+            EXPECT_EQ(g_pRegistryMgr->FindObj(12), nullptr);
+            EXPECT_EQ(g_pRegistryMgr->Count(), 3u);
+        });
 
     // A game parameter set on an object that is gone does nothing.
     ASSERT_EQ(SoundEngine::UnregisterGameObj(10), SE_Success);
@@ -274,10 +282,12 @@ TEST_F(GameSyncApiTest, GameObjectsRegisterWithPositionsAndListenersAndGoAway)
         EXPECT_NE(seen.value, 500.0f);
     ASSERT_EQ(SoundEngine::UnregisterAllGameObj(), SE_Success);
     Sync();
-    Locked([&] {
-        EXPECT_EQ(g_pRegistryMgr->Count(), 1u);
-        EXPECT_NE(g_pRegistryMgr->FindObj(0), nullptr);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(g_pRegistryMgr->Count(), 1u);
+            EXPECT_NE(g_pRegistryMgr->FindObj(0), nullptr);
+        });
 }
 
 TEST_F(GameSyncApiTest, RampsFollowEveryFadeCurveFrameByFrame)
@@ -289,27 +299,34 @@ TEST_F(GameSyncApiTest, RampsFollowEveryFadeCurveFrameByFrame)
     // One game parameter per curve, each ramping on game object 20 from 0 to 80 over 210 ms:
     // ten frames at 48000 Hz.
     const SeUInt32 curves[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    Locked([&] {
-        for (SeUInt32 curve : curves)
-            ASSERT_EQ(g_pRTPCMgr->SubscribeRTPC(&node, 100 + curve, curve, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node), SE_Success);
-    });
+    Locked(
+        [&]
+        {
+            for (SeUInt32 curve : curves)
+                ASSERT_EQ(
+                    g_pRTPCMgr->SubscribeRTPC(&node, 100 + curve, curve, 1, 0, Identity, 2, nullptr, SeRTPCKind_Node),
+                    SE_Success);
+        });
     for (SeUInt32 curve : curves)
         ASSERT_EQ(SoundEngine::SetRTPCValue(100 + curve, 0.0f, 20), SE_Success);
     for (SeUInt32 curve : curves)
-        ASSERT_EQ(SoundEngine::SetRTPCValue(100 + curve, 80.0f, 20, 210, static_cast<SeCurveInterpolation>(curve)), SE_Success);
+        ASSERT_EQ(SoundEngine::SetRTPCValue(100 + curve, 80.0f, 20, 210, static_cast<SeCurveInterpolation>(curve)),
+            SE_Success);
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
-    ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen) {
-        SeUInt32 finished = 0;
-        for (const Seen& s : seen)
-            finished += s.key >= 100 && s.key <= 108 && std::fabs(s.value - 80.0f) < 1e-3f ? 1 : 0;
-        return finished == std::size(curves);
-    }));
+    ASSERT_TRUE(m_log.WaitUntil(
+        [&](const std::vector<Seen>& seen)
+        {
+            SeUInt32 finished = 0;
+            for (const Seen& s : seen)
+                finished += s.key >= 100 && s.key <= 108 && std::fabs(s.value - 80.0f) < 1e-3f ? 1 : 0;
+            return finished == std::size(curves);
+        }));
 
     for (SeUInt32 curve : curves)
     {
         SCOPED_TRACE(curve);
         const std::vector<Seen> steps = m_log.Of("rtpc", 100 + curve);
-        ASSERT_EQ(steps.size(), 11u);  // the value set at once, then ten frames
+        ASSERT_EQ(steps.size(), 11u); // the value set at once, then ten frames
         EXPECT_EQ(steps[0].value, 0.0f);
         for (size_t i = 1; i < steps.size(); ++i)
         {
@@ -339,18 +356,19 @@ TEST_F(GameSyncApiTest, GlobalValuesSpareObjectsWithTheirOwnUntilTheyAreReset)
     const auto changes = m_log.Of("rtpc", Wind);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1].gameObj, SE_INVALID_GAME_OBJECT);
-    EXPECT_TRUE(changes[1].flag);  // the global change carried object 30 as an exception
-    Locked([&] {
-        EXPECT_EQ(g_pRTPCMgr->GetValue(Wind, g_pRegistryMgr->FindObj(30)), 30.0f);
-        EXPECT_EQ(g_pRTPCMgr->GetValue(Wind, g_pRegistryMgr->FindObj(31)), 70.0f);
-    });
+    EXPECT_TRUE(changes[1].flag); // the global change carried object 30 as an exception
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(g_pRTPCMgr->GetValue(Wind, g_pRegistryMgr->FindObj(30)), 30.0f);
+            EXPECT_EQ(g_pRTPCMgr->GetValue(Wind, g_pRegistryMgr->FindObj(31)), 70.0f);
+        });
 
     // Reset over 105 ms: five frames up to the global value, then the object follows it.
     ASSERT_EQ(SoundEngine::ResetRTPCValue(Wind, 30, 105), SE_Success);
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
-    ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen) {
-        return seen.back().key == Wind && std::fabs(seen.back().value - 70.0f) < 1e-3f;
-    }));
+    ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen)
+        { return seen.back().key == Wind && std::fabs(seen.back().value - 70.0f) < 1e-3f; }));
     const auto reset = m_log.Of("rtpc", Wind);
     ASSERT_EQ(reset.size(), 7u);
     for (size_t i = 2; i < 7; ++i)
@@ -381,27 +399,32 @@ TEST_F(GameSyncApiTest, InitBankStatesSwitchesAndDefaultsDriveTheManagers)
     BankProjectSettings settings;
     // 420 ms by default (20 frames); Calm to Tense at once.
     settings.stateGroups = {{music, 420, {{calm, tense, 0}}}};
-    settings.switchMappings = {{surface, hardness, {BankGraphPoint::Switch(0.0f, grass), BankGraphPoint::Switch(50.0f, stone)}}};
+    settings.switchMappings = {
+        {surface, hardness, {BankGraphPoint::Switch(0.0f, grass), BankGraphPoint::Switch(50.0f, stone)}}};
     settings.gameParameters = {{hardness, 20.0f}};
     init.settings = settings;
     init.items = {BankWriter::StateItem(CalmSet, {BankStateProperty::Float(0, -12.0f)}),
-                  BankWriter::StateItem(TenseSet, {BankStateProperty::Float(0, -3.0f), BankStateProperty::Float(2, 200.0f)})};
+        BankWriter::StateItem(TenseSet, {BankStateProperty::Float(0, -3.0f), BankStateProperty::Float(2, 200.0f)})};
     AlignedBank bank(BankWriter::Write(init));
     SeBankID bankId = 0;
     ASSERT_EQ(SoundEngine::LoadBank(bank.Data(), bank.Size(), bankId), SE_Success);
 
     StateProbe member(m_log);
     SwitchProbe musicListener(m_log, music);
-    Locked([&] {
-        EXPECT_TRUE(g_pStateGroupMgr->HasStateGroup(music));
-        EXPECT_EQ(g_pRTPCMgr->GetValue(hardness, nullptr), 20.0f);
-        member.sets[calm] = static_cast<CSeStatePropertySet*>(g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(CalmSet));
-        member.sets[tense] = static_cast<CSeStatePropertySet*>(g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(TenseSet));
-        ASSERT_NE(member.sets[calm], nullptr);
-        ASSERT_NE(member.sets[tense], nullptr);
-        ASSERT_EQ(g_pStateGroupMgr->AddStateGroupMember(music, &member), SE_Success);
-        ASSERT_EQ(g_pStateGroupMgr->AddStateListener(&musicListener, music), SE_Success);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_TRUE(g_pStateGroupMgr->HasStateGroup(music));
+            EXPECT_EQ(g_pRTPCMgr->GetValue(hardness, nullptr), 20.0f);
+            member.sets[calm] =
+                static_cast<CSeStatePropertySet*>(g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(CalmSet));
+            member.sets[tense] =
+                static_cast<CSeStatePropertySet*>(g_pIndex->Table(SeIndexType_State).GetPtrAndAddRef(TenseSet));
+            ASSERT_NE(member.sets[calm], nullptr);
+            ASSERT_NE(member.sets[tense], nullptr);
+            ASSERT_EQ(g_pStateGroupMgr->AddStateGroupMember(music, &member), SE_Success);
+            ASSERT_EQ(g_pStateGroupMgr->AddStateListener(&musicListener, music), SE_Success);
+        });
 
     struct Case
     {
@@ -417,16 +440,18 @@ TEST_F(GameSyncApiTest, InitBankStatesSwitchesAndDefaultsDriveTheManagers)
         ASSERT_EQ(SoundEngine::SetState(music, c.state), SE_Success);
         ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
         // Until the volume has arrived.
-        ASSERT_TRUE(m_log.WaitUntil([&](const std::vector<Seen>& seen) {
-            size_t volumeSteps = 0;
-            bool arrived = false;
-            for (const Seen& s : seen)
+        ASSERT_TRUE(m_log.WaitUntil(
+            [&](const std::vector<Seen>& seen)
             {
-                if (s.what == "state" && s.key == 0 && ++volumeSteps > before)
-                    arrived = s.flag;
-            }
-            return arrived;
-        }));
+                size_t volumeSteps = 0;
+                bool arrived = false;
+                for (const Seen& s : seen)
+                {
+                    if (s.what == "state" && s.key == 0 && ++volumeSteps > before)
+                        arrived = s.flag;
+                }
+                return arrived;
+            }));
         const std::vector<Seen> volume = m_log.Of("state", 0);
         const std::vector<Seen> steps(volume.begin() + static_cast<long>(before), volume.end());
         ASSERT_EQ(steps.size(), c.frames);
@@ -435,30 +460,34 @@ TEST_F(GameSyncApiTest, InitBankStatesSwitchesAndDefaultsDriveTheManagers)
         EXPECT_EQ(steps.back().value, c.volume);
     }
     Sync();
-    Locked([&] {
-        EXPECT_EQ(g_pStateGroupMgr->GetState(music), calm);
-        EXPECT_EQ(member.values[2].value, 0.0f);  // Calm leaves the pitch at 0
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(g_pStateGroupMgr->GetState(music), calm);
+            EXPECT_EQ(member.values[2].value, 0.0f); // Calm leaves the pitch at 0
+        });
     EXPECT_EQ(m_log.Of("switch", music).size(), 3u);
 
     // The switch group follows its game parameter (default 20: grass).
     ASSERT_EQ(SoundEngine::RegisterGameObj(40), SE_Success);
-    ASSERT_EQ(SoundEngine::SetRTPCValue(hardness, 30.0f, 40), SE_Success);  // still grass
-    ASSERT_EQ(SoundEngine::SetRTPCValue(hardness, 60.0f, 40), SE_Success);  // stone
-    ASSERT_EQ(SoundEngine::SetSwitch(surface, grass, 40), SE_Success);       // kept, not followed
+    ASSERT_EQ(SoundEngine::SetRTPCValue(hardness, 30.0f, 40), SE_Success); // still grass
+    ASSERT_EQ(SoundEngine::SetRTPCValue(hardness, 60.0f, 40), SE_Success); // stone
+    ASSERT_EQ(SoundEngine::SetSwitch(surface, grass, 40), SE_Success); // kept, not followed
     Sync();
     const auto switches = m_log.Of("switch", surface);
     ASSERT_EQ(switches.size(), 2u);
     EXPECT_EQ(switches[0].value, static_cast<float>(grass));
     EXPECT_EQ(switches[1].value, static_cast<float>(stone));
     EXPECT_EQ(switches[1].gameObj, 40u);
-    Locked([&] {
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(surface, g_pRegistryMgr->FindObj(40)), stone);
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(surface, nullptr), grass);
-        g_pStateGroupMgr->RemoveStateGroupMember(music, &member);
-        g_pStateGroupMgr->RemoveStateListener(&musicListener);
-        g_pRTPCMgr->UnsubscribeSwitch(&surfaceUser);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(g_pRTPCMgr->GetSwitch(surface, g_pRegistryMgr->FindObj(40)), stone);
+            EXPECT_EQ(g_pRTPCMgr->GetSwitch(surface, nullptr), grass);
+            g_pStateGroupMgr->RemoveStateGroupMember(music, &member);
+            g_pStateGroupMgr->RemoveStateListener(&musicListener);
+            g_pRTPCMgr->UnsubscribeSwitch(&surfaceUser);
+        });
     ASSERT_EQ(SoundEngine::UnloadBank(bankId), SE_Success);
 }
 
@@ -472,20 +501,22 @@ TEST_F(GameSyncApiTest, SwitchesAndTriggersReachTheirGameObjects)
     Sync();
     SwitchProbe container(m_log, footsteps);
     TriggerProbe ofFifty(m_log, 50), ofFiftyOne(m_log, 51), ofAll(m_log, 0);
-    Locked([&] {
-        g_pRTPCMgr->SubscribeSwitch(&container, footsteps);
-        g_pStateGroupMgr->AddTriggerHandler(&ofFifty, g_pRegistryMgr->FindObj(50));
-        g_pStateGroupMgr->AddTriggerHandler(&ofFiftyOne, g_pRegistryMgr->FindObj(51));
-        g_pStateGroupMgr->AddTriggerHandler(&ofAll, nullptr);
-    });
+    Locked(
+        [&]
+        {
+            g_pRTPCMgr->SubscribeSwitch(&container, footsteps);
+            g_pStateGroupMgr->AddTriggerHandler(&ofFifty, g_pRegistryMgr->FindObj(50));
+            g_pStateGroupMgr->AddTriggerHandler(&ofFiftyOne, g_pRegistryMgr->FindObj(51));
+            g_pStateGroupMgr->AddTriggerHandler(&ofAll, nullptr);
+        });
 
     ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Wood", 50), SE_Success);
-    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Metal", SE_INVALID_GAME_OBJECT), SE_Success);  // no such object
-    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Sand", 99), SE_Success);                        // not registered
+    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Metal", SE_INVALID_GAME_OBJECT), SE_Success); // no such object
+    ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Sand", 99), SE_Success); // not registered
     ASSERT_EQ(SoundEngine::SetSwitch("Footsteps", "Stone", 51), SE_Success);
     ASSERT_EQ(SoundEngine::PostTrigger("Hit", 50), SE_Success);
     ASSERT_EQ(SoundEngine::PostTrigger(hit + 1, SE_INVALID_GAME_OBJECT), SE_Success);
-    ASSERT_EQ(SoundEngine::PostTrigger(hit, 99), SE_Success);             // not registered
+    ASSERT_EQ(SoundEngine::PostTrigger(hit, 99), SE_Success); // not registered
     Sync();
 
     const auto switches = m_log.Of("switch", footsteps);
@@ -493,22 +524,28 @@ TEST_F(GameSyncApiTest, SwitchesAndTriggersReachTheirGameObjects)
     EXPECT_EQ(switches[0].value, static_cast<float>(SoundEngine::GetIDFromString("wood")));
     EXPECT_EQ(switches[0].gameObj, 50u);
     EXPECT_EQ(switches[1].gameObj, 51u);
-    Locked([&] {
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(50)), SoundEngine::GetIDFromString("wood"));
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(51)), SoundEngine::GetIDFromString("stone"));
-        EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, nullptr), 0u);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(
+                g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(50)), SoundEngine::GetIDFromString("wood"));
+            EXPECT_EQ(
+                g_pRTPCMgr->GetSwitch(footsteps, g_pRegistryMgr->FindObj(51)), SoundEngine::GetIDFromString("stone"));
+            EXPECT_EQ(g_pRTPCMgr->GetSwitch(footsteps, nullptr), 0u);
+        });
 
     EXPECT_EQ(m_log.Of("trigger", 50).size(), 2u);
     ASSERT_EQ(m_log.Of("trigger", 51).size(), 1u);
     EXPECT_EQ(m_log.Of("trigger", 51)[0].value, static_cast<float>(hit + 1));
     EXPECT_EQ(m_log.Of("trigger", 0).size(), 1u);
-    Locked([&] {
-        g_pRTPCMgr->UnsubscribeSwitch(&container);
-        g_pStateGroupMgr->RemoveTriggerHandler(&ofFifty);
-        g_pStateGroupMgr->RemoveTriggerHandler(&ofFiftyOne);
-        g_pStateGroupMgr->RemoveTriggerHandler(&ofAll);
-    });
+    Locked(
+        [&]
+        {
+            g_pRTPCMgr->UnsubscribeSwitch(&container);
+            g_pStateGroupMgr->RemoveTriggerHandler(&ofFifty);
+            g_pStateGroupMgr->RemoveTriggerHandler(&ofFiftyOne);
+            g_pStateGroupMgr->RemoveTriggerHandler(&ofAll);
+        });
 }
 
 TEST_F(GameSyncApiTest, AMillionCallsThroughATwoChunkRingArriveInOrder)
@@ -536,10 +573,12 @@ TEST_F(GameSyncApiTest, AMillionCallsThroughATwoChunkRingArriveInOrder)
 
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
     ASSERT_TRUE(FrameWatch::WaitUntil([&] { return layer.received.load(std::memory_order_acquire) == Calls; }));
-    Locked([&] {
-        EXPECT_EQ(layer.next, Calls);
-        EXPECT_EQ(layer.outOfOrder, 0u);
-        EXPECT_EQ(g_pRTPCMgr->GetValue(Flood, nullptr), static_cast<float>(Calls - 1));
-        g_pRTPCMgr->UnsubscribeCrossfadeRTPC(&layer);
-    });
+    Locked(
+        [&]
+        {
+            EXPECT_EQ(layer.next, Calls);
+            EXPECT_EQ(layer.outOfOrder, 0u);
+            EXPECT_EQ(g_pRTPCMgr->GetValue(Flood, nullptr), static_cast<float>(Calls - 1));
+            g_pRTPCMgr->UnsubscribeCrossfadeRTPC(&layer);
+        });
 }

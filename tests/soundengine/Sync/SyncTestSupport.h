@@ -40,7 +40,7 @@ struct RecordingUser : SE::CSeTransitionUser
 // One call a game-parameter subscriber got.
 struct SubscriberCall
 {
-    std::string what;                  // "param", "changed", "crossfade", "recompute"
+    std::string what; // "param", "changed", "crossfade", "recompute"
     SE::SeUInt32 property = 0;
     float value = 0.0f;
     SE::CSeRegisteredObj* gameObj = nullptr;
@@ -59,8 +59,8 @@ struct RecordingSubscriber : SE::CSeRTPCSubscriber
         calls.push_back({"param", property, *static_cast<const float*>(value), nullptr, {}, false});
     }
     bool IsRTPCActive() const override { return active; }
-    void RTPCValueChanged(const SE::SeRTPCSubscription&, SE::SeUInt32 property, float value, SE::CSeRegisteredObj* gameObj,
-                          const SE::SeRTPCExceptionList* exceptions) override
+    void RTPCValueChanged(const SE::SeRTPCSubscription&, SE::SeUInt32 property, float value,
+        SE::CSeRegisteredObj* gameObj, const SE::SeRTPCExceptionList* exceptions) override
     {
         SubscriberCall call{"changed", property, value, gameObj, {}, exceptions != nullptr};
         for (SE::SeUInt32 i = 0; exceptions && i < exceptions->Count(); ++i)
@@ -84,7 +84,10 @@ struct RecordingSwitchUser : SE::CSeSwitchGroupUser
     };
     std::vector<Call> calls;
 
-    void OnSwitchChanged(SE::SeUInt32 value, SE::CSeRegisteredObj* gameObj) override { calls.push_back({value, gameObj}); }
+    void OnSwitchChanged(SE::SeUInt32 value, SE::CSeRegisteredObj* gameObj) override
+    {
+        calls.push_back({value, gameObj});
+    }
 };
 
 struct RecordingTriggerHandler : SE::CSeTriggerHandler

@@ -56,10 +56,7 @@ protected:
     // The objects go first: their actions log into m_log when deleted.
     ~ActionListTest() override { m_engine.reset(); }
 
-    ActionList& NewList(const char* name = "Listed")
-    {
-        return *Spawn("Listed", name)->Get<ActionList>();
-    }
+    ActionList& NewList(const char* name = "Listed") { return *Spawn("Listed", name)->Get<ActionList>(); }
     Log Take()
     {
         Log taken;
@@ -132,7 +129,8 @@ TEST_F(ActionListTest, ActionsAddedDuringAPassWaitForTheNext)
     ActionList& list = NewList();
     Action* adder = new Action;
     adder->m_autoDelete = true;
-    adder->m_start = VariantFunction::BindLambda([this, &list]() { SendAddAction(list.GetOwner(), new Probe(m_log, "New", Holds)); });
+    adder->m_start = VariantFunction::BindLambda(
+        [this, &list]() { SendAddAction(list.GetOwner(), new Probe(m_log, "New", Holds)); });
     bool once = true;
     adder->m_condition = VariantFunction::BindLambda([&once]() {
         bool holds = once;
@@ -362,8 +360,9 @@ TEST_F(ActionListTest, ABlockingQueueRunsATimerThenALerpOnePassApart)
     int firedAt = 0;
     int pass = 0;
     queue->Add(new TimerAction(VariantFunction::BindLambda([&]() { firedAt = pass; }), 2.5f));
-    queue->Add(new LerpAction(0.5f, VariantFunction::BindLambda(
-                                         [&](float t, float) { m_log.push_back(std::to_string(pass) + " t " + Number(t)); })));
+    queue->Add(new LerpAction(0.5f, VariantFunction::BindLambda([&](float t, float) {
+        m_log.push_back(std::to_string(pass) + " t " + Number(t));
+    })));
     list.AddAction(queue);
     for (pass = 1; pass <= 14; ++pass)
         list.Update(0.25f);
@@ -443,8 +442,8 @@ TEST_F(ActionListTest, ALoopingQueueRefusesSelfDeletingActionsAndStopsAfterOneId
     bHolds = false;
     aHolds = true;
     list.Update(0.5f);
-    EXPECT_EQ(Take(), (Log{"A start", "A update 0.5", "A end", "B start", "B update 0.5", "B end", "A start",
-                           "A update 0.5"}));
+    EXPECT_EQ(Take(),
+        (Log{"A start", "A update 0.5", "A end", "B start", "B update 0.5", "B end", "A start", "A update 0.5"}));
     // Nothing holds: the pass ends after one round.
     aHolds = false;
     list.Update(0.5f);

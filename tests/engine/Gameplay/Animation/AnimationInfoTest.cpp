@@ -21,7 +21,7 @@ protected:
         m_resource->LoadFromMemory(String::FromLiteral("./Sprite.trr"), StringRange(m_text = text));
         const RefVariant& object = m_resource->GetObject();
         return object.GetType() == GetMetaData<AnimationInfo>() ? static_cast<const AnimationInfo*>(object.GetData())
-                                                                 : nullptr;
+                                                                : nullptr;
     }
 
     std::string m_text;

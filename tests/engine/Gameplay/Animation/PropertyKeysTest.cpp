@@ -66,8 +66,9 @@ TEST_F(InterpolationTest, NumbersInterpolateToADouble)
 
 TEST_F(InterpolationTest, VectorsColoursAndRotationsInterpolateByKind)
 {
-    EXPECT_TRUE(VectorNear(ValueOf<Vector>(Interpolate(Variant::Of(Vector(0, 2, 4, 1)), Variant::Of(Vector(4, 2, 0, 0)), 0.25f)),
-                           Vector(1, 2, 3, 0.75f)));
+    EXPECT_TRUE(VectorNear(
+        ValueOf<Vector>(Interpolate(Variant::Of(Vector(0, 2, 4, 1)), Variant::Of(Vector(4, 2, 0, 0)), 0.25f)),
+        Vector(1, 2, 3, 0.75f)));
 
     RGBA black(0x00000000u);
     RGBA white(0xFFFFFFFFu);
@@ -76,20 +77,22 @@ TEST_F(InterpolationTest, VectorsColoursAndRotationsInterpolateByKind)
     // Each product is truncated on its own: white to white at one half is 127 + 127.
     EXPECT_EQ(ValueOf<RGBA>(Interpolate(Variant::Of(white), Variant::Of(white), 0.5f)), RGBA(0xFEFEFEFEu));
 
-    Matrix turned = ValueOf<Matrix>(Interpolate(Variant::Of(Matrix::s_identity),
-                                                Variant::Of(Matrix::RotationAxis(ZAxis, QuarterTurn)), 0.5f));
+    Matrix turned = ValueOf<Matrix>(
+        Interpolate(Variant::Of(Matrix::s_identity), Variant::Of(Matrix::RotationAxis(ZAxis, QuarterTurn)), 0.5f));
     EXPECT_TRUE(MatrixNear(turned, Matrix::RotationAxis(ZAxis, QuarterTurn / 2)));
     // Only the rotation of the keys survives.
     Matrix moved = Matrix::s_identity;
     moved.m_3 = Vector(5, 5, 5, 1);
-    EXPECT_TRUE(MatrixNear(ValueOf<Matrix>(Interpolate(Variant::Of(moved), Variant::Of(moved), 0.5f)), Matrix::s_identity));
+    EXPECT_TRUE(
+        MatrixNear(ValueOf<Matrix>(Interpolate(Variant::Of(moved), Variant::Of(moved), 0.5f)), Matrix::s_identity));
 }
 
 TEST_F(InterpolationTest, OtherTypesHoldTheFirstValue)
 {
     EXPECT_EQ(ValueOf<bool>(Interpolate(Variant::Of(true), Variant::Of(false), 0.9f)), true);
-    EXPECT_EQ(ValueOf<String>(Interpolate(Variant::Of(String::FromLiteral("a")), Variant::Of(String::FromLiteral("b")), 0.9f)),
-              String::FromLiteral("a"));
+    EXPECT_EQ(ValueOf<String>(
+                  Interpolate(Variant::Of(String::FromLiteral("a")), Variant::Of(String::FromLiteral("b")), 0.9f)),
+        String::FromLiteral("a"));
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
@@ -178,7 +181,8 @@ TEST_F(InterpolationTest, AMismatchOrASingularSubtractionLeavesTheValueUnchanged
 TEST_F(PropertyKeysTest, ATrackSamplesBetweenItsKeysAndHoldsBeyondThem)
 {
     StartGameplay();
-    PropertyKeys track = Track("Transform", "position", {Key(2.0f, Variant::Of(10)), Key(0.0f, Variant::Of(0)), Key(2.0f, Variant::Of(99))});
+    PropertyKeys track = Track(
+        "Transform", "position", {Key(2.0f, Variant::Of(10)), Key(0.0f, Variant::Of(0)), Key(2.0f, Variant::Of(99))});
     EXPECT_EQ(ValueOf<double>(track.Sample(1.0f)), 5.0);
     // At a key's time exactly, that key (the first listed of equal times); beyond the keys, the
     // nearest one.
@@ -205,7 +209,8 @@ TEST_F(PropertyKeysTest, ARelativeTrackMovesTheObjectFromWhereItWas)
     WritePrototype("Box", "    Transform = { position = ( 5, 0, 0, 1 ), },");
     StartGameplay();
     GameObject* box = Spawn("Box", "Box");
-    PropertyKeys track = Track("Transform", "Position", {Key(0.0f, Variant::Of(Vector(1, 1, 0, 1))), Key(1.0f, Variant::Of(Vector(1, 3, 0, 1)))});
+    PropertyKeys track = Track("Transform", "Position",
+        {Key(0.0f, Variant::Of(Vector(1, 1, 0, 1))), Key(1.0f, Variant::Of(Vector(1, 3, 0, 1)))});
     track.m_relative = true;
     track.m_relativeOffset = Variant::Of(Vector(1, 1, 0, 1));
     track.m_baseValue = track.GetValue(box);
@@ -270,8 +275,9 @@ TEST_F(PropertyKeysTest, ATrackNamingNothingIsReportedOnceAndSkipped)
 TEST_F(PropertyKeysTest, OnAChildOnlyPositionAndRotationAreWrittenTurnedByTheParent)
 {
     WritePrototype("Kid", "    Transform = { },");
-    WritePrototype("Turned", "    Transform = { },\n"
-                             "    Children = { instances = [ { protoBase = Kid, name = kid, Transform = { position = ( 1, 0, 0, 1 ), }, }, ], },");
+    WritePrototype("Turned",
+        "    Transform = { },\n"
+        "    Children = { instances = [ { protoBase = Kid, name = kid, Transform = { position = ( 1, 0, 0, 1 ), }, }, ], },");
     StartGameplay();
     GameObject* parent = Spawn("Turned", "Parent");
     Matrix quarter = Matrix::RotationAxis(ZAxis, QuarterTurn);

@@ -40,7 +40,8 @@ protected:
     }
     void WriteLift(const std::string& name, const std::string& points)
     {
-        WritePrototype(name, "    Transform = { },\n    Rail = { " + points + " },\n    RailPlayer = { },\n    ActionList = { },");
+        WritePrototype(
+            name, "    Transform = { },\n    Rail = { " + points + " },\n    RailPlayer = { },\n    ActionList = { },");
     }
 
     GameplaySpace& Flow() { return *MainSpace()->Get<GameplaySpace>(); }
@@ -56,9 +57,10 @@ protected:
 
 TEST_F(RailPlayerTest, ARailObjectStartsOnItsFirstPoint)
 {
-    WritePrototype("Offset", "    Transform = { position = ( 9, 9, 9, 1 ), scale = ( 5, 5, 5, 0 ), },\n"
-                             "    Rail = { transforms = [ { position = ( 1, 2, 3, 1 ), scale = ( 2, 2, 2, 0 ), }, ], },\n"
-                             "    RailPlayer = { },\n    ActionList = { },");
+    WritePrototype("Offset",
+        "    Transform = { position = ( 9, 9, 9, 1 ), scale = ( 5, 5, 5, 0 ), },\n"
+        "    Rail = { transforms = [ { position = ( 1, 2, 3, 1 ), scale = ( 2, 2, 2, 0 ), }, ], },\n"
+        "    RailPlayer = { },\n    ActionList = { },");
     StartGameplay();
     Transform& transform = *Spawn("Offset")->Get<Transform>();
     EXPECT_EQ(transform.GetPosition(), Vector(1, 2, 3, 1));

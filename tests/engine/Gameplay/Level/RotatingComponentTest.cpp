@@ -25,7 +25,8 @@ class RotatingComponentTest : public GameplayTest {
 protected:
     RotatingComponentTest()
     {
-        WritePrototype("Fan", "    Transform = { },\n    RotatingComponent = { speed = 3.14159265, axis = ( 0, 0, 1, 0 ), },");
+        WritePrototype(
+            "Fan", "    Transform = { },\n    RotatingComponent = { speed = 3.14159265, axis = ( 0, 0, 1, 0 ), },");
         WritePrototype("Still", "    Transform = { },\n    RotatingComponent = { },");
     }
     void Begin(const char* prototype)
@@ -49,7 +50,8 @@ TEST_F(RotatingComponentTest, EachUpdateTurnsBySpeedTimesTheStepAboutTheAxis)
     EXPECT_EQ(m_rotating->GetAxis(), ZAxis);
     for (int update = 1; update <= 3; ++update) {
         m_rotating->Update(0.5f);
-        EXPECT_TRUE(MatrixNear(m_transform->GetRotation(), Matrix::RotationAxis(ZAxis, update * Pi / 2), 1e-5f)) << update;
+        EXPECT_TRUE(MatrixNear(m_transform->GetRotation(), Matrix::RotationAxis(ZAxis, update * Pi / 2), 1e-5f))
+            << update;
     }
     EXPECT_FLOAT_EQ(m_rotating->GetElapsed(), 1.5f);
 }

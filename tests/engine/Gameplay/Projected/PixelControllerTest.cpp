@@ -61,9 +61,10 @@ class PixelControllerTest : public GameplayTest {
 protected:
     PixelControllerTest()
     {
-        WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },\n"
-                                  "    InputSpace = { downBindings = [ ( \"VK_LEFT\", \"Left\" ), ( \"VK_RIGHT\", \"Right\" ), "
-                                  "( \"VK_UP\", \"Jump\" ) ], },");
+        WritePrototype("Space2D",
+            "    ObjectSpace = { },\n    TimeSpace = { },\n"
+            "    InputSpace = { downBindings = [ ( \"VK_LEFT\", \"Left\" ), ( \"VK_RIGHT\", \"Right\" ), "
+            "( \"VK_UP\", \"Jump\" ) ], },");
         WritePlayer(Members);
         WritePrototype("ProjectedPlayer", "    Transform = { },\n    ProjectedPlayer = { },");
     }
@@ -71,8 +72,9 @@ protected:
 
     void WritePlayer(const std::string& members, bool actionList = true)
     {
-        WritePrototype("Player2D", "    Transform = { },\n    PixelController = { " + members + " },\n" +
-                                       (actionList ? "    ActionList = { }," : ""));
+        WritePrototype("Player2D",
+            "    Transform = { },\n    PixelController = { " + members + " },\n"
+                + (actionList ? "    ActionList = { }," : ""));
     }
 
     // The 2D mode on image, with "Player2D" standing at x on the floor (in the air at y when given).
@@ -128,8 +130,8 @@ protected:
     {
         Log events;
         for (const std::string& line : m_heard.Take()) {
-            if (line.rfind("SetAnimationState ", 0) != 0 || line == "SetAnimationState Death" ||
-                line == "SetAnimationState Stand")
+            if (line.rfind("SetAnimationState ", 0) != 0 || line == "SetAnimationState Death"
+                || line == "SetAnimationState Stand")
                 events.push_back(line);
         }
         return events;
@@ -149,7 +151,7 @@ TEST_F(PixelControllerTest, AFrameIsCutIntoFixedStepsAndAShorterLastOne)
     Begin("floor.txt", 0.0f);
     Log steps;
     GetMessager(m_avatar)->Connect(String::FromLiteral("ForceUpdateAnimation"), m_avatar,
-                                   VariantFunction::BindLambda([&steps](Object*, float dt) { steps.push_back(std::to_string(dt)); }));
+        VariantFunction::BindLambda([&steps](Object*, float dt) { steps.push_back(std::to_string(dt)); }));
     m_controller->Update(0.02f);
     EXPECT_EQ(steps, (Log{std::to_string(Step120), std::to_string(Step120), std::to_string(0.02f - 2 * Step120)}));
 
@@ -378,7 +380,8 @@ TEST_F(PixelControllerTest, ADeathWithoutAnActionListIsReportedAndRespawnsAtOnce
     EXPECT_TRUE(m_errors.Contains("no ActionList")) << Reports();
     EXPECT_FALSE(m_controller->IsDead());
     EXPECT_EQ(Position(), respawn);
-    EXPECT_EQ(Events(), (Log{"SetAnimationState Death", "KillPlayer2D", "SetAnimationState Stand", "AudioEvent Death"}));
+    EXPECT_EQ(
+        Events(), (Log{"SetAnimationState Death", "KillPlayer2D", "SetAnimationState Stand", "AudioEvent Death"}));
 }
 
 TEST_F(PixelControllerTest, InTheCreditsTheAvatarDoesNotWalkAndRuns)

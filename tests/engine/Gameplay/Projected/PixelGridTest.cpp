@@ -117,7 +117,8 @@ TEST_F(PixelGridTest, ACentreOffScreenOrNotANumberTouchesWithoutWritingNearest)
     const Vector centres[] = {{1.2f, 0, 0, 1}, {0, -1.01f, 0, 1}, {nan, 0, 0, 1}, {0, inf, 0, 1}};
     for (const Vector& centre : centres) {
         Vector nearest = Untouched;
-        EXPECT_TRUE(grid.QueryCircle(centre, 0.1f, PhysicsID(PhysicsID::Solid), &nearest)) << centre.x << ", " << centre.y;
+        EXPECT_TRUE(grid.QueryCircle(centre, 0.1f, PhysicsID(PhysicsID::Solid), &nearest))
+            << centre.x << ", " << centre.y;
         EXPECT_EQ(nearest, Untouched);
     }
     // On screen over empty pixels nothing touches, and nearest stays.
@@ -163,7 +164,7 @@ TEST_F(PixelGridTest, NearestIsTheMeanOfTheClosestMatchingPixels)
                                           "........\n"
                                           "x.......\n"
                                           "........\n",
-                                          1);
+        1);
     PixelGrid grid = image.Grid();
     Vector nearest = Untouched;
     ASSERT_TRUE(grid.QueryCircle(Vector(0, 0, 0, 1), 0.8f, PhysicsID(PhysicsID::Solid), &nearest));
@@ -187,8 +188,16 @@ TEST_F(PixelGridTest, AMaskSelectsEveryPixelSharingOneOfItsBits)
         bool touches;
     };
     const Case cases[] = {
-        {'#', 3, true},  {'x', 3, true},  {'~', 3, true},  {'~', 4, true},   {'#', 4, false},
-        {'0', 64, true}, {'1', 64, false}, {'1', 128, true}, {'9', 32768, true}, {'0', 3, false},
+        {'#', 3, true},
+        {'x', 3, true},
+        {'~', 3, true},
+        {'~', 4, true},
+        {'#', 4, false},
+        {'0', 64, true},
+        {'1', 64, false},
+        {'1', 128, true},
+        {'9', 32768, true},
+        {'0', 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pixel << " & " << c.mask);

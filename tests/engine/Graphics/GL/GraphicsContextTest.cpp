@@ -11,8 +11,7 @@ using namespace Orlavane;
 
 namespace {
 
-class GraphicsContextTest : public GraphicsTest {
-};
+class GraphicsContextTest : public GraphicsTest {};
 
 TEST_F(GraphicsContextTest, StartsWithABackBufferOfTheWindowsSize)
 {
@@ -137,8 +136,7 @@ TEST_F(GraphicsContextTest, PresentShowsTheBackBufferUpright)
     GraphicsContext::Shutdown();
 }
 
-class FailedStartTest : public MetaTest {
-};
+class FailedStartTest : public MetaTest {};
 
 // After a start that failed every call does nothing and reports nothing more.
 TEST_F(FailedStartTest, EveryCallDoesNothingAfterOneReport)

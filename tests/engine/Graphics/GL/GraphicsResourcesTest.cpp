@@ -13,8 +13,7 @@ using namespace Orlavane;
 
 namespace {
 
-class GraphicsResourcesTest : public GraphicsTest {
-};
+class GraphicsResourcesTest : public GraphicsTest {};
 
 std::vector<unsigned char> Pattern(std::size_t size)
 {
@@ -143,7 +142,7 @@ TEST_F(GraphicsResourcesTest, SizesOutsideTheDevicesRangeAreRefused)
         int height;
         int format;
     } cases[] = {{0, 4, DxgiFormat::R8G8B8A8Unorm}, {4, -3, DxgiFormat::R8G8B8A8Unorm},
-                 {1 << 20, 4, DxgiFormat::R8G8B8A8Unorm}, {4, 4, DxgiFormat::Unknown}, {4, 4, 999}};
+        {1 << 20, 4, DxgiFormat::R8G8B8A8Unorm}, {4, 4, DxgiFormat::Unknown}, {4, 4, 999}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         m_errors.Clear();

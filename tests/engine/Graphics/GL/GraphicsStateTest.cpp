@@ -55,13 +55,36 @@ TEST_F(GraphicsStateTest, ValuesOutsideTheTablesAreReportedAndTheStateKept)
         const char* call;
         void (*spoil)(PendingState&);
     } cases[] = {
-        {"CreateBlendState", [](PendingState& p) { p.blend.renderTarget0.destBlend = 12; p.blendChanged = true; }},
-        {"CreateBlendState", [](PendingState& p) { p.blend.renderTarget0.blendOp = 0; p.blendChanged = true; }},
-        {"CreateRasterizerState", [](PendingState& p) { p.rasterizer.cullMode = 4; p.rasterizerChanged = true; }},
-        {"CreateRasterizerState", [](PendingState& p) { p.rasterizer.fillMode = 1; p.rasterizerChanged = true; }},
-        {"CreateDepthStencilState", [](PendingState& p) { p.depthStencil.depthFunc = 9; p.depthStencilChanged = true; }},
+        {"CreateBlendState",
+            [](PendingState& p) {
+                p.blend.renderTarget0.destBlend = 12;
+                p.blendChanged = true;
+            }},
+        {"CreateBlendState",
+            [](PendingState& p) {
+                p.blend.renderTarget0.blendOp = 0;
+                p.blendChanged = true;
+            }},
+        {"CreateRasterizerState",
+            [](PendingState& p) {
+                p.rasterizer.cullMode = 4;
+                p.rasterizerChanged = true;
+            }},
+        {"CreateRasterizerState",
+            [](PendingState& p) {
+                p.rasterizer.fillMode = 1;
+                p.rasterizerChanged = true;
+            }},
         {"CreateDepthStencilState",
-         [](PendingState& p) { p.depthStencil.depthWriteMask = 2; p.depthStencilChanged = true; }},
+            [](PendingState& p) {
+                p.depthStencil.depthFunc = 9;
+                p.depthStencilChanged = true;
+            }},
+        {"CreateDepthStencilState",
+            [](PendingState& p) {
+                p.depthStencil.depthWriteMask = 2;
+                p.depthStencilChanged = true;
+            }},
     };
     Target target = MakeTarget(64, 64, DxgiFormat::R8G8B8A8Unorm);
     DrawTriangles(FullQuad(), Vector());
@@ -78,7 +101,7 @@ TEST_F(GraphicsStateTest, ValuesOutsideTheTablesAreReportedAndTheStateKept)
         EXPECT_EQ(m_errors.Count(std::string("DX Error:\nGetDevice()->") + c.call), 1u);
         StateCacheSizes after = GraphicsContext::GetStateCacheSizes();
         EXPECT_EQ(after.blend + after.rasterizer + after.depthStencil,
-                  before.blend + before.rasterizer + before.depthStencil);
+            before.blend + before.rasterizer + before.depthStencil);
         EXPECT_EQ(Pixel(ReadBack(target.texture), 64, 1, 1), (std::vector<int>{255, 0, 0, 255}));
         GraphicsContext::Pending() = saved;
     }
@@ -135,7 +158,7 @@ void main() {
         u32 offset;
         u32 size;
     } cases[] = {{"viewProjMatrix", 0, 64}, {"obj_id", 64, 4}, {"lightPos", 80, 12}, {"radius", 92, 4},
-                 {"pairs", 96, 40},         {"basis", 144, 44}, {"weights", 192, 20}};
+        {"pairs", 96, 40}, {"basis", 144, 44}, {"weights", 192, 20}};
     const HashMap<String, ConstantVariable>& variables = shader->constants.variables;
     EXPECT_EQ(variables.Count(), 7u);
     for (const auto& c : cases) {
@@ -219,8 +242,8 @@ TEST_F(GraphicsStateTest, AFailedCompileLeavesTheBoundStage)
     // An empty text fails too; fixed, the same record compiles.
     EXPECT_FALSE(GraphicsContext::CompileShader("", 1, shader, error, ShaderStage::Pixel));
     EXPECT_FALSE(error.Empty());
-    EXPECT_TRUE(GraphicsContext::CompileShader(GraphicsTestSupport::ColorPS, std::strlen(GraphicsTestSupport::ColorPS),
-                                               shader, error, ShaderStage::Pixel));
+    EXPECT_TRUE(GraphicsContext::CompileShader(
+        GraphicsTestSupport::ColorPS, std::strlen(GraphicsTestSupport::ColorPS), shader, error, ShaderStage::Pixel));
     EXPECT_TRUE(GraphicsContext::BindShader(shader));
     EXPECT_EQ(m_errors.Count(), 0u);
 }

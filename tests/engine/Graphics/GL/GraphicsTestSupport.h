@@ -70,8 +70,8 @@ protected:
     static Target MakeTarget(int width, int height, int format)
     {
         Target target;
-        target.texture = Orlavane::GraphicsContext::CreateTexture(width, height, Orlavane::ResourceFlags::RenderTarget,
-                                                                  format, false);
+        target.texture = Orlavane::GraphicsContext::CreateTexture(
+            width, height, Orlavane::ResourceFlags::RenderTarget, format, false);
         target.surface = Orlavane::GraphicsContext::CreateSurface(target.texture, false);
         return target;
     }
@@ -83,8 +83,8 @@ protected:
         Orlavane::Handle<Orlavane::SurfaceData> staging =
             GraphicsContext::CreateStagingSurface(texture->width, texture->height, texture->format);
         EXPECT_TRUE(GraphicsContext::CopyResource(staging->texture, texture));
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(texture->width) * texture->height *
-                                         Orlavane::DxgiFormat::BytesPerPixel(texture->format));
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(texture->width) * texture->height
+            * Orlavane::DxgiFormat::BytesPerPixel(texture->format));
         int width = 0;
         int height = 0;
         EXPECT_TRUE(GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height));

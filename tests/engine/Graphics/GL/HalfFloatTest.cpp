@@ -68,8 +68,7 @@ TEST(HalfFloatTest, EveryPatternSurvivesTheRoundTrip)
     }
 }
 
-class VertexComponentsTest : public MetaTest {
-};
+class VertexComponentsTest : public MetaTest {};
 
 struct ComponentCase {
     MetaData* meta;

@@ -49,8 +49,7 @@ struct HandledObject {
     u32 handleId = 0;
     u16 handleIndex = 0;
 };
-struct HandledDerived : InheritZ, HandledObject {
-};
+struct HandledDerived : InheritZ, HandledObject {};
 
 class Uninstantiable {
 public:
@@ -307,7 +306,8 @@ TEST_F(MetaComponentsTest, ArrayAndMapDescriptionsConvertWhatTheyAreGiven)
     EXPECT_STREQ(strings[0].CStr(), "first");
     EXPECT_STREQ(strings[1].CStr(), "12");
     std::vector<std::string> visited;
-    array->ForEach(&strings, [&visited](const RefVariant& element) { visited.push_back(element.As<String>()->CStr()); });
+    array->ForEach(
+        &strings, [&visited](const RefVariant& element) { visited.push_back(element.As<String>()->CStr()); });
     EXPECT_EQ(visited, (std::vector<std::string>{"first", "12"}));
     array->Resize(&strings, 5);
     EXPECT_EQ(strings.Size(), 5u);

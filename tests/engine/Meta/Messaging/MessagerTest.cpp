@@ -78,8 +78,8 @@ std::string Event(const std::string& who, Object* from, int value)
 // A plain handler that records its listener (slot 0), the sender (slot 1) and the value (slot 2).
 void RecordSlots(Variant&, RefVariant** args)
 {
-    s_events.push_back(Event("plain " + std::to_string(IdOf(args[0]->As<Object>())), args[1]->As<Object>(),
-                             *args[2]->As<int>()));
+    s_events.push_back(
+        Event("plain " + std::to_string(IdOf(args[0]->As<Object>())), args[1]->As<Object>(), *args[2]->As<int>()));
 }
 
 // Plain handlers that change the array they were given: one points slot 2 at another value,
@@ -180,12 +180,12 @@ TEST_F(MessagerTest, HandlersReceiveTheirStateTheSenderAndTheArguments)
     int seenSender = 0;
     int seenValue = 0;
     String seenText;
-    listener.Listen(&sender, String::FromLiteral("Data"),
-                    VariantFunction::BindLambda([&](Object* from, int* value, String* text) {
-                        seenSender = static_cast<Talker*>(from)->m_id;
-                        seenValue = *value;
-                        seenText = *text;
-                    }));
+    listener.Listen(
+        &sender, String::FromLiteral("Data"), VariantFunction::BindLambda([&](Object* from, int* value, String* text) {
+            seenSender = static_cast<Talker*>(from)->m_id;
+            seenValue = *value;
+            seenText = *text;
+        }));
     int value = 42;
     String text = String::FromLiteral("hello");
     sender.m_own.Send(StringRange("Data"), value, text);
@@ -229,7 +229,7 @@ TEST_F(MessagerTest, HandlersMayConnectAndSendWhileASendRuns)
         calls.push_back(1);
         if (sends++ == 0) {
             late.Listen(&sender, String::FromLiteral("Ping"),
-                        VariantFunction::BindLambda([&](Object*) { calls.push_back(3); }));
+                VariantFunction::BindLambda([&](Object*) { calls.push_back(3); }));
             Send(sender, "Pong");
         }
     }));
@@ -238,9 +238,10 @@ TEST_F(MessagerTest, HandlersMayConnectAndSendWhileASendRuns)
         // Connecting from a later handler does not reach this send.
         if (sends == 1)
             other.Listen(&sender, String::FromLiteral("Ping"),
-                         VariantFunction::BindLambda([&](Object*) { calls.push_back(4); }));
+                VariantFunction::BindLambda([&](Object*) { calls.push_back(4); }));
     }));
-    other.Listen(&sender, String::FromLiteral("Pong"), VariantFunction::BindLambda([&](Object*) { calls.push_back(40); }));
+    other.Listen(
+        &sender, String::FromLiteral("Pong"), VariantFunction::BindLambda([&](Object*) { calls.push_back(40); }));
 
     Send(sender, "Ping");
     EXPECT_EQ(calls, (std::vector<int>{1, 40, 3, 2}));
@@ -270,7 +271,8 @@ TEST_F(MessagerTest, EveryKindOfHandlerGetsItsOwnStateAndTheArgumentsEvenInNeste
     Talker* member = listeners.back().get();
     member->Listen(&sender, String::FromLiteral("Data"), VariantFunction::BindMember(member, &Talker::Hear));
     // Needs the sender converted to its own type.
-    listen(VariantFunction::BindLambda([](Talker* from, int value) { s_events.push_back(Event("talker", from, value)); }));
+    listen(
+        VariantFunction::BindLambda([](Talker* from, int value) { s_events.push_back(Event("talker", from, value)); }));
     // Asks for one argument more than the send gives.
     listen(VariantFunction::BindLambda([](Object* from, int* value, String* text, int* missing) {
         s_events.push_back(Event("short " + std::string(text->CStr()) + (missing ? " !" : " -"), from, *value));
@@ -328,7 +330,8 @@ TEST_F(MessagerTest, HandlersThatSeeTheArrayMayChangeItForTheOnesAfterThem)
     Talker d(4);
     s_events.clear();
     auto recorder = [](const char* who) {
-        return VariantFunction::BindLambda([who](Object* from, int* value) { s_events.push_back(Event(who, from, *value)); });
+        return VariantFunction::BindLambda(
+            [who](Object* from, int* value) { s_events.push_back(Event(who, from, *value)); });
     };
     // Called a, d, c, b: d points slot 2 at another value and c passes the array on to another
     // sender; b, of the same kind as a, sees the new value and still its own sender.

@@ -149,9 +149,9 @@ struct Number {
 std::vector<Number> EveryNumberType()
 {
     std::vector<Number> numbers;
-    for (MetaData* type : {GetMetaData<i8>(), GetMetaData<i16>(), GetMetaData<i32>(), GetMetaData<i64>(), GetMetaData<u8>(),
-                           GetMetaData<u16>(), GetMetaData<u32>(), GetMetaData<u64>(), GetMetaData<float>(),
-                           GetMetaData<double>()}) {
+    for (MetaData* type :
+        {GetMetaData<i8>(), GetMetaData<i16>(), GetMetaData<i32>(), GetMetaData<i64>(), GetMetaData<u8>(),
+            GetMetaData<u16>(), GetMetaData<u32>(), GetMetaData<u64>(), GetMetaData<float>(), GetMetaData<double>()}) {
         Number number{type, Variant()};
         number.value.SetType(type);
         RefVariant::FromVariant(number.value).SetNumber(0);
@@ -190,7 +190,8 @@ TEST_F(PrimitiveFormsTest, EveryNumberTypeConvertsToEveryOtherAndThroughText)
 
     bool flag = true;
     RefVariant::ConvertCopy(RefVariant::Of(target), RefVariant::Of(flag));
-    EXPECT_EQ(m_errors.Count("Invalid conversion from 'bool' to 'double', types must be equal, numbers, or derived"), 1u);
+    EXPECT_EQ(
+        m_errors.Count("Invalid conversion from 'bool' to 'double', types must be equal, numbers, or derived"), 1u);
     String word = String::FromCString("FALSE");
     RefVariant::ConvertCopy(RefVariant::Of(flag), RefVariant::Of(word));
     EXPECT_FALSE(flag);

@@ -102,7 +102,8 @@ TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
         {GetMetaData<u16>(), "65536x", 0, "x", "Overflowed type unsigned short with string '65536x'"},
         {GetMetaData<u32>(), "4294967295", 4294967295.0, "", nullptr},
         {GetMetaData<u64>(), "18446744073709551615", 18446744073709551615.0, "", nullptr},
-        {GetMetaData<u64>(), "18446744073709551616", 0, "", "Overflowed type unsigned __int64 with string '18446744073709551616'"},
+        {GetMetaData<u64>(), "18446744073709551616", 0, "",
+            "Overflowed type unsigned __int64 with string '18446744073709551616'"},
         {GetMetaData<i8>(), "127", 127, "", nullptr},
         {GetMetaData<i8>(), "-128", -128, "", nullptr},
         {GetMetaData<i8>(), "128", -128, "", "Overflowed type signed char with string '8'"},
@@ -114,7 +115,8 @@ TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
         {GetMetaData<i32>(), "-2147483648", -2147483648.0, "", nullptr},
         {GetMetaData<i32>(), "", 0, "", nullptr},
         {GetMetaData<i64>(), "-9223372036854775808", -9223372036854775808.0, "", nullptr},
-        {GetMetaData<i64>(), "9223372036854775808", -9223372036854775808.0, "", "Overflowed type __int64 with string '8'"},
+        {GetMetaData<i64>(), "9223372036854775808", -9223372036854775808.0, "",
+            "Overflowed type __int64 with string '8'"},
         {GetMetaData<float>(), "3.25", 3.25, "", nullptr},
         {GetMetaData<float>(), "-0.5", -0.5, "", nullptr},
         {GetMetaData<float>(), ".5", 0.5, "", nullptr},
@@ -175,7 +177,10 @@ TEST_F(ToStringTest, BoolsReadEitherWordInAnyCase)
         const char* rest;
     };
     const Case cases[] = {
-        {"TRUE", true, ""}, {"False", false, ""}, {"trueish", true, "ish"}, {"falsely", false, "ly"},
+        {"TRUE", true, ""},
+        {"False", false, ""},
+        {"trueish", true, "ish"},
+        {"falsely", false, "ly"},
     };
     for (const Case& c : cases) {
         Value value = Value::Of(!c.expected);

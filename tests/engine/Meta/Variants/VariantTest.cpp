@@ -264,7 +264,8 @@ TEST_F(VariantTest, ConvertCopyConvertsNumbersBasesAndText)
     number = 1.0f;
     RefVariant::ConvertCopy(toNumber, RefVariant::Of(pair));
     EXPECT_EQ(number, 1.0f);
-    EXPECT_EQ(m_errors.Count("Invalid conversion from 'Pair' to 'float', types must be equal, numbers, or derived"), 1u);
+    EXPECT_EQ(
+        m_errors.Count("Invalid conversion from 'Pair' to 'float', types must be equal, numbers, or derived"), 1u);
 }
 
 TEST_F(VariantTest, ConvertCopyOfEqualTypesAssignsOverTheLiveValue)
@@ -308,7 +309,7 @@ TEST_F(VariantTest, AsSeesValuesThroughTheirBasesAndStringsAsRanges)
     EXPECT_EQ(m_errors.Count("Invalid conversion from 'Pair *' to 'Part *', pointer types must be equal or derived\n"
                              "If they are make sure that CreateMetaInheritable(Part) is in the RegisterMeta for Pair\n"
                              "If you want to convert not by pointer use the member function 'ConvertCopy'"),
-              1u);
+        1u);
 }
 
 TEST_F(VariantTest, TextAndNumbersAreReadFromTheTypesThatHaveThem)

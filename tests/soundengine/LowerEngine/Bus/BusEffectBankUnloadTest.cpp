@@ -119,7 +119,7 @@ protected:
         g_withMedia = 0;
         g_unloaded = false;
         ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, Company, PluginId, &CreateHalfGain, &CreateNoParams),
-                  SE_Success);
+            SE_Success);
     }
 };
 
@@ -143,7 +143,8 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
     source.pluginId = BankItems::PcmCodec;
     BankDescription game;
     game.media = {{ToneMedia, ToneWav()}};
-    game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankWriter::EventItem(PlayTone, {0x401})};
+    game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone),
+        BankWriter::EventItem(PlayTone, {0x401})};
     ASSERT_EQ(Load("Game", game), SE_Success);
     ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
 
@@ -155,10 +156,12 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
 
     // The bank is freed only once nothing holds its media.
     ASSERT_EQ(SoundEngine::UnloadBank("EffectMedia.bnk", &OnUnloaded, nullptr), SE_Success);
-    ASSERT_TRUE(WaitFor([] {
-        Pump(1);
-        return g_unloaded.load();
-    }));
+    ASSERT_TRUE(WaitFor(
+        []
+        {
+            Pump(1);
+            return g_unloaded.load();
+        }));
     EXPECT_EQ(g_live.load(), 0);
     ASSERT_TRUE(Pump(10));
     Stop();

@@ -35,7 +35,7 @@ std::vector<uint8_t> ConstantMedia(uint32_t frames)
     return Tools::WriteWav(wav);
 }
 
-constexpr double Centre = 0.70710678;   // a centred mono voice on each side
+constexpr double Centre = 0.70710678; // a centred mono voice on each side
 } // namespace
 
 class BusPipelines : public LowerEngineTest
@@ -67,7 +67,8 @@ protected:
     }
     static void Frame(SeUInt32 count = 1)
     {
-        for (SeUInt32 i = 0; i < count; ++i) {
+        for (SeUInt32 i = 0; i < count; ++i)
+        {
             if (LEngine::HasPendingPlayCommands())
                 LEngine::ProcessPlayCommands();
             LEngine::PerformCommands();
@@ -77,7 +78,8 @@ protected:
     }
     RenderedWav Finish()
     {
-        if (!m_finished) {
+        if (!m_finished)
+        {
             m_finished = true;
             LEngine::TermCommands();
             LEngine::Term();
@@ -150,13 +152,15 @@ class BusLayouts : public LowerEngineTest
 
 TEST_F(BusLayouts, BusesOfEveryLayoutAreHeard)
 {
-    struct Case {
+    struct Case
+    {
         SeUInt32 output;
         SeUInt32 bus;
     };
     // A quad and a front-three bus on a 5.1 output, a front-left bus on stereo.
     for (const Case c : {Case{SE_CHANNEL_MASK_5POINT1, SE_CHANNEL_MASK_QUAD}, Case{SE_CHANNEL_MASK_5POINT1, 7},
-                         Case{SE_CHANNEL_MASK_STEREO, 1}}) {
+             Case{SE_CHANNEL_MASK_STEREO, 1}})
+    {
         SCOPED_TRACE(c.bus);
         TestSupport::TempDir dir;
         g_wavPath = (dir / "layout.wav").string();
@@ -173,7 +177,8 @@ TEST_F(BusLayouts, BusesOfEveryLayoutAreHeard)
         owner.media = ConstantMedia(48000);
         owner.startOffset = 0;
         ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &owner), SE_Success);
-        for (int frame = 0; frame < 3; ++frame) {
+        for (int frame = 0; frame < 3; ++frame)
+        {
             if (LEngine::HasPendingPlayCommands())
                 LEngine::ProcessPlayCommands();
             LEngine::PerformCommands();

@@ -12,12 +12,14 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 
 
 // A stereo voice holding `value` in both planes for `valid` of its 1024 frames, sent left to
 // front left and right to front right.
-struct StereoVoice {
+struct StereoVoice
+{
     std::vector<float> samples;
     SeSampleBuffer buffer;
     SeSpeakerVector volumes[2];
@@ -49,7 +51,9 @@ std::vector<float> FinalMix(CSeBusMixer& master)
     return interleaved;
 }
 
-class BusMixer : public LowerEnginePoolTest {};
+class BusMixer : public LowerEnginePoolTest
+{
+};
 
 } // namespace
 
@@ -68,14 +72,16 @@ TEST_F(BusMixer, AVolumeChangeRampsLinearlyOverTheNextFrame)
 
     bus.SetVolume(-6.0f);
     const float target = DbToLinear(-6.0f);
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 2; ++frame)
+    {
         StereoVoice voice(1.0f);
         voice.MixInto(bus);
         bus.MixInto(master);
         bus.Reset();
         const auto out = FinalMix(master);
         ASSERT_EQ(out.size(), 2u * 1024);
-        for (int i = 0; i < 1024; ++i) {
+        for (int i = 0; i < 1024; ++i)
+        {
             const float gain = frame == 0 ? 1.0f + (target - 1.0f) * i / 1024.0f : target;
             ASSERT_NEAR(out[2 * i], gain * masterGain, 2e-6f) << "frame " << frame << " sample " << i;
             ASSERT_NEAR(out[2 * i + 1], gain * masterGain, 2e-6f) << "frame " << frame << " sample " << i;
@@ -83,16 +89,19 @@ TEST_F(BusMixer, AVolumeChangeRampsLinearlyOverTheNextFrame)
     }
 
     // Far below the conversion's range, and not a number: silence once the ramp is over.
-    for (const float dB : {-800.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (const float dB : {-800.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
         bus.SetVolume(dB);
         EXPECT_EQ(bus.Gain(), 0.0f) << dB;
-        for (int frame = 0; frame < 2; ++frame) {
+        for (int frame = 0; frame < 2; ++frame)
+        {
             StereoVoice voice(1.0f);
             voice.MixInto(bus);
             bus.MixInto(master);
             bus.Reset();
             const auto out = FinalMix(master);
-            if (frame == 1) {
+            if (frame == 1)
+            {
                 for (float x : out)
                     ASSERT_EQ(x, 0.0f) << dB;
             }
@@ -143,7 +152,8 @@ TEST_F(BusMixer, AShortVoiceIsFollowedBySilenceAndAuxiliaryBusesApplyTheirSpeake
     FinalMix(master);
     // Two frames so that the speaker volumes ramp in first.
     std::vector<float> out;
-    for (int frame = 0; frame < 2; ++frame) {
+    for (int frame = 0; frame < 2; ++frame)
+    {
         StereoVoice voice(1.0f, 600);
         voice.MixInto(aux);
         EXPECT_EQ(aux.Buffer().validFrames, 1024);

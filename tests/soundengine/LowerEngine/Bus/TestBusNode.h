@@ -2,7 +2,8 @@
 // A bus node as the lower engine's bus mixers and pipelines see it, with the answers a test sets.
 #include "LowerEngine/Bus/ISeBusNode.h"
 
-struct TestBusNode final : SE::ISeBusNode {
+struct TestBusNode final : SE::ISeBusNode
+{
     SE::SeUniqueID id = 1;
     TestBusNode* parent = nullptr;
     bool master = false;

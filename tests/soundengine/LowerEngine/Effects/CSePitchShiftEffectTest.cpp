@@ -15,16 +15,28 @@
 using namespace SE;
 using SE::Tools::ByteWriter;
 
-namespace {
-std::vector<uint8_t> Block(uint32_t config, float dryDb, float wetDb, float delayMs, bool lfe, bool syncDry, float cents,
-                           uint32_t filter = 0, float gain = 1, float frequency = 1000, float q = 1)
+namespace
+{
+std::vector<uint8_t> Block(uint32_t config, float dryDb, float wetDb, float delayMs, bool lfe, bool syncDry,
+    float cents, uint32_t filter = 0, float gain = 1, float frequency = 1000, float q = 1)
 {
     ByteWriter out;
-    out.U32(config).F32(dryDb).F32(wetDb).F32(delayMs).U8(lfe).U8(syncDry).F32(cents).U32(filter).F32(gain).F32(frequency).F32(q);
+    out.U32(config)
+        .F32(dryDb)
+        .F32(wetDb)
+        .F32(delayMs)
+        .U8(lfe)
+        .U8(syncDry)
+        .F32(cents)
+        .U32(filter)
+        .F32(gain)
+        .F32(frequency)
+        .F32(q);
     return out.Take();
 }
 
-struct Shifter {
+struct Shifter
+{
     CountingAllocator allocator;
     TestHostContext context;
     CSePitchShiftParams* params = nullptr;
@@ -53,7 +65,8 @@ struct Shifter {
 std::vector<float> RunMono(CSePitchShiftEffect& effect, const std::vector<float>& in)
 {
     std::vector<float> out;
-    for (size_t at = 0; at + 1024 <= in.size(); at += 1024) {
+    for (size_t at = 0; at + 1024 <= in.size(); at += 1024)
+    {
         PlanarBuffer b(4, 1024);
         std::copy(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at) + 1024, b.samples.begin());
         b.buffer.state = SE_DataReady;
@@ -87,7 +100,13 @@ TEST(PitchShiftParams, BlockDefaultsAndClamps)
     EXPECT_EQ(params->Values().delayMs, 50.0f);
     EXPECT_EQ(params->Values().pitchRatio, 1.0f);
 
-    struct Case { SePluginParamID id; float value; float SePitchShiftValues::*field; float expected; };
+    struct Case
+    {
+        SePluginParamID id;
+        float value;
+        float SePitchShiftValues::*field;
+        float expected;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {SePitchShift_DelayTime, 0.0f, &SePitchShiftValues::delayMs, 1.0f},
@@ -97,7 +116,8 @@ TEST(PitchShiftParams, BlockDefaultsAndClamps)
         {SePitchShift_FilterFrequency, -5.0f, &SePitchShiftValues::filterFrequency, 1.0f},
         {SePitchShift_Pitch, -1200.0f, &SePitchShiftValues::pitchRatio, 0.5f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         params->ClearChangedBits();
         ASSERT_EQ(params->SetParameter(c.id, &c.value, sizeof(float)), SE_Success);
         EXPECT_FLOAT_EQ(params->Values().*c.field, c.expected) << c.id << " " << c.value;
@@ -124,7 +144,7 @@ TEST(PitchShiftEffect, ZeroCentsDelaysTheWetSignalByHalfTheLine)
     const std::vector<float> in = TestSupport::Sine(997, 48000, 8 * 1024, 0.5f);
     const std::vector<float> out = RunMono(*s.effect, in);
     for (size_t i = 1200; i < out.size(); ++i)
-        ASSERT_NEAR(out[i], in[i - 1200], 1e-7f) << i;  // the dry part at -300 dB is all but 0
+        ASSERT_NEAR(out[i], in[i - 1200], 1e-7f) << i; // the dry part at -300 dB is all but 0
     EXPECT_EQ(s.effect->ReadOffset(0), 0.0f);
 }
 
@@ -156,7 +176,8 @@ TEST(PitchShiftEffect, KeepsTheVoiceAliveForItsDelayAfterTheInputEnds)
     ASSERT_EQ(d, 2400u);
     SeUInt32 tail = 0;
     int buffers = 0;
-    for (SERESULT status = SE_DataReady; buffers < 10; ++buffers) {
+    for (SERESULT status = SE_DataReady; buffers < 10; ++buffers)
+    {
         PlanarBuffer b(4, 1024);
         b.buffer.validFrames = buffers == 0 ? 100 : 0;
         b.buffer.state = SE_NoMoreData;
@@ -175,7 +196,8 @@ TEST(PitchShiftEffect, KeepsTheVoiceAliveForItsDelayAfterTheInputEnds)
 
 TEST(PitchShiftEffect, AuxiliaryBusRunsWithoutDrySignal)
 {
-    for (bool aux : {false, true}) {
+    for (bool aux : {false, true})
+    {
         Shifter s;
         ASSERT_EQ(s.Start(Block(0, 0, -300, 50, false, false, 0), 3, aux), SE_Success);
         PlanarBuffer b(3, 1024);
@@ -207,7 +229,8 @@ TEST(PitchShiftEffect, CentreConfigurationOnStereoProcessesNothing)
 
 TEST(PitchShiftEffect, AllocationFailuresAtInitAnswer52AndLeakNothing)
 {
-    for (int failAfter = 2; failAfter < 6; ++failAfter) {
+    for (int failAfter = 2; failAfter < 6; ++failAfter)
+    {
         Shifter s;
         s.allocator.failAfter = failAfter;
         EXPECT_EQ(s.Start(Block(0, 0, 0, 50, false, true, 100), 3), SE_InsufficientMemory) << failAfter;
@@ -225,20 +248,30 @@ TEST(PitchShiftEffect, FilterFrequencyIsHeldBelowNyquist)
     const SeBiquadCoefficients lowPass = ComputeBiquad(SeBiquad_LowPass, 48000, 1000, 0, 1);
     EXPECT_EQ(odd.b0, lowPass.b0);
     // Each shape passes or stops what it should at 100 Hz and 10 kHz (cutoff 1 kHz).
-    struct Case { SeUInt32 type; float gainDb; double at100, at10k; };
-    const Case cases[] = {
-        {SeBiquad_LowPass, 0, 0, -43}, {SeBiquad_HighPass, 0, -40, 0}, {SeBiquad_LowShelf, 6, 6, 0},
-        {SeBiquad_HighShelf, 6, 0, 6}, {SeBiquad_Notch, 0, 0, 0},
+    struct Case
+    {
+        SeUInt32 type;
+        float gainDb;
+        double at100, at10k;
     };
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {SeBiquad_LowPass, 0, 0, -43},
+        {SeBiquad_HighPass, 0, -40, 0},
+        {SeBiquad_LowShelf, 6, 6, 0},
+        {SeBiquad_HighShelf, 6, 0, 6},
+        {SeBiquad_Notch, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
         const SeBiquadCoefficients k = ComputeBiquad(c.type, 48000, 1000, c.gainDb, 0.7071f);
-        for (double f : {100.0, 10000.0}) {
+        for (double f : {100.0, 10000.0})
+        {
             std::vector<float> tone = TestSupport::Sine(f, 48000, 48000, 0.5f);
             const std::vector<float> in = tone;
             SeBiquadState state;
             ProcessBiquad(k, state, tone.data(), static_cast<SeUInt32>(tone.size()));
-            const double gain = TestSupport::RmsDb(std::vector<float>(tone.end() - 24000, tone.end())) -
-                                TestSupport::RmsDb(std::vector<float>(in.end() - 24000, in.end()));
+            const double gain = TestSupport::RmsDb(std::vector<float>(tone.end() - 24000, tone.end()))
+                - TestSupport::RmsDb(std::vector<float>(in.end() - 24000, in.end()));
             EXPECT_NEAR(gain, f < 1000 ? c.at100 : c.at10k, 1.5) << c.type << " at " << f;
         }
     }

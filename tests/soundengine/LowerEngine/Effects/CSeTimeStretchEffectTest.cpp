@@ -15,7 +15,8 @@
 using namespace SE;
 using SE::Tools::ByteWriter;
 
-namespace {
+namespace
+{
 std::vector<uint8_t> Block(uint32_t window, float stretch, float range = 0, float gainDb = 0)
 {
     ByteWriter out;
@@ -23,7 +24,8 @@ std::vector<uint8_t> Block(uint32_t window, float stretch, float range = 0, floa
     return out.Take();
 }
 
-struct Stretcher {
+struct Stretcher
+{
     CountingAllocator allocator;
     TestHostContext context;
     CSeTimeStretchParams* params = nullptr;
@@ -55,10 +57,13 @@ struct Stretcher {
         size_t at = 0;
         SeUInt32 offset = 0;
         input.buffer.validFrames = 0;
-        for (int guard = 0; guard < 100000; ++guard) {
-            if (input.buffer.validFrames == 0) {
+        for (int guard = 0; guard < 100000; ++guard)
+        {
+            if (input.buffer.validFrames == 0)
+            {
                 const size_t n = std::min<size_t>(1024, in.size() - at);
-                std::copy(in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + n), input.samples.begin());
+                std::copy(
+                    in.begin() + static_cast<long>(at), in.begin() + static_cast<long>(at + n), input.samples.begin());
                 input.buffer.validFrames = static_cast<SeUInt16>(n);
                 input.buffer.state = at + n >= in.size() ? SE_NoMoreData : SE_DataReady;
                 at += n;
@@ -67,7 +72,8 @@ struct Stretcher {
             PlanarBuffer output(4, 1024);
             output.buffer.validFrames = 0;
             SERESULT status = SE_DataNeeded;
-            while (status == SE_DataNeeded) {
+            while (status == SE_DataNeeded)
+            {
                 const SeUInt32 before = input.buffer.validFrames;
                 effect->Process(input.buffer, offset, output.buffer);
                 offset += before - input.buffer.validFrames;
@@ -107,8 +113,14 @@ TEST(TimeStretchParams, BlockAndShortBlock)
 
 TEST(TimeStretchEffect, StretchIsHeldWithinItsRange)
 {
-    struct Case { float stretch; float effective; };
-    for (const Case& c : {Case{0, 25}, Case{5000, 1600}, Case{150, 150}, Case{std::numeric_limits<float>::quiet_NaN(), 100}}) {
+    struct Case
+    {
+        float stretch;
+        float effective;
+    };
+    for (const Case& c :
+        {Case{0, 25}, Case{5000, 1600}, Case{150, 150}, Case{std::numeric_limits<float>::quiet_NaN(), 100}})
+    {
         Stretcher s;
         ASSERT_EQ(s.Start(Block(2048, c.stretch)), SE_Success);
         EXPECT_EQ(s.effect->EffectiveStretch(), c.effective) << c.stretch;
@@ -121,10 +133,15 @@ TEST(TimeStretchEffect, StretchIsHeldWithinItsRange)
 
 TEST(TimeStretchEffect, LengthScalesAndPitchStays)
 {
-    struct Case { float stretch; double ratio; };
+    struct Case
+    {
+        float stretch;
+        double ratio;
+    };
     const size_t frames = 48000 * 2;
     const std::vector<float> in = TestSupport::Sine(1000, 48000, frames, 0.5f);
-    for (const Case& c : {Case{200, 2.0}, Case{25, 0.25}}) {
+    for (const Case& c : {Case{200, 2.0}, Case{25, 0.25}})
+    {
         Stretcher s;
         ASSERT_EQ(s.Start(Block(2048, c.stretch)), SE_Success);
         SERESULT last = SE_Fail;
@@ -133,7 +150,8 @@ TEST(TimeStretchEffect, LengthScalesAndPitchStays)
         const double n = 2048;
         EXPECT_NEAR(static_cast<double>(out.size()), frames * c.ratio, n + n / 4) << c.stretch;
         ASSERT_GT(out.size(), 16384u);
-        const std::vector<float> middle(out.begin() + static_cast<long>(out.size() / 2 - 8192), out.begin() + static_cast<long>(out.size() / 2 + 8192));
+        const std::vector<float> middle(out.begin() + static_cast<long>(out.size() / 2 - 8192),
+            out.begin() + static_cast<long>(out.size() / 2 + 8192));
         EXPECT_NEAR(TestSupport::PeakFrequency(middle, 48000), 1000.0, 2.0) << c.stretch;
         // Unity gain through analysis and synthesis.
         EXPECT_NEAR(TestSupport::RmsDb(middle), 20 * std::log10(0.5 / std::sqrt(2.0)), 1.0) << c.stretch;
@@ -144,12 +162,13 @@ TEST(TimeStretchEffect, WindowSizeRules)
 {
     Stretcher s;
     ASSERT_EQ(s.Start(Block(1000, 150)), SE_Success);
-    EXPECT_EQ(s.effect->WindowSize(), 2048u);  // not a power of two: the default
+    EXPECT_EQ(s.effect->WindowSize(), 2048u); // not a power of two: the default
     const std::vector<float> in = TestSupport::Sine(1000, 48000, 8192, 0.5f);
     PlanarBuffer input(4, 1024), output(4, 1024);
     std::copy(in.begin(), in.begin() + 1024, input.samples.begin());
     output.buffer.validFrames = 0;
-    for (float window : {3000.0f, 128.0f, 16384.0f}) {
+    for (float window : {3000.0f, 128.0f, 16384.0f})
+    {
         s.params->SetParameter(SeTimeStretch_WindowSize, &window, 4);
         s.effect->Process(input.buffer, 0, output.buffer);
         EXPECT_EQ(s.effect->WindowSize(), 2048u) << window;
@@ -176,7 +195,8 @@ TEST(TimeStretchEffect, SkipsAskForTheInputTheyStandFor)
 TEST(TimeStretchEffect, AllocationFailuresAtInitAnswer52AndLeakNothing)
 {
     // The parameter object and the effect take the first two blocks; Init's own requests then fail.
-    for (int failAfter = 2; failAfter < 9; ++failAfter) {
+    for (int failAfter = 2; failAfter < 9; ++failAfter)
+    {
         Stretcher s;
         s.allocator.failAfter = failAfter;
         EXPECT_EQ(s.Start(Block(2048, 150), 3), SE_InsufficientMemory) << failAfter;

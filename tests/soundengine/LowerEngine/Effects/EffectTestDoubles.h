@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-class CountingAllocator : public SE::ISePluginMemAlloc {
+class CountingAllocator : public SE::ISePluginMemAlloc
+{
 public:
     // Blocks handed out before every further request fails; -1 never fails.
     int failAfter = -1;
@@ -30,7 +31,8 @@ public:
     }
 };
 
-class TestHostContext : public SE::ISeEffectHostContext {
+class TestHostContext : public SE::ISeEffectHostContext
+{
 public:
     bool onAuxBus = false;
     bool IsOnAuxBus() const override { return onAuxBus; }
@@ -46,7 +48,8 @@ public:
 };
 
 // Planar float frames with a buffer record over them.
-struct PlanarBuffer {
+struct PlanarBuffer
+{
     std::vector<float> samples;
     SE::SeSampleBuffer buffer;
     PlanarBuffer(SE::SeUInt32 mask, SE::SeUInt16 frames) : samples(SE::SeChannelCount(mask) * frames, 0.0f)

@@ -19,7 +19,8 @@
 using namespace SE;
 using namespace SE::MotionTest;
 
-namespace {
+namespace
+{
 constexpr SeUInt32 Company = 70;
 constexpr SeUInt32 DeviceId = 3;
 constexpr SeUniqueID MotionBusId = 0x900;
@@ -27,7 +28,8 @@ constexpr float HalfDb = -6.0206f;
 
 // A mono block of a constant value, as a voice hands it to the mix, with the motion data of a
 // voice its game object does not position (one shared row of gains).
-struct Block {
+struct Block
+{
     std::vector<float> samples;
     SeSampleBuffer buffer;
     SeSpeakerVector gains[1];
@@ -51,7 +53,8 @@ struct Block {
 };
 
 // The pools, a lower engine at a chosen rate and the test device registered; no audio thread.
-class MotionDevices : public ::testing::Test {
+class MotionDevices : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -86,7 +89,8 @@ protected:
 
 TEST_F(MotionDevices, ADeviceGetsTheMotionRatesFramesEachPass)
 {
-    for (const SeUInt32 rate : {48000u, 24000u}) {
+    for (const SeUInt32 rate : {48000u, 24000u})
+    {
         SCOPED_TRACE(rate);
         CSeMotionDeviceManager::Destroy();
         g_received[0] = Received{};
@@ -94,7 +98,8 @@ TEST_F(MotionDevices, ADeviceGetsTheMotionRatesFramesEachPass)
         ASSERT_EQ(Manager().AddPlayerDevice(0, Company, DeviceId, nullptr), SE_Success);
         const SeUInt16 frames = static_cast<SeUInt16>(384000 / rate);
         EXPECT_EQ(Manager().MotionFrames(), frames);
-        for (int pass = 0; pass < 3; ++pass) {
+        for (int pass = 0; pass < 3; ++pass)
+        {
             Block motion(frames, 0.5f);
             motion.Mix(Manager(), Manager().PlayersForListeners(0x1), true, Key);
             Manager().RenderFrame();
@@ -120,12 +125,14 @@ TEST_F(MotionDevices, APlayerIsFedOnlyByObjectsOnItsListener)
     EXPECT_EQ(Manager().ListenerPlayers(0), 0xBu);
     EXPECT_EQ(Manager().ListenerPlayers(3), 0x4u);
 
-    struct Voice {
-        SeUInt32 listeners;  // of its game object
+    struct Voice
+    {
+        SeUInt32 listeners; // of its game object
         float value;
     };
     const Voice voices[] = {{0x8, 0.25f}, {0x1, 0.125f}, {0x8 | 0x1, 0.0625f}, {0x2, 1.0f}};
-    for (const Voice& voice : voices) {
+    for (const Voice& voice : voices)
+    {
         Block audio(1024, voice.value);
         audio.Mix(Manager(), Manager().PlayersForListeners(voice.listeners), false, Key);
     }
@@ -144,12 +151,12 @@ TEST_F(MotionDevices, DevicesComeAndGoWithTheirCellsAndVolumes)
 {
     g_refuseInit = true;
     EXPECT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId, nullptr), SE_Fail);
-    EXPECT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId + 1, nullptr), SE_Fail);  // nobody registered it
+    EXPECT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId + 1, nullptr), SE_Fail); // nobody registered it
     EXPECT_FALSE(Manager().HasDevices());
     EXPECT_EQ(g_alive, 0);
     g_refuseInit = false;
     ASSERT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId, nullptr), SE_Success);
-    ASSERT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId, nullptr), SE_Success);  // already there
+    ASSERT_EQ(Manager().AddPlayerDevice(1, Company, DeviceId, nullptr), SE_Success); // already there
     EXPECT_EQ(g_alive, 1);
     EXPECT_TRUE(Manager().IsDeviceActive(Company, DeviceId));
 
@@ -174,13 +181,16 @@ TEST_F(MotionDevices, DevicesComeAndGoWithTheirCellsAndVolumes)
     EXPECT_EQ(Manager().SetPlayerVolume(4, 0.0f), SE_InvalidParameter);
 }
 
-class MotionCalls : public EngineTest {};
+class MotionCalls : public EngineTest
+{
+};
 
 TEST_F(MotionCalls, PlayersAndListenersOutOfRangeAreRefusedBeforeTheyAreQueued)
 {
     SeInitSettings settings = Settings();
     ASSERT_EQ(SoundEngine::Init(&settings, nullptr), SE_Success);
-    struct Case {
+    struct Case
+    {
         const char* what;
         SERESULT (*call)();
     };
@@ -192,7 +202,8 @@ TEST_F(MotionCalls, PlayersAndListenersOutOfRangeAreRefusedBeforeTheyAreQueued)
         {"device of player 255 removed", [] { return MotionEngine::RemovePlayerMotionDevice(255, Company, DeviceId); }},
         {"volume of player 4", [] { return MotionEngine::SetPlayerVolume(4, -3.0f); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), SE_InvalidParameter);
     }
@@ -220,7 +231,8 @@ TEST_F(MotionDevices, AChangedMotionLevelRampsOverTheBlockFromWhereTheFirstStart
     EXPECT_NEAR(ramp.front(), 1.0f, 0.002f);
     EXPECT_NEAR(ramp[512], 0.75f, 0.005f);
     EXPECT_NEAR(ramp.back(), 0.5f, 0.002f);
-    for (size_t i = 1; i < ramp.size(); ++i) {
+    for (size_t i = 1; i < ramp.size(); ++i)
+    {
         ASSERT_LE(ramp[i], ramp[i - 1]) << i;
         ASSERT_LT(ramp[i - 1] - ramp[i], 0.001f) << i;
     }
@@ -253,11 +265,13 @@ TEST_F(MotionDevices, AChangedMotionLevelRampsOverTheBlockFromWhereTheFirstStart
 TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
 {
     // Centre and LFE channels; rows as the spatialisation leaves them for players 0, 1 and 2.
-    SeMotionVoiceParams* params = SeMotionVoiceParams::Create(3, 0x4 | 0x8, SeMotionVoiceParams::GameDefinedPositioning);
+    SeMotionVoiceParams* params =
+        SeMotionVoiceParams::Create(3, 0x4 | 0x8, SeMotionVoiceParams::GameDefinedPositioning);
     ASSERT_NE(params, nullptr);
     ASSERT_TRUE(params->IsPerPlayer());
     ASSERT_EQ(params->Rows(), 3u);
-    const auto raw = [&] {
+    const auto raw = [&]
+    {
         for (SeUInt32 row = 0; row < 3; ++row)
             for (SeUInt32 c = 0; c < SeMotionVoiceParams::MaxChannels; ++c)
                 params->Next(row)[c] = SeSpeakerVector{};
@@ -265,7 +279,7 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
         params->Next(0)[0].volumes[SeSpeaker_FrontRight] = 0.5f;
         params->Next(0)[1].volumes[SeSpeaker_LowFrequency] = 0.25f;
         params->Next(1)[0].volumes[SeSpeaker_FrontLeft] = 0.5f;
-        params->Next(1)[1].volumes[SeSpeaker_LowFrequency] = 2.0f;  // the LFE is its busiest
+        params->Next(1)[1].volumes[SeSpeaker_LowFrequency] = 2.0f; // the LFE is its busiest
         params->Next(2)[0].volumes[SeSpeaker_FrontRight] = 1.0f;
     };
     // Motion level 0 dB, the audio bus at -3 dB taken back out, the instance at -6 dB and half gain:
@@ -300,18 +314,18 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
     EXPECT_NEAR(params->Previous(0)[0].volumes[SeSpeaker_FrontLeft], 0.25f, 1e-3);
 
     // A gain or level that is not a number or infinite, or rows with nothing in them, give silence.
-    struct Hostile {
+    struct Hostile
+    {
         const char* what;
         float gain;
         float motionVolumeDb;
         bool emptyRow;
     };
-    const Hostile hostile[] = {{"gain NaN", std::nanf(""), 0.0f, false},
-                               {"gain infinite", INFINITY, 0.0f, false},
-                               {"motion volume +inf dB", 1.0f, INFINITY, false},
-                               {"motion volume NaN", 1.0f, std::nanf(""), false},
-                               {"empty row", 1.0f, 0.0f, true}};
-    for (const Hostile& h : hostile) {
+    const Hostile hostile[] = {{"gain NaN", std::nanf(""), 0.0f, false}, {"gain infinite", INFINITY, 0.0f, false},
+        {"motion volume +inf dB", 1.0f, INFINITY, false}, {"motion volume NaN", 1.0f, std::nanf(""), false},
+        {"empty row", 1.0f, 0.0f, true}};
+    for (const Hostile& h : hostile)
+    {
         SCOPED_TRACE(h.what);
         levels.gain = h.gain;
         params->motionVolumeDb = h.motionVolumeDb;
@@ -345,24 +359,28 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
 
 TEST_F(MotionDevices, TheMotionLowPassFiltersACopyAndLeavesTheVoicesBlockAlone)
 {
-    struct Case {
+    struct Case
+    {
         float frequency;
         float lowPass;
-        float minShare;  // of the block's energy the devices get
+        float minShare; // of the block's energy the devices get
         float maxShare;
     };
     // Value 50: a cutoff near 94 Hz.
     const Case cases[] = {{4000.0f, 50.0f, 0.0f, 1e-3f}, {40.0f, 50.0f, 0.7f, 1.1f}, {4000.0f, 0.0f, 1.0f, 1.0f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.frequency << " Hz, low-pass " << c.lowPass);
         Block voice(1024, 0.0f);
         voice.params->lowPass = c.lowPass;
         double voiceEnergy = 0.0;
         double fedEnergy = 0.0;
         // Two blocks: the second shows the filter settled, its memory carried over.
-        for (SeUInt32 block = 0; block < 2; ++block) {
+        for (SeUInt32 block = 0; block < 2; ++block)
+        {
             for (SeUInt32 i = 0; i < 1024; ++i)
-                voice.samples[i] = 0.5f * std::sin(6.2831853f * c.frequency * static_cast<float>(block * 1024 + i) / 48000.0f);
+                voice.samples[i] =
+                    0.5f * std::sin(6.2831853f * c.frequency * static_cast<float>(block * 1024 + i) / 48000.0f);
             const std::vector<float> before = voice.samples;
             SeSampleBuffer& fed = CSeMotionDeviceManager::CaptureVoiceAudio(*voice.params, voice.buffer);
             CSeMotionDeviceManager::FilterVoiceAudio(*voice.params, fed);
@@ -370,7 +388,8 @@ TEST_F(MotionDevices, TheMotionLowPassFiltersACopyAndLeavesTheVoicesBlockAlone)
             EXPECT_EQ(&fed == &voice.buffer, c.lowPass == 0.0f);
             ASSERT_EQ(fed.validFrames, 1024);
             voiceEnergy = fedEnergy = 0.0;
-            for (SeUInt32 i = 0; i < 1024; ++i) {
+            for (SeUInt32 i = 0; i < 1024; ++i)
+            {
                 voiceEnergy += double(before[i]) * before[i];
                 fedEnergy += double(fed.Plane(0)[i]) * fed.Plane(0)[i];
             }

@@ -17,15 +17,15 @@ namespace
 {
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID MotionBus = 0x110;
-constexpr SeUniqueID QuietMotionBus = 0x111;   // motion bus volume -6 dB
+constexpr SeUniqueID QuietMotionBus = 0x111; // motion bus volume -6 dB
 constexpr SeUniqueID Rumble = 0x220;
 constexpr SeUniqueID Tone = 0x230;
 constexpr SeUniqueID PlainTone = 0x231;
-constexpr SeUniqueID QuietTone = 0x232;   // motion volume -6 dB
+constexpr SeUniqueID QuietTone = 0x232; // motion volume -6 dB
 constexpr SeUniqueID QuietBusTone = 0x233;
-constexpr SeUniqueID HighTone = 0x234;         // 4 kHz
-constexpr SeUniqueID LowPassHighTone = 0x235;  // 4 kHz, motion low-pass 50
-constexpr SeUniqueID Tone3D = 0x236;           // positioned by its game object
+constexpr SeUniqueID HighTone = 0x234; // 4 kHz
+constexpr SeUniqueID LowPassHighTone = 0x235; // 4 kHz, motion low-pass 50
+constexpr SeUniqueID Tone3D = 0x236; // positioned by its game object
 constexpr SeUniqueID ToneEffect = 0x3002;
 constexpr SeUniqueID HighToneEffect = 0x3003;
 constexpr SeUniqueID PlayHighTone = 0x505;
@@ -41,7 +41,7 @@ constexpr SeUInt16 DeviceId = 3;
 constexpr SeUInt16 OtherDevice = 4;
 constexpr SeGameObjectID OnListener0 = 7;
 constexpr SeGameObjectID OnListener3 = 8;
-constexpr SeGameObjectID OnBoth = 9;   // listeners 0 and 3
+constexpr SeGameObjectID OnBoth = 9; // listeners 0 and 3
 constexpr float HalfDb = -6.0206f;
 
 BankSourceRecord ToneSource(SeUniqueID effect = ToneEffect)
@@ -68,8 +68,8 @@ protected:
         for (Received& received : g_received)
             received = Received{};
         ToneSourcePlugin::g_script = ToneSourcePlugin::ToneScript{};
-        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany, ToneSourcePlugin::TonePluginId,
-                                          ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany,
+            ToneSourcePlugin::TonePluginId, ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
         for (SeUInt16 device : {DeviceId, OtherDevice})
             MotionEngine::RegisterMotionDevice(Company, device, &CreateRecordingDevice);
 
@@ -80,7 +80,7 @@ protected:
         BankBusParams quietBus = buses;
         quietBus.properties = {BankProperty::Float(0, HalfDb)};
         init.items = {BankItems::Bus(MasterBus, buses), BankItems::MotionBus(MotionBus, buses),
-                      BankItems::MotionBus(QuietMotionBus, quietBus)};
+            BankItems::MotionBus(QuietMotionBus, quietBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankEffectObject effect;
@@ -112,32 +112,20 @@ protected:
         other.deviceId = OtherDevice;
         BankDescription game;
         game.feedback = 1;
-        game.items = {BankItems::CustomEffect(ToneEffect, effect),
-                      BankItems::CustomEffect(HighToneEffect, highEffect),
-                      BankItems::Sound(HighTone, ToneSource(HighToneEffect), routed),
-                      BankItems::Sound(LowPassHighTone, ToneSource(HighToneEffect), lowPassed),
-                      BankItems::Sound(Tone3D, ToneSource(), positioned),
-                      BankItems::PlayAction(0x306, HighTone),
-                      BankItems::PlayAction(0x307, LowPassHighTone),
-                      BankItems::PlayAction(0x308, Tone3D),
-                      BankWriter::EventItem(PlayHighTone, {0x306}),
-                      BankWriter::EventItem(PlayLowPassHighTone, {0x307}),
-                      BankWriter::EventItem(PlayTone3D, {0x308}),
-                      BankItems::MotionNode(Rumble, {rumble, other}, routed),
-                      BankItems::Sound(Tone, ToneSource(), routed),
-                      BankItems::Sound(PlainTone, ToneSource(), plain),
-                      BankItems::Sound(QuietTone, ToneSource(), quiet),
-                      BankItems::Sound(QuietBusTone, ToneSource(), onQuietBus),
-                      BankItems::PlayAction(0x304, QuietTone),
-                      BankItems::PlayAction(0x305, QuietBusTone),
-                      BankWriter::EventItem(PlayQuietTone, {0x304}),
-                      BankWriter::EventItem(PlayQuietBusTone, {0x305}),
-                      BankItems::PlayAction(0x301, Rumble),
-                      BankItems::PlayAction(0x302, Tone),
-                      BankItems::PlayAction(0x303, PlainTone),
-                      BankWriter::EventItem(PlayRumble, {0x301}),
-                      BankWriter::EventItem(PlayTone, {0x302}),
-                      BankWriter::EventItem(PlayPlainTone, {0x303})};
+        game.items = {BankItems::CustomEffect(ToneEffect, effect), BankItems::CustomEffect(HighToneEffect, highEffect),
+            BankItems::Sound(HighTone, ToneSource(HighToneEffect), routed),
+            BankItems::Sound(LowPassHighTone, ToneSource(HighToneEffect), lowPassed),
+            BankItems::Sound(Tone3D, ToneSource(), positioned), BankItems::PlayAction(0x306, HighTone),
+            BankItems::PlayAction(0x307, LowPassHighTone), BankItems::PlayAction(0x308, Tone3D),
+            BankWriter::EventItem(PlayHighTone, {0x306}), BankWriter::EventItem(PlayLowPassHighTone, {0x307}),
+            BankWriter::EventItem(PlayTone3D, {0x308}), BankItems::MotionNode(Rumble, {rumble, other}, routed),
+            BankItems::Sound(Tone, ToneSource(), routed), BankItems::Sound(PlainTone, ToneSource(), plain),
+            BankItems::Sound(QuietTone, ToneSource(), quiet), BankItems::Sound(QuietBusTone, ToneSource(), onQuietBus),
+            BankItems::PlayAction(0x304, QuietTone), BankItems::PlayAction(0x305, QuietBusTone),
+            BankWriter::EventItem(PlayQuietTone, {0x304}), BankWriter::EventItem(PlayQuietBusTone, {0x305}),
+            BankItems::PlayAction(0x301, Rumble), BankItems::PlayAction(0x302, Tone),
+            BankItems::PlayAction(0x303, PlainTone), BankWriter::EventItem(PlayRumble, {0x301}),
+            BankWriter::EventItem(PlayTone, {0x302}), BankWriter::EventItem(PlayPlainTone, {0x303})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener0), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener3), SE_Success);
@@ -171,17 +159,20 @@ protected:
 
     static void ClearReceived()
     {
-        Locked([] {
-            for (Received& received : g_received)
-                received = Received{};
-            return 0;
-        });
+        Locked(
+            []
+            {
+                for (Received& received : g_received)
+                    received = Received{};
+                return 0;
+            });
     }
 };
 
 TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass)
 {
-    for (const SeUInt32 selector : {0u, 1u}) {
+    for (const SeUInt32 selector : {0u, 1u})
+    {
         const SeUInt16 frames = selector == 0 ? 8 : 16;
         SCOPED_TRACE(frames);
         if (selector == 1)
@@ -247,7 +238,8 @@ TEST_F(MotionVoices, ASoundWithoutAMotionBusFeedsNoDevice)
 TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesReceive)
 {
     // The same tone on both players at once: full on player 0, the quieted one on player 2.
-    for (const SeUniqueID quietEvent : {PlayQuietTone, PlayQuietBusTone}) {
+    for (const SeUniqueID quietEvent : {PlayQuietTone, PlayQuietBusTone})
+    {
         SCOPED_TRACE(quietEvent);
         StartAt(0);
         AddTwoPlayers();
@@ -259,7 +251,8 @@ TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesRece
         const Received quiet = Locked([] { return g_received[2]; });
         ASSERT_EQ(full.audioPeaks.size(), 3u);
         ASSERT_EQ(quiet.audioPeaks.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) {
+        for (size_t i = 0; i < 3; ++i)
+        {
             ASSERT_GT(full.audioPeaks[i], 0.1f);
             EXPECT_NEAR(quiet.audioPeaks[i] / full.audioPeaks[i], 0.5f, 0.01f);
         }
@@ -268,12 +261,14 @@ TEST_F(MotionVoices, TheMotionVolumeAndTheMotionBusVolumeScaleWhatTheDevicesRece
 
 TEST_F(MotionVoices, TheMotionLowPassReachesTheDevicesAndNotTheSpeakers)
 {
-    struct Heard {
+    struct Heard
+    {
         float device = 0.0f;
         int speakers = 0;
     };
     std::vector<Heard> heard;
-    for (const SeUniqueID event : {PlayHighTone, PlayLowPassHighTone}) {
+    for (const SeUniqueID event : {PlayHighTone, PlayLowPassHighTone})
+    {
         SCOPED_TRACE(event);
         StartAt(0);
         ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);

@@ -13,13 +13,14 @@
 
 namespace SE::MotionTest
 {
-struct Received {
+struct Received
+{
     std::vector<SeUInt16> motionFrames;
     std::vector<float> motionPeaks;
     std::vector<SeUInt16> audioFrames;
     std::vector<float> firstAudioSample;
     std::vector<float> audioPeaks;
-    std::vector<float> leftPeaks;   // front left and front right of each audio block
+    std::vector<float> leftPeaks; // front left and front right of each audio block
     std::vector<float> rightPeaks;
     std::vector<float> lastLeft;
     int renders = 0;
@@ -49,7 +50,8 @@ inline float PeakOf(const SeSampleBuffer& buffer)
     return peak;
 }
 
-class RecordingDevice final : public ISeMotionDevicePlugin {
+class RecordingDevice final : public ISeMotionDevicePlugin
+{
 public:
     RecordingDevice() { ++g_alive; }
     ~RecordingDevice() override { --g_alive; }

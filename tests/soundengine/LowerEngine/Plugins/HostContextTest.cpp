@@ -14,12 +14,14 @@
 using namespace SE;
 using namespace SE::Tools;
 
-namespace {
+namespace
+{
 constexpr SeBankID MediaBankId = 0x30;
 constexpr SeUniqueID EffectId = 0x300;
 
 // A voice as the contexts see it.
-struct StubVoice final : TestVoiceOwner {
+struct StubVoice final : TestVoiceOwner
+{
     SePlayingID PlayingID() const override { return 42; }
     SeUInt16 LoopCount() const override { return 3; }
 };
@@ -34,7 +36,7 @@ protected:
         bank.bankId = MediaBankId;
         bank.media = {{0x3001, std::vector<uint8_t>(32, 1)}, {0x3002, std::vector<uint8_t>(8, 2)}};
         BankEffectObject effect;
-        effect.media = {{0, 0x3001}, {1, 0x3002}, {2, 0x3999}};   // 0x3999 is in no bank
+        effect.media = {{0, 0x3001}, {1, 0x3002}, {2, 0x3999}}; // 0x3999 is in no bank
         bank.items = {BankItems::CustomEffect(EffectId, effect)};
         m_bank = std::make_unique<AlignedBank>(BankWriter::Write(bank));
         SeBankID bankId = 0;
@@ -80,7 +82,8 @@ TEST_F(HostContexts, EachKindAnswersForItsPlace)
     EXPECT_EQ(source.GetLoopCount(), 3);
     EXPECT_EQ(voiceless.GetPlayingID(), SE_INVALID_PLAYING_ID);
     EXPECT_EQ(voiceless.GetLoopCount(), 0);
-    for (ISeEffectHostContext* context : std::initializer_list<ISeEffectHostContext*>{&insert, &aux}) {
+    for (ISeEffectHostContext* context : std::initializer_list<ISeEffectHostContext*>{&insert, &aux})
+    {
         EXPECT_EQ(context->GetMaxBufferLength(), 1024);
         EXPECT_EQ(context->GetStreamMgr(), ISeStreamMgr::Get());
         EXPECT_EQ(context->GlobalContext(), &CSeHostGlobalContext::Get());
@@ -112,7 +115,8 @@ TEST_F(HostContexts, MediaAreCachedWithTheirBankUntilTheContextGoes)
         EXPECT_EQ(BankLoadCount(), 3);
 
         // No media at that index, or a media no bank holds: nothing, and nothing kept.
-        for (SeUInt32 index : {2u, 7u}) {
+        for (SeUInt32 index : {2u, 7u})
+        {
             data = reinterpret_cast<SeUInt8*>(1);
             size = 5;
             context.GetPluginMedia(index, data, size);

@@ -13,7 +13,8 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 
 Tools::WavDescription AdpcmMedia(const std::vector<int16_t>& samples, unsigned channels, uint32_t mask)
 {
@@ -38,7 +39,8 @@ std::vector<int16_t> ReferenceDecode(const std::vector<uint8_t>& blocks, unsigne
     return out;
 }
 
-class MemorySource : public LowerEnginePoolTest {
+class MemorySource : public LowerEnginePoolTest
+{
 protected:
     TestSourceOwner owner;
 };
@@ -47,7 +49,8 @@ protected:
 
 TEST(LoopPosition, SeeksFoldIntoTheLoopAndCountThePassesLeft)
 {
-    struct Case {
+    struct Case
+    {
         uint64_t position;
         uint32_t loopStart, loopEnd;
         uint16_t loops;
@@ -66,7 +69,8 @@ TEST(LoopPosition, SeeksFoldIntoTheLoopAndCountThePassesLeft)
         {65534ull * 1000000 + 7, 0, 999999, 65534, 1000007, 1},
         {40000ull * 1000000 + 9, 0, 999999, 65534, 9, 25534},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         uint64_t position = 0;
         uint16_t loops = 0;
         WrapPositionInLoop(c.position, c.loopStart, c.loopEnd, c.loops, position, loops);
@@ -118,7 +122,8 @@ TEST_F(MemorySource, LoopedPcmPlaysItsLoopAgainForEachPassWithoutASeam)
     const auto out = Drain(source, 2, 333);
     std::vector<int16_t> expected;
     const auto frames = CountingFrames(1000, 2);
-    auto append = [&](uint32_t from, uint32_t to) { expected.insert(expected.end(), frames.begin() + 2 * from, frames.begin() + 2 * to); };
+    auto append = [&](uint32_t from, uint32_t to)
+    { expected.insert(expected.end(), frames.begin() + 2 * from, frames.begin() + 2 * to); };
     append(0, 700);
     append(200, 700);
     append(200, 1000);
@@ -147,7 +152,7 @@ TEST_F(MemorySource, AnInfiniteLoopNeverEndsAndStopLoopingFinishesThePassInProgr
     owner.loops = 5;
     CSeMemoryPCMSource five(owner);
     ASSERT_EQ(five.Prepare(), SE_Success);
-    out = Drain(five, 1, 100, nullptr, 6);  // 600 frames: 300 + 200 + 100 of the third pass
+    out = Drain(five, 1, 100, nullptr, 6); // 600 frames: 300 + 200 + 100 of the third pass
     ASSERT_EQ(out.size(), 600u);
     EXPECT_EQ(five.EndLooping(), SE_Success);
     out = Drain(five, 1, 100);
@@ -168,7 +173,8 @@ TEST_F(MemorySource, SeeksLandOnTheirSourceFrame)
     owner.media = Tools::WriteWav(media);
     owner.loops = 3;
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         void (*request)(TestSourceOwner&);
         SERESULT result;
@@ -184,14 +190,16 @@ TEST_F(MemorySource, SeeksLandOnTheirSourceFrame)
         {"fraction of the whole duration", [](TestSourceOwner& o) { o.SeekToFraction(0.5); }, SE_Success, 2000, 1},
         {"past the end", [](TestSourceOwner& o) { o.SeekToSample(2 * 44001); }, SE_Fail, 0, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CSeMemoryPCMSource source(owner);
         owner.seek = SeSeekRequest{};
         ASSERT_EQ(source.Prepare(), SE_Success) << c.what;
         c.request(owner);
         EXPECT_EQ(source.ApplyPendingSeek(), c.result) << c.what;
         EXPECT_FALSE(owner.seek.pending) << c.what;
-        if (c.result == SE_Success) {
+        if (c.result == SE_Success)
+        {
             EXPECT_EQ(source.Position(), c.position) << c.what;
             EXPECT_EQ(source.RemainingLoops(), c.loopsLeft) << c.what;
         }
@@ -247,17 +255,20 @@ TEST_F(MemorySource, BlocksCarryTheirMarkersAndPositionWhenTheInstanceWantsThem)
     CSeMemoryPCMSource source(owner);
     ASSERT_EQ(source.Prepare(), SE_Success);
 
-    struct Expected {
-        std::vector<std::pair<uint32_t, uint32_t>> markers;  // cue id, offset into the block
+    struct Expected
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> markers; // cue id, offset into the block
         int32_t position;
     };
     const Expected expected[] = {{{{10, 0}, {11, 1023}}, 0}, {{{12, 0}}, 1024}, {{{13, 2999 - 2048}}, 2048}};
-    for (const Expected& e : expected) {
+    for (const Expected& e : expected)
+    {
         SeVoiceRenderState state;
         state.Begin(1024);
         source.FillBuffer(state);
         ASSERT_EQ(state.buffer.markerCount, e.markers.size());
-        for (size_t i = 0; i < e.markers.size(); ++i) {
+        for (size_t i = 0; i < e.markers.size(); ++i)
+        {
             EXPECT_EQ(state.buffer.markers[i].cueId, e.markers[i].first);
             EXPECT_EQ(state.buffer.markers[i].offset, e.markers[i].second);
             EXPECT_EQ(state.buffer.markers[i].instance, static_cast<void*>(static_cast<ISeSourceOwner*>(&owner)));
@@ -284,7 +295,8 @@ TEST_F(MemorySource, BlocksCarryTheirMarkersAndPositionWhenTheInstanceWantsThem)
 
 TEST_F(MemorySource, MediaTheVoiceCannotPlayIsRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         SERESULT result;
         void (*change)(TestSourceOwner&);
@@ -292,41 +304,50 @@ TEST_F(MemorySource, MediaTheVoiceCannotPlayIsRefused)
     const Case cases[] = {
         {"no media", SE_Fail, [](TestSourceOwner& o) { o.hasMedia = false; }},
         {"not a RIFF header", SE_InvalidFile, [](TestSourceOwner& o) { o.media[0] = 'X'; }},
-        {"bytes after the data", SE_Fail, [](TestSourceOwner& o) { o.media.push_back(0); o.media.push_back(0); }},
+        {"bytes after the data", SE_Fail,
+            [](TestSourceOwner& o)
+            {
+                o.media.push_back(0);
+                o.media.push_back(0);
+            }},
         {"32-bit integer samples have no kernel", SE_InvalidFile,
-         [](TestSourceOwner& o) {
-             auto d = CountingPcm(100);
-             d.bitsPerSample = 32;
-             d.data.resize(400);
-             o.media = Tools::WriteWav(d);
-             // The writer marks 32-bit as float; the media format reads integer.
-         }},
+            [](TestSourceOwner& o)
+            {
+                auto d = CountingPcm(100);
+                d.bitsPerSample = 32;
+                d.data.resize(400);
+                o.media = Tools::WriteWav(d);
+                // The writer marks 32-bit as float; the media format reads integer.
+            }},
         {"seven channels", SE_InvalidFile,
-         [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 7, 0x7F)); }},
+            [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 7, 0x7F)); }},
         {"a speaker above the back right", SE_InvalidFile,
-         [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 2, 0x41)); }},
+            [](TestSourceOwner& o) { o.media = Tools::WriteWav(CountingPcm(100, 2, 0x41)); }},
         {"loop end past the data", SE_Fail,
-         [](TestSourceOwner& o) {
-             auto d = CountingPcm(100);
-             d.hasLoop = true;
-             d.loopStart = 10;
-             d.loopEnd = 100;
-             o.media = Tools::WriteWav(d);
-             o.loops = 2;
-         }},
+            [](TestSourceOwner& o)
+            {
+                auto d = CountingPcm(100);
+                d.hasLoop = true;
+                d.loopStart = 10;
+                d.loopEnd = 100;
+                o.media = Tools::WriteWav(d);
+                o.loops = 2;
+            }},
         {"loop start after its end", SE_Fail,
-         [](TestSourceOwner& o) {
-             auto d = CountingPcm(100);
-             d.hasLoop = true;
-             d.loopStart = 60;
-             d.loopEnd = 50;
-             o.media = Tools::WriteWav(d);
-             o.loops = 2;
-         }},
+            [](TestSourceOwner& o)
+            {
+                auto d = CountingPcm(100);
+                d.hasLoop = true;
+                d.loopStart = 60;
+                d.loopEnd = 50;
+                o.media = Tools::WriteWav(d);
+                o.loops = 2;
+            }},
         {"ADPCM media", SE_InvalidFile,
-         [](TestSourceOwner& o) { o.media = Tools::WriteWav(AdpcmMedia(Wave(64, 1), 1, 4)); }},
+            [](TestSourceOwner& o) { o.media = Tools::WriteWav(AdpcmMedia(Wave(64, 1), 1, 4)); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TestSourceOwner o;
         o.media = Tools::WriteWav(CountingPcm(100));
         c.change(o);
@@ -409,7 +430,8 @@ TEST_F(MemorySource, AdpcmLoopsFromBlockToBlock)
 TEST_F(MemorySource, AdpcmRefusesWhatPcmRefusesAndBlocksOfAnotherSize)
 {
     const auto good = Tools::WriteWav(AdpcmMedia(Wave(128, 2), 2, 3));
-    struct Case {
+    struct Case
+    {
         const char* what;
         SERESULT result;
         void (*change)(std::vector<uint8_t>&);
@@ -418,10 +440,16 @@ TEST_F(MemorySource, AdpcmRefusesWhatPcmRefusesAndBlocksOfAnotherSize)
         // The format chunk's block align sits 12 bytes into it (after RIFF, WAVE and its header).
         {"block size not 36 per channel", SE_InvalidFile, [](std::vector<uint8_t>& m) { m[20 + 12] = 40; }},
         {"no channels", SE_InvalidFile, [](std::vector<uint8_t>& m) { m[20 + 2] = 0; }},
-        {"bytes after the data", SE_Fail, [](std::vector<uint8_t>& m) { m.push_back(0); m.push_back(0); }},
+        {"bytes after the data", SE_Fail,
+            [](std::vector<uint8_t>& m)
+            {
+                m.push_back(0);
+                m.push_back(0);
+            }},
         {"PCM media", SE_InvalidFile, [](std::vector<uint8_t>& m) { m = Tools::WriteWav(CountingPcm(64)); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TestSourceOwner o;
         o.media = good;
         c.change(o.media);

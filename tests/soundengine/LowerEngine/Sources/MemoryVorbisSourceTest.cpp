@@ -12,10 +12,12 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 
 // The largest sample difference of ours against the reference from a frame on; ours must fit.
-int MaxError(const std::vector<int16_t>& ours, const std::vector<int16_t>& reference, size_t fromFrame, unsigned channels)
+int MaxError(
+    const std::vector<int16_t>& ours, const std::vector<int16_t>& reference, size_t fromFrame, unsigned channels)
 {
     if (reference.size() < fromFrame * channels + ours.size())
         return 1 << 20;
@@ -34,7 +36,8 @@ void SetU32(std::vector<uint8_t>& media, size_t at, uint32_t value)
 // The format chunk's data starts 20 bytes into the media; its Vorbis fields follow offset 24.
 constexpr size_t FormatAt = 20;
 
-class MemoryVorbisSource : public LowerEnginePoolTest {
+class MemoryVorbisSource : public LowerEnginePoolTest
+{
 protected:
     void Encode(unsigned channels, uint32_t rate, size_t frames, const Tools::EngineMediaOptions& options = {})
     {
@@ -113,7 +116,8 @@ TEST_F(MemoryVorbisSource, SeeksStartAtTheirFrame)
     ASSERT_GT(media.media.seekEntries, 3u);
     const auto whole = media.Decode(media.FirstPacket(), 0);
     // Frames inside the first step, on and between entries, and near the end.
-    for (const uint32_t frame : {1000u, 4096u, 17000u, 30001u, media.media.totalFrames - 100}) {
+    for (const uint32_t frame : {1000u, 4096u, 17000u, 30001u, media.media.totalFrames - 100})
+    {
         CSeMemoryVorbisSource source(owner);
         ASSERT_EQ(source.Prepare(), SE_Success);
         owner.SeekToSample(frame);
@@ -176,8 +180,10 @@ TEST_F(MemoryVorbisSource, LoopsJumpBackWithTheirExtraFramesAndEndAfterTheLastPa
     CSeMemoryVorbisSource broken(owner);
     ASSERT_EQ(broken.Prepare(), SE_Success);
     std::vector<int16_t> played;
-    while (played.size() < 60000) {  // into the second pass
-        const auto block = Drain(broken, 1, static_cast<SeUInt16>(std::min<size_t>(1000, 60000 - played.size())), nullptr, 1);
+    while (played.size() < 60000)
+    { // into the second pass
+        const auto block =
+            Drain(broken, 1, static_cast<SeUInt16>(std::min<size_t>(1000, 60000 - played.size())), nullptr, 1);
         ASSERT_FALSE(block.empty()) << played.size();
         played.insert(played.end(), block.begin(), block.end());
     }
@@ -195,9 +201,10 @@ TEST_F(MemoryVorbisSource, LayoutsOutsideTheDataAreRefused)
     Encode(1, 48000, 20000, options);
     const uint32_t dataSize = media.dataSize;
     const auto good = owner.media;
-    struct Case {
+    struct Case
+    {
         const char* what;
-        size_t field;  // in the format chunk
+        size_t field; // in the format chunk
         uint32_t value;
         SERESULT result;
     };
@@ -212,7 +219,8 @@ TEST_F(MemoryVorbisSource, LayoutsOutsideTheDataAreRefused)
         {"setup memory too small", 52, 64, SE_Fail},
         {"block sizes without a window", 64, 0x0C0C0C0C & 0xFFFF, SE_Fail},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TestSourceOwner o;
         o.media = good;
         if (c.field == 48)

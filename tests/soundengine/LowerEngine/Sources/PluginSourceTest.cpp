@@ -20,10 +20,12 @@ using namespace SE;
 using namespace SE::Tools;
 using namespace ToneSourcePlugin;
 
-namespace {
+namespace
+{
 constexpr SeUniqueID ToneEffectId = 0x500;
 
-struct ToneOwner final : ISeSourceOwner {
+struct ToneOwner final : ISeSourceOwner
+{
     SeUniqueID effect = ToneEffectId;
     SeSeekRequest seek;
     SeAudioFormat format;
@@ -46,7 +48,8 @@ struct ToneOwner final : ISeSourceOwner {
     SeUniqueID PluginEffectID() const override { return effect; }
 };
 
-class PluginSource : public BankEngineTest {
+class PluginSource : public BankEngineTest
+{
 protected:
     void SetUp() override
     {
@@ -85,7 +88,7 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     const int32_t references = EffectReferences();
     CSePluginSource source(owner);
     ASSERT_EQ(source.StartIfNotReady(), SE_Success);
-    EXPECT_EQ(g_script.frequency, 440.0f);  // its own copy of the bank's parameters
+    EXPECT_EQ(g_script.frequency, 440.0f); // its own copy of the bank's parameters
     ASSERT_NE(source.GetPluginParam(), nullptr);
     EXPECT_EQ(static_cast<ToneParams*>(source.GetPluginParam())->frequency, 440.0f);
     EXPECT_EQ(owner.format.sampleRate, LEngine::SampleRate());
@@ -94,9 +97,10 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     ASSERT_NE(g_script.context, nullptr);
     EXPECT_EQ(g_script.context->GetPlayingID(), 77u);
     EXPECT_EQ(g_script.context->GetLoopCount(), 2u);
-    EXPECT_EQ(EffectReferences(), references + 2);  // the plug-in's context and its parameter copy hold the effect
+    EXPECT_EQ(EffectReferences(), references + 2); // the plug-in's context and its parameter copy hold the effect
 
-    for (SeUInt32 block = 0; block < 2; ++block) {
+    for (SeUInt32 block = 0; block < 2; ++block)
+    {
         SeVoiceRenderState state;
         state.Begin(1024);
         source.FillBuffer(state);
@@ -114,7 +118,7 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     owner.seek.isFraction = true;
     owner.seek.fraction = 0.25;
     EXPECT_EQ(source.Seek(), SE_Success);
-    EXPECT_EQ(g_script.soughtFrame, LEngine::SampleRate() / 2);  // a quarter of 2 s
+    EXPECT_EQ(g_script.soughtFrame, LEngine::SampleRate() / 2); // a quarter of 2 s
     EXPECT_FALSE(owner.seek.pending);
     source.Close();
     EXPECT_EQ(g_script.alive, 0);
@@ -123,7 +127,8 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
 
 TEST_F(PluginSource, PluginsTheVoiceCannotPlayAreRefusedAndReleased)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         SeUInt32 mask;
         SERESULT init;
@@ -139,7 +144,8 @@ TEST_F(PluginSource, PluginsTheVoiceCannotPlayAreRefusedAndReleased)
         {"no such effect", 0x3, SE_Success, SE_Success, 0x501},
     };
     const int32_t references = EffectReferences();
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         g_script = ToneScript{};
         g_script.channelMask = c.mask;

@@ -11,7 +11,8 @@
 
 // Shared by the source owner and the voice owner doubles.
 template <class Interface>
-struct BasicSourceOwner : Interface {
+struct BasicSourceOwner : Interface
+{
     std::vector<uint8_t> media;
     bool hasMedia = true;
     SE::SeUInt16 loops = 1;
@@ -58,7 +59,9 @@ struct BasicSourceOwner : Interface {
     }
 };
 
-struct TestSourceOwner final : BasicSourceOwner<SE::ISeSourceOwner> {};
+struct TestSourceOwner final : BasicSourceOwner<SE::ISeSourceOwner>
+{
+};
 
 // Mono or multichannel 16-bit frames whose samples count the frames (channel c adds 1000 x c), so
 // that a frame's origin can be read back from its value.
@@ -85,7 +88,8 @@ inline std::vector<int16_t> Wave(uint32_t frames, unsigned channels)
 inline std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples)
 {
     std::vector<uint8_t> bytes(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
         bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>((samples[i] >> 8) & 0xFF);
     }
@@ -93,7 +97,8 @@ inline std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples)
 }
 
 // 16-bit PCM media of counting frames.
-inline SE::Tools::WavDescription CountingPcm(uint32_t frames, unsigned channels = 1, uint32_t mask = 4, uint32_t rate = 48000)
+inline SE::Tools::WavDescription CountingPcm(
+    uint32_t frames, unsigned channels = 1, uint32_t mask = 4, uint32_t rate = 48000)
 {
     SE::Tools::WavDescription d;
     d.channels = static_cast<uint16_t>(channels);
@@ -106,11 +111,12 @@ inline SE::Tools::WavDescription CountingPcm(uint32_t frames, unsigned channels 
 // The frames the source hands out, block by block, wanting `wanted` frames a pass, until it
 // answers anything but 45 (or after `maxPasses`); the statuses in `statuses`.
 template <typename Source>
-std::vector<int16_t> Drain(Source& source, unsigned channels, SE::SeUInt16 wanted, std::vector<SE::SERESULT>* statuses = nullptr,
-                           int maxPasses = 100000)
+std::vector<int16_t> Drain(Source& source, unsigned channels, SE::SeUInt16 wanted,
+    std::vector<SE::SERESULT>* statuses = nullptr, int maxPasses = 100000)
 {
     std::vector<int16_t> out;
-    for (int pass = 0; pass < maxPasses; ++pass) {
+    for (int pass = 0; pass < maxPasses; ++pass)
+    {
         SE::SeVoiceRenderState state;
         state.Begin(wanted);
         source.FillBuffer(state);

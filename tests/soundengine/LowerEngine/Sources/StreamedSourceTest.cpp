@@ -28,9 +28,15 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 
-enum class Codec { Pcm, Adpcm, Vorbis };
+enum class Codec
+{
+    Pcm,
+    Adpcm,
+    Vorbis
+};
 
 const char* Name(Codec codec)
 {
@@ -40,7 +46,8 @@ const char* Name(Codec codec)
 // Stereo media of each codec; loops when loopEnd is not 0.
 std::vector<uint8_t> Media(Codec codec, uint32_t frames, uint32_t loopStart = 0, uint32_t loopEnd = 0)
 {
-    if (codec == Codec::Vorbis) {
+    if (codec == Codec::Vorbis)
+    {
         Tools::EngineMediaOptions options;
         options.hasLoop = loopEnd != 0;
         options.loopStart = loopStart;
@@ -52,7 +59,8 @@ std::vector<uint8_t> Media(Codec codec, uint32_t frames, uint32_t loopStart = 0,
         return media.media.riff;
     }
     Tools::WavDescription d = CountingPcm(frames, 2, 3, 48000);
-    if (codec == Codec::Adpcm) {
+    if (codec == Codec::Adpcm)
+    {
         d.formatTag = 2;
         d.bitsPerSample = 4;
         d.data = Tools::EncodeImaAdpcm(Wave(frames, 2), 2);
@@ -84,7 +92,8 @@ std::unique_ptr<CSeVoiceSource> StreamedSourceFor(Codec codec, TestSourceOwner& 
 // Prepare until the stream has buffered: the answer other than 63.
 SERESULT PrepareStreamed(CSeVoiceSource& source)
 {
-    for (int tries = 0; tries < 5000; ++tries) {
+    for (int tries = 0; tries < 5000; ++tries)
+    {
         const SERESULT result = source.StartIfNotReady();
         if (result != SE_NotReadyYet)
             return result;
@@ -95,12 +104,13 @@ SERESULT PrepareStreamed(CSeVoiceSource& source)
 
 // Every frame the source hands out, waiting a little whenever its stream has nothing yet; the
 // last status in `last`.
-std::vector<int16_t> DrainStreamed(CSeVoiceSource& source, unsigned channels, SeUInt16 wanted, SERESULT* last = nullptr,
-                                   size_t maxFrames = 1u << 24)
+std::vector<int16_t> DrainStreamed(
+    CSeVoiceSource& source, unsigned channels, SeUInt16 wanted, SERESULT* last = nullptr, size_t maxFrames = 1u << 24)
 {
     std::vector<int16_t> out;
     SERESULT status = SE_DataReady;
-    for (int waits = 0; waits < 20000 && out.size() < maxFrames * channels;) {
+    for (int waits = 0; waits < 20000 && out.size() < maxFrames * channels;)
+    {
         SeVoiceRenderState state;
         state.Begin(wanted);
         source.FillBuffer(state);
@@ -110,7 +120,8 @@ std::vector<int16_t> DrainStreamed(CSeVoiceSource& source, unsigned channels, Se
             out.insert(out.end(), data, data + static_cast<size_t>(state.buffer.validFrames) * channels);
         state.buffer.FreeMarkers();
         source.ReturnBuffer();
-        if (status == SE_NoDataReady) {
+        if (status == SE_NoDataReady)
+        {
             ++waits;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
@@ -125,7 +136,8 @@ std::vector<int16_t> DrainStreamed(CSeVoiceSource& source, unsigned channels, Se
 
 // The lower engine's pool, the streaming manager and the game's blocking device over files on
 // disk; the disk hook's block size may be raised so that stream positions round down.
-class StreamedSource : public ::testing::Test {
+class StreamedSource : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -165,7 +177,8 @@ protected:
     void WriteFile(TestSourceOwner& owner, const std::vector<uint8_t>& media, const std::string& name = "media.wem")
     {
         const auto path = m_dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(media.data()), static_cast<std::streamsize>(media.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(media.data()), static_cast<std::streamsize>(media.size()));
         m_paths.push_back(StreamingTestEnv::Wide(path.string()));
         owner.file = SeStreamFile{};
         owner.file.fileName = m_paths.back().c_str();
@@ -206,9 +219,9 @@ uint32_t DataOffset(const std::vector<uint8_t>& media)
 {
     SeMediaChunk format;
     SeUInt32 loopStart, loopEnd, size, offset;
-    EXPECT_EQ(ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), format, nullptr, loopStart, loopEnd, size,
-                                   offset, nullptr),
-              SE_Success);
+    EXPECT_EQ(ParseRiffMediaHeader(media.data(), static_cast<SeUInt32>(media.size()), format, nullptr, loopStart,
+                  loopEnd, size, offset, nullptr),
+        SE_Success);
     return offset;
 }
 
@@ -220,7 +233,8 @@ TEST_F(StreamedSource, EveryCodecHandsOutWhatMemoryDoesOverWholeAndTinyBuffers)
     // bytes; the first piece holds the header only.
     const uint32_t pieces[] = {0, 1, 3, 7, 250};
     for (const Codec codec : {Codec::Pcm, Codec::Adpcm, Codec::Vorbis})
-        for (const uint32_t piece : pieces) {
+        for (const uint32_t piece : pieces)
+        {
             SCOPED_TRACE(testing::Message() << Name(codec) << " pieces of " << piece);
             TestSourceOwner owner;
             WriteFile(owner, Media(codec, 6000));
@@ -233,7 +247,8 @@ TEST_F(StreamedSource, EveryCodecHandsOutWhatMemoryDoesOverWholeAndTinyBuffers)
             SERESULT last = SE_Fail;
             EXPECT_EQ(DrainStreamed(source, 2, 512, &last), expected);
             EXPECT_EQ(last, SE_NoMoreData);
-            if (piece > 0) {
+            if (piece > 0)
+            {
                 EXPECT_GE(hooks.PiecesGiven() - piecesBefore, (owner.media.size() - DataOffset(owner.media)) / piece);
             }
             source.Close();
@@ -248,7 +263,8 @@ TEST_F(StreamedSource, SeeksRenderTheReferenceFromTheirFrame)
     // hook's 512-byte blocks round every stream position down, so the source skips the bytes in
     // between, over more 3-byte pieces than one buffer holds.
     m_io.SetBlockSize(512);
-    struct Case {
+    struct Case
+    {
         Codec codec;
         uint32_t frame;
         uint32_t reached;
@@ -256,7 +272,8 @@ TEST_F(StreamedSource, SeeksRenderTheReferenceFromTheirFrame)
     };
     const Case cases[] = {{Codec::Adpcm, 100, 64, 36}, {Codec::Pcm, 1001, 1001, 0}, {Codec::Vorbis, 4500, 4500, 0}};
     for (const Case& c : cases)
-        for (const uint32_t piece : {0u, 3u}) {
+        for (const uint32_t piece : {0u, 3u})
+        {
             SCOPED_TRACE(testing::Message() << Name(c.codec) << " pieces of " << piece);
             TestSourceOwner owner;
             WriteFile(owner, Media(c.codec, 9000));
@@ -271,13 +288,16 @@ TEST_F(StreamedSource, SeeksRenderTheReferenceFromTheirFrame)
             auto frames = DrainStreamed(source, 2, 512);
             ASSERT_GE(frames.size(), 2u * c.drop);
             frames.erase(frames.begin(), frames.begin() + 2 * c.drop);
-            if (c.codec == Codec::Vorbis) {
+            if (c.codec == Codec::Vorbis)
+            {
                 // The decoder starts over at the step: the frames match the in-memory seek.
                 TestSourceOwner memory;
                 memory.media = owner.media;
                 memory.SeekToSample(c.frame);
                 EXPECT_EQ(frames, InMemory(c.codec, memory));
-            } else {
+            }
+            else
+            {
                 EXPECT_EQ(frames, std::vector<int16_t>(whole.begin() + 2 * c.frame, whole.end()));
             }
             source.Close();
@@ -312,7 +332,8 @@ TEST_F(StreamedSource, ThreePassesPlayTheMediaAndTwiceItsLoopWithoutASeam)
     source.Close();
 
     // Vorbis and ADPCM loops: the same frames as in memory, over tiny pieces.
-    for (const Codec codec : {Codec::Vorbis, Codec::Adpcm}) {
+    for (const Codec codec : {Codec::Vorbis, Codec::Adpcm})
+    {
         SCOPED_TRACE(Name(codec));
         TestSourceOwner looped;
         WriteFile(looped, Media(codec, 9000, 2048, 6143), std::string(Name(codec)) + ".wem");
@@ -371,9 +392,9 @@ TEST_F(StreamedSource, AHeldStreamKeepsItsVoiceWaitingUnlessItsHeadIsInMemory)
     state.Begin(1024);
     early.FillBuffer(state);
     EXPECT_EQ(state.status, SE_DataReady);
-    EXPECT_EQ(state.buffer.validFrames, 250);  // the head's whole frames
+    EXPECT_EQ(state.buffer.validFrames, 250); // the head's whole frames
     std::vector<int16_t> frames(static_cast<const int16_t*>(state.buffer.data),
-                                static_cast<const int16_t*>(state.buffer.data) + 2 * state.buffer.validFrames);
+        static_cast<const int16_t*>(state.buffer.data) + 2 * state.buffer.validFrames);
     early.ReturnBuffer();
     state.Begin(1024);
     early.FillBuffer(state);
@@ -389,7 +410,8 @@ TEST_F(StreamedSource, AHeldStreamKeepsItsVoiceWaitingUnlessItsHeadIsInMemory)
 
 TEST_F(StreamedSource, MediaTheSourceCannotPlayIsRefused)
 {
-    auto adpcm = [](uint16_t blockAlign) {
+    auto adpcm = [](uint16_t blockAlign)
+    {
         Tools::WavDescription d;
         d.formatTag = 2;
         d.bitsPerSample = 4;
@@ -401,14 +423,16 @@ TEST_F(StreamedSource, MediaTheSourceCannotPlayIsRefused)
         media[20 + 13] = static_cast<uint8_t>(blockAlign >> 8);
         return media;
     };
-    auto pcmLoop = [](uint32_t start, uint32_t end) {
+    auto pcmLoop = [](uint32_t start, uint32_t end)
+    {
         Tools::WavDescription d = CountingPcm(1000, 2, 3);
         d.hasLoop = true;
         d.loopStart = start;
         d.loopEnd = end;
         return Tools::WriteWav(d);
     };
-    struct Case {
+    struct Case
+    {
         const char* what;
         Codec codec;
         std::vector<uint8_t> media;
@@ -424,7 +448,8 @@ TEST_F(StreamedSource, MediaTheSourceCannotPlayIsRefused)
         {"a loop past the data", Codec::Pcm, pcmLoop(100, 1000), 0, SE_InvalidFile},
         {"not a RIFF", Codec::Pcm, std::vector<uint8_t>(64, 'x'), 1, SE_InvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         TestSourceOwner owner;
         WriteFile(owner, c.media, "bad.wem");

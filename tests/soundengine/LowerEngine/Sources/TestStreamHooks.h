@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace StreamHooks {
+namespace StreamHooks
+{
 
 // Where the next piece of a buffer ends: the head first, then pieces of a few bytes.
-struct PieceCutter {
-    uint32_t headBytes = 0;   // 0: whole buffers
+struct PieceCutter
+{
+    uint32_t headBytes = 0; // 0: whole buffers
     uint32_t pieceBytes = 0;
     bool headGiven = false;
 
@@ -33,10 +35,13 @@ struct PieceCutter {
 
 // A real automatic stream whose buffers reach the client in pieces. The client holds one piece at
 // a time, as the sources do.
-class CutStream final : public SE::ISeAutoStream {
+class CutStream final : public SE::ISeAutoStream
+{
 public:
     CutStream(SE::ISeAutoStream* inner, PieceCutter cutter, const std::atomic<bool>* held, uint32_t* pieces)
-        : m_inner(inner), m_cutter(cutter), m_held(held), m_pieces(pieces) {}
+        : m_inner(inner), m_cutter(cutter), m_held(held), m_pieces(pieces)
+    {
+    }
 
     void Destroy() override
     {
@@ -46,13 +51,17 @@ public:
     void GetInfo(SE::SeStreamInfo& info) override { m_inner->GetInfo(info); }
     const SE::SeFileDesc* GetFileDescriptor() override { return m_inner->GetFileDescriptor(); }
     void GetHeuristics(SE::SeAutoStmHeuristics& heuristics) override { m_inner->GetHeuristics(heuristics); }
-    SE::SERESULT SetHeuristics(const SE::SeAutoStmHeuristics& heuristics) override { return m_inner->SetHeuristics(heuristics); }
+    SE::SERESULT SetHeuristics(const SE::SeAutoStmHeuristics& heuristics) override
+    {
+        return m_inner->SetHeuristics(heuristics);
+    }
     SE::SERESULT SetMinimalBufferSize(uint32_t size) override { return m_inner->SetMinimalBufferSize(size); }
     SE::SERESULT SetStreamName(const SE::SeWChar* name) override { return m_inner->SetStreamName(name); }
     uint32_t GetBlockSize() override { return m_inner->GetBlockSize(); }
     SE::SERESULT QueryBufferingStatus(uint32_t& bytes) override
     {
-        if (Held()) {
+        if (Held())
+        {
             bytes = 0;
             return SE::SE_NoDataReady;
         }
@@ -83,7 +92,8 @@ public:
         size = 0;
         if (Held())
             return SE::SE_NoDataReady;
-        if (!m_buffer) {
+        if (!m_buffer)
+        {
             void* buffer = nullptr;
             const SE::SERESULT got = m_inner->GetBuffer(buffer, m_size, wait);
             if (!buffer)
@@ -137,14 +147,19 @@ private:
 
 // Stands in front of the process's stream manager from its construction until the manager is
 // destroyed through it; streams of the chosen file are held back until Release.
-class HookedStreamMgr final : public SE::ISeStreamMgr {
+class HookedStreamMgr final : public SE::ISeStreamMgr
+{
 public:
     explicit HookedStreamMgr(PieceCutter cutter = {}) : m_real(Get()), m_cutter(cutter) { m_pStreamMgr = this; }
     ~HookedStreamMgr() override { m_pStreamMgr = m_real; }
 
     void SetCutter(PieceCutter cutter) { m_cutter = cutter; }
     // Holds back the streams of files whose name ends with the text.
-    void Delay(const std::u16string& nameEnd) { m_delayed = nameEnd; m_held = true; }
+    void Delay(const std::u16string& nameEnd)
+    {
+        m_delayed = nameEnd;
+        m_held = true;
+    }
     void Release() { m_held = false; }
 
     SE::SERESULT Destroy() override
@@ -154,28 +169,28 @@ public:
         return real ? real->Destroy() : SE::SE_Fail;
     }
     void* GetStreamMgrProfile() override { return nullptr; }
-    SE::SERESULT CreateStdById(SE::SeFileID id, SE::SeFileOpenFlags* flags, SE::SeOpenMode mode, SE::ISeStdStream*& out,
-                               bool sync) override
+    SE::SERESULT CreateStdById(
+        SE::SeFileID id, SE::SeFileOpenFlags* flags, SE::SeOpenMode mode, SE::ISeStdStream*& out, bool sync) override
     {
         return m_real->CreateStdById(id, flags, mode, out, sync);
     }
     SE::SERESULT CreateStdByName(const SE::SeWChar* name, SE::SeFileOpenFlags* flags, SE::SeOpenMode mode,
-                                 SE::ISeStdStream*& out, bool sync) override
+        SE::ISeStdStream*& out, bool sync) override
     {
         return m_real->CreateStdByName(name, flags, mode, out, sync);
     }
     SE::SERESULT CreateAutoById(SE::SeFileID id, SE::SeFileOpenFlags* flags, const SE::SeAutoStmHeuristics& heuristics,
-                                SE::SeAutoStmBufSettings* settings, SE::ISeAutoStream*& out, bool sync) override
+        SE::SeAutoStmBufSettings* settings, SE::ISeAutoStream*& out, bool sync) override
     {
         return Wrap(m_real->CreateAutoById(id, flags, heuristics, settings, out, sync), out, false);
     }
     SE::SERESULT CreateAutoByName(const SE::SeWChar* name, SE::SeFileOpenFlags* flags,
-                                  const SE::SeAutoStmHeuristics& heuristics, SE::SeAutoStmBufSettings* settings,
-                                  SE::ISeAutoStream*& out, bool sync) override
+        const SE::SeAutoStmHeuristics& heuristics, SE::SeAutoStmBufSettings* settings, SE::ISeAutoStream*& out,
+        bool sync) override
     {
         const std::u16string text(name);
-        const bool chosen = !m_delayed.empty() && text.size() >= m_delayed.size() &&
-                            text.compare(text.size() - m_delayed.size(), m_delayed.size(), m_delayed) == 0;
+        const bool chosen = !m_delayed.empty() && text.size() >= m_delayed.size()
+            && text.compare(text.size() - m_delayed.size(), m_delayed.size(), m_delayed) == 0;
         return Wrap(m_real->CreateAutoByName(name, flags, heuristics, settings, out, sync), out, chosen);
     }
 
@@ -185,7 +200,8 @@ public:
 private:
     SE::SERESULT Wrap(SE::SERESULT result, SE::ISeAutoStream*& out, bool delayed)
     {
-        if (result == SE::SE_Success && out) {
+        if (result == SE::SE_Success && out)
+        {
             out = new CutStream(out, m_cutter, delayed ? &m_held : nullptr, &m_pieces);
         }
         return result;
@@ -200,7 +216,8 @@ private:
 
 // An automatic stream over bytes in memory: buffers of the cutter's pieces, always ready, block
 // size 1; loops and priorities are taken and not needed.
-class MemoryAutoStream final : public SE::ISeAutoStream {
+class MemoryAutoStream final : public SE::ISeAutoStream
+{
 public:
     MemoryAutoStream(const std::vector<uint8_t>& bytes, PieceCutter cutter) : m_bytes(bytes), m_cutter(cutter) {}
 
@@ -272,7 +289,8 @@ private:
 };
 
 // A stream manager with no files but one in memory, for the fuzz targets.
-class MemoryStreamMgr final : public SE::ISeStreamMgr {
+class MemoryStreamMgr final : public SE::ISeStreamMgr
+{
 public:
     MemoryStreamMgr(const std::vector<uint8_t>& bytes, PieceCutter cutter) : m_bytes(bytes), m_cutter(cutter)
     {
@@ -287,18 +305,19 @@ public:
     {
         return SE::SE_Fail;
     }
-    SE::SERESULT CreateStdByName(const SE::SeWChar*, SE::SeFileOpenFlags*, SE::SeOpenMode, SE::ISeStdStream*&, bool) override
+    SE::SERESULT CreateStdByName(
+        const SE::SeWChar*, SE::SeFileOpenFlags*, SE::SeOpenMode, SE::ISeStdStream*&, bool) override
     {
         return SE::SE_Fail;
     }
-    SE::SERESULT CreateAutoById(SE::SeFileID, SE::SeFileOpenFlags*, const SE::SeAutoStmHeuristics&, SE::SeAutoStmBufSettings*,
-                                SE::ISeAutoStream*& out, bool) override
+    SE::SERESULT CreateAutoById(SE::SeFileID, SE::SeFileOpenFlags*, const SE::SeAutoStmHeuristics&,
+        SE::SeAutoStmBufSettings*, SE::ISeAutoStream*& out, bool) override
     {
         out = new MemoryAutoStream(m_bytes, m_cutter);
         return SE::SE_Success;
     }
     SE::SERESULT CreateAutoByName(const SE::SeWChar*, SE::SeFileOpenFlags*, const SE::SeAutoStmHeuristics&,
-                                  SE::SeAutoStmBufSettings*, SE::ISeAutoStream*& out, bool) override
+        SE::SeAutoStmBufSettings*, SE::ISeAutoStream*& out, bool) override
     {
         out = new MemoryAutoStream(m_bytes, m_cutter);
         return SE::SE_Success;

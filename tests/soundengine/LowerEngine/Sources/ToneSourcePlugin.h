@@ -10,7 +10,8 @@
 #include <new>
 #include <vector>
 
-namespace ToneSourcePlugin {
+namespace ToneSourcePlugin
+{
 using namespace SE;
 
 constexpr SeUInt32 ToneCompany = 64;
@@ -19,11 +20,12 @@ constexpr SeUInt32 ToneKey = TonePluginId << 16 | ToneCompany << 4 | SePluginTyp
 constexpr double Pi = 3.14159265358979323846;
 
 // How the next tone plug-in behaves, and what it was told.
-struct ToneScript {
+struct ToneScript
+{
     SeUInt32 channelMask = 0x4;
     SERESULT init = SE_Success;
     SERESULT reset = SE_Success;
-    SeUInt16 extraFrames = 0;    // reported beyond what it wrote
+    SeUInt16 extraFrames = 0; // reported beyond what it wrote
     SeUInt32 soughtFrame = 0xFFFFFFFF;
     bool stoppedLooping = false;
     int alive = 0;
@@ -32,7 +34,8 @@ struct ToneScript {
 };
 inline ToneScript g_script;
 
-class ToneParams final : public ISePluginParam {
+class ToneParams final : public ISePluginParam
+{
 public:
     float frequency = 0.0f;
 
@@ -48,7 +51,10 @@ public:
         void* memory = allocator->Malloc(sizeof(ToneParams));
         return memory ? new (memory) ToneParams(*this) : nullptr;
     }
-    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override { return SetParameterBlock(block, size); }
+    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override
+    {
+        return SetParameterBlock(block, size);
+    }
     SERESULT Term(ISePluginMemAlloc* allocator) override
     {
         this->~ToneParams();
@@ -65,7 +71,8 @@ public:
 };
 
 // A sine at half scale in every channel of the mask the script gives, one plane per channel.
-class ToneSource final : public ISeSourcePlugin {
+class ToneSource final : public ISeSourcePlugin
+{
 public:
     ToneSource() { ++g_script.alive; }
     ~ToneSource() override { --g_script.alive; }
@@ -86,7 +93,8 @@ public:
         info.type = SePluginTypeSource;
         return SE_Success;
     }
-    SERESULT Init(ISePluginMemAlloc*, ISeSourceHostContext* context, ISePluginParam* params, SeAudioFormat& format) override
+    SERESULT Init(
+        ISePluginMemAlloc*, ISeSourceHostContext* context, ISePluginParam* params, SeAudioFormat& format) override
     {
         g_script.context = context;
         m_frequency = params ? static_cast<ToneParams*>(params)->frequency : 0.0f;
@@ -112,7 +120,8 @@ public:
     {
         for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
             for (SeUInt32 i = 0; i < buffer.maxFrames; ++i)
-                buffer.Plane(plane)[i] = static_cast<float>(0.5 * std::sin(2 * Pi * m_frequency * (m_frame + i) / m_rate));
+                buffer.Plane(plane)[i] =
+                    static_cast<float>(0.5 * std::sin(2 * Pi * m_frequency * (m_frame + i) / m_rate));
         m_frame += buffer.maxFrames;
         buffer.validFrames = static_cast<SeUInt16>(buffer.maxFrames + g_script.extraFrames);
         buffer.state = SE_DataReady;

@@ -42,14 +42,15 @@ protected:
         // The engine forgets its plug-ins when it ends: each run registers them.
         LEngine::SetRecorder(nullptr);
         CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, ScaleEffectPlugin::Company, ScaleEffectPlugin::PluginId,
-                                          ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
+            ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
         BankEffectObject half;
         half.pluginId = ScaleEffectPlugin::Key;
         half.params = ScaleEffectPlugin::ParamsBlock(scale);
         BankBusParams bus = BankBusParams::Under(MasterBus);
         bus.effects = {{0, HalfEffect, false, false}};
         BankDescription init;
-        init.items = {BankItems::Bus(MasterBus), BankItems::CustomEffect(HalfEffect, half), BankItems::Bus(EffectBus, bus)};
+        init.items = {
+            BankItems::Bus(MasterBus), BankItems::CustomEffect(HalfEffect, half), BankItems::Bus(EffectBus, bus)};
         EXPECT_EQ(Load("Init", init), SE_Success);
 
         const WavDescription wav = ToneDescription();
@@ -67,8 +68,9 @@ protected:
         bypass.bypassMask = 1;
         BankDescription game;
         game.media = {{ToneMedia, WriteWav(wav)}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankItems::Action(0x402, bypass),
-                      BankWriter::EventItem(PlayTone, {0x401}), BankWriter::EventItem(BypassBusEffect, {0x402})};
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone),
+            BankItems::Action(0x402, bypass), BankWriter::EventItem(PlayTone, {0x401}),
+            BankWriter::EventItem(BypassBusEffect, {0x402})};
         EXPECT_EQ(Load("Game", game), SE_Success);
         EXPECT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
 
@@ -87,7 +89,7 @@ TEST_F(BusBypassPlay, ABypassedBusEffectIsResetOnceAndPassesTheMixBitIdentically
 {
     const RenderedWav plain = Render(1.0f);
     Start();
-        {
+    {
         std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);
         ScaleEffectPlugin::g_record.resets = 0;
     }
@@ -103,7 +105,8 @@ TEST_F(BusBypassPlay, ABypassedBusEffectIsResetOnceAndPassesTheMixBitIdentically
 
     // From the frame the bypass reaches on, every sample as through the transparent effect.
     size_t firstSame = plain.Frames();
-    for (size_t f = plain.Frames(); f-- > first;) {
+    for (size_t f = plain.Frames(); f-- > first;)
+    {
         if (plain.At(f, 0) != bypassed.At(f, 0) || plain.At(f, 1) != bypassed.At(f, 1))
             break;
         firstSame = f;

@@ -14,12 +14,14 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 
 // One pass of the pull the voice makes: the stage answers, the source fills what it asks for.
-struct Pass {
+struct Pass
+{
     SERESULT status = SE_DataNeeded;
-    std::vector<std::vector<float>> planes;  // valid frames of each plane
+    std::vector<std::vector<float>> planes; // valid frames of each plane
     SeBufferPosition position;
     std::vector<SeBufferMarker> markers;
 };
@@ -29,7 +31,8 @@ Pass Pull(CSePitchStage& stage, CSeVoiceSource& source, SeUInt16 frames)
     SeVoiceRenderState state;
     state.Begin(frames);
     stage.GetBuffer(state);
-    for (int guard = 0; guard < 1000 && state.status == SE_DataNeeded; ++guard) {
+    for (int guard = 0; guard < 1000 && state.status == SE_DataNeeded; ++guard)
+    {
         state.Begin(frames);
         source.FillBuffer(state);
         if (state.status != SE_DataReady && state.status != SE_NoMoreData && state.status != SE_NoDataReady)
@@ -38,7 +41,8 @@ Pass Pull(CSePitchStage& stage, CSeVoiceSource& source, SeUInt16 frames)
     }
     Pass pass;
     pass.status = state.status;
-    if (state.status == SE_DataReady || state.status == SE_NoMoreData) {
+    if (state.status == SE_DataReady || state.status == SE_NoMoreData)
+    {
         for (SeUInt32 p = 0; p < state.buffer.NumChannels(); ++p)
             pass.planes.emplace_back(state.buffer.Plane(p), state.buffer.Plane(p) + state.buffer.validFrames);
         pass.position = state.buffer.position;
@@ -49,10 +53,12 @@ Pass Pull(CSePitchStage& stage, CSeVoiceSource& source, SeUInt16 frames)
 }
 
 // Every plane of every pass until the stage says 17, joined.
-std::vector<std::vector<float>> PullAll(CSePitchStage& stage, CSeVoiceSource& source, SeUInt16 frames, std::vector<SERESULT>* statuses = nullptr)
+std::vector<std::vector<float>> PullAll(
+    CSePitchStage& stage, CSeVoiceSource& source, SeUInt16 frames, std::vector<SERESULT>* statuses = nullptr)
 {
     std::vector<std::vector<float>> out;
-    for (int pass = 0; pass < 10000; ++pass) {
+    for (int pass = 0; pass < 10000; ++pass)
+    {
         const Pass p = Pull(stage, source, frames);
         if (statuses)
             statuses->push_back(p.status);
@@ -65,7 +71,8 @@ std::vector<std::vector<float>> PullAll(CSePitchStage& stage, CSeVoiceSource& so
     return out;
 }
 
-class PitchStage : public LowerEnginePoolTest {
+class PitchStage : public LowerEnginePoolTest
+{
 protected:
     TestSourceOwner owner;
 };
@@ -93,7 +100,8 @@ TEST_F(PitchStage, AtUnityItConvertsTheSamplesUnchanged)
 
 TEST_F(PitchStage, PitchAndSourceRateSetTheStep)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         uint32_t rate;
         float cents;
@@ -106,7 +114,8 @@ TEST_F(PitchStage, PitchAndSourceRateSetTheStep)
         {"past the top", 48000, 3000, 0x40000, 4.0f},
         {"past the bottom", 48000, -5000, 0x4000, 0.25f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         TestSourceOwner o;
         o.media = Tools::WriteWav(CountingPcm(20000, 1, 4, c.rate));
         o.pitch = c.cents;
@@ -119,7 +128,8 @@ TEST_F(PitchStage, PitchAndSourceRateSetTheStep)
         EXPECT_EQ(stage.Resampler().currentStep, c.step) << c.what;
         EXPECT_NEAR(stage.PlaybackRatio(), c.ratio, 1e-4) << c.what;
         // Frames count up by one: output k reads input k x step, interpolated exactly.
-        for (size_t k = 0; k < 1024; ++k) {
+        for (size_t k = 0; k < 1024; ++k)
+        {
             const double at = static_cast<double>(k) * c.step / 65536.0;
             ASSERT_NEAR(pass.planes[0][k] * 32768.0, at, 1e-2) << c.what << " frame " << k;
         }
@@ -129,7 +139,8 @@ TEST_F(PitchStage, PitchAndSourceRateSetTheStep)
 
 TEST_F(PitchStage, APitchChangeRampsTheStepOverOneFrameAtTheVoiceRate)
 {
-    for (const uint32_t voiceRate : {48000u, 24000u}) {
+    for (const uint32_t voiceRate : {48000u, 24000u})
+    {
         TestSourceOwner o;
         o.media = Tools::WriteWav(CountingPcm(20000, 1, 4, voiceRate));
         CSeMemoryPCMSource source(o);
@@ -142,12 +153,14 @@ TEST_F(PitchStage, APitchChangeRampsTheStepOverOneFrameAtTheVoiceRate)
         // Each output's step grows linearly from 1.0 toward 2.0 over 1024 frames at 48 kHz, 512 at 24.
         const double increment = 48000.0 / voiceRate;
         const uint32_t rampFrames = static_cast<uint32_t>(1024 / increment);
-        for (uint32_t k = 1; k < rampFrames; ++k) {
+        for (uint32_t k = 1; k < rampFrames; ++k)
+        {
             const double step = (ramp.planes[0][k] - ramp.planes[0][k - 1]) * 32768.0;
             ASSERT_NEAR(step, 1.0 + (k - 1) * increment / 1024.0, 2e-2) << voiceRate << " frame " << k;
         }
         // After the ramp the step is 2.0.
-        if (rampFrames < 1023) {
+        if (rampFrames < 1023)
+        {
             EXPECT_NEAR((ramp.planes[0][1023] - ramp.planes[0][1022]) * 32768.0, 2.0, 1e-2) << voiceRate;
         }
         EXPECT_EQ(stage.Resampler().currentStep, 0x20000u);
@@ -230,11 +243,13 @@ TEST_F(PitchStage, A51SourceComesOutInPipelinePlanesWithTheLowFrequencyLast)
     ASSERT_EQ(stage.Init(owner.format, &source, 48000), SE_Success);
     // Mask order FL, FR, C, LFE, BL, BR; planes FL, FR, C, BL, BR, LFE.
     const unsigned channelOfPlane[6] = {0, 1, 2, 4, 5, 3};
-    for (const float cents : {0.0f, 700.0f}) {
+    for (const float cents : {0.0f, 700.0f})
+    {
         owner.pitch = cents;
         const Pass pass = Pull(stage, source, 512);
         ASSERT_EQ(pass.planes.size(), 6u);
-        for (unsigned p = 0; p < 6; ++p) {
+        for (unsigned p = 0; p < 6; ++p)
+        {
             // Channel c counts from 1000 x c: the plane's channel shows in every sample's thousands.
             const float first = pass.planes[p][0] * 32768.0f;
             EXPECT_NEAR(std::floor(first / 1000.0f), channelOfPlane[p], 0.0) << "plane " << p << " at " << cents;

@@ -22,23 +22,26 @@
 
 using namespace SE;
 
-namespace {
+namespace
+{
 constexpr SeUniqueID EffectId = 0x700;
 constexpr SeUInt32 Company = 65;
 
 // What the test plug-ins were asked.
-struct EffectLog {
+struct EffectLog
+{
     int resets = 0;
     int alive = 0;
     int processed = 0;
-    SeUInt32 tailFrames = 0;  // frames the in-place effect adds after its input ended
+    SeUInt32 tailFrames = 0; // frames the in-place effect adds after its input ended
     bool asynchronous = false;
     bool inPlace = true;
     SERESULT init = SE_Success;
 };
 EffectLog g_log;
 
-class Params final : public ISePluginParam {
+class Params final : public ISePluginParam
+{
 public:
     SERESULT SetParameter(SePluginParamID, const void*, SeUInt32) override { return SE_Success; }
     ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) override
@@ -57,7 +60,8 @@ public:
 };
 
 template <class TInterface>
-class CountedEffect : public TInterface {
+class CountedEffect : public TInterface
+{
 public:
     CountedEffect() { ++g_log.alive; }
     ~CountedEffect() override { --g_log.alive; }
@@ -79,17 +83,22 @@ public:
         info.isAsynchronous = g_log.asynchronous;
         return SE_Success;
     }
-    SERESULT Init(ISePluginMemAlloc*, ISeEffectHostContext*, ISePluginParam*, SeAudioFormat&) override { return g_log.init; }
+    SERESULT Init(ISePluginMemAlloc*, ISeEffectHostContext*, ISePluginParam*, SeAudioFormat&) override
+    {
+        return g_log.init;
+    }
     SERESULT SkipFrames(SeUInt32&) override { return SE_Success; }
 };
 
 // Halves every sample; after its input ends it writes tailFrames of 0.25 and then ends.
-class HalfGain final : public CountedEffect<ISeInPlaceEffectPlugin> {
+class HalfGain final : public CountedEffect<ISeInPlaceEffectPlugin>
+{
 public:
     void Process(SeSampleBuffer& buffer) override
     {
         ++g_log.processed;
-        if (buffer.state == SE_NoMoreData && buffer.validFrames == 0) {
+        if (buffer.state == SE_NoMoreData && buffer.validFrames == 0)
+        {
             const SeUInt32 frames = std::min<SeUInt32>(g_log.tailFrames - m_tailDone, buffer.maxFrames);
             for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
                 for (SeUInt32 i = 0; i < frames; ++i)
@@ -109,13 +118,16 @@ private:
 };
 
 // Twice as long: every input frame written twice, as far as the output has room.
-class Stretch final : public CountedEffect<ISeOutOfPlaceEffectPlugin> {
+class Stretch final : public CountedEffect<ISeOutOfPlaceEffectPlugin>
+{
 public:
     void Process(SeSampleBuffer& input, SeUInt32 offset, SeSampleBuffer& output) override
     {
         ++g_log.processed;
-        while (input.validFrames > 0 && output.validFrames + 2 <= output.maxFrames) {
-            for (SeUInt32 plane = 0; plane < output.NumChannels(); ++plane) {
+        while (input.validFrames > 0 && output.validFrames + 2 <= output.maxFrames)
+        {
+            for (SeUInt32 plane = 0; plane < output.NumChannels(); ++plane)
+            {
                 const float value = input.Plane(plane)[offset];
                 output.Plane(plane)[output.validFrames] = value;
                 output.Plane(plane)[output.validFrames + 1] = value;
@@ -145,7 +157,8 @@ ISePluginParam* CreateParams(ISePluginMemAlloc* allocator)
 }
 
 // The stage before: hands out nothing itself, records what it is told.
-struct TestInput final : ISeStageInput {
+struct TestInput final : ISeStageInput
+{
     int released = 0;
     int seeks = 0;
     std::vector<SeUInt32> virtualOn;
@@ -167,7 +180,8 @@ struct TestInput final : ISeStageInput {
 };
 
 // Planar float frames whose value is plane x 1000 + frame + from, with optional markers.
-struct Planes {
+struct Planes
+{
     std::vector<float> samples;
     SeSampleBuffer buffer;
 
@@ -196,7 +210,8 @@ struct Planes {
     }
 };
 
-class InsertEffectStage : public BankEngineTest {
+class InsertEffectStage : public BankEngineTest
+{
 protected:
     void SetUp() override
     {
@@ -217,7 +232,8 @@ protected:
     // The stage for plug-in 1 (in place) or 2 (out of place) on a format of the mask.
     CSeInsertEffectStage* Make(SeUInt32 plugin, SeUInt32 mask)
     {
-        m_effect->SetPluginParams(plugin << 16 | Company << 4 | SePluginTypeEffect, CreateParams(&CSePluginMemAlloc::ForParams()));
+        m_effect->SetPluginParams(
+            plugin << 16 | Company << 4 | SePluginTypeEffect, CreateParams(&CSePluginMemAlloc::ForParams()));
         SeAudioFormat format;
         format.Set(48000, mask, 32, 4 * SeChannelCount(mask), SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
         SERESULT result = SE_Fail;
@@ -227,15 +243,16 @@ protected:
 
     CSeEffectObject* m_effect = nullptr;
     TestInput m_input;
-    struct Destroy {
+    struct Destroy
+    {
         void operator()(CSeInsertEffectStage* stage) const { LEngine::DestroyInsertEffectStage(stage); }
     };
     std::unique_ptr<CSeInsertEffectStage, Destroy> m_stage;
 };
 
 // One pull: GetBuffer, and when it asks for input, the buffer handed in with the status.
-void Pull(CSeInsertEffectStage& stage, SeVoiceRenderState& state, const SeSampleBuffer* input, SERESULT status = SE_DataReady,
-          SeUInt16 wanted = 1024)
+void Pull(CSeInsertEffectStage& stage, SeVoiceRenderState& state, const SeSampleBuffer* input,
+    SERESULT status = SE_DataReady, SeUInt16 wanted = 1024)
 {
     state.Begin(wanted);
     stage.GetBuffer(state);
@@ -259,11 +276,12 @@ TEST_F(InsertEffectStage, BypassResetsOnceAndPassesBuffersBitIdentically)
     SeVoiceRenderState state;
     Pull(*stage, state, &planes.buffer);
     EXPECT_EQ(state.status, SE_DataReady);
-    EXPECT_EQ(planes.samples[256 + 9], 0.5f * original[256 + 9]);  // in place
+    EXPECT_EQ(planes.samples[256 + 9], 0.5f * original[256 + 9]); // in place
 
     planes.samples = original;
     stage->SetBypass(true);
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 3; ++pass)
+    {
         Pull(*stage, state, &planes.buffer);
         EXPECT_EQ(state.status, SE_DataReady);
         EXPECT_EQ(planes.samples, original);
@@ -287,10 +305,11 @@ TEST_F(InsertEffectStage, AnInPlaceEffectPlaysItsTailOnABufferOfItsOwn)
     Pull(*stage, state, &last.buffer, SE_NoMoreData);
     EXPECT_TRUE(stage->InputEnded());
     stage->ReleaseBuffer();
-    EXPECT_EQ(m_input.released, 1);  // the input's own buffer goes back to it
+    EXPECT_EQ(m_input.released, 1); // the input's own buffer goes back to it
     SeUInt32 tail = 0;
     state.status = SE_DataReady;
-    for (int pass = 0; pass < 5 && state.status != SE_NoMoreData; ++pass) {
+    for (int pass = 0; pass < 5 && state.status != SE_NoMoreData; ++pass)
+    {
         Pull(*stage, state, nullptr);
         ASSERT_NE(state.buffer.data, nullptr);
         EXPECT_EQ(static_cast<const float*>(state.buffer.data)[0], 0.25f);
@@ -299,7 +318,7 @@ TEST_F(InsertEffectStage, AnInPlaceEffectPlaysItsTailOnABufferOfItsOwn)
     }
     EXPECT_EQ(state.status, SE_NoMoreData);
     EXPECT_EQ(tail, 1500u);
-    EXPECT_EQ(m_input.released, 1);  // its own buffer is not the input's
+    EXPECT_EQ(m_input.released, 1); // its own buffer is not the input's
     SeUInt32 frames = 1024;
     EXPECT_EQ(stage->SkipFrames(frames), SE_NoMoreData);
     EXPECT_EQ(stage->Seek(), SE_Success);
@@ -330,7 +349,7 @@ TEST_F(InsertEffectStage, AnOutOfPlaceEffectUsesItsPendingInputBeforeAskingForMo
     ASSERT_EQ(state.status, SE_DataReady);
     EXPECT_EQ(state.buffer.validFrames, 1024);
     EXPECT_EQ(outOfPlace->PendingInput(), 1000u - 212u);
-    EXPECT_EQ(m_input.released, 1);  // still in use
+    EXPECT_EQ(m_input.released, 1); // still in use
     ASSERT_EQ(state.buffer.markerCount, 2);
     EXPECT_EQ(state.buffer.markers[0].cueId, 1u);
     EXPECT_EQ(state.buffer.markers[1].cueId, 2u);
@@ -381,7 +400,8 @@ TEST_F(InsertEffectStage, ABypassedOutOfPlaceStageCopiesBySpeakerAndFillsTheMiss
 
 TEST_F(InsertEffectStage, EffectsAVoiceCannotRunAreRefusedAndReleased)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         bool asynchronous;
         SERESULT init;
@@ -393,7 +413,8 @@ TEST_F(InsertEffectStage, EffectsAVoiceCannotRunAreRefusedAndReleased)
         {"Init refused out of place", false, SE_Fail, 2},
         {"no such plug-in", false, SE_Success, 9},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         g_log = EffectLog{};
         g_log.asynchronous = c.asynchronous;

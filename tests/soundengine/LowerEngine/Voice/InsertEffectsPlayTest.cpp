@@ -28,7 +28,8 @@ std::vector<uint8_t> SurroundWav()
     wav.channelMask = 0x3F;
     wav.sampleRate = 48000;
     for (int frame = 0; frame < 96000; ++frame)
-        for (int channel = 0; channel < 6; ++channel) {
+        for (int channel = 0; channel < 6; ++channel)
+        {
             const int16_t value = static_cast<int16_t>(1000 * (channel + 1));
             wav.data.push_back(static_cast<uint8_t>(value & 0xFF));
             wav.data.push_back(static_cast<uint8_t>(value >> 8));
@@ -51,7 +52,7 @@ protected:
             ScaleEffectPlugin::g_record.masks.clear();
         }
         CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, ScaleEffectPlugin::Company, ScaleEffectPlugin::PluginId,
-                                          ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
+            ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
@@ -68,8 +69,8 @@ protected:
         BankDescription game;
         game.media = {{SurroundMedia, SurroundWav()}};
         game.items = {BankItems::CustomEffect(HalfEffect, half), BankItems::EffectShareSet(QuarterEffect, quarter),
-                      BankItems::Sound(Surround, source, sound), BankItems::PlayAction(0x401, Surround),
-                      BankWriter::EventItem(PlaySurround, {0x401})};
+            BankItems::Sound(Surround, source, sound), BankItems::PlayAction(0x401, Surround),
+            BankWriter::EventItem(PlaySurround, {0x401})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -87,8 +88,8 @@ TEST_F(InsertEffectsPlay, A51SourceReachesItsEffectDeinterleavedAndARecreatedEff
         EXPECT_EQ(ScaleEffectPlugin::g_record.formats[0].ChannelMask(), 0x3Fu);
         EXPECT_EQ(ScaleEffectPlugin::g_record.formats[0].BitsPerSample(), 16u);
         ASSERT_FALSE(ScaleEffectPlugin::g_record.planes.empty());
-        const std::vector<float> expected{1000 / 32768.0f, 2000 / 32768.0f, 3000 / 32768.0f,
-                                          5000 / 32768.0f, 6000 / 32768.0f, 4000 / 32768.0f};
+        const std::vector<float> expected{
+            1000 / 32768.0f, 2000 / 32768.0f, 3000 / 32768.0f, 5000 / 32768.0f, 6000 / 32768.0f, 4000 / 32768.0f};
         EXPECT_EQ(ScaleEffectPlugin::g_record.masks.back(), 0x3Fu);
         ASSERT_EQ(ScaleEffectPlugin::g_record.planes.back().size(), 6u);
         for (size_t plane = 0; plane < 6; ++plane)

@@ -86,8 +86,9 @@ void CountEnds(SeUInt32 type, void*)
         ++g_ends;
 }
 
-struct LevelChange {
-    SeGameObjectID gameObj;   // SE_INVALID_GAME_OBJECT: the global value
+struct LevelChange
+{
+    SeGameObjectID gameObj; // SE_INVALID_GAME_OBJECT: the global value
     float value;
 };
 
@@ -117,9 +118,9 @@ protected:
         LEngine::SetRecorder(nullptr);
         ToneSourcePlugin::g_script = ToneSourcePlugin::ToneScript{};
         CSePluginRegistry::RegisterPlugin(SePluginTypeEffect, ScaleEffectPlugin::Company, ScaleEffectPlugin::PluginId,
-                                          ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
-        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany, ToneSourcePlugin::TonePluginId,
-                                          ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
+            ScaleEffectPlugin::Create, ScaleEffectPlugin::CreateParams);
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany,
+            ToneSourcePlugin::TonePluginId, ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
 
         BankEffectObject scale;
         scale.pluginId = ScaleEffectPlugin::Key;
@@ -129,7 +130,7 @@ protected:
         effectBus.effects = {{0, ScaleShareSet, true, false}};
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus), BankItems::EffectShareSet(ScaleShareSet, scale),
-                      BankItems::Bus(EffectBus, effectBus), BankItems::Bus(PlainBus, BankBusParams::Under(MasterBus))};
+            BankItems::Bus(EffectBus, effectBus), BankItems::Bus(PlainBus, BankBusParams::Under(MasterBus))};
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankSourceRecord pcm = BankItems::InBankSource(ToneMediaId, 0);
@@ -146,14 +147,13 @@ protected:
 
         BankDescription game;
         game.media = {{ToneMediaId, ToneWav()}};
-        game.items = {BankItems::Sound(BusTone, pcm, CentredOn(EffectBus)), BankItems::Sound(PlainTone, pcm, CentredOn(PlainBus)),
-                      BankItems::Sound(InsertTone, pcm, inserted), BankItems::CustomEffect(ToneEffect, tone),
-                      BankItems::Sound(PluginTone, plugin, CentredOn(MasterBus))};
+        game.items = {BankItems::Sound(BusTone, pcm, CentredOn(EffectBus)),
+            BankItems::Sound(PlainTone, pcm, CentredOn(PlainBus)), BankItems::Sound(InsertTone, pcm, inserted),
+            BankItems::CustomEffect(ToneEffect, tone), BankItems::Sound(PluginTone, plugin, CentredOn(MasterBus))};
         std::vector<BankItem> actions;
         const BankItem events[] = {PlayEvent(PlayBusTone, 0x401, BusTone, actions),
-                                        PlayEvent(PlayPlainTone, 0x402, PlainTone, actions),
-                                        PlayEvent(PlayInsertTone, 0x403, InsertTone, actions),
-                                        PlayEvent(PlayPluginTone, 0x404, PluginTone, actions)};
+            PlayEvent(PlayPlainTone, 0x402, PlainTone, actions), PlayEvent(PlayInsertTone, 0x403, InsertTone, actions),
+            PlayEvent(PlayPluginTone, 0x404, PluginTone, actions)};
         game.items.insert(game.items.end(), actions.begin(), actions.end());
         game.items.insert(game.items.end(), std::begin(events), std::end(events));
         ASSERT_EQ(Load("Game", game), SE_Success);
@@ -186,14 +186,14 @@ protected:
         std::vector<std::pair<SeGameObjectID, ISePluginParam*>> copies;
         LEngine::ForEachEffectInstance(
             static_cast<CSeEffectObject*>(effect),
-            [](ISePluginParam* params, CSeRegisteredObj* gameObj, void* cookie) {
-                static_cast<decltype(copies)*>(cookie)->emplace_back(gameObj ? gameObj->ID() : 0, params);
-            },
+            [](ISePluginParam* params, CSeRegisteredObj* gameObj, void* cookie)
+            { static_cast<decltype(copies)*>(cookie)->emplace_back(gameObj ? gameObj->ID() : 0, params); },
             &copies);
         effect->Release();
         for (const auto& [gameObj, params] : copies)
-            visits.emplace_back(gameObj, shareSet ? static_cast<ScaleEffectPlugin::Params*>(params)->scale
-                                                  : static_cast<ToneSourcePlugin::ToneParams*>(params)->frequency);
+            visits.emplace_back(gameObj,
+                shareSet ? static_cast<ScaleEffectPlugin::Params*>(params)->scale
+                         : static_cast<ToneSourcePlugin::ToneParams*>(params)->frequency);
         std::sort(visits.begin(), visits.end());
         return visits;
     }
@@ -233,7 +233,8 @@ protected:
         constexpr SeUInt32 Stretch = 6;
         Post(event, Near);
         EXPECT_TRUE(Pump(Stretch));
-        for (const LevelChange& change : changes) {
+        for (const LevelChange& change : changes)
+        {
             SetLevel(Level, change.value, change.gameObj);
             EXPECT_TRUE(Pump(Stretch));
         }
@@ -247,19 +248,22 @@ protected:
 
 TEST_F(LiveEffectParamsPlay, ABusEffectFollowsTheGlobalValueOnlyAndAVoiceInsertItsOwnObjects)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         SeUniqueID event;
         std::vector<LevelChange> changes;
-        std::vector<double> heard;   // the peak of each stretch against the first
+        std::vector<double> heard; // the peak of each stretch against the first
     } cases[] = {
         // A value of the object the voice plays on does not reach a bus: buses mix every object.
         {"bus", PlayBusTone, {{Near, 50.0f}, {SE_INVALID_GAME_OBJECT, 50.0f}}, {1.0, 1.0, 0.5}},
         // Another object's value does not reach the voice; its own does, and it keeps it against
         // a later global change.
-        {"insert", PlayInsertTone, {{Far, 50.0f}, {Near, 50.0f}, {SE_INVALID_GAME_OBJECT, 100.0f}}, {1.0, 1.0, 0.5, 0.5}},
+        {"insert", PlayInsertTone, {{Far, 50.0f}, {Near, 50.0f}, {SE_INVALID_GAME_OBJECT, 100.0f}},
+            {1.0, 1.0, 0.5, 0.5}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Restart();
         const std::vector<int> peaks = PeaksBetweenChanges(c.event, c.changes);
@@ -315,7 +319,8 @@ TEST_F(LiveEffectParamsPlay, ACurveRemovedWithItsInstancesToldNoLongerMovesTheLi
     SetLevel(Level, 50.0f);
     {
         CSeAutoLock<CSeLock> lock(SeGlobalLock());
-        auto* effect = static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
+        auto* effect =
+            static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
         ASSERT_NE(effect, nullptr);
         effect->RemoveRTPC(0, 1, true);
         effect->Release();
@@ -331,13 +336,15 @@ TEST_F(LiveEffectParamsPlay, ACopyHandedToAnotherObjectFollowsThatObjectAndLeave
     SetLevel(Level, 50.0f, Near);
     SetLevel(Level, 25.0f, Far);
     CSeLivePluginParams copy;
-    auto value = [&copy] {
+    auto value = [&copy]
+    {
         CSeAutoLock<CSeLock> lock(SeGlobalLock());
         return static_cast<ScaleEffectPlugin::Params*>(copy.Get())->scale;
     };
     {
         CSeAutoLock<CSeLock> lock(SeGlobalLock());
-        auto* effect = static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
+        auto* effect =
+            static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxShareSet).GetPtrAndAddRef(ScaleShareSet));
         ASSERT_NE(effect, nullptr);
         ASSERT_EQ(copy.Create(effect, g_pRegistryMgr->FindObj(Near)), SE_Success);
         effect->Release();
@@ -385,7 +392,8 @@ TEST_F(LiveEffectParamsPlay, AnInsertEffectsTailKeepsItsVoicePlayingUntilItEndsW
         ScaleEffectPlugin::g_record.tailFrames = TailFrames;
     }
     g_ends = 0;
-    EXPECT_NE(SoundEngine::PostEvent(PlayInsertTone, Near, SeCallback_EndOfEvent, &CountEnds, nullptr), SE_INVALID_PLAYING_ID);
+    EXPECT_NE(SoundEngine::PostEvent(PlayInsertTone, Near, SeCallback_EndOfEvent, &CountEnds, nullptr),
+        SE_INVALID_PLAYING_ID);
     EXPECT_TRUE(Flush());
     // The source ends within frame 47; the tail runs into frame 50.
     EXPECT_TRUE(Pump(49));

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-struct RenderedWav {
+struct RenderedWav
+{
     unsigned channels = 0;
     std::vector<int16_t> samples;
 
@@ -20,13 +21,15 @@ struct RenderedWav {
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         RenderedWav wav;
-        for (size_t at = 12; at + 8 <= bytes.size();) {
+        for (size_t at = 12; at + 8 <= bytes.size();)
+        {
             uint32_t size;
             std::memcpy(&size, bytes.data() + at + 4, 4);
             const size_t body = at + 8;
             if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && body + 4 <= bytes.size())
                 wav.channels = static_cast<unsigned>(bytes[body + 2] | bytes[body + 3] << 8);
-            if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            if (std::memcmp(bytes.data() + at, "data", 4) == 0)
+            {
                 const size_t count = std::min<size_t>(size, bytes.size() - body) / 2;
                 wav.samples.resize(count);
                 std::memcpy(wav.samples.data(), bytes.data() + body, count * 2);
@@ -63,4 +66,3 @@ struct RenderedWav {
         return out;
     }
 };
-

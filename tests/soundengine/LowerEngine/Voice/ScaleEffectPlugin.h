@@ -12,24 +12,27 @@
 #include <new>
 #include <vector>
 
-namespace ScaleEffectPlugin {
+namespace ScaleEffectPlugin
+{
 using namespace SE;
 
 constexpr SeUInt32 Company = 66;
 constexpr SeUInt32 PluginId = 4;
 constexpr SeUInt32 Key = PluginId << 16 | Company << 4 | SePluginTypeEffect;
 
-struct Record {
+struct Record
+{
     std::mutex mutex;
-    std::vector<SeAudioFormat> formats;       // one per Init
-    std::vector<std::vector<float>> planes;   // first sample of each plane, per block processed
+    std::vector<SeAudioFormat> formats; // one per Init
+    std::vector<std::vector<float>> planes; // first sample of each plane, per block processed
     std::vector<SeUInt32> masks;
     int resets = 0;
     SeUInt32 tailFrames = 0;
 };
 inline Record g_record;
 
-class Params final : public ISePluginParam {
+class Params final : public ISePluginParam
+{
 public:
     float scale = 1.0f;
 
@@ -45,7 +48,10 @@ public:
         void* memory = allocator->Malloc(sizeof(Params));
         return memory ? new (memory) Params(*this) : nullptr;
     }
-    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override { return SetParameterBlock(block, size); }
+    SERESULT Init(ISePluginMemAlloc*, const void* block, SeUInt32 size) override
+    {
+        return SetParameterBlock(block, size);
+    }
     SERESULT Term(ISePluginMemAlloc* allocator) override
     {
         this->~Params();
@@ -61,7 +67,8 @@ public:
     }
 };
 
-class Scale final : public ISeInPlaceEffectPlugin {
+class Scale final : public ISeInPlaceEffectPlugin
+{
 public:
     SERESULT Term(ISePluginMemAlloc* allocator) override
     {
@@ -94,7 +101,8 @@ public:
     {
         const float scale = m_params ? m_params->scale : 1.0f;
         std::vector<float> first;
-        for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane) {
+        for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
+        {
             first.push_back(buffer.validFrames ? buffer.Plane(plane)[0] : 0.0f);
             for (SeUInt32 i = 0; i < buffer.validFrames; ++i)
                 buffer.Plane(plane)[i] *= scale;
@@ -110,7 +118,8 @@ private:
     // The tail follows the buffer's valid frames; the effect ends once it is all out.
     void AddTail(SeSampleBuffer& buffer)
     {
-        const SeUInt32 frames = std::min<SeUInt32>(g_record.tailFrames - m_tailDone, buffer.maxFrames - buffer.validFrames);
+        const SeUInt32 frames =
+            std::min<SeUInt32>(g_record.tailFrames - m_tailDone, buffer.maxFrames - buffer.validFrames);
         for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
             for (SeUInt32 i = 0; i < frames; ++i)
                 buffer.Plane(plane)[buffer.validFrames + i] = 0.25f;

@@ -53,8 +53,8 @@ protected:
 
     // The tone sound on the master bus (or a bus with an effect under it), 2D, its pans,
     // speaker-panning flag and loop count as given.
-    void LoadTone(bool speakerPanning, float panLeftRight, double frequency = 1000.0, const BankBusParams* bus = nullptr,
-                  const BankEffectObject* effect = nullptr, SeInt32 loopCount = 1)
+    void LoadTone(bool speakerPanning, float panLeftRight, double frequency = 1000.0,
+        const BankBusParams* bus = nullptr, const BankEffectObject* effect = nullptr, SeInt32 loopCount = 1)
     {
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
@@ -67,7 +67,8 @@ protected:
         sound.outputBusId = bus ? ShiftedBus : MasterBus;
         sound.positioning.overridesParent = true;
         sound.positioning.panning2D = speakerPanning;
-        sound.properties = {BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f), BankProperty::Int(7, loopCount)};
+        sound.properties = {
+            BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f), BankProperty::Int(7, loopCount)};
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
         source.pluginId = BankItems::PcmCodec;
         BankAction stop;
@@ -75,9 +76,9 @@ protected:
         stop.targetId = Tone;
         BankDescription game;
         game.media = {{ToneMedia, ToneWav(frequency)}};
-        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone), BankItems::PlayAction(0x402, Tone),
-                      BankItems::Action(0x403, stop), BankWriter::EventItem(PlayTone, {0x401}),
-                      BankWriter::EventItem(PlayAndStopTone, {0x402, 0x403})};
+        game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone),
+            BankItems::PlayAction(0x402, Tone), BankItems::Action(0x403, stop),
+            BankWriter::EventItem(PlayTone, {0x401}), BankWriter::EventItem(PlayAndStopTone, {0x402, 0x403})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -159,9 +160,9 @@ TEST_F(SoundPlays, PlayAndStopInOneFrameRenderNothingAndEndTheEventOnce)
 
 TEST_F(SoundPlays, APitchShifterOnABusMovesTheToneUpAFifth)
 {
-    ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
-                                          &CSePitchShiftParams::Create),
-              SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId,
+                  &CSePitchShiftEffect::Create, &CSePitchShiftParams::Create),
+        SE_Success);
     BankEffectObject effect;
     effect.pluginId = CSePluginRegistry::ClassKey(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId);
     // All channels but the LFE, no dry signal, the wet at 0 dB, 50 ms of delay, +700 cents.
@@ -174,7 +175,8 @@ TEST_F(SoundPlays, APitchShifterOnABusMovesTheToneUpAFifth)
     const RenderedWav wav = PlayAndRender(30);
     const size_t first = wav.FirstSound();
     ASSERT_LT(first + 16384 + 8192, wav.Frames());
-    EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(0, first + 8192, 16384), 48000.0), 440.0 * std::exp2(700.0 / 1200.0), 1.0);
+    EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(0, first + 8192, 16384), 48000.0),
+        440.0 * std::exp2(700.0 / 1200.0), 1.0);
 }
 
 TEST_F(SoundPlays, TheSourcePlayPositionIsTheStartOfTheLastRenderedBuffer)

@@ -38,12 +38,13 @@ protected:
         HierarchyTest::SetUp();
         LEngine::SetRecorder(nullptr);
         ToneSourcePlugin::g_script = ToneSourcePlugin::ToneScript{};
-        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany, ToneSourcePlugin::TonePluginId,
-                                          ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
+        CSePluginRegistry::RegisterPlugin(SePluginTypeSource, ToneSourcePlugin::ToneCompany,
+            ToneSourcePlugin::TonePluginId, ToneSourcePlugin::CreateTone, ToneSourcePlugin::CreateToneParams);
     }
 
     // The tone sound on the master bus, 2D and centred, from the source record given.
-    void LoadTone(const BankSourceRecord& source, const std::vector<BankMedia>& media, const std::vector<BankItem>& extra = {})
+    void LoadTone(
+        const BankSourceRecord& source, const std::vector<BankMedia>& media, const std::vector<BankItem>& extra = {})
     {
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
@@ -68,7 +69,8 @@ protected:
     {
         EXPECT_NE(SoundEngine::PostEvent(PlayTone, 7), SE_INVALID_PLAYING_ID);
         EXPECT_TRUE(Flush());
-        for (SeUInt32 step = 0; step < steps; ++step) {
+        for (SeUInt32 step = 0; step < steps; ++step)
+        {
             EXPECT_TRUE(Pump(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -83,7 +85,8 @@ protected:
         const size_t first = wav.FirstSound();
         ASSERT_LT(first + 1024 + 16384, wav.Frames());
         const double expected = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
-        for (unsigned side : {0u, 1u}) {
+        for (unsigned side : {0u, 1u})
+        {
             EXPECT_NEAR(wav.PeakOf(side), expected, 1.0);
             EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(side, first + 1024, 16384), 48000.0), frequency, 0.5);
         }
@@ -92,9 +95,11 @@ protected:
 
 TEST_F(SourceKindsPlay, AStreamedToneIsHeardFromItsFileAndFromItsPrefetchedHead)
 {
-    for (const SeUInt32 streamType : {1u, 2u}) {
+    for (const SeUInt32 streamType : {1u, 2u})
+    {
         SCOPED_TRACE(streamType);
-        if (streamType == 2) {
+        if (streamType == 2)
+        {
             Stop();
             Start();
             LEngine::SetRecorder(nullptr);
@@ -105,7 +110,8 @@ TEST_F(SourceKindsPlay, AStreamedToneIsHeardFromItsFileAndFromItsPrefetchedHead)
         source.pluginId = BankItems::PcmCodec;
         source.streamType = streamType;
         std::vector<BankMedia> media;
-        if (streamType == 2) {
+        if (streamType == 2)
+        {
             // The head in the bank: the header and a little of the tone.
             BankMedia head{ToneMedia, file.bytes};
             head.bytes.resize(head.bytes.size() - 90000);
@@ -159,7 +165,8 @@ protected:
         const size_t first = wav.FirstSound();
         ASSERT_LT(first + 1024 + 16384, wav.Frames());
         const double expected = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
-        for (unsigned side : {0u, 1u}) {
+        for (unsigned side : {0u, 1u})
+        {
             // Past the codec's first block, where ADPCM's step is still settling.
             EXPECT_NEAR(wav.PeakOf(side, first + 1024), expected, tolerance);
             EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(side, first + 1024, 16384), 48000.0), frequency, 0.5);
@@ -217,7 +224,8 @@ TEST_F(CodecTonesPlay, AStereoMediaOnTheBackPairIsHeardOnTheFrontPair)
     ASSERT_EQ(rendered.channels, 2u);
     const size_t first = rendered.FirstSound();
     ASSERT_LT(first + 1024 + 16384, rendered.Frames());
-    for (unsigned side : {0u, 1u}) {
+    for (unsigned side : {0u, 1u})
+    {
         SCOPED_TRACE(side);
         EXPECT_GT(rendered.PeakOf(side), 1000);
         EXPECT_NEAR(TestSupport::PeakFrequency(rendered.Channel(side, first + 1024, 16384), 48000.0), 1000.0, 0.5);

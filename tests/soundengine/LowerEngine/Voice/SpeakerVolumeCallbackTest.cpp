@@ -62,7 +62,7 @@ protected:
         BankDescription game;
         game.media = {{ToneMedia, ToneWav()}};
         game.items = {BankItems::Sound(Tone, source, sound), BankItems::PlayAction(0x401, Tone),
-                      BankWriter::EventItem(PlayTone, {0x401})};
+            BankWriter::EventItem(PlayTone, {0x401})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }

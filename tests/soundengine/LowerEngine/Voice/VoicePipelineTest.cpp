@@ -155,7 +155,7 @@ TEST_F(VoicePipeline, ASourceThatCannotPlayEndsTheInstance)
     EXPECT_EQ(owner.told, std::vector<std::string>{"failed"});
     owner.told.clear();
     owner.hasMedia = true;
-    owner.codecKey = 7u << 16;   // no codec of that id is registered
+    owner.codecKey = 7u << 16; // no codec of that id is registered
     Play();
     Frame();
     EXPECT_EQ(owner.told, std::vector<std::string>{"failed"});
@@ -163,7 +163,8 @@ TEST_F(VoicePipeline, ASourceThatCannotPlayEndsTheInstance)
 
 TEST_F(VoicePipeline, VirtualBehaviours)
 {
-    struct Case {
+    struct Case
+    {
         SeUInt32 behaviour;
         std::vector<std::string> told;
     };
@@ -172,14 +173,16 @@ TEST_F(VoicePipeline, VirtualBehaviours)
         {1, {"started", "stopped", "gone"}},
         {2, {"started", "virtual", "audible"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.behaviour);
         owner = TestVoiceOwner{};
         owner.bus = &m_master;
         owner.media = PositionMedia(48000);
         PlayQuietThenLoud(c.behaviour);
         EXPECT_EQ(owner.told, c.told);
-        if (owner.voice) {
+        if (owner.voice)
+        {
             ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
             Frame();
         }
@@ -220,7 +223,8 @@ TEST_F(VoicePipeline, LevelsThatAreNotNumbersKeepLastFramesVolumes)
     owner.panning.centrePercent = std::nanf("");
     Frame(2);
     const RenderedWav wav = Finish();
-    for (size_t frame : {2048u, 3000u, 4095u}) {
+    for (size_t frame : {2048u, 3000u, 4095u})
+    {
         EXPECT_NEAR(SourceFrame(wav.At(frame, 0)), static_cast<long>(frame), 1);
         EXPECT_EQ(wav.At(frame, 0), wav.At(frame, 1)) << "still centred";
     }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner> {
+struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
+{
     void* voice = nullptr;
-    std::vector<std::string> told;   // "started", "stopped", "gone", "failed", "virtual", "audible"
+    std::vector<std::string> told; // "started", "stopped", "gone", "failed", "virtual", "audible"
     SE::SeUInt32 storage = 3;
     SE::SePluginID codecKey = 1u << 16;
     SE::SeUInt32 behaviour = 0;

@@ -4,21 +4,27 @@
 
 using namespace SE;
 
-namespace {
-class VorbisDecoderTest : public LowerEnginePoolTest {};
+namespace
+{
+class VorbisDecoderTest : public LowerEnginePoolTest
+{
+};
 
-struct Comparison {
+struct Comparison
+{
     size_t frames = 0;
     int maxError = 0;
     double snrDb = 0;
 };
 
-Comparison Compare(const std::vector<int16_t>& ours, const std::vector<int16_t>& reference, size_t referenceOffset, unsigned channels)
+Comparison Compare(
+    const std::vector<int16_t>& ours, const std::vector<int16_t>& reference, size_t referenceOffset, unsigned channels)
 {
     Comparison c;
     c.frames = ours.size() / channels;
     double signal = 0, error = 0;
-    for (size_t i = 0; i < ours.size() && referenceOffset + i < reference.size(); ++i) {
+    for (size_t i = 0; i < ours.size() && referenceOffset + i < reference.size(); ++i)
+    {
         const int r = reference[referenceOffset + i];
         const int d = ours[i] - r;
         c.maxError = std::max(c.maxError, std::abs(d));
@@ -32,8 +38,10 @@ Comparison Compare(const std::vector<int16_t>& ours, const std::vector<int16_t>&
 
 TEST_F(VorbisDecoderTest, MatchesLibvorbisOnEveryLayoutAndRate)
 {
-    for (unsigned channels : {1u, 2u, 6u}) {
-        for (uint32_t rate : {44100u, 48000u}) {
+    for (unsigned channels : {1u, 2u, 6u})
+    {
+        for (uint32_t rate : {44100u, 48000u})
+        {
             const std::vector<float> signal = VorbisTestSignal(channels, rate, rate * 3 / 2);
             const std::vector<uint8_t> ogg = Tools::EncodeOggVorbis(signal, channels, rate, 0.5f);
             VorbisMedia media;
@@ -62,7 +70,8 @@ TEST_F(VorbisDecoderTest, SeekEntriesAndBeginSkipStartAtTheirFrames)
 
     // Every seek entry: the first frame decoded from its offset is the entry's frame.
     uint32_t frame = 0, offset = 0;
-    for (uint32_t e = 0; e < media.media.seekEntries; ++e) {
+    for (uint32_t e = 0; e < media.media.seekEntries; ++e)
+    {
         uint16_t frames, bytes;
         std::memcpy(&frames, media.data + 4 * e, 2);
         std::memcpy(&bytes, media.data + 4 * e + 2, 2);
@@ -98,7 +107,8 @@ TEST_F(VorbisDecoderTest, LoopStartWithItsExtraFramesAndLoopEndTrim)
     decoder.Reset(beginExtra, endExtra);
     const uint32_t from = media.SeekTableSize() + loopStart, to = media.SeekTableSize() + loopEnd;
     std::vector<int16_t> pass(40000);
-    const SeVorbisDecodeResult r = decoder.DecodeFrames(media.MaxPacket(), media.data + from, to - from, true, 40000, pass.data());
+    const SeVorbisDecodeResult r =
+        decoder.DecodeFrames(media.MaxPacket(), media.data + from, to - from, true, 40000, pass.data());
     EXPECT_EQ(r.status, SE_NoMoreData);
     ASSERT_EQ(r.framesWritten, 50000u - 20000u + 1u);
     pass.resize(r.framesWritten);

@@ -10,14 +10,18 @@
 using namespace SE;
 using SE::Tools::BitWriter;
 
-namespace {
-class VorbisSetupTest : public LowerEnginePoolTest {};
+namespace
+{
+class VorbisSetupTest : public LowerEnginePoolTest
+{
+};
 
 // The library's first vector book (a residue needs one for its classes).
 uint32_t VectorBook()
 {
     std::vector<uint8_t> memory(1 << 20);
-    for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i) {
+    for (uint32_t i = 0; i < SeVorbisLibraryCount(); ++i)
+    {
         const uint8_t* data = nullptr;
         uint32_t size = 0;
         SeVorbisLibraryEntry(i, data, size);
@@ -32,7 +36,8 @@ uint32_t VectorBook()
 
 // A smallest setup: one codebook, a floor without points, an empty residue, one mapping, one mode.
 // The hooks change one field.
-struct SetupBits {
+struct SetupBits
+{
     uint32_t codebookIndex = VectorBook();
     uint32_t floorPartitions = 0;
     uint32_t classDimensions = 1;
@@ -45,20 +50,21 @@ struct SetupBits {
         BitWriter w;
         w.Write(0, 8);
         w.Write(codebookIndex, 10);
-        w.Write(0, 6);  // one floor
+        w.Write(0, 6); // one floor
         w.Write(floorPartitions, 5);
         for (uint32_t p = 0; p < floorPartitions; ++p)
-            w.Write(0, 4);  // every partition of class 0
-        if (floorPartitions) {
+            w.Write(0, 4); // every partition of class 0
+        if (floorPartitions)
+        {
             w.Write(classDimensions - 1, 3);
             w.Write(0, 2);
-            w.Write(0, 8);  // no subclass book
+            w.Write(0, 8); // no subclass book
         }
         w.Write(0, 2);
-        w.Write(8, 4);  // range bits
+        w.Write(8, 4); // range bits
         for (uint32_t x : xValues)
             w.Write(x, 8);
-        w.Write(0, 6);  // one residue
+        w.Write(0, 6); // one residue
         w.Write(1, 2);
         w.Write(0, 24);
         w.Write(0, 24);
@@ -67,7 +73,7 @@ struct SetupBits {
         w.Write(0, 8);
         w.Write(0, 3);
         w.Write(0, 1);
-        w.Write(0, 6);  // one mapping
+        w.Write(0, 6); // one mapping
         w.Write(0, 1);
         w.Write(0, 1);
         w.Write(mappingReserved, 2);
@@ -75,7 +81,8 @@ struct SetupBits {
         w.Write(0, 8);
         w.Write(0, 8);
         w.Write(modes - 1, 6);
-        for (uint32_t m = 0; m < modes; ++m) {
+        for (uint32_t m = 0; m < modes; ++m)
+        {
             w.Write(m, 1);
             w.Write(0, 8);
         }
@@ -83,7 +90,8 @@ struct SetupBits {
     }
 };
 
-int Unpack(const std::vector<uint8_t>& packet, SeVorbisSetup& setup, std::vector<uint8_t>& memory, SeUInt32 arenaSize = 1 << 20)
+int Unpack(const std::vector<uint8_t>& packet, SeVorbisSetup& setup, std::vector<uint8_t>& memory,
+    SeUInt32 arenaSize = 1 << 20)
 {
     memory.assign(arenaSize + 16, 0);
     SeVorbisArena arena(memory.data(), arenaSize);
@@ -95,9 +103,14 @@ int Unpack(const std::vector<uint8_t>& packet, SeVorbisSetup& setup, std::vector
 
 TEST_F(VorbisSetupTest, BlockSizesWithoutAWindowAreRefused)
 {
-    struct Case { SeUInt32 shortLog2, longLog2; int result; };
+    struct Case
+    {
+        SeUInt32 shortLog2, longLog2;
+        int result;
+    };
     for (const Case& c : {Case{8, 11, 0}, Case{8, 12, 0}, Case{8, 8, 0}, Case{7, 11, SE_VORBIS_BAD_HEADER},
-                          Case{8, 13, SE_VORBIS_BAD_HEADER}, Case{11, 8, SE_VORBIS_BAD_HEADER}, Case{6, 6, SE_VORBIS_BAD_HEADER}}) {
+             Case{8, 13, SE_VORBIS_BAD_HEADER}, Case{11, 8, SE_VORBIS_BAD_HEADER}, Case{6, 6, SE_VORBIS_BAD_HEADER}})
+    {
         SeVorbisSetup setup;
         EXPECT_EQ(UnpackVorbisInfo(setup, c.shortLog2, c.longLog2), c.result) << c.shortLog2 << " " << c.longLog2;
     }
@@ -109,7 +122,11 @@ TEST_F(VorbisSetupTest, MalformedSetupsFail)
     SeVorbisSetup setup;
     ASSERT_EQ(Unpack(SetupBits{}.Write(), setup, memory), 0);
 
-    struct Case { const char* name; SetupBits bits; };
+    struct Case
+    {
+        const char* name;
+        SetupBits bits;
+    };
     std::vector<Case> cases;
     cases.push_back({"library index past the library", SetupBits{}});
     cases.back().bits.codebookIndex = 1023;
@@ -127,13 +144,15 @@ TEST_F(VorbisSetupTest, MalformedSetupsFail)
         cases.back().bits.xValues.push_back(i + 1);
     cases.push_back({"mapping reserved bits", SetupBits{}});
     cases.back().bits.mappingReserved = 2;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SeVorbisSetup s;
         EXPECT_EQ(Unpack(c.bits.Write(), s, memory), SE_VORBIS_BAD_SETUP) << c.name;
     }
     // Cut short anywhere: refused, never read past.
     const std::vector<uint8_t> whole = SetupBits{}.Write();
-    for (size_t size = 0; size + 1 < whole.size(); ++size) {
+    for (size_t size = 0; size + 1 < whole.size(); ++size)
+    {
         SeVorbisSetup s;
         const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
         EXPECT_EQ(Unpack(cut, s, memory), SE_VORBIS_BAD_SETUP) << size;
@@ -149,7 +168,8 @@ TEST_F(VorbisSetupTest, EveryArenaTooSmallFailsAndTheMeasuredSizeFits)
     ASSERT_EQ(UnpackVorbisInfo(setup, 8, 11), 0);
     ASSERT_EQ(UnpackVorbisSetup(setup, 1, packet.data(), static_cast<SeUInt32>(packet.size()), measure), 0);
     const SeUInt32 needed = measure.Used();
-    for (SeUInt32 size : {0u, 4u, needed / 2, needed - 4}) {
+    for (SeUInt32 size : {0u, 4u, needed / 2, needed - 4})
+    {
         SeVorbisSetup s;
         EXPECT_EQ(Unpack(packet, s, memory, size), SE_VORBIS_BAD_SETUP) << size;
     }
@@ -177,7 +197,8 @@ TEST_F(VorbisSetupTest, PacketsPastTheModesOrTheMaximumFailAndGarbageEndsQuietly
     // Garbage packets of mode 0: whatever their bits, decoding ends each packet and goes on.
     std::mt19937 random(9);
     std::vector<uint8_t> data;
-    for (int p = 0; p < 50; ++p) {
+    for (int p = 0; p < 50; ++p)
+    {
         const uint8_t size = static_cast<uint8_t>(1 + random() % 12);
         data.push_back(size);
         data.push_back(0);
@@ -186,8 +207,10 @@ TEST_F(VorbisSetupTest, PacketsPastTheModesOrTheMaximumFailAndGarbageEndsQuietly
     }
     decoder.Reset(0, 0);
     SeUInt32 at = 0, frames = 0;
-    for (int guard = 0; guard < 100; ++guard) {
-        const SeVorbisDecodeResult r = decoder.DecodeFrames(16, data.data() + at, static_cast<SeUInt32>(data.size()) - at, true, 1000, out.data());
+    for (int guard = 0; guard < 100; ++guard)
+    {
+        const SeVorbisDecodeResult r =
+            decoder.DecodeFrames(16, data.data() + at, static_cast<SeUInt32>(data.size()) - at, true, 1000, out.data());
         ASSERT_NE(r.status, SE_Fail);
         at += r.bytesConsumed;
         frames += r.framesWritten;
@@ -195,7 +218,7 @@ TEST_F(VorbisSetupTest, PacketsPastTheModesOrTheMaximumFailAndGarbageEndsQuietly
             break;
     }
     EXPECT_EQ(at, data.size());
-    EXPECT_EQ(frames, 49u * 128u);  // short blocks of 256: 128 frames each after the first
+    EXPECT_EQ(frames, 49u * 128u); // short blocks of 256: 128 frames each after the first
 }
 
 TEST_F(VorbisSetupTest, EndTrimLargerThanTheLastPacketReturnsNothingOfIt)
@@ -210,5 +233,5 @@ TEST_F(VorbisSetupTest, EndTrimLargerThanTheLastPacketReturnsNothingOfIt)
     decoder.Reset(0, 500);
     const SeVorbisDecodeResult r = decoder.DecodeFrames(16, packets, sizeof(packets), true, 1000, out.data());
     EXPECT_EQ(r.status, SE_NoMoreData);
-    EXPECT_EQ(r.framesWritten, 128u);  // the second packet's 128; the last one trimmed away
+    EXPECT_EQ(r.framesWritten, 128u); // the second packet's 128; the last one trimmed away
 }

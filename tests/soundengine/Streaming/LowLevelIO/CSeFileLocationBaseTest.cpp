@@ -51,12 +51,13 @@ TEST_F(FileLocationTest, NameLengthsAreBoundedByThePathBuffer)
 {
     CSeFileLocationBase location;
     SeWChar path[SE_MAX_PATH];
-    EXPECT_EQ(location.GetFullFilePath(Wide(std::string(259, 'n')).c_str(), nullptr, SE_OpenModeRead, path), SE_Success);
+    EXPECT_EQ(
+        location.GetFullFilePath(Wide(std::string(259, 'n')).c_str(), nullptr, SE_OpenModeRead, path), SE_Success);
     EXPECT_EQ(std::u16string(path).size(), 259u);
     EXPECT_EQ(location.GetFullFilePath(Wide(std::string(260, 'n')).c_str(), nullptr, SE_OpenModeRead, path),
-              SE_InvalidParameter);
+        SE_InvalidParameter);
     EXPECT_EQ(location.GetFullFilePath(static_cast<const SeWChar*>(nullptr), nullptr, SE_OpenModeRead, path),
-              SE_InvalidParameter);
+        SE_InvalidParameter);
     ASSERT_EQ(location.SetBasePath(u"base/"), SE_Success);
     EXPECT_EQ(location.GetFullFilePath(Wide(std::string(255, 'n')).c_str(), nullptr, SE_OpenModeRead, path), SE_Fail);
 }

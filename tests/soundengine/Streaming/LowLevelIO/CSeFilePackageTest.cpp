@@ -80,16 +80,14 @@ protected:
 
     std::string ReadById(SeFileID id, SeFileOpenFlags flags)
     {
-        return ReadStream([&](ISeStdStream*& stream) {
-            return m_mgr->CreateStdById(id, &flags, SE_OpenModeRead, stream, true);
-        });
+        return ReadStream(
+            [&](ISeStdStream*& stream) { return m_mgr->CreateStdById(id, &flags, SE_OpenModeRead, stream, true); });
     }
 
     std::string ReadByName(const std::string& name, SeFileOpenFlags flags)
     {
-        return ReadStream([&](ISeStdStream*& stream) {
-            return m_mgr->CreateStdByName(Wide(name).c_str(), &flags, SE_OpenModeRead, stream, true);
-        });
+        return ReadStream([&](ISeStdStream*& stream)
+            { return m_mgr->CreateStdByName(Wide(name).c_str(), &flags, SE_OpenModeRead, stream, true); });
     }
 
     TestSupport::TempDir m_dir;
@@ -284,9 +282,8 @@ TEST_F(FilePackageTest, MalformedHeadersAreRefusedWithoutLeaks)
     const std::vector<uint8_t> good = writer.Write();
     const uint32_t mapSize = good[12] | good[13] << 8;
 
-    auto put32 = [](std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-        std::memcpy(bytes.data() + offset, &value, 4);
-    };
+    auto put32 = [](std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+    { std::memcpy(bytes.data() + offset, &value, 4); };
     struct Case
     {
         const char* what;
@@ -331,7 +328,7 @@ TEST_F(FilePackageTest, TermUnloadsPackagesAndLeavesTheManager)
     const int32_t pools = MemoryMgr::GetNumPools();
     m_io.Term();
     EXPECT_EQ(m_io.GetNumPackages(), 0u);
-    EXPECT_EQ(MemoryMgr::GetNumPools(), pools - 2);   // the package's pool and the device's I/O memory
+    EXPECT_EQ(MemoryMgr::GetNumPools(), pools - 2); // the package's pool and the device's I/O memory
     EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), nullptr);
     EXPECT_EQ(CSeStreamMgr::GetDevice(0), nullptr);
     // No observer is left to call back into the terminated object.
