@@ -1,8 +1,11 @@
 #include "Audio/Audio.h"
 
+#include "Audio/AudioListener.h"
+#include "Audio/AudioObject.h"
 #include "Engine/Engine.h"
 #include "Meta/MetaClass.h"
-#include "Meta/Variants/VariantFunction.h"
+
+#include "Api/SoundEngine.h"
 
 namespace Orlavane {
 
@@ -11,22 +14,67 @@ namespace {
 void RegisterAudioMeta(MetaData* meta)
 {
     RegisterSystemType<Audio>(meta);
-    meta->Set(new MetaClass);
+    MetaClass* c = new MetaClass;
+    LF_META_ADD_MEMBER(c, Audio, m_bankInit, 0);
+    meta->Set(c);
+    GetMetaData<AudioObject>();
+    GetMetaData<AudioListener>();
 }
 
 }
 
 LF_META_DEFINE(Audio, "Audio", RegisterAudioMeta)
 
-void Audio::Initialize()
+Audio::~Audio()
 {
-    if (Engine* engine = Engine::Instance())
-        Listen(engine, String::FromLiteral("AudioEvent"),
-            VariantFunction::BindLambda([this](Object*, StringRange eventName) { OnAudioEvent(eventName); }));
+    m_stack.Stop();
 }
 
-void Audio::OnAudioEvent(StringRange)
+void Audio::Initialize()
 {
+    m_stack.Start();
+    if (IsRunning())
+        RegisterListedObjects();
+    Engine* engine = Engine::Instance();
+    if (!engine)
+        return;
+    Listen(engine, String::FromLiteral("AudioEvent"),
+        VariantFunction::BindLambda([this](Object*, StringRange name) { PostEvent(name, GlobalObject); }));
+    Listen(engine, String::FromLiteral("AudioEventStr"),
+        VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name.Range(), GlobalObject); }));
+    Listen(engine, String::FromLiteral("AudioParam"),
+        VariantFunction::BindLambda(
+            [this](Object*, StringRange name, const RefVariant& value) { SetParameter(name, value); }));
+    Listen(engine, String::FromLiteral("AudioParamJS"),
+        VariantFunction::BindLambda(
+            [this](Object*, const String& name, const RefVariant& value) { SetParameter(name.Range(), value); }));
+}
+
+void Audio::Update()
+{
+    if (!IsRunning())
+        return;
+    SendListenerPositions();
+    SendObjectPositions();
+    SE::SoundEngine::RenderAudio();
+}
+
+void Audio::Shutdown()
+{
+    m_stack.Stop();
+}
+
+Audio* Audio::Find()
+{
+    Engine* engine = Engine::Instance();
+    SystemManager* systems = engine ? engine->GetSystemManager() : nullptr;
+    return systems ? systems->GetSystem<Audio>() : nullptr;
+}
+
+Audio* Audio::Running()
+{
+    Audio* audio = Find();
+    return audio && audio->IsRunning() ? audio : nullptr;
 }
 
 }

@@ -1,21 +1,83 @@
 #pragma once
-// The game's audio system. Least version until the game audio arrives: it hears "AudioEvent" on
-// the engine and posts nothing.
+// The game's audio system: it starts the sound stack, turns the global messages "AudioEvent",
+// "AudioEventStr", "AudioParam" and "AudioParamJS" into sound events and game parameters, keeps
+// the game's listeners and sound-emitting objects, sends their positions every frame and closes
+// the sound engine's frame. Main thread only.
+#include "Audio/SoundStack.h"
+#include "Containers/Array.h"
+#include "Containers/HashMap.h"
 #include "Containers/Range.h"
+#include "Containers/String.h"
 #include "Engine/System.h"
+#include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
+
+class AudioListener;
+class AudioObject;
+class RefVariant;
 
 class Audio : public System {
 public:
     LF_OBJECT(Audio)
 
-    // Listens for "AudioEvent" on the engine's messager.
-    void Initialize() override;
-    void Update() override {}
+    // Sound-engine listeners beyond this many are not heard.
+    static constexpr std::size_t MaxListeners = 8;
+    // The sound-engine game object of the global messages' events.
+    static constexpr u32 GlobalObject = 0;
 
-    // The handler of "AudioEvent": the name of the sound event to post for game object 0.
-    void OnAudioEvent(StringRange eventName);
+    Audio() = default;
+    // Tears down what still runs.
+    ~Audio() override;
+
+    // Starts the sound stack, then listens for the four messages on the engine.
+    void Initialize() override;
+    // Listener positions, then moved objects' positions, then the sound engine's frame.
+    void Update() override;
+    // Tears the sound stack down; from then on the messages and components do nothing.
+    void Shutdown() override;
+
+    // The listed audio system whose sound engine runs, or null (not listed, failed, shut down,
+    // or the engine gone).
+    static Audio* Running();
+    // The listed audio system, running or not, or null.
+    static Audio* Find();
+    bool IsRunning() const { return m_stack.IsRunning(); }
+
+    // Posts the event named on the sound-engine game object. A name no loaded bank knows is
+    // reported once, as a warning.
+    void PostEvent(StringRange name, u32 gameObject);
+    // Sets the game parameter named on every game object at once. A value that is not a finite
+    // number is reported once per name and not sent.
+    void SetParameter(StringRange name, const RefVariant& value);
+
+    // Registers the object's owner with the sound engine and lists it.
+    void RegisterAudioObject(AudioObject* object);
+    // Stops and unregisters the object's owner and takes it off the list.
+    void UnregisterAudioObject(AudioObject* object);
+    void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
+
+    const Array<AudioObject*>& GetObjects() const { return m_objects; }
+    const Array<AudioListener*>& GetListeners() const { return m_listeners; }
+    SoundStack& GetStack() { return m_stack; }
+
+    // Reflected as "bankInit"; the banks loaded at start are fixed.
+    String m_bankInit;
+
+private:
+    // Objects listed before the sound engine ran: registered now, their automatic events posted.
+    void RegisterListedObjects();
+    void SendListenerPositions();
+    void SendObjectPositions();
+    // Whether name is in reported; records it when not.
+    bool ReportedBefore(HashMap<String, bool>& reported, StringRange name);
+
+    Array<AudioObject*> m_objects;
+    Array<AudioListener*> m_listeners;
+    SoundStack m_stack;
+    HashMap<String, bool> m_unknownEvents;
+    HashMap<String, bool> m_badParameters;
 };
 
 LF_META_DECLARE(Audio)

@@ -1,7 +1,9 @@
 #pragma once
-// The listener of the game's sound. Registered here so the component table keeps its order; its
-// members and behaviour come with the game audio.
+// Makes its object's Transform one of the sound engine's listeners: the one whose index is its
+// place in the audio system's listener list.
 #include "GameObject/ObjectComponent.h"
+
+#include <cstdint>
 
 namespace Orlavane {
 
@@ -9,8 +11,16 @@ class AudioListener : public ObjectComponent {
 public:
     LF_OBJECT(AudioListener)
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
+    AudioListener() = default;
+    // A copy is not listed, whatever the original is.
+    AudioListener(const AudioListener& other) : ObjectComponent(other) {}
+    AudioListener& operator=(const AudioListener&) { return *this; }
+
+    void Initialize(GameObject* space, Engine* engine) override;
+    void Uninitialize(GameObject* space, Engine* engine) override;
+
+    // The place in the listener list and the sound-engine listener index; -1 while not listed.
+    std::int32_t m_listIndex = -1;
 };
 
 LF_META_DECLARE(AudioListener)

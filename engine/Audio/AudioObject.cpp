@@ -1,9 +1,72 @@
 #include "Audio/AudioObject.h"
 
+#include "Audio/Audio.h"
 #include "GameObject/ComponentRegistration.h"
+#include "Meta/MetaClass.h"
+#include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(AudioObject, "AudioObject", RegisterComponent<AudioObject>)
+namespace {
+
+void RegisterAudioObjectMeta(MetaData* meta)
+{
+    RegisterComponent<AudioObject>(meta);
+    MetaClass* c = new MetaClass;
+    LF_META_ADD_MEMBER(c, AudioObject, m_automaticEvents, 0);
+    meta->Set(c);
+}
+
+}
+
+LF_META_DEFINE(AudioObject, "AudioObject", RegisterAudioObjectMeta)
+
+AudioObject::AudioObject(const AudioObject& other)
+    : ObjectComponent(other), m_lastPosition(other.m_lastPosition), m_automaticEvents(other.m_automaticEvents)
+{
+}
+
+AudioObject& AudioObject::operator=(const AudioObject& other)
+{
+    ObjectComponent::operator=(other);
+    m_lastPosition = other.m_lastPosition;
+    m_automaticEvents = other.m_automaticEvents;
+    return *this;
+}
+
+std::uint32_t AudioObject::SoundObjectId() const
+{
+    return m_owner->GetHandle().m_id;
+}
+
+void AudioObject::Initialize(GameObject*, Engine*)
+{
+    m_owner->Listen(
+        m_owner, String::FromLiteral("AudioEvent"), VariantFunction::BindLambda([this](Object*, StringRange name) {
+            if (Audio* audio = Audio::Running())
+                audio->PostEvent(name, SoundObjectId());
+        }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral("AudioEventStr"), VariantFunction::BindLambda([this](Object*, const String& name) {
+            if (Audio* audio = Audio::Running())
+                audio->PostEvent(name.Range(), SoundObjectId());
+        }));
+    if (Audio* audio = Audio::Find())
+        audio->RegisterAudioObject(this);
+}
+
+void AudioObject::PostAutomaticEvents(Audio& audio)
+{
+    for (const String& name : m_automaticEvents)
+        audio.PostEvent(name.Range(), SoundObjectId());
+}
+
+void AudioObject::Uninitialize(GameObject*, Engine*)
+{
+    if (m_listIndex < 0)
+        return;
+    if (Audio* audio = Audio::Find())
+        audio->UnregisterAudioObject(this);
+}
 
 }

@@ -1,0 +1,152 @@
+#include "Audio/SoundStack.h"
+
+#include "Containers/ReportError.h"
+
+#include "Api/MusicEngine.h"
+#include "Api/SoundEngine.h"
+#include "Api/SoundEngineBanks.h"
+#include "Api/SoundEnginePlugins.h"
+#include "LowerEngine/Effects/CSePitchShiftEffect.h"
+#include "LowerEngine/Effects/CSePitchShiftParams.h"
+#include "LowerEngine/Effects/CSeTimeStretchEffect.h"
+#include "LowerEngine/Effects/CSeTimeStretchParams.h"
+#include "LowerEngine/Voice/SeVoiceSourceFactory.h"
+#include "Memory/SeMemoryMgr.h"
+#include "Streaming/CSeStreamMgr.h"
+#include "Streaming/SeGameDeviceSettings.h"
+
+// The music engine's bodies may be missing from the sound engine library; its entry points are then
+// null and the game plays without music. The link asks for them by name, so they are linked in
+// whenever the library has them.
+namespace SE::MusicEngine {
+[[gnu::weak]] void GetDefaultInitSettings(SeMusicSettings& settings);
+[[gnu::weak]] SERESULT Init(SeMusicSettings* settings);
+[[gnu::weak]] void Term();
+}
+
+namespace Orlavane {
+
+namespace {
+
+constexpr SE::SeUInt32 PoolCount = 20;
+constexpr SE::SeUInt32 StreamingPoolSize = 65536;
+constexpr SE::SeUInt32 VorbisCodecId = 4;
+
+bool MusicEngineLinked()
+{
+    return &SE::MusicEngine::GetDefaultInitSettings && &SE::MusicEngine::Init && &SE::MusicEngine::Term;
+}
+
+}
+
+SoundStack::~SoundStack()
+{
+    Stop();
+}
+
+void SoundStack::Start()
+{
+    const SE::SePoolTableSettings pools{PoolCount};
+    const SE::SERESULT memory = SE::MemoryMgr::Init(&pools);
+    m_memory = memory == SE::SE_Success;
+    if (!m_memory) {
+        LF_ERROR("Could not create the memory manager. (sound engine result %d)", memory);
+        return;
+    }
+    StartStreaming();
+    StartSoundEngine();
+    if (!m_soundEngine)
+        return;
+    StartMusicEngine();
+    RegisterPlugins();
+    // A base path that does not fit leaves it empty: banks are then looked up from the working
+    // directory.
+    if (const SE::SERESULT path = m_io.SetBasePath(BasePath); path != SE::SE_Success)
+        LF_ERROR("Sound engine path not set successfully. (sound engine result %d)", path);
+    if (m_streamManager)
+        SE::StreamMgr::CSeStreamMgr::SetCurrentLanguage(Language);
+    if (m_device)
+        LoadBanks();
+}
+
+void SoundStack::StartStreaming()
+{
+    m_streamManager = SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{StreamingPoolSize}) != nullptr;
+    if (!m_streamManager) {
+        LF_ERROR("Could not create the Streaming Manager");
+        return;
+    }
+    const SE::SERESULT device = m_io.Init(SE::GameStreamingDeviceSettings());
+    m_device = device == SE::SE_Success;
+    if (!m_device)
+        LF_ERROR("Could not create the streaming device and Low-Level I/O system (sound engine result %d)", device);
+}
+
+void SoundStack::StartSoundEngine()
+{
+    SE::SeInitSettings settings;
+    SE::SoundEngine::GetDefaultInitSettings(settings);
+    SE::SePlatformInitSettings platform;
+    SE::SoundEngine::GetDefaultPlatformInitSettings(platform);
+    platform.windowHandle = m_window.NativeHandle();
+    const SE::SERESULT result = SE::SoundEngine::Init(&settings, &platform);
+    m_soundEngine = result == SE::SE_Success;
+    if (!m_soundEngine)
+        LF_ERROR("Could not initialize the Sound Engine. (sound engine result %d)", result);
+}
+
+void SoundStack::StartMusicEngine()
+{
+    if (!MusicEngineLinked())
+        return;
+    SE::SeMusicSettings settings;
+    SE::MusicEngine::GetDefaultInitSettings(settings);
+    const SE::SERESULT result = SE::MusicEngine::Init(&settings);
+    m_musicEngine = result == SE::SE_Success;
+    if (!m_musicEngine)
+        LF_ERROR("Could not initialize the Music Engine. (sound engine result %d)", result);
+}
+
+void SoundStack::RegisterPlugins()
+{
+    using namespace SE;
+    const SERESULT results[] = {
+        SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSePitchShiftEffect::PluginId, &CSePitchShiftEffect::Create,
+            &CSePitchShiftParams::Create),
+        SoundEngine::RegisterPlugin(SePluginTypeEffect, 0, CSeTimeStretchEffect::PluginId,
+            &CSeTimeStretchEffect::Create, &CSeTimeStretchParams::Create),
+        SoundEngine::RegisterCodec(
+            0, VorbisCodecId, &LEngine::CreateStreamedVorbisCodec, &LEngine::CreateMemoryVorbisCodec),
+    };
+    for (SERESULT result : results)
+        if (result != SE_Success)
+            LF_ERROR("AUDIO: Plugin, Y U NO LOAD?? (sound engine result %d)", result);
+}
+
+void SoundStack::LoadBanks()
+{
+    for (const char* bank : {"Init.bnk", "TestBank.bnk"}) {
+        SE::SeBankID id = 0;
+        const SE::SERESULT result = SE::SoundEngine::LoadBank(bank, SE::SE_INVALID_POOL_ID, id);
+        if (result != SE::SE_Success)
+            LF_ERROR("AUDIO: SoundBank %s, Y U NO LOAD?? (sound engine result %d)", bank, result);
+    }
+}
+
+void SoundStack::Stop()
+{
+    if (m_musicEngine)
+        SE::MusicEngine::Term();
+    if (m_soundEngine)
+        SE::SoundEngine::Term();
+    // The low-level I/O may have become the resolver even when its device was refused.
+    if (m_streamManager)
+        m_io.Term();
+    if (m_streamManager && SE::ISeStreamMgr::Get())
+        SE::ISeStreamMgr::Get()->Destroy();
+    if (m_memory)
+        SE::MemoryMgr::Term();
+    m_musicEngine = m_soundEngine = m_device = m_streamManager = m_memory = false;
+}
+
+}

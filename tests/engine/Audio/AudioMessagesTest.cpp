@@ -1,0 +1,145 @@
+// The four global messages and the events sent to an object that makes sound.
+#include "AudioTestSupport.h"
+
+#include "Audio/AudioObject.h"
+#include "Base/SeGlobalLock.h"
+#include "GameObject/GameObject.h"
+#include "Objects/CSeRegisteredObj.h"
+#include "Objects/CSeRegistryMgr.h"
+#include "Sync/CSeRTPCMgr.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+using namespace Orlavane;
+
+namespace {
+
+constexpr std::size_t Second = 48000;
+
+// The global value of a game parameter as the audio thread has it; NaN when it has none.
+float GlobalParameter(const char* name)
+{
+    std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());
+    SE::SeReal32 value = 0.0f;
+    bool objectSpecific = false;
+    return g_pRTPCMgr->GetRTPCValue(SE::SoundEngine::GetIDFromString(name), nullptr, value, objectSpecific)
+        ? value
+        : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool IsRegistered(SE::SeGameObjectID id)
+{
+    std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());
+    SE::CSeRegisteredObj* object = g_pRegistryMgr->GetObjAndAddref(id);
+    if (object)
+        object->Release();
+    return object != nullptr;
+}
+
+}
+
+class AudioMessagesTest : public AudioTest {
+protected:
+    AudioMessagesTest() { WriteToneBanks(AudioDir(), DefaultToneEvents()); }
+};
+
+// Each form of the event message plays its event: one after another, each tone in its own second.
+TEST_F(AudioMessagesTest, EveryFormOfTheEventMessagePlaysItsTone)
+{
+    StartAudio();
+    String goal = String::FromLiteral("Play_goal");
+    StringRange music("BeginMusic");
+    String jump = String::FromLiteral("Jump");
+    SendGlobal("AudioEvent", goal);
+    ASSERT_TRUE(Frames(50));
+    SendGlobal("AudioEvent", music);
+    ASSERT_TRUE(Frames(50));
+    GetMessager(m_engine.get())->Send(StringRange("AudioEventStr"), jump);
+    ASSERT_TRUE(Frames(50));
+    EXPECT_EQ(Reports(), "");
+
+    const RenderedWavFile mix = StopAndReadMix();
+    ASSERT_EQ(mix.channels, 2u);
+    const std::size_t frame = 1024;
+    EXPECT_NEAR(mix.Pitch(0, 4 * frame, 4 * frame + 16384), 1000.0, 5.0);
+    EXPECT_NEAR(mix.Pitch(0, 54 * frame, 54 * frame + 16384), 500.0, 5.0);
+    EXPECT_NEAR(mix.Pitch(1, 104 * frame, 104 * frame + 16384), 1500.0, 5.0);
+    EXPECT_LT(mix.FirstSound(), 2 * frame);
+}
+
+TEST_F(AudioMessagesTest, AParameterReachesEveryObjectAtOnce)
+{
+    StartAudio();
+    SendGlobal("AudioParam", String::FromLiteral("VolumeSetting"), 50.0f);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_EQ(GlobalParameter("VolumeSetting"), 50.0f);
+    SendGlobal("AudioParamJS", String::FromLiteral("MasterVolume"), 25.0);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_EQ(GlobalParameter("MasterVolume"), 25.0f);
+    EXPECT_EQ(Reports(), "");
+}
+
+// Names and values from level data and pages: unknown names, empty and huge names, values that are
+// no number. Each bad name is reported once; nothing reaches the voices.
+TEST_F(AudioMessagesTest, BadNamesAndValuesAreReportedOncePerName)
+{
+    StartAudio();
+    String unknown = String::FromLiteral("NoSuchEvent");
+    for (int i = 0; i < 100; ++i)
+        SendGlobal("AudioEvent", unknown);
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("NoSuchEvent"));
+
+    m_errors.Clear();
+    const std::string huge(10000, 'x');
+    for (const std::string& name : {std::string(), huge, std::string("\xff\xfe\x80")}) {
+        String text = String::FromCString(name.c_str());
+        SendGlobal("AudioEvent", text);
+        SendGlobal("AudioEventStr", text);
+    }
+    EXPECT_EQ(m_errors.Count(), 3u) << Reports();
+
+    m_errors.Clear();
+    String volume = String::FromLiteral("VolumeSetting");
+    SendGlobal("AudioParam", volume, 30.0f);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        SendGlobal("AudioParam", volume, bad);
+        SendGlobal("AudioParamJS", volume, bad);
+    }
+    ASSERT_TRUE(Frames(1));
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_EQ(GlobalParameter("VolumeSetting"), 30.0f);
+}
+
+// The object posts its automatic event when it starts and the events it is sent on its own game
+// object, which the sound engine stops when the object goes.
+TEST_F(AudioMessagesTest, AnObjectThatMakesSoundPostsOnItsOwnId)
+{
+    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { automaticEvents = [ Play_goal ] },");
+    StartAudio();
+    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    ASSERT_NE(speaker, nullptr);
+    const SE::SeGameObjectID id = speaker->Get<AudioObject>()->SoundObjectId();
+    ASSERT_TRUE(Frames(50));
+    EXPECT_TRUE(IsRegistered(id));
+    EXPECT_EQ(GetAudio().GetObjects().Size(), 1u);
+    String jump = String::FromLiteral("Jump");
+    GetMessager(speaker)->Send(StringRange("AudioEvent"), jump);
+    ASSERT_TRUE(Frames(20));
+
+    m_engine->GetObjectManager()->Destroy(speaker->GetHandle());
+    m_engine->GetObjectManager()->Update();
+    ASSERT_TRUE(Frames(30));
+    EXPECT_FALSE(IsRegistered(id));
+    EXPECT_EQ(GetAudio().GetObjects().Size(), 0u);
+    EXPECT_EQ(Reports(), "");
+
+    const RenderedWavFile mix = StopAndReadMix();
+    const std::size_t frame = 1024;
+    EXPECT_NEAR(mix.Pitch(0, 2 * frame, 2 * frame + 16384), 1000.0, 5.0);
+    EXPECT_NEAR(mix.Pitch(0, 52 * frame, 52 * frame + 16384), 1500.0, 5.0);
+    // Stopped with its object, long before its second is over.
+    EXPECT_LT(mix.Level(0, 80 * frame, 100 * frame), -80.0);
+}

@@ -1,0 +1,135 @@
+// The audio system's start-up and shutdown of the sound stack, with its banks, and what a failed
+// step leaves behind.
+#include "AudioTestSupport.h"
+
+#include "Streaming/CSeStreamMgr.h"
+
+#include <fstream>
+
+using namespace Orlavane;
+
+namespace {
+
+// The sound engine's threads alive in this process.
+int SoundThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("SE::", 0) == 0;
+    }
+    return count;
+}
+
+bool Posts(const char* event)
+{
+    return SE::SoundEngine::PostEvent(event, Audio::GlobalObject) != SE::SE_INVALID_PLAYING_ID;
+}
+
+}
+
+TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
+{
+    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    const int threadsBefore = SoundThreads();
+    for (int run = 0; run < 2; ++run) {
+        StartAudio();
+        EXPECT_EQ(Reports(), "") << "run " << run;
+        EXPECT_TRUE(GetAudio().IsRunning());
+        EXPECT_EQ(SE::MemoryMgr::GetMaxPools(), 20);
+        EXPECT_EQ(std::u16string(SE::StreamMgr::CSeStreamMgr::GetCurrentLanguage()), u"English(US)");
+        EXPECT_GT(SoundThreads(), threadsBefore);
+        // Events of both banks are known.
+        EXPECT_TRUE(Posts("Play_goal"));
+        EXPECT_TRUE(Posts("Spatial"));
+        EXPECT_TRUE(Frames(2));
+
+        Systems().ShutdownAll();
+        EXPECT_FALSE(SE::SoundEngine::IsInitialized());
+        EXPECT_EQ(SE::ISeStreamMgr::Get(), nullptr);
+        EXPECT_FALSE(SE::MemoryMgr::IsInitialized());
+        EXPECT_EQ(SoundThreads(), threadsBefore);
+        // Late messages and frames find nothing running and do nothing.
+        SendGlobal("AudioEvent", String::FromLiteral("Play_goal"));
+        GetAudio().Update();
+        EXPECT_EQ(Reports(), "");
+        m_engine.reset();
+    }
+}
+
+TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBankStays)
+{
+    WriteToneBanks(AudioDir(), {});
+    std::filesystem::remove(AudioDir() / "TestBank.bnk");
+    StartAudio();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("AUDIO: SoundBank TestBank.bnk, Y U NO LOAD??")) << Reports();
+    EXPECT_TRUE(GetAudio().IsRunning());
+    EXPECT_TRUE(Frames(3));
+}
+
+TEST_F(AudioTest, ACorruptBankIsReportedOnceAndKeepsNothing)
+{
+    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    std::filesystem::resize_file(AudioDir() / "TestBank.bnk", 40);
+    StartAudio();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("TestBank.bnk, Y U NO LOAD??")) << Reports();
+    EXPECT_FALSE(Posts("Play_goal"));
+    EXPECT_TRUE(Frames(3));
+}
+
+// A base path that does not fit beside the other paths is refused: the banks are then looked up
+// from the working directory.
+TEST_F(AudioTest, ABasePathThatDoesNotFitLeavesTheBanksToTheWorkingDirectory)
+{
+    WriteToneBanks(m_dir.Path(), DefaultToneEvents());
+    Start();
+    const std::u16string longPath(245, u'a');
+    ASSERT_EQ(GetAudio().GetStack().LowLevelIO().SetAudioSrcPath(longPath.c_str()), SE::SE_Success);
+    Systems().InitializeAll();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("Sound engine path not set successfully.")) << Reports();
+    EXPECT_TRUE(Posts("Play_goal"));
+}
+
+TEST_F(AudioTest, AFailedSoundEngineStartIsReportedOnceAndTheGameRunsSilent)
+{
+    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    s_failOutput = true;
+    const int threadsBefore = SoundThreads();
+    StartAudio();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("Could not initialize the Sound Engine.")) << Reports();
+    EXPECT_FALSE(GetAudio().IsRunning());
+    EXPECT_FALSE(SE::SoundEngine::IsInitialized());
+    // Messages and frames reach nothing, and say nothing more.
+    SendGlobal("AudioEvent", String::FromLiteral("Play_goal"));
+    SendGlobal("AudioParam", String::FromLiteral("VolumeSetting"), 50.0f);
+    EXPECT_TRUE(Frames(5));
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    Systems().ShutdownAll();
+    EXPECT_EQ(SE::ISeStreamMgr::Get(), nullptr);
+    EXPECT_FALSE(SE::MemoryMgr::IsInitialized());
+    EXPECT_EQ(SoundThreads(), threadsBefore);
+}
+
+// A memory manager someone else started is not ours: nothing is started on it, and shutdown
+// leaves it as it was.
+TEST_F(AudioTest, AFailedMemoryManagerStopsTheStartAndIsLeftAlone)
+{
+    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    const SE::SePoolTableSettings pools{4};
+    ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
+    StartAudio();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("Could not create the memory manager.")) << Reports();
+    EXPECT_EQ(SE::ISeStreamMgr::Get(), nullptr);
+    EXPECT_EQ(SE::MemoryMgr::GetNumPools(), 0);
+    EXPECT_TRUE(Frames(2));
+    Systems().ShutdownAll();
+    EXPECT_TRUE(SE::MemoryMgr::IsInitialized());
+    SE::MemoryMgr::Term();
+}
