@@ -6,14 +6,47 @@
 #include "Api/SoundEngine.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Orlavane {
+
+namespace {
+
+// A name as the zero-terminated text the sound engine takes: short names are copied to the stack,
+// since events are posted every frame; longer ones go through a String.
+class NameText {
+public:
+    explicit NameText(StringRange name)
+    {
+        const std::size_t size = name.Empty() ? 0 : static_cast<std::size_t>(name.last - name.first + 1);
+        if (size < sizeof(m_local)) {
+            if (size)
+                std::memcpy(m_local, name.first, size);
+            m_local[size] = 0;
+            m_text = m_local;
+        } else {
+            m_long = String::FromRange(name);
+            m_text = m_long.CStr();
+        }
+    }
+    NameText(const NameText&) = delete;
+    NameText& operator=(const NameText&) = delete;
+
+    const char* CStr() const { return m_text; }
+
+private:
+    char m_local[128];
+    String m_long;
+    const char* m_text;
+};
+
+}
 
 void Audio::PostEvent(StringRange name, u32 gameObject)
 {
     if (!IsRunning())
         return;
-    const String text = String::FromRange(name);
+    const NameText text(name);
     if (SE::SoundEngine::PostEvent(text.CStr(), gameObject) != SE::SE_INVALID_PLAYING_ID)
         return;
     if (!ReportedBefore(m_unknownEvents, name))
@@ -24,7 +57,7 @@ void Audio::SetParameter(StringRange name, const RefVariant& value)
 {
     if (!IsRunning())
         return;
-    const String text = String::FromRange(name);
+    const NameText text(name);
     const double number = value.ToNumber();
     // Pages send text, which may read as NaN or infinity; through the curves it would reach every
     // voice.
