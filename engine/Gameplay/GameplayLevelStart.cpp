@@ -1,8 +1,202 @@
+#include "Containers/ReportError.h"
+#include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
+#include "GameObject/ObjectSpace.h"
+#include "GameObject/TimeSpace.h"
+#include "Gameplay/FadeTransition.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/RenderComponent.h"
+#include "Input/InputSpace.h"
+#include "Platform/Cursor.h"
 #include "Resource/ResourceManager.h"
+#include "UI/Browser.h"
+#include "UI/MainMenu.h"
+
+#include <algorithm>
 
 namespace Orlavane {
+
+namespace {
+
+// The level that shows every object in its own colour, for checking levels by eye.
+const char* const TestLevelName = "TestLevel";
+const char* const BlankPageAddress = "Resources/Default/UI/Html/blank.htm";
+
+// A level name is a plain file name: no folders, no way out of the level folder.
+bool IsPlayableLevelName(StringRange name)
+{
+    std::size_t size = name.Size();
+    if (size == 0 || size > 64)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        char c = name.first[i];
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain && (i == 0 || (c != '.' && c != '-')))
+            return false;
+        if (c == '.' && i + 1 < size && name.first[i + 1] == '.')
+            return false;
+    }
+    return true;
+}
+
+void LoadPageOf(const char* object, const char* address)
+{
+    if (Browser* browser = ComponentOf<Browser>(FindNamed(object)))
+        browser->LoadURL(String::FromCString(address));
+}
+
+void SetInputActive(GameObject* space, bool active)
+{
+    if (InputSpace* input = ComponentOf<InputSpace>(space))
+        input->SetActive(active);
+}
+
+}
+
+void GameplaySpace::OnStartLevel(const String& level, bool rateAfterCredits)
+{
+    TimeSpace* clock = ComponentOf<TimeSpace>(m_owner);
+    if (clock && clock->m_paused) {
+        StartLevel(level, rateAfterCredits);
+        return;
+    }
+    FadeTransition(m_owner,
+        VariantFunction::BindLambda([this, level, rateAfterCredits]() { StartLevel(level, rateAfterCredits); }));
+}
+
+void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
+{
+    m_rateAfterCredits = rateAfterCredits;
+    m_pendingLevel = level;
+    if (TimeSpace* clock = ComponentOf<TimeSpace>(m_owner))
+        clock->m_paused = false;
+    LoadPageOf("MainMenu", BlankPageAddress);
+    LoadPageOf("PauseMenu", BlankPageAddress);
+    SetInputActive(FindNamed("UISpace"), false);
+    SetInputActive(m_owner, true);
+    ShowCursor(false);
+    SendToEngine("LockMouse");
+}
+
+void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
+{
+    // A level that cannot be made is refused before the current one is torn down.
+    Level* made = IsPlayableLevelName(level.Range()) ? GetLevel(level.Range()) : nullptr;
+    if (!made) {
+        LF_ERROR("The level \"%s\" cannot be played; back to the main menu.", level.CStr());
+        m_pendingLevel = String();
+        // The menu's own level failing would only be asked for again.
+        if (!StringRange::StartsWith(level.Range(), StringRange("MainMenu")))
+            ShowMainMenu();
+        return;
+    }
+    std::size_t starting = m_levelStartActions.Size();
+    for (std::size_t i = 0; i < starting && i < m_levelStartActions.Size(); ++i) {
+        VariantFunction function = m_levelStartActions[i];
+        Variant result;
+        function.Call0(result);
+    }
+    m_levelStartActions.Clear();
+    m_portalLevels.Clear();
+    if (!m_currentLevel.Empty())
+        SwitchTo3D();
+    m_inTransition = false;
+    m_hudMissingReported = false;
+
+    Engine* engine = Engine::Instance();
+    GameObjectManager* objects = engine ? engine->GetObjectManager() : nullptr;
+    Array<GameObjectHandle> keep;
+    if (GameObject* hud = FindNamed("HUDBrowser"))
+        keep.PushBack(hud->GetHandle());
+    if (ObjectSpace* space = ComponentOf<ObjectSpace>(m_owner))
+        space->DestroyObjectsExcept(keep);
+    // The 2D space was one of the space's objects.
+    m_space2D = nullptr;
+    if (objects && fromUpdate)
+        objects->Update();
+    if (objects)
+        objects->Create(String::FromLiteral("GameViewport"), m_owner, String::FromLiteral("GameViewport"));
+    made->Instantiate(m_owner);
+    m_levelProperties = made->m_properties;
+
+    if (GameObject* player = FindNamed("Player"))
+        if (Camera* camera = ComponentOf<Camera>(player))
+            if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(player->GetSpace()))
+                graphics->m_activeCamera = camera;
+    m_currentLevel = level;
+    m_pendingLevel = String();
+
+    SendAudioEvent(StringRange("BeginLevel"));
+    PlayLevelMusic(level, m_levelProperties);
+    SetArcadeVolumes();
+    SendAudioParam("MasterVolume", 100.0f);
+    SendAudioParam("VolumeSetting", 100.0f);
+    if (m_owner)
+        m_owner->RefreshFromPrototype();
+    SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 0.0f));
+
+    if (GameObject* hud = FindNamed("HUDBrowser")) {
+        if (RenderComponent* render = ComponentOf<RenderComponent>(hud))
+            render->m_alpha = 1.0f;
+        if (m_levelProperties.m_showCredits)
+            SendToObject(hud, "DisplayHub0Credits");
+        else if (Browser* browser = ComponentOf<Browser>(hud))
+            browser->LoadURL(browser->m_homepage);
+    }
+    PlaceAtPortal();
+    if (level == StringRange(TestLevelName))
+        SendToObject(m_owner, "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    SendToObject(m_owner, "LevelLoaded");
+    if (GameObject* titles = FindNamed("ArcadeCabinetTitles"))
+        titles->Listen(titles, String::FromLiteral("Loaded"),
+            VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, "InitCabinets"); }));
+}
+
+void GameplaySpace::GoToNextLevel()
+{
+    for (std::size_t i = 0; i + 1 < m_levelList.Size(); ++i)
+        if (m_levelList[i] == m_currentLevel) {
+            StartLevel(m_levelList[i + 1], false);
+            return;
+        }
+    ShowMainMenu();
+}
+
+void GameplaySpace::GoToPreviousLevel()
+{
+    if (m_levelList.Empty())
+        return;
+    for (std::size_t i = 1; i < m_levelList.Size(); ++i)
+        if (m_levelList[i] == m_currentLevel) {
+            StartLevel(m_levelList[i - 1], false);
+            return;
+        }
+    StartLevel(m_levelList.Back(), false);
+}
+
+void GameplaySpace::PlayLevelMusic(const String& level, const LevelProperties& properties)
+{
+    if (level == m_musicLevel)
+        return;
+    m_musicLevel = level;
+    static const char* const layerMusic[] = {"PlayLayer0", "PlayArcadeMusic", "PlayLevel1Music"};
+    if (!properties.m_music.Empty())
+        SendAudioEvent(properties.m_music.Range());
+    else if (properties.m_layer >= 0 && properties.m_layer <= 2)
+        SendAudioEvent(StringRange(layerMusic[properties.m_layer]));
+}
+
+void GameplaySpace::SetArcadeVolumes()
+{
+    if (m_currentLevel != StringRange("Hub1"))
+        return;
+    float doors = static_cast<float>(m_saveData.m_openedDoors.Size());
+    SendAudioParam("Arcade1Vol", doors >= 1.0f ? 100.0f : 0.0f);
+    SendAudioParam("Arcade2Vol", 100.0f * std::clamp((doors - 1.0f) / 2.0f, 0.0f, 1.0f));
+}
 
 LevelProperties GameplaySpace::LoadLevelProperties(const String& level)
 {

@@ -1,11 +1,16 @@
 #include "Gameplay/GameplaySpace.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/Projected/Background2DComponent.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Orlavane {
 
@@ -23,6 +28,14 @@ void RegisterGameplaySpaceMeta(MetaData* meta)
     GetMetaData<Background2DComponent>();
 }
 
+// Listens on space to name with a handler bound to the component.
+template <typename F>
+void ListenOn(GameObject* space, const char* name, F handler)
+{
+    if (space)
+        space->Listen(space, String::FromCString(name), VariantFunction::BindLambda(handler));
+}
+
 // Appends name unless an equal one is there.
 void AddUnique(StringArray& list, const String& name)
 {
@@ -35,16 +48,6 @@ void AddUnique(StringArray& list, const String& name)
 }
 
 LF_META_DEFINE(GameplaySpace, "GameplaySpace", RegisterGameplaySpaceMeta)
-
-// The engine's messages reach only one instance; the connections end with this object.
-class GameplaySpace::EngineLink : public Object {
-public:
-    LF_OBJECT(GameplaySpace)
-    EngineLink() : m_own(this) {}
-
-private:
-    Messager m_own;
-};
 
 GameplaySpace::GameplaySpace(const GameplaySpace& other) : ObjectComponent(other), UnorderedIntrusiveBase()
 {
@@ -74,17 +77,60 @@ GameplaySpace& GameplaySpace::operator=(const GameplaySpace& other)
     m_endOfFrameActions = other.m_endOfFrameActions;
     m_levelStartActions = other.m_levelStartActions;
     m_levelProperties = other.m_levelProperties;
-    m_switchTo2DCalls = other.m_switchTo2DCalls;
-    m_switchTo3DCalls = other.m_switchTo3DCalls;
     return *this;
 }
 
 GameplaySpace::~GameplaySpace() = default;
 
-void GameplaySpace::Initialize(GameObject*, Engine*)
+void GameplaySpace::Initialize(GameObject*, Engine* engine)
 {
     if (Gameplay* gameplay = GetGameplay())
         IntrusiveAppend(gameplay->GetSpaces(), this);
+    GameObject* space = m_owner;
+    RegisterInputActions(space);
+    ListenOn(space, "ViewportResized", [this](Object*) { OnViewportResized(); });
+    ListenOn(space, "DisplayHUDMessage", [](Object*, RefVariant* text, RefVariant* seconds) {
+        if (text && seconds)
+            ShowHUDMessage(String::FromRange(text->ToStringRange()), static_cast<float>(seconds->ToNumber()));
+    });
+    ListenOn(space, "HideHUDMessage", [this](Object*) { OnHideHUDMessage(); });
+    ListenOn(space, "DebugToggleFPSGraph", [this](Object*) { OnDebugToggleFPSGraph(); });
+    // Only the main space begins levels for the engine's messages: the backdrop's instance would
+    // begin them a second time in its own space.
+    if (engine && space && space->GetNameText() == StringRange("MainSpace")) {
+        m_engineMessager = std::make_unique<Messager>(this);
+        Object::Listen(engine, String::FromLiteral("EndCredits"),
+            VariantFunction::BindLambda([this](Object*) { OnEndCredits(); }));
+        Object::Listen(engine, String::FromLiteral("StartLevel"),
+            VariantFunction::BindLambda([this](Object*, RefVariant* level, const bool* rate) {
+                if (level && rate)
+                    OnStartLevel(String::FromRange(level->ToStringRange()), *rate);
+            }));
+    }
+    ListenOn(space, "StartLevelNoFade", [this](Object*, RefVariant* level) {
+        if (level)
+            StartLevel(String::FromRange(level->ToStringRange()), false);
+    });
+    ListenOn(space, "SaveProjPositionForNextLevel", [this](Object*) { SaveProjPosition(); });
+    ListenOn(space, "AddEndOfFrameAction", [this](Object*, const VariantFunction* function) {
+        if (function)
+            AddEndOfFrameAction(*function);
+    });
+    ListenOn(space, "ReloadFiles", [](Object*) { SendToEngine("ReloadFiles"); });
+    ListenOn(space, "AddTicket", [this](Object*) { AddTicket(); });
+}
+
+void GameplaySpace::RegisterInputActions(GameObject* space)
+{
+    ListenOn(space, "ToggleFullscreen", [](Object*) { SendToEngine("ToggleFullscreen"); });
+    ListenOn(space, "Orlavane", [](Object*) { SendAudioEvent(StringRange("Orlavane")); });
+    ListenOn(space, "PreviousLevel", [this](Object*) { GoToPreviousLevel(); });
+    ListenOn(space, "NextLevel", [this](Object*) { GoToNextLevel(); });
+    ListenOn(space, "Project", [this](Object*) { OnProject(); });
+    ListenOn(space, "RestartLevel", [this](Object*) { OnRestartLevel(); });
+    ListenOn(space, "DebugMenu", [this](Object*) { OnDebugMenu(); });
+    ListenOn(space, "PauseMenu", [this](Object*) { TogglePauseMenu(); });
+    ListenOn(space, "ResumeGame", [this](Object*) { SetPauseMenuVisible(false); });
 }
 
 void GameplaySpace::Uninitialize(GameObject*, Engine*)
@@ -92,13 +138,63 @@ void GameplaySpace::Uninitialize(GameObject*, Engine*)
     if (Gameplay* gameplay = GetGameplay())
         IntrusiveRemove(gameplay->GetSpaces(), this);
     m_listIndex = -1;
-    m_engineLink.reset();
+    m_engineMessager.reset();
 }
 
 void GameplaySpace::Update()
 {
     m_projectHandled = false;
+    if (!m_pendingLevel.Empty())
+        BeginLevel(String(m_pendingLevel), true);
+    SendLevelDataToHUD();
+    if (!m_space2D)
+        UpdateIndicator();
     RunEndOfFrameActions();
+}
+
+void GameplaySpace::UpdateIndicator()
+{
+    Vector projected;
+    bool can = CanProject(nullptr, &m_avatarOutOfView, &projected);
+    GameObject* avatar = FindNamed("ProjectedPlayer");
+    GameObject* hud = FindNamed("HUDBrowser");
+    if (!hud && !m_hudMissingReported && !m_currentLevel.Empty()) {
+        m_hudMissingReported = true;
+        LF_ERROR("There is no HUDBrowser to show the way to the avatar in %s.", m_currentLevel.CStr());
+    }
+    if (!can && avatar) {
+        float x = projected.x;
+        float y = projected.y;
+        if (projected.z > 1.0f) {
+            x = -x;
+            y = -y;
+        }
+        // A point straight ahead or behind has no direction to show.
+        float larger = std::max(std::fabs(x), std::fabs(y));
+        if (larger > 0.0f && std::isfinite(larger)) {
+            x /= larger;
+            y /= larger;
+            SendToObject(hud, "UpdateIndicator", x, y);
+        }
+    }
+    if (ProjectedPlayer* player = ComponentOf<ProjectedPlayer>(avatar))
+        player->m_cannotProject = !can;
+    bool visible = m_avatarOutOfView && !m_inTransition;
+    SendToObject(hud, "SetIndicatorVisible", visible);
+}
+
+void GameplaySpace::OnRestartLevel()
+{
+    m_saveData.GetCurrentLevelData().m_restoreEntry = true;
+    StartLevel(m_currentLevel, false);
+}
+
+void GameplaySpace::OnViewportResized()
+{
+    if (!m_space2D)
+        return;
+    RemoveDeathBorder();
+    SetUpDeathBorder();
 }
 
 void GameplaySpace::AddPortalLevel(const String& name)
@@ -133,18 +229,6 @@ void GameplaySpace::RunEndOfFrameActions()
     }
     while (!m_endOfFrameActions.Empty())
         m_endOfFrameActions.PopBack();
-}
-
-bool GameplaySpace::SwitchTo2D()
-{
-    ++m_switchTo2DCalls;
-    return false;
-}
-
-bool GameplaySpace::SwitchTo3D()
-{
-    ++m_switchTo3DCalls;
-    return false;
 }
 
 bool GameplaySpace::ProjectedPlayerCannotProject() const

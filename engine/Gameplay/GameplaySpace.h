@@ -13,6 +13,7 @@
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Math/Vector.h"
 #include "Meta/MetaData.h"
+#include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 
 #include <memory>
@@ -188,13 +189,7 @@ public:
     // The current level's properties.
     LevelProperties m_levelProperties;
 
-    // How often each switch was asked for, until the switches are built.
-    u32 m_switchTo2DCalls = 0;
-    u32 m_switchTo3DCalls = 0;
-
 private:
-    class EngineLink;
-
     // The input actions the space's InputSpace sends to the space object.
     void RegisterInputActions(GameObject* space);
     void RunEndOfFrameActions();
@@ -209,10 +204,13 @@ private:
     void DestroySpace2D();
     void ActivatePlayerController();
 
-    // The connections to the engine's messages, held by the instance on "MainSpace".
-    std::unique_ptr<EngineLink> m_engineLink;
-    // The level whose missing "HUDBrowser" was reported last.
-    String m_hudMissingLevel;
+    // The component's own messager, through which the instance on "MainSpace" hears the engine;
+    // dropping it ends those connections.
+    std::unique_ptr<Messager> m_engineMessager;
+    // The shape of the view the death border was last fitted to.
+    float m_borderAspect = 16.0f / 9.0f;
+    // A missing "HUDBrowser" was reported since the level began.
+    bool m_hudMissingReported = false;
 };
 
 LF_META_DECLARE(GameplaySpace)

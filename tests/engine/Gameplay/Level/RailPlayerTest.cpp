@@ -37,6 +37,23 @@ protected:
         WriteLift("Lift", ThreePoints);
         WriteLift("Bare", "");
         WritePrototype("Player2D", "    Transform = { },\n    PixelController = { },\n    ActionList = { },");
+        WritePrototype("Player", "    Transform = { },\n    Camera = { },\n    PlayerController = { },");
+        WritePrototype(
+            "ProjectedPlayer", "    Transform = { position = ( 0, 0, -5, 1 ), },\n    ProjectedPlayer = { },");
+        WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
+        WritePrototype("DeathBorder", "    Transform = { },");
+        WritePrototype("HUDBrowser", "    Transform = { },");
+        WriteMainSpace("    GraphicsSpace = { },");
+    }
+    // The first-person player with the avatar straight ahead and the HUD, so that the 2D mode can be entered;
+    // the switches are heard on the main space.
+    void PlacePlayers()
+    {
+        Spawn("Player", "Player");
+        Spawn("ProjectedPlayer", "ProjectedPlayer");
+        Spawn("HUDBrowser", "HUDBrowser");
+        m_heard.Record(MainSpace(), "To2D");
+        m_heard.Record(MainSpace(), "To3D");
     }
     void WriteLift(const std::string& name, const std::string& points)
     {
@@ -70,6 +87,7 @@ TEST_F(RailPlayerTest, ARailObjectStartsOnItsFirstPoint)
 TEST_F(RailPlayerTest, ForwardsFromTheLastPointMovesToTheFirstInTwoSecondsKeepingTheScale)
 {
     StartGameplay();
+    PlacePlayers();
     GameObject* lift = Spawn("Lift", "Lift");
     RailPlayer& player = *lift->Get<RailPlayer>();
     Transform& transform = *lift->Get<Transform>();
@@ -79,23 +97,24 @@ TEST_F(RailPlayerTest, ForwardsFromTheLastPointMovesToTheFirstInTwoSecondsKeepin
     Send("RailForwards");
     EXPECT_EQ(player.m_currentPoint, 0);
     EXPECT_TRUE(player.m_moving);
-    EXPECT_EQ(Flow().m_switchTo3DCalls, 1u);
-    EXPECT_EQ(Flow().m_switchTo2DCalls, 0u);
+    EXPECT_EQ(Flow().m_space2D, nullptr);
 
     Frames(10);
     EXPECT_TRUE(VectorNear(transform.GetPosition(), Vector(2, 0, 0, 1), 1e-4f));
     EXPECT_TRUE(MatrixNear(transform.GetRotation(), Matrix::RotationAxis(ZAxis, QuarterTurn / 2), 1e-4f));
     EXPECT_EQ(transform.GetScale(), Vector(3, 3, 3, 0));
-    EXPECT_EQ(Flow().m_switchTo2DCalls, 0u);
+    EXPECT_EQ(Flow().m_space2D, nullptr);
 
     Frames(10);
     EXPECT_TRUE(VectorNear(transform.GetPosition(), Vector(0, 0, 0, 1), 1e-5f));
     EXPECT_TRUE(player.m_moving);
     Frames(1);
     EXPECT_FALSE(player.m_moving);
-    EXPECT_EQ(Flow().m_switchTo2DCalls, 1u);
+    EXPECT_NE(Flow().m_space2D, nullptr);
+    EXPECT_EQ(m_heard.Take(), std::vector<std::string>{"To2D"});
     EXPECT_TRUE(MatrixNear(transform.GetRotation(), Matrix::s_identity, 1e-5f));
-    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+    // The space's renderer finds no renderer system in a test without one.
+    EXPECT_EQ(m_errors.Count(), m_errors.Count("Graphics is not a system!")) << Reports();
 }
 
 TEST_F(RailPlayerTest, BackwardsFromTheFirstPointMovesToTheLastInOneSecond)
@@ -145,13 +164,15 @@ TEST_F(RailPlayerTest, RequestsDuringAMoveOrWhileInactiveAreDropped)
 TEST_F(RailPlayerTest, EveryRailOfTheSpaceHearsOneRequestAndALevelWithRailsStartsIn2D)
 {
     StartGameplay();
+    PlacePlayers();
     GameObject* first = Spawn("Lift");
     GameObject* second = Spawn("Lift");
     Send("RailForwards");
     EXPECT_EQ(first->Get<RailPlayer>()->m_currentPoint, 1);
     EXPECT_EQ(second->Get<RailPlayer>()->m_currentPoint, 1);
     Send("LevelLoaded");
-    EXPECT_EQ(Flow().m_switchTo2DCalls, 2u);
+    EXPECT_NE(Flow().m_space2D, nullptr);
+    EXPECT_EQ(m_heard.Take(), std::vector<std::string>{"To2D"}) << "the second rail finds the 2D mode on";
 }
 
 TEST_F(RailPlayerTest, BackwardsWaitsWhileTheAvatarIsDying)
@@ -176,7 +197,7 @@ TEST_F(RailPlayerTest, ARailWithoutPointsRefusesTheMoveAndChangesNothing)
     RailPlayer& player = *bare->Get<RailPlayer>();
     EXPECT_EQ(player.m_currentPoint, 0);
     EXPECT_FALSE(player.m_moving);
-    EXPECT_EQ(Flow().m_switchTo3DCalls, 0u);
+    EXPECT_EQ(Flow().m_space2D, nullptr);
     EXPECT_TRUE(bare->Get<ActionList>()->GetActions().Empty());
     EXPECT_EQ(m_errors.Count("has no points"), 2u) << Reports();
 

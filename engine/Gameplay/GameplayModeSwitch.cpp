@@ -1,0 +1,264 @@
+#include "Containers/ReportError.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/PlayerController.h"
+#include "Gameplay/Projected/PixelController.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RenderComponent.h"
+#include "Physics/Collider.h"
+#include "Physics/RigidBody.h"
+
+#include <type_traits>
+
+namespace Orlavane {
+
+namespace {
+
+const char* const LookAtText = "Look at<div class='player'/> to switch modes.";
+const char* const BlockedText = "<span class='player'/> is <b>blocked</b> from this Lanternfold.";
+// The death border's height in view units, and its distance ahead of the eye.
+constexpr float BorderScale = 0.58f;
+constexpr float BorderDistance = 1.0f;
+
+GameObjectManager* Objects()
+{
+    Engine* engine = Engine::Instance();
+    return engine ? engine->GetObjectManager() : nullptr;
+}
+
+// Switches the first-person controller on or off, when it is one that updates.
+template <typename Controller>
+void SetControllerActive(Controller* controller, bool active)
+{
+    if constexpr (std::is_base_of_v<GameplayUpdateBase, Controller>) {
+        if (controller)
+            controller->SetActiveFlag(active);
+    }
+}
+
+void SetPlayerControllerActive(GameObject* player, bool active)
+{
+    SetControllerActive(ComponentOf<PlayerController>(player), active);
+}
+
+void SetPaused(GameObject* space, bool paused)
+{
+    if (TimeSpace* clock = ComponentOf<TimeSpace>(space))
+        clock->m_paused = paused;
+}
+
+}
+
+void GameplaySpace::OnProject()
+{
+    if (m_projectHandled)
+        return;
+    GameObject* player2D = FindNamed("Player2D");
+    GameObject* player = FindNamed("Player");
+    PixelController* pixels = ComponentOf<PixelController>(player2D);
+    bool dead = pixels && pixels->IsDead();
+    if (ComponentOf<PlayerController>(player) && !dead && !m_inTransition)
+        ToggleMode();
+    m_projectHandled = true;
+}
+
+void GameplaySpace::ToggleMode()
+{
+    if (m_space2D) {
+        SwitchTo3D();
+        m_tutorialState.m_returned = true;
+        return;
+    }
+    GameObject* avatar = FindNamed("ProjectedPlayer");
+    if (!avatar || m_avatarOutOfView) {
+        ProjectionFail(String::FromCString(LookAtText));
+        return;
+    }
+    ProjectedPlayer* projected = ComponentOf<ProjectedPlayer>(avatar);
+    if (projected && projected->m_blocked) {
+        ProjectionFail(String::FromCString(BlockedText));
+        return;
+    }
+    if (SwitchTo2D())
+        m_tutorialState.m_projected = true;
+    else
+        ProjectionFail(String::FromCString(BlockedText));
+}
+
+bool GameplaySpace::CanProject(Vector* point, bool* outOfView, Vector* projected)
+{
+    if (outOfView)
+        *outOfView = false;
+    Camera* camera = ComponentOf<Camera>(FindNamed("Player"));
+    if (!camera)
+        return false;
+    GameObject* avatar = FindNamed("ProjectedPlayer");
+    if (!avatar)
+        return false;
+    if (ProjectedPlayer* follower = ComponentOf<ProjectedPlayer>(avatar))
+        follower->Update(0.0f);
+    Transform* transform = ComponentOf<Transform>(avatar);
+    if (!transform)
+        return false;
+    Vector p = camera->Project(transform->GetPosition());
+    if (point)
+        *point = Vector(p.x, p.y, 0.0f, p.w);
+    if (projected)
+        *projected = p;
+    if (p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f && p.z >= -1.0f && p.z <= 1.0f)
+        return !camera->IsPointOccluded(transform->GetPosition());
+    if (outOfView)
+        *outOfView = true;
+    return false;
+}
+
+bool GameplaySpace::SwitchTo2D()
+{
+    if (m_space2D)
+        return false;
+    GameObject* player = FindNamed("Player");
+    if (!player) {
+        LF_ERROR("Player3D does not exist!");
+        return false;
+    }
+    Vector point;
+    if (!CanProject(&point))
+        return false;
+    GameObjectManager* objects = Objects();
+    if (!objects)
+        return false;
+    SetUpDeathBorder();
+    m_space2D = objects->Create(String::FromLiteral("Space2D"), m_owner, String());
+    if (!m_space2D) {
+        RemoveDeathBorder();
+        return false;
+    }
+    GameObject* player2D = CreatePlayer2D(m_space2D);
+    if (Transform* transform = ComponentOf<Transform>(player2D))
+        transform->SetPosition(point);
+    PixelController* pixels = ComponentOf<PixelController>(player2D);
+    if (pixels)
+        pixels->m_lastSafePosition = point - GetProjectedPlayerCollisionOffset();
+    SetPlayerControllerActive(player, false);
+    if (pixels)
+        pixels->SetActiveFlag(true);
+    if (ComponentOf<PlayerController>(player)) {
+        if (RigidBody* body = ComponentOf<RigidBody>(player))
+            body->SetEnabled(false);
+        if (Collider* collider = Collider::Find(player))
+            collider->m_resolves = false;
+        SetPaused(m_space2D, false);
+    }
+    bool paused = true;
+    SendToObject(FindNamed("ProjectedPlayer"), "SetAnimationPaused", paused);
+    SendAudioEvent(StringRange("To2D"));
+    return true;
+}
+
+GameObject* GameplaySpace::CreatePlayer2D(GameObject* space2D)
+{
+    GameObjectManager* objects = Objects();
+    return objects ? objects->Create(String::FromLiteral("Player2D"), space2D, String::FromLiteral("Player2D"))
+                   : nullptr;
+}
+
+bool GameplaySpace::SwitchTo3D()
+{
+    if (!m_space2D)
+        return false;
+    DestroySpace2D();
+    GameObject* player = FindNamed("Player");
+    if (RigidBody* body = ComponentOf<RigidBody>(player)) {
+        body->SetEnabled(true);
+        if (Collider* collider = Collider::Find(player))
+            collider->m_resolves = true;
+    }
+    SetPaused(m_owner, false);
+    SendToObject(m_owner, "To3D");
+    SendAudioEvent(StringRange("To3D"));
+    ActivatePlayerController();
+    return true;
+}
+
+void GameplaySpace::DestroySpace2D()
+{
+    SetPaused(m_space2D, true);
+    SetPaused(m_owner, false);
+    if (GameObjectManager* objects = Objects())
+        objects->Destroy(m_space2D->GetHandle());
+    m_space2D = nullptr;
+    RemoveDeathBorder();
+}
+
+void GameplaySpace::ActivatePlayerController()
+{
+    SetPlayerControllerActive(FindNamed("Player"), true);
+}
+
+void GameplaySpace::ProjectionFail(const String& text)
+{
+    ShowHUDMessage(text, 1.0f);
+    SendAudioEvent(StringRange("ProjectionFail"));
+    SendToObject(m_owner, "ProjectionFail");
+}
+
+void GameplaySpace::SetUpDeathBorder()
+{
+    GameObjectManager* objects = Objects();
+    GameObject* border = objects
+        ? objects->Create(String::FromLiteral("DeathBorder"), m_owner, String::FromLiteral("DeathBorder"))
+        : nullptr;
+    Transform* transform = ComponentOf<Transform>(border);
+    if (transform) {
+        PlaceDeathBorder(*transform);
+        // A viewport without height keeps the last shape the border had.
+        if (Camera* camera = ComponentOf<Camera>(FindNamed("Player")))
+            if (camera->GetViewportHeight() > 0)
+                m_borderAspect =
+                    static_cast<float>(camera->GetViewportWidth()) / static_cast<float>(camera->GetViewportHeight());
+        transform->SetScale(Vector(BorderScale * m_borderAspect, BorderScale, BorderScale, 0.0f));
+        if (ActionList* list = ComponentOf<ActionList>(border)) {
+            Action* follow = new Action;
+            follow->m_update =
+                VariantFunction::BindLambda([this, transform](float, ActionList*) { PlaceDeathBorder(*transform); });
+            list->AddAction(follow);
+        }
+    }
+    SendToObject(m_owner, "To2D");
+}
+
+void GameplaySpace::PlaceDeathBorder(Transform& border)
+{
+    GameObject* player = FindNamed("Player");
+    Transform* eye = ComponentOf<Transform>(player);
+    if (!eye)
+        return;
+    border.SetPosition(eye->GetPosition());
+    border.SetRotation(eye->GetRotation());
+    Vector offset;
+    Vector forward = -eye->GetRotation()[2];
+    if (Camera* camera = ComponentOf<Camera>(player)) {
+        offset = camera->m_offset;
+        forward = -camera->GetBackward();
+    }
+    border.SetPosition(border.GetPosition() + offset + forward * BorderDistance);
+}
+
+void GameplaySpace::RemoveDeathBorder()
+{
+    GameObject* border = FindNamed("DeathBorder");
+    if (!border)
+        return;
+    if (RenderComponent* render = ComponentOf<RenderComponent>(border))
+        render->SetVisible(false);
+    if (GameObjectManager* objects = Objects())
+        objects->Destroy(border->GetHandle());
+}
+
+}
