@@ -1,0 +1,191 @@
+#include "BankScript.h"
+#include "PcmWave.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace Content;
+
+namespace {
+
+const char* const InitText = "bank Init\nbus Master\nbus Effects parent Master\nparameter Loudness 100\n";
+
+}
+
+TEST(BankBuilder, ADescriptionReadsIntoItsBusesSoundsAndEvents)
+{
+    KnownNames known;
+    BankPlan init;
+    ScriptError error;
+    ASSERT_TRUE(ReadBankPlan(InitText, {}, init, error)) << error.message;
+    AddKnownNames(init, known);
+    BankPlan plan;
+    ASSERT_TRUE(ReadBankPlan("bank Game\n"
+                             "media beep_wave pcm synth 0.1 sine 440\n"
+                             "media words_said speech Hello there\n"
+                             "sound Beep beep_wave bus Effects volume -6 loop\n"
+                             "sound Words words_said bus Master\n"
+                             "event Play_beep play Beep play Words\n"
+                             "event Stop_beep stop Beep\n"
+                             "event Nothing\n",
+        known, plan, error))
+        << error.message;
+    EXPECT_EQ(plan.name, "Game");
+    ASSERT_EQ(plan.media.size(), 2u);
+    EXPECT_EQ(plan.media[0].arguments, (std::vector<std::string>{"synth", "0.1", "sine", "440"}));
+    EXPECT_EQ(plan.media[1].arguments, (std::vector<std::string>{"Hello there"}));
+    ASSERT_EQ(plan.sounds.size(), 2u);
+    EXPECT_EQ(plan.sounds[0].volume, -6.0f);
+    EXPECT_TRUE(plan.sounds[0].loop);
+    ASSERT_EQ(plan.events.size(), 3u);
+    EXPECT_EQ(plan.events[0].actions.size(), 2u);
+    EXPECT_FALSE(plan.events[1].actions[0].play);
+    EXPECT_TRUE(plan.events[2].actions.empty());
+}
+
+TEST(BankBuilder, AMalformedDescriptionNamesItsLine)
+{
+    struct Case {
+        const char* text;
+        size_t line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", 0, "names no bank"},
+        {"bus Master\n", 1, "must come first"},
+        {"bank A\nbank B\n", 2, "one bank"},
+        {"bank A b\n", 1, "takes its name"},
+        {"bank A\nbus Master\nbus Master\n", 3, "given twice"},
+        {"bank A\nbus Master\nbus Other\n", 3, "only the first bus"},
+        {"bank A\nbus Master\nbus Sub parent Nowhere\n", 3, "no bus \"Nowhere\""},
+        {"bank A\nbus Master volume 90\n", 2, "from -96 to 24"},
+        {"bank A\nbus Master colour red\n", 2, "knows parent and volume"},
+        {"bank A\nbus Mäster\n", 2, "is not a name"},
+        {"bank A\nparameter P\n", 2, "name and its default"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M volume by Q 0:0 1:0\n", 4, "no parameter \"Q\""},
+        {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 0:1\n", 4, "must rise"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 1\n", 4, "<x>:<dB>"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M pitch by P 0:0 1:0\n", 4, "volume by"},
+        {"bank A\nmedia m wav synth 1\n", 2, "pcm, speech or stream"},
+        {"bank A\nmedia m pcm\n", 2, "what makes it"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\n", 3, "played by no sound"},
+        {"bank A\nbus M\nsound S nothing bus M\n", 3, "no media \"nothing\""},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone\n", 4, "needs its bus"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M pan 3\n", 4, "knows bus, volume and loop"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus N\n", 4, "no bus \"N\""},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play\n", 5, "takes a name"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E pause S\n", 5, "plays or stops"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play T\n", 5, "no sound \"T\""},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent S play S\n", 5, "given twice"},
+        {"bank A\nfrobnicate\n", 2, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        BankPlan plan;
+        ScriptError error;
+        EXPECT_FALSE(ReadBankPlan(c.text, {}, plan, error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.message;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " -> " << error.message;
+    }
+}
+
+TEST(BankBuilder, NamesWhoseIdsCollideAreRefused)
+{
+    // Two names the engine would take for one item: the id hash ignores the case of letters.
+    BankPlan plan;
+    ScriptError error;
+    EXPECT_FALSE(ReadBankPlan("bank A\nbus Master\nbus MASTER parent Master\n", {}, plan, error));
+    EXPECT_EQ(error.line, 3u);
+    EXPECT_NE(error.message.find("has the id of \"Master\""), std::string::npos) << error.message;
+}
+
+TEST(BankBuilder, SoxWavesAreReadAndHostileOnesRefused)
+{
+    auto wave = [](const std::string& format, uint32_t dataSize, size_t actualData) {
+        std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        bytes.insert(bytes.end(), {'f', 'm', 't', ' '});
+        u32(static_cast<uint32_t>(format.size()));
+        bytes.insert(bytes.end(), format.begin(), format.end());
+        bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+        u32(dataSize);
+        bytes.insert(bytes.end(), actualData, 7);
+        return bytes;
+    };
+    // 16-bit, one channel, 48 kHz.
+    const std::string mono16("\x01\x00\x01\x00\x80\xbb\x00\x00\x00\x77\x01\x00\x02\x00\x10\x00", 16);
+    const std::string stereo8("\x01\x00\x02\x00\x80\xbb\x00\x00\x00\x77\x01\x00\x02\x00\x08\x00", 16);
+    const std::string sixChannels("\x01\x00\x06\x00\x80\xbb\x00\x00\x00\x77\x01\x00\x02\x00\x10\x00", 16);
+    PcmWave pcm;
+    EXPECT_EQ(ReadPcmWave(wave(mono16, 6, 6), pcm), "");
+    EXPECT_EQ(pcm.channels, 1u);
+    EXPECT_EQ(pcm.sampleRate, 48000u);
+    EXPECT_EQ(pcm.data.size(), 6u);
+
+    std::vector<uint8_t> noData = wave(mono16, 6, 6);
+    noData.resize(36);
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "not a RIFF"},
+        {wave(mono16, 600, 6), "past the end"},
+        {wave(mono16.substr(0, 12), 6, 6), "too short"},
+        {wave(stereo8, 6, 6), "16-bit"},
+        {wave(sixChannels, 6, 6), "one or two channels"},
+        {wave(mono16, 1, 1), "no samples"},
+        {noData, "no data chunk"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(ReadPcmWave(c.bytes, pcm).find(c.says), std::string::npos) << c.says;
+}
+
+TEST(BankBuilder, AFailedBuildKeepsThePreviousBankWhole)
+{
+    TestSupport::TempDir dir;
+    const auto init = dir / "Init.bank";
+    const auto game = dir / "Game.bank";
+    const auto out = dir / "out";
+    TestSupport::WriteWholeFile(init, InitText);
+    const std::string good =
+        "bank Game\nmedia beep_wave pcm synth 0.1 sine 440\nmedia loop_wave stream synth 0.5 sine 220\n"
+        "sound Beep beep_wave bus Effects\nsound Loop loop_wave bus Master loop\n"
+        "event Play_beep play Beep\nevent Play_loop play Loop\n";
+    TestSupport::WriteWholeFile(game, good);
+    const std::string command =
+        std::string(LF_BANK_BUILDER) + " " + game.string() + " " + out.string() + " --refer " + init.string();
+    ContentTest::ToolResult made = ContentTest::RunTool(command, dir.Path());
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_TRUE(std::filesystem::exists(out / "Game.bnk"));
+    size_t streamed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        streamed += entry.path().extension() == ".wem";
+    EXPECT_EQ(streamed, 1u);
+    const std::string before = ContentTest::Snapshot(out);
+
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        // A line the reader refuses.
+        {"bank Game\nmedia beep_wave pcm synth 0.1 sine 440\nsound Beep beep_wave bus Nowhere\n", ":3: no bus"},
+        // A line sox refuses: the media's line is named.
+        {"bank Game\nmedia beep_wave pcm synth 0.1 sine 440\nmedia bad_wave stream synth 0.1 nonsense-wave\n"
+         "sound Beep beep_wave bus Effects\nsound Bad bad_wave bus Effects\n",
+            ":3: sox failed"},
+        // Spoken words that begin like an option are still words, never a command of their own.
+        {"bank Game\nmedia said_words speech ; rm -rf /\nsound Said said_words bus Effects volume 99\n",
+            ":3: \"sound\" needs a number"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::WriteWholeFile(game, c.text);
+        ContentTest::ToolResult broken = ContentTest::RunTool(command, dir.Path());
+        EXPECT_EQ(broken.exitCode, 1) << c.says;
+        EXPECT_NE(broken.errors.find(game.string() + c.says), std::string::npos) << broken.errors;
+        EXPECT_EQ(ContentTest::Snapshot(out), before) << c.says;
+    }
+}

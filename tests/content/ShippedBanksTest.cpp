@@ -1,0 +1,84 @@
+// The banks the game ships, played through SeRender as the game's audio thread plays them: each
+// sound event is heard at its own pitch and each music loop keeps playing past its end.
+#include "AudioAnalysis.h"
+#include "PcmWave.h"
+#include "ToolRun.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::filesystem::path Audio = std::filesystem::path(LF_SOURCE_DIR) / "Resources/Audio";
+
+// Renders the script's commands after loading both banks; the left channel of the mix.
+std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& commands)
+{
+    const auto script = dir / "script.txt";
+    TestSupport::WriteWholeFile(script,
+        "bank " + (Audio / "Init.bnk").string() + "\nbank " + (Audio / "TestBank.bnk").string() + "\n" + commands);
+    const auto out = dir / "mix.wav";
+    const ContentTest::ToolResult run = ContentTest::RunTool(std::string(LF_SERENDER) + " --media " + Audio.string()
+            + " --out " + out.string() + " " + script.string() + " >/dev/null",
+        dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string bytes = TestSupport::ReadWholeFile(out);
+    Content::PcmWave wave;
+    EXPECT_EQ(Content::ReadPcmWave(std::vector<uint8_t>(bytes.begin(), bytes.end()), wave), "");
+    std::vector<int16_t> samples(wave.data.size() / 2);
+    std::memcpy(samples.data(), wave.data.data(), samples.size() * 2);
+    return wave.channels ? TestSupport::Channel(samples, wave.channels, 0) : std::vector<float>();
+}
+
+size_t FirstSound(const std::vector<float>& samples)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 0.01f)
+            return i;
+    return samples.size();
+}
+
+}
+
+TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
+{
+    struct Case {
+        const char* event;
+        double frequency;
+        double skipSeconds; // past the sweep that leads into the held pitch
+    };
+    const Case cases[] = {
+        {"Jump", 880.0, 0.05},
+        {"To2D", 1320.0, 0.13},
+        {"To3D", 330.0, 0.13},
+        {"Play_goal", 1047.0, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        TestSupport::TempDir dir;
+        const std::vector<float> mix = Render(dir, std::string("post ") + c.event + " 0\nrender 40\n");
+        const size_t first = FirstSound(mix);
+        const size_t from = first + static_cast<size_t>(c.skipSeconds * 48000);
+        ASSERT_LT(from + 4096, mix.size());
+        const std::vector<float> held(
+            mix.begin() + static_cast<long>(from), mix.begin() + static_cast<long>(from) + 4096);
+        EXPECT_NEAR(TestSupport::PeakFrequency(held, 48000.0), c.frequency, c.frequency * 0.03);
+    }
+}
+
+TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
+{
+    // The loops are 2.4 to 4 seconds long; the streamed files are read while the mix stands still.
+    for (const char* event : {"BeginMusic", "PlayLayer0", "PlayLevel1Music", "PlayArcadeMusic"}) {
+        SCOPED_TRACE(event);
+        TestSupport::TempDir dir;
+        const std::vector<float> mix = Render(dir,
+            std::string("post ") + event
+                + " 0\nrender 1\nsleep 300\nrender 150\nsleep 300\nrender 150\nsleep 300\nrender 100\n");
+        ASSERT_GT(mix.size(), 8u * 48000u);
+        for (double second : {1.0, 4.5, 7.5}) {
+            const auto from = mix.begin() + static_cast<long>(second * 48000);
+            EXPECT_GT(TestSupport::RmsDb(std::vector<float>(from, from + 24000)), -30.0) << second;
+        }
+    }
+}

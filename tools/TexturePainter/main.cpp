@@ -1,0 +1,40 @@
+// TexturePainter: paints every texture of a description into PNG files under a folder, or, on a
+// malformed description, names its line, writes nothing and exits with 1.
+//   TexturePainter <description.tex> <output folder>
+#include "StagedFiles.h"
+#include "TextureScript.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: TexturePainter <description.tex> <output folder>\n");
+        return 2;
+    }
+    const std::string file = argv[1];
+    std::string text;
+    if (!Content::ReadWholeFile(file, text)) {
+        std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+        return 1;
+    }
+    std::vector<Content::PaintedTexture> textures;
+    Content::ScriptError error;
+    if (!Content::PaintTextures(text, textures, error)) {
+        std::fprintf(stderr, "%s\n", error.Describe(file).c_str());
+        return 1;
+    }
+    Content::StagedFiles staged;
+    std::string failure;
+    for (const Content::PaintedTexture& texture : textures) {
+        if (!staged.Stage(std::filesystem::path(argv[2]) / texture.path, texture.canvas.EncodePng(), failure)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+            return 1;
+        }
+    }
+    if (!staged.Commit(failure)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+        return 1;
+    }
+    return 0;
+}
