@@ -1,0 +1,90 @@
+#include "ResourceLint.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using ContentTest::LintResources;
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+// A tree that passes: a prototype with a binding and a mesh, and a bank with every name the code
+// sends. Each case of the test below spoils one thing.
+class LintFixture {
+public:
+    LintFixture()
+    {
+        std::string bank = "bank Game\nbus Master\n";
+        for (const std::string& name : ContentTest::CodeGameParameters)
+            bank += "parameter " + name + " 0\n";
+        for (const std::string& name : ContentTest::CodeSoundEvents)
+            bank += "event " + name + "\n";
+        Write("Sources/Audio/Game.bank", bank);
+        Write("Default/Meshes/Box.obj", "v 0 0 0\n");
+        Write("Default/Textures/Red.png", "png");
+        Write("Default/Space.trr",
+            "resource = { GameObjectPrototype = { InputSpace = { downBindings = [ ( \"W\", \"MoveForwards\" ), "
+            "( \" \", \"Jump\" ), ( \"LeftClick\", \"Project\" ) ], }, }, }\n");
+        Write("Default/Box.trr",
+            "resource = { GameObjectPrototype = { RenderComponent = { meshFile = \"Box.obj\", diffuseFile = "
+            "\"Red.png\", }, }, }\n");
+        Write("Default/Level.trr", "resource = { Level = { objects = [ { protoBase = Box, name = Box, }, ], }, }\n");
+    }
+
+    void Write(const std::string& relative, const std::string& text)
+    {
+        std::filesystem::create_directories((m_dir / relative).parent_path());
+        TestSupport::WriteWholeFile(m_dir / relative, text);
+    }
+    std::vector<std::string> Lint() const { return LintResources(m_dir.Path()); }
+
+private:
+    TestSupport::TempDir m_dir;
+};
+
+}
+
+TEST(ResourceLint, TheShippedTreePassesEveryRule)
+{
+    EXPECT_EQ(Joined(LintResources(std::filesystem::path(LF_SOURCE_DIR) / "Resources")), "");
+}
+
+TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
+{
+    EXPECT_EQ(Joined(LintFixture().Lint()), "");
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Default/Other/Red.png", "png", "two files are named Red.png"},
+        {"Default/Space.trr", "downBindings = [ ( \"w\", \"MoveForwards\" ) ]",
+            "the key \"w\" of \"MoveForwards\" binds nothing"},
+        {"Default/Space.trr", "upBindings = [ ( \"Tab\", \"Pause\" ) ]", "the key \"Tab\" of \"Pause\" binds nothing"},
+        {"Default/Space.trr", "downBindings = [ ( \"E\", \"\" ) ]", "is bound to no message"},
+        {"Default/Box.trr", "RenderComponent = { meshFile = \"Ball.obj\", }", "meshFile \"Ball.obj\" names no file"},
+        {"Default/Box.trr", "RenderComponent = { diffuseFile = \"Blue.png\", }",
+            "diffuseFile \"Blue.png\" names no file"},
+        {"Default/Level.trr", "objects = [ { protoBase = Crate, }, ]", "the prototype Crate does not exist"},
+        {"Default/Level.trr", "Trigger3D = { enterFunction = \"AudioEvent(Squeak)\", }",
+            "the sound event \"Squeak\" that "},
+        {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the sound event \"To2D\" that the code posts"},
+        {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the game parameter \"MasterVolume\""},
+        {"Sources/Audio/Game.bank", "bank Game\nfrobnicate\n", "Game.bank:2: unknown command"},
+    };
+    for (const Case& c : cases) {
+        LintFixture tree;
+        tree.Write(c.file, c.text);
+        const std::string problems = Joined(tree.Lint());
+        EXPECT_NE(problems.find(c.says), std::string::npos) << c.says << "\n" << problems;
+    }
+}
