@@ -1,0 +1,138 @@
+// The shipped levels in the engine started as the program starts it (from a copy of the game's
+// data tree), instantiated in "MainSpace" and drawn from their "Player" camera.
+#include "../engine/Engine/GameDataTest.h"
+
+#include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Level.h"
+#include "GameObject/Name.h"
+#include "GameObject/Transform.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GL/DxgiFormat.h"
+#include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/PhysicsID.h"
+#include "Platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace Orlavane;
+
+namespace {
+
+class ShippedLevels : public GameDataTest {
+protected:
+    // Sound and pages have their own tests.
+    ShippedLevels() : GameDataTest("Gameplay, Graphics, Physics, Input") {}
+
+    bool Start()
+    {
+        m_loop->Start();
+        return m_loop->GetWindow()->NativeHandle() != nullptr;
+    }
+    bool Instantiate(const char* name)
+    {
+        Level* level = GetLevel(StringRange(name));
+        return level && !level->Instantiate(Name::FindObject(StringRange("MainSpace"))).Empty();
+    }
+    static Graphics* GraphicsSystem() { return Engine::Instance()->GetSystemManager()->GetSystem<Graphics>(); }
+
+    // Where a world point lands in the picture, from the "Player" camera: (x, y) from the top left
+    // of an image of that size.
+    static std::pair<int, int> PixelOf(const Vector& point, int width, int height)
+    {
+        const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+        const Vector ndc = camera->Project(point);
+        return {static_cast<int>((ndc.x + 1.0f) / 2.0f * width), static_cast<int>((1.0f - ndc.y) / 2.0f * height)};
+    }
+    // The back buffer's colour where the point lands.
+    static std::vector<int> ColourAt(const Vector& point)
+    {
+        const IVector2 size = GraphicsContext::GetSwapChainSize();
+        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(size.x, size.y, DxgiFormat::R8G8B8A8Unorm);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(size.x) * size.y * 4);
+        int width = 0;
+        int height = 0;
+        if (!GraphicsContext::CopyBackBuffer(staging->texture)
+            || !GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height))
+            return {};
+        const auto [x, y] = PixelOf(point, width, height);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return {};
+        const unsigned char* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // The physics image's bits where the point lands.
+    static int BitsAt(const Vector& point)
+    {
+        Graphics* graphics = GraphicsSystem();
+        const IVector2 size = graphics->GetPhysicsImageSize();
+        const auto [x, y] = PixelOf(point, size.x, size.y);
+        if (x < 0 || y < 0 || x >= size.x || y >= size.y)
+            return -1;
+        return graphics->GetPhysicsPixels()[static_cast<u32>(y * size.x + x)].m_bits;
+    }
+};
+
+bool Near(const std::vector<int>& pixel, const std::vector<int>& colour, int tolerance)
+{
+    if (pixel.size() < 3)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(pixel[i] - colour[i]) > tolerance)
+            return false;
+    return true;
+}
+
+std::string Text(const std::vector<int>& pixel)
+{
+    std::string text;
+    for (int value : pixel)
+        text += std::to_string(value) + " ";
+    return text;
+}
+
+}
+
+TEST_F(ShippedLevels, EachLevelInstantiatesWithoutAReport)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    for (const char* name : {"Level1"}) {
+        SCOPED_TRACE(name);
+        m_errors.Clear();
+        ASSERT_TRUE(Instantiate(name));
+        for (int i = 0; i < 3; ++i)
+            m_loop->RunFrame();
+        EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
+    }
+}
+
+TEST_F(ShippedLevels, LevelOneShowsItsWallLedgesAndFloorAndTheirPhysicsBits)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level1"));
+    // A few frames: the camera takes the view's size, the physics image is read back.
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    // On the wall's face between the ledges, on a ledge's front, and on the floor before the wall.
+    const Vector wall(-4.0f, 12.0f, 6.0f, 1.0f);
+    const Vector ledge(-9.0f, 11.5f, 1.5f, 1.0f);
+    const Vector exit(13.5f, 11.8f, 5.5f, 1.0f);
+    const Vector floor(0.0f, 4.0f, 0.0f, 1.0f);
+    // The brick and mortar of the wall are reds; the ledges white, the exit green, the floor black.
+    const std::vector<int> onWall = ColourAt(wall);
+    ASSERT_EQ(onWall.size(), 3u);
+    EXPECT_GT(onWall[0], 60) << Text(onWall);
+    EXPECT_GT(onWall[0], onWall[1] * 2) << Text(onWall);
+    EXPECT_TRUE(Near(ColourAt(ledge), {255, 255, 255}, 40)) << Text(ColourAt(ledge));
+    EXPECT_TRUE(Near(ColourAt(exit), {48, 192, 64}, 40)) << Text(ColourAt(exit));
+    EXPECT_TRUE(Near(ColourAt(floor), {0, 0, 0}, 20)) << Text(ColourAt(floor));
+    // The physics image: 1 on a ledge, 0 on the wall.
+    EXPECT_EQ(BitsAt(ledge), 1);
+    EXPECT_EQ(BitsAt(wall), 0);
+}
