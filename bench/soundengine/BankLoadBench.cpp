@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,19 @@ namespace
 {
 const std::string AudioDir = std::string(LF_RESOURCES_DIR) + "/Audio/";
 
+// The file's size, then one read of it: the plainest way to have a file in memory.
 std::vector<uint8_t> ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        std::fseek(file, 0, SEEK_END);
+        bytes.resize(static_cast<size_t>(std::max(0L, std::ftell(file))));
+        std::fseek(file, 0, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    return bytes;
 }
 
 void BankLoad_Ours(benchmark::State& state)

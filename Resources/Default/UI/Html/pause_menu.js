@@ -1,0 +1,22 @@
+// The pause menu: resume, restart, back to the hub (when the engine allows it), options, the main
+// menu and quit; Escape resumes.
+(function () {
+  function el(id) { return document.getElementById(id); }
+  function showView(id) {
+    el("main").classList.toggle("hidden", id !== "main");
+    el("options-view").classList.toggle("hidden", id !== "options-view");
+  }
+  window.addEventListener("load", function () {
+    el("resume").addEventListener("click", function () { SendMessage("ResumeGame"); });
+    el("restart").addEventListener("click", function () { SendMessage("RestartLevel"); });
+    el("hub").addEventListener("click", function () { SendMessage("GoToArcade"); });
+    el("menu").addEventListener("click", function () { SendMessageToEngine("GoToMainMenu"); });
+    el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
+    el("options").addEventListener("click", function () { showView("options-view"); OptionsView.open(); });
+    el("options-done").addEventListener("click", function () { OptionsView.save(); showView("main"); });
+    window.addEventListener("keydown", function (e) { if (e.key === "Escape") SendMessage("ResumeGame"); });
+    Listen("SetReturnToHubVisible", function (visible) { el("hub").classList.toggle("hidden", !visible); });
+    OptionsView.listen();
+    SendMessage("InitPauseMenu");
+  });
+})();

@@ -1,0 +1,82 @@
+// The shipped pages in a real headless browser: each sends its opening message once its script
+// has run, and shows what the engine sends it.
+#include "../engine/UI/BrowserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+// How many pixels of the last picture have this colour (B, G, R as the page texture holds them),
+// within a step of 12 for each channel.
+int CountColour(const RecordedUpload& upload, int r, int g, int b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < upload.pixels.size(); i += 4)
+        count += std::abs(upload.pixels[i] - b) <= 12 && std::abs(upload.pixels[i + 1] - g) <= 12
+            && std::abs(upload.pixels[i + 2] - r) <= 12 && upload.pixels[i + 3] > 200;
+    return count;
+}
+
+class ShippedPages : public BrowserTest {
+protected:
+    bool Shows(const std::function<bool(const RecordedUpload&)>& test)
+    {
+        return Pump([&] { return !RecordingTexture::Uploads().empty() && test(RecordingTexture::Uploads().back()); });
+    }
+};
+
+}
+
+TEST_F(ShippedPages, TheHudAsksForItsDataAndShowsHintsAndTickets)
+{
+    Browser* browser = StartWithPage("hud.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "GetBrowserLevelData");
+    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+
+    // The ticket symbol is orange, the hint's box dark purple; neither shows before it is sent.
+    EXPECT_EQ(CountColour(RecordingTexture::Uploads().back(), 240, 160, 48), 0);
+    Messager* messager = m_object->m_messager;
+    i32 count = 3;
+    bool visible = true;
+    messager->Send(StringRange("UpdateTicketCount"), count, visible);
+    ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 240, 160, 48) > 400; })) << Reports();
+
+    String hint = String::FromLiteral("Walk with <img src='img/WASD.png'>");
+    float seconds = 30.0f;
+    messager->Send(StringRange("DisplayMessage"), hint, seconds);
+    // The key caps of the picture are a light grey.
+    ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 232, 228, 216) > 200; }))
+        << Reports();
+    messager->Send(StringRange("HideMessage"));
+    ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 232, 228, 216) == 0; })) << Reports();
+}
+
+TEST_F(ShippedPages, ThePauseMenuAsksForItsSetUpAndShowsTheWayBackToTheHubWhenAllowed)
+{
+    Browser* browser = StartWithPage("pause_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "InitPauseMenu");
+    ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    // Five buttons, then six: the buttons' colour covers a sixth more of the picture.
+    int buttons = 0;
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
+    bool visible = true;
+    m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), visible);
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+        return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
+    })) << Reports();
+}
+
+TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)
+{
+    Browser* browser = StartWithPage("credits.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ended = Record(m_object, "EndCredits");
+    // The roll takes about twenty seconds.
+    ASSERT_TRUE(Pump([&] { return !ended.empty(); }, 120000)) << Reports();
+    PumpFor(500);
+    EXPECT_EQ(ended.size(), 1u);
+}
