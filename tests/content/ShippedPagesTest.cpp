@@ -34,7 +34,7 @@ TEST_F(ShippedPages, TheHudAsksForItsDataAndShowsHintsAndTickets)
     Browser* browser = StartWithPage("hud.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& asked = Record(m_object, "GetBrowserLevelData");
-    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
 
     // The ticket symbol is orange, the hint's box dark purple; neither shows before it is sent.
     EXPECT_EQ(CountColour(RecordingTexture::Uploads().back(), 240, 160, 48), 0);

@@ -68,15 +68,11 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove_all(work, ignored);
 
-    Content::StagedFiles staged;
+    std::vector<Content::OutputFile> outputs;
+    for (Content::CompiledFile& compiled : Content::CompileBank(plan, media))
+        outputs.push_back({out / compiled.name, std::move(compiled.bytes)});
     std::string failure;
-    for (const Content::CompiledFile& compiled : Content::CompileBank(plan, media)) {
-        if (!staged.Stage(out / compiled.name, compiled.bytes, failure)) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
-            return 1;
-        }
-    }
-    if (!staged.Commit(failure)) {
+    if (!Content::WriteAllOrNone(outputs, failure)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
         return 1;
     }

@@ -24,15 +24,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.Describe(file).c_str());
         return 1;
     }
-    Content::StagedFiles staged;
+    std::vector<Content::OutputFile> outputs;
+    for (const Content::PaintedTexture& texture : textures)
+        outputs.push_back({std::filesystem::path(argv[2]) / texture.path, texture.canvas.EncodePng()});
     std::string failure;
-    for (const Content::PaintedTexture& texture : textures) {
-        if (!staged.Stage(std::filesystem::path(argv[2]) / texture.path, texture.canvas.EncodePng(), failure)) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
-            return 1;
-        }
-    }
-    if (!staged.Commit(failure)) {
+    if (!Content::WriteAllOrNone(outputs, failure)) {
         std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
         return 1;
     }
