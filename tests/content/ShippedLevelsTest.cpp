@@ -6,6 +6,8 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Level.h"
 #include "GameObject/Name.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GL/DxgiFormat.h"
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace Orlavane;
@@ -101,14 +105,39 @@ TEST_F(ShippedLevels, EachLevelInstantiatesWithoutAReport)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
-    for (const char* name : {"Level1"}) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Resources/Default/Levels"))
+        names.push_back(entry.path().stem().string());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         m_errors.Clear();
-        ASSERT_TRUE(Instantiate(name));
+        ASSERT_TRUE(Instantiate(name.c_str()));
         for (int i = 0; i < 3; ++i)
             m_loop->RunFrame();
         EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
+        // The next level replaces this one.
+        GameObject* space = Name::FindObject(StringRange("MainSpace"));
+        std::vector<GameObject*> objects;
+        for (GameObject* object : space->Get<ObjectSpace>()->GetObjects())
+            objects.push_back(object);
+        for (GameObject* object : objects)
+            m_loop->GetEngine()->GetObjectManager()->Destroy(object->GetHandle());
+        m_loop->RunFrame();
     }
+}
+
+TEST_F(ShippedLevels, TheirPhysicsImagesMarkSpikesAndTurningPlatforms)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level3"));
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    // Spikes are deadly (2); the fan's hub is a platform (1) that turns (4); between them, wall.
+    EXPECT_EQ(BitsAt(Vector(-7.0f, 11.4f, 0.2f, 1.0f)), 2);
+    EXPECT_EQ(BitsAt(Vector(1.5f, 11.3f, 5.0f, 1.0f)), 5);
+    EXPECT_EQ(BitsAt(Vector(-3.0f, 12.0f, 6.0f, 1.0f)), 0);
 }
 
 TEST_F(ShippedLevels, LevelOneShowsItsWallLedgesAndFloorAndTheirPhysicsBits)

@@ -80,3 +80,19 @@ TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)
     PumpFor(500);
     EXPECT_EQ(ended.size(), 1u);
 }
+
+TEST_F(ShippedPages, TheMainMenuReportsItselfAndOffersToContinueWhenTold)
+{
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "MainMenuLoaded");
+    ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    // Four buttons in full colour; "Continue" is faded until the engine enables it.
+    int buttons = 0;
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
+    bool enabled = true;
+    m_object->m_messager->Send(StringRange("EnableContinue"), enabled);
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+        return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
+    })) << Reports();
+}
