@@ -134,8 +134,8 @@ TEST_F(ShippedLevels, TheirPhysicsImagesMarkSpikesAndTurningPlatforms)
     ASSERT_TRUE(Instantiate("Level3"));
     for (int i = 0; i < 3; ++i)
         m_loop->RunFrame();
-    // Spikes are deadly (2); the fan's hub is a platform (1) that turns (4); between them, wall.
-    EXPECT_EQ(BitsAt(Vector(-7.0f, 11.4f, 0.2f, 1.0f)), 2);
+    // A spike (the middle of the third tooth) is deadly (2); the fan's hub is a platform (1) that turns (4); between them, wall.
+    EXPECT_EQ(BitsAt(Vector(-6.5f, 11.4f, 0.2f, 1.0f)), 2);
     EXPECT_EQ(BitsAt(Vector(1.5f, 11.3f, 5.0f, 1.0f)), 5);
     EXPECT_EQ(BitsAt(Vector(-3.0f, 12.0f, 6.0f, 1.0f)), 0);
 }
