@@ -153,6 +153,7 @@ CSeSourceDescription* CSeSourceDescription::Clone() const
     copy->m_inMemorySize = m_inMemorySize;
     copy->m_format = m_format;
     copy->m_pluginId = m_pluginId;
+    copy->m_lookAhead = m_lookAhead;
     return copy;
 }
 SERESULT CSeSourceDescription::PrepareMedia() const

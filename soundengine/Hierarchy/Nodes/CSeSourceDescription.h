@@ -76,6 +76,8 @@ public:
     SeUInt32 m_format = 0;
     const void* m_pMemory = nullptr; // external data, or the owned file name
     SePluginID m_pluginId = 0xFFFFFFFFu;
+    // Samples the music engine starts a streamed source ahead of its clip.
+    SeUInt32 m_lookAhead = 0;
 
 private:
     void FreeName();

@@ -1,0 +1,64 @@
+#pragma once
+// The clock of one top-level music context and what its tree shares: the posting event's playing
+// id, custom parameters and game object, and the records of the stingers it plays.
+#include "Events/SeCustomParams.h"
+
+namespace SE
+{
+class CSeMusicSyncContext;
+class CSeRegisteredObj;
+struct SePendingStateChange;
+
+// A stinger being played or still blocking repeats of its trigger.
+struct SeStingerRecord
+{
+    SeStingerRecord* next = nullptr;
+    CSeMusicSyncContext* context = nullptr; // a reference held; null once finished
+    SeTriggerID triggerId = 0; // 0 once cancelled
+    SeUniqueID segmentId = 0;
+    SeInt64 syncTime = 0;
+    SeInt64 dontRepeat = 0;
+    SeInt64 lookAhead = 0;
+    SeInt64 duration = 0;
+    bool mayRetrigger = false;
+};
+
+class CSeMusicSequencer
+{
+public:
+    CSeMusicSequencer(CSeMusicSyncContext* topLevel, const SeCustomParams& params, CSeRegisteredObj* gameObj);
+    ~CSeMusicSequencer();
+    CSeMusicSequencer(const CSeMusicSequencer&) = delete;
+    CSeMusicSequencer& operator=(const CSeMusicSequencer&) = delete;
+
+    // One tick of frames samples: the top-level context runs them while it plays or stops and is
+    // not paused, and the clock moves on.
+    void Advance(SeUInt32 frames);
+
+    // The delay in samples from now to the next point where the group's state changes may happen
+    // in this music (0: do not hold), with where it lies.
+    SeInt64 FindStateSyncPoint(SeStateGroupID group, SeUInt32& depth, SeInt64& time);
+    // Anchors the held change at the point found: 1, or 2.
+    SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
+    // Frees every stinger record, releasing its context.
+    void ClearStingerRecords();
+
+    SeUInt64 Clock() const { return m_clock; }
+    // The clock on the top-level context's timeline.
+    SeInt64 Now() const;
+    SeUInt32 LastFrameLength() const { return m_frameLength; }
+    CSeMusicSyncContext* TopLevel() const { return m_pTopLevel; }
+    SePlayingID PlayingId() const { return m_params.playingId; }
+    const SeCustomParams& CustomParams() const { return m_params; }
+    CSeRegisteredObj* GameObj() const { return m_pGameObj; }
+    SeStingerRecord* StingerRecords() const { return m_pStingers; }
+
+private:
+    SeUInt64 m_clock = 0;
+    CSeMusicSyncContext* m_pTopLevel;
+    SeCustomParams m_params;
+    CSeRegisteredObj* m_pGameObj;
+    SeStingerRecord* m_pStingers = nullptr;
+    SeUInt32 m_frameLength = 0;
+};
+} // namespace SE

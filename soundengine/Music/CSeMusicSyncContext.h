@@ -1,0 +1,79 @@
+#pragma once
+// A context with a timeline of its own, which can be the top of a tree: it shares its tree's
+// sequencer and places its timeline's origin on its parent's (or, at the top, on the sequencer's
+// clock).
+#include "Music/CSeMusicPlayContext.h"
+#include "Music/SeMusicTypes.h"
+
+namespace SE
+{
+class CSeMusicNodeBase;
+class CSeMusicSequencer;
+class CSeRegisteredObj;
+struct SePendingStateChange;
+struct SeCustomParams;
+
+// Scheduled items at or after the position are cancelled (with the flag set).
+struct SeMusicCut
+{
+    SeInt64 position = 0;
+    bool active = false;
+};
+
+class CSeMusicSyncContext : public CSeMusicPlayContext
+{
+public:
+    // Under a parent: joins its children and its sequencer (1). At the top: the music engine lists
+    // it and makes its sequencer (its result).
+    SERESULT Init(CSeRegisteredObj* gameObj, const SeCustomParams& params);
+
+    // The context's set-up is over.
+    virtual void EndStartup() {}
+    // Runs frames samples from time on the parent's timeline.
+    virtual void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) = 0;
+    // The earliest time a clip plays and the earliest musical start of the scheduled segments,
+    // on this context's timeline; false when nothing is scheduled.
+    virtual bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const = 0;
+    // The node the context plays, or null.
+    virtual CSeMusicNodeBase* GetNode() const = 0;
+    virtual bool IsPlayingWithoutStop() const { return IsPlaying() || IsIdle(); }
+    // Stops so that nothing sounds after the position on this timeline.
+    virtual void StopAt(SeInt64 position) = 0;
+    // Seeking: only a single segment can; the snapped time or fraction is written back.
+    virtual SERESULT SeekToTime(SeTimeMs& ms, bool snap);
+    virtual SERESULT SeekToPercent(SeReal32& fraction, bool snap);
+    // The segment playing at the start of the frame: 2 when there is none.
+    virtual SERESULT GetSegmentInfo(SeSegmentInfo& info) const;
+
+    // Held state changes. The delay in samples from now (time on this timeline) to the next point
+    // where the group's changes may happen, with the scheduled item depth and time that stand for
+    // it; 0 when the change need not wait.
+    virtual SeInt64 FindStateSyncPoint(SeStateGroupID group, SeInt64 now, SeUInt32& depth, SeInt64& time);
+    // Carries the change to the point found; 2 when it cannot.
+    virtual SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
+
+    void MarkStopped() override;
+
+    CSeMusicSequencer* Sequencer() const { return m_pSequencer; }
+    void SetSequencer(CSeMusicSequencer* sequencer) { m_pSequencer = sequencer; }
+    SeInt64 Offset() const { return m_offset; }
+    void SetOffset(SeInt64 offset) { m_offset = offset; }
+    // The offsets of the context and every ancestor.
+    SeInt64 GetAbsoluteOffset() const;
+    // How long the context plays clips ahead of its musical start.
+    SeInt32 GetLookAheadOffset() const;
+
+    CSeMusicSyncContext* NextTopLevel() const { return m_pNextTopLevel; }
+    void SetNextTopLevel(CSeMusicSyncContext* next) { m_pNextTopLevel = next; }
+
+protected:
+    explicit CSeMusicSyncContext(CSeMusicSyncContext* parent) : CSeMusicPlayContext(parent) {}
+    void LeaveTopLevel() override;
+
+    CSeMusicSequencer* m_pSequencer = nullptr;
+    SeInt64 m_offset = 0;
+
+private:
+    CSeMusicSyncContext* m_pNextTopLevel = nullptr;
+};
+} // namespace SE
