@@ -109,7 +109,7 @@ SERESULT CSeMusicNodeBase::SetMeter(
     return SE_Success;
 }
 
-const SeMusicMeterInfo& CSeMusicNodeBase::GetMeterInfo() const
+const SeMusicMeterInfo& CSeMusicNodeBase::InheritedMeterInfo() const
 {
     const CSeMusicNodeBase* node = this;
     while (!node->m_ownMeter)

@@ -27,7 +27,7 @@ public:
         SeReal64 gridMs, SeReal64 gridOffsetMs, SeReal32 tempo, SeUInt8 beatsPerBar, SeUInt8 beatValue, bool override);
     // The meter of the nearest node up the parent chain that has its own; the topmost music node's
     // whatever its flag.
-    const SeMusicMeterInfo& GetMeterInfo() const;
+    const SeMusicMeterInfo& GetMeterInfo() const { return m_ownMeter ? m_meter : InheritedMeterInfo(); }
     bool HasOwnMeter() const { return m_ownMeter; }
 
     // Count 0 frees the list. SE_Fail when memory runs out.
@@ -56,6 +56,7 @@ public:
 protected:
     explicit CSeMusicNodeBase(SeUniqueID id) : CSeBranchNode(id) {}
 
+    const SeMusicMeterInfo& InheritedMeterInfo() const;
     SERESULT PrepareLinkedSegments();
     void UnprepareLinkedSegments();
     // Sends stop, pause or resume to the top-level contexts of this node.

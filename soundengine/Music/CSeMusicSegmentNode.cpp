@@ -90,20 +90,6 @@ SERESULT CSeMusicSegmentNode::ReadCues(CSeBankView& view)
     return SE_Success;
 }
 
-SeInt32 CSeMusicSegmentNode::ActiveDuration() const
-{
-    if (m_cues.IsEmpty())
-        return 0;
-    return static_cast<SeInt32>(m_cues[m_cues.Length() - 1].position - m_cues[0].position);
-}
-
-SeInt32 CSeMusicSegmentNode::PostExitDuration() const
-{
-    if (m_cues.IsEmpty())
-        return 0;
-    return m_duration - static_cast<SeInt32>(m_cues[m_cues.Length() - 1].position);
-}
-
 SERESULT CSeMusicSegmentNode::ValidateChild(const CSeHierarchyNode* child) const
 {
     if (child->GetNodeKind() != SeNodeKind_MusicTrack)

@@ -41,8 +41,14 @@ public:
     SeInt32 Duration() const { return m_duration; }
     // Entry cue to exit cue, and the parts before and after (0 without cues).
     SeInt32 PreEntryDuration() const { return m_cues.IsEmpty() ? 0 : static_cast<SeInt32>(m_cues[0].position); }
-    SeInt32 ActiveDuration() const;
-    SeInt32 PostExitDuration() const;
+    SeInt32 ActiveDuration() const
+    {
+        return m_cues.IsEmpty() ? 0 : static_cast<SeInt32>(m_cues[m_cues.Length() - 1].position - m_cues[0].position);
+    }
+    SeInt32 PostExitDuration() const
+    {
+        return m_cues.IsEmpty() ? 0 : m_duration - static_cast<SeInt32>(m_cues[m_cues.Length() - 1].position);
+    }
 
     // The next point of the sync type from segment position p (after it with skip), with the cue
     // it falls on (in: the cue filter of NextCue and NextUserCue): 1, or 2 when there is none

@@ -61,7 +61,8 @@ SERESULT CSeMusicSegmentNode::NextGridPoint(
     else if (offset > q)
         point = offset;
     else
-        point = offset + ((q - offset) / period + 1) * static_cast<SeInt64>(period);
+        // Everything fits 32 bits here, whose division is the cheaper one.
+        point = offset + static_cast<SeInt64>((static_cast<SeUInt32>(q) - offset) / period + 1) * period;
     if (point > ActiveDuration())
         return SE_Fail;
     position = static_cast<SeInt32>(point);

@@ -2,6 +2,7 @@
 // Any bytes as a soundbank, from memory and from a file through the streaming manager: the load
 // answers with a documented result, never crashes, and once the bank is unloaded no object and
 // no memory of it is left.
+#include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
 #include "Base/CSeObjectIndex.h"
@@ -134,6 +135,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Check(SoundEngine::Init(&settings, nullptr) == SE_Success, "engine start");
     // The audio thread must stop before the engine's statics are destroyed at exit.
     std::atexit([] { SoundEngine::Term(); });
+    // Music items load through the music engine, which the game starts after the sound engine.
+    Check(MusicEngine::Init(nullptr) == SE_Success, "music engine start");
+    std::atexit([] { MusicEngine::Term(); });
     g_baselinePools = MemoryMgr::GetNumPools();
     return 0;
 }

@@ -3,8 +3,9 @@
 // record, sounds, actions, actor-mixers, buses), graph-curve points, and pool heap operation
 // sequences. The first byte picks the reader (its value modulo 10, so that the corpus can name
 // them by the digits '0' to '9'; from 200 on the containers and motion nodes: 200 switch, 201
-// layer, 202 random/sequence, with a game-parameter and a state manager, 203 motion node); the
-// rest is its input.
+// layer, 202 random/sequence, with a game-parameter and a state manager, 203 motion node; 204 to
+// 208 music: the music node part, segments, tracks, switches with their rules and map, playlists
+// with their trees); the rest is its input.
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
@@ -20,6 +21,10 @@
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
+#include "Music/CSeMusicPlaylistNode.h"
+#include "Music/CSeMusicSegmentNode.h"
+#include "Music/CSeMusicSwitchNode.h"
+#include "Music/CSeMusicTrackNode.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
 #include "Sync/CSeStatePropertySet.h"
@@ -245,6 +250,101 @@ void ReadRandomSequence(const uint8_t* data, size_t size)
     });
 }
 
+// The music node part, read by a segment as every music item but the track begins.
+void ReadMusicPart(const uint8_t* data, size_t size)
+{
+    CSeMusicSegmentNode* node = CSeMusicSegmentNode::Create(1);
+    ReadNode(node, [&] {
+        CSeBankView view(data, size);
+        if (node->ReadMusicNodeParams(view, false) != SE_Success)
+            return;
+        const SeMusicMeterInfo& meter = node->GetMeterInfo();
+        Check(meter.bar == 0 || meter.beat != 0);
+        CSeArray<SeMusicStinger> stingers;
+        node->GetStingers(stingers);
+    });
+}
+
+// A segment read whole answers every search within its active part.
+void ReadMusicSegment(const uint8_t* data, size_t size)
+{
+    CSeMusicSegmentNode* node = CSeMusicSegmentNode::Create(1);
+    ReadNode(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), false) != SE_Success || node->CueCount() == 0)
+            return;
+        const SeInt32 active = node->ActiveDuration();
+        Check(active >= 0 && node->PreEntryDuration() >= 0 && node->PostExitDuration() >= 0);
+        for (SeUInt32 i = 1; i < node->CueCount(); ++i)
+            Check(node->Cue(i).position >= node->Cue(i - 1).position);
+        for (SeInt32 p : {-1, 0, 1, active / 2, active - 1, active}) {
+            for (SeUInt32 type = 0; type <= 8; ++type) {
+                SeUniqueID cue = 0;
+                SeInt32 position = 0;
+                if (node->FindExitSyncPoint(p, type, cue, type % 2 == 1, position) == SE_Success)
+                    Check(position >= 0 && position <= active);
+            }
+            const SeMusicSyncCounts counts = node->CountSyncPointsInWindow(p, 1024);
+            Check(counts.bars <= 1024 && counts.beats <= 1024 && counts.gridLines <= 1024);
+            SeInt32 entry = 0;
+            SeUniqueID cue = 0;
+            node->ComputeEntryPosition(static_cast<SeUInt16>(p & 0x1F), p, 0, 0, entry, cue);
+            Check(entry >= 0 && entry <= active);
+            node->FindNearestCue(p);
+        }
+    });
+}
+
+// A track read as a first bank's item, then again as a later bank's.
+void ReadMusicTrack(const uint8_t* data, size_t size)
+{
+    CSeMusicTrackNode* node = CSeMusicTrackNode::Create(1);
+    ReadNode(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), false, false) != SE_Success)
+            return;
+        for (SeUInt32 i = 0; i < node->ClipCount(); ++i) {
+            const SeTrackClip& clip = node->Clip(i);
+            Check(clip.duration > 0 && clip.sourceDuration > 0);
+            Check(clip.sourceOffset >= 0 && static_cast<SeUInt32>(clip.sourceOffset) < clip.sourceDuration);
+        }
+        for (int i = 0; i < 4; ++i)
+            node->SelectSubTrack();
+        node->ReadFromBank(data, static_cast<uint32_t>(size), true, false);
+    });
+}
+
+void ReadMusicSwitch(const uint8_t* data, size_t size)
+{
+    CSeMusicSwitchNode* node = CSeMusicSwitchNode::Create(1);
+    ReadNode(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), false) != SE_Success)
+            return;
+        const SeMusicTransitionRule& rule = node->FindRule(2, 3);
+        Check(rule.source.syncType < 32);
+        SeUniqueID child = 0;
+        node->GetChildForSwitch(node->DefaultSwitch(), child);
+    });
+}
+
+// Every item of the tree hangs under its parent, and no deeper than the limit.
+void ReadMusicPlaylist(const uint8_t* data, size_t size)
+{
+    CSeMusicPlaylistNode* node = CSeMusicPlaylistNode::Create(1);
+    ReadNode(node, [&] {
+        if (node->ReadFromBank(data, static_cast<uint32_t>(size), false) != SE_Success)
+            return;
+        std::vector<std::pair<const SePlaylistItem*, uint32_t>> stack{{node->Root(), 0}};
+        while (!stack.empty()) {
+            auto [item, depth] = stack.back();
+            stack.pop_back();
+            Check(depth <= CSeMusicPlaylistNode::MaxDepth);
+            for (const SePlaylistItem* child : item->children) {
+                Check(child->parent == item);
+                stack.push_back({child, depth + 1});
+            }
+        }
+    });
+}
+
 // Each 3-byte op: allocate (aligned or not) a size, or free a slot; contents are checked.
 void RunHeap(const uint8_t* data, size_t size)
 {
@@ -293,7 +393,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 16, 64, SeMallocAlloc);
     g_pIndex = SeNew<CSeObjectIndex>(g_DefaultPoolId);
 
-    switch (data[0] >= 200 ? 10 + (data[0] - 200) % 4 : data[0] % 10) {
+    const uint8_t selector = data[0];
+    switch (selector >= 204 && selector <= 208 ? 14 + selector - 204
+            : selector >= 200                  ? 10 + (selector - 200) % 4
+                                               : selector % 10) {
+    case 14:
+        ReadMusicPart(data + 1, size - 1);
+        break;
+    case 15:
+        ReadMusicSegment(data + 1, size - 1);
+        break;
+    case 16:
+        ReadMusicTrack(data + 1, size - 1);
+        break;
+    case 17:
+        ReadMusicSwitch(data + 1, size - 1);
+        break;
+    case 18:
+        ReadMusicPlaylist(data + 1, size - 1);
+        break;
     case 10:
         ReadSwitch(data + 1, size - 1);
         break;

@@ -1,6 +1,7 @@
 #include "BankItems.h"
 
 #include "ByteWriter.h"
+#include "ItemWriter.h"
 
 #include <cstring>
 
@@ -15,41 +16,6 @@ uint32_t FloatBits(float value)
     std::memcpy(&bits, &value, 4);
     return bits;
 }
-
-// A body with its count fields noted as they are written.
-class ItemWriter
-{
-public:
-    ByteWriter out;
-    std::vector<BankBuiltItem::CountField> counts;
-
-    void Count8(const char* name, size_t value)
-    {
-        counts.push_back({name, out.Size(), 1});
-        out.U8(static_cast<uint8_t>(value));
-    }
-    void Count16(const char* name, size_t value)
-    {
-        counts.push_back({name, out.Size(), 2});
-        out.U16(static_cast<uint16_t>(value));
-    }
-    void Count32(const char* name, size_t value)
-    {
-        counts.push_back({name, out.Size(), 4});
-        out.U32(static_cast<uint32_t>(value));
-    }
-    // Appends the pieces another writer made, moving its count offsets along.
-    void Append(const ItemWriter& other)
-    {
-        for (BankBuiltItem::CountField field : other.counts)
-        {
-            field.offset += out.Size();
-            counts.push_back(field);
-        }
-        out.Bytes(other.out.Get());
-    }
-    BankBuiltItem Build(uint8_t type) { return BankBuiltItem(type, out.Take(), std::move(counts)); }
-};
 
 void Properties(ItemWriter& w, const std::vector<BankProperty>& properties)
 {
