@@ -115,7 +115,13 @@ SERESULT CSeMusicSegmentNode::ApplySeek(const SeNodeActionParams& params)
     }
     else
     {
-        manager->SeekContextsOfNodeToTime(this, params.gameObj, static_cast<SeTimeMs>(params.seekValue), snap);
+        // Any float is a time here: beyond the 32-bit range it is the range's end.
+        const SeReal32 ms = params.seekValue;
+        const SeTimeMs time = ms != ms ? 0
+            : ms >= 2147483520.0f      ? 2147483520
+            : ms <= -2147483520.0f     ? -2147483520
+                                       : static_cast<SeTimeMs>(ms);
+        manager->SeekContextsOfNodeToTime(this, params.gameObj, time, snap);
     }
     return SE_Success;
 }

@@ -435,3 +435,44 @@ TEST_F(MusicContextTest, PausesCountAndAStopWhilePausedIsImmediate)
             EXPECT_TRUE(context->IsStopped()) << "at once, without a fade";
         });
 }
+
+namespace
+{
+// Takes the values of the transitions that fill the manager.
+class IdleUser final : public CSeTransitionUser
+{
+public:
+    void TransUpdateValue(SeUInt32, SeReal32, bool) override {}
+};
+} // namespace
+
+TEST_F(MusicContextTest, AFadeThatCannotBeMadeTakesItsEndValueAtOnce)
+{
+    static IdleUser idle;
+    TestContext* context = Play(PlayingId(0), nullptr, false);
+    Locked(
+        [&]
+        {
+            // Transitions made in one frame have not progressed: none can make room for another.
+            std::vector<CSeValueTransition*> fillers;
+            const SeTransitionParameters parameters{&idle, 0x10, 0.0f, 1.0f, 1000, 4, false, false};
+            while (CSeValueTransition* transition = g_pTransitionMgr->AddTransition(parameters, true))
+                fillers.push_back(transition);
+            ASSERT_EQ(fillers.size(), g_pTransitionMgr->MaxTransitions());
+
+            context->PlayWithFade({500, SeCurveInterpolation_Linear, 0});
+            EXPECT_TRUE(context->IsPlaying());
+            EXPECT_EQ(context->PlayStopFadeValue(), 1.0f);
+            EXPECT_FALSE(context->HasPlayStopTransition());
+            context->StopWithFade({500, SeCurveInterpolation_Linear, 0}, SE_MUSIC_NO_STOP_OFFSET);
+            EXPECT_EQ(context->PlayStopFadeValue(), 0.0f);
+            EXPECT_TRUE(context->IsStopping()) << "the stop the fade's end makes";
+            context->PauseWithFade({500, SeCurveInterpolation_Linear, 0});
+            EXPECT_TRUE(context->IsPaused());
+            EXPECT_EQ(context->PauseFadeValue(), 0.0f);
+            for (CSeValueTransition* transition : fillers)
+                g_pTransitionMgr->RemoveTransitionUser(transition, &idle);
+        });
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(Locked([] { return g_pTransitionMgr->Count(SeTransitionArray_Fade); }), 0u);
+}

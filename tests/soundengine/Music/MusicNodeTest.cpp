@@ -2,6 +2,8 @@
 // entry positions, tracks' clips and sub-tracks, rules and stingers, and hostile bodies.
 #include "MusicTestSupport.h"
 
+#include "Events/CSePlayingIdMgr.h"
+
 #include "Music/CSeMusicPlaylistNode.h"
 #include "Music/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSwitchNode.h"
@@ -561,6 +563,54 @@ TEST_F(MusicNodeTest24k, HalfTheRateHalvesTheMeter)
             EXPECT_EQ(segment->GetMeterInfo().beat, 12000u);
             EXPECT_EQ(segment->GetMeterInfo().bar, 48000u);
             EXPECT_EQ(segment->ActiveDuration(), 96000);
+        });
+    Drop(segment);
+}
+
+namespace
+{
+std::vector<SeUInt32> g_cues;
+
+void RecordCue(SeUInt32 type, void* info)
+{
+    if (type == SeCallback_MusicSyncUserCue)
+        g_cues.push_back(static_cast<SeMusicSyncCallbackInfo*>(info)->userCueId);
+}
+} // namespace
+
+TEST_F(MusicNodeTest, UserCuesInAWindowAreToldInOrderAndNoneBeyondIt)
+{
+    ASSERT_EQ(LoadItems("Cues", {Segment(SegmentA, DurationMs, {500.0, 1000.0, 2000.0, 3000.0, 4500.0})}), SE_Success);
+    auto* segment = Node<CSeMusicSegmentNode>(SegmentA);
+    Locked(
+        [&]
+        {
+            SeCustomParams params;
+            params.playingId = 0x6000;
+            ASSERT_EQ(g_pPlayingIdMgr->AddPlayingID(params, &RecordCue, nullptr, SeCallback_MusicSyncUserCue, 1, 0),
+                SE_Success);
+            struct Window
+            {
+                SeInt64 a, n;
+                std::vector<SeUInt32> cues;
+            };
+            // User cues lie 24,000, 72,000 and 120,000 samples after the entry.
+            const Window windows[] = {
+                {0, 72000, {0xC1}},
+                {0, 72001, {0xC1, 0xC2}},
+                {-30000, 30000, {}},
+                {-30000, 60000, {0xC1}},
+                {24000, 200000, {0xC1, 0xC2, 0xC3}},
+                {120001, 100000, {}},
+            };
+            for (const Window& w : windows)
+            {
+                SCOPED_TRACE(testing::Message() << "window " << w.a << " + " << w.n);
+                g_cues.clear();
+                segment->NotifyCuesInWindow(w.a, w.n, params.playingId);
+                EXPECT_EQ(g_cues, w.cues);
+            }
+            g_pPlayingIdMgr->ReleaseActionRef(params.playingId);
         });
     Drop(segment);
 }
