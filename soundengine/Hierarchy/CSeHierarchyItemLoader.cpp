@@ -15,23 +15,12 @@
 #include "Hierarchy/Containers/CSeSwitchContainer.h"
 #include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
+#include "Hierarchy/SeNodeItemLoading.h"
 
 namespace SE
 {
 namespace
 {
-// Lists an object in the bank, which takes over its reference.
-void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
-{
-    if (!bank.AppendObject(object))
-        object->Release();
-}
-
-bool Feedback()
-{
-    return g_pBankMgr && g_pBankMgr->GetFeedbackFlag();
-}
-
 // The common road of the node items: an id another bank loaded is listed again; a new one is
 // created and read under the global lock, and released when its read fails.
 template <class TNode, class Create, class Read>
@@ -42,23 +31,10 @@ SERESULT LoadNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank, bool 
         return SE_Fail;
     if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, isBus))
     {
-        Keep(bank, existing);
+        KeepInBank(bank, existing);
         return SE_Success;
     }
-    TNode* node = nullptr;
-    SERESULT result;
-    {
-        CSeAutoLock<CSeLock> global(SeGlobalLock());
-        node = create(id);
-        if (!node)
-            return SE_InsufficientMemory;
-        result = read(*node);
-        if (result != SE_Success)
-            node->Release();
-    }
-    if (result == SE_Success)
-        Keep(bank, node);
-    return result;
+    return LoadNewNode<TNode>(id, bank, create, read);
 }
 } // namespace
 
@@ -95,7 +71,7 @@ SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, C
                 SERESULT result;
                 {
                     CSeAutoLock<CSeLock> global(SeGlobalLock());
-                    result = sound->ReadFromBank(body, size, true, Feedback());
+                    result = sound->ReadFromBank(body, size, true, BankFeedback());
                 }
                 if (result != SE_Success)
                 {
@@ -104,41 +80,41 @@ SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, C
                 }
             }
         }
-        Keep(bank, existing);
+        KeepInBank(bank, existing);
         return SE_Success;
     }
     return LoadNode<CSeSoundNode>(body, size, bank, false, &CSeSoundNode::Create,
-        [&](CSeSoundNode& sound) { return sound.ReadFromBank(body, size, false, Feedback()); });
+        [&](CSeSoundNode& sound) { return sound.ReadFromBank(body, size, false, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadActorMixer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeActorMixerNode>(body, size, bank, false, &CSeActorMixerNode::Create,
-        [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeActorMixerNode& node) { return node.ReadFromBank(body, size, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadRandomSequence(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeRandomSequenceContainer>(body, size, bank, false, &CSeRandomSequenceContainer::Create,
-        [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeRandomSequenceContainer& node) { return node.ReadFromBank(body, size, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadSwitch(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeSwitchContainer>(body, size, bank, false, &CSeSwitchContainer::Create,
-        [&](CSeSwitchContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeSwitchContainer& node) { return node.ReadFromBank(body, size, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadLayer(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeLayerContainer>(body, size, bank, false, &CSeLayerContainer::Create,
-        [&](CSeLayerContainer& node) { return node.ReadFromBank(body, size, Feedback()); });
+        [&](CSeLayerContainer& node) { return node.ReadFromBank(body, size, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     const SERESULT result = LoadNode<CSeBusNode>(body, size, bank, true, &CSeBusNode::Create,
-        [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeBusNode& bus) { return bus.ReadFromBank(body, size, BankFeedback()); });
     if (result == SE_Success && g_pBankMgr)
         g_pBankMgr->SetBusLoaded(true);
     return result;
@@ -147,7 +123,7 @@ SERESULT CSeHierarchyItemLoader::LoadBus(const SeUInt8* body, SeUInt32 size, CSe
 SERESULT CSeHierarchyItemLoader::LoadAuxBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeAuxBusNode>(body, size, bank, true, &CSeAuxBusNode::Create,
-        [&](CSeAuxBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeAuxBusNode& bus) { return bus.ReadFromBank(body, size, BankFeedback()); });
 }
 
 SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
@@ -174,7 +150,7 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
                 return result;
             }
         }
-        Keep(bank, existing);
+        KeepInBank(bank, existing);
         return SE_Success;
     }
     CSeEventAction* action = nullptr;
@@ -190,14 +166,14 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
             action->Release();
     }
     if (result == SE_Success)
-        Keep(bank, action);
+        KeepInBank(bank, action);
     return result;
 }
 
 SERESULT CSeHierarchyItemLoader::LoadMotionBus(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadNode<CSeMotionBusNode>(body, size, bank, true, &CSeMotionBusNode::Create,
-        [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, Feedback()); });
+        [&](CSeMotionBusNode& bus) { return bus.ReadFromBank(body, size, BankFeedback()); });
 }
 SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
@@ -213,7 +189,7 @@ SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 si
             SERESULT result;
             {
                 CSeAutoLock<CSeLock> global(SeGlobalLock());
-                result = static_cast<CSeMotionNode*>(node)->ReadFromBank(body, size, true, Feedback());
+                result = static_cast<CSeMotionNode*>(node)->ReadFromBank(body, size, true, BankFeedback());
             }
             if (result != SE_Success)
             {
@@ -221,10 +197,10 @@ SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 si
                 return result;
             }
         }
-        Keep(bank, existing);
+        KeepInBank(bank, existing);
         return SE_Success;
     }
     return LoadNode<CSeMotionNode>(body, size, bank, false, &CSeMotionNode::Create,
-        [&](CSeMotionNode& node) { return node.ReadFromBank(body, size, false, Feedback()); });
+        [&](CSeMotionNode& node) { return node.ReadFromBank(body, size, false, BankFeedback()); });
 }
 } // namespace SE

@@ -1,11 +1,10 @@
 #include "Music/CSeMusicItemLoader.h"
 
 #include "Banks/CSeBankItemLoader.h"
-#include "Banks/CSeBankManager.h"
-#include "Banks/CSeLoadedBank.h"
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
+#include "Hierarchy/SeNodeItemLoading.h"
 #include "Music/CSeMusicPlaylistNode.h"
 #include "Music/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSwitchNode.h"
@@ -16,18 +15,6 @@ namespace SE
 {
 namespace
 {
-bool Feedback()
-{
-    return g_pBankMgr && g_pBankMgr->GetFeedbackFlag();
-}
-
-// Lists an object in the bank, which takes over its reference.
-void Keep(CSeLoadedBank& bank, CSeIndexedObject* object)
-{
-    if (!bank.AppendObject(object))
-        object->Release();
-}
-
 // Reread: what to do with a node another bank loaded first (1 to list it).
 template <class TNode, class Reread>
 SERESULT LoadMusicNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank, SeHierarchyNodeKind kind,
@@ -46,23 +33,10 @@ SERESULT LoadMusicNode(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank, 
             existing->Release();
             return result;
         }
-        Keep(bank, existing);
+        KeepInBank(bank, existing);
         return SE_Success;
     }
-    TNode* node = nullptr;
-    SERESULT result;
-    {
-        CSeAutoLock<CSeLock> global(SeGlobalLock());
-        node = create(id);
-        if (!node)
-            return SE_InsufficientMemory;
-        result = read(*node, body, size, Feedback());
-        if (result != SE_Success)
-            node->Release();
-    }
-    if (result == SE_Success)
-        Keep(bank, node);
-    return result;
+    return LoadNewNode<TNode>(id, bank, create, [&](TNode& node) { return read(node, body, size, BankFeedback()); });
 }
 
 template <class TNode>
@@ -107,7 +81,7 @@ SERESULT CSeMusicItemLoader::LoadTrack(const SeUInt8* body, SeUInt32 size, CSeLo
             if (!track.NeedsReread())
                 return SE_Success;
             CSeAutoLock<CSeLock> global(SeGlobalLock());
-            return track.ReadFromBank(body, size, true, Feedback());
+            return track.ReadFromBank(body, size, true, BankFeedback());
         });
 }
 

@@ -122,6 +122,17 @@ const SeMusicMeterInfo& CSeMusicNodeBase::InheritedMeterInfo() const
     return node->m_meter;
 }
 
+SERESULT CSeMusicNodeBase::ValidateChildOfKind(const CSeHierarchyNode* child, bool kindAccepted) const
+{
+    if (!kindAccepted)
+        return SE_NotImplemented;
+    if (child->Parent())
+        return child->Parent() == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
+    if (child == this)
+        return SE_CannotAddItselfAsAChild;
+    return SE_Success;
+}
+
 SERESULT CSeMusicNodeBase::SetStingers(const SeMusicStinger* stingers, SeUInt32 count)
 {
     if (count == 0)

@@ -57,6 +57,8 @@ protected:
     explicit CSeMusicNodeBase(SeUniqueID id) : CSeBranchNode(id) {}
 
     const SeMusicMeterInfo& InheritedMeterInfo() const;
+    // A child of an accepted kind must not have a parent yet, nor be the node itself.
+    SERESULT ValidateChildOfKind(const CSeHierarchyNode* child, bool kindAccepted) const;
     SERESULT PrepareLinkedSegments();
     void UnprepareLinkedSegments();
     // Sends stop, pause or resume to the top-level contexts of this node.

@@ -142,12 +142,6 @@ SERESULT CSeMusicPlaylistNode::SetPlaylist(CSeBankView& view, SeUInt32 count)
 
 SERESULT CSeMusicPlaylistNode::ValidateChild(const CSeHierarchyNode* child) const
 {
-    if (child->GetNodeKind() != SeNodeKind_MusicSegment)
-        return SE_NotImplemented;
-    if (child->Parent())
-        return child->Parent() == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
-    if (child == this)
-        return SE_CannotAddItselfAsAChild;
-    return SE_Success;
+    return ValidateChildOfKind(child, child->GetNodeKind() == SeNodeKind_MusicSegment);
 }
 } // namespace SE

@@ -92,13 +92,7 @@ SERESULT CSeMusicSegmentNode::ReadCues(CSeBankView& view)
 
 SERESULT CSeMusicSegmentNode::ValidateChild(const CSeHierarchyNode* child) const
 {
-    if (child->GetNodeKind() != SeNodeKind_MusicTrack)
-        return SE_NotImplemented;
-    if (child->Parent())
-        return child->Parent() == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
-    if (child == this)
-        return SE_CannotAddItselfAsAChild;
-    return SE_Success;
+    return ValidateChildOfKind(child, child->GetNodeKind() == SeNodeKind_MusicTrack);
 }
 
 SERESULT CSeMusicSegmentNode::ApplySeek(const SeNodeActionParams& params)

@@ -41,13 +41,7 @@ SERESULT CSeMusicSwitchNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bo
 
 SERESULT CSeMusicSwitchNode::ValidateChild(const CSeHierarchyNode* child) const
 {
-    if (!IsMusicNode(child))
-        return SE_NotImplemented;
-    if (child->Parent())
-        return child->Parent() == this ? SE_AlreadyChild : SE_ChildAlreadyHasAParent;
-    if (child == this)
-        return SE_CannotAddItselfAsAChild;
-    return SE_Success;
+    return ValidateChildOfKind(child, IsMusicNode(child));
 }
 
 SERESULT CSeMusicSwitchNode::SetSwitchMap(const SeUInt32* pairs, SeUInt32 pairCount)
