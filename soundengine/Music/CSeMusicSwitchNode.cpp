@@ -1,7 +1,10 @@
 #include "Music/CSeMusicSwitchNode.h"
 
 #include "Base/CSeBankView.h"
+#include "Base/SoundEngineState.h"
 #include "Memory/SeNew.h"
+#include "Sync/CSeStateGroupMgr.h"
+#include "Sync/SePreparedGameSyncGroup.h"
 
 namespace SE
 {
@@ -85,5 +88,94 @@ SERESULT CSeMusicSwitchNode::GetChildForSwitch(SeSwitchStateID value, SeUniqueID
     }
     childId = 0;
     return SE_DuplicateSwitchChild;
+}
+
+CSeMusicSwitchNode::~CSeMusicSwitchNode()
+{
+    if (m_prepareCount != 0)
+        if (SePreparedGameSyncGroup* group = PreparedGroup())
+            group->RemoveUser(this);
+}
+
+SePreparedGameSyncGroup* CSeMusicSwitchNode::PreparedGroup() const
+{
+    if (!g_pStateGroupMgr)
+        return nullptr;
+    return g_pStateGroupMgr->GetPreparedGameSyncGroup(
+        m_groupId, m_groupType == StateGroup ? SeGroupType_State : SeGroupType_Switch);
+}
+
+bool CSeMusicSwitchNode::Follows(const SePreparedGameSyncGroup& group, const Mapping& mapping)
+{
+    // A value mapped to nothing has no media.
+    return mapping.childId != 0 && group.IsPrepared(mapping.value);
+}
+
+SERESULT CSeMusicSwitchNode::PrepareMedia()
+{
+    if (!g_Settings.enableGameSyncPreparation)
+        return CSeMusicTransitionNode::PrepareMedia();
+    if (m_prepareCount != 0)
+    {
+        ++m_prepareCount;
+        return SE_Success;
+    }
+    SERESULT result = PrepareLinked();
+    if (result != SE_Success)
+        return result;
+    SePreparedGameSyncGroup* group = PreparedGroup();
+    if (!group)
+    {
+        UnprepareLinked();
+        return SE_InsufficientMemory;
+    }
+    for (SeUInt32 i = 0; i < m_map.Length(); ++i)
+    {
+        if (!Follows(*group, m_map[i]) || (result = PrepareNodeMedia(m_map[i].childId)) == SE_Success)
+            continue;
+        while (i-- > 0)
+            if (Follows(*group, m_map[i]))
+                UnprepareNodeMedia(m_map[i].childId);
+        UnprepareLinked();
+        return result;
+    }
+    ++m_prepareCount;
+    group->AddUser(this);
+    return SE_Success;
+}
+
+void CSeMusicSwitchNode::UnprepareMedia()
+{
+    if (!g_Settings.enableGameSyncPreparation)
+    {
+        CSeMusicTransitionNode::UnprepareMedia();
+        return;
+    }
+    if (m_prepareCount == 0 || --m_prepareCount != 0)
+        return;
+    if (SePreparedGameSyncGroup* group = PreparedGroup())
+    {
+        for (const Mapping& mapping : m_map)
+            if (Follows(*group, mapping))
+                UnprepareNodeMedia(mapping.childId);
+        group->RemoveUser(this);
+    }
+    UnprepareLinked();
+}
+
+SERESULT CSeMusicSwitchNode::PrepareSwitchMedia(SeUInt32 value, bool prepare)
+{
+    if (m_prepareCount == 0)
+        return SE_Success;
+    for (const Mapping& mapping : m_map)
+    {
+        if (mapping.value != value || mapping.childId == 0)
+            continue;
+        if (prepare)
+            return PrepareNodeMedia(mapping.childId);
+        UnprepareNodeMedia(mapping.childId);
+        return SE_Success;
+    }
+    return SE_Success;
 }
 } // namespace SE

@@ -2,10 +2,13 @@
 // A music switch: a switch or state group whose values are mapped to children (segments,
 // playlists or switches), with the child of the default value for values without one.
 #include "Music/CSeMusicTransitionNode.h"
+#include "Sync/CSePreparedSwitchUser.h"
 
 namespace SE
 {
-class CSeMusicSwitchNode final : public CSeMusicTransitionNode
+// With game-sync preparation on, its media are those of the children of the group's prepared
+// values (followed as values are prepared and unprepared); else every child's.
+class CSeMusicSwitchNode final : public CSeMusicTransitionNode, public CSePreparedSwitchUser
 {
 public:
     enum GroupType : SeUInt32
@@ -28,6 +31,11 @@ public:
     // The child of the value, else of the default value; else child 0 with 57.
     SERESULT GetChildForSwitch(SeSwitchStateID value, SeUniqueID& childId) const;
 
+    SERESULT PrepareMedia() override;
+    void UnprepareMedia() override;
+    // A value of the group was prepared or unprepared: its child follows while the node is.
+    SERESULT PrepareSwitchMedia(SeUInt32 value, bool prepare) override;
+
     SeUInt32 GroupId() const { return m_groupId; }
     SeUInt32 GroupKind() const { return m_groupType; }
     SeSwitchStateID DefaultSwitch() const { return m_defaultSwitch; }
@@ -35,6 +43,7 @@ public:
 
 private:
     explicit CSeMusicSwitchNode(SeUniqueID id) : CSeMusicTransitionNode(id) {}
+    ~CSeMusicSwitchNode() override;
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
 
@@ -44,10 +53,15 @@ private:
         SeUniqueID childId;
     };
 
+    struct SePreparedGameSyncGroup* PreparedGroup() const;
+    // The mapping's child is prepared while the node is: its value is prepared.
+    static bool Follows(const struct SePreparedGameSyncGroup& group, const Mapping& mapping);
+
     SeUInt32 m_groupId = 0;
     SeUInt32 m_groupType = SwitchGroup;
     SeSwitchStateID m_defaultSwitch = 0;
     bool m_continuePlay = false;
     CSeArray<Mapping, 4> m_map;
+    SeUInt32 m_prepareCount = 0;
 };
 } // namespace SE

@@ -167,29 +167,32 @@ void CSeMusicTransitionNode::UnprepareTransitionSegments()
             UnprepareNodeMedia(rule.transitionSegment.segmentId);
 }
 
-SERESULT CSeMusicTransitionNode::PrepareMedia()
+SERESULT CSeMusicTransitionNode::PrepareLinked()
 {
     SERESULT result = PrepareLinkedSegments();
-    if (result != SE_Success)
-        return result;
-    if ((result = PrepareTransitionSegments()) != SE_Success)
-    {
+    if (result == SE_Success && (result = PrepareTransitionSegments()) != SE_Success)
         UnprepareLinkedSegments();
-        return result;
-    }
-    if ((result = CSeBranchNode::PrepareMedia()) != SE_Success)
-    {
-        UnprepareTransitionSegments();
-        UnprepareLinkedSegments();
-    }
+    return result;
+}
+
+void CSeMusicTransitionNode::UnprepareLinked()
+{
+    UnprepareTransitionSegments();
+    UnprepareLinkedSegments();
+}
+
+SERESULT CSeMusicTransitionNode::PrepareMedia()
+{
+    SERESULT result = PrepareLinked();
+    if (result == SE_Success && (result = CSeBranchNode::PrepareMedia()) != SE_Success)
+        UnprepareLinked();
     return result;
 }
 
 void CSeMusicTransitionNode::UnprepareMedia()
 {
     CSeBranchNode::UnprepareMedia();
-    UnprepareTransitionSegments();
-    UnprepareLinkedSegments();
+    UnprepareLinked();
 }
 
 SERESULT CSeMusicTransitionNode::ApplyAction(SeNodeActionParams& params)

@@ -75,6 +75,9 @@ public:
 protected:
     explicit CSeMusicTransitionNode(SeUniqueID id) : CSeMusicNodeBase(id) {}
 
+    // The stingers' segments, then the rules' transition segments; a failure undoes both.
+    SERESULT PrepareLinked();
+    void UnprepareLinked();
     SERESULT PrepareTransitionSegments();
     void UnprepareTransitionSegments();
 

@@ -2,6 +2,9 @@
 // entry positions, tracks' clips and sub-tracks, rules and stingers, and hostile bodies.
 #include "MusicTestSupport.h"
 
+#include "../Banks/MediaLook.h"
+#include "Api/SoundEngineBanks.h"
+#include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
 
 #include "Music/CSeMusicPlaylistNode.h"
@@ -613,4 +616,68 @@ TEST_F(MusicNodeTest, UserCuesInAWindowAreToldInOrderAndNoneBeyondIt)
             g_pPlayingIdMgr->ReleaseActionRef(params.playingId);
         });
     Drop(segment);
+}
+
+TEST_F(MusicNodeTest, WithGameSyncPreparationASwitchBringsOnlyThePreparedValuesChildren)
+{
+    // Segments A (value 1) and B (value 2) each play a track of media kept in a bank of their own.
+    constexpr SeUInt32 Group = 0x77;
+    constexpr SeUniqueID PlayEvent = 0x900;
+    BankDescription media;
+    media.bankId = SoundEngine::GetIDFromString("Media");
+    media.media = {{0xA1, std::vector<uint8_t>(100, 1)}, {0xA2, std::vector<uint8_t>(50, 2)}};
+    BankWriter::WriteFile(media, m_dir / "Media.bnk");
+    auto track = [&](SeUniqueID id, SeMediaID mediaId, uint32_t size)
+    {
+        BankMusicTrack t;
+        BankSourceRecord record = BankItems::InBankSource(mediaId, media.bankId, size);
+        record.fileOffset = BankWriter::MediaFileOffset(media, mediaId);
+        t.sources = {record};
+        t.sources[0].sourceId = mediaId;
+        t.clips = {Clip(0, 0, 1000)};
+        t.clips[0].sourceId = mediaId;
+        return BankMusicItems::MusicTrack(id, t);
+    };
+    BankMusicSwitch map;
+    map.groupId = Group;
+    map.map = {{1, SegmentA}, {2, SegmentB}, {3, 0}};
+    BankDescription game;
+    game.bankNames = {{media.bankId, "Media"}};
+    game.items = {track(Track, 0xA1, 100), track(Track + 1, 0xA2, 50), Segment(SegmentA, DurationMs, CuesMs, {Track}),
+        Segment(SegmentB, DurationMs, CuesMs, {Track + 1}),
+        BankMusicItems::MusicSwitch(Switch, MusicNode(Meter120(), {SegmentA, SegmentB}), {}, map),
+        BankItems::PlayAction(0x301, Switch, media.bankId), BankWriter::EventItem(PlayEvent, {0x301})};
+    ASSERT_EQ(Load("Game", game), SE_Success);
+    auto prepared = [] { return std::vector<bool>{LookAtMedia(0xA1).found, LookAtMedia(0xA2).found}; };
+    auto prepareEvent = [](SePreparationType type)
+    {
+        SeUniqueID event = PlayEvent;
+        return SoundEngine::PrepareEvent(type, &event, 1);
+    };
+    auto prepareValue = [](SePreparationType type, SeUInt32 value)
+    { return SoundEngine::PrepareGameSyncs(type, SeGroupType_Switch, Group, &value, 1); };
+
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, true})) << "without game-sync preparation: every child";
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}));
+
+    Locked([] { g_Settings.enableGameSyncPreparation = true; });
+    ASSERT_EQ(prepareValue(SePreparation_Load, 3), SE_Success) << "a value mapped to nothing";
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}));
+    ASSERT_EQ(prepareValue(SePreparation_Load, 2), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, true}));
+    ASSERT_EQ(prepareEvent(SePreparation_Load), SE_Success);
+    ASSERT_EQ(prepareValue(SePreparation_Load, 1), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, true}));
+    ASSERT_EQ(prepareValue(SePreparation_Unload, 2), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, false}));
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{true, false})) << "prepared twice, unprepared once";
+    ASSERT_EQ(prepareEvent(SePreparation_Unload), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false}));
+    ASSERT_EQ(prepareValue(SePreparation_Load, 2), SE_Success);
+    EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "the switch no longer follows the group";
+    Locked([] { g_Settings.enableGameSyncPreparation = false; });
 }
