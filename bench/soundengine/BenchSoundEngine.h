@@ -52,10 +52,10 @@ public:
     // Closes the batch, lets the audio thread render count frames and waits until it has.
     static void RenderFrames(SE::SeUInt32 count)
     {
-        const SE::SeUInt32 target = SE::g_pEventMgr->FrameCounter() + count;
+        const SE::SeUInt32 target = SE::CSeAudioClock::FrameCounter() + count;
         static_cast<SE::CSeFileOutput*>(SE::LEngine::CurrentOutput())->Grant(count);
         SE::SoundEngine::RenderAudio();
-        while (SE::g_pEventMgr->FrameCounter() < target)
+        while (SE::CSeAudioClock::FrameCounter() < target)
             std::this_thread::yield();
     }
 
@@ -63,7 +63,8 @@ private:
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
     {
         static const std::string path = (std::filesystem::temp_directory_path() / "bench-sound-engine.wav").string();
-        return SE::SeNew<SE::CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), 3u, SE::LEngine::SampleRate(), false);
+        return SE::SeNew<SE::CSeFileOutput>(
+            g_LEngineDefaultPoolId, path.c_str(), 3u, SE::CSeAudioClock::SampleRate(), false);
     }
 
     uint8_t* m_memory = nullptr;

@@ -73,7 +73,7 @@ void PostEvent(const SeApiMsgPostEvent& message)
             delayed->m_customParams.customWords[i] = message.customWords[i];
         delayed->m_customParams.SetExternalSources(message.externalSources);
         delayed->m_customParams.playingId = message.playingId;
-        g_pEventMgr->EnqueueDelayedAction(delayed);
+        g_pDelayedActions->EnqueueDelayedAction(delayed);
     }
     ReleaseObject(gameObj);
     ReleasePost(message);
@@ -293,7 +293,7 @@ void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume& message)
 }
 void StopPlayingID(const SeApiMsgStopPlayingID& message)
 {
-    g_pEventMgr->DiscardDelayedActionsOfPlayingID(message.playingId);
+    g_pDelayedActions->DiscardDelayedActionsOfPlayingID(message.playingId);
     if (CSeBusNode* master = CSeBusNode::GetMasterBus())
     {
         master->StopNode(
@@ -316,13 +316,13 @@ void EventAction(const SeApiMsgEventAction& message)
                 {
                 case SeActionOnEvent_Stop:
                 case SeActionOnEvent_Break:
-                    g_pEventMgr->DiscardDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->DiscardDelayedActionsOfAction(action->ID(), playingId);
                     break;
                 case SeActionOnEvent_Pause:
-                    g_pEventMgr->PauseDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->PauseDelayedActionsOfAction(action->ID(), playingId);
                     break;
                 case SeActionOnEvent_Resume:
-                    g_pEventMgr->ResumeDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->ResumeDelayedActionsOfAction(action->ID(), playingId);
                     break;
                 default:
                     break;
@@ -336,16 +336,16 @@ void EventAction(const SeApiMsgEventAction& message)
             switch (message.actionKind)
             {
             case SeActionOnEvent_Stop:
-                g_pEventMgr->StopDelayedActions(node, gameObj, playingId);
+                g_pDelayedActions->StopDelayedActions(node, gameObj, playingId);
                 break;
             case SeActionOnEvent_Pause:
-                g_pEventMgr->PauseDelayedActions(node, gameObj, true, playingId);
+                g_pDelayedActions->PauseDelayedActions(node, gameObj, true, playingId);
                 break;
             case SeActionOnEvent_Resume:
-                g_pEventMgr->ResumeDelayedActions(node, gameObj, false, playingId);
+                g_pDelayedActions->ResumeDelayedActions(node, gameObj, false, playingId);
                 break;
             case SeActionOnEvent_Break:
-                g_pEventMgr->BreakDelayedActions(node, gameObj, playingId);
+                g_pDelayedActions->BreakDelayedActions(node, gameObj, playingId);
                 break;
             default:
                 break;

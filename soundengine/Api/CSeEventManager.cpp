@@ -1,6 +1,7 @@
 #include "Api/CSeEventManager.h"
 
 #include "Api/CSeApiMessageExecutor.h"
+#include "Base/CSeAudioClock.h"
 #include "Base/SeGlobalLock.h"
 #include "Events/CSeBehavioralExtensions.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
@@ -17,16 +18,17 @@ namespace SE
 {
 CSeEventManager* g_pEventMgr = nullptr;
 
-std::atomic<SeUInt32> CSeEventManager::s_audioThreadId{0};
-std::atomic<SeUInt32> CSeEventManager::s_commandSequence{0};
-
 CSeEventManager::CSeEventManager() : m_spaceEvent(true)
 {
+    CSeAudioClock::Start();
+    g_pDelayedActions = &m_delayedActions;
 }
 
 CSeEventManager::~CSeEventManager()
 {
     Term();
+    g_pDelayedActions = nullptr;
+    CSeAudioClock::Stop();
 }
 
 SERESULT CSeEventManager::Init(SeUInt32 maxChunks, SeMemPoolId poolId)
@@ -34,7 +36,7 @@ SERESULT CSeEventManager::Init(SeUInt32 maxChunks, SeMemPoolId poolId)
     m_batchesQueued = 0;
     m_batchesExecuted = 0;
     m_closed = false;
-    if (m_waiting.Init() != SE_Success || m_paused.Init() != SE_Success)
+    if (m_delayedActions.Init() != SE_Success)
         return SE_InsufficientMemory;
     return m_ring.Init(maxChunks, poolId);
 }
@@ -63,7 +65,7 @@ void CSeEventManager::StopThread()
     m_spaceEvent.Set();
 
     m_thread.Stop();
-    s_audioThreadId = 0;
+    CSeAudioClock::SetAudioThreadId(0);
 }
 
 void CSeEventManager::Term()
@@ -74,9 +76,7 @@ void CSeEventManager::Term()
     m_ring.ForEachUnread([](const SeApiMessage& message) { CSeApiMessageExecutor::ReleaseUnexecuted(message); });
     m_ring.Term();
     m_lock.Unlock();
-    DiscardDelayedActions();
-    m_waiting.Term();
-    m_paused.Term();
+    m_delayedActions.Term();
 }
 
 SeUInt32 CSeEventManager::RingChunkCount()
@@ -94,7 +94,7 @@ SERESULT CSeEventManager::WriteWaiting(const void* message, SeUInt32 size)
     {
         // The audio thread cannot wait for itself, and nobody drains a ring without it: the ring
         // grows past its limit instead.
-        const bool cannotWait = !m_drainerRunning || CSeThread::CurrentThreadId() == AudioThreadId();
+        const bool cannotWait = !m_drainerRunning || CSeThread::CurrentThreadId() == CSeAudioClock::AudioThreadId();
         const SERESULT result = m_ring.Write(message, size, cannotWait);
         if (result != SE_InsufficientMemory || cannotWait)
             return result;
@@ -147,7 +147,7 @@ SERESULT CSeEventManager::RenderAudio()
 void CSeEventManager::ThreadRoutine(void* self)
 {
     CSeEventManager* manager = static_cast<CSeEventManager*>(self);
-    s_audioThreadId = CSeThread::CurrentThreadId();
+    CSeAudioClock::SetAudioThreadId(CSeThread::CurrentThreadId());
     // Containers, delays and probabilities draw their random values on this thread.
     SRand(static_cast<uint32_t>(std::time(nullptr)));
     LEngine::StartOutput();
@@ -167,14 +167,14 @@ void CSeEventManager::Perform()
     for (;;)
     {
         ProcessMessageQueue();
-        ProcessDelayedActions();
+        m_delayedActions.ProcessDueActions();
         if (LEngine::HasPendingPlayCommands())
             LEngine::ProcessPlayCommands();
         if (buffers == 0)
             break;
 
         CSeBehavioralExtensions::CallAll(false);
-        const SeUInt32 nextFrame = m_frameCounter + 1;
+        const SeUInt32 nextFrame = CSeAudioClock::FrameCounter() + 1;
         if (g_pTransitionMgr)
             g_pTransitionMgr->ProcessTransitions(nextFrame);
         if (g_pPathMgr)
@@ -184,7 +184,7 @@ void CSeEventManager::Perform()
         LEngine::RenderFrame();
         CSeVoiceManager::ProcessDeferredCommands();
 
-        m_frameCounter.store(nextFrame, std::memory_order_release);
+        CSeAudioClock::SetFrameCounter(nextFrame);
         --buffers;
     }
 
@@ -234,7 +234,7 @@ bool CSeEventManager::ExecuteMessages(SeUInt8* messages, SeUInt32 available, SeU
             return false;
         }
         consumed += message.size;
-        s_commandSequence.fetch_add(1, std::memory_order_relaxed);
+        CSeAudioClock::NextCommand();
 
         if (message.type != SeApiMsg_EndOfFrame)
         {

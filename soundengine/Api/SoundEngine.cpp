@@ -58,6 +58,17 @@ bool g_initialized = false;
 bool g_lowerEngineStarted = false;
 std::atomic<SeUInt32> g_playingIdCounter{0};
 
+// The bank thread's unloads reach the audio thread as a message of their own.
+bool HandOffBankRelease(CSeLoadedBank* bank)
+{
+    SeApiMsgKillBank message{};
+    message.header.type = SeApiMsg_KillBank;
+    message.bank = bank;
+    SERESULT result = g_pEventMgr->Enqueue(message);
+    SoundEngine::RenderAudio();
+    return result == SE_Success;
+}
+
 template <class TManager, class... TArgs>
 SERESULT CreateManager(TManager*& manager, TArgs... initArgs)
 {
@@ -96,6 +107,8 @@ SERESULT CreateManagers()
         result = CreateManager(g_pEnvCurveMgr);
     if (result == SE_Success)
         result = CreateManager(g_pBankMgr, g_Settings.preparePoolId, g_PlatformSettings.bankThread);
+    if (g_pBankMgr)
+        g_pBankMgr->SetReleaseHandOff(&HandOffBankRelease);
     if (result == SE_Success)
         result = CreateManager(g_pPlayingIdMgr);
     if (result == SE_Success)

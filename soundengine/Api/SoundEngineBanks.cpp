@@ -56,7 +56,7 @@ SERESULT Queue(SeBankCommand command, SeBankCallbackFunc callback, void* cookie)
 bool OnAnEngineThread()
 {
     const SeUInt32 self = CSeThread::CurrentThreadId();
-    return (g_pBankMgr && self == g_pBankMgr->GetBankThreadId()) || self == CSeEventManager::AudioThreadId();
+    return (g_pBankMgr && self == g_pBankMgr->GetBankThreadId()) || self == CSeAudioClock::AudioThreadId();
 }
 
 SERESULT QueueAndWait(SeBankCommand command, SeMemPoolId* outPoolId = nullptr)

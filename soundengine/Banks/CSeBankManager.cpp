@@ -1,8 +1,5 @@
 #include "Banks/CSeBankManager.h"
 
-#include "Api/CSeEventManager.h"
-#include "Api/SeApiMessage.h"
-#include "Api/SoundEngine.h"
 #include "Banks/CSeBankItemLoader.h"
 #include "Banks/CSeBankReader.h"
 #include "Banks/CSeLoadedBank.h"
@@ -363,12 +360,7 @@ bool CSeBankManager::StartRelease(CSeLoadedBank* bank, SeBankCallbackFunc callba
     }
     bank->m_pendingCallback = callback;
     bank->m_pendingCookie = cookie;
-    SeApiMsgKillBank message{};
-    message.header.type = SeApiMsg_KillBank;
-    message.bank = bank;
-    SERESULT result = g_pEventMgr->Enqueue(message);
-    SoundEngine::RenderAudio();
-    return result == SE_Success;
+    return m_releaseHandOff(bank);
 }
 
 bool CSeBankManager::UnloadBank(const SeBankCommand& command)

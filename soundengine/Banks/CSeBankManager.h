@@ -82,6 +82,10 @@ public:
 
     CSeBankSettingsSink* GetSettingsSink() const { return m_settingsSink; }
     void SetSettingsSink(CSeBankSettingsSink* sink) { m_settingsSink = sink; }
+    // Hands a bank being unloaded to the audio thread, which stops its voices before releasing it;
+    // false when it could not be queued. The engine sets it when it makes the manager.
+    using ReleaseHandOff = bool (*)(CSeLoadedBank* bank);
+    void SetReleaseHandOff(ReleaseHandOff handOff) { m_releaseHandOff = handOff; }
 
     // A bank's media join the media table once its "DATA" is in memory and leave it at its release.
     SERESULT IndexMedia(CSeLoadedBank* bank) { return m_media.IndexBank(*bank); }
@@ -170,6 +174,7 @@ private:
     std::atomic<bool> m_busLoaded{false};
     CSeBankCallbackList m_callbacks;
     CSeBankSettingsSink* m_settingsSink = nullptr;
+    ReleaseHandOff m_releaseHandOff = nullptr;
     SeMemPoolId m_preparePoolId = SE_INVALID_POOL_ID;
     bool m_collecting = false;
     CSeArray<SeMediaRequest, 8> m_collected;

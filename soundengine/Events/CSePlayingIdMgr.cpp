@@ -1,6 +1,6 @@
 #include "Events/CSePlayingIdMgr.h"
 
-#include "Api/CSeEventManager.h"
+#include "Base/CSeAudioClock.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "Memory/SeNew.h"
 #include "Platform/CSeThread.h"
@@ -247,7 +247,7 @@ void CSePlayingIdMgr::WaitForCallbacks()
     // The audio thread runs the callbacks (and Term, on the game's thread, the last ones): a
     // cancel from inside one would wait for itself.
     const SeUInt32 thread = CSeThread::CurrentThreadId();
-    if (thread != CSeEventManager::AudioThreadId() && thread != m_callbackThread)
+    if (thread != CSeAudioClock::AudioThreadId() && thread != m_callbackThread)
         m_noCallbackRunning.Wait();
 }
 

@@ -124,7 +124,7 @@ SERESULT CSeEventAction::ReadFromBank(const SeUInt8* data, SeUInt32 size)
         return result == SE_InsufficientMemory ? result : SE_Fail;
 
     // The delay is given in milliseconds: it waits in samples.
-    const SeInt32 samplesPerMs = static_cast<SeInt32>(LEngine::SampleRate() / 1000);
+    const SeInt32 samplesPerMs = static_cast<SeInt32>(CSeAudioClock::SampleRate() / 1000);
     SeInt32 delay;
     if (m_props.GetInt(PropDelay, delay))
         m_props.SetRaw(PropDelay, static_cast<SeUInt32>(delay * samplesPerMs));

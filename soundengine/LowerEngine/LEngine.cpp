@@ -22,7 +22,7 @@ namespace
 {
 constexpr SeUInt32 DefaultPoolSize = 16 * 1024 * 1024;
 constexpr SeUInt16 DefaultRefillCount = 4;
-constexpr SeUInt32 MixBytesPerChannel = FrameLength * sizeof(SeReal32);
+constexpr SeUInt32 MixBytesPerChannel = CSeAudioClock::FrameLength * sizeof(SeReal32);
 
 SERESULT AllocateFinalMix()
 {
@@ -37,7 +37,7 @@ SERESULT AllocateFinalMix()
     state.finalMix.data = data;
     state.finalMix.channelMask = mask;
     state.finalMix.state = SE_DataNeeded;
-    state.finalMix.maxFrames = FrameLength;
+    state.finalMix.maxFrames = CSeAudioClock::FrameLength;
     return SE_Success;
 }
 
@@ -48,7 +48,7 @@ void MixPass(SeSampleBuffer& finalMix)
 {
     if (g_pPositionTable && !g_pPositionTable->IsEmpty())
         g_pPositionTable->StampFrame();
-    AdvanceWaitingVoices(FrameLength);
+    AdvanceWaitingVoices(CSeAudioClock::FrameLength);
     RunVoices();
     MixBuses();
     CSeBusMixer& master = Globals().master;
@@ -92,9 +92,9 @@ const SePlatformInitSettings& PlatformSettings()
 void SetSampleRate(SeUInt32 rate)
 {
     State& state = Globals();
-    state.sampleRate = rate;
-    state.frameDurationMs = static_cast<SeUInt32>(FrameLength / (rate * 0.001));
-    state.waitTimeMs = static_cast<SeUInt32>(static_cast<double>(FrameLength * 1000) / rate * 0.5);
+    CSeAudioClock::SetSampleRate(rate);
+    state.frameDurationMs = static_cast<SeUInt32>(CSeAudioClock::FrameLength / (rate * 0.001));
+    state.waitTimeMs = static_cast<SeUInt32>(static_cast<double>(CSeAudioClock::FrameLength * 1000) / rate * 0.5);
     // The constant is single precision, the product double: 127 at 48000 Hz and 63 at 24000 Hz.
     constexpr SeReal32 PerSample = 0.000020833333f;
     state.lowPassRampLength = static_cast<SeUInt32>(rate * static_cast<SeReal64>(PerSample) * 128.0);
@@ -184,7 +184,7 @@ void RenderFrame()
     if (state.finalMix.validFrames > 0)
         output->WriteMix(state.finalMix);
     else
-        output->WriteSilence(FrameLength);
+        output->WriteSilence(CSeAudioClock::FrameLength);
     DestroyIdleDryBuses();
 }
 
@@ -192,11 +192,6 @@ void DestroyAllBuses()
 {
     DestroyAllVoices();
     DestroyBusPipelines();
-}
-
-SeUInt32 SampleRate()
-{
-    return Globals().sampleRate;
 }
 
 SeUInt32 FrameDurationMs()

@@ -3,6 +3,7 @@
 // The lower engine's start-up, its frame and its global state: plain functions over globals,
 // used on the audio thread under the engine's global lock (and by start-up and shut-down).
 
+#include "Base/CSeAudioClock.h"
 #include "Base/SeTypes.h"
 #include "Platform/SePlatformInitSettings.h"
 
@@ -16,9 +17,6 @@ using SeOutputFactory = CSeAudioOutput* (*)(const SePlatformInitSettings& settin
 
 namespace LEngine
 {
-// Samples in one audio frame: the buffer rendered per frame, and the unit of frame counters.
-inline constexpr SeUInt32 FrameLength = 1024;
-
 // Wake-ups the null output serves after a failure before the device is tried again, and the
 // spacing of those tries.
 inline constexpr SeUInt32 OutputRetryWakeUps = 200;
@@ -37,8 +35,8 @@ SeUInt32 GetNumBuffersToRender();
 void RenderFrame();
 void DestroyAllBuses();
 
+// Gives the audio clock the output's rate and derives the frame's durations from it.
 void SetSampleRate(SeUInt32 rate);
-SeUInt32 SampleRate();
 // Frame duration in whole milliseconds: 21 at 48000 Hz, 42 at 24000 Hz.
 SeUInt32 FrameDurationMs();
 // Milliseconds the audio thread sleeps between wake-ups: half a frame.

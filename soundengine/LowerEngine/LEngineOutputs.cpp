@@ -75,7 +75,7 @@ CSeAudioOutput* StartedNullOutput()
     if (!output)
     {
         if (!g_staticNull)
-            g_staticNull = new (g_staticNullMemory) CSeNullOutput(state.sampleRate);
+            g_staticNull = new (g_staticNullMemory) CSeNullOutput(CSeAudioClock::SampleRate());
         output = g_staticNull;
     }
     output->Init();
@@ -100,7 +100,7 @@ CSeAudioOutput* CreateDirectSoundOutput(const SePlatformInitSettings& settings)
         SeDelete(g_LEngineDefaultPoolId, device);
         return nullptr;
     }
-    if (output->Open(settings, SampleRate()) != SE_Success)
+    if (output->Open(settings, CSeAudioClock::SampleRate()) != SE_Success)
     {
         DestroyOutput(output);
         return nullptr;
@@ -110,7 +110,7 @@ CSeAudioOutput* CreateDirectSoundOutput(const SePlatformInitSettings& settings)
 
 CSeAudioOutput* CreateNullOutput(const SePlatformInitSettings&)
 {
-    return SeNew<CSeNullOutput>(g_LEngineDefaultPoolId, SampleRate());
+    return SeNew<CSeNullOutput>(g_LEngineDefaultPoolId, CSeAudioClock::SampleRate());
 }
 
 void DestroyOutput(CSeAudioOutput* output)

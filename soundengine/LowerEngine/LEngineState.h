@@ -17,7 +17,6 @@ namespace LEngine
 struct State
 {
     SePlatformInitSettings settings{};
-    SeUInt32 sampleRate = 48000;
     SeUInt32 frameDurationMs = 21;
     SeUInt32 waitTimeMs = 10;
     SeUInt32 lowPassRampLength = 127;

@@ -194,7 +194,7 @@ void CSeMusicManager::Tick(bool lastCall)
             && context->GetSegmentInfo(info) == SE_Success)
             g_segmentInfo.Update(sequencer->PlayingId(), info);
         if (sequencer)
-            sequencer->Advance(LEngine::FrameLength);
+            sequencer->Advance(CSeAudioClock::FrameLength);
         if (!s_pInstance)
             return;
         context = next;
@@ -305,7 +305,7 @@ SeInt64 CSeMusicManager::FindNextStateSync(
             time = foundTime;
         }
     }
-    return best - static_cast<SeInt64>(LEngine::FrameLength);
+    return best - static_cast<SeInt64>(CSeAudioClock::FrameLength);
 }
 
 bool CSeMusicManager::OnStateChange(SeStateGroupID group, SeStateID state)

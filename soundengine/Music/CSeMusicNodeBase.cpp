@@ -94,7 +94,7 @@ SERESULT CSeMusicNodeBase::SetMeter(
     SeInt64 beat = 0, bar = 0;
     if (std::isfinite(tempo) && tempo > 0.0f && beatValue != 0)
     {
-        const SeReal64 exact = LEngine::SampleRate() * (60.0 / tempo) * (4.0 / beatValue);
+        const SeReal64 exact = CSeAudioClock::SampleRate() * (60.0 / tempo) * (4.0 / beatValue);
         if (exact < static_cast<SeReal64>(Max))
         {
             beat = static_cast<SeInt64>(std::round(exact));

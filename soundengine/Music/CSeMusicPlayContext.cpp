@@ -124,7 +124,8 @@ void CSeMusicPlayContext::PlayWithFade(const SeMusicFade& fade)
         {
             // The fade waits for the music to reach its offset, in whole frames.
             transition->m_pauseFrame = transition->StartFrame();
-            transition->Retime(transition->StartFrame() + static_cast<SeUInt32>(fade.offset) / LEngine::FrameLength);
+            transition->Retime(
+                transition->StartFrame() + static_cast<SeUInt32>(fade.offset) / CSeAudioClock::FrameLength);
         }
     }
     MarkPlaying();

@@ -214,7 +214,7 @@ SeMusicSyncCounts CSeMusicSegmentNode::CountSyncPointsInWindow(SeInt64 a, SeInt6
 void CSeMusicSegmentNode::MeterDurations(SeReal32 durations[4]) const
 {
     const SeMusicMeterInfo& meter = GetMeterInfo();
-    const SeReal32 rate = static_cast<SeReal32>(LEngine::SampleRate());
+    const SeReal32 rate = static_cast<SeReal32>(CSeAudioClock::SampleRate());
     durations[0] = static_cast<SeReal32>(meter.beat) / rate;
     durations[1] = static_cast<SeReal32>(meter.bar) / rate;
     durations[2] = static_cast<SeReal32>(meter.gridPeriod) / rate;

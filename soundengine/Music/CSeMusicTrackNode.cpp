@@ -132,7 +132,7 @@ SERESULT CSeMusicTrackNode::ReadAutomation(CSeBankView& view)
     m_automation.Term();
     if (count != 0 && !m_automation.Reserve(count))
         return SE_Fail;
-    const SeReal64 rate = LEngine::SampleRate();
+    const SeReal64 rate = CSeAudioClock::SampleRate();
     for (SeUInt32 i = 0; i < count; ++i)
     {
         SeClipAutomation* record = m_automation.AddLast();
@@ -192,7 +192,7 @@ void CSeMusicTrackNode::SetLookAhead(SeUInt32 ms)
 {
     const CSeMusicManager* manager = CSeMusicManager::Get();
     const SeReal64 ratio = manager ? manager->LookAheadRatio() : 1.0;
-    const SeReal64 samples = std::round(ms * ratio * LEngine::SampleRate() * 0.001);
+    const SeReal64 samples = std::round(ms * ratio * CSeAudioClock::SampleRate() * 0.001);
     m_lookAhead = samples > 0 && samples < 4294967295.0 ? static_cast<SeUInt32>(samples) : 0;
     for (Source& source : m_sources)
         source.description->m_lookAhead = m_lookAhead;

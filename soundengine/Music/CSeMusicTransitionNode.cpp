@@ -14,7 +14,7 @@ constexpr SeUInt64 RuleBytes = 84;
 // Bank offsets in milliseconds, at a whole number of samples per millisecond.
 bool OffsetSamples(SeUInt32 bits, SeInt32& samples)
 {
-    const SeInt64 value = static_cast<SeInt64>(static_cast<SeInt32>(bits)) * (LEngine::SampleRate() / 1000);
+    const SeInt64 value = static_cast<SeInt64>(static_cast<SeInt32>(bits)) * (CSeAudioClock::SampleRate() / 1000);
     if (value < std::numeric_limits<SeInt32>::min() || value > std::numeric_limits<SeInt32>::max())
         return false;
     samples = static_cast<SeInt32>(value);

@@ -1,7 +1,6 @@
 #include "Sync/CSeTransitionMgr.h"
 
-#include "Api/CSeEventManager.h"
-#include "LowerEngine/LEngine.h"
+#include "Base/CSeAudioClock.h"
 #include "Memory/SeNew.h"
 
 namespace SE
@@ -59,12 +58,12 @@ void CSeTransitionMgr::FreeArray(TransitionArray& array)
 
 SeUInt32 CSeTransitionMgr::FrameMs()
 {
-    return LEngine::FrameLength * 1000 / LEngine::SampleRate();
+    return CSeAudioClock::FrameLength * 1000 / CSeAudioClock::SampleRate();
 }
 
 SeUInt32 CSeTransitionMgr::CurrentFrame() const
 {
-    return g_pEventMgr ? g_pEventMgr->FrameCounter() : m_lastFrame;
+    return CSeAudioClock::Running() ? CSeAudioClock::FrameCounter() : m_lastFrame;
 }
 
 CSeValueTransition* CSeTransitionMgr::Evict(TransitionArray& array)

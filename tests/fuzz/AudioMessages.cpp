@@ -36,7 +36,7 @@ std::string s_mixPath;
 SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
 {
     return SE::SeNew<SE::CSeFileOutput>(
-        g_LEngineDefaultPoolId, s_mixPath.c_str(), 3u, SE::LEngine::SampleRate(), false);
+        g_LEngineDefaultPoolId, s_mixPath.c_str(), 3u, SE::CSeAudioClock::SampleRate(), false);
 }
 
 void WriteBanks(const std::filesystem::path& dir)

@@ -140,7 +140,7 @@ void OnCallback(SeUInt32 type, void* data)
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
     g_output = SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_options.out.c_str(),
-        g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO, LEngine::SampleRate(),
+        g_options.channels == 6 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO, CSeAudioClock::SampleRate(),
         g_options.asFloat);
     return g_output;
 }
@@ -161,16 +161,16 @@ bool Render(SeUInt32 count)
     {
         const auto end = std::chrono::steady_clock::now()
             + std::chrono::microseconds(
-                static_cast<SeUInt64>(count) * LEngine::FrameLength * 1000000 / LEngine::SampleRate());
+                static_cast<SeUInt64>(count) * CSeAudioClock::FrameLength * 1000000 / CSeAudioClock::SampleRate());
         while (std::chrono::steady_clock::now() < end)
         {
             SoundEngine::RenderAudio();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        g_deviceFrames += static_cast<SeUInt64>(count) * LEngine::FrameLength;
+        g_deviceFrames += static_cast<SeUInt64>(count) * CSeAudioClock::FrameLength;
         return true;
     }
-    const SeUInt64 target = g_output->FramesWritten() + static_cast<SeUInt64>(count) * LEngine::FrameLength;
+    const SeUInt64 target = g_output->FramesWritten() + static_cast<SeUInt64>(count) * CSeAudioClock::FrameLength;
     g_output->Grant(count);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + count / 10);
     while (g_output->FramesWritten() < target)

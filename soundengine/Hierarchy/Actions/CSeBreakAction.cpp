@@ -1,7 +1,7 @@
 #include "Hierarchy/Actions/CSeBreakAction.h"
 
 #include "Events/CSeDelayedAction.h"
-#include "Api/CSeEventManager.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
 
 namespace SE
@@ -18,7 +18,7 @@ SERESULT CSeBreakAction::Execute(CSeDelayedAction& delayed)
     params.breakNode = node;
     SERESULT result = node->ApplyAction(params);
     if (result == SE_Success)
-        g_pEventMgr->BreakDelayedActions(node, delayed.GameObj(), delayed.TargetPlayingID());
+        g_pDelayedActions->BreakDelayedActions(node, delayed.GameObj(), delayed.TargetPlayingID());
     node->Release();
     return result;
 }

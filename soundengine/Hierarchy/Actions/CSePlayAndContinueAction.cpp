@@ -1,12 +1,12 @@
 #include "Hierarchy/Actions/CSePlayAndContinueAction.h"
 
-#include "Api/CSeEventManager.h"
+#include "Base/CSeAudioClock.h"
 #include "Events/CSeDelayedAction.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
-#include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 #include "Sync/CSeTransitionMgr.h"
 #include "Sync/CSeTransitionUser.h"
@@ -43,13 +43,13 @@ public:
             action->m_pFade = nullptr;
             // The chain was stopped before its next item started.
             if (kind == SeFade_StopOut)
-                g_pEventMgr->RemoveDelayedAction(this);
+                g_pDelayedActions->RemoveDelayedAction(this);
             break;
         case SeFade_PauseOut:
         case SeFade_ResumeIn:
             action->m_pPause = nullptr;
             if (kind == SeFade_PauseOut)
-                g_pEventMgr->PauseDelayedAction(this);
+                g_pDelayedActions->PauseDelayedAction(this);
             break;
         default:
             break;
@@ -140,7 +140,7 @@ void CSePlayAndContinueAction::ClearInstigator(const CSePlaybackInstance* instan
 SERESULT CSePlayAndContinueAction::Queue(
     CSeRegisteredObj* gameObj, const SeCustomParams& custom, SeUInt32 delay, bool paused)
 {
-    auto* waiting = g_pEventMgr ? SeNew<Waiting>(g_DefaultPoolId, gameObj) : nullptr;
+    auto* waiting = g_pDelayedActions ? SeNew<Waiting>(g_DefaultPoolId, gameObj) : nullptr;
     SERESULT result = waiting ? SetPropertyInt(PropDelay, static_cast<SeInt32>(delay), 0, 0) : SE_InsufficientMemory;
     // The fades carry on with this action as their user: their first owner may go before it runs.
     CSeValueTransition* fades[2] = {m_pFade, m_pPause};
@@ -163,9 +163,9 @@ SERESULT CSePlayAndContinueAction::Queue(
     waiting->m_customParams = custom;
     m_pWaiting = waiting;
     // The queue holds its own reference from here.
-    const bool waits = g_pEventMgr->EnqueueDelayedAction(waiting);
-    if (waits && paused && delay >= LEngine::FrameLength)
-        g_pEventMgr->PauseDelayedAction(waiting);
+    const bool waits = g_pDelayedActions->EnqueueDelayedAction(waiting);
+    if (waits && paused && delay >= CSeAudioClock::FrameLength)
+        g_pDelayedActions->PauseDelayedAction(waiting);
     Release();
     return SE_Success;
 }

@@ -2,7 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
-#include "Api/CSeEventManager.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 
@@ -84,31 +84,31 @@ SERESULT CSePlaybackControlAction::Execute(CSeDelayedAction& delayed)
 
 void CSeStopAction::DelayedStep(CSeHierarchyNode* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->StopDelayedActions(node, gameObj, playingId);
+    g_pDelayedActions->StopDelayedActions(node, gameObj, playingId);
 }
 
 void CSeStopAction::DelayedStepExcept(CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->StopDelayedActionsOfObject(gameObj, Exceptions(), playingId);
+    g_pDelayedActions->StopDelayedActionsOfObject(gameObj, Exceptions(), playingId);
 }
 
 void CSePauseAction::DelayedStep(CSeHierarchyNode* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->PauseDelayedActions(node, gameObj, m_flag, playingId);
+    g_pDelayedActions->PauseDelayedActions(node, gameObj, m_flag, playingId);
 }
 
 void CSePauseAction::DelayedStepExcept(CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->PauseDelayedActionsOfObject(gameObj, Exceptions(), m_flag, playingId);
+    g_pDelayedActions->PauseDelayedActionsOfObject(gameObj, Exceptions(), m_flag, playingId);
 }
 
 void CSeResumeAction::DelayedStep(CSeHierarchyNode* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->ResumeDelayedActions(node, gameObj, m_flag, playingId);
+    g_pDelayedActions->ResumeDelayedActions(node, gameObj, m_flag, playingId);
 }
 
 void CSeResumeAction::DelayedStepExcept(CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
-    g_pEventMgr->ResumeDelayedActionsOfObject(gameObj, Exceptions(), m_flag, playingId);
+    g_pDelayedActions->ResumeDelayedActionsOfObject(gameObj, Exceptions(), m_flag, playingId);
 }
 } // namespace SE

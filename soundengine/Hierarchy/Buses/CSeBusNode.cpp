@@ -175,7 +175,8 @@ SERESULT CSeBusNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedb
         m_maxInstances = maxInstances;
         SetFlag(Flag_LimitOverridesParent, limitOverrides != 0);
         m_channelMask = channelMask;
-        m_recoverySamples = static_cast<SeUInt32>(static_cast<SeUInt64>(recoveryMs) * (LEngine::SampleRate() / 1000));
+        m_recoverySamples =
+            static_cast<SeUInt32>(static_cast<SeUInt64>(recoveryMs) * (CSeAudioClock::SampleRate() / 1000));
         for (SeUInt32 i = 0; i < duckCount; ++i)
         {
             SeDuckTarget target{};

@@ -3,8 +3,8 @@
 #include "Hierarchy/Buses/CSeBusNode.h"
 
 #include "Events/CSeDelayedAction.h"
-#include "Api/CSeEventManager.h"
 #include "Base/CSeObjectIndex.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Sync/CSeTransitionMgr.h"
 #include "Hierarchy/Actions/CSeDuckRecoveryAction.h"
 #include "Memory/SeNew.h"
@@ -145,7 +145,7 @@ void CSeBusNode::UpdateDucks()
 
 bool CSeBusNode::PostDuckRecovery()
 {
-    if (!g_pEventMgr)
+    if (!g_pDelayedActions)
         return false;
     CSeDuckRecoveryAction* action = CSeDuckRecoveryAction::Create(ID(), m_recoverySamples, m_recoverySerial);
     if (!action)
@@ -157,7 +157,7 @@ bool CSeBusNode::PostDuckRecovery()
         return false;
     }
     delayed->m_pAction = action;
-    g_pEventMgr->EnqueueDelayedAction(delayed);
+    g_pDelayedActions->EnqueueDelayedAction(delayed);
     action->Release();
     return true;
 }

@@ -2,8 +2,8 @@
 // paused, resumed and dropped by actions, and dropped with their game object.
 #include "Hierarchy/Containers/CSeSwitchContainer.h"
 
-#include "Api/CSeEventManager.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Objects/CSeRegistryMgr.h"
 
@@ -78,8 +78,8 @@ SERESULT CSeSwitchContainer::StopChildOnSwitch(
     CSeHierarchyNode* child = FindChild(childId);
     if (!child)
         return SE_Success;
-    if (g_pEventMgr)
-        g_pEventMgr->StopDelayedActions(child, gameObj, SE_INVALID_PLAYING_ID);
+    if (g_pDelayedActions)
+        g_pDelayedActions->StopDelayedActions(child, gameObj, SE_INVALID_PLAYING_ID);
     SERESULT result = SE_Success;
     if ((settings.flags & ChildParams::Mode_Mask) == 1)
     {

@@ -116,7 +116,7 @@ SERESULT CSeMotionNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool up
 SERESULT CSeMotionNode::Play(SeNodePlayParams& params)
 {
     params.motion = true;
-    const SeUInt32 rate = LEngine::SampleRate();
+    const SeUInt32 rate = CSeAudioClock::SampleRate();
     if (rate != 0)
         params.sampleOffset = static_cast<SeUInt32>(
             static_cast<SeUInt64>(params.sampleOffset) * (MotionFramesPerPassAt1Hz / rate) / 1024);

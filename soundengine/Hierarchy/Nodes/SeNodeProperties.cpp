@@ -121,6 +121,6 @@ bool PropertyIsVolume(SeUInt8 id)
 
 SeInt32 MsToSampleCount(SeReal64 ms)
 {
-    return static_cast<SeInt32>(std::lround(static_cast<SeReal64>(LEngine::SampleRate()) * ms * 0.001));
+    return static_cast<SeInt32>(std::lround(static_cast<SeReal64>(CSeAudioClock::SampleRate()) * ms * 0.001));
 }
 } // namespace SE

@@ -1,14 +1,14 @@
 #include "Hierarchy/Playback/CSeContinuousPlaybackInstance.h"
 
-#include "Api/CSeEventManager.h"
+#include "Base/CSeAudioClock.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SoundEngineState.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Hierarchy/Actions/CSePlayAndContinueAction.h"
 #include "Hierarchy/Containers/CSeRandomSequenceContainer.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
-#include "LowerEngine/LEngine.h"
 #include "Sync/CSeTransitionMgr.h"
 
 #include <algorithm>
@@ -169,7 +169,8 @@ void CSeContinuousPlaybackInstance::OnEndApproaching(SeReal32 remainingMs)
     }
     else if (m_mode == CSeRandomSequenceContainer::Transition_TriggerRate)
     {
-        delay = std::max(Samples(m_transitionTime), LEngine::FrameLength) + m_startOffset + LEngine::FrameLength;
+        delay = std::max(Samples(m_transitionTime), CSeAudioClock::FrameLength) + m_startOffset
+            + CSeAudioClock::FrameLength;
     }
     else
     {
@@ -191,8 +192,8 @@ void CSeContinuousPlaybackInstance::Term(bool failed)
 {
     LeaveLimiters();
     // Whatever ends this instance, no waiting action may fade it out any more.
-    if (g_pEventMgr)
-        g_pEventMgr->ForgetInstigator(this);
+    if (g_pDelayedActions)
+        g_pDelayedActions->ForgetInstigator(this);
     if (!(m_flags & Flag_StoppedByRequest))
         PrepareNextToPlay();
     if (HandsOnAtTerm())
@@ -207,7 +208,7 @@ void CSeContinuousPlaybackInstance::Term(bool failed)
                 action->SetFirstItem(m_firstItem);
                 if (m_mode == CSeRandomSequenceContainer::Transition_Delay)
                     delay = Samples(m_transitionTime);
-                delay = std::max(delay, (g_Settings.lookAheadFrames + 10) * LEngine::FrameLength);
+                delay = std::max(delay, (g_Settings.lookAheadFrames + 10) * CSeAudioClock::FrameLength);
             }
             else if (m_mode == CSeRandomSequenceContainer::Transition_Delay)
             {

@@ -1,12 +1,12 @@
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 
-#include "Api/CSeEventManager.h"
+#include "Base/CSeAudioClock.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
 #include "Hierarchy/Playback/CSeDynamicSequencePlaybackInstance.h"
 #include "Hierarchy/Playback/CSePlayContinuation.h"
-#include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeRegisteredObj.h"
 
@@ -135,7 +135,7 @@ SERESULT CSeDynamicSequence::PlayItem(
     params.gameObj = m_pGameObj;
     params.fadeIn = &fadeIn;
     params.customParams = m_custom;
-    params.sampleOffset = item.msDelay * (LEngine::SampleRate() / 1000);
+    params.sampleOffset = item.msDelay * (CSeAudioClock::SampleRate() / 1000);
     params.continuation = &continuation;
     params.continuationId = m_type == Type_SampleAccurate ? m_chainId : 0;
     const SERESULT result = node->Play(params);
@@ -204,7 +204,7 @@ void CSeDynamicSequence::Pause(SeTimeMs transition, SeCurveInterpolation curve)
 {
     if (GetState() == State_Stopped || m_pauseCount++ != 0)
         return;
-    g_pEventMgr->PauseDelayedActionsOfPlayingID(PlayingID());
+    g_pDelayedActions->PauseDelayedActionsOfPlayingID(PlayingID());
     ApplyToItems(SeNodeAction_Pause, transition, curve);
 }
 
@@ -214,7 +214,7 @@ void CSeDynamicSequence::Resume(SeTimeMs transition, SeCurveInterpolation curve)
         return;
     if (GetState() != State_Playing)
         Play(transition, curve);
-    g_pEventMgr->ResumeDelayedActionsOfPlayingID(PlayingID());
+    g_pDelayedActions->ResumeDelayedActionsOfPlayingID(PlayingID());
     ApplyToItems(SeNodeAction_Resume, transition, curve);
 }
 
@@ -223,7 +223,7 @@ void CSeDynamicSequence::Stop(SeTimeMs transition, SeCurveInterpolation curve)
     m_chainId = 0;
     m_state.store(State_Stopped, std::memory_order_release);
     m_pauseCount = 0;
-    g_pEventMgr->DiscardDelayedActionsOfPlayingID(PlayingID());
+    g_pDelayedActions->DiscardDelayedActionsOfPlayingID(PlayingID());
     ApplyToItems(SeNodeAction_Stop, transition, curve);
     m_nextItem.Clear();
 }
@@ -235,7 +235,7 @@ void CSeDynamicSequence::Break()
         return;
     m_state.store(State_Stopped, std::memory_order_release);
     m_pauseCount = 0;
-    g_pEventMgr->DiscardDelayedActionsOfPlayingID(PlayingID());
+    g_pDelayedActions->DiscardDelayedActionsOfPlayingID(PlayingID());
     // The items playing play their loops out; nothing follows them.
     ApplyToItems(SeNodeAction_Break, 0, SeCurveInterpolation_Linear);
 }

@@ -288,7 +288,7 @@ void CSePlaybackInstance::BreakLoop(const CSeHierarchyNode*)
 void CSePlaybackInstance::SeekToTime(SeReal32 ms, bool snap)
 {
     m_seek = SeSeekRequest{};
-    m_seek.samples = static_cast<SeUInt64>(static_cast<SeReal64>(ms) * LEngine::SampleRate() / 1000.0 + 0.5);
+    m_seek.samples = static_cast<SeUInt64>(static_cast<SeReal64>(ms) * CSeAudioClock::SampleRate() / 1000.0 + 0.5);
     m_seek.pending = true;
     m_seek.snapToMarker = snap;
     Command(LEngine::SeLECommand_Seek);

@@ -1,6 +1,6 @@
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 
-#include "Api/CSeEventManager.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Objects/CSeGlobalLimits.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Events/SeExternalSourceArray.h"
@@ -386,8 +386,8 @@ void CSeVoiceManager::StopVoicesUsingBank(CSeLoadedBank* bank)
         if (!walk->IsUsingBank(bank))
             continue;
         walk->StopImmediately(0, false);
-        if (g_pEventMgr)
-            g_pEventMgr->StopDelayedActions(walk->Sound(), nullptr, SE_INVALID_PLAYING_ID);
+        if (g_pDelayedActions)
+            g_pDelayedActions->StopDelayedActions(walk->Sound(), nullptr, SE_INVALID_PLAYING_ID);
     }
 }
 

@@ -1,6 +1,6 @@
 // The 3D path a playback instance of a user-defined positioning follows: made with the instance,
 // started with its voice, paused and resumed with it, and left when it stops.
-#include "Api/CSeEventManager.h"
+#include "Base/CSeAudioClock.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
 #include "Hierarchy/Positioning/SeVoiceSpatialization.h"
@@ -16,7 +16,7 @@ namespace
 {
 SeUInt32 Now()
 {
-    return g_pEventMgr ? g_pEventMgr->FrameCounter() : 0;
+    return CSeAudioClock::FrameCounter();
 }
 
 // The play-list state kept between plays of a path walked once per play.

@@ -36,7 +36,7 @@ SERESULT CSeBusEffectSlot::Create(CSeEffectObject* effect, bool bypassed, bool o
     if (m_params.Create(effect, nullptr) == SE_Success)
         m_pContext = SeNew<CSeBusEffectHostContext>(g_LEngineDefaultPoolId, effect, onAuxBus);
     SeAudioFormat format;
-    format.Set(LEngine::SampleRate(), channelMask, 32, 4 * SeChannelCount(channelMask), SE_SAMPLE_TYPE_FLOAT,
+    format.Set(CSeAudioClock::SampleRate(), channelMask, 32, 4 * SeChannelCount(channelMask), SE_SAMPLE_TYPE_FLOAT,
         SE_NONINTERLEAVED);
     if (!m_pContext || m_pPlugin->Init(allocator, m_pContext, m_params.Get(), format) != SE_Success
         || m_pPlugin->Reset() != SE_Success)

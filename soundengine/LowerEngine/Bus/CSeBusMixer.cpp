@@ -66,12 +66,12 @@ SERESULT CSeBusMixer::InitMaster(SeUInt32 channelMask)
 {
     m_master = true;
     ResetVolumes();
-    m_frames = LEngine::FrameLength;
+    m_frames = CSeAudioClock::FrameLength;
     m_state = MasterIdle;
-    m_bufferBytes = LEngine::FrameLength * SeChannelCount(channelMask) * sizeof(SeReal32);
+    m_bufferBytes = CSeAudioClock::FrameLength * SeChannelCount(channelMask) * sizeof(SeReal32);
     m_buffer = SeSampleBuffer{};
     m_buffer.channelMask = channelMask;
-    m_buffer.maxFrames = LEngine::FrameLength;
+    m_buffer.maxFrames = CSeAudioClock::FrameLength;
     m_buffer.state = SE_NoMoreData;
     m_buffer.data = MemoryMgr::Malign(g_LEngineDefaultPoolId, m_bufferBytes, 16);
     if (!m_buffer.data)

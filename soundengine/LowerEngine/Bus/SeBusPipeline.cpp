@@ -86,7 +86,8 @@ SeBusPipeline* Create(BusList& list, ISeBusNode* node, SeBusPipeline* parent, bo
         return nullptr;
     const SeUInt32 nodeMask = node->BusChannelMask() ? node->BusChannelMask() : 63;
     const SeUInt32 mask = motion ? 4 : ChannelMask() & nodeMask & (parent ? parent->mixer.Buffer().channelMask : 63);
-    if (pipeline->mixer.InitBus(node, motion ? 16 : FrameLength, mask) != SE_Success || !list.Append(pipeline))
+    if (pipeline->mixer.InitBus(node, motion ? 16 : CSeAudioClock::FrameLength, mask) != SE_Success
+        || !list.Append(pipeline))
     {
         SeDelete(g_LEngineDefaultPoolId, pipeline);
         return nullptr;

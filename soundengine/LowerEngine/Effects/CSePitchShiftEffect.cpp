@@ -11,7 +11,7 @@ namespace SE
 {
 namespace
 {
-constexpr SeUInt32 ScratchFrames = LEngine::FrameLength;
+constexpr SeUInt32 ScratchFrames = CSeAudioClock::FrameLength;
 const SeUInt32 ConfigMasks[6] = {0, 0x4, 0x3, 0x7, 0x33, 0x37};
 
 // A gain moving linearly from one level to another over the frames (constant when equal).
@@ -95,7 +95,7 @@ SERESULT CSePitchShiftEffect::Init(
     m_onAuxBus = context && context->IsOnAuxBus();
     m_formatMask = format.ChannelMask();
     m_channels = SeChannelCount(m_formatMask);
-    m_sampleRate = static_cast<SeReal32>(format.sampleRate ? format.sampleRate : LEngine::SampleRate());
+    m_sampleRate = static_cast<SeReal32>(format.sampleRate ? format.sampleRate : CSeAudioClock::SampleRate());
     ReadParameters();
     m_previous = m_current;
     m_processedMask = ChooseChannels(m_formatMask);

@@ -72,7 +72,7 @@ void CSeLowPassFilter::SetTarget(SeReal32 value)
 
 void CSeLowPassFilter::ComputeCoefficients(SeReal32 value)
 {
-    SeReal32 ratio = LowPassCutoffHz(value, m_motion) / static_cast<SeReal32>(LEngine::SampleRate());
+    SeReal32 ratio = LowPassCutoffHz(value, m_motion) / static_cast<SeReal32>(CSeAudioClock::SampleRate());
     if (ratio > 0.45f)
         ratio = 0.45f;
     const SeReal32 c = 1.0f / std::tan(3.1415927f * ratio);

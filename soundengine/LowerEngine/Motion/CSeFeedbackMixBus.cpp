@@ -73,7 +73,7 @@ CSeFeedbackMixBus::Cell* CSeFeedbackMixBus::Find(SeUInt8 player, SeUInt32 device
 CSeBusMixer* CSeFeedbackMixBus::AudioMixer(Cell& cell)
 {
     if (!cell.audio)
-        cell.audio = MakeMixer(LEngine::FrameLength, cell.channelMask);
+        cell.audio = MakeMixer(CSeAudioClock::FrameLength, cell.channelMask);
     return cell.audio;
 }
 

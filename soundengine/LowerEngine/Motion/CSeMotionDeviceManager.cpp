@@ -41,7 +41,7 @@ void CSeMotionDeviceManager::Destroy()
 
 CSeMotionDeviceManager::CSeMotionDeviceManager()
 {
-    const SeUInt32 rate = LEngine::SampleRate();
+    const SeUInt32 rate = CSeAudioClock::SampleRate();
     m_motionFrames = rate ? MotionRateFactor / rate : 8;
 }
 

@@ -137,7 +137,7 @@ SERESULT CSeDirectSoundOutput::FreeBufferCount(SeUInt32& count)
     m_playCursor = play;
     m_writeCursor = write;
     m_framesWritable = freeBytes / m_blockAlign;
-    count = m_framesWritable / LEngine::FrameLength;
+    count = m_framesWritable / CSeAudioClock::FrameLength;
     return SE_Success;
 }
 
@@ -153,10 +153,10 @@ SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
     // After a resync the offset need not be buffer-aligned: a block that would pass the ring's end
     // is converted aside and copied in two runs.
     const bool wraps = m_writeOffset + bytes > m_bufferBytes;
-    SeInt16 aside[LEngine::FrameLength * 6];
+    SeInt16 aside[CSeAudioClock::FrameLength * 6];
     SeInt16* out = wraps ? aside : reinterpret_cast<SeInt16*>(m_memory + m_writeOffset);
     SeReal32* in = static_cast<SeReal32*>(mix.data);
-    const SeUInt32 frames = LEngine::FrameLength;
+    const SeUInt32 frames = CSeAudioClock::FrameLength;
     SeMixConversion::ConvertMix(in, mix.channelMask, out, m_channelMask, frames, m_toInt16);
     if (wraps)
     {

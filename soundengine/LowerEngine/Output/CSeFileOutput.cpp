@@ -96,17 +96,17 @@ SERESULT CSeFileOutput::WriteMix(SeSampleBuffer& mix)
 {
     if (mix.validFrames == 0)
         return SE_Success;
-    const SeUInt32 frames = LEngine::FrameLength;
+    const SeUInt32 frames = CSeAudioClock::FrameLength;
     const SeUInt32 channels = SeChannelCount(m_channelMask);
     SeReal32* in = static_cast<SeReal32*>(mix.data);
     if (m_asFloat && mix.channelMask == m_channelMask)
         return WriteSamples(in, frames * channels * 4, frames);
 
-    SeInt16 out[LEngine::FrameLength * 6];
+    SeInt16 out[CSeAudioClock::FrameLength * 6];
     SeMixConversion::ConvertMix(in, mix.channelMask, out, m_channelMask, frames, m_toInt16);
     if (!m_asFloat)
         return WriteSamples(out, frames * channels * 2, frames);
-    SeReal32 widened[LEngine::FrameLength * 6];
+    SeReal32 widened[CSeAudioClock::FrameLength * 6];
     for (SeUInt32 i = 0; i < frames * channels; ++i)
         widened[i] = out[i] / 32768.0f;
     return WriteSamples(widened, frames * channels * 4, frames);
@@ -115,10 +115,10 @@ SERESULT CSeFileOutput::WriteMix(SeSampleBuffer& mix)
 SERESULT CSeFileOutput::WriteSilence(SeUInt32 frames)
 {
     const SeUInt32 frameBytes = SeChannelCount(m_channelMask) * (m_asFloat ? 4 : 2);
-    static const SeUInt8 zeros[LEngine::FrameLength * 6 * 4] = {};
+    static const SeUInt8 zeros[CSeAudioClock::FrameLength * 6 * 4] = {};
     while (frames > 0)
     {
-        const SeUInt32 run = frames < LEngine::FrameLength ? frames : LEngine::FrameLength;
+        const SeUInt32 run = frames < CSeAudioClock::FrameLength ? frames : CSeAudioClock::FrameLength;
         if (WriteSamples(zeros, run * frameBytes, run) != SE_Success)
             return SE_Fail;
         frames -= run;

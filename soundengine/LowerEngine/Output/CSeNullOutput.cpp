@@ -7,7 +7,7 @@ namespace SE
 {
 CSeNullOutput::CSeNullOutput(SeUInt32 sampleRate)
     : m_lastTick(Clock::TickCount()),
-      m_msPerBuffer(static_cast<SeUInt32>(1000.0 / (static_cast<double>(sampleRate) / LEngine::FrameLength)))
+      m_msPerBuffer(static_cast<SeUInt32>(1000.0 / (static_cast<double>(sampleRate) / CSeAudioClock::FrameLength)))
 {
     m_channelMask = 3;
     m_ready = true;

@@ -39,7 +39,7 @@ SeUInt64 CSeMemorySource::ComputeSeekPosition()
     }
     else
     {
-        const SeUInt64 outputRate = m_owner.IsMotion() ? 375 : LEngine::SampleRate();
+        const SeUInt64 outputRate = m_owner.IsMotion() ? 375 : CSeAudioClock::SampleRate();
         frame = request.samples * m_sampleRate / outputRate;
     }
     SeUInt64 folded;

@@ -61,7 +61,7 @@ SERESULT CSePluginSource::Prepare()
     }
     if (m_pContext)
     {
-        m_format.sampleRate = m_owner.IsMotion() ? MotionRate : LEngine::SampleRate();
+        m_format.sampleRate = m_owner.IsMotion() ? MotionRate : CSeAudioClock::SampleRate();
         m_format.formatWord = StartingFormatWord;
         SePluginInfo info;
         m_pPlugin->DescribePlugin(info);
@@ -176,7 +176,7 @@ SERESULT CSePluginSource::Seek()
     }
     else
     {
-        const SeUInt64 outputRate = m_owner.IsMotion() ? MotionRate : LEngine::SampleRate();
+        const SeUInt64 outputRate = m_owner.IsMotion() ? MotionRate : CSeAudioClock::SampleRate();
         frame = outputRate ? request.samples * m_format.sampleRate / outputRate : 0;
     }
     request = SeSeekRequest{};

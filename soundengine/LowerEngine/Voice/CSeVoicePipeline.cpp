@@ -57,7 +57,7 @@ bool CSeVoicePipeline::PlaysFor(const ISeVoiceOwner* instance, bool orNext) cons
 
 SERESULT CSeVoicePipeline::Init()
 {
-    m_rate = m_pInstance->IsMotion() ? MotionRate : LEngine::SampleRate();
+    m_rate = m_pInstance->IsMotion() ? MotionRate : CSeAudioClock::SampleRate();
     CSeVoiceSource* source = LEngine::CreateSource(*m_pInstance);
     if (!source)
         return SE_Fail;
@@ -115,7 +115,7 @@ SERESULT CSeVoicePipeline::CanStart()
         if (result != SE_Success)
             return SE_Fail;
     }
-    const SeInt64 pass = m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength;
+    const SeInt64 pass = m_pInstance->IsMotion() ? 384000 / CSeAudioClock::SampleRate() : CSeAudioClock::FrameLength;
     const SeInt64 reach = pass * (static_cast<SeInt64>(g_Settings.lookAheadFrames) + 1);
     return m_pInstance->StartOffset() < reach ? SE_Success : SE_NotReadyYet;
 }
@@ -358,8 +358,8 @@ void CSeVoicePipeline::Destroy(bool failed)
 
 void CSeVoicePipeline::RunFrame()
 {
-    const SeUInt16 frames =
-        static_cast<SeUInt16>(m_pInstance->IsMotion() ? 384000 / LEngine::SampleRate() : LEngine::FrameLength);
+    const SeUInt16 frames = static_cast<SeUInt16>(
+        m_pInstance->IsMotion() ? 384000 / CSeAudioClock::SampleRate() : CSeAudioClock::FrameLength);
     SeVoiceRenderState state;
     state.Begin(frames);
     // Sends that went away last frame still fade out in this one.

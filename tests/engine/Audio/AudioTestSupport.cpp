@@ -80,7 +80,8 @@ AudioTest::~AudioTest()
 CSeAudioOutput* AudioTest::MakeOutput(const SePlatformInitSettings&)
 {
     const std::string path = s_failOutput ? "/nonexistent-folder/mix.wav" : s_mixPath;
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, path.c_str(), s_channelMask, LEngine::SampleRate(), false);
+    return SeNew<CSeFileOutput>(
+        g_LEngineDefaultPoolId, path.c_str(), s_channelMask, CSeAudioClock::SampleRate(), false);
 }
 
 void AudioTest::StartAudio()
@@ -94,10 +95,10 @@ bool AudioTest::Frame()
     GetAudio().Update();
     if (!SoundEngine::IsInitialized())
         return true;
-    const SeUInt32 target = g_pEventMgr->FrameCounter() + 1;
+    const SeUInt32 target = CSeAudioClock::FrameCounter() + 1;
     static_cast<CSeFileOutput*>(LEngine::CurrentOutput())->Grant(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (g_pEventMgr->FrameCounter() < target) {
+    while (CSeAudioClock::FrameCounter() < target) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -423,36 +423,36 @@ TEST_F(EventManagerTest, CallsWaitForRenderAudio)
 {
     Start();
     ASSERT_EQ(SoundEngine::SetPanningRule(SePanningRule_Headphones), SE_Success);
-    const SeUInt32 sequence = CSeEventManager::CommandSequence();
+    const SeUInt32 sequence = CSeAudioClock::CommandSequence();
 
     // Frames pass, the call stays queued.
     ASSERT_TRUE(FrameWatch::WaitFrames(3));
     EXPECT_EQ(SoundEngine::GetPanningRule(), SePanningRule_Speakers);
     EXPECT_EQ(Queued().size(), 1u);
-    EXPECT_EQ(CSeEventManager::CommandSequence(), sequence);
+    EXPECT_EQ(CSeAudioClock::CommandSequence(), sequence);
 
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
     ASSERT_TRUE(FrameWatch::WaitUntil([] { return SoundEngine::GetPanningRule() == SePanningRule_Headphones; }));
     EXPECT_TRUE(Queued().empty());
     // The call and the end of its frame.
-    EXPECT_EQ(CSeEventManager::CommandSequence(), sequence + 2);
-    EXPECT_GT(g_pEventMgr->FrameCounter(), 0u);
+    EXPECT_EQ(CSeAudioClock::CommandSequence(), sequence + 2);
+    EXPECT_GT(CSeAudioClock::FrameCounter(), 0u);
 }
 
 TEST_F(EventManagerTest, RenderAudioWithNothingQueuedAddsNoBatch)
 {
     Start();
-    const SeUInt32 sequence = CSeEventManager::CommandSequence();
+    const SeUInt32 sequence = CSeAudioClock::CommandSequence();
     EXPECT_EQ(SoundEngine::RenderAudio(), SE_Success);
     EXPECT_TRUE(Queued().empty());
     ASSERT_TRUE(FrameWatch::WaitFrames(2));
-    EXPECT_EQ(CSeEventManager::CommandSequence(), sequence);
+    EXPECT_EQ(CSeAudioClock::CommandSequence(), sequence);
 }
 
 TEST_F(EventManagerTest, UnknownMessageTypesAreSkippedBySize)
 {
     Start();
-    const SeUInt32 sequence = CSeEventManager::CommandSequence();
+    const SeUInt32 sequence = CSeAudioClock::CommandSequence();
     struct alignas(8) Raw
     {
         SeApiMessage header;
@@ -468,7 +468,7 @@ TEST_F(EventManagerTest, UnknownMessageTypesAreSkippedBySize)
     ASSERT_EQ(SoundEngine::SetPanningRule(SePanningRule_Headphones), SE_Success);
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
     ASSERT_TRUE(FrameWatch::WaitUntil([] { return SoundEngine::GetPanningRule() == SePanningRule_Headphones; }));
-    EXPECT_EQ(CSeEventManager::CommandSequence(), sequence + 6);
+    EXPECT_EQ(CSeAudioClock::CommandSequence(), sequence + 6);
 }
 
 TEST_F(EventManagerTest, FullRingMakesTheWriterWaitUntilTheAudioThreadDrainsIt)
@@ -509,7 +509,7 @@ TEST_F(EventManagerTest, FullRingMakesTheWriterWaitUntilTheAudioThreadDrainsIt)
     EXPECT_EQ(done, Calls);
     EXPECT_EQ(g_pEventMgr->RingChunkCount(), 2u);
     // The whole ring ran without any RenderAudio, because a writer waited.
-    EXPECT_GE(CSeEventManager::CommandSequence(), static_cast<SeUInt32>(Calls - capacity));
+    EXPECT_GE(CSeAudioClock::CommandSequence(), static_cast<SeUInt32>(Calls - capacity));
 }
 
 TEST_F(EventManagerTest, EventMessagesHoldTheEventUntilExecutedOrDropped)

@@ -58,7 +58,7 @@ public:
 
     SE::SERESULT Execute(SE::CSeDelayedAction& delayed) override
     {
-        ActionRun run{ID(), SE::g_pEventMgr->FrameCounter(), delayed.StartOffset(), delayed.PlayingID(),
+        ActionRun run{ID(), SE::CSeAudioClock::FrameCounter(), delayed.StartOffset(), delayed.PlayingID(),
             delayed.TargetPlayingID(), delayed.GameObj() ? delayed.GameObj()->ID() : 0, {}, nullptr};
         if (const SE::SeExternalSourceArray* sources = delayed.CustomParams().externalSources)
         {

@@ -38,7 +38,7 @@ TEST_F(EventEngineTest, PostedEventWithoutActionsEndsOnTheAudioThreadAfterRender
     EXPECT_EQ(calls[0].gameObj, 7u);
     EXPECT_EQ(calls[0].playingId, first);
     EXPECT_EQ(calls[0].eventId, 100u);
-    EXPECT_EQ(calls[0].threadId, CSeEventManager::AudioThreadId());
+    EXPECT_EQ(calls[0].threadId, CSeAudioClock::AudioThreadId());
     EXPECT_EQ(LivePlayingIds(), 0u);
 
     // Playing ids only grow.
@@ -173,27 +173,27 @@ TEST_F(EventEngineTest, PausedDelayedActionKeepsTheWaitItHadLeft)
     SeUInt32 enqueued, paused, resumed;
     {
         std::lock_guard<CSeLock> global(SeGlobalLock());
-        enqueued = g_pEventMgr->FrameCounter();
-        g_pEventMgr->EnqueueDelayedAction(delayed);
+        enqueued = CSeAudioClock::FrameCounter();
+        g_pDelayedActions->EnqueueDelayedAction(delayed);
     }
     action->Release();
     ASSERT_TRUE(FrameWatch::WaitFrames(3));
     {
         std::lock_guard<CSeLock> global(SeGlobalLock());
-        paused = g_pEventMgr->FrameCounter();
-        g_pEventMgr->PauseDelayedActions(nullptr, nullptr, true, id);
-        g_pEventMgr->PauseDelayedActionsOfPlayingID(id); // a second pause
-        EXPECT_EQ(g_pEventMgr->PausedActionCount(), 1u);
+        paused = CSeAudioClock::FrameCounter();
+        g_pDelayedActions->PauseDelayedActions(nullptr, nullptr, true, id);
+        g_pDelayedActions->PauseDelayedActionsOfPlayingID(id); // a second pause
+        EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 1u);
     }
     ASSERT_TRUE(FrameWatch::WaitFrames(12));
     {
         std::lock_guard<CSeLock> global(SeGlobalLock());
-        g_pEventMgr->ResumeDelayedActions(nullptr, nullptr, false, id);
-        EXPECT_EQ(g_pEventMgr->PausedActionCount(), 1u) << "paused twice, resumed once";
-        resumed = g_pEventMgr->FrameCounter();
-        g_pEventMgr->ResumeDelayedActionsOfPlayingID(id);
-        EXPECT_EQ(g_pEventMgr->PausedActionCount(), 0u);
-        EXPECT_EQ(g_pEventMgr->WaitingActionCount(), 1u);
+        g_pDelayedActions->ResumeDelayedActions(nullptr, nullptr, false, id);
+        EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 1u) << "paused twice, resumed once";
+        resumed = CSeAudioClock::FrameCounter();
+        g_pDelayedActions->ResumeDelayedActionsOfPlayingID(id);
+        EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 0u);
+        EXPECT_EQ(g_pDelayedActions->WaitingActionCount(), 1u);
     }
     ASSERT_TRUE(FrameWatch::WaitUntil([] { return !RecordingAction::Runs().empty(); }));
     EXPECT_EQ(RecordingAction::Runs()[0].frame, resumed + (enqueued + 10 - paused));
@@ -209,20 +209,20 @@ TEST_F(EventEngineTest, ListOperationsLeaveDuckRecoveryAndPendingResumesAlone)
     {
         CSeDelayedAction* delayed = SeNew<CSeDelayedAction>(g_DefaultPoolId, nullptr);
         delayed->m_pAction = action;
-        g_pEventMgr->EnqueueDelayedAction(delayed);
+        g_pDelayedActions->EnqueueDelayedAction(delayed);
         action->Release(); // the delayed action keeps it
     }
-    ASSERT_EQ(g_pEventMgr->WaitingActionCount(), 3u);
+    ASSERT_EQ(g_pDelayedActions->WaitingActionCount(), 3u);
 
-    g_pEventMgr->PauseDelayedActions(nullptr, nullptr, false, SE_INVALID_PLAYING_ID);
-    EXPECT_EQ(g_pEventMgr->PausedActionCount(), 1u) << "only the play: no resume, no duck recovery";
-    g_pEventMgr->PauseDelayedActions(nullptr, nullptr, true, SE_INVALID_PLAYING_ID);
-    EXPECT_EQ(g_pEventMgr->PausedActionCount(), 2u);
-    g_pEventMgr->StopDelayedActions(nullptr, nullptr, SE_INVALID_PLAYING_ID);
-    EXPECT_EQ(g_pEventMgr->PausedActionCount(), 0u);
-    EXPECT_EQ(g_pEventMgr->WaitingActionCount(), 1u) << "duck recovery stays";
-    g_pEventMgr->DiscardDelayedActionsOfAction(0, SE_INVALID_PLAYING_ID);
-    EXPECT_EQ(g_pEventMgr->WaitingActionCount(), 0u);
+    g_pDelayedActions->PauseDelayedActions(nullptr, nullptr, false, SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 1u) << "only the play: no resume, no duck recovery";
+    g_pDelayedActions->PauseDelayedActions(nullptr, nullptr, true, SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 2u);
+    g_pDelayedActions->StopDelayedActions(nullptr, nullptr, SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(g_pDelayedActions->PausedActionCount(), 0u);
+    EXPECT_EQ(g_pDelayedActions->WaitingActionCount(), 1u) << "duck recovery stays";
+    g_pDelayedActions->DiscardDelayedActionsOfAction(0, SE_INVALID_PLAYING_ID);
+    EXPECT_EQ(g_pDelayedActions->WaitingActionCount(), 0u);
 }
 
 TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
@@ -236,7 +236,7 @@ TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
     auto counts = []
     {
         std::lock_guard<CSeLock> global(SeGlobalLock());
-        return std::make_pair(g_pEventMgr->WaitingActionCount(), g_pEventMgr->PausedActionCount());
+        return std::make_pair(g_pDelayedActions->WaitingActionCount(), g_pDelayedActions->PausedActionCount());
     };
     using Counts = std::pair<SeUInt32, SeUInt32>;
 
@@ -301,7 +301,7 @@ TEST_F(EventEngineTest, StopAllDropsTheDelayedActionsOfOneObjectOrOfAll)
     auto waiting = []
     {
         std::lock_guard<CSeLock> global(SeGlobalLock());
-        return g_pEventMgr->WaitingActionCount();
+        return g_pDelayedActions->WaitingActionCount();
     };
     ASSERT_EQ(waiting(), 2u);
     SoundEngine::StopAll(1);

@@ -168,7 +168,7 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
         ASSERT_FALSE(next.empty()) << c.what;
         EXPECT_EQ(next[0].command, LEngine::SeLECommand_Play) << c.what;
         const SeUInt32 from = c.fromEnd ? end : notice;
-        EXPECT_EQ((next[0].frame - from) * LEngine::FrameLength + next[0].startOffset, c.samples) << c.what;
+        EXPECT_EQ((next[0].frame - from) * CSeAudioClock::FrameLength + next[0].startOffset, c.samples) << c.what;
 
         if (c.mode == 4)
         {

@@ -175,7 +175,7 @@ private:
         SE::SeReal32 value;
     };
 
-    static SE::SeUInt32 Frame() { return SE::g_pEventMgr ? SE::g_pEventMgr->FrameCounter() : 0; }
+    static SE::SeUInt32 Frame() { return SE::g_pEventMgr ? SE::CSeAudioClock::FrameCounter() : 0; }
 
     std::mutex m_mutex;
     std::vector<RecordedCommand> commands;
@@ -289,9 +289,9 @@ protected:
     // Lets the audio thread render exactly count frames, and waits until it has.
     static bool Pump(SE::SeUInt32 count)
     {
-        const SE::SeUInt32 target = SE::g_pEventMgr->FrameCounter() + count;
+        const SE::SeUInt32 target = SE::CSeAudioClock::FrameCounter() + count;
         static_cast<SE::CSeFileOutput*>(SE::LEngine::CurrentOutput())->Grant(count);
-        return WaitFor([target] { return SE::g_pEventMgr->FrameCounter() >= target; });
+        return WaitFor([target] { return SE::CSeAudioClock::FrameCounter() >= target; });
     }
 
     template <class Predicate>
@@ -320,7 +320,7 @@ protected:
         return Locked([] { return SE::CSeVoiceManager::LiveCount(); });
     }
 
-    static SE::SeUInt32 Frame() { return SE::g_pEventMgr->FrameCounter(); }
+    static SE::SeUInt32 Frame() { return SE::CSeAudioClock::FrameCounter(); }
 
     // The audio thread's draws start from the same seed in every test.
     static void SeedOnce(bool lastCall)
@@ -335,7 +335,7 @@ protected:
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
     {
         return SE::SeNew<SE::CSeFileOutput>(
-            g_LEngineDefaultPoolId, s_wavPath.c_str(), 3u, SE::LEngine::SampleRate(), false);
+            g_LEngineDefaultPoolId, s_wavPath.c_str(), 3u, SE::CSeAudioClock::SampleRate(), false);
     }
 
     static inline bool s_seeded = false;

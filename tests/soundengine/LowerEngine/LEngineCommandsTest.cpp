@@ -76,7 +76,7 @@ protected:
         if (LEngine::HasPendingPlayCommands())
             LEngine::ProcessPlayCommands();
         LEngine::PerformCommands();
-        LEngine::AdvanceWaitingVoices(LEngine::FrameLength);
+        LEngine::AdvanceWaitingVoices(CSeAudioClock::FrameLength);
         LEngine::RunVoices();
         return g_log;
     }

@@ -27,7 +27,7 @@ std::string g_wavPath;
 CSeAudioOutput* MakeFileOutput(const SePlatformInitSettings&)
 {
     return SeNew<CSeFileOutput>(
-        g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, LEngine::SampleRate(), false);
+        g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, CSeAudioClock::SampleRate(), false);
 }
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(LEngineSettings, RefillCountBelowTwoBecomesFourInTheCallersRecord)
 TEST_F(LowerEngineTest, StartsAt24000HzWhenThePlatformAsks)
 {
     ASSERT_EQ(Start(nullptr, 1), SE_Success);
-    EXPECT_EQ(LEngine::SampleRate(), 24000u);
+    EXPECT_EQ(CSeAudioClock::SampleRate(), 24000u);
     EXPECT_EQ(LEngine::FrameDurationMs(), 42u);
 }
 

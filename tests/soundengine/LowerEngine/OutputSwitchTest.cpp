@@ -28,7 +28,7 @@ CSeAudioOutput* MakeRingOutput(const SePlatformInitSettings& settings)
     if (!g_deviceOpens)
         ring->refusedChannels = {2, 6};
     auto* output = SeNew<CSeDirectSoundOutput>(g_LEngineDefaultPoolId, ring, true);
-    if (output->Open(settings, LEngine::SampleRate()) != SE_Success)
+    if (output->Open(settings, CSeAudioClock::SampleRate()) != SE_Success)
     {
         LEngine::DestroyOutput(output);
         return nullptr;

@@ -91,7 +91,7 @@ public:
     void Resume() override { ++resumes; }
     void ApplyFade(const void* identity, SeReal32 value) override
     {
-        fades.push_back({g_pEventMgr->FrameCounter(), identity, value});
+        fades.push_back({CSeAudioClock::FrameCounter(), identity, value});
     }
     void AddRef() override {}
     void Release() override {}

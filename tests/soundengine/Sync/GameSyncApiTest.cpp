@@ -52,7 +52,7 @@ class AudioLog
 public:
     void Add(Seen seen)
     {
-        seen.frame = g_pEventMgr ? g_pEventMgr->FrameCounter() : 0;
+        seen.frame = g_pEventMgr ? CSeAudioClock::FrameCounter() : 0;
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_seen.push_back(seen);

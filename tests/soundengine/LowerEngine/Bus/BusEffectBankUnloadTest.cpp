@@ -169,9 +169,10 @@ TEST_F(BusEffectBankUnload, UnloadingTheEffectsMediaBankReleasesTheBusEffectsAnd
     // Halved while the effect ran, whole after: the tone went on through the bus.
     const RenderedWav out = RenderedWav::Read(s_wavPath);
     const size_t first = out.FirstSound();
-    ASSERT_LT(first + 5 * LEngine::FrameLength, out.Frames());
-    const int before = out.PeakOf(0, first + LEngine::FrameLength, first + 3 * LEngine::FrameLength);
-    const int after = out.PeakOf(0, out.Frames() - 4 * LEngine::FrameLength, out.Frames() - 2 * LEngine::FrameLength);
+    ASSERT_LT(first + 5 * CSeAudioClock::FrameLength, out.Frames());
+    const int before = out.PeakOf(0, first + CSeAudioClock::FrameLength, first + 3 * CSeAudioClock::FrameLength);
+    const int after =
+        out.PeakOf(0, out.Frames() - 4 * CSeAudioClock::FrameLength, out.Frames() - 2 * CSeAudioClock::FrameLength);
     EXPECT_GT(before, 1000);
     EXPECT_NEAR(after, 2 * before, 0.02 * after);
 }

@@ -22,7 +22,8 @@ SeUInt32 g_outputMask = SE_CHANNEL_MASK_STEREO;
 
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), g_outputMask, LEngine::SampleRate(), false);
+    return SeNew<CSeFileOutput>(
+        g_LEngineDefaultPoolId, g_wavPath.c_str(), g_outputMask, CSeAudioClock::SampleRate(), false);
 }
 
 // Mono 16-bit PCM at 48 kHz holding 0.5 throughout.

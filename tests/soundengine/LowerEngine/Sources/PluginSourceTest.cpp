@@ -91,7 +91,7 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     EXPECT_EQ(g_script.frequency, 440.0f); // its own copy of the bank's parameters
     ASSERT_NE(source.GetPluginParam(), nullptr);
     EXPECT_EQ(static_cast<ToneParams*>(source.GetPluginParam())->frequency, 440.0f);
-    EXPECT_EQ(owner.format.sampleRate, LEngine::SampleRate());
+    EXPECT_EQ(owner.format.sampleRate, CSeAudioClock::SampleRate());
     EXPECT_EQ(owner.format.ChannelMask(), 0x4u);
     EXPECT_EQ(owner.format.Interleaving(), SE_NONINTERLEAVED);
     ASSERT_NE(g_script.context, nullptr);
@@ -108,7 +108,8 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
         ASSERT_EQ(state.buffer.validFrames, 1024);
         const float* samples = static_cast<const float*>(state.buffer.data);
         for (SeUInt32 i = 0; i < 1024; i += 97)
-            EXPECT_NEAR(samples[i], 0.5 * std::sin(2 * Pi * 440.0 * (block * 1024 + i) / LEngine::SampleRate()), 1e-5);
+            EXPECT_NEAR(
+                samples[i], 0.5 * std::sin(2 * Pi * 440.0 * (block * 1024 + i) / CSeAudioClock::SampleRate()), 1e-5);
         source.ReturnBuffer();
     }
     EXPECT_EQ(source.DurationMs(), 2000.0);
@@ -118,7 +119,7 @@ TEST_F(PluginSource, AToneSourceMakesItsToneForTheVoice)
     owner.seek.isFraction = true;
     owner.seek.fraction = 0.25;
     EXPECT_EQ(source.Seek(), SE_Success);
-    EXPECT_EQ(g_script.soughtFrame, LEngine::SampleRate() / 2); // a quarter of 2 s
+    EXPECT_EQ(g_script.soughtFrame, CSeAudioClock::SampleRate() / 2); // a quarter of 2 s
     EXPECT_FALSE(owner.seek.pending);
     source.Close();
     EXPECT_EQ(g_script.alive, 0);

@@ -111,9 +111,9 @@ TEST_F(BusBypassPlay, ABypassedBusEffectIsResetOnceAndPassesTheMixBitIdentically
             break;
         firstSame = f;
     }
-    EXPECT_EQ(firstSame % LEngine::FrameLength, 0u);
-    EXPECT_LE(firstSame, (FramesBeforeBypass + 3) * LEngine::FrameLength);
-    EXPECT_LT(firstSame + 16 * LEngine::FrameLength, plain.Frames());
+    EXPECT_EQ(firstSame % CSeAudioClock::FrameLength, 0u);
+    EXPECT_LE(firstSame, (FramesBeforeBypass + 3) * CSeAudioClock::FrameLength);
+    EXPECT_LT(firstSame + 16 * CSeAudioClock::FrameLength, plain.Frames());
 
     // Once when made, once when the bypass started, never again while it lasts.
     std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);

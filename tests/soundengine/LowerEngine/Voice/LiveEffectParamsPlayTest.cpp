@@ -208,7 +208,7 @@ protected:
     static int PeakOfFrames(const RenderedWav& wav, size_t from, size_t to)
     {
         const size_t first = wav.FirstSound();
-        return wav.PeakOf(0, first + from * LEngine::FrameLength, first + to * LEngine::FrameLength);
+        return wav.PeakOf(0, first + from * CSeAudioClock::FrameLength, first + to * CSeAudioClock::FrameLength);
     }
 
     RenderedWav Finish()
@@ -406,7 +406,7 @@ TEST_F(LiveEffectParamsPlay, AnInsertEffectsTailKeepsItsVoicePlayingUntilItEndsW
 
     // The sine starts at 0: its first frame is the one before the first sound.
     const size_t tail = wav.FirstSound() - 1 + ToneFrames;
-    ASSERT_LT(tail + TailFrames + LEngine::FrameLength, wav.Frames());
+    ASSERT_LT(tail + TailFrames + CSeAudioClock::FrameLength, wav.Frames());
     const int16_t level = wav.At(tail, 0);
     // 0.25 on the centre speaker, at sqrt(0.5) on each side, through the master's 0 dB.
     EXPECT_NEAR(level, 0.25 * std::sqrt(0.5) * 0.999039 * 32767, 1.0);

@@ -102,7 +102,7 @@ TEST_F(SoundPlays, AnEventRendersItsToneThroughTheMasterBus)
     ASSERT_EQ(wav.channels, 2u);
     const size_t first = wav.FirstSound();
     ASSERT_LT(first, wav.Frames());
-    EXPECT_EQ(first % LEngine::FrameLength, 1u) << "the sine's first sample is 0, its second is not";
+    EXPECT_EQ(first % CSeAudioClock::FrameLength, 1u) << "the sine's first sample is 0, its second is not";
 
     // A mono voice centred without speaker panning: half power on each side, at 0.5, through the
     // master's 0 dB (which the fast conversion makes 0.999039).
@@ -137,8 +137,8 @@ TEST_F(SoundPlays, ASoundWhoseLoopCountIsZeroPlaysOn)
 {
     LoadTone(false, 0.0f, 1000.0, nullptr, nullptr, 0);
     const RenderedWav wav = PlayAndRender(160);
-    ASSERT_GT(wav.Frames(), 150u * LEngine::FrameLength);
-    EXPECT_GT(wav.PeakOf(0, wav.Frames() - LEngine::FrameLength), 11000);
+    ASSERT_GT(wav.Frames(), 150u * CSeAudioClock::FrameLength);
+    EXPECT_GT(wav.PeakOf(0, wav.Frames() - CSeAudioClock::FrameLength), 11000);
 }
 
 TEST_F(SoundPlays, SpeakerPanningFullLeftLeavesTheRightSilent)
@@ -153,7 +153,7 @@ TEST_F(SoundPlays, PlayAndStopInOneFrameRenderNothingAndEndTheEventOnce)
 {
     LoadTone(false, 0.0f);
     const RenderedWav wav = PlayAndRender(5, PlayAndStopTone);
-    EXPECT_GT(wav.Frames(), 4u * LEngine::FrameLength);
+    EXPECT_GT(wav.Frames(), 4u * CSeAudioClock::FrameLength);
     EXPECT_EQ(wav.FirstSound(), wav.Frames());
     EXPECT_EQ(g_endOfEvent.load(), 1);
 }
@@ -193,5 +193,5 @@ TEST_F(SoundPlays, TheSourcePlayPositionIsTheStartOfTheLastRenderedBuffer)
     const RenderedWav wav = RenderedWav::Read(s_wavPath);
     // The sine's first sample is 0: the voice started the frame before its first sound.
     const size_t start = wav.FirstSound() - 1;
-    EXPECT_NEAR(position, (rendered - LEngine::FrameLength - start) * 1000.0 / 48000.0, 1.0);
+    EXPECT_NEAR(position, (rendered - CSeAudioClock::FrameLength - start) * 1000.0 / 48000.0, 1.0);
 }

@@ -20,7 +20,7 @@ std::string g_wavPath;
 
 CSeAudioOutput* MakeOutput(const SePlatformInitSettings&)
 {
-    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), 3u, LEngine::SampleRate(), false);
+    return SeNew<CSeFileOutput>(g_LEngineDefaultPoolId, g_wavPath.c_str(), 3u, CSeAudioClock::SampleRate(), false);
 }
 
 // Mono 16-bit PCM at 48 kHz; each sample says where it lies (frame % 30000 + 1), so that a
@@ -127,8 +127,8 @@ TEST_F(VoicePipeline, APlayPausedVoiceIsSilentUntilItsResume)
     ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Resume, &owner), SE_Success);
     Frame(2);
     const RenderedWav wav = Finish();
-    EXPECT_EQ(wav.FirstSound(), 3u * LEngine::FrameLength);
-    EXPECT_EQ(SourceFrame(wav.At(3 * LEngine::FrameLength + 100, 0)), 100) << "it starts from the beginning";
+    EXPECT_EQ(wav.FirstSound(), 3u * CSeAudioClock::FrameLength);
+    EXPECT_EQ(SourceFrame(wav.At(3 * CSeAudioClock::FrameLength + 100, 0)), 100) << "it starts from the beginning";
 }
 
 TEST_F(VoicePipeline, StopLoopingEndsThePassThatPlays)
@@ -195,11 +195,12 @@ TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
     PlayQuietThenLoud(2);
     const RenderedWav wav = Finish();
     // Frames 2 and 3 decide and fade; 4 and 5 are silent (virtual); 6 fades in from silence.
-    const size_t back = 6 * LEngine::FrameLength;
-    EXPECT_EQ(wav.PeakOf(0, 4 * LEngine::FrameLength, back), 0);
+    const size_t back = 6 * CSeAudioClock::FrameLength;
+    EXPECT_EQ(wav.PeakOf(0, 4 * CSeAudioClock::FrameLength, back), 0);
     EXPECT_LT(std::abs(wav.At(back, 0)), 2) << "the fade-in starts from silence";
     // The source kept time while virtual: a frame after the fade it plays where it would have.
-    EXPECT_NEAR(SourceFrame(wav.At(back + LEngine::FrameLength + 10, 0)), back + LEngine::FrameLength + 10, 2);
+    EXPECT_NEAR(
+        SourceFrame(wav.At(back + CSeAudioClock::FrameLength + 10, 0)), back + CSeAudioClock::FrameLength + 10, 2);
 }
 
 TEST_F(VoicePipeline, AVoiceKilledBelowTheThresholdAtItsStartNeverPlays)

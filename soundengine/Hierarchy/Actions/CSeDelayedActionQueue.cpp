@@ -1,9 +1,10 @@
-// The event manager's delayed actions: scheduling by frame, running, pausing, resuming and
-// dropping them.
+// Delayed actions: scheduling by frame, running, pausing, resuming and dropping them.
 
-#include "Api/CSeEventManager.h"
+#include "Hierarchy/Actions/CSeDelayedActionQueue.h"
+
 #include "Base/CSeObjectIndex.h"
 #include "Base/SoundEngineState.h"
+#include "Base/CSeAudioClock.h"
 #include "Events/CSeDelayedAction.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExceptionList.h"
@@ -16,6 +17,8 @@
 
 namespace SE
 {
+CSeDelayedActionQueue* g_pDelayedActions = nullptr;
+
 namespace
 {
 // The node, or one on its parent and bus chains, is the one looked for.
@@ -48,7 +51,7 @@ bool IsExcepted(const CSeEventAction& action, const SeExceptionList& exceptions)
 } // namespace
 
 // What one list operation acts on.
-struct CSeEventManager::Match
+struct CSeDelayedActionQueue::Match
 {
     bool nodeGiven = false; // node match: null matches everything unless required
     CSeIndexedObject* node = nullptr;
@@ -93,7 +96,21 @@ struct CSeEventManager::Match
     }
 };
 
-bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
+SERESULT CSeDelayedActionQueue::Init()
+{
+    if (m_waiting.Init() != SE_Success || m_paused.Init() != SE_Success)
+        return SE_InsufficientMemory;
+    return SE_Success;
+}
+
+void CSeDelayedActionQueue::Term()
+{
+    DiscardAll();
+    m_waiting.Term();
+    m_paused.Term();
+}
+
+bool CSeDelayedActionQueue::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
 {
     g_pPlayingIdMgr->AddActionRef(delayedAction->PlayingID());
     CSeEventAction* action = delayedAction->Action();
@@ -102,9 +119,9 @@ bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
     // A negative randomised delay runs at once.
     const SeInt32 signedDelay = action->GetDelay();
     const SeUInt32 delay = signedDelay > 0 ? static_cast<SeUInt32>(signedDelay) : 0;
-    SeUInt32 frames = delay / LEngine::FrameLength;
-    const SeUInt32 remainder = delay % LEngine::FrameLength;
-    delayedAction->m_launchFrame = FrameCounter();
+    SeUInt32 frames = delay / CSeAudioClock::FrameLength;
+    const SeUInt32 remainder = delay % CSeAudioClock::FrameLength;
+    delayedAction->m_launchFrame = CSeAudioClock::FrameCounter();
     delayedAction->m_startOffset = remainder;
 
     if (frames != 0 && action->ActionType() == SeActionType_PlayAndContinue)
@@ -112,7 +129,7 @@ bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
         // Continuous playback schedules its next item ahead by the look-ahead frames.
         const SeUInt32 lookAhead = frames < g_Settings.lookAheadFrames ? frames : g_Settings.lookAheadFrames;
         frames -= lookAhead;
-        delayedAction->m_startOffset = lookAhead * LEngine::FrameLength + remainder;
+        delayedAction->m_startOffset = lookAhead * CSeAudioClock::FrameLength + remainder;
     }
     if (frames == 0)
     {
@@ -126,7 +143,7 @@ bool CSeEventManager::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
     return false;
 }
 
-void CSeEventManager::ForgetInstigator(const CSePlaybackInstance* instance)
+void CSeDelayedActionQueue::ForgetInstigator(const CSePlaybackInstance* instance)
 {
     auto forget = [instance](CSeDelayedAction* delayed)
     {
@@ -137,13 +154,13 @@ void CSeEventManager::ForgetInstigator(const CSePlaybackInstance* instance)
     m_paused.ForEach(forget);
 }
 
-void CSeEventManager::RunAndDiscard(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::RunAndDiscard(CSeDelayedAction* delayedAction)
 {
     delayedAction->Action()->Execute(*delayedAction);
     Discard(delayedAction);
 }
 
-void CSeEventManager::Discard(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::Discard(CSeDelayedAction* delayedAction)
 {
     const SePlayingID playingId = delayedAction->PlayingID();
     CSeEventAction* action = delayedAction->Action();
@@ -153,18 +170,18 @@ void CSeEventManager::Discard(CSeDelayedAction* delayedAction)
     g_pPlayingIdMgr->ReleaseActionRef(playingId);
 }
 
-void CSeEventManager::ProcessDelayedActions()
+void CSeDelayedActionQueue::ProcessDueActions()
 {
-    const SeUInt32 frame = FrameCounter();
+    const SeUInt32 frame = CSeAudioClock::FrameCounter();
     while (CSeDelayedAction* due = m_waiting.PopFirstUpTo(frame))
     {
         RunAndDiscard(due);
         LEngine::NextCommandBatch();
-        s_commandSequence.fetch_add(1, std::memory_order_relaxed);
+        CSeAudioClock::NextCommand();
     }
 }
 
-void CSeEventManager::DiscardDelayedActions()
+void CSeDelayedActionQueue::DiscardAll()
 {
     while (CSeDelayedAction* paused = m_paused.PopFirst())
         Discard(paused);
@@ -172,23 +189,24 @@ void CSeEventManager::DiscardDelayedActions()
         Discard(waiting);
 }
 
-void CSeEventManager::MoveToPaused(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::MoveToPaused(CSeDelayedAction* delayedAction)
 {
-    delayedAction->m_pauseFrame = FrameCounter();
+    delayedAction->m_pauseFrame = CSeAudioClock::FrameCounter();
     delayedAction->m_pauseCount = 0;
     if (!m_paused.Insert(delayedAction->Action()->TargetID(), delayedAction))
         Discard(delayedAction);
 }
 
-void CSeEventManager::Resume(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::Resume(CSeDelayedAction* delayedAction)
 {
     // It waits what was left of its wait when it was paused.
-    delayedAction->m_launchFrame = FrameCounter() + delayedAction->m_launchFrame - delayedAction->m_pauseFrame;
+    delayedAction->m_launchFrame =
+        CSeAudioClock::FrameCounter() + delayedAction->m_launchFrame - delayedAction->m_pauseFrame;
     if (!m_waiting.Insert(delayedAction->m_launchFrame, delayedAction))
         Discard(delayedAction);
 }
 
-void CSeEventManager::PauseDelayedAction(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::PauseDelayedAction(CSeDelayedAction* delayedAction)
 {
     if (m_waiting.Remove(delayedAction))
         MoveToPaused(delayedAction);
@@ -196,13 +214,13 @@ void CSeEventManager::PauseDelayedAction(CSeDelayedAction* delayedAction)
         ++delayedAction->m_pauseCount;
 }
 
-void CSeEventManager::RemoveDelayedAction(CSeDelayedAction* delayedAction)
+void CSeDelayedActionQueue::RemoveDelayedAction(CSeDelayedAction* delayedAction)
 {
     if (m_paused.Remove(delayedAction) || m_waiting.Remove(delayedAction))
         Discard(delayedAction);
 }
 
-void CSeEventManager::DiscardMatches(const Match& match, bool waiting, bool paused)
+void CSeDelayedActionQueue::DiscardMatches(const Match& match, bool waiting, bool paused)
 {
     auto discard = [this](CSeDelayedAction* delayed) { Discard(delayed); };
     if (waiting)
@@ -211,7 +229,7 @@ void CSeEventManager::DiscardMatches(const Match& match, bool waiting, bool paus
         m_paused.Extract(match, discard);
 }
 
-void CSeEventManager::PauseMatches(const Match& match)
+void CSeDelayedActionQueue::PauseMatches(const Match& match)
 {
     // Paused ones count one pause more; waiting ones move (after the walk, so that none is
     // counted twice).
@@ -224,7 +242,7 @@ void CSeEventManager::PauseMatches(const Match& match)
     m_waiting.Extract(match, [this](CSeDelayedAction* delayed) { MoveToPaused(delayed); });
 }
 
-void CSeEventManager::ResumeMatches(const Match& match, bool resumeAll)
+void CSeDelayedActionQueue::ResumeMatches(const Match& match, bool resumeAll)
 {
     // A chain's next item that waits no longer takes over the pause fade of the item before.
     m_waiting.ForEach(
@@ -246,7 +264,7 @@ void CSeEventManager::ResumeMatches(const Match& match, bool resumeAll)
         [this](CSeDelayedAction* delayed) { Resume(delayed); });
 }
 
-void CSeEventManager::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
+void CSeDelayedActionQueue::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
     Match match;
     match.node = node;
@@ -256,7 +274,8 @@ void CSeEventManager::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredOb
     DiscardMatches(match, true, true);
 }
 
-void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
+void CSeDelayedActionQueue::BreakDelayedActions(
+    CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
     Match match;
     match.node = node;
@@ -279,7 +298,7 @@ void CSeEventManager::BreakDelayedActions(CSeIndexedObject* node, CSeRegisteredO
     m_paused.Extract(breaks, discard);
 }
 
-void CSeEventManager::PauseDelayedActions(
+void CSeDelayedActionQueue::PauseDelayedActions(
     CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes, SePlayingID playingId)
 {
     Match match;
@@ -291,7 +310,7 @@ void CSeEventManager::PauseDelayedActions(
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActions(
+void CSeDelayedActionQueue::ResumeDelayedActions(
     CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll, SePlayingID playingId)
 {
     Match match;
@@ -301,7 +320,7 @@ void CSeEventManager::ResumeDelayedActions(
     ResumeMatches(match, resumeAll);
 }
 
-void CSeEventManager::StopDelayedActionsOfObject(
+void CSeDelayedActionQueue::StopDelayedActionsOfObject(
     CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, SePlayingID playingId)
 {
     Match match;
@@ -312,7 +331,7 @@ void CSeEventManager::StopDelayedActionsOfObject(
     DiscardMatches(match, true, true);
 }
 
-void CSeEventManager::PauseDelayedActionsOfObject(
+void CSeDelayedActionQueue::PauseDelayedActionsOfObject(
     CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool includeResumes, SePlayingID playingId)
 {
     Match match;
@@ -324,7 +343,7 @@ void CSeEventManager::PauseDelayedActionsOfObject(
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActionsOfObject(
+void CSeDelayedActionQueue::ResumeDelayedActionsOfObject(
     CSeRegisteredObj* gameObj, const SeExceptionList& exceptions, bool resumeAll, SePlayingID playingId)
 {
     Match match;
@@ -334,7 +353,7 @@ void CSeEventManager::ResumeDelayedActionsOfObject(
     ResumeMatches(match, resumeAll);
 }
 
-void CSeEventManager::RemoveWaitingActionsOfNode(CSeIndexedObject* node)
+void CSeDelayedActionQueue::RemoveWaitingActionsOfNode(CSeIndexedObject* node)
 {
     Match match;
     match.nodeGiven = true;
@@ -343,7 +362,7 @@ void CSeEventManager::RemoveWaitingActionsOfNode(CSeIndexedObject* node)
     DiscardMatches(match, true, false);
 }
 
-void CSeEventManager::RemovePausedActionsOfNode(CSeIndexedObject* node)
+void CSeDelayedActionQueue::RemovePausedActionsOfNode(CSeIndexedObject* node)
 {
     Match match;
     match.nodeGiven = true;
@@ -351,7 +370,7 @@ void CSeEventManager::RemovePausedActionsOfNode(CSeIndexedObject* node)
     DiscardMatches(match, false, true);
 }
 
-void CSeEventManager::DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
 {
     Match match;
     match.actionGiven = true;
@@ -360,7 +379,7 @@ void CSeEventManager::DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayi
     DiscardMatches(match, true, true);
 }
 
-void CSeEventManager::PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
 {
     Match match;
     match.actionGiven = true;
@@ -369,7 +388,7 @@ void CSeEventManager::PauseDelayedActionsOfAction(SeUniqueID actionId, SePlaying
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
 {
     Match match;
     match.actionGiven = true;
@@ -378,7 +397,7 @@ void CSeEventManager::ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayin
     ResumeMatches(match, false);
 }
 
-void CSeEventManager::DiscardDelayedActionsOfPlayingID(SePlayingID playingId)
+void CSeDelayedActionQueue::DiscardDelayedActionsOfPlayingID(SePlayingID playingId)
 {
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
@@ -387,7 +406,7 @@ void CSeEventManager::DiscardDelayedActionsOfPlayingID(SePlayingID playingId)
     DiscardMatches(match, true, true);
 }
 
-void CSeEventManager::PauseDelayedActionsOfPlayingID(SePlayingID playingId)
+void CSeDelayedActionQueue::PauseDelayedActionsOfPlayingID(SePlayingID playingId)
 {
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
@@ -397,7 +416,7 @@ void CSeEventManager::PauseDelayedActionsOfPlayingID(SePlayingID playingId)
     PauseMatches(match);
 }
 
-void CSeEventManager::ResumeDelayedActionsOfPlayingID(SePlayingID playingId)
+void CSeDelayedActionQueue::ResumeDelayedActionsOfPlayingID(SePlayingID playingId)
 {
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
