@@ -1,6 +1,6 @@
 // The game program: the game runs under the crash guard.
-#include "Engine/GameMain.h"
 #include "Platform/CrashGuard.h"
+#include "Program/GameMain.h"
 
 int main()
 {

@@ -1,10 +1,7 @@
 #include "Engine/Engine.h"
 
 #include "FileIO/LibCurl.h"
-#include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
-#include "GameObject/Name.h"
-#include "Gameplay/AnalyticsSpace.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaStartup.h"
@@ -15,9 +12,6 @@
 #include "Shared/OutputHandlerVS.h"
 #include "Shared/OutputHandlerWindow.h"
 #include "Shared/OutputManagerImpl.h"
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace Orlavane {
 
@@ -101,22 +95,6 @@ void Engine::Initialize()
     }
     m_systemManager->CreateSystems(m_systems);
     m_objectManager->Create(String::FromLiteral("MainSpace"), nullptr, String::FromLiteral("MainSpace"));
-}
-
-void Engine::Quit()
-{
-    s_running = false;
-    if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"))) {
-        if (mainSpace->Has<AnalyticsSpace>()) {
-            if (Messager* messager = GetMessager(mainSpace->Get<AnalyticsSpace>()->GetOwner()))
-                messager->Send(StringRange("QuitLevel"));
-        }
-    }
-    // The analytics report of the level just left runs on a thread of its own; ending the
-    // process at once would cut it off.
-    WaitForRequests(QuitRequestWaitMs);
-    std::fflush(nullptr);
-    _exit(0);
 }
 
 Engine* Engine::Instance()

@@ -22,9 +22,6 @@ class Engine : public Object {
 public:
     LF_OBJECT(Engine)
 
-    // The longest Quit waits for reports still being sent.
-    static constexpr u32 QuitRequestWaitMs = 2000;
-
     // Becomes the global engine: the meta start-up and the error output (unless present), then
     // the system manager, the resource manager on "./Resources" (unless one is installed) and the
     // game object manager.
@@ -37,10 +34,6 @@ public:
     // Once the window exists: libcurl, the pack "Default", the systems "Systems.trr" names (each
     // made from its own file) and the object "MainSpace".
     void Initialize();
-
-    // Sends "QuitLevel" to the owner of the "MainSpace" analytics, gives the reports in flight a
-    // moment to get out, and ends the process with exit code 0 at once: nothing is shut down.
-    [[noreturn]] static void Quit();
 
     // The engine being run, or null.
     static Engine* Instance();

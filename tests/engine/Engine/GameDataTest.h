@@ -5,7 +5,7 @@
 #include "../Meta/MetaTestSupport.h"
 #include "TestSupport.h"
 
-#include "Engine/GameLoop.h"
+#include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 
 #include <filesystem>

@@ -4,13 +4,13 @@
 #include "../Engine/GameDataTest.h"
 
 #include "Engine/Engine.h"
-#include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Level.h"
 #include "GameObject/Name.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Platform/Window.h"
+#include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 
 #include <gtest/gtest.h>

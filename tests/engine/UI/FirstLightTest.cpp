@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 
 #include "Engine/Engine.h"
-#include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Level.h"
 #include "GameObject/Name.h"
@@ -17,6 +16,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Meta/Messaging/Messager.h"
 #include "Platform/Window.h"
+#include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"
 

@@ -20,7 +20,7 @@ class GameLoop {
 public:
     GameLoop() = default;
     // Every object (unless that was done), the watcher, the engine, the graphics device, then the
-    // window. The game never gets here: it ends inside Engine::Quit.
+    // window. The game never gets here: it ends inside QuitProgram.
     ~GameLoop();
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;

@@ -1,8 +1,7 @@
-#include "EngineTestSupport.h"
+#include "../Engine/EngineTestSupport.h"
 
 #include "../Platform/GamePadTestSupport.h"
 #include "../Platform/WindowTestSupport.h"
-#include "Engine/GameLoop.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TimeSpace.h"
@@ -10,6 +9,7 @@
 #include "Input/Input.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
+#include "Program/GameLoop.h"
 #include "UI/MainMenu.h"
 
 #include <gtest/gtest.h>

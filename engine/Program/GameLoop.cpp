@@ -1,4 +1,4 @@
-#include "Engine/GameLoop.h"
+#include "Program/GameLoop.h"
 
 #include "Engine/Engine.h"
 #include "FileIO/FileWatcher.h"
@@ -12,6 +12,7 @@
 #include "Platform/DesktopCapture.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
+#include "Program/Quit.h"
 #include "Resource/ResourceReload.h"
 #include "UI/DynamicPageTexture.h"
 #include "UI/MainMenu.h"
@@ -130,7 +131,7 @@ void GameLoop::Run()
 void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& info)
 {
     if (event == WindowEvent::closed && !Window::IsCloseSuppressed())
-        Engine::Quit();
+        QuitProgram();
     Input* input = GetSystem<Input>();
     Engine* engine = Engine::Instance();
     Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;

@@ -2,7 +2,7 @@
 // the data tree, opens its window, runs frames that report their statistics to "HUDBrowser", and
 // ends with exit code 0 when the window is closed through the X server, as a window manager
 // closes it, after telling "MainSpace" that the level is being left.
-#include "ChildProgram.h"
+#include "../Engine/ChildProgram.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "Engine/GameMain.h"
+#include "Program/GameMain.h"
 
 #include "Engine/Engine.h"
-#include "Engine/GameLoop.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "Meta/Variants/VariantFunction.h"
+#include "Program/GameLoop.h"
 
 #include <cstdio>
 #include <cstdlib>

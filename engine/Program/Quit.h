@@ -1,0 +1,15 @@
+#pragma once
+// How the running game ends: the level being left is told, its report gets a moment to go out, and
+// the process ends with exit code 0 at once: nothing is shut down.
+#include "Meta/PrimitiveTypes.h"
+
+namespace Orlavane {
+
+// The longest QuitProgram waits for reports still being sent.
+constexpr u32 QuitRequestWaitMs = 2000;
+
+// Clears the running flag, sends "QuitLevel" to the owner of the "MainSpace" analytics and ends
+// the process.
+[[noreturn]] void QuitProgram();
+
+}
