@@ -1,6 +1,6 @@
 // Reading one 100,000-triangle OBJ text into a drawable triangle list: Mesh::LoadFromMemory
 // against tinyobjloader parsing the same text and expanding its indexed faces into vertices.
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Meta/MetaStartup.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Resources/RenderTarget.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 #include "Graphics/Graphics.h"
 
 #include "Engine/Engine.h"
-#include "Graphics/DebugLines.h"
+#include "Graphics/Debug/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/ViewportFit.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Frame/ViewportFit.h"
 #include "Meta/MetaClass.h"
 #include "Platform/Window.h"
 

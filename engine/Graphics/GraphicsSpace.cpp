@@ -6,7 +6,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/RenderComponent.h"
-#include "Graphics/ViewportFit.h"
+#include "Graphics/Frame/ViewportFit.h"
 #include "Meta/MetaClass.h"
 #include "Resource/ResourceManager.h"
 

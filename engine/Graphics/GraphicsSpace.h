@@ -8,10 +8,10 @@
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
-#include "Graphics/GraphicsPass.h"
+#include "Graphics/Frame/GraphicsPass.h"
 #include "Graphics/InstanceKey.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/VertexBuffer.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/VertexBuffer.h"
 #include "Math/Matrix.h"
 #include "Math/Vector.h"
 

@@ -5,9 +5,9 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/Shader.h"
-#include "Graphics/ShaderConstant.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/Shader.h"
+#include "Graphics/Resources/ShaderConstant.h"
 #include "Meta/MetaClass.h"
 #include "Resource/ResourceManager.h"
 

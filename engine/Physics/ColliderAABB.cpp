@@ -1,7 +1,7 @@
 #include "Physics/ColliderAABB.h"
 
 #include "GameObject/ComponentRegistration.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Meta/MetaClass.h"
 
 namespace Orlavane {

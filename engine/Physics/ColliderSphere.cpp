@@ -1,7 +1,7 @@
 #include "Physics/ColliderSphere.h"
 
 #include "GameObject/ComponentRegistration.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Meta/MetaClass.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Meta/Messaging/Messager.h"
 #include "Physics/Collider.h"
 #include "Physics/RigidBody.h"

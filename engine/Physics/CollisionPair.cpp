@@ -1,7 +1,7 @@
 #include "Physics/CollisionPair.h"
 
 #include "GameObject/Transform.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaData.h"
 #include "Physics/RigidBody.h"

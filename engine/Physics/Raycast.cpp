@@ -7,7 +7,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/Projected/PixelGrid.h"
 #include "Gameplay/Projected/Projected.h"
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Graphics/RenderComponent.h"
 #include "Physics/ColliderSphere.h"
 #include "Resource/ResourceManager.h"

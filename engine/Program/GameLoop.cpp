@@ -4,7 +4,7 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Input/Input.h"

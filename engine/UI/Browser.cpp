@@ -9,7 +9,7 @@
 #include "Gameplay/Actions/Action.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/SingleCallAction.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
 #include "Platform/Window.h"

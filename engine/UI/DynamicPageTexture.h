@@ -2,7 +2,7 @@
 // A page's frames in the renderer's dynamic texture, which the page's object draws once it got
 // it with "SetDiffuseTexture". The renderer installs MakeDynamicPageTexture as the page texture
 // maker once its device is up.
-#include "Graphics/DynamicTexture.h"
+#include "Graphics/Resources/DynamicTexture.h"
 #include "UI/PageTexture.h"
 
 namespace Orlavane {

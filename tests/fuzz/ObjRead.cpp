@@ -4,7 +4,7 @@
 // reader's arrays.
 #include "FuzzSetup.h"
 
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 
 #include <cstdint>
 

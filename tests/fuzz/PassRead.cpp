@@ -3,7 +3,7 @@
 // constants are whole values that can be walked.
 #include "FuzzSetup.h"
 
-#include "Graphics/GraphicsPass.h"
+#include "Graphics/Frame/GraphicsPass.h"
 
 #include <cstdint>
 

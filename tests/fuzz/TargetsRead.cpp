@@ -3,7 +3,7 @@
 // the name it is stored under.
 #include "FuzzSetup.h"
 
-#include "Graphics/GraphicsTargets.h"
+#include "Graphics/Frame/GraphicsTargets.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Transform.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Math/Matrix.h"
 #include "Meta/MetaClass.h"
 

@@ -7,7 +7,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Actions/LerpAction.h"

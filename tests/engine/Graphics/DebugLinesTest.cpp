@@ -7,8 +7,8 @@
 
 #include "GameObject/Transform.h"
 #include "Graphics/Camera.h"
-#include "Graphics/Debug.h"
-#include "Graphics/DebugLines.h"
+#include "Graphics/Debug/Debug.h"
+#include "Graphics/Debug/DebugLines.h"
 
 #include <cmath>
 #include <limits>

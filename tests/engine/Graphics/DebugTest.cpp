@@ -1,6 +1,6 @@
 #include "../Math/MathTestSupport.h"
 
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "GL/GraphicsTestSupport.h"
 
-#include "Graphics/DynamicTexture.h"
-#include "Graphics/PixelBuffer.h"
+#include "Graphics/Resources/DynamicTexture.h"
+#include "Graphics/Resources/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../Meta/MetaTestSupport.h"
 #include "TestSupport.h"
 
-#include "Graphics/GraphicsPass.h"
-#include "Graphics/GraphicsTargets.h"
+#include "Graphics/Frame/GraphicsPass.h"
+#include "Graphics/Frame/GraphicsTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // window-format changes, and the sizes and files it refuses.
 #include "GraphicsSystemTestSupport.h"
 
-#include "Graphics/GraphicsTargets.h"
-#include "Graphics/Mesh.h"
+#include "Graphics/Frame/GraphicsTargets.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Shared/BrowserOutput.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "../Resource/ResourceTestSupport.h"
 
-#include "Graphics/GraphicsPass.h"
-#include "Graphics/GraphicsTargets.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/Shader.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Frame/GraphicsPass.h"
+#include "Graphics/Frame/GraphicsTargets.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/Shader.h"
+#include "Graphics/Resources/Texture.h"
 #include "Resource/ResourceManager.h"
 
 #include <gtest/gtest.h>

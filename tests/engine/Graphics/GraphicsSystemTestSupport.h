@@ -11,7 +11,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Graphics/Shader.h"
+#include "Graphics/Resources/Shader.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
 #include "Resource/ResourceManager.h"

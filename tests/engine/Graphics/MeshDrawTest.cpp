@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "Graphics/GL/PipelineState.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/Shader.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/Shader.h"
 #include "Math/Matrix.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "Graphics/GL/HalfFloat.h"
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Meta/MetaClass.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Graphics/ObjReader.h"
+#include "Graphics/Resources/ObjReader.h"
 
 #include <gtest/gtest.h>
 

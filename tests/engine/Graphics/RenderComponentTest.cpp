@@ -2,9 +2,9 @@
 // files, the desktop picture as a shared diffuse texture, and the quads a component makes.
 #include "GraphicsSystemTestSupport.h"
 
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Graphics/RenderComponent.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/Texture.h"
 
 using namespace Orlavane;
 

@@ -1,6 +1,6 @@
 #include "GL/GraphicsTestSupport.h"
 
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Resources/RenderTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "GL/GraphicsTestSupport.h"
 #include "TestSupport.h"
 
-#include "Graphics/Shader.h"
+#include "Graphics/Resources/Shader.h"
 #include "Math/RGBA.h"
 
 #include <gtest/gtest.h>

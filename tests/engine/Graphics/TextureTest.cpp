@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "Engine/Engine.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "GL/GraphicsTestSupport.h"
 
 #include "Graphics/GL/VertexUsage.h"
-#include "Graphics/Mesh.h"
-#include "Graphics/VertexBuffer.h"
-#include "Graphics/VertexDeclaration.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/VertexBuffer.h"
+#include "Graphics/Resources/VertexDeclaration.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
 #include "Physics/CollisionPair.h"

@@ -1,7 +1,7 @@
 #include "PhysicsTestSupport.h"
 
 #include "Gameplay/Projected/Projected.h"
-#include "Graphics/Mesh.h"
+#include "Graphics/Resources/Mesh.h"
 #include "Graphics/RenderComponent.h"
 #include "Physics/Raycast.h"
 #include "Resource/ResourceManager.h"

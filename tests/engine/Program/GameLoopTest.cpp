@@ -5,7 +5,7 @@
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TimeSpace.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Input/Input.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"

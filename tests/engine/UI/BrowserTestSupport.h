@@ -7,7 +7,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Clock.h"

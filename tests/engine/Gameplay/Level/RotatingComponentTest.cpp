@@ -5,7 +5,7 @@
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Level/RotatingComponent.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Math/Matrix.h"
 
 #include <gtest/gtest.h>

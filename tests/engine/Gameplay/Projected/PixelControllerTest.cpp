@@ -9,7 +9,7 @@
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Input/Input.h"
 #include "Platform/InputKey.h"
 

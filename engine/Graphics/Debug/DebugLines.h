@@ -4,9 +4,9 @@
 // 16-bit indices and the GPU buffers they are written into, drawn by the pass that lists the group
 // "DebugDraw". The store lives while the Graphics system runs. Main thread only.
 #include "Containers/Array.h"
-#include "Graphics/DebugAttribData.h"
+#include "Graphics/Debug/DebugAttribData.h"
 #include "Graphics/GL/VertexComponents.h"
-#include "Graphics/VertexBuffer.h"
+#include "Graphics/Resources/VertexBuffer.h"
 #include "Math/Matrix.h"
 #include "Math/RGBA.h"
 

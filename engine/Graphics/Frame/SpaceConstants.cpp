@@ -8,8 +8,8 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
-#include "Graphics/Shader.h"
-#include "Graphics/ShaderConstant.h"
+#include "Graphics/Resources/Shader.h"
+#include "Graphics/Resources/ShaderConstant.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The lines each kind of debug primitive is made of.
-#include "Graphics/DebugLines.h"
+#include "Graphics/Debug/DebugLines.h"
 
 #include <cmath>
 #include <utility>

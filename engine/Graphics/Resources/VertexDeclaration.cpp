@@ -1,4 +1,4 @@
-#include "Graphics/VertexDeclaration.h"
+#include "Graphics/Resources/VertexDeclaration.h"
 
 #include "Containers/ReportError.h"
 #include "Graphics/GL/GraphicsContext.h"

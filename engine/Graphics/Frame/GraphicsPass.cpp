@@ -1,6 +1,6 @@
-#include "Graphics/GraphicsPass.h"
+#include "Graphics/Frame/GraphicsPass.h"
 
-#include "Graphics/GraphicsTargets.h"
+#include "Graphics/Frame/GraphicsTargets.h"
 #include "Meta/Components/HashMapMeta.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"

@@ -1,10 +1,10 @@
-#include "Graphics/DebugLines.h"
+#include "Graphics/Debug/DebugLines.h"
 
 #include "Containers/ReportError.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Graphics/ShaderConstant.h"
-#include "Graphics/VertexDeclaration.h"
+#include "Graphics/Resources/ShaderConstant.h"
+#include "Graphics/Resources/VertexDeclaration.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaData.h"
 

@@ -1,4 +1,4 @@
-#include "Graphics/GraphicsTargets.h"
+#include "Graphics/Frame/GraphicsTargets.h"
 
 #include "Containers/StringBuilder.h"
 #include "FileIO/File.h"

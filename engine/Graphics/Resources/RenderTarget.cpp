@@ -1,4 +1,4 @@
-#include "Graphics/RenderTarget.h"
+#include "Graphics/Resources/RenderTarget.h"
 
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"

@@ -1,4 +1,4 @@
-#include "Graphics/DynamicTexture.h"
+#include "Graphics/Resources/DynamicTexture.h"
 
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"

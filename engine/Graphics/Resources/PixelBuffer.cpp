@@ -1,4 +1,4 @@
-#include "Graphics/PixelBuffer.h"
+#include "Graphics/Resources/PixelBuffer.h"
 
 #include "Containers/ReportError.h"
 

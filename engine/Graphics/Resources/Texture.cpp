@@ -1,4 +1,4 @@
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/Texture.h"
 
 #include "Containers/Allocation.h"
 #include "Containers/ReportError.h"

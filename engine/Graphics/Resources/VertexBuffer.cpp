@@ -1,4 +1,4 @@
-#include "Graphics/VertexBuffer.h"
+#include "Graphics/Resources/VertexBuffer.h"
 
 #include "Graphics/GL/GraphicsContext.h"
 #include "Meta/Components/MetaNotPOD.h"

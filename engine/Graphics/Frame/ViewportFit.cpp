@@ -1,4 +1,4 @@
-#include "Graphics/ViewportFit.h"
+#include "Graphics/Frame/ViewportFit.h"
 
 #include <cmath>
 #include <cstdint>

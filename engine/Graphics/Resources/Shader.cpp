@@ -1,4 +1,4 @@
-#include "Graphics/Shader.h"
+#include "Graphics/Resources/Shader.h"
 
 #include "Containers/StringBuilder.h"
 #include "FileIO/File.h"

@@ -3,7 +3,7 @@
 // attributes and returns it for editing. While debug drawing is hidden, and for a line of zero
 // length, the call returns the scratch record instead and queues nothing. Main thread only.
 #include "Containers/Array.h"
-#include "Graphics/DebugAttribData.h"
+#include "Graphics/Debug/DebugAttribData.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
-#include "Graphics/Debug.h"
+#include "Graphics/Debug/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Platform/Cursor.h"

@@ -4,7 +4,7 @@
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
-#include "Graphics/GraphicsTargets.h"
+#include "Graphics/Frame/GraphicsTargets.h"
 #include "Resource/ResourceManager.h"
 #include "Containers/ReportError.h"
 

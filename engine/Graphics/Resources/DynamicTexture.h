@@ -2,8 +2,8 @@
 // A texture whose pixels the processor writes into its PixelBuffer and uploads whole: the pages of
 // the HTML user interface and the desktop picture. Its GPU texture is made at the first upload of
 // a non-empty buffer and made again whenever the buffer's size changes.
-#include "Graphics/PixelBuffer.h"
-#include "Graphics/Texture.h"
+#include "Graphics/Resources/PixelBuffer.h"
+#include "Graphics/Resources/Texture.h"
 #include "Meta/Object.h"
 
 namespace Orlavane {

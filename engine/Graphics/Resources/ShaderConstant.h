@@ -5,7 +5,7 @@
 #include "Containers/Range.h"
 #include "Containers/String.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Graphics/Shader.h"
+#include "Graphics/Resources/Shader.h"
 #include "Resource/ResourceManager.h"
 
 namespace Orlavane {
