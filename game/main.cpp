@@ -1,5 +1,5 @@
 // The game program: the game runs under the crash guard.
-#include "Platform/CrashGuard.h"
+#include "Platform/Crash/CrashGuard.h"
 #include "Program/GameMain.h"
 
 int main()

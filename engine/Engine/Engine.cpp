@@ -5,7 +5,7 @@
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClass.h"
 #include "Meta/MetaStartup.h"
-#include "Platform/ErrorBox.h"
+#include "Platform/Crash/ErrorBox.h"
 #include "Resource/ResourceManager.h"
 #include "Shared/OutputHandlerFile.h"
 #include "Shared/OutputHandlerStd.h"

@@ -1,7 +1,7 @@
 #include "Platform/Thread.h"
 
 #include "Containers/Allocation.h"
-#include "Platform/CrashGuardStack.h"
+#include "Platform/Crash/CrashGuardStack.h"
 #include "Platform/ReportError.h"
 
 #include <cerrno>

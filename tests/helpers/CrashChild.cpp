@@ -1,6 +1,6 @@
 // Runs one deliberate fault under the crash guard, for the crash-guard tests.
 // Usage: crash_child null|abort|divide|overflow|thread|return
-#include "Platform/CrashGuard.h"
+#include "Platform/Crash/CrashGuard.h"
 #include "Platform/Thread.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Platform/ErrorBox.h"
+#include "Platform/Crash/ErrorBox.h"
 
 #include "Containers/ReportError.h"
 #include "Shared/OutputHandlerStd.h"

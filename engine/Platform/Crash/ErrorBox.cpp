@@ -1,4 +1,4 @@
-#include "Platform/ErrorBox.h"
+#include "Platform/Crash/ErrorBox.h"
 
 #include <SDL2/SDL.h>
 

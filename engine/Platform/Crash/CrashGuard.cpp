@@ -1,9 +1,9 @@
-#include "Platform/CrashGuard.h"
+#include "Platform/Crash/CrashGuard.h"
 
-#include "Platform/CrashGuardBox.h"
-#include "Platform/CrashGuardStack.h"
-#include "Platform/MiniDumpFault.h"
-#include "Platform/MiniDumpWriter.h"
+#include "Platform/Crash/CrashGuardBox.h"
+#include "Platform/Crash/CrashGuardStack.h"
+#include "Platform/Crash/MiniDumpFault.h"
+#include "Platform/Crash/MiniDumpWriter.h"
 #include "Platform/Thread.h"
 
 #include <atomic>

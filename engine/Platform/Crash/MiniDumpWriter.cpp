@@ -1,6 +1,6 @@
-#include "Platform/MiniDumpWriter.h"
+#include "Platform/Crash/MiniDumpWriter.h"
 
-#include "Platform/MiniDumpFormat.h"
+#include "Platform/Crash/MiniDumpFormat.h"
 
 #include <cerrno>
 #include <cpuid.h>

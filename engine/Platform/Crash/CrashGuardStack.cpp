@@ -1,4 +1,4 @@
-#include "Platform/CrashGuardStack.h"
+#include "Platform/Crash/CrashGuardStack.h"
 
 #include <csignal>
 #include <sys/mman.h>

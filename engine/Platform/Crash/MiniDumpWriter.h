@@ -4,7 +4,7 @@
 // the exception record and the process identifier. It runs after the heap may have been broken,
 // so it allocates nothing: its tables and its output buffer are static, and only one writer
 // works at a time.
-#include "Platform/MiniDumpFault.h"
+#include "Platform/Crash/MiniDumpFault.h"
 
 #include <cstddef>
 #include <cstdint>

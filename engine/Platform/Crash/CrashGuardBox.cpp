@@ -1,4 +1,4 @@
-#include "Platform/CrashGuardBox.h"
+#include "Platform/Crash/CrashGuardBox.h"
 
 #include <SDL2/SDL.h>
 
