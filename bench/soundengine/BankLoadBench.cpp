@@ -4,7 +4,7 @@
 #include "BenchSoundEngine.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // client waiting on each request) against plain pread calls of the same size; and through an
 // automatic stream that reads ahead in buffers of the granularity, the client taking and giving
 // back each buffer, against a pread loop with that buffer size over a 64 MB file.
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"

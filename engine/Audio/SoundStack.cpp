@@ -13,7 +13,7 @@
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 
 // The music engine's bodies may be missing from the sound engine library; its entry points are then
 // null and the game plays without music. The link asks for them by name, so they are linked in

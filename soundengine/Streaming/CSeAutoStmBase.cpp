@@ -1,6 +1,6 @@
 #include "Streaming/CSeAutoStmBase.h"
 
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Streaming/CSeAutoStmDeferredLinedUp.h"
 
-#include "Streaming/CSeDeviceDeferredLinedUp.h"
-#include "Streaming/SeDeferredTransfer.h"
+#include "Streaming/Devices/CSeDeviceDeferredLinedUp.h"
+#include "Streaming/Devices/SeDeferredTransfer.h"
 
 #include <algorithm>
 

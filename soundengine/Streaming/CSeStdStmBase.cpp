@@ -1,7 +1,7 @@
 #include "Streaming/CSeStdStmBase.h"
 
 #include "Platform/SeClock.h"
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Streaming/CSeStdStmBlocking.h"
 
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 
 namespace SE::StreamMgr
 {

@@ -1,7 +1,7 @@
 #include "Streaming/CSeStmTask.h"
 
 #include "Platform/SeTextConv.h"
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/ISeFileLocationResolver.h"
 

@@ -2,8 +2,8 @@
 
 #include "Memory/SeNew.h"
 #include "Platform/SeTextConv.h"
-#include "Streaming/CSeDeviceBlocking.h"
-#include "Streaming/CSeDeviceDeferredLinedUp.h"
+#include "Streaming/Devices/CSeDeviceBlocking.h"
+#include "Streaming/Devices/CSeDeviceDeferredLinedUp.h"
 #include "Streaming/CSeAutoStmBase.h"
 #include "Streaming/CSeStdStmBase.h"
 #include "Streaming/ISeFileLocationResolver.h"

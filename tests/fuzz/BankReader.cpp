@@ -8,7 +8,7 @@
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 
 #include <cstdio>

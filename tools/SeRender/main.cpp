@@ -41,7 +41,7 @@
 #include "Memory/SeNew.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 
 #include <chrono>
 #include <cstdio>

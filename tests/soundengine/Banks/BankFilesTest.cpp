@@ -2,7 +2,7 @@
 // low-level I/O, as the game reads "Init.bnk" and its other banks.
 #include "BankEngineTest.h"
 
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
 #include "PackageWriter.h"

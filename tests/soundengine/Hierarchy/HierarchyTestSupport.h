@@ -4,7 +4,7 @@
 // voices are the recording ones: every command, bus call and voice frame is logged, and a script
 // makes voices report.
 #include "../Api/EngineTestSupport.h"
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"

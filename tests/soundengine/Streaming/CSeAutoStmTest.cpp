@@ -3,8 +3,8 @@
 #include "StreamingTestEnv.h"
 
 #include "Streaming/CSeAutoStmBase.h"
-#include "Streaming/CSeDeviceBase.h"
-#include "Streaming/CSeIOMemMgr.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeIOMemMgr.h"
 #include "TestSupport.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "StreamingTestEnv.h"
 
 #include "Platform/SeFileOS.h"
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 #include "Streaming/ISeIOHookDeferred.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "StreamingTestEnv.h"
 
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 
 #include <filesystem>
 #include <fstream>

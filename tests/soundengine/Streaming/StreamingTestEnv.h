@@ -1,7 +1,7 @@
 #pragma once
 // A memory manager, a streaming manager and the game's blocking device over files on disk, for
 // the streaming tests.
-#include "Streaming/SeGameDeviceSettings.h"
+#include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/CSeStreamMgr.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 #include "Streaming/ISeIOHookDeferred.h"
-#include "Streaming/SeDeferredTransfer.h"
+#include "Streaming/Devices/SeDeferredTransfer.h"
 
 namespace SE::StreamMgr
 {

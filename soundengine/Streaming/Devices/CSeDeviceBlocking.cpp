@@ -1,4 +1,4 @@
-#include "Streaming/CSeDeviceBlocking.h"
+#include "Streaming/Devices/CSeDeviceBlocking.h"
 
 #include "Memory/SeNew.h"
 #include "Streaming/CSeAutoStmBlocking.h"

@@ -1,4 +1,4 @@
-#include "Streaming/CSeIOMemMgr.h"
+#include "Streaming/Devices/CSeIOMemMgr.h"
 
 #include "Streaming/CSeStreamMgr.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 #include "Streaming/ISeIOHookBlocking.h"
 
 namespace SE::StreamMgr

@@ -1,4 +1,4 @@
-#include "Streaming/CSeDeviceDeferredLinedUp.h"
+#include "Streaming/Devices/CSeDeviceDeferredLinedUp.h"
 
 #include "Memory/SeNew.h"
 #include "Streaming/CSeAutoStmDeferredLinedUp.h"

@@ -1,4 +1,4 @@
-#include "Streaming/CSeDeviceBase.h"
+#include "Streaming/Devices/CSeDeviceBase.h"
 
 #include "Memory/SeNew.h"
 #include "Platform/SeClock.h"

@@ -1,4 +1,4 @@
-#include "Streaming/CSeIOThread.h"
+#include "Streaming/Devices/CSeIOThread.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Streaming/CSeIOMemMgr.h"
-#include "Streaming/CSeIOThread.h"
+#include "Streaming/Devices/CSeIOMemMgr.h"
+#include "Streaming/Devices/CSeIOThread.h"
 #include "Streaming/ISeLowLevelIOHook.h"
 #include "Streaming/SeBufferRecord.h"
 
