@@ -12,7 +12,7 @@
 #include "Platform/DesktopCapture.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
-#include "Program/Quit.h"
+#include "Gameplay/Quit.h"
 #include "Resource/ResourceReload.h"
 #include "UI/DynamicPageTexture.h"
 #include "UI/MainMenu.h"

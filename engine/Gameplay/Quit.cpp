@@ -1,4 +1,4 @@
-#include "Program/Quit.h"
+#include "Gameplay/Quit.h"
 
 #include "Engine/Engine.h"
 #include "FileIO/LibCurl.h"
@@ -7,7 +7,7 @@
 #include "Gameplay/AnalyticsSpace.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace Orlavane {
 
@@ -24,7 +24,7 @@ void QuitProgram()
     // process at once would cut it off.
     WaitForRequests(QuitRequestWaitMs);
     std::fflush(nullptr);
-    _exit(0);
+    std::_Exit(0);
 }
 
 }
