@@ -11,45 +11,11 @@
 #include "Resource/ReloadableMembers.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
-#include "Shared/OutputManager.h"
+#include "Shared/ErrorCounter.h"
 
 namespace Orlavane {
 
 namespace {
-
-// Counts the errors reported while it lives, through an error action that adds no text.
-class ErrorCounter {
-public:
-    ErrorCounter() : m_output(OutputManager::Instance())
-    {
-        if (m_output)
-            m_output->PushAction(ActionName(), ErrorAction{&Count, this}, true);
-    }
-    ~ErrorCounter()
-    {
-        if (m_output)
-            m_output->PopAction(ActionName());
-    }
-    ErrorCounter(const ErrorCounter&) = delete;
-    ErrorCounter& operator=(const ErrorCounter&) = delete;
-
-    int Errors() const { return m_errors; }
-
-private:
-    static const String& ActionName()
-    {
-        static const String name = String::FromLiteral("ResourceReload");
-        return name;
-    }
-    static String Count(void* self)
-    {
-        ++static_cast<ErrorCounter*>(self)->m_errors;
-        return String();
-    }
-
-    OutputManager* m_output;
-    int m_errors = 0;
-};
 
 void DeleteObject(const RefVariant& object)
 {
