@@ -72,4 +72,19 @@ Level* GetLevel(StringRange name)
     return static_cast<Level*>(object.m_data);
 }
 
+bool IsLevelName(std::string_view name)
+{
+    auto nameCharacter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+            || c == '-';
+    };
+    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-'
+        || name.find("..") != std::string_view::npos)
+        return false;
+    for (char c : name)
+        if (!nameCharacter(c))
+            return false;
+    return true;
+}
+
 }

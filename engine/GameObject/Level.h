@@ -9,6 +9,8 @@
 #include "GameObject/ObjectGroup.h"
 #include "Meta/MetaOf.h"
 
+#include <string_view>
+
 namespace Orlavane {
 
 class GameObject;
@@ -28,6 +30,10 @@ public:
     Array<ObjectGroup> m_groups;
     LevelProperties m_properties;
 };
+
+// Whether name may name a level whose file comes from outside (a download, a save file): 1 to 64
+// characters of A-Z a-z 0-9 _ . -, not starting with '.' or '-', without "..".
+bool IsLevelName(std::string_view name);
 
 // The level of the resource name + ".trr" (loaded on demand); null, reported, when there is none.
 Level* GetLevel(StringRange name);

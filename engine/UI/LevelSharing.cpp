@@ -2,6 +2,7 @@
 
 #include "FileIO/CurlHandle.h"
 #include "FileIO/LibCurl.h"
+#include "GameObject/Level.h"
 
 #include <mutex>
 #include <thread>
@@ -16,12 +17,6 @@ namespace {
 std::mutex g_fetchLock; // guards g_fetches
 std::vector<std::thread> g_fetches;
 
-bool NameCharacter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
-        || c == '-';
-}
-
 }
 
 bool LevelNameOf(std::string_view fileName, std::string& level)
@@ -30,12 +25,8 @@ bool LevelNameOf(std::string_view fileName, std::string& level)
     if (fileName.size() <= extension.size() || fileName.substr(fileName.size() - extension.size()) != extension)
         return false;
     std::string_view name = fileName.substr(0, fileName.size() - extension.size());
-    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-'
-        || name.find("..") != std::string_view::npos)
+    if (!IsLevelName(name))
         return false;
-    for (char c : name)
-        if (!NameCharacter(c))
-            return false;
     level.assign(name);
     return true;
 }
