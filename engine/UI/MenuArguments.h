@@ -1,0 +1,28 @@
+#pragma once
+// The arguments of a page's message as a menu handler receives them (slot 2 on, up to a null):
+// each read checks the kind the page sent, so that a wrong or missing argument is reported by
+// the handler and changes nothing.
+#include "Containers/String.h"
+
+#include <cstddef>
+
+namespace Orlavane {
+
+class RefVariant;
+
+namespace MenuArguments {
+
+// How many arguments the message carries.
+std::size_t Count(RefVariant** args);
+// Whether the message carries exactly count arguments; reported for message when not.
+bool Expect(RefVariant** args, std::size_t count, const char* message);
+
+// Each false, and the output untouched, when the argument is of another kind. A number is any
+// integer or floating-point value, finite or not.
+bool Number(const RefVariant* argument, double& value);
+bool Bool(const RefVariant* argument, bool& value);
+bool Text(const RefVariant* argument, String& value);
+
+}
+
+}
