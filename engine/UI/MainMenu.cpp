@@ -11,6 +11,8 @@
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
+#include "UI/MenuHandlers.h"
+#include "UI/OptionsMenu.h"
 
 namespace Orlavane {
 
@@ -75,6 +77,9 @@ void BuildUISpace()
         space->Get<GraphicsSpace>()->m_activeCamera = camera->Get<Camera>();
     GameObject* menu = CreateObject("MainMenu", space, "MainMenu");
     LoadSplashPage();
+    BindOptionsMenu(menu);
+    BindDownloadAndUpdateHandlers(menu);
+    BindPageAndQuitHandlers(menu);
     // The splash page says when it has loaded; until then the UI space stays dark.
     if (menu)
         menu->Listen(

@@ -1,0 +1,120 @@
+#include "UI/MenuHandlers.h"
+
+#include "Containers/ReportError.h"
+#include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
+#include "Gameplay/Quit.h"
+#include "Gameplay/Settings.h"
+#include "Meta/Variants/VariantFunction.h"
+#include "Platform/OpenAddress.h"
+#include "UI/Browser.h"
+#include "UI/DownloadedLevels.h"
+#include "UI/LevelSharing.h"
+#include "UI/LocalAddress.h"
+#include "UI/MenuArguments.h"
+
+#include <algorithm>
+
+namespace Orlavane {
+
+namespace {
+
+constexpr std::string_view PageFolder = "Resources/Default/UI/Html/";
+constexpr std::string_view WebScheme = "http://";
+
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+GameObject* MenuOf(RefVariant** args)
+{
+    return VariantFunction::BoundPointer<GameObject>(args);
+}
+
+void OnGoToUrl(Variant&, RefVariant** args)
+{
+    String address;
+    if (!MenuArguments::Expect(args, 1, "GoToUrl") || !MenuArguments::Text(args[2], address)) {
+        LF_ERROR("\"GoToUrl\" needs an address; no page is loaded.");
+        return;
+    }
+    String url;
+    const Settings* settings = GetSettings();
+    if (!MenuAddressOf(address, settings->m_defaultHost, url) && !MenuAddressOf(address, settings->ServerHost(), url)) {
+        LF_ERROR(
+            "\"GoToUrl\" refuses the address %s: it is neither a page of the game nor of its host.", address.CStr());
+        return;
+    }
+    GameObject* menu = MenuOf(args);
+    if (menu && menu->Has<Browser>())
+        menu->Get<Browser>()->LoadURL(url);
+}
+
+void OnQuitGame(Variant&, RefVariant**)
+{
+    QuitProgram();
+}
+
+void OnSaveDownloaded(Variant&, RefVariant** args)
+{
+    String text;
+    if (!MenuArguments::Expect(args, 1, "SaveDownloaded") || !MenuArguments::Text(args[2], text)) {
+        LF_ERROR("\"SaveDownloaded\" needs the list's text; nothing is saved.");
+        return;
+    }
+    DownloadedLevels::Save(text.Range());
+}
+
+void OnUpdatePage(Variant&, RefVariant**)
+{
+    String host = GetSettings()->m_defaultHost;
+    if (host.Range().Empty() || !IsValidHost(host.Range()))
+        LF_ERROR("The game has no web host to open; the game ends without it.");
+    else
+        OpenInSystemBrowser(String::Format("http://%s/", 1024, host.CStr()));
+    QuitProgram();
+}
+
+void Bind(GameObject* menu, const char* message, VariantFunctionPtr handler)
+{
+    if (menu)
+        menu->Listen(menu, String::FromCString(message), VariantFunction::BindPointer(menu, handler));
+}
+
+}
+
+bool MenuAddressOf(const String& address, const String& hostAllowed, String& url)
+{
+    std::string_view text = address.Range().View();
+    if (text.empty() || std::any_of(text.begin(), text.end(), IsControl))
+        return false;
+    if (text.starts_with(WebScheme)) {
+        std::string host = LevelSharing::HostOf(text);
+        if (host.empty() || host != hostAllowed.Range().View())
+            return false;
+        url = address;
+        return true;
+    }
+    std::string_view path = LocalAddress::PathPart(text);
+    if (path.empty() || path.find("..") != std::string_view::npos
+        || path.find_first_of("/\\:") != std::string_view::npos)
+        return false;
+    std::string page = std::string(PageFolder) + std::string(text);
+    url = String::FromRange(StringRange(page));
+    return true;
+}
+
+void BindPageAndQuitHandlers(GameObject* menu)
+{
+    Bind(menu, "GoToUrl", &OnGoToUrl);
+    Bind(menu, "QuitGame", &OnQuitGame);
+}
+
+void BindDownloadAndUpdateHandlers(GameObject* menu)
+{
+    Bind(menu, "SaveDownloaded", &OnSaveDownloaded);
+    Bind(menu, "UpdatePage", &OnUpdatePage);
+}
+
+}
