@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
+#include "Gameplay/AnalyticsSpace.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/Projected/Background2DComponent.h"
@@ -147,6 +148,8 @@ void GameplaySpace::Update()
     if (!m_pendingLevel.Empty())
         BeginLevel(String(m_pendingLevel), true);
     SendLevelDataToHUD();
+    if (m_owner && m_owner->Has<AnalyticsSpace>())
+        m_owner->Get<AnalyticsSpace>()->AddFrameTime();
     if (!m_space2D)
         UpdateIndicator();
     RunEndOfFrameActions();

@@ -143,6 +143,9 @@ TEST_F(AnalyticsSpaceTest, TimeIsSplitBetweenTheModes)
     EXPECT_NEAR(record.m_playtime2D, 0.4f, 1e-5f);
     EXPECT_NEAR(record.m_playtimeTotal, 0.9f, 1e-5f);
     EXPECT_EQ(record.m_frameCount, 14u);
+    // The game flow's update counts each frame.
+    flow->Update();
+    EXPECT_EQ(record.m_frameCount, 15u);
 }
 
 TEST_F(AnalyticsSpaceTest, WithoutAHostNothingIsSentAndNothingReported)
