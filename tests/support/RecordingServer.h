@@ -41,7 +41,8 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         m_out = out[0];
-        std::string first = NextLine();
+        // A loaded machine may take long to start the interpreter.
+        std::string first = NextLine(std::chrono::seconds(60));
         if (first.rfind("PORT ", 0) == 0)
             m_port = first.substr(5);
     }
@@ -58,12 +59,12 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
 
     // The next request the server received, "" when none arrived within the wait.
-    std::string NextRequest() { return NextLine(); }
+    std::string NextRequest() { return NextLine(std::chrono::seconds(10)); }
 
 private:
-    std::string NextLine()
+    std::string NextLine(std::chrono::seconds wait)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             std::size_t end = m_buffered.find('\n');
             if (end != std::string::npos) {
