@@ -1,40 +1,144 @@
 #include "Gameplay/GameplaySpace.h"
 
-// The save file and the operations that record and restore the players around levels. Until the
-// save file is written these keep no record: nothing is loaded, saved or placed.
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Gameplay/SaveFile.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/VectorMetaArray.h"
+#include "Meta/MetaClass.h"
+
+// The save file's types and the progress it keeps: loading, saving, resetting and completing.
 namespace Orlavane {
 
-bool GameplaySpace::LoadGame(SaveData&)
+namespace {
+
+using SaveData = GameplaySpace::SaveData;
+using PrevLevelData = GameplaySpace::PrevLevelData;
+
+void RegisterPrevLevelDataMeta(MetaData* meta)
 {
-    return false;
+    meta->Set(new DerivedMetaNotPOD<PrevLevelData>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_projPos, 0);
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_scale, 0);
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_avatarPos, 0);
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_portalName, 0);
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_levelName, 0);
+    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_transform, 0);
+    meta->Set(metaClass);
 }
 
-void GameplaySpace::SaveGame(const SaveData&)
+void RegisterSaveDataMeta(MetaData* meta)
 {
+    meta->Set(new DerivedMetaNotPOD<SaveData>);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, SaveData, m_completedLevels, 0);
+    LF_META_ADD_MEMBER(metaClass, SaveData, m_completedTutorial, 0);
+    LF_META_ADD_MEMBER(metaClass, SaveData, m_prevLevelData, 0);
+    LF_META_ADD_MEMBER(metaClass, SaveData, m_openedDoors, 0);
+    meta->Set(metaClass);
+}
+
+}
+
+LF_META_DEFINE(GameplaySpace::PrevLevelData, "GameplaySpace::PrevLevelData", RegisterPrevLevelDataMeta)
+LF_META_DEFINE(Array<GameplaySpace::PrevLevelData>, "Array<GameplaySpace::PrevLevelData>",
+    RegisterArrayMeta<GameplaySpace::PrevLevelData>)
+LF_META_DEFINE(GameplaySpace::SaveData, "GameplaySpace::SaveData", RegisterSaveDataMeta)
+
+bool GameplaySpace::LoadGame(SaveData& saveData)
+{
+    if (!SaveFile::Load(saveData))
+        return false;
+    GameplaySpace* main = GetMainGameplaySpace();
+    GameplaySpace& flow = main ? *main : *this;
+    for (const String& level : saveData.m_completedLevels)
+        flow.m_completedLevelSet.Insert(level, true);
+    for (const String& door : saveData.m_openedDoors) {
+        if (door.Range().Empty())
+            continue;
+        flow.m_openedDoorSet.Insert(door, true);
+    }
+    if (saveData.m_completedTutorial) {
+        TutorialState& tutorial = flow.m_tutorialState;
+        tutorial.m_moved = tutorial.m_looked = tutorial.m_projected = tutorial.m_returned = true;
+        tutorial.m_done = true;
+    }
+    return !saveData.m_completedLevels.Empty();
+}
+
+void GameplaySpace::SaveGame(const SaveData& saveData)
+{
+    SaveFile::Save(saveData);
 }
 
 void GameplaySpace::ResetProgress()
 {
+    m_saveData.Reset();
+    m_tutorialState = TutorialState();
+    m_completedLevelSet = HashMap<String, bool>();
+    m_openedDoorSet = HashMap<String, bool>();
+    SaveGame(m_saveData);
 }
 
-void GameplaySpace::SaveProjPosition()
+void GameplaySpace::MarkLevelCompleted()
 {
+    PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    if (IsLevelCompleted(m_currentLevel.Range())) {
+        top.m_newlyCompleted = false;
+    } else {
+        m_completedLevelSet.Insert(m_currentLevel, true);
+        if (Messager* messager = GetMessager(m_owner))
+            messager->Send(StringRange("LevelCompleted"));
+        // The message's listeners may have changed the stack.
+        m_saveData.GetCurrentLevelData().m_newlyCompleted = true;
+        if (LoadLevelProperties(m_currentLevel).m_awardsTicket)
+            AddTicket();
+    }
+    m_saveData.GetCurrentLevelData().m_restoreEntry = false;
 }
 
 void GameplaySpace::SaveEntryTransforms()
+{
+    PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    if (GameObject* player = Name::FindObject(StringRange("Player")); player && player->Has<Transform>())
+        top.m_transform = *player->Get<Transform>();
+    if (GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer")); avatar && avatar->Has<Transform>())
+        top.m_avatarPos = avatar->Get<Transform>()->GetPosition();
+}
+
+void GameplaySpace::RestoreEntryTransforms()
+{
+    const PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    if (GameObject* player = Name::FindObject(StringRange("Player")); player && player->Has<Transform>())
+        *player->Get<Transform>() = top.m_transform;
+    if (GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer")); avatar && avatar->Has<Transform>())
+        avatar->Get<Transform>()->SetPosition(top.m_avatarPos);
+}
+
+// Waits for the avatar's screen point (the Project test): until then no point is recorded.
+void GameplaySpace::SaveProjPosition()
 {
 }
 
 void GameplaySpace::PlaceAtPortal()
 {
-}
-
-void GameplaySpace::RestoreEntryTransforms()
-{
-}
-
-void GameplaySpace::MarkLevelCompleted()
-{
+    const PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    if (top.m_portalName.Range().Empty())
+        return;
+    if (top.m_restoreEntry) {
+        RestoreEntryTransforms();
+        return;
+    }
+    // The portal's move of the player out of its screen is the level portal's, still to come.
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    if (avatar && avatar->Has<Transform>()) {
+        avatar->Get<Transform>()->SetScale(top.m_scale);
+        PlaceProjectedPlayerAtScreenPoint(top.m_projPos);
+    }
+    SaveEntryTransforms();
 }
 
 }
