@@ -11,6 +11,7 @@
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
+#include "UI/LevelSelect.h"
 #include "UI/MenuHandlers.h"
 #include "UI/OptionsMenu.h"
 
@@ -78,6 +79,7 @@ void BuildUISpace()
     GameObject* menu = CreateObject("MainMenu", space, "MainMenu");
     LoadSplashPage();
     BindOptionsMenu(menu);
+    BindLevelSelect(menu);
     BindDownloadAndUpdateHandlers(menu);
     BindPageAndQuitHandlers(menu);
     // The splash page says when it has loaded; until then the UI space stays dark.

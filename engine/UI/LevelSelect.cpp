@@ -1,0 +1,35 @@
+#include "UI/LevelSelect.h"
+
+#include "GameObject/GameObject.h"
+#include "Containers/ReportError.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Meta/Variants/VariantFunction.h"
+
+namespace Orlavane {
+
+namespace {
+
+void OnInitLevelSelect(Variant&, RefVariant** args)
+{
+    GameObject* menu = VariantFunction::BoundPointer<GameObject>(args);
+    GameplaySpace* flow = GetMainGameplaySpace();
+    Messager* messager = GetMessager(menu);
+    if (!messager)
+        return;
+    if (!flow) {
+        LF_ERROR("The level list cannot be had without \"MainSpace\"; the page gets none.");
+        return;
+    }
+    messager->Send(StringRange("AllLevels"), flow->m_levelSelectList);
+}
+
+}
+
+void BindLevelSelect(GameObject* menu)
+{
+    if (menu)
+        menu->Listen(
+            menu, String::FromLiteral("InitLevelSelect"), VariantFunction::BindPointer(menu, &OnInitLevelSelect));
+}
+
+}
