@@ -56,9 +56,9 @@ TEST_F(GameplayHudTest, TheReadOutGoesOutEvery33rdFrameUnlessTheGameHasOneLevel)
     flow.m_levelList.PushBack(String::FromLiteral("Ticket"));
     flow.m_levelList.PushBack(String::FromLiteral("Other"));
     std::vector<int> sent;
+    // Each frame's update of the game flow feeds the HUD.
     for (int frame = 1; frame <= 100; ++frame) {
         Frame(0.1);
-        flow.SendLevelDataToHUD();
         if (!m_recorder.Take().empty())
             sent.push_back(frame);
     }
@@ -68,10 +68,8 @@ TEST_F(GameplayHudTest, TheReadOutGoesOutEvery33rdFrameUnlessTheGameHasOneLevel)
     Find("MainSpace")->Get<TimeSpace>()->m_paused = true;
     flow.m_hudTimeSum = 0.0f;
     flow.m_hudFrameCount = 0;
-    for (int frame = 0; frame < 33; ++frame) {
+    for (int frame = 0; frame < 33; ++frame)
         Frame(0.1);
-        flow.SendLevelDataToHUD();
-    }
     std::vector<std::string> paused = m_recorder.Take();
     ASSERT_EQ(paused.size(), 1u);
     EXPECT_NE(paused[0].find("1.2"), std::string::npos) << paused[0];
@@ -79,6 +77,6 @@ TEST_F(GameplayHudTest, TheReadOutGoesOutEvery33rdFrameUnlessTheGameHasOneLevel)
 
     flow.m_levelList.PopBack();
     for (int frame = 0; frame < 99; ++frame)
-        flow.SendLevelDataToHUD();
+        Frame(0.1);
     EXPECT_TRUE(m_recorder.Take().empty());
 }

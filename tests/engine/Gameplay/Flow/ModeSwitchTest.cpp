@@ -96,7 +96,9 @@ TEST_F(ModeSwitchTest, TheViewsEdgeProjectsAndJustBeyondItTheLookAtHintIsGiven)
     std::vector<std::string> heard;
     for (const std::string& line : m_heard.Take())
         heard.push_back(line);
-    EXPECT_EQ(heard, (std::vector<std::string>{"AudioEvent ProjectionFail", "ProjectionFail"}));
+    EXPECT_EQ(heard,
+        (std::vector<std::string>{"DisplayMessage Look at<div class='player'/> to switch modes. 1",
+            "AudioEvent ProjectionFail", "ProjectionFail"}));
     EXPECT_FALSE(Flow().m_tutorialState.m_projected);
 
     // A blocked avatar in view gets the other hint, and nothing switches.
