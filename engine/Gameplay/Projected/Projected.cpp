@@ -1,6 +1,8 @@
 #include "Gameplay/Projected/Projected.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
+#include "Gameplay/Projected/ProjectedSpace.h"
 #include "Meta/MetaClass.h"
 
 namespace Orlavane {
@@ -19,5 +21,20 @@ void RegisterProjectedMeta(MetaData* meta)
 }
 
 LF_META_DEFINE(Projected, "Projected", RegisterProjectedMeta)
+
+void Projected::Initialize(GameObject* space, Engine*)
+{
+    // Get reports a space without the list.
+    ProjectedSpace* list = space ? space->Get<ProjectedSpace>() : nullptr;
+    if (list)
+        IntrusiveAppend(list->m_projected, this);
+}
+
+void Projected::Uninitialize(GameObject* space, Engine*)
+{
+    if (space && space->Has<ProjectedSpace>())
+        IntrusiveRemove(space->Get<ProjectedSpace>()->m_projected, this);
+    m_listIndex = -1;
+}
 
 }

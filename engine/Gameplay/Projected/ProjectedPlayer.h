@@ -1,17 +1,20 @@
 #pragma once
 // The avatar of the 2D mode as it stands on the surfaces of the 3D level: its place is kept
 // relative to the surface object under it, so that it moves with that object, with a checkpoint
-// place to return to after a death in 2D. Least version until the projected player arrives: the
-// data members, the places, the surface following and the collision offset; casting onto the
-// level from the first-person camera comes with the renderer's camera and the ray casts.
+// place to return to after a death in 2D. It is placed by casting a ray from the first-person
+// camera of "Player" onto the nearest backdrop surface, and every physics image tells whether its
+// circles touch a solid or deadly pixel there. Main thread only.
 #include "Containers/Array.h"
 #include "GameObject/GameObjectHandle.h"
-#include "GameObject/ObjectComponent.h"
+#include "Gameplay/GameplayUpdateBase.h"
+#include "Gameplay/Projected/PixelGrid.h"
 #include "Math/Vector.h"
 
 namespace Orlavane {
 
-class ProjectedPlayer : public ObjectComponent {
+class Camera;
+
+class ProjectedPlayer : public GameplayUpdateBase {
 public:
     LF_OBJECT(ProjectedPlayer)
 
@@ -30,12 +33,26 @@ public:
         Vector m_normal;
     };
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
-
+    // Announces itself to its space, saves the checkpoint and listens for the physics image and
+    // for each level loaded.
+    void OnInitialize(GameObject* space, Engine* engine) override;
     // Follows the surface: while it lives and no level change is under way, the owner's position
     // becomes the local position carried by the surface's world matrix. dt is not used.
-    void Update(float dt);
+    void Update(float dt) override;
+
+    // Stands the avatar on surface at point (world space). A surface whose world matrix has no
+    // inverse is reported and the placement stays as it was (false).
+    bool PlaceOnSurface(GameObject* surface, const Vector& point, const Vector& normal);
+    // Stands the avatar where the ray from origin along direction first meets a backdrop surface:
+    // a projected object neither solid nor deadly, other than "Player", the avatar itself, "Goal"
+    // and "DeathBorder". Fails, leaving the avatar as it was, without "Player" and its camera, for a
+    // direction of no length or not finite, and when nothing is hit.
+    bool CastOntoLevel(const Vector& origin, const Vector& direction);
+    // Casts from the first-person eye through the avatar's current position.
+    bool SnapFromPlayerCamera();
+    // Whether a circle touches a solid or deadly pixel of grid around the avatar's projected
+    // position; writes and returns the blocked flag. Without "Player" nothing blocks.
+    bool TestProjection(const PixelGrid& grid);
 
     void SaveCheckpoint() { m_checkpoint = m_current; }
     void RestoreCheckpoint() { m_current = m_checkpoint; }
@@ -51,8 +68,14 @@ public:
 
     Placement m_current;
     Placement m_checkpoint;
+    // The last projection test found a circle on a solid or deadly pixel.
     bool m_blocked = false;
+    // Written by the game flow each frame, read by the renderer.
     bool m_cannotProject = false;
+
+private:
+    void OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height);
+    void OnLevelLoaded();
 };
 
 LF_META_DECLARE(ProjectedPlayer)
@@ -61,9 +84,11 @@ LF_META_DECLARE(Array<ProjectedPlayer::Circle>)
 
 // (0, m_collisionOffset, 0, 0) of the object "ProjectedPlayer", or zero without that object.
 Vector GetProjectedPlayerCollisionOffset();
-// Re-places "ProjectedPlayer" where the first-person view through point (device coordinates)
-// meets the level. It needs the first-person camera and the ray casts; until they exist it does
-// nothing, as it does without the objects "ProjectedPlayer" and "Player".
+// Re-places "ProjectedPlayer" where the first-person view through point (device coordinates, x and
+// y) meets the level, casting from the eye. Does nothing without "ProjectedPlayer" or the camera of
+// "Player".
 void PlaceProjectedPlayerAtScreenPoint(const Vector& point);
+// The Camera of "Player", or null (not reported).
+Camera* FindPlayerCamera();
 
 }

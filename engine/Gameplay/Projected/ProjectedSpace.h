@@ -1,9 +1,12 @@
 #pragma once
-// The space component of the 2D mode. Registered here so the component table keeps its order; its
-// members and behaviour come with the game-play components.
+// The space component that lists the Projected components of its space, each at the position its
+// index records. Main thread only.
+#include "Containers/Array.h"
 #include "GameObject/ObjectComponent.h"
 
 namespace Orlavane {
+
+class Projected;
 
 class ProjectedSpace : public ObjectComponent {
 public:
@@ -11,6 +14,9 @@ public:
 
     void Initialize(GameObject*, Engine*) override {}
     void Uninitialize(GameObject*, Engine*) override {}
+
+    // Not owned; a copy shares the pointers (prototype spaces hold none).
+    Array<Projected*> m_projected;
 };
 
 LF_META_DECLARE(ProjectedSpace)

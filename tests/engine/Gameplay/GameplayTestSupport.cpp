@@ -134,7 +134,7 @@ void GameplayTest::WriteMainSpace(const std::string& extra)
 {
     WritePrototype("MainSpace",
         "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n"
-        "    AnalyticsSpace = { },\n"
+        "    AnalyticsSpace = { },\n    ProjectedSpace = { },\n"
             + extra);
 }
 

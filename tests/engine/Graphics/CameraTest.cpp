@@ -148,6 +148,9 @@ TEST_F(CameraTest, APointIsHiddenByTheProjectedObjectsTheRayMeetsBeforeIt)
     WritePrototype("Wall", "    Transform = { },\n    Projected = { id = 1, meshFile = \"Cube.obj\", },");
     WritePrototype("Shadow", "    Transform = { },\n    RenderComponent = { meshFile = \"Cube.obj\", },");
     WritePrototype("Avatar", "    Transform = { },\n    ProjectedPlayer = { },");
+    // The avatar is one of the game-play components, which update with their system.
+    WriteSystems("Graphics, Gameplay");
+    WriteSystem("Gameplay", "");
     StartGraphics();
     Camera* camera = AddCamera()->Get<Camera>();
     auto wall = [this](const char* prototype, const char* name, float z) {

@@ -51,7 +51,7 @@ protected:
         WriteTargets("    Scene = { format = \"R8G8B8A8\", depth = true, },\n"
                      "    Physics = { format = \"R16\", depth = true, },\n");
         WritePrototype("MainSpace",
-            "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
+            "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n    ProjectedSpace = { },\n"
             "    GraphicsSpace = { passName = \"Test.pass\", },");
         WritePrototype("Eye", "    Transform = { },\n    Camera = { },");
         // Without a display the window reports that it has no platform window; the device then

@@ -55,7 +55,8 @@ void PhysicsTest::StartPhysics()
 {
     WriteSystems("Physics");
     WriteSystem("Physics", "");
-    WritePrototype("MainSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    PhysicsSpace = { },");
+    WritePrototype("MainSpace",
+        "    ObjectSpace = { },\n    TimeSpace = { },\n    PhysicsSpace = { },\n    ProjectedSpace = { },");
     WritePrototype("Ball", "    Transform = { },\n    RigidBody = { },\n    ColliderSphere = { radius = 1, },");
     WritePrototype("Crate", "    Transform = { },\n    RigidBody = { },\n    ColliderAABB = { },");
     WritePrototype("Block", "    Transform = { },\n    ColliderAABB = { },");

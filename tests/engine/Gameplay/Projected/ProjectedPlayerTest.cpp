@@ -1,0 +1,278 @@
+#include "../GameplayTestSupport.h"
+#include "../PhysicsImage.h"
+#include "../../Math/MathTestSupport.h"
+
+#include "GameObject/GameObject.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/Projected.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Gameplay/Projected/ProjectedSpace.h"
+#include "Graphics/Camera.h"
+#include "Math/Matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace Orlavane;
+using MathTest::VectorNear;
+
+namespace {
+
+// A square facing -Y, 100 units a side, around its object's position.
+const char* const WallObj = "v -50 0 -50\nv 50 0 -50\nv 50 0 50\nv -50 0 50\nf 1 2 3 4\n";
+const char* const CubeObj = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+                            "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+                            "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 3 4 8 7\nf 4 1 5 8\nf 2 3 7 6\n";
+
+// Half the view's width at one unit of depth: 60 degrees high at 16:9.
+const float HalfWidth = std::tan(3.14159265f / 6.0f) * 16.0f / 9.0f;
+
+class ProjectedPlayerTest : public GameplayTest {
+protected:
+    ProjectedPlayerTest()
+    {
+        TestSupport::WriteWholeFile(
+            m_dir / "Resources/Extensions.ext", "Extensions = {\n  .trr = TrrResource,\n  .obj = Mesh,\n}\n");
+        Write("wall.obj", WallObj);
+        Write("cube.obj", CubeObj);
+        WritePrototype("Player", "    Transform = { },\n    Camera = { },");
+        WritePrototype("Avatar", "    Transform = { },\n    ProjectedPlayer = { },");
+        WritePrototype("Wall", "    Transform = { },\n    Projected = { meshFile = \"wall.obj\", },");
+        WritePrototype("Box", "    Transform = { },\n    Projected = { meshFile = \"cube.obj\", },");
+        WritePrototype("ProjectedAvatar",
+            "    Transform = { },\n    ProjectedPlayer = { },\n    Projected = { meshFile = \"wall.obj\", },");
+        WritePrototype("BareSpace", "    ObjectSpace = { },\n    TimeSpace = { },");
+    }
+    ~ProjectedPlayerTest() override { PhysicsImageHost::Install(nullptr); }
+
+    // "Player" at the origin looking along +Y with +Z up over a 1280 x 720 view, the avatar and
+    // a backdrop wall whose face is at y 10.
+    void BeginScene()
+    {
+        StartGameplay();
+        m_heard.Record(MainSpace(), "ProjectedPlayerCreated");
+        m_player = Spawn("Player", "Player");
+        m_player->Get<Transform>()->SetRotation(
+            Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)));
+        m_player->Get<Camera>()->SetViewportSize(1280, 720);
+        m_player->Get<Camera>()->BuildProjection();
+        // A camera outside a drawn space says so; its view arithmetic works all the same.
+        m_errors.Clear();
+        m_avatarObject = Spawn("Avatar", "ProjectedPlayer");
+        m_avatar = m_avatarObject->Get<ProjectedPlayer>();
+        m_wall = Spawn("Wall", "Wall");
+        At(m_wall, Vector(0, 10, 0, 1));
+    }
+    static void At(GameObject* object, const Vector& position) { object->Get<Transform>()->SetPosition(position); }
+    Vector AvatarPosition() { return m_avatarObject->Get<Transform>()->GetPosition(); }
+    bool Cast(const Vector& direction) { return m_avatar->CastOntoLevel(Vector(0, 0, 0, 1), direction); }
+    void SendImage(const TestSupport::PhysicsImage& image)
+    {
+        int width = static_cast<int>(image.width);
+        int height = static_cast<int>(image.height);
+        GetMessager(m_engine.get())->Send(StringRange("PhysicsData"), image.pixels, width, height);
+    }
+
+    GameObject* m_player = nullptr;
+    GameObject* m_avatarObject = nullptr;
+    ProjectedPlayer* m_avatar = nullptr;
+    GameObject* m_wall = nullptr;
+};
+
+TEST_F(ProjectedPlayerTest, ScreenPointsLandOnTheBackdropWall)
+{
+    BeginScene();
+    EXPECT_EQ(m_heard.Take(), std::vector<std::string>{"ProjectedPlayerCreated"});
+
+    PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 10, 0, 1), 1e-3f));
+    EXPECT_EQ(m_avatar->m_current.m_surface, m_wall->GetHandle());
+    EXPECT_TRUE(VectorNear(m_avatar->m_current.m_normal, Vector(0, -1, 0, 0), 1e-5f));
+
+    PlaceProjectedPlayerAtScreenPoint(Vector(0.5f, 0, 0, 1));
+    EXPECT_NEAR(10.0f * HalfWidth * 0.5f, 5.132f, 1e-3f);
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(5.132f, 10, 0, 1), 1e-3f));
+    EXPECT_TRUE(VectorNear(m_avatar->m_current.m_localPosition, Vector(5.132f, 0, 0, 1), 1e-3f));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(ProjectedPlayerTest, SolidAndDeadlyBoxesArePassedOthersAreStoodOn)
+{
+    BeginScene();
+    GameObject* box = Spawn("Box");
+    At(box, Vector(0, 5, 0, 1));
+    const struct {
+        u16 id;
+        float landsAt;
+    } cases[] = {{1, 10.0f}, {2, 10.0f}, {3, 10.0f}, {0, 4.5f}, {4, 4.5f}, {64, 4.5f}};
+    for (const auto& c : cases) {
+        box->Get<Projected>()->m_id = PhysicsID(c.id);
+        At(m_avatarObject, Vector(0, 0, 0, 1));
+        ASSERT_TRUE(Cast(Vector(0, 1, 0, 0))) << c.id;
+        EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, c.landsAt, 0, 1), 1e-4f)) << c.id;
+    }
+}
+
+TEST_F(ProjectedPlayerTest, TheCastSkipsPlayerAvatarGoalAndDeathBorder)
+{
+    BeginScene();
+    // A projected avatar, a goal and a death border in front of the wall are all passed, and so is
+    // an avatar standing in for another under a different name.
+    for (const char* name : {"Goal", "DeathBorder"})
+        At(Spawn("Wall", name), Vector(0, 4, 0, 1));
+    GameObject* other = Spawn("ProjectedAvatar", "Stand-in");
+    At(other, Vector(0, 3, 0, 1));
+    ASSERT_TRUE(other->Get<ProjectedPlayer>()->CastOntoLevel(Vector(0, 0, 0, 1), Vector(0, 1, 0, 0)));
+    EXPECT_TRUE(VectorNear(other->Get<Transform>()->GetPosition(), Vector(0, 10, 0, 1), 1e-4f));
+    ASSERT_TRUE(Cast(Vector(0, 1, 0, 0)));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 10, 0, 1), 1e-4f));
+    Destroy(other);
+
+    // Directions that name no ray fail and leave the avatar where it was.
+    At(m_avatarObject, Vector(1, 2, 3, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vector& direction : {Vector(0, 0, 0, 0), Vector(nan, 1, 0, 0), Vector(0, inf, 0, 0)})
+        EXPECT_FALSE(Cast(direction));
+    // Nothing to hit.
+    EXPECT_FALSE(Cast(Vector(0, -1, 0, 0)));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(1, 2, 3, 1), 0.0f));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+
+    // Without "Player" nothing is cast.
+    Destroy(m_player);
+    EXPECT_FALSE(Cast(Vector(0, 1, 0, 0)));
+}
+
+TEST_F(ProjectedPlayerTest, TheAvatarFollowsItsSurfaceOutsideTransitions)
+{
+    BeginScene();
+    PlaceProjectedPlayerAtScreenPoint(Vector(0.5f, 0, 0, 1));
+    const Matrix quarter = Matrix::RotationAxis(Vector(0, 0, 1, 0), 3.14159265f / 2.0f);
+    GameplaySpace& flow = *MainSpace()->Get<GameplaySpace>();
+
+    flow.m_inTransition = true;
+    m_wall->Get<Transform>()->SetRotation(quarter);
+    Frame(1.0 / 60.0);
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(5.132f, 10, 0, 1), 1e-3f));
+
+    flow.m_inTransition = false;
+    Frame(1.0 / 60.0);
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 15.132f, 0, 1), 1e-3f));
+
+    // A destroyed surface leaves the avatar where it stood.
+    Destroy(m_wall);
+    Frame(1.0 / 60.0);
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 15.132f, 0, 1), 1e-3f));
+}
+
+TEST_F(ProjectedPlayerTest, ASurfaceWithoutInverseKeepsThePlacement)
+{
+    BeginScene();
+    PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+    const ProjectedPlayer::Placement before = m_avatar->m_current;
+    GameObject* flat = Spawn("Box");
+    flat->Get<Transform>()->SetScale(Vector(1, 0, 1, 0));
+    EXPECT_FALSE(m_avatar->PlaceOnSurface(flat, Vector(0, 3, 0, 1), Vector(0, -1, 0, 0)));
+    EXPECT_EQ(m_errors.Count("cannot be inverted"), 1u) << Reports();
+    EXPECT_EQ(m_avatar->m_current.m_surface, before.m_surface);
+    EXPECT_TRUE(VectorNear(m_avatar->m_current.m_localPosition, before.m_localPosition, 0.0f));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 10, 0, 1), 1e-4f));
+}
+
+TEST_F(ProjectedPlayerTest, LevelLoadedSnapsAndSavesTheCheckpoint)
+{
+    BeginScene();
+    At(m_avatarObject, Vector(2, 20, 1, 1));
+    GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(1, 10, 0.5f, 1), 1e-4f));
+    EXPECT_EQ(m_avatar->m_checkpoint.m_surface, m_wall->GetHandle());
+    EXPECT_TRUE(VectorNear(m_avatar->m_checkpoint.m_localPosition, Vector(1, 0, 0.5f, 1), 1e-4f));
+
+    // A failed snap keeps the checkpoint.
+    At(m_avatarObject, Vector(0, -5, 0, 1));
+    GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+    EXPECT_TRUE(VectorNear(m_avatar->m_checkpoint.m_localPosition, Vector(1, 0, 0.5f, 1), 1e-4f));
+}
+
+TEST_F(ProjectedPlayerTest, CirclesOverSolidDeadlyOrOffScreenBlock)
+{
+    BeginScene();
+    PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+    const struct {
+        const char* image;
+        float offsetX;
+        bool circles;
+        bool blocked;
+    } cases[] = {
+        {"####\n####\n", 0.0f, true, true},
+        {"xxxx\nxxxx\n", 0.0f, true, true},
+        {"....\n....\n", 3.0f, true, true},
+        {"0000\n0000\n", 0.0f, true, false},
+        {"9999\n9999\n", 0.0f, true, false},
+        {"....\n....\n", 0.0f, true, false},
+        {"####\n####\n", 0.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        m_avatar->m_collisionCircles.Clear();
+        if (c.circles)
+            m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(c.offsetX, 0, 0, 0), 0.1f});
+        m_avatar->m_blocked = !c.blocked;
+        SendImage(TestSupport::DrawPhysicsImage(c.image, 16));
+        EXPECT_EQ(m_avatar->m_blocked, c.blocked) << c.image << " offset " << c.offsetX;
+    }
+
+    // The renderer's image wins over the message's.
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(), 0.1f});
+    class Host : public PhysicsImageHost {
+    public:
+        TestSupport::PhysicsImage image = TestSupport::DrawPhysicsImage("xxxx\nxxxx\n", 16);
+        PixelGrid GetPhysicsGrid() override { return image.Grid(); }
+        u32 GetPixelTriggerCount() override { return 0; }
+        void FirePixelTrigger(PhysicsID) override {}
+        bool RegisterPixelTrigger(GameObject*, const VariantFunction&) override { return false; }
+        void UnregisterPixelTrigger(GameObject*) override {}
+    } host;
+    PhysicsImageHost::Install(&host);
+    SendImage(TestSupport::DrawPhysicsImage("....\n....\n", 16));
+    EXPECT_TRUE(m_avatar->m_blocked);
+    PhysicsImageHost::Install(nullptr);
+
+    // Without "Player" nothing blocks.
+    Destroy(m_player);
+    SendImage(TestSupport::DrawPhysicsImage("####\n####\n", 16));
+    EXPECT_FALSE(m_avatar->m_blocked);
+}
+
+TEST_F(ProjectedPlayerTest, ProjectedObjectsListThemselvesInTheirSpace)
+{
+    BeginScene();
+    ProjectedSpace& list = *MainSpace()->Get<ProjectedSpace>();
+    GameObject* first = Spawn("Box");
+    GameObject* second = Spawn("Box");
+    GameObject* third = Spawn("Box");
+    ASSERT_EQ(list.m_projected.Size(), 4u);
+    Destroy(first);
+    ASSERT_EQ(list.m_projected.Size(), 3u);
+    EXPECT_EQ(list.m_projected[1], third->Get<Projected>());
+    EXPECT_EQ(third->Get<Projected>()->m_listIndex, 1);
+    EXPECT_EQ(second->Get<Projected>()->m_listIndex, 2);
+    for (std::size_t i = 0; i < list.m_projected.Size(); ++i)
+        EXPECT_EQ(list.m_projected[i]->m_listIndex, static_cast<i32>(i));
+
+    // A space without the list: reported, in no list.
+    GameObject* bare = Create("BareSpace", nullptr, "Bare");
+    m_errors.Clear();
+    GameObject* stray = Create("Box", bare, "");
+    EXPECT_EQ(m_errors.Count("ProjectedSpace"), 1u) << Reports();
+    EXPECT_EQ(stray->Get<Projected>()->m_listIndex, -1);
+    Destroy(stray);
+    EXPECT_EQ(list.m_projected.Size(), 3u);
+}
+
+}
