@@ -56,6 +56,9 @@ public:
     }
     u32 GetPixelTriggerCount() override { return 3; }
     void FirePixelTrigger(PhysicsID bit) override { fired += bit.m_bits != 0; }
+    // The image's trigger pixels are drawn in; no trigger registers here.
+    bool RegisterPixelTrigger(GameObject*, const VariantFunction&) override { return false; }
+    void UnregisterPixelTrigger(GameObject*) override {}
 
     Array<PhysicsID> pixels;
     u32 fired = 0;

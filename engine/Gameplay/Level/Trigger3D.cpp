@@ -1,9 +1,107 @@
 #include "Gameplay/Level/Trigger3D.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/SingleCallAction.h"
+#include "Gameplay/Gameplay.h"
+#include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/PixelController.h"
+#include "Gameplay/Projected/Projected.h"
+#include "Meta/MetaClass.h"
+#include "Physics/CollisionPair.h"
 
 namespace Orlavane {
 
-LF_META_DEFINE(Trigger3D, "Trigger3D", RegisterComponent<Trigger3D>)
+namespace {
+
+void RegisterTrigger3DMeta(MetaData* meta)
+{
+    RegisterComponent<Trigger3D>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_trigger, 0);
+    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onCollide2D, 0);
+    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onCollide, 0);
+    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onLoad, 0);
+    meta->Set(metaClass);
+}
+
+// A side without a RigidBody still has its Transform.
+GameObject* SideOwner(const Transform* side)
+{
+    return side ? side->GetOwner() : nullptr;
+}
+
+}
+
+LF_META_DEFINE(Trigger3D, "Trigger3D", RegisterTrigger3DMeta)
+
+void Trigger3D::Initialize(GameObject*, Engine*)
+{
+    String text = m_trigger;
+    m_trigger = String();
+    SetTrigger(text);
+    m_owner->Listen(
+        m_owner, String::FromLiteral("OnCollide"), VariantFunction::BindLambda([this](Object*, CollisionPair* pair) {
+            if (pair)
+                OnCollide(*pair);
+        }));
+    if (!m_onLoad)
+        return;
+    if (!m_owner->Has<ActionList>()) {
+        LF_ERROR("%s runs its trigger on load but has no ActionList; it is not run.", m_owner->GetNameText().CStr());
+        return;
+    }
+    ActionList& list = *m_owner->Get<ActionList>();
+    list.AddAction(new SingleCallAction(VariantFunction::BindLambda([this]() { Run(); }), list));
+}
+
+void Trigger3D::Uninitialize(GameObject*, Engine*)
+{
+    SetTrigger(String());
+}
+
+void Trigger3D::SetTrigger(const String& text)
+{
+    const bool wasSet = !m_trigger.Empty();
+    m_trigger = text;
+    PhysicsImageHost* host = PhysicsImageHost::Get();
+    if (!wasSet && !text.Empty()) {
+        if (host && m_owner && m_owner->Has<Projected>())
+            m_holdsSlot = host->RegisterPixelTrigger(
+                m_owner, VariantFunction::BindLambda([this](GameObject* object) { OnPixelTrigger(object); }));
+    } else if (wasSet && text.Empty() && m_holdsSlot) {
+        if (host)
+            host->UnregisterPixelTrigger(m_owner);
+        m_holdsSlot = false;
+    }
+}
+
+void Trigger3D::OnCollide(const CollisionPair& pair)
+{
+    if (!m_onCollide)
+        return;
+    GameObject* player = Name::FindObject(StringRange("Player"));
+    if (player && (SideOwner(pair.m_first) == player || SideOwner(pair.m_second) == player))
+        Run();
+}
+
+void Trigger3D::OnPixelTrigger(GameObject* object)
+{
+    if (!m_onCollide)
+        return;
+    if (!object || !object->Has<PixelController>())
+        LF_ERROR("Message was not sent from Player2D!");
+    Run();
+}
+
+void Trigger3D::Run()
+{
+    if (Gameplay* gameplay = GetGameplay())
+        gameplay->CallTrigger(m_trigger.Range(), m_owner);
+}
 
 }

@@ -1,16 +1,45 @@
 #pragma once
-// A volume that runs its trigger text when the avatar enters it. Registered here so the component
-// table keeps its order; its members and behaviour come with the game-play components.
+// Runs a trigger text of the level data with its own object as the triggering object: when
+// "Player" collides with the object, when the 2D avatar touches the object's pixels, and once after
+// the object is built. While its text is not empty a projected object holds a pixel-trigger slot,
+// whose bit it draws into the physics image. Main thread only.
+#include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
 
 namespace Orlavane {
+
+struct CollisionPair;
 
 class Trigger3D : public ObjectComponent {
 public:
     LF_OBJECT(Trigger3D)
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
+    // Takes a pixel-trigger slot for a text, listens to the owner's "OnCollide" and queues the
+    // on-load run on the owner's ActionList (an owner without one is reported and not run).
+    void Initialize(GameObject* space, Engine* engine) override;
+    // Frees the slot.
+    void Uninitialize(GameObject* space, Engine* engine) override;
+
+    // A text after none takes a slot, none after a text frees it; one text for another keeps it.
+    // A refused slot keeps the text and the object's bits, and frees nothing later.
+    void SetTrigger(const String& text);
+    // Runs the text for a collision of which "Player" is either side.
+    void OnCollide(const CollisionPair& pair);
+    // Runs the text for the avatar's touch; an object other than "Player2D" is reported first.
+    void OnPixelTrigger(GameObject* object);
+
+    String m_trigger;
+    // Stored; nothing reads it.
+    bool m_onCollide2D = false;
+    // Collisions and touches run the text.
+    bool m_onCollide = true;
+    // The first update after building runs the text.
+    bool m_onLoad = false;
+
+private:
+    void Run();
+
+    bool m_holdsSlot = false;
 };
 
 LF_META_DECLARE(Trigger3D)

@@ -24,4 +24,14 @@ void GraphicsImageHost::FirePixelTrigger(PhysicsID bit)
     m_graphics.FirePixelTrigger(bit);
 }
 
+bool GraphicsImageHost::RegisterPixelTrigger(GameObject* object, const VariantFunction& callback)
+{
+    return m_graphics.RegisterPixelTrigger(object, callback) != nullptr;
+}
+
+void GraphicsImageHost::UnregisterPixelTrigger(GameObject* object)
+{
+    m_graphics.UnregisterPixelTrigger(object);
+}
+
 }

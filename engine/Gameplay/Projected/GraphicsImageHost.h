@@ -14,6 +14,8 @@ public:
     PixelGrid GetPhysicsGrid() override;
     u32 GetPixelTriggerCount() override;
     void FirePixelTrigger(PhysicsID bit) override;
+    bool RegisterPixelTrigger(GameObject* object, const VariantFunction& callback) override;
+    void UnregisterPixelTrigger(GameObject* object) override;
 
 private:
     Graphics& m_graphics;

@@ -49,6 +49,8 @@ public:
     PixelGrid GetPhysicsGrid() override { return m_image.Grid(); }
     u32 GetPixelTriggerCount() override { return m_slots; }
     void FirePixelTrigger(PhysicsID bit) override { fired.push_back(bit.m_bits); }
+    bool RegisterPixelTrigger(GameObject*, const VariantFunction&) override { return false; }
+    void UnregisterPixelTrigger(GameObject*) override {}
 
     std::vector<u16> fired;
 
