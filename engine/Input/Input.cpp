@@ -99,8 +99,24 @@ Input::Input()
 void Input::Update()
 {
     m_mouseDelta = Vector();
-    if (m_padConnected)
+    if (m_padConnected && !m_padHeld)
         PollPad();
+}
+
+void Input::HoldPad(const Vector& leftStick, const Vector& rightStick)
+{
+    m_padHeld = true;
+    m_padConnected = true;
+    m_leftStick = leftStick;
+    m_rightStick = rightStick;
+}
+
+void Input::ReleasePad()
+{
+    m_padHeld = false;
+    m_padConnected = false;
+    m_leftStick = Vector();
+    m_rightStick = Vector();
 }
 
 void Input::PollPad()

@@ -49,6 +49,10 @@ public:
     // (x, y, 0, 0), each axis 0 inside the dead zone, else the raw value over 32767 (up positive).
     const Vector& GetLeftStick() const { return m_leftStick; }
     const Vector& GetRightStick() const { return m_rightStick; }
+    // For tests: pad 0 reads as connected with these sticks and is not polled until released.
+    void HoldPad(const Vector& leftStick, const Vector& rightStick);
+    // Pad 0 reads as disconnected with centred sticks until a device arrives.
+    void ReleasePad();
 
     // A space's bindings join the listeners at once, or once the event being handed out is done.
     void AddListener(InputSpace* space);
@@ -69,6 +73,7 @@ private:
     bool m_dispatching = false;
     Array<InputSpace*> m_pendingListeners;
     bool m_padConnected = false;
+    bool m_padHeld = false;
     Vector m_leftStick;
     Vector m_rightStick;
 };
