@@ -1,9 +1,245 @@
 #include "Gameplay/PlayerController.h"
 
+#include "Containers/ReportError.h"
+#include "Engine/Engine.h"
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Settings.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Graphics.h"
+#include "Input/Input.h"
+#include "Input/InputSpace.h"
+#include "Math/Matrix.h"
+#include "Meta/MetaClass.h"
+#include "Physics/CollisionPair.h"
+#include "Physics/RigidBody.h"
+#include "Platform/Window.h"
+
+#include <cmath>
 
 namespace Orlavane {
 
-LF_META_DEFINE(PlayerController, "PlayerController", RegisterComponent<PlayerController>)
+namespace {
+
+void RegisterPlayerControllerMeta(MetaData* meta)
+{
+    RegisterComponent<PlayerController>(meta);
+    MetaClass* metaClass = new MetaClass;
+    LF_META_ADD_MEMBER(metaClass, PlayerController, m_rotateSpeed, 0);
+    LF_META_ADD_MEMBER(metaClass, PlayerController, m_movementSpeed, 0);
+    LF_META_ADD_MEMBER(metaClass, PlayerController, m_movementAcc, 0);
+    LF_META_ADD_MEMBER(metaClass, PlayerController, m_runMult, 0);
+    LF_META_ADD_MEMBER(metaClass, PlayerController, m_controllerCameraSpeed, 0);
+    meta->Set(metaClass);
+}
+
+// The 3D player does not jump; only the 2D avatar does.
+constexpr float JumpSpeed = 0.0f;
+// The right stick's reading per frame, before its speed factor.
+constexpr float StickLookScale = 1.0f / 50.0f;
+// A wanted acceleration longer than this counts as pushing a move in the ending level.
+constexpr float PushThresholdSquared = 0.01f;
+
+const Vector WorldUp(0.0f, 0.0f, 1.0f, 0.0f);
+
+// The game window has the focus; without a renderer or a window (tests, tools) it counts as
+// having it. The renderer is looked up without a report: game play runs without one.
+bool GameWindowHasFocus()
+{
+    Engine* engine = Engine::Instance();
+    if (!engine)
+        return true;
+    for (System* system : engine->GetSystemManager()->GetSystems()) {
+        if (system->GetMeta() == GetMetaData<Graphics>()) {
+            const Window* window = static_cast<Graphics*>(system)->GetWindow();
+            return !window || window->HasFocus();
+        }
+    }
+    return true;
+}
+
+// v with z cleared, made unit; an axis with nothing left (a view straight up or down) is zero.
+Vector Flattened(Vector v)
+{
+    v.z = 0.0f;
+    const float length = Length(v);
+    return length > 0.0f && std::isfinite(length) ? v / length : Vector();
+}
+
+void SendToEngine(const char* message, const String& name)
+{
+    if (Engine* engine = Engine::Instance())
+        GetMessager(engine)->Send(StringRange(message), name);
+}
+
+}
+
+LF_META_DEFINE(PlayerController, "PlayerController", RegisterPlayerControllerMeta)
+
+Vector GetMovementInput(const InputSpace& input)
+{
+    Vector in;
+    const Vector forward(0.0f, 0.0f, 1.0f, 0.0f);
+    const Vector left(1.0f, 0.0f, 0.0f, 0.0f);
+    if (input.IsBindingDown(StringRange("MoveForwards")))
+        in += forward;
+    if (input.IsBindingDown(StringRange("MoveBackwards")))
+        in -= forward;
+    if (input.IsBindingDown(StringRange("MoveLeft")))
+        in += left;
+    if (input.IsBindingDown(StringRange("MoveRight")))
+        in -= left;
+    if (const Input* system = GetInput()) {
+        in.x -= system->GetLeftStick().x;
+        in.z += system->GetLeftStick().y;
+    }
+    return in;
+}
+
+void PlayerController::OnInitialize(GameObject* space, Engine*)
+{
+    if (Transform* transform = Transform::Find(m_owner)) {
+        if (transform->GetRotation() == Matrix::s_identity)
+            transform->SetRotation(Matrix(Vector(1.0f, 0.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f, 0.0f),
+                Vector(0.0f, -1.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f, 1.0f)));
+    }
+    if (space)
+        m_owner->Listen(space, String::FromLiteral("Jump"), VariantFunction::BindLambda([this](Object*) { OnJump(); }));
+}
+
+bool PlayerController::HasParts()
+{
+    GameObject* space = m_owner->GetSpace();
+    const char* missing = !m_owner->Has<Transform>() ? "Transform"
+        : !m_owner->Has<RigidBody>()                 ? "RigidBody"
+        : !m_owner->Has<Camera>()                    ? "Camera"
+        : !space || !space->Has<GameplaySpace>()     ? "GameplaySpace"
+        : !space->Has<TimeSpace>()                   ? "TimeSpace"
+                                                     : nullptr;
+    if (missing && !m_partsReported)
+        LF_ERROR(
+            "The first-person controller of %s needs a %s; it does nothing.", m_owner->GetNameText().CStr(), missing);
+    m_partsReported = m_partsReported || missing;
+    return !missing;
+}
+
+void PlayerController::Update(float dt)
+{
+    if (!HasParts())
+        return;
+    GameObject* space = m_owner->GetSpace();
+    RigidBody& body = *m_owner->Get<RigidBody>();
+    if (space->Get<GameplaySpace>()->m_inTransition) {
+        body.SetVelocity(Vector());
+        return;
+    }
+    if (!space->Has<InputSpace>() || !GameWindowHasFocus())
+        return;
+    if (dt > 0.0f)
+        Look(dt);
+    TellAudio(Move(*space->Get<InputSpace>(), dt));
+}
+
+void PlayerController::Look(float)
+{
+    Vector look = -Input::GetMouseDelta();
+    const Input* input = GetInput();
+    if (look == Vector() && input && input->IsPadConnected()) {
+        const Vector stick = input->GetRightStick();
+        look = Vector(-stick.x, stick.y, 0.0f, 0.0f) * StickLookScale * m_controllerCameraSpeed;
+    }
+    if (!(look == Vector()))
+        m_owner->GetSpace()->Get<GameplaySpace>()->m_tutorialState.m_looked = true;
+
+    Transform& transform = *m_owner->Get<Transform>();
+    Camera& camera = *m_owner->Get<Camera>();
+    const Settings& settings = *GetSettings();
+    const Vector right = camera.GetRight();
+    const float yaw = m_rotateSpeed * look.x * settings.m_mouseSensitivity;
+    float pitch = m_rotateSpeed * look.y * settings.m_mouseSensitivity;
+    if (settings.m_inverseMouse)
+        pitch = -pitch;
+    const Matrix turned = transform.GetRotation() * Matrix::RotationAxis(WorldUp, yaw);
+    transform.SetRotation(turned * Matrix::RotationAxis(right, pitch));
+    // The view never tips past straight up or down: the pitch of such a frame is dropped.
+    if (camera.GetUp().z < 0.0f)
+        transform.SetRotation(turned);
+    camera.OrthonormalizeWithUp(WorldUp);
+}
+
+Vector PlayerController::Move(InputSpace& input, float dt)
+{
+    const Vector in = GetMovementInput(input);
+    if (!(in == Vector()))
+        m_owner->GetSpace()->Get<GameplaySpace>()->m_tutorialState.m_moved = true;
+    const Vector v = in * -m_movementAcc;
+    const bool run = input.IsBindingDown(StringRange("Run"));
+
+    const Matrix& rotation = m_owner->Get<Transform>()->GetRotation();
+    const Vector wanted =
+        v.x * Flattened(rotation[0]) + v.y * WorldUp + v.z * Flattened(rotation[2]) + v.w * rotation[3];
+
+    RigidBody& body = *m_owner->Get<RigidBody>();
+    Vector velocity = body.GetVelocity();
+    // No input, or input against the motion, stops the player at once.
+    if (velocity.x * wanted.x + velocity.y * wanted.y < 0.1f) {
+        velocity.x = 0.0f;
+        velocity.y = 0.0f;
+    }
+    velocity.x += wanted.x * dt;
+    velocity.y += wanted.y * dt;
+    const float speedSquared = velocity.x * velocity.x + velocity.y * velocity.y;
+    if (speedSquared > m_movementSpeed * m_movementSpeed) {
+        const float scale = m_movementSpeed / std::sqrt(speedSquared);
+        velocity.x *= scale;
+        velocity.y *= scale;
+    }
+    if (run) {
+        velocity.x *= m_runMult;
+        velocity.y *= m_runMult;
+    }
+    body.SetVelocity(velocity);
+    return wanted;
+}
+
+void PlayerController::TellAudio(const Vector& wanted)
+{
+    if (GameObject* goal = Name::FindObject(StringRange("Goal3D"))) {
+        const Transform* goalTransform = Transform::Find(goal);
+        if (Engine* engine = Engine::Instance(); engine && goalTransform) {
+            String name = String::FromLiteral("distanceToGoal");
+            float distance = Length(goalTransform->GetPosition() - m_owner->Get<Transform>()->GetPosition());
+            GetMessager(engine)->Send(StringRange("AudioParam"), name, distance);
+        }
+    }
+    if (m_owner->GetSpace()->Get<GameplaySpace>()->m_currentLevel == StringRange("Ending1"))
+        SendToEngine("AudioEvent", String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
+}
+
+void PlayerController::OnDeactivate()
+{
+    if (m_owner->Has<RigidBody>())
+        m_owner->Get<RigidBody>()->SetVelocity(Vector());
+}
+
+void PlayerController::OnJump()
+{
+    GameObject* space = m_owner->GetSpace();
+    if (!space || !space->Has<TimeSpace>() || space->Get<TimeSpace>()->m_paused || !m_owner->Has<RigidBody>())
+        return;
+    RigidBody& body = *m_owner->Get<RigidBody>();
+    const float feet = m_owner->Get<Transform>()->GetPosition().z;
+    for (const RigidBody::Contact& contact : body.GetContacts()) {
+        const float below = contact.pair ? contact.pair->m_point.z - feet : 0.0f;
+        if (below > -1.75f && below < -1.25f) {
+            body.Velocity().z += JumpSpeed;
+            return;
+        }
+    }
+}
 
 }

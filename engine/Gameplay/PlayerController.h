@@ -1,18 +1,55 @@
 #pragma once
-// The first-person controller. Registered here so the component table keeps its order; its members
-// and behaviour come with the game-play components.
-#include "GameObject/ObjectComponent.h"
+// The first-person controller of "Player": each frame it turns the player's view by the mouse or
+// the right stick (yaw about the world's up, pitch about the camera's right axis, never past
+// straight up or down) and sets the horizontal velocity of its RigidBody from the move bindings
+// of its space; the physics integrates the position and applies gravity. It also tells the game
+// audio the distance to "Goal3D" and, in the ending level, whether the player is pushing a move.
+// Main thread only.
+#include "Gameplay/GameplayUpdateBase.h"
+#include "Math/Vector.h"
 
 namespace Orlavane {
 
-class PlayerController : public ObjectComponent {
+class InputSpace;
+
+class PlayerController : public GameplayUpdateBase {
 public:
     LF_OBJECT(PlayerController)
 
-    void Initialize(GameObject*, Engine*) override {}
-    void Uninitialize(GameObject*, Engine*) override {}
+    // A player placed without a rotation looks along +Y with +Z up; listens for "Jump" on space.
+    void OnInitialize(GameObject* space, Engine* engine) override;
+    // One frame of look and move; dt in seconds (a step of 0 turns nothing and adds no speed).
+    void Update(float dt) override;
+    // The body stops when the controller is switched off.
+    void OnDeactivate() override;
+    // Adds the 3D player's jump speed (none) on a contact under its feet.
+    void OnJump();
+
+    // Radians of turn per unit of look input, before the mouse sensitivity.
+    float m_rotateSpeed = 1.0f;
+    // Top horizontal speed.
+    float m_movementSpeed = 1.0f;
+    // Horizontal acceleration per unit of move input.
+    float m_movementAcc = 1.0f;
+    // Factor on the horizontal velocity while "Run" is held.
+    float m_runMult = 2.0f;
+    // Factor on the right stick's look input.
+    float m_controllerCameraSpeed = 1.0f;
+
+private:
+    // Whether the owner and its space hold what the controller works on; told once when not.
+    bool HasParts();
+    void Look(float dt);
+    // Sets the horizontal velocity and returns the wanted horizontal acceleration.
+    Vector Move(InputSpace& input, float dt);
+    void TellAudio(const Vector& wanted);
+
+    bool m_partsReported = false;
 };
 
 LF_META_DECLARE(PlayerController)
+
+// The move input of the space's bindings and pad 0's left stick: z forward, x left.
+Vector GetMovementInput(const InputSpace& input);
 
 }

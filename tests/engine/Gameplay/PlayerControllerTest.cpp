@@ -1,0 +1,278 @@
+#include "GameplayTestSupport.h"
+#include "../Math/MathTestSupport.h"
+
+#include "GameObject/GameObject.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/PlayerController.h"
+#include "Gameplay/Settings.h"
+#include "Input/Input.h"
+#include "Math/Matrix.h"
+#include "Physics/RigidBody.h"
+#include "Platform/WindowEvent.h"
+#include "Platform/WindowEventInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Orlavane;
+using MathTest::MatrixNear;
+using MathTest::VectorNear;
+
+namespace {
+
+constexpr double Step = 1.0 / 60.0;
+constexpr u32 KeyW = 'W';
+constexpr u32 KeyA = 'A';
+constexpr u32 KeyS = 'S';
+constexpr u32 KeyShift = 16;
+
+class PlayerControllerTest : public GameplayTest {
+protected:
+    PlayerControllerTest()
+    {
+        WriteMainSpace("    InputSpace = { downBindings = [ ( \"W\", \"MoveForwards\" ), ( \"S\", \"MoveBackwards\" ), "
+                       "( \"A\", \"MoveLeft\" ), ( \"D\", \"MoveRight\" ), ( \"Shift\", \"Run\" ) ], },\n");
+        WritePrototype("Player",
+            "    Transform = { },\n    Camera = { },\n    RigidBody = { },\n"
+            "    PlayerController = { rotateSpeed = 3, movementSpeed = 4, movementAcc = 40, runMult = 2, },");
+        WritePrototype("Goal", "    Transform = { position = ( 3, 4, 0, 1 ), },");
+        *GetSettings() = Settings();
+    }
+    ~PlayerControllerTest() override
+    {
+        *GetSettings() = Settings();
+        if (Input* input = GetInput())
+            input->ReleasePad();
+    }
+
+    void Begin()
+    {
+        StartGameplay();
+        m_player = Spawn("Player", "Player");
+        m_heard.Record(m_engine.get(), "AudioEvent");
+        m_heard.Record(m_engine.get(), "AudioParam");
+        // Outside a drawn space the camera says so; its axes work all the same.
+        m_errors.Clear();
+    }
+    void Mouse(float dx, float dy)
+    {
+        WindowEventInfo info;
+        info.mouseDX = dx;
+        info.mouseDY = dy;
+        GetInput()->HandleWindowEvent(WindowEvent::mouseMove, info);
+    }
+    Vector Velocity() { return m_player->Get<RigidBody>()->GetVelocity(); }
+    void SetVelocity(const Vector& v) { m_player->Get<RigidBody>()->SetVelocity(v); }
+    Matrix Rotation() { return m_player->Get<Transform>()->GetRotation(); }
+    Vector Forward() { return -Rotation()[2]; }
+    GameplaySpace& Flow() { return *MainSpace()->Get<GameplaySpace>(); }
+    // No physics runs here: the body keeps the velocity the controller gives it.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame(Step);
+    }
+    // The horizontal speed after each of count frames.
+    std::vector<float> Speeds(int count)
+    {
+        std::vector<float> speeds;
+        for (int i = 0; i < count; ++i) {
+            Frames(1);
+            speeds.push_back(std::hypot(Velocity().x, Velocity().y));
+        }
+        return speeds;
+    }
+
+    GameObject* m_player = nullptr;
+};
+
+}
+
+TEST_F(PlayerControllerTest, APlayerWithoutRotationLooksAlongY)
+{
+    Begin();
+    EXPECT_TRUE(MatrixNear(
+        Rotation(), Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1))));
+}
+
+TEST_F(PlayerControllerTest, KeysAccelerateClampAndStopAtOnce)
+{
+    Begin();
+    GetInput()->SetKeyDown(KeyW);
+    std::vector<float> walk = Speeds(8);
+    EXPECT_NEAR(walk[0], 0.666667f, 1e-5f);
+    EXPECT_NEAR(Velocity().x, 0.0f, 1e-6f);
+    for (std::size_t i = 5; i < walk.size(); ++i)
+        EXPECT_NEAR(walk[i], 4.0f, 1e-5f) << i;
+    for (float speed : walk)
+        EXPECT_LE(speed, 4.0f + 1e-5f);
+    EXPECT_GT(Velocity().y, 0.0f);
+    EXPECT_TRUE(Flow().m_tutorialState.m_moved);
+
+    // Released: the horizontal speed goes at once, the vertical stays with the physics.
+    GetInput()->SetKeyUp(KeyW);
+    SetVelocity(Vector(1, 2, -3, 0));
+    Frame(Step);
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(0, 0, -3, 0)));
+
+    // Running from rest: 1.3333, 4, 8, 8.
+    SetVelocity(Vector());
+    GetInput()->SetKeyDown(KeyW);
+    GetInput()->SetKeyDown(KeyShift);
+    std::vector<float> run = Speeds(4);
+    const float expected[] = {1.333333f, 4.0f, 8.0f, 8.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(run[static_cast<std::size_t>(i)], expected[i], 1e-4f) << i;
+    GetInput()->SetKeyUp(KeyShift);
+
+    // Turning against the motion starts again from rest; a pair held at once cancels.
+    GetInput()->SetKeyUp(KeyW);
+    GetInput()->SetKeyDown(KeyS);
+    Frames(1);
+    EXPECT_NEAR(Velocity().y, -0.666667f, 1e-5f);
+    GetInput()->SetKeyDown(KeyW);
+    Frames(1);
+    EXPECT_NEAR(std::hypot(Velocity().x, Velocity().y), 0.0f, 1e-6f);
+    GetInput()->SetKeyUp(KeyW);
+    GetInput()->SetKeyUp(KeyS);
+
+    // Left is along the negated right axis.
+    GetInput()->SetKeyDown(KeyA);
+    Frames(1);
+    EXPECT_NEAR(Velocity().x, -0.666667f, 1e-5f);
+    EXPECT_NEAR(Velocity().y, 0.0f, 1e-6f);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(PlayerControllerTest, TheMouseTurnsAndRaisesTheView)
+{
+    Begin();
+    Mouse(0.1f, 0.0f);
+    Frames(1);
+    EXPECT_TRUE(VectorNear(Forward(), Vector(0.29552f, 0.95534f, 0, 0), 1e-4f));
+    EXPECT_TRUE(Flow().m_tutorialState.m_looked);
+
+    // Up the screen raises the view by 0.3 radians; inverted, it lowers it.
+    for (bool inverted : {false, true}) {
+        m_player->Get<Transform>()->SetRotation(Matrix::s_identity);
+        m_player->Get<Transform>()->SetRotation(
+            Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)));
+        GetSettings()->m_inverseMouse = inverted;
+        Mouse(0.0f, -0.1f);
+        Frames(1);
+        EXPECT_NEAR(std::asin(Forward().z), inverted ? -0.3f : 0.3f, 1e-4f) << inverted;
+        EXPECT_NEAR(Rotation()[0].z, 0.0f, 1e-6f);
+    }
+    GetSettings()->m_inverseMouse = false;
+
+    // A pitch past straight up is dropped; the yaw of the frame stays.
+    for (int i = 0; i < 10; ++i) {
+        Mouse(0.0f, -0.1f);
+        Frames(1);
+    }
+    const float pitched = std::asin(Forward().z);
+    EXPECT_LT(pitched, 1.5708f);
+    EXPECT_GT(Rotation()[1].z, -1e-6f);
+    Mouse(0.05f, -0.5f);
+    Frames(1);
+    EXPECT_NEAR(std::asin(Forward().z), pitched, 1e-4f);
+    EXPECT_NEAR(Rotation()[0].z, 0.0f, 1e-6f);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(PlayerControllerTest, TheStickLooksOnlyWithoutMouseMotion)
+{
+    Begin();
+    GetInput()->HoldPad(Vector(), Vector(5, 0, 0, 0));
+    const Vector before = Forward();
+    Mouse(0.0001f, 0.0f);
+    Frames(1);
+    // The mouse wins: a ten-thousandth turn, not the stick's tenth.
+    EXPECT_NEAR(Forward().x, std::sin(0.0003f), 1e-5f);
+    Frames(1);
+    EXPECT_NEAR(Forward().x, std::sin(0.0003f + 0.3f), 1e-4f);
+    EXPECT_FALSE(VectorNear(before, Forward(), 1e-3f));
+
+    // The left stick moves: forward along the view, left along the negated right axis.
+    GetInput()->HoldPad(Vector(0, 1, 0, 0), Vector());
+    m_player->Get<Transform>()->SetRotation(
+        Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)));
+    SetVelocity(Vector());
+    Frames(1);
+    EXPECT_NEAR(Velocity().y, 0.666667f, 1e-5f);
+}
+
+TEST_F(PlayerControllerTest, StillFramesTransitionsAndFocus)
+{
+    Begin();
+    // A step of 0 turns nothing and adds nothing, but still stops, clamps and runs.
+    const Matrix rotation = Rotation();
+    Mouse(0.1f, 0.1f);
+    GetInput()->SetKeyDown(KeyW);
+    SetVelocity(Vector(0, 6, 0, 0));
+    m_player->Get<PlayerController>()->Update(0.0f);
+    EXPECT_TRUE(MatrixNear(Rotation(), rotation, 0.0f));
+    EXPECT_NEAR(Velocity().y, 4.0f, 1e-5f);
+    GetInput()->SetKeyDown(KeyShift);
+    m_player->Get<PlayerController>()->Update(0.0f);
+    EXPECT_NEAR(Velocity().y, 8.0f, 1e-5f);
+    GetInput()->SetKeyUp(KeyW);
+    m_player->Get<PlayerController>()->Update(0.0f);
+    EXPECT_NEAR(Velocity().y, 0.0f, 1e-6f);
+
+    // A level change stops the whole body and reads nothing.
+    SetVelocity(Vector(1, 2, 3, 0));
+    GetInput()->SetKeyDown(KeyW);
+    Flow().m_inTransition = true;
+    Frame(Step);
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(), 0.0f));
+    Flow().m_inTransition = false;
+
+    // Switched off, the body stops.
+    SetVelocity(Vector(1, 2, 3, 0));
+    m_player->Get<PlayerController>()->SetActiveFlag(false);
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(), 0.0f));
+}
+
+TEST_F(PlayerControllerTest, ALookStraightUpAddsNoNaN)
+{
+    Begin();
+    m_player->Get<Transform>()->SetRotation(
+        Matrix(Vector(1, 0, 0, 0), Vector(0, -1, 0, 0), Vector(0, 0, 1, 0), Vector(0, 0, 0, 1)));
+    GetInput()->SetKeyDown(KeyW);
+    m_player->Get<PlayerController>()->Update(0.0f);
+    const Vector v = Velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_EQ(v.y, 0.0f);
+}
+
+TEST_F(PlayerControllerTest, GoalDistanceAndEndingCues)
+{
+    Begin();
+    Spawn("Goal", "Goal3D");
+    Frames(2);
+    EXPECT_EQ(m_heard.Take(), (std::vector<std::string>{"AudioParam distanceToGoal 5", "AudioParam distanceToGoal 5"}));
+
+    Flow().m_currentLevel = String::FromLiteral("Ending1");
+    Destroy(Find("Goal3D"));
+    Frames(1);
+    GetInput()->SetKeyDown(KeyW);
+    Frames(1);
+    EXPECT_EQ(m_heard.Take(), (std::vector<std::string>{"AudioEvent To3D", "AudioEvent To2D"}));
+}
+
+TEST_F(PlayerControllerTest, AMissingPartIsToldOnceAndTheControllerIdles)
+{
+    WritePrototype("Bodiless", "    Transform = { },\n    Camera = { },\n    PlayerController = { },");
+    Begin();
+    GameObject* bodiless = Spawn("Bodiless");
+    const Matrix rotation = bodiless->Get<Transform>()->GetRotation();
+    Mouse(0.1f, 0.0f);
+    Frames(3);
+    EXPECT_EQ(m_errors.Count("needs a RigidBody"), 1u) << Reports();
+    EXPECT_TRUE(MatrixNear(bodiless->Get<Transform>()->GetRotation(), rotation, 0.0f));
+}
