@@ -46,10 +46,10 @@ LF_META_DEFINE(Animation, "Animation", RegisterAnimationMeta)
 void Animation::OnInitialize(GameObject*, Engine*)
 {
     const String file = String::Concat(m_nameDiffuse.Range(), StringRange(".trr"));
-    m_info = GetResourceRef(file.Range()).As<AnimationInfo>();
-    if (!m_info)
+    const AnimationInfo* info = GetResourceRef(file.Range()).As<AnimationInfo>();
+    if (!info)
         LF_ERROR("%s has no animation description %s.", m_owner->GetNameText().CStr(), file.CStr());
-    FindState();
+    SetDescription(info);
     m_owner->Listen(m_owner, String::FromLiteral("SetAnimationState"),
         VariantFunction::BindLambda([this](Object*, StringRange name) { SetState(String::FromRange(name)); }));
     m_owner->Listen(m_owner, String::FromLiteral("ForceUpdateAnimation"),
@@ -71,11 +71,17 @@ void Animation::Update(float dt)
         const TimeSpace* clock = space && space->Has<TimeSpace>() ? space->Get<TimeSpace>() : nullptr;
         step = clock ? clock->m_realStep : dt;
     }
-    if (m_paused)
+    if (m_paused || !std::isfinite(step))
         step = 0.0f;
     m_time += step;
     Advance();
     UpdateTextures();
+}
+
+void Animation::SetDescription(const AnimationInfo* info)
+{
+    m_info = info;
+    FindState();
 }
 
 void Animation::SetState(const String& name)
@@ -127,13 +133,15 @@ void Animation::Advance()
 {
     if (!m_state || m_state->Empty())
         return;
-    if (!m_timesValid || !std::isfinite(m_time)) {
+    // A sum of steps that overflows starts the frame afresh.
+    if (!std::isfinite(m_time))
+        m_time = 0.0f;
+    if (!m_timesValid) {
         if (!m_timesReported)
-            LF_ERROR("Animation state '%s' of %s has a frame time or a time spent that is not a positive number; "
-                     "it stays on its frame.",
+            LF_ERROR("Animation state '%s' of %s has a frame time that is not a positive number; it stays on its "
+                     "frame.",
                 m_stateName.CStr(), m_owner->GetNameText().CStr());
         m_timesReported = true;
-        m_time = std::isfinite(m_time) ? m_time : 0.0f;
         return;
     }
     const AnimationInfo::State& frames = *m_state;

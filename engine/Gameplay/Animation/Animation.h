@@ -21,6 +21,9 @@ public:
     // paused) and sets the textures.
     void Update(float dt) override;
 
+    // Plays the states of info (shared, not owned; null for none) from the first frame of
+    // m_stateName.
+    void SetDescription(const AnimationInfo* info);
     // A new state starts on its first frame with no time spent; the current one changes nothing.
     void SetState(const String& name);
     // Advances by seconds whatever the pause; a number that is not finite changes nothing.
