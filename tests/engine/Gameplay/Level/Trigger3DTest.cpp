@@ -3,6 +3,7 @@
 
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Projected/Projected.h"
@@ -202,4 +203,26 @@ TEST_F(Trigger3DTest, OnLoadRunsOnceAfterTheClockMoves)
     EXPECT_EQ(m_errors.Count("has no ActionList"), 1u) << Reports();
     Frame(1.0 / 60.0);
     EXPECT_TRUE(Runs().empty());
+}
+
+TEST_F(Trigger3DTest, TheAvatarOverItsBitRunsTheTextEveryStep)
+{
+    WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },\n    InputSpace = { },");
+    WritePrototype("Player2D",
+        "    Transform = { },\n    ActionList = { },\n"
+        "    PixelController = { gravity = ( 0, -4, 0, 0 ), radius = 0.03, feetRadius = 0.01, feetOffset = 0.015, "
+        "feetHeight = -0.03, headRadius = 0.02, headHeight = 0.04, deathRadius = 0.01, maxStep = 0.06, "
+        "fixedTimeStep = true, fixedFPS = 120, },");
+    // Slot 0's bit over the whole view: the falling body touches it in every step.
+    m_table.image = TestSupport::DrawPhysicsImage("0000\n0000\n0000\n0000\n", 40);
+    Begin();
+    GameObject* plate = Spawn("Plate");
+    SetText(plate, "A()");
+    ASSERT_EQ(Bits(plate), 64);
+    GameObject* space2D = Create("Space2D", MainSpace(), "");
+    MainSpace()->Get<GameplaySpace>()->m_space2D = space2D;
+    Create("Player2D", space2D, "Player2D");
+    Frame(0.02);
+    EXPECT_EQ(Runs().size(), 3u);
+    EXPECT_EQ(m_errors.Count("Player2D"), 0u) << Reports();
 }
