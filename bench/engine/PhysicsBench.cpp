@@ -54,14 +54,6 @@ std::vector<Body> Bodies(int count)
     return bodies;
 }
 
-std::unique_ptr<GameObjectPrototype> Prototype(std::initializer_list<MetaData*> types)
-{
-    auto prototype = std::make_unique<GameObjectPrototype>();
-    for (MetaData* type : types)
-        prototype->SetComponent(type, nullptr);
-    return prototype;
-}
-
 // Our scene: a space of its own with the bodies and the floor.
 class OurScene {
 public:
@@ -73,10 +65,11 @@ public:
             return started;
         }();
         m_objects = engine->GetObjectManager();
-        auto space = Prototype({GetMetaData<ObjectSpace>(), GetMetaData<PhysicsSpace>()});
-        auto sphere = Prototype({GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ColliderSphere>()});
-        auto box = Prototype({GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ColliderAABB>()});
-        auto floor = Prototype({GetMetaData<Transform>(), GetMetaData<ColliderAABB>()});
+        auto space = BenchPrototype({GetMetaData<ObjectSpace>(), GetMetaData<PhysicsSpace>()});
+        auto sphere =
+            BenchPrototype({GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ColliderSphere>()});
+        auto box = BenchPrototype({GetMetaData<Transform>(), GetMetaData<RigidBody>(), GetMetaData<ColliderAABB>()});
+        auto floor = BenchPrototype({GetMetaData<Transform>(), GetMetaData<ColliderAABB>()});
         m_space = m_objects->CreateFromPrototype(*space, nullptr, String());
         for (const Body& body : Bodies(count)) {
             GameObject* object = m_objects->CreateFromPrototype(body.sphere ? *sphere : *box, m_space, String());
