@@ -5,7 +5,9 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Gameplay/PlayerController.h"
 #include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/Projected.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Gameplay/Projected/ProjectedSpace.h"
@@ -14,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Orlavane;
 using MathTest::VectorNear;
@@ -275,4 +279,36 @@ TEST_F(ProjectedPlayerTest, ProjectedObjectsListThemselvesInTheirSpace)
     EXPECT_EQ(list.m_projected.Size(), 3u);
 }
 
+}
+
+TEST_F(ProjectedPlayerTest, ADeathIn2DRespawnsAtTheCheckpointIn3D)
+{
+    WritePrototype(
+        "Walker", "    Transform = { },\n    Camera = { },\n    RigidBody = { },\n    PlayerController = { },");
+    WritePrototype("Player2D", "    Transform = { },\n    PixelController = { },");
+    WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
+    StartGameplay();
+    GameObject* walker = Spawn("Walker", "Player");
+    walker->Get<Camera>()->SetViewportSize(1280, 720);
+    walker->Get<Camera>()->BuildProjection();
+    m_avatarObject = Spawn("Avatar", "ProjectedPlayer");
+    m_avatar = m_avatarObject->Get<ProjectedPlayer>();
+    At(m_wall = Spawn("Wall", "Wall"), Vector(0, 10, 0, 1));
+    PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+    m_avatar->SaveCheckpoint();
+    PlaceProjectedPlayerAtScreenPoint(Vector(0.5f, 0, 0, 1));
+    ASSERT_TRUE(VectorNear(AvatarPosition(), Vector(5.132f, 10, 0, 1), 1e-3f));
+
+    // In 2D: the first-person controller off, "Player2D" in the 2D space.
+    walker->Get<PlayerController>()->SetActiveFlag(false);
+    GameplaySpace& flow = *MainSpace()->Get<GameplaySpace>();
+    flow.m_space2D = Create("Space2D", MainSpace(), "");
+    GameObject* avatar2D = Create("Player2D", flow.m_space2D, "Player2D");
+    m_heard.Record(m_engine.get(), "AudioEvent");
+    avatar2D->Get<PixelController>()->Respawn();
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(0, 10, 0, 1), 1e-3f));
+    EXPECT_EQ(flow.m_space2D, nullptr);
+    EXPECT_TRUE(walker->Get<PlayerController>()->IsActive());
+    const std::vector<std::string> heard = m_heard.Take();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "AudioEvent To3D"), heard.end());
 }
