@@ -37,9 +37,11 @@ protected:
         WriteLift("Lift", ThreePoints);
         WriteLift("Bare", "");
         WritePrototype("Player2D", "    Transform = { },\n    PixelController = { },\n    ActionList = { },");
-        WritePrototype("Player", "    Transform = { },\n    Camera = { },\n    PlayerController = { },");
         WritePrototype(
-            "ProjectedPlayer", "    Transform = { position = ( 0, 0, -5, 1 ), },\n    ProjectedPlayer = { },");
+            "Player", "    Transform = { },\n    Camera = { },\n    RigidBody = { },\n    PlayerController = { },");
+        // The first-person player placed without a rotation looks along +Y.
+        WritePrototype(
+            "ProjectedPlayer", "    Transform = { position = ( 0, 5, 0, 1 ), },\n    ProjectedPlayer = { },");
         WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
         WritePrototype("DeathBorder", "    Transform = { },");
         WritePrototype("HUDBrowser", "    Transform = { },");
