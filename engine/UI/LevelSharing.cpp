@@ -4,6 +4,9 @@
 #include "FileIO/LibCurl.h"
 #include "GameObject/Level.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,8 +17,30 @@ namespace LevelSharing {
 
 namespace {
 
-std::mutex g_fetchLock; // guards g_fetches
+std::mutex g_fetchLock; // guards g_fetches and g_running
+std::condition_variable g_fetchEnded;
 std::vector<std::thread> g_fetches;
+int g_running = 0;
+// Set while EndFetches gives up on the fetches still running; their transfers then fail at once.
+std::atomic<bool> g_givingUp{false};
+
+void FetchEnded()
+{
+    std::lock_guard<std::mutex> hold(g_fetchLock);
+    --g_running;
+    g_fetchEnded.notify_all();
+}
+
+void JoinAll()
+{
+    std::vector<std::thread> fetches;
+    {
+        std::lock_guard<std::mutex> hold(g_fetchLock);
+        fetches.swap(g_fetches);
+    }
+    for (std::thread& fetch : fetches)
+        fetch.join();
+}
 
 }
 
@@ -68,22 +93,37 @@ void FetchPreviewAndReport(const std::string& host, const std::string& level, co
     std::string preview = "http://" + host + "/Levels/" + escaped + "/" + escaped + "_preview.png";
     std::string report = "http://" + host + "/downloaded.php?name=" + escaped;
     std::lock_guard<std::mutex> hold(g_fetchLock);
+    ++g_running;
     g_fetches.emplace_back([preview, report, previewPath] {
-        CurlHandle handle;
-        DownloadToFile(String::FromRange(StringRange(previewPath)), handle, String::FromRange(StringRange(preview)));
-        HttpGet(handle, String::FromRange(StringRange(report)), false);
+        {
+            CurlHandle handle;
+            handle.GiveUpWhen(g_givingUp);
+            DownloadToFile(
+                String::FromRange(StringRange(previewPath)), handle, String::FromRange(StringRange(preview)));
+            if (!g_givingUp)
+                HttpGet(handle, String::FromRange(StringRange(report)), false);
+        }
+        FetchEnded();
     });
 }
 
 void WaitForFetches()
 {
-    std::vector<std::thread> fetches;
+    JoinAll();
+}
+
+bool EndFetches(unsigned graceMs)
+{
+    bool ended;
     {
-        std::lock_guard<std::mutex> hold(g_fetchLock);
-        fetches.swap(g_fetches);
+        std::unique_lock<std::mutex> hold(g_fetchLock);
+        ended = g_fetchEnded.wait_for(hold, std::chrono::milliseconds(graceMs), [] { return g_running == 0; });
     }
-    for (std::thread& fetch : fetches)
-        fetch.join();
+    if (!ended)
+        g_givingUp = true;
+    JoinAll();
+    g_givingUp = false;
+    return ended;
 }
 
 }

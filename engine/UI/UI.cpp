@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/DownloadedLevels.h"
+#include "UI/LevelSharing.h"
 
 #include <filesystem>
 
@@ -58,6 +59,8 @@ void UI::Shutdown()
         m_connection->Stop(CloseGraceMs);
         m_connection.reset();
     }
+    // No download can start any more; a level's preview and report get a moment to finish.
+    LevelSharing::EndFetches(FetchGraceMs);
 }
 
 std::shared_ptr<DevToolsConnection> UI::Connection()

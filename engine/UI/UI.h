@@ -19,6 +19,8 @@ public:
     static constexpr int StartTimeoutMs = 10000;
     // How long the browser may take to close before it is killed.
     static constexpr int CloseGraceMs = 2000;
+    // How long a shared level's preview and report may take to finish at shutdown.
+    static constexpr unsigned FetchGraceMs = 2000;
 
     UI();
     ~UI() override;
@@ -27,7 +29,8 @@ public:
     void Initialize() override;
     // Reports the browser's death once.
     void Update() override;
-    // Closes the browser, kills it when it lingers, reaps it and deletes its profile.
+    // Closes the browser, kills it when it lingers, reaps it and deletes its profile; then ends the
+    // level-sharing fetches within a bound.
     void Shutdown() override;
 
     // The running browser of the running UI system; null when there is none or it died.

@@ -7,6 +7,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /attachment/<name>?size=<n>   n bytes (a fixed pattern) as a download named <name>
   /attachment/<name>?file=<f>   the file <f> of the folder as a download named <name>
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
+  /Levels/Stall<...>            never answers: the client has to give up
   anything else    answers 200 with a body that must never reach the client's standard output
 """
 import http.server
@@ -25,6 +26,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             sys.stdout.write("GET " + self.path + "\n")
             sys.stdout.flush()
         code, body = 200, BODY
+        if self.path.startswith("/Levels/Stall"):
+            threading.Event().wait()
         if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
             self.send_download()
             return

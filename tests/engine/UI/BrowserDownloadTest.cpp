@@ -124,6 +124,27 @@ TEST_F(BrowserDownloadTest, ALevelIsKeptStartedPreviewedAndReported)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+TEST_F(BrowserDownloadTest, ShuttingTheUIDownEndsALevelFetchTheServerNeverAnswers)
+{
+    ASSERT_TRUE(m_server.Running());
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    TestSupport::WriteWholeFile(m_served / "Stall1.trr", "resource = {\n  Level = { },\n}\n");
+    Get(m_server.Url("/attachment/Stall1.trr?file=Stall1.trr"));
+    ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
+    EXPECT_EQ(m_server.NextRequest(), "GET /attachment/Stall1.trr?file=Stall1.trr");
+    // The preview is asked for and never answered.
+    EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Stall1/Stall1_preview.png");
+
+    m_engine.reset();
+    // No fetch thread outlives the UI (one left joinable ends the program in std::terminate), and
+    // the abandoned preview is neither kept nor reported.
+    EXPECT_TRUE(LevelSharing::EndFetches(0));
+    EXPECT_FALSE(std::filesystem::exists(Player() / "Downloads/Levels/Stall1/Stall1_preview.png"));
+    EXPECT_TRUE(std::filesystem::exists(Player() / "Downloads/Levels/Stall1/Stall1.trr"));
+}
+
 TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
 {
     ASSERT_TRUE(m_server.Running());
