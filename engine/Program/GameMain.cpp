@@ -5,6 +5,8 @@
 #include "GameObject/Name.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
+#include "Platform/Window.h"
+#include "Shared/OutputManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,14 @@ int GameMain()
 {
     GameLoop loop;
     loop.Start();
+    // The library runs on without a display, drawing where nobody sees; the game would have no
+    // window to be played in or quit from.
+    if (!loop.GetWindow()->NativeHandle()) {
+        if (OutputManager* output = OutputManager::Instance())
+            output->Print("%s", NoDisplayHelp);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     const char* trace = std::getenv("LF_FRAME_TRACE");
     if (trace && *trace)
         Trace(*loop.GetEngine());

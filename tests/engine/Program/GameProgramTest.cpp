@@ -3,10 +3,12 @@
 // ends with exit code 0 when the window is closed through the X server, as a window manager
 // closes it, after telling "MainSpace" that the level is being left.
 #include "../Engine/ChildProgram.h"
+#include "Program/GameMain.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -143,4 +145,21 @@ TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
     RequestClose(display, window);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
+}
+
+// Started where there is no display, as over a plain remote login: the window cannot be made, and
+// the program says how to run it and ends with code 1 instead of running on unseen.
+TEST(GameProgramWithoutDisplay, SaysHowToRunItAndEndsWithCodeOne)
+{
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
+        GTEST_SKIP() << "a video driver is chosen by name";
+    ChildProgram game(LF_GAME_PROGRAM, LF_SOURCE_DIR, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_GT(game.Pid(), 0);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), 1);
+    // The report of the failed window, then how to run the game.
+    const std::vector<std::string>& lines = game.Lines();
+    auto failed = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& line) { return line.find("Window creation failed") != std::string::npos; });
+    ASSERT_NE(failed, lines.end());
+    EXPECT_NE(std::find(failed, lines.end(), Orlavane::NoDisplayHelp), lines.end());
 }
