@@ -243,7 +243,10 @@ void Term()
     if (g_pEventMgr)
         g_pEventMgr->StopThread();
     if (g_pBankMgr)
+    {
+        g_pBankMgr->AudioThreadStopped();
         g_pBankMgr->StopThread();
+    }
     if (g_lowerEngineStarted)
         LEngine::DestroyAllBuses();
 

@@ -12,16 +12,36 @@ CSeBankManager* g_pBankMgr = nullptr;
 
 namespace
 {
-// Waiter of a release that the bank thread waits for (clearing banks).
-struct ReleaseWaiter
-{
-    CSeEvent done{false};
-};
-
 void OnReleased(SeBankID, SERESULT, SeMemPoolId, void* cookie)
 {
-    static_cast<ReleaseWaiter*>(cookie)->done.Set();
+    static_cast<CSeBankManager::ReleaseWaiter*>(cookie)->done.Set();
 }
+}
+
+void CSeBankManager::AudioThreadStopped()
+{
+    m_audioStopped = true;
+    CSeAutoLock<CSePlainLock> hold(m_waiterLock);
+    if (m_releaseWaiter)
+        m_releaseWaiter->done.Set();
+}
+
+void CSeBankManager::WaitForRelease(ReleaseWaiter& waiter)
+{
+    {
+        CSeAutoLock<CSePlainLock> hold(m_waiterLock);
+        m_releaseWaiter = &waiter;
+    }
+    // Once the audio thread is gone nobody runs the release: the engine's shutdown frees the bank
+    // with the messages left unexecuted. Either way the event is set once.
+    if (!m_audioStopped)
+        waiter.done.Wait();
+    {
+        CSeAutoLock<CSePlainLock> hold(m_waiterLock);
+        m_releaseWaiter = nullptr;
+    }
+    // Returns only once a callback still running on the audio thread is done with the waiter.
+    m_callbacks.Cancel(&waiter);
 }
 
 CSeBankManager::~CSeBankManager()
@@ -394,7 +414,7 @@ void CSeBankManager::ClearBanks()
         ReleaseWaiter waiter;
         bool registered = m_callbacks.Register(&waiter) == SE_Success;
         if (StartRelease(bank, registered ? &OnReleased : nullptr, &waiter) && registered)
-            waiter.done.Wait();
+            WaitForRelease(waiter);
     }
 }
 } // namespace SE

@@ -44,6 +44,15 @@ public:
     SERESULT Init(SeMemPoolId preparePoolId, const SeThreadProperties& threadProperties);
     // Stops the bank thread (an early step of the engine's shutdown).
     void StopThread();
+    // Told by the engine's shutdown once the audio thread has ended: a release the bank thread
+    // waits for, or will wait for, would never come, so it waits no more.
+    void AudioThreadStopped();
+
+    // A release that the bank thread waits for (clearing banks).
+    struct ReleaseWaiter
+    {
+        CSeEvent done{false};
+    };
     // Drops the commands still queued (without callbacks) and frees every bank (after the audio
     // thread is gone).
     void Term();
@@ -157,6 +166,9 @@ private:
     // At Term: every prepared event and explicitly prepared bank let go.
     void UnprepareAll();
 
+    // Waits until the release is done or the audio thread is gone.
+    void WaitForRelease(ReleaseWaiter& waiter);
+
     static constexpr uint32_t PreallocatedItems = 10;
 
     CSeBankFileReader m_reader;
@@ -180,6 +192,9 @@ private:
     CSeArray<SeMediaRequest, 8> m_collected;
     CSeThread m_thread;
     std::atomic<uint32_t> m_threadId{0};
+    std::atomic<bool> m_audioStopped{false};
+    CSePlainLock m_waiterLock; // guards m_releaseWaiter
+    ReleaseWaiter* m_releaseWaiter = nullptr;
 };
 
 // Created by the engine's start-up.

@@ -1,5 +1,7 @@
 #include "BankEngineTest.h"
 
+#include "Api/CSeEventManager.h"
+
 #include "Banks/CSeLoadedBank.h"
 #include "Base/SeGlobalLock.h"
 #include "Objects/CSeGlobalLimits.h"
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <condition_variable>
+#include <thread>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -203,6 +206,30 @@ TEST_F(BankManager, ACancelledCookieGetsNoCallbackWhileItsLoadsStillHappen)
     }
     EXPECT_EQ(SoundEngine::ClearBanks(), SE_Success);
     ExpectNothingLeft();
+}
+
+TEST_F(BankManager, BanksClearedWhileShutdownStopsTheAudioThreadLetShutdownEnd)
+{
+    AlignedBank test(BankWriter::Write(TestBank()));
+    SeBankID bankId = 0;
+    ASSERT_EQ(SoundEngine::LoadBank(test.Data(), test.Size(), bankId), SE_Success);
+    // Shutdown's first step has run: nobody executes the release the bank thread asks for.
+    g_pEventMgr->StopThread();
+    std::atomic<SERESULT> cleared{SE_Fail};
+    std::thread clearing([&cleared] { cleared = SoundEngine::ClearBanks(); });
+    auto releaseQueued = []
+    {
+        bool queued = false;
+        g_pEventMgr->ForEachQueuedMessage(
+            [&queued](const SeApiMessage& message) { queued |= message.type == SeApiMsg_KillBank; });
+        return queued;
+    };
+    while (!releaseQueued())
+        std::this_thread::yield();
+
+    SoundEngine::Term();
+    clearing.join();
+    EXPECT_EQ(cleared.load(), SE_Success);
 }
 
 TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThread)
