@@ -267,18 +267,33 @@ void CSeVoicePipeline::Stop()
 
 void CSeVoicePipeline::Pause()
 {
-    if (m_state == State_Playing)
-        m_state = State_Paused;
-    else
+    if (m_state != State_Playing)
+    {
         Stop();
+        return;
+    }
+    // An extrapolated play position stands still while the voice is paused.
+    TellPositionRate(0.0f);
+    m_state = State_Paused;
 }
 
 void CSeVoicePipeline::Resume()
 {
     if (m_state == State_Paused)
+    {
+        TellPositionRate(m_pitch.PlaybackRatio());
         m_state = State_Playing;
+    }
     else if (m_state != State_Playing)
+    {
         Stop();
+    }
+}
+
+void CSeVoicePipeline::TellPositionRate(SeReal32 rate)
+{
+    if (m_pInstance->WantsPositionReports() && g_pPositionTable)
+        g_pPositionTable->SetRate(m_pInstance->PlayingID(), rate);
 }
 
 void CSeVoicePipeline::StopLooping(ISeVoiceOwner* instance)

@@ -109,6 +109,8 @@ private:
     static void PostMarkers(const SeSampleBuffer& buffer);
     // The instance's entry in the source-position table goes with its voice.
     void ForgetPosition();
+    // The rate at which the instance's play position runs on from its last report.
+    void TellPositionRate(SeReal32 rate);
     // This frame's sends with last frame's: new ones fade in, gone ones fade out over the frame.
     void MergeAuxSends(SeVoiceRenderState& state);
     void MixAuxSends(SeVoiceRenderState& state);

@@ -14,7 +14,9 @@
 #include "LowerEngine/Effects/CSePitchShiftParams.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -194,4 +196,37 @@ TEST_F(SoundPlays, TheSourcePlayPositionIsTheStartOfTheLastRenderedBuffer)
     // The sine's first sample is 0: the voice started the frame before its first sound.
     const size_t start = wav.FirstSound() - 1;
     EXPECT_NEAR(position, (rendered - CSeAudioClock::FrameLength - start) * 1000.0 / 48000.0, 1.0);
+}
+
+TEST_F(SoundPlays, ThePlayPositionStandsStillWhileTheVoiceIsPausedAndRunsOnWhenResumed)
+{
+    LoadTone(false, 0.0f);
+    const SePlayingID id = SoundEngine::PostEvent(PlayTone, 7, SeCallback_EnableGetSourcePlayPosition);
+    ASSERT_NE(id, SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(10));
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayTone, SeActionOnEvent_Pause, 7), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    SeTimeMs paused = 0;
+    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &paused, true), SE_Success);
+    // The position extrapolates from the clock: let it run on by far more than a millisecond.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50))
+        std::this_thread::yield();
+    SeTimeMs later = 0;
+    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &later, true), SE_Success);
+    EXPECT_EQ(later, paused);
+
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayTone, SeActionOnEvent_Resume, 7), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    SeTimeMs resumed = 0;
+    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &resumed, true), SE_Success);
+    const auto from = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(50))
+        std::this_thread::yield();
+    SeTimeMs running = 0;
+    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &running, true), SE_Success);
+    EXPECT_GT(running, resumed);
 }
