@@ -45,26 +45,39 @@ SERESULT CSeFileOutput::Init()
     return SE_Success;
 }
 
-// A plain 44-byte header (format 1 or 3) with the sizes known so far; Stop writes the final ones.
+// The header with the sizes known so far; Stop writes the final ones. PCM takes the plain 44 bytes;
+// float samples (format 3) carry the format's extension size and a "fact" chunk with the frame
+// count, as every non-PCM WAV file does.
 void CSeFileOutput::WriteHeader()
 {
     const SeUInt32 channels = SeChannelCount(m_channelMask);
     const SeUInt32 sampleBytes = m_asFloat ? 4 : 2;
-    SeUInt8 header[44];
+    const SeUInt32 formatBytes = m_asFloat ? 18 : 16;
+    SeUInt8 header[FloatHeaderBytes] = {};
+    const SeUInt32 headerBytes = HeaderBytes();
     std::memcpy(header, "RIFF", 4);
-    PutU32(header + 4, 36 + m_dataBytes);
+    PutU32(header + 4, headerBytes - 8 + m_dataBytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    PutU32(header + 16, 16);
+    PutU32(header + 16, formatBytes);
     PutU16(header + 20, m_asFloat ? 3 : 1);
     PutU16(header + 22, channels);
     PutU32(header + 24, m_sampleRate);
     PutU32(header + 28, m_sampleRate * channels * sampleBytes);
     PutU16(header + 32, channels * sampleBytes);
     PutU16(header + 34, sampleBytes * 8);
-    std::memcpy(header + 36, "data", 4);
-    PutU32(header + 40, m_dataBytes);
+    SeUInt8* at = header + 20 + formatBytes;
+    if (m_asFloat)
+    {
+        // The extension size (0) is already in place.
+        std::memcpy(at, "fact", 4);
+        PutU32(at + 4, 4);
+        PutU32(at + 8, m_dataBytes / (channels * sampleBytes));
+        at += 12;
+    }
+    std::memcpy(at, "data", 4);
+    PutU32(at + 4, m_dataBytes);
     std::fseek(m_file, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof(header), m_file);
+    std::fwrite(header, 1, headerBytes, m_file);
     std::fseek(m_file, 0, SEEK_END);
 }
 

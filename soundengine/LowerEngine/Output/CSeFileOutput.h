@@ -31,6 +31,11 @@ public:
     // Any thread: frames written so far.
     SeUInt64 FramesWritten() const { return m_framesWritten.load(); }
 
+    // Bytes before the samples: 44 for 16-bit files, 58 for float ones.
+    static constexpr SeUInt32 PcmHeaderBytes = 44;
+    static constexpr SeUInt32 FloatHeaderBytes = 58;
+    SeUInt32 HeaderBytes() const { return m_asFloat ? FloatHeaderBytes : PcmHeaderBytes; }
+
 private:
     SERESULT WriteSamples(const void* data, SeUInt32 bytes, SeUInt32 frames);
     void WriteHeader();

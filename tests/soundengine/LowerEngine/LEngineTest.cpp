@@ -23,11 +23,19 @@ using namespace SE;
 namespace
 {
 std::string g_wavPath;
+bool g_wavFloat = false;
 
 CSeAudioOutput* MakeFileOutput(const SePlatformInitSettings&)
 {
     return SeNew<CSeFileOutput>(
-        g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, CSeAudioClock::SampleRate(), false);
+        g_LEngineDefaultPoolId, g_wavPath.c_str(), SE_CHANNEL_MASK_STEREO, CSeAudioClock::SampleRate(), g_wavFloat);
+}
+
+SeUInt32 U32At(const std::string& bytes, size_t at)
+{
+    SeUInt32 value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
 }
 } // namespace
 
@@ -113,6 +121,38 @@ TEST_F(LowerEngineTest, FramesWithoutVoicesAreWrittenAsSilence)
     std::memcpy(&dataBytes, wav.data() + 40, 4);
     EXPECT_EQ(dataBytes, 10240u * 4u);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST_F(LowerEngineTest, AFloatFileCarriesItsFormatExtensionAndFrameCount)
+{
+    TestSupport::TempDir dir;
+    g_wavPath = (dir / "float.wav").string();
+    g_wavFloat = true;
+    ASSERT_EQ(Start(&MakeFileOutput), SE_Success);
+    g_wavFloat = false;
+    auto* output = static_cast<CSeFileOutput*>(LEngine::CurrentOutput());
+    LEngine::StartOutput();
+    output->Grant(3);
+    for (SeUInt32 i = LEngine::GetNumBuffersToRender(); i > 0; --i)
+        LEngine::RenderFrame();
+    LEngine::Term();
+
+    // RIFF, an 18-byte "fmt " of format 3 with extension size 0, "fact" with the frames, "data".
+    const std::string wav = TestSupport::ReadWholeFile(g_wavPath);
+    const SeUInt32 dataBytes = 3072u * 2u * 4u;
+    ASSERT_EQ(wav.size(), 58u + dataBytes);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32At(wav, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(U32At(wav, 16), 18u);
+    EXPECT_EQ(U32At(wav, 20) & 0xFFFF, 3u);
+    EXPECT_EQ(U32At(wav, 32) >> 16, 32u);
+    EXPECT_EQ(U32At(wav, 36) & 0xFFFF, 0u);
+    EXPECT_EQ(wav.substr(38, 4), "fact");
+    EXPECT_EQ(U32At(wav, 42), 4u);
+    EXPECT_EQ(U32At(wav, 46), 3072u);
+    EXPECT_EQ(wav.substr(50, 4), "data");
+    EXPECT_EQ(U32At(wav, 54), dataBytes);
 }
 
 TEST_F(LowerEngineTest, WhatReachesTheMasterIsWrittenWithItsVolumeThenSilence)
