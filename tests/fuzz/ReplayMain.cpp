@@ -45,6 +45,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // An empty or misplaced corpus would otherwise pass while checking nothing.
+    if (count == 0) {
+        std::fprintf(stderr, "no inputs to replay\n");
+        return 1;
+    }
     std::printf("replayed %d inputs\n", count);
     return 0;
 }
