@@ -92,13 +92,12 @@ TEST(CSeThread, AffinityPinsOrFailsWithoutRunning)
     thread.Join();
     EXPECT_EQ(pinned.cpu, firstCpu);
 
-    // A mask naming only processors this process may not use.
-    uint32_t unusable = 0;
-    for (int cpu = 0; cpu < 32; ++cpu)
-        if (!CPU_ISSET(cpu, &allowed))
-            unusable |= 1u << cpu;
-    if (unusable == 0)
-        GTEST_SKIP() << "every processor is usable";
+    // A mask naming only processors the machine does not have. Processors that exist but lie
+    // outside this process's affinity (as under taskset) are accepted for a thread.
+    const long configured = sysconf(_SC_NPROCESSORS_CONF);
+    if (configured >= 32)
+        GTEST_SKIP() << "the mask's 32 processors all exist";
+    const uint32_t unusable = ~((1u << configured) - 1u);
     Observed refused;
     properties.dwAffinityMask = unusable;
     EXPECT_EQ(thread.Start(&Observe, &refused, "SE::BankManager", properties), SE_Fail);
