@@ -2,6 +2,7 @@
 // and the end of a post when its voice goes.
 #include "HierarchyTestSupport.h"
 
+#include "Events/CSePlayingIdMgr.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
 
@@ -168,4 +169,27 @@ TEST_F(EventActionTest, DestroyingTheVoiceEndsTheEventWithOneCallback)
     EXPECT_EQ(LiveVoices(), 0u);
     std::lock_guard<std::mutex> guard(mutex);
     EXPECT_EQ(types, std::vector<SeUInt32>{SeCallback_EndOfEvent});
+}
+
+TEST_F(EventActionTest, APlayOfANodeNoBankDefinesEndsItsEventDelayedOrNot)
+{
+    LoadBanks();
+    BankDescription missing;
+    missing.items = {BankItems::Action(0x321, Play(0x999)), BankItems::Action(0x322, Play(0x999, 50)),
+        BankWriter::EventItem(0x320, {0x321}), BankWriter::EventItem(0x323, {0x322})};
+    ASSERT_EQ(Load("Missing", missing), SE_Success);
+    for (SeUniqueID event : {SeUniqueID{0x320}, SeUniqueID{0x323}})
+    {
+        SCOPED_TRACE(event);
+        std::atomic<int> ended{0};
+        auto callback = [](SeUInt32, void* info)
+        { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
+        const SePlayingID id = SoundEngine::PostEvent(event, 7, SeCallback_EndOfEvent, callback, &ended);
+        ASSERT_NE(id, SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+        // 50 ms are three frames of 1,024 samples at 48000 Hz.
+        ASSERT_TRUE(Pump(4));
+        EXPECT_EQ(ended.load(), 1);
+        EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), 0u);
+    }
 }
