@@ -3,6 +3,7 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
+#include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TextResource.h"
@@ -125,6 +126,16 @@ void Browser::ServeRequest(const std::string& requestId, const std::string& url)
     if (mime && held) {
         if (TextResource* text = resources->GetResource<TextResource>(name)) {
             m_page->FulfillRequest(requestId, 200, mime, std::string(text->Range().View()));
+            return;
+        }
+    }
+    // A picture from a packed archive exists only as the bytes its texture keeps; one made from
+    // a path is read from that file below.
+    if (extension == "png" && held) {
+        Texture* texture = dynamic_cast<Texture*>(resources->GetResource(name));
+        if (texture && texture->GetKeptBytes()) {
+            m_page->FulfillRequest(requestId, 200, "image/png",
+                std::string(texture->GetKeptBytes(), static_cast<std::size_t>(texture->GetKeptSize())));
             return;
         }
     }
