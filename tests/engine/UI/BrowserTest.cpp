@@ -10,6 +10,7 @@
 #include "FileIO/FileChange.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
+#include "Resource/ResourceManager.h"
 #include "UI/UI.h"
 
 #include <atomic>
@@ -329,12 +330,34 @@ TEST_F(BrowserTest, HostileBridgeCallsAreReportedAndEndTheCall)
         EXPECT_EQ(m_errors.Count(text), count) << text << "\n" << Reports();
 }
 
+TEST_F(BrowserTest, APagePictureHeldOnlyAsTheBytesOfItsTextureIsServed)
+{
+    // As from a packed archive: the picture is a texture made from bytes, with no file on disk.
+    TestSupport::WriteWholeFile(m_dir / "Resources/Extensions.ext",
+        "Extensions = {\n  .trr = TrrResource,\n  .htm = TextResource,\n  .png = Texture,\n}\n");
+    WritePage("picture.htm",
+        "<img src='Packed.png' onload=\"SendMessage('Image', this.naturalWidth, this.naturalHeight)\""
+        " onerror=\"SendMessage('Image', -1, -1)\">");
+    WriteBrowserPrototype("Page", "picture.htm", 800, 600);
+    StartSystems();
+    const std::string png =
+        TestSupport::ReadWholeFile(std::string(LF_SOURCE_DIR) + "/Resources/Default/Textures/NormalColors.png");
+    ResourceManager::Instance()->AddResource(String::FromLiteral("Default/UI/Html/Packed.png"), StringRange(png));
+    ASSERT_FALSE(std::filesystem::exists(m_dir / "Resources/Default/UI/Html/Packed.png"));
+    m_space = Create("UISpace", nullptr, "UISpace");
+    m_object = Create("Page", m_space, "Page");
+    auto& image = Record(m_object, "Image");
+    ASSERT_TRUE(Pump([&] { return !image.empty(); })) << Reports();
+    EXPECT_EQ(image[0].texts, (std::vector<std::string>{"1024", "32"}));
+}
+
 TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
 {
     TestSupport::TempDir served;
+    // The remote page tells the server what it found, once it has tried to send.
     TestSupport::WriteWholeFile(served / "remote.htm",
-        "<script>document.title = typeof SendMessage + ' ' + typeof __lanternfoldBridge;"
-        "try { SendMessage('Remote'); } catch (e) {}</script>");
+        "<script>try { SendMessage('Remote'); } catch (e) {}"
+        "new Image().src = '/found/' + typeof SendMessage + '-' + typeof __lanternfoldBridge;</script>");
     TestSupport::RecordingServer server(served.Path());
     ASSERT_TRUE(server.Running());
     WritePage("local.htm", "<script>SendMessage('Local');</script>");
@@ -345,7 +368,12 @@ TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
     ASSERT_TRUE(Pump([&] { return !local.empty(); })) << Reports();
     browser->LoadURL(String::FromRange(StringRange(server.Url("/files/remote.htm"))));
     EXPECT_EQ(server.NextRequest(), "GET /files/remote.htm");
-    PumpFor(500);
+    std::string found;
+    while ((found = server.NextRequest()).rfind("GET /found/", 0) != 0 && !found.empty()) {}
+    EXPECT_EQ(found, "GET /found/undefined-undefined");
+    // A message sent before the finding would have arrived by the next frames.
+    Frame();
+    Frame();
     EXPECT_TRUE(remote.empty());
 }
 
@@ -453,7 +481,13 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
     EXPECT_EQ(m_errors.Count("The browser process ended"), 1u) << Reports();
     EXPECT_FALSE(browser->HasPage());
     EXPECT_FALSE(UI::Connection());
-    EXPECT_GE(RecordingTexture::Uploads().size(), uploads);
+    // The page keeps its last picture, the green of its body, and is not blanked.
+    ASSERT_GE(RecordingTexture::Uploads().size(), uploads);
+    const RecordedUpload& last = RecordingTexture::Uploads().back();
+    const std::size_t centre = (std::size_t(last.height / 2) * last.width + last.width / 2) * 4;
+    ASSERT_LT(centre + 3, last.pixels.size());
+    EXPECT_EQ(
+        std::vector<u8>(last.pixels.begin() + centre, last.pixels.begin() + centre + 3), (std::vector<u8>{0, 90, 0}));
     // Reaped: no zombie of that pid is left.
     EXPECT_EQ(kill(pid, 0), -1);
 }
