@@ -42,7 +42,7 @@ public:
         close(out[1]);
         m_out = out[0];
         // A loaded machine may take long to start the interpreter.
-        std::string first = NextLine(std::chrono::seconds(60));
+        std::string first = NextLine();
         if (first.rfind("PORT ", 0) == 0)
             m_port = first.substr(5);
     }
@@ -59,12 +59,14 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + m_port + path; }
 
     // The next request the server received, "" when none arrived within the wait.
-    std::string NextRequest() { return NextLine(std::chrono::seconds(10)); }
+    std::string NextRequest() { return NextLine(); }
 
 private:
-    std::string NextLine(std::chrono::seconds wait)
+    // The bound only ends a wait that would never end: on a loaded machine a starting server or a
+    // request can take many seconds.
+    std::string NextLine()
     {
-        auto deadline = std::chrono::steady_clock::now() + wait;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             std::size_t end = m_buffered.find('\n');
             if (end != std::string::npos) {

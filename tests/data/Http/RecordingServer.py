@@ -54,7 +54,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             size = len(body)
         else:
             size = int(query[len("size="):]) if query.startswith("size=") else 0
-            body = bytes((i * 7 + 3) % 251 for i in range(size))
+            # The pattern repeats every 251 bytes: built by repetition, a body of many
+            # megabytes is ready at once even on a loaded machine.
+            period = bytes((i * 7 + 3) % 251 for i in range(251))
+            body = (period * (size // 251 + 1))[:size]
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
