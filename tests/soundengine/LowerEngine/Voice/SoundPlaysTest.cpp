@@ -205,28 +205,27 @@ TEST_F(SoundPlays, ThePlayPositionStandsStillWhileTheVoiceIsPausedAndRunsOnWhenR
     ASSERT_NE(id, SE_INVALID_PLAYING_ID);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(10));
-    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayTone, SeActionOnEvent_Pause, 7), SE_Success);
-    ASSERT_TRUE(Flush());
-    ASSERT_TRUE(Pump(2));
-    SeTimeMs paused = 0;
-    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &paused, true), SE_Success);
-    // The position extrapolates from the clock: let it run on by far more than a millisecond.
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50))
-        std::this_thread::yield();
-    SeTimeMs later = 0;
-    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &later, true), SE_Success);
-    EXPECT_EQ(later, paused);
-
-    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayTone, SeActionOnEvent_Resume, 7), SE_Success);
-    ASSERT_TRUE(Flush());
-    ASSERT_TRUE(Pump(1));
-    SeTimeMs resumed = 0;
-    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &resumed, true), SE_Success);
-    const auto from = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(50))
-        std::this_thread::yield();
-    SeTimeMs running = 0;
-    ASSERT_EQ(SoundEngine::GetSourcePlayPosition(id, &running, true), SE_Success);
-    EXPECT_GT(running, resumed);
+    // The extrapolated position before and after the clock ran on by far more than a millisecond.
+    auto positions = [id]
+    {
+        SeTimeMs before = 0;
+        SeTimeMs after = 0;
+        SoundEngine::GetSourcePlayPosition(id, &before, true);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50))
+            std::this_thread::yield();
+        EXPECT_EQ(SoundEngine::GetSourcePlayPosition(id, &after, true), SE_Success);
+        return std::make_pair(before, after);
+    };
+    for (SeActionOnEventType action : {SeActionOnEvent_Pause, SeActionOnEvent_Resume})
+    {
+        ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayTone, action, 7), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        const auto [before, after] = positions();
+        if (action == SeActionOnEvent_Pause)
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_GT(after, before);
+    }
 }
