@@ -23,6 +23,12 @@ T* ComponentOf(const GameObject* object)
     return object && object->Has<T>() ? object->Get<T>() : nullptr;
 }
 
+// The space object object lives in (object itself when it is a space); null for null.
+inline GameObject* SpaceObjectOf(GameObject* object)
+{
+    return object && object->GetSpace() ? object->GetSpace() : object;
+}
+
 // Sends name with the arguments on the engine's messager; nothing without an engine.
 template <typename... Args>
 void SendToEngine(const char* name, Args... arguments)

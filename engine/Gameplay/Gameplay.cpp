@@ -16,6 +16,11 @@
 #include "Gameplay/Level/RotatingComponent.h"
 #include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
+#include "Gameplay/Level/TriggerGoals.h"
+#include "Gameplay/Level/TriggerMessages.h"
+#include "Gameplay/Level/TriggerObjects.h"
+#include "Gameplay/Level/TriggerScenes.h"
+#include "Gameplay/Level/TriggerTutorial.h"
 #include "Gameplay/Level/TriggerText.h"
 #include "Gameplay/PlayerController.h"
 #include "Gameplay/Projected/GraphicsImageHost.h"
@@ -128,7 +133,11 @@ void Gameplay::CallTrigger(StringRange text, GameObject* object)
 
 void Gameplay::BuildTriggerTable()
 {
-    AddTriggerFunction(String::FromLiteral("TriggerNothing"), VariantFunction(&TriggerNothing));
+    AddMessageTriggers(*this);
+    AddTutorialTriggers(*this);
+    AddGoalTriggers(*this);
+    AddObjectTriggers(*this);
+    AddSceneTriggers(*this);
 }
 
 void Gameplay::AddTriggerFunction(const String& name, const VariantFunction& function)

@@ -92,6 +92,11 @@ Browser::Browser(const Browser& other)
 {
 }
 
+Texture* Browser::GetPageTexture() const
+{
+    return m_texture ? m_texture->GetTexture() : nullptr;
+}
+
 Browser& Browser::operator=(const Browser& other)
 {
     m_homepage = other.m_homepage;

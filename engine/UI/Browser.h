@@ -20,6 +20,7 @@ namespace Orlavane {
 class ClientHandler;
 class PageSession;
 class PageTexture;
+class Texture;
 class Window;
 struct BrowserEvent;
 struct WindowEventCallback;
@@ -55,6 +56,8 @@ public:
     void LoadURL(const String& address);
     void LoadBlankPage();
     String GetCurrentPath() const { return m_currentPath; }
+    // The texture the page is painted into; null when it has none.
+    Texture* GetPageTexture() const;
     // Sizes the page: m_width × m_height, each 0 taking the game view's.
     void Resize();
     // Once per pass of the object's action list (Initialize appends the action): "Update" to the

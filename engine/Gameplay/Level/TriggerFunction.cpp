@@ -3,6 +3,8 @@
 #include "Containers/ReportError.h"
 #include "Meta/Components/MetaNumber.h"
 
+#include <cmath>
+
 namespace Orlavane {
 
 void TriggerNothing(Variant&, RefVariant**)
@@ -32,11 +34,19 @@ bool IsText(const RefVariant* slot, std::size_t position)
 
 bool IsNumber(const RefVariant* slot, std::size_t position)
 {
-    if (slot->GetType() && slot->GetType()->HasComponent<MetaNumber>())
-        return true;
-    LF_ERROR("Trigger function argument %i should be a number, not %s; the function is not called.",
-        static_cast<int>(position + 1), TypeNameOf(slot));
-    return false;
+    if (!slot->GetType() || !slot->GetType()->HasComponent<MetaNumber>()) {
+        LF_ERROR("Trigger function argument %i should be a number, not %s; the function is not called.",
+            static_cast<int>(position + 1), TypeNameOf(slot));
+        return false;
+    }
+    // A time or a distance that is not finite would wait, or grow, for ever.
+    double value = slot->ToNumber();
+    if (!std::isfinite(static_cast<float>(value))) {
+        LF_ERROR("Trigger function argument %i is not a finite number; the function is not called.",
+            static_cast<int>(position + 1));
+        return false;
+    }
+    return true;
 }
 
 bool IsHandle(const RefVariant* slot, std::size_t position)

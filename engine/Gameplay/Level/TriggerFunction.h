@@ -2,8 +2,9 @@
 // The rows of the trigger-function table. A row calls its function with the trigger text's pieces
 // by position (text as StringRange, numbers as float read from the text) and, when the function
 // takes one, the triggering object's handle right after the last piece. Before calling, the row
-// checks that every argument its function takes is there and of its kind; a row whose arguments
-// do not fit reports and calls nothing. Arguments past the ones it takes are ignored.
+// checks that every argument its function takes is there and of its kind (a number must be
+// finite); a row whose arguments do not fit reports and calls nothing. Arguments past the ones it
+// takes are ignored.
 #include "Containers/Range.h"
 #include "GameObject/GameObjectHandle.h"
 #include "Meta/Variants/VariantFunction.h"

@@ -281,6 +281,9 @@ TEST_F(GameplaySystemTest, AnUnknownNameOrArgumentsThatDoNotFitTheRowAreReported
         {"PortalExit(Level3)", volume, "takes 3 arguments and was given 2"},
         {"PortalExit(a, b, c)", volume, "argument 3 should be the triggering object, not StringRange"},
         {"DisplayMessageTimed(Hi)", volume, "argument 2 should be a number, not GameObjectHandle"},
+        {"DisplayMessageTimed(Hi, nan)", volume, "argument 2 is not a finite number"},
+        {"DisplayMessageTimed(Hi, -inf)", volume, "argument 2 is not a finite number"},
+        {"DisplayMessageTimed(Hi, 1e39)", volume, "argument 2 is not a finite number"},
         {"F(a,b,c,d,e,f)", volume, "Too many parameters!"},
     };
     for (const Case& c : cases) {

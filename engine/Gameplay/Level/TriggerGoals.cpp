@@ -1,0 +1,311 @@
+#include "Gameplay/Level/TriggerGoals.h"
+
+#include "Containers/ReportError.h"
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/BlockingActions.h"
+#include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplayGlobals.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Level/RailPlayer.h"
+#include "Gameplay/Level/TriggerFunction.h"
+#include "Gameplay/Projected/PixelController.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Input/InputSpace.h"
+#include "Math/Matrix.h"
+#include "Math/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace Orlavane {
+
+namespace {
+
+// The seconds of the goal sequences.
+constexpr float GoalSeconds = 1.5f;
+constexpr float PortalExitSeconds = 2.0f;
+constexpr float CelebrationScale = 4.0f;
+// The ride out of a level: the turn toward the target, the speed and the turn to its
+// orientation.
+constexpr float RailExitTurnSeconds = 0.5f;
+constexpr float RailExitSpeed = 15.0f;
+constexpr float RailExitAlignRate = 0.25f;
+
+// What the goal sequence starts from.
+struct GoalSnapshot {
+    Vector scale;
+    Matrix rotation;
+    Vector position;
+    Vector axis;
+};
+
+void SetPixelControllerDead(bool dead)
+{
+    if (PixelController* pixels = ComponentOf<PixelController>(FindNamed("Player2D")))
+        pixels->m_dead = dead;
+}
+
+// The colour fades in from t = 0.16 and is full from t = 0.52.
+float GoalAlpha(float t)
+{
+    float a = std::clamp(t * 1.25f * 2.22222f - 0.44444f, 0.0f, 1.0f);
+    return a * a * a * a;
+}
+
+void SendNextLevel(GameObjectHandle space)
+{
+    SendToObject(space.IsValid() ? space.Get() : nullptr, "NextLevel");
+}
+
+GameObjectHandle HandleOf(GameObject* object)
+{
+    return object ? object->GetHandle() : GameObjectHandle();
+}
+
+void PortalExit(StringRange level, StringRange portal, GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    GameplaySpace* flow = trigger ? GetGameplaySpaceOf(trigger) : nullptr;
+    if (!flow)
+        return;
+    SendAudioEvent(StringRange("Play_goal"));
+    flow->m_inTransition = true;
+    String levelName = String::FromRange(level);
+    String portalName = String::FromRange(portal);
+    GameObjectHandle space = HandleOf(flow->GetOwner());
+    RunGoalSequence(
+        PortalExitSeconds, true, true, handle, VariantFunction::BindLambda([space, levelName, portalName]() {
+            GameplaySpace* flow = ComponentOf<GameplaySpace>(space.IsValid() ? space.Get() : nullptr);
+            if (!flow)
+                return;
+            if (portalName.Empty())
+                LF_ERROR("Unnamed portal.");
+            // Nowhere to go: the player is given back the 3D level and nothing is recorded.
+            if (levelName.Empty()) {
+                LF_ERROR("Unnamed level.");
+                flow->m_inTransition = false;
+                flow->SwitchTo3D();
+                return;
+            }
+            GameplaySpace::SaveData& save = flow->m_saveData;
+            if (save.m_prevLevelData.Size() > 1)
+                save.m_prevLevelData.PopBack();
+            flow->SaveProjPosition();
+            GameplaySpace::PrevLevelData& top = save.GetCurrentLevelData();
+            top.m_portalName = portalName;
+            top.m_levelName = levelName;
+            top.m_restoreEntry = false;
+            flow->MarkLevelCompleted();
+            flow->SwitchTo3D();
+            flow->m_pendingLevel = save.GetCurrentLevelData().m_levelName;
+        }));
+}
+
+void TriggerExit(StringRange name, GameObjectHandle handle)
+{
+    if (GameObject* exit = Name::FindObject(name)) {
+        if (GameplaySpace* flow = GetGameplaySpaceOf(exit))
+            flow->SwitchTo3D();
+        SendToObject(exit, "PlayTimeline");
+    } else {
+        TriggerGoal(handle);
+    }
+    if (GameObject* avatar = FindNamed("ProjectedPlayer"))
+        if (Engine* engine = Engine::Instance())
+            engine->GetObjectManager()->Destroy(avatar->GetHandle());
+}
+
+void FirstRotation(GameObjectHandle handle)
+{
+    GameObject* player = FindNamed("Player");
+    RailPlayer* rail = ComponentOf<RailPlayer>(player);
+    if (!rail) {
+        LF_ERROR("FirstRotation needs the object Player on a rail.");
+        return;
+    }
+    if (rail->m_currentPoint != 0)
+        return;
+    float seconds = GetGameplayGlobalSeconds(String::FromLiteral("firstRotationTime"), 1.0f);
+    RunGoalSequence(seconds, false, false, handle, VariantFunction(&TriggerNothing));
+    rail->MoveForwards(seconds);
+    SendAddAction(player, new LerpAction(seconds, VariantFunction::BindLambda([](float t, float) {
+        SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f - t * t));
+    })));
+    SendAudioEvent(StringRange("FirstRotation"));
+}
+
+void RailExitLevel(StringRange name)
+{
+    GameObject* target = Name::FindObject(name);
+    GameObject* player = FindNamed("Player");
+    Transform* body = ComponentOf<Transform>(player);
+    Camera* camera = ComponentOf<Camera>(player);
+    Transform* goal = ComponentOf<Transform>(target);
+    if (!goal || !body || !camera) {
+        LF_ERROR("RailExitLevel needs the objects %s and Player with a camera.", String::FromRange(name).CStr());
+        return;
+    }
+    Matrix start = body->GetRotation();
+    camera->LookAt(goal->GetPosition(), Vector(0.0f, 0.0f, 1.0f, 0.0f));
+    Quaternion facing = Quaternion::FromMatrix(body->GetRotation());
+    body->SetRotation(start);
+    Quaternion from = Quaternion::FromMatrix(start);
+    Quaternion aligned = Quaternion::FromMatrix(goal->GetRotation());
+    Vector along = goal->GetPosition() - body->GetPosition();
+    along.w = 0.0f;
+    float length = Length3(along);
+    Vector direction = length > 0.0f ? along * (1.0f / length) : Vector();
+    GameObjectHandle targetHandle = target->GetHandle();
+    GameObjectHandle playerHandle = player->GetHandle();
+
+    auto* turn =
+        new LerpAction(RailExitTurnSeconds, VariantFunction::BindLambda([playerHandle, from, facing](float t, float) {
+            if (Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr))
+                moving->SetRotation(Matrix::RotationQuaternion(Quaternion::Slerp(from, facing, t)));
+        }));
+    auto* walk = new Action;
+    auto elapsed = std::make_shared<float>(0.0f);
+    walk->m_condition = VariantFunction::BindLambda([playerHandle, targetHandle, direction]() {
+        Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr);
+        Transform* aim = ComponentOf<Transform>(targetHandle.IsValid() ? targetHandle.Get() : nullptr);
+        return moving && aim && Dot3(aim->GetPosition() - moving->GetPosition(), direction) > 0.0f;
+    });
+    walk->m_update =
+        VariantFunction::BindLambda([playerHandle, direction, elapsed, facing, aligned](float dt, ActionList*) {
+            Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr);
+            if (!moving)
+                return;
+            moving->SetPosition(moving->GetPosition() + direction * (dt * RailExitSpeed));
+            *elapsed += dt;
+            float t = std::min(*elapsed * RailExitAlignRate, 1.0f);
+            moving->SetRotation(Matrix::RotationQuaternion(Quaternion::Slerp(facing, aligned, t)));
+        });
+    // The level is completed by the object the player rode to.
+    walk->m_end = VariantFunction::BindLambda([targetHandle](ActionList*) {
+        if (targetHandle.IsValid())
+            TriggerGoal(targetHandle);
+    });
+    walk->m_autoDelete = true;
+    auto* ride = new BlockingActions;
+    ride->Add(turn);
+    ride->Add(walk);
+    SendAddAction(player, ride);
+    bool active = false;
+    SendToObject(player, "SetActive", active);
+    if (GameplaySpace* flow = GetGameplaySpaceOf(player))
+        flow->SwitchTo3D();
+}
+
+void Start2DLevel(GameObjectHandle handle)
+{
+    SendToObject(SpaceObjectOf(handle.Get()), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void UnlockLevel(StringRange level, GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (GameplaySpace* flow = trigger ? GetGameplaySpaceOf(trigger) : nullptr)
+        flow->AddUnlockedLevel(String::FromRange(level));
+}
+
+}
+
+void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle handle, const VariantFunction& end)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    // A goal already in its sequence is left alone: a second touch would grow the cheering avatar
+    // again and leave it grown.
+    GameObject* goal = trigger->GetParent() ? trigger->GetParent() : trigger;
+    ActionList* actions = ComponentOf<ActionList>(goal);
+    Transform* goalTransform = ComponentOf<Transform>(goal);
+    if (!actions || !goalTransform) {
+        LF_ERROR("The goal %s needs an ActionList and a Transform.", goal->GetNameText().CStr());
+        return;
+    }
+    if (!actions->GetActions().Empty())
+        return;
+    GameObject* avatar = FindNamed("ProjectedPlayer");
+    Transform* avatarTransform = ComponentOf<Transform>(avatar);
+    Vector avatarScale = avatarTransform ? avatarTransform->GetScale() : Vector::s_oneXYZ;
+    if (celebrate && avatar) {
+        SendToObject(avatar, "SetAnimationState", String::FromLiteral("LevelComplete"));
+        bool paused = false;
+        SendToObject(avatar, "SetAnimationPaused", paused);
+        if (avatarTransform)
+            avatarTransform->SetScale(avatarScale * CelebrationScale);
+    }
+    if (GameObject* avatar2D = FindNamed("Player2D")) {
+        SetPixelControllerDead(true);
+        GameObject* space2D = SpaceObjectOf(avatar2D);
+        if (InputSpace* input = ComponentOf<InputSpace>(space2D))
+            input->SetActive(false);
+        if (TimeSpace* clock = ComponentOf<TimeSpace>(space2D))
+            clock->m_paused = true;
+    }
+    Matrix world = goalTransform->GetWorldMatrix();
+    Vector axis = Vector(0.0f, 0.0f, 1.0f, 0.0f) * world;
+    float axisLength = Length3(axis);
+    GoalSnapshot snapshot{goalTransform->GetScale(), goalTransform->GetRotation(), goalTransform->GetPosition(),
+        axisLength > 0.0f ? axis * (1.0f / axisLength) : Vector(0.0f, 0.0f, 1.0f, 0.0f)};
+    GameObjectHandle goalHandle = goal->GetHandle();
+    GameObjectHandle avatarHandle = HandleOf(avatar);
+    auto* sequence = new LerpAction(
+        duration, VariantFunction::BindLambda([snapshot, goalHandle, avatarHandle, fade](float t, float) {
+            GameObject* goal = goalHandle.IsValid() ? goalHandle.Get() : nullptr;
+            Transform* transform = ComponentOf<Transform>(goal);
+            if (!transform)
+                return;
+            Transform* avatar = ComponentOf<Transform>(avatarHandle.IsValid() ? avatarHandle.Get() : nullptr);
+            Vector target = avatar ? avatar->GetPosition() : snapshot.position;
+            Matrix turn = Matrix::RotationAxis(snapshot.axis, t * std::numbers::pi_v<float>);
+            transform->Set(
+                target * t + snapshot.position * (1.0f - t), snapshot.rotation * turn, snapshot.scale * (1.0f - t));
+            if (fade)
+                if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(SpaceObjectOf(goal)))
+                    graphics->m_objectColor = Vector(1.0f, 1.0f, 1.0f, GoalAlpha(t));
+        }));
+    sequence->m_end = VariantFunction::BindLambda([avatarHandle, avatarScale, celebrate, end](ActionList*) {
+        if (celebrate) {
+            if (Transform* avatar = ComponentOf<Transform>(avatarHandle.IsValid() ? avatarHandle.Get() : nullptr))
+                avatar->SetScale(avatarScale);
+            SetPixelControllerDead(false);
+        }
+        Variant result;
+        end.Call0(result);
+    });
+    actions->AddAction(sequence);
+}
+
+void TriggerGoal(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    SendAudioEvent(StringRange("Play_goal"));
+    GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
+    RunGoalSequence(GoalSeconds, true, true, handle, VariantFunction::BindLambda([space]() { SendNextLevel(space); }));
+}
+
+void AddGoalTriggers(Gameplay& gameplay)
+{
+    gameplay.AddTriggerFunction(String::FromLiteral("TriggerGoal"), TriggerRow<&TriggerGoal>());
+    gameplay.AddTriggerFunction(String::FromLiteral("PortalExit"), TriggerRow<&PortalExit>());
+    gameplay.AddTriggerFunction(String::FromLiteral("TriggerExit"), TriggerRow<&TriggerExit>());
+    gameplay.AddTriggerFunction(String::FromLiteral("FirstRotation"), TriggerRow<&FirstRotation>());
+    gameplay.AddTriggerFunction(String::FromLiteral("RailExitLevel"), TriggerRow<&RailExitLevel>());
+    gameplay.AddTriggerFunction(String::FromLiteral("Start2DLevel"), TriggerRow<&Start2DLevel>());
+    gameplay.AddTriggerFunction(String::FromLiteral("UnlockLevel"), TriggerRow<&UnlockLevel>());
+}
+
+}

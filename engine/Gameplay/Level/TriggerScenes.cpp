@@ -1,0 +1,408 @@
+#include "Gameplay/Level/TriggerScenes.h"
+
+#include "Containers/ReportError.h"
+#include "GameObject/NameRegistry.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/Actions/TimerAction.h"
+#include "Gameplay/Animation/Timeline.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Level/RailPlayer.h"
+#include "Gameplay/Level/TriggerFunction.h"
+#include "Gameplay/Level/TriggerGoals.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/RenderComponent.h"
+#include "Meta/Components/MetaArray.h"
+#include "Meta/Components/MetaNumber.h"
+#include "Platform/Window.h"
+#include "Platform/WindowEvent.h"
+#include "UI/Browser.h"
+#include "UI/MainMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Orlavane {
+
+namespace {
+
+constexpr float CreditsRideSeconds = 37.0f;
+constexpr float DesktopFadeSeconds = 1.5f;
+constexpr float FinalGoalSeconds = 5.0f;
+constexpr float FinalGoalRiseSeconds = 3.0f;
+constexpr float FakeGameEndSeconds = 2.0f;
+// How closely the player must look at the desktop wall, as the cosine of the angle.
+constexpr float HubNegGlance = 0.95f;
+constexpr float EndingGlance = 0.9f;
+constexpr float EndingLookSeconds = 2.5f;
+constexpr float MenuSelectSeconds = 2.5f;
+// The ripple of the side walls: wavelength 50, amplitude 0.25, centred ahead of the camera.
+constexpr float RippleAhead = 10.0f;
+constexpr float RippleFrequency = 0.04f * 3.14159f;
+constexpr float RippleHeight = 0.25f;
+const char* const CreditsPage = "./Resources/Default/UI/Html/credits.htm";
+
+GameObjectHandle HandleOf(GameObject* object)
+{
+    return object ? object->GetHandle() : GameObjectHandle();
+}
+
+GameObject* Live(const GameObjectHandle& handle)
+{
+    return handle.IsValid() ? handle.Get() : nullptr;
+}
+
+void RunGraphicsOnce()
+{
+    if (Engine* engine = Engine::Instance())
+        for (System* system : engine->GetSystemManager()->GetSystems())
+            if (system->GetMeta() == GetMetaData<Graphics>())
+                system->Update();
+}
+
+Graphics* RunningGraphics()
+{
+    if (Engine* engine = Engine::Instance())
+        for (System* system : engine->GetSystemManager()->GetSystems())
+            if (system->GetMeta() == GetMetaData<Graphics>())
+                return static_cast<Graphics*>(system);
+    return nullptr;
+}
+
+// Whether the player's view points at target within the angle whose cosine is glance.
+bool PlayerLooksAt(GameObject* target, float glance)
+{
+    Camera* camera = ComponentOf<Camera>(FindNamed("Player"));
+    Transform* transform = ComponentOf<Transform>(target);
+    if (!camera || !transform)
+        return false;
+    Vector toward = transform->GetPosition() - camera->GetPosition();
+    toward.w = 0.0f;
+    float length = Length3(toward);
+    return length > 0.0f && Dot3(-camera->GetBackward(), toward * (1.0f / length)) > glance;
+}
+
+void TriggerCredits(GameObjectHandle)
+{
+    if (Browser* menu = ComponentOf<Browser>(FindNamed("MainMenu")))
+        menu->LoadURL(String::FromCString(CreditsPage));
+    if (RailPlayer* rail = ComponentOf<RailPlayer>(FindNamed("Player")))
+        rail->MoveForwards(CreditsRideSeconds);
+    else
+        LF_ERROR("The credits ride needs the object Player on a rail.");
+    if (GameplaySpace* flow = GetMainGameplaySpace())
+        flow->SwitchTo2D();
+}
+
+void ShowHub0Credits()
+{
+    SendDisplayHub0Credits();
+}
+
+void SetUpFakePauseMenu(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    Engine* engine = Engine::Instance();
+    if (!trigger || !engine)
+        return;
+    Window::SetCloseSuppressed(true);
+    GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
+    VariantFunction quit = VariantFunction::BindLambda([space](Object*) {
+        GameObject* spaceObject = Live(space);
+        if (GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject))
+            flow->m_pendingLevel = String::FromLiteral("Ending1");
+        SendToObject(FindNamed("PauseMenu"), "ResumeGame");
+        if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(spaceObject))
+            graphics->m_dimLevel = 1.0f;
+    });
+    trigger->Listen(engine, String::FromLiteral("FakeQuitGame"), quit);
+    trigger->Listen(engine, String::FromLiteral("QuitGame"), quit);
+}
+
+void FakeGameEnd(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
+    RunGoalSequence(FakeGameEndSeconds, false, true, handle, VariantFunction::BindLambda([space]() {
+        bool fullscreen = true;
+        SendToEngine("SetFullscreen", fullscreen);
+        RunGraphicsOnce();
+        if (GameplaySpace* flow = ComponentOf<GameplaySpace>(Live(space)))
+            flow->m_pendingLevel = String::FromLiteral("FakeGameEndLevel");
+    }));
+}
+
+void StartFakeGameEndLevel(StringRange name)
+{
+    GameObject* desktop = Name::FindObject(name);
+    GameObject* player = FindNamed("Player");
+    Transform* transform = ComponentOf<Transform>(desktop);
+    if (!transform || !player) {
+        LF_ERROR("The fake end needs the objects %s and Player.", String::FromRange(name).CStr());
+        return;
+    }
+    PlaceViewerInFrontOf(player, desktop);
+    GameObjectHandle viewer = player->GetHandle();
+    GameObjectHandle shown = desktop->GetHandle();
+    SendAddAction(player, new LerpAction(DesktopFadeSeconds, VariantFunction::BindLambda([viewer, shown](float, float) {
+        GameObject* player = Live(viewer);
+        PlaceViewerInFrontOf(player, Live(shown));
+        if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(SpaceObjectOf(player)))
+            graphics->m_dimLevel = 0.0f;
+    })));
+    // The desktop takes the screen's proportions; a capture without height gives the view's.
+    Graphics* graphics = RunningGraphics();
+    float aspect = 16.0f / 9.0f;
+    if (graphics) {
+        PixelBuffer& desktopImage = graphics->GetDesktopImage().GetPixels();
+        IVector2 view = graphics->GetViewportSize();
+        if (desktopImage.GetHeight() > 0)
+            aspect = static_cast<float>(desktopImage.GetWidth()) / static_cast<float>(desktopImage.GetHeight());
+        else if (view.y > 0)
+            aspect = static_cast<float>(view.x) / static_cast<float>(view.y);
+    }
+    Vector scale = transform->GetScale();
+    scale.x = scale.y * aspect;
+    transform->SetScale(scale);
+    if (RenderComponent* hud = ComponentOf<RenderComponent>(FindNamed("HUDBrowser")))
+        hud->m_alpha = 0.0f;
+    IVector2 windowSize = graphics ? graphics->GetWindowSize() : IVector2(1280, 720);
+    SendToEngine("NativeFullscreen");
+    RunGraphicsOnce();
+    // The next level gets the window back as it was before the scene took the screen.
+    if (GameplaySpace* flow = GetGameplaySpaceOf(desktop))
+        flow->m_levelStartActions.PushBack(
+            VariantFunction::BindLambda([windowSize]() { SendToEngine("ResolutionChange", windowSize); }));
+}
+
+void FinalGoal(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
+    auto elapsed = std::make_shared<float>(0.0f);
+    auto* rise = new LerpAction(FinalGoalSeconds, VariantFunction::BindLambda([space, elapsed](float, float dt) {
+        *elapsed += dt;
+        if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(Live(space)))
+            graphics->m_objectColor = Vector(1.0f, 1.0f, 1.0f, std::min(*elapsed / FinalGoalRiseSeconds, 1.0f));
+    }));
+    rise->m_end = VariantFunction::BindLambda([space](ActionList*) {
+        GameObject* spaceObject = Live(space);
+        if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(spaceObject))
+            graphics->m_objectColor = Vector(1.0f, 1.0f, 1.0f, 0.0f);
+        GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject);
+        if (!flow)
+            return;
+        // The way back into the first hub, in front of its first portal.
+        flow->m_saveData.PushLevelData(String::FromLiteral("Hub0"), String::FromLiteral("Portal1Hub0"));
+        GameplaySpace::PrevLevelData& top = flow->m_saveData.GetCurrentLevelData();
+        top.m_projPos = Vector(0.00271419f, 0.02f, 0.0f, 1.0f);
+        top.m_scale = Vector(0.13f, 0.09f, 1.0f, 0.0f);
+        top.m_avatarPos = Vector(8.05454f, 10.9136f, 1.37519f, 1.0f);
+        Matrix rotation = Matrix::s_identity;
+        rotation[0] = Vector(1.0f, 2.36311e-07f, -3.16369e-08f, 0.0f);
+        rotation[1] = Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f);
+        rotation[2] = Vector(1.93715e-07f, -0.998733f, -0.0503288f, 0.0f);
+        top.m_transform.Set(Vector(8.0f, -8.6282f, -1.36944f, 1.0f), rotation, Vector::s_oneXYZ);
+        flow->AddTicket();
+        flow->SaveGame(flow->m_saveData);
+        ShowMainMenu();
+    });
+    SendAddAction(trigger, rise);
+}
+
+void SetUpHubNeg(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    GameObject* desktop = FindNamed("FakeDesktopTimeline");
+    if (Timeline* timeline = ComponentOf<Timeline>(desktop)) {
+        GameObjectHandle wall = desktop->GetHandle();
+        auto seen = std::make_shared<bool>(false);
+        auto* watch = new Action;
+        watch->m_condition = VariantFunction::BindLambda([seen]() { return !*seen; });
+        watch->m_update = VariantFunction::BindLambda([seen, wall](float, ActionList*) {
+            GameObject* desktop = Live(wall);
+            if (PlayerLooksAt(desktop, HubNegGlance)) {
+                *seen = true;
+                SendToObject(desktop, "PlayTimeline");
+            }
+        });
+        SendAddAction(desktop, watch);
+        timeline->ClearTriggers();
+        timeline->AddTriggerTime(0.0f).AddTrigger(String::FromLiteral("AudioEvent(Play_Unlock_Mechanism)"));
+        timeline->AddTriggerTime(0.9f).AddTrigger(String::FromLiteral("AudioEvent(OpenDoorEnd)"));
+    } else {
+        LF_ERROR("SetUpHubNeg needs the object FakeDesktopTimeline with a Timeline.");
+    }
+
+    // Each side wall ripples about the height it had at the start.
+    struct SideWall {
+        GameObjectHandle handle;
+        float y;
+    };
+    auto walls = std::make_shared<std::vector<SideWall>>();
+    if (const NameRegistry::Entry* entry = Name::FindEntry(StringRange("SideWall")))
+        for (GameObject* wall : entry->value)
+            if (Transform* transform = ComponentOf<Transform>(wall))
+                walls->push_back(SideWall{wall->GetHandle(), transform->GetPosition().y});
+    auto* ripple = new Action;
+    ripple->m_update = VariantFunction::BindLambda([walls](float, ActionList*) {
+        Camera* camera = ComponentOf<Camera>(FindNamed("Player"));
+        if (!camera)
+            return;
+        Vector eye = camera->GetPosition();
+        for (const SideWall& wall : *walls) {
+            Transform* transform = ComponentOf<Transform>(Live(wall.handle));
+            if (!transform)
+                continue;
+            Vector position = transform->GetPosition();
+            float h = std::sin((position.x - (eye.x + RippleAhead)) * RippleFrequency) * RippleHeight;
+            position.y = wall.y > eye.y ? wall.y - h : wall.y + h;
+            transform->SetPosition(position);
+        }
+    });
+    SendAddAction(trigger, ripple);
+}
+
+// The four numbers of a title's rectangle; false, reported, when the array holds fewer.
+bool ReadRect(const RefVariant* array, float (&rect)[4])
+{
+    MetaArray* meta = array && array->GetType() ? array->GetType()->FindComponent<MetaArray>() : nullptr;
+    std::size_t count = 0;
+    if (meta)
+        meta->ForEach(array->m_data, [&](const RefVariant& element) {
+            if (count < 4 && element.GetType() && element.GetType()->HasComponent<MetaNumber>())
+                rect[count] = static_cast<float>(element.ToNumber());
+            ++count;
+        });
+    bool finite = count >= 4 && std::isfinite(rect[0]) && std::isfinite(rect[1]) && std::isfinite(rect[2])
+        && std::isfinite(rect[3]);
+    if (!finite)
+        LF_ERROR("LevelTitleRect needs four finite numbers; the title is left as it is.");
+    return finite;
+}
+
+void SetUpEnding1(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    if (!trigger)
+        return;
+    if (GameObject* desktop = FindNamed("FakeDesktopTimeline")) {
+        GameObjectHandle wall = desktop->GetHandle();
+        auto looked = std::make_shared<float>(0.0f);
+        auto* watch = new Action;
+        watch->m_update = VariantFunction::BindLambda([looked, wall](float dt, ActionList*) {
+            if (PlayerLooksAt(Live(wall), EndingGlance))
+                *looked += dt;
+        });
+        watch->m_condition = VariantFunction::BindLambda([looked, wall]() {
+            if (*looked < EndingLookSeconds)
+                return true;
+            SendToObject(Live(wall), "PlayTimeline");
+            return false;
+        });
+        watch->m_autoDelete = true;
+        SendAddAction(desktop, watch);
+    }
+    if (GameObject* titles = FindNamed("CreditsTitles")) {
+        GameObjectHandle browser = titles->GetHandle();
+        trigger->Listen(titles, String::FromLiteral("LevelTitleRect"),
+            VariantFunction::BindLambda([browser](Object*, RefVariant* name, RefVariant* array) {
+                float rect[4] = {};
+                if (name && ReadRect(array, rect))
+                    ShowBrowserTextureOn(Live(browser), name->ToStringRange(), rect[0], rect[1], rect[2], rect[3]);
+            }));
+        SendToObject(titles, "InitCabinets");
+        titles->Listen(titles, String::FromLiteral("Loaded"),
+            VariantFunction::BindLambda([browser](Object*) { SendToObject(Live(browser), "InitCabinets"); }));
+    }
+}
+
+void SetUpOrthographicMenu(GameObjectHandle handle)
+{
+    GameObject* trigger = handle.Get();
+    GameObject* space = SpaceObjectOf(trigger);
+    if (!space)
+        return;
+    auto selected = std::make_shared<bool>(false);
+    GameObjectHandle spaceHandle = space->GetHandle();
+    trigger->Listen(space, String::FromLiteral("AnyInput"),
+        VariantFunction::BindLambda([selected, spaceHandle](Object*, const WindowEvent* event) {
+            if (!event || *event != WindowEvent::keyPressed || *selected)
+                return;
+            *selected = true;
+            GameObject* menu = FindNamed("MenuBrowser");
+            if (!menu) {
+                LF_ERROR("The menu level has no MenuBrowser to select.");
+                return;
+            }
+            SendToObject(menu, "Select");
+            SendAudioEvent(StringRange("Play_selection"));
+            SendAddAction(menu,
+                new TimerAction(
+                    VariantFunction::BindLambda([spaceHandle]() { SendToObject(Live(spaceHandle), "NextLevel"); }),
+                    MenuSelectSeconds));
+        }));
+}
+
+}
+
+void PlaceViewerInFrontOf(GameObject* viewer, GameObject* object)
+{
+    Transform* view = ComponentOf<Transform>(viewer);
+    Transform* target = ComponentOf<Transform>(object);
+    if (!view || !target)
+        return;
+    float distance = std::fabs(target->GetScale().y) / (2.0f * std::tan(0.5235988f));
+    Vector offset;
+    if (Camera* camera = ComponentOf<Camera>(viewer))
+        offset = camera->m_offset;
+    view->SetPosition(target->GetPosition() + target->GetRotation()[2] * distance - offset);
+    view->SetRotation(target->GetRotation());
+}
+
+void ShowBrowserTextureOn(GameObject* browser, StringRange name, float e0, float e1, float e2, float e3)
+{
+    Browser* page = ComponentOf<Browser>(browser);
+    Texture* texture = page ? page->GetPageTexture() : nullptr;
+    const NameRegistry::Entry* entry = Name::FindEntry(name);
+    if (!entry)
+        return;
+    Array<GameObject*> objects = entry->value;
+    for (GameObject* object : objects) {
+        if (texture && object->m_messager) {
+            object->m_messager->Send(StringRange("SetDiffuseTexture"), *texture);
+            object->m_messager->Send(StringRange("SetEmissiveTexture"), *texture);
+        }
+        if (RenderComponent* render = ComponentOf<RenderComponent>(object))
+            render->SetTexOffset(Vector(e0, e2, e1, e3));
+    }
+}
+
+void AddSceneTriggers(Gameplay& gameplay)
+{
+    gameplay.AddTriggerFunction(String::FromLiteral("TriggerCredits"), TriggerRow<&TriggerCredits>());
+    gameplay.AddTriggerFunction(String::FromLiteral("ShowHub0Credits"), TriggerRow<&ShowHub0Credits>());
+    gameplay.AddTriggerFunction(String::FromLiteral("SetUpFakePauseMenu"), TriggerRow<&SetUpFakePauseMenu>());
+    gameplay.AddTriggerFunction(String::FromLiteral("FakeGameEnd"), TriggerRow<&FakeGameEnd>());
+    gameplay.AddTriggerFunction(String::FromLiteral("StartFakeGameEndLevel"), TriggerRow<&StartFakeGameEndLevel>());
+    gameplay.AddTriggerFunction(String::FromLiteral("FinalGoal"), TriggerRow<&FinalGoal>());
+    gameplay.AddTriggerFunction(String::FromLiteral("SetUpHubNeg"), TriggerRow<&SetUpHubNeg>());
+    gameplay.AddTriggerFunction(String::FromLiteral("SetUpEnding1"), TriggerRow<&SetUpEnding1>());
+    gameplay.AddTriggerFunction(String::FromLiteral("SetUpOrthographicMenu"), TriggerRow<&SetUpOrthographicMenu>());
+}
+
+}

@@ -1,0 +1,188 @@
+// The HUD message and hint triggers, and the tutorial hints, run as level data runs them.
+#include "GameFlowTestSupport.h"
+
+#include "GameObject/TimeSpace.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/ActionList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Orlavane;
+
+namespace {
+
+const std::string Wasd = "<img valign='center' width='55pt' height='35pt' src='img/WASD.png' /> to Move";
+
+class MessageTriggerTest : public GameFlowTest {
+protected:
+    MessageTriggerTest()
+    {
+        WritePrototype("Sign", "    Transform = { position = ( 10, 0, 0, 1 ), },\n    ActionList = { },");
+        WritePrototype("Walker", "    Transform = { },\n    ActionList = { },");
+    }
+    void Start()
+    {
+        StartFlow();
+        m_sign = Spawn("Sign", "Sign");
+        m_heard.Record(MainSpace(), "DisplayHUDMessage");
+        m_heard.Record(MainSpace(), "HideHUDMessage");
+    }
+    // Runs text as "TriggerFunction" on the engine with the object.
+    void Trigger(const std::string& text, GameObject* object)
+    {
+        String trigger = String::FromCString(text.c_str());
+        GetMessager(m_engine.get())->Send(StringRange("TriggerFunction"), trigger, *object);
+    }
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> lines = TakeHeard("DisplayHUDMessage");
+        for (const std::string& line : TakeHeard("HideHUDMessage"))
+            lines.push_back(line);
+        return lines;
+    }
+    GameObject* m_sign = nullptr;
+};
+
+}
+
+TEST_F(MessageTriggerTest, MessagesGoToTheTriggeringObjectsSpaceWithTheirTimes)
+{
+    Start();
+    struct Case {
+        const char* text;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"DisplayMessage(Hello)", "DisplayHUDMessage Hello 5"},
+        {"DisplayMessageTimed(Hi there, 2.5)", "DisplayHUDMessage Hi there 2.5"},
+        {"DisplayMessageForever2(Movement)", "DisplayHUDMessage " + Wasd + " 1e+07"},
+        {"DisplayMessageTimed2(Nothing, 2)", "DisplayHUDMessage  2"},
+        {"DisplayMessageForever(Stay)", "DisplayHUDMessage Stay 1e+07"},
+        {"HideMessage()", "HideHUDMessage"},
+    };
+    for (const Case& c : cases) {
+        Trigger(c.text, m_sign);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.heard}) << c.text;
+    }
+}
+
+TEST_F(MessageTriggerTest, ADelayedMessageWaitsForItsSpacesTimeAndHoldsWhilePaused)
+{
+    Start();
+    {
+        // The text is gone before the time is up.
+        std::string text = "DisplayMessageForever2Delayed(Movement, 1)";
+        Trigger(text, m_sign);
+    }
+    Trigger("DisplayMessageDelayed(3, Hi)", m_sign);
+    Steps(9);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"DisplayHUDMessage " + Wasd + " 1e+07"});
+    MainSpace()->Get<TimeSpace>()->m_paused = true;
+    Steps(40);
+    EXPECT_TRUE(Messages().empty());
+    MainSpace()->Get<TimeSpace>()->m_paused = false;
+    Steps(19);
+    EXPECT_TRUE(Messages().empty());
+    Steps(2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"DisplayHUDMessage Hi 5"});
+
+    // A delay that is no number, or never ends, is refused.
+    Steps(2);
+    m_errors.Clear();
+    Trigger("DisplayMessageDelayed(nan, Never)", m_sign);
+    EXPECT_TRUE(m_errors.Contains("not a finite number")) << Reports();
+    EXPECT_TRUE(m_sign->Get<ActionList>()->GetActions().Empty());
+}
+
+TEST_F(MessageTriggerTest, HintWhileNearCountsTheTimeNearOverSeveralVisits)
+{
+    Start();
+    Transform& player = *Spawn("Walker", "Player")->Get<Transform>();
+    Trigger("HintWhileNear(4, 10, Look here)", m_sign);
+    auto Near = [&](bool near, int steps) {
+        player.SetPosition(near ? Vector(7, 0, 0, 1) : Vector(0, 0, 0, 1));
+        Steps(steps);
+    };
+    Near(true, 60);
+    Near(false, 50);
+    EXPECT_TRUE(Messages().empty());
+    Near(true, 40);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"DisplayHUDMessage Look here 5"});
+    Near(true, 99);
+    EXPECT_TRUE(Messages().empty());
+    Near(true, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"DisplayHUDMessage Look here 5"});
+}
+
+TEST_F(MessageTriggerTest, TheTutorialHintShowsAfterHesitatingInRealTimeAndGoesAtTheFirstStep)
+{
+    Start();
+    GameObject* player = Spawn("Walker", "Player");
+    GameObject* trigger = Spawn("Sign", "TutorialTrigger");
+    GameObjectHandle triggerHandle = trigger->GetHandle();
+    GameplaySpace::TutorialState& state = Flow().m_tutorialState;
+    state.m_returned = true;
+    Trigger("StartTutorial3D()", trigger);
+    Step();
+    EXPECT_FALSE(triggerHandle.IsValid()) << "the trigger fires once";
+
+    // Paused, real time still counts.
+    MainSpace()->Get<TimeSpace>()->m_paused = true;
+    Steps(23);
+    EXPECT_TRUE(Messages().empty());
+    Steps(3);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"DisplayHUDMessage " + Wasd + " 1e+07"});
+    EXPECT_TRUE(state.m_done);
+    MainSpace()->Get<TimeSpace>()->m_paused = false;
+
+    // The first step hides it and the next hint's wait starts afresh.
+    state.m_moved = true;
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"HideHUDMessage"});
+    EXPECT_FALSE(state.m_done);
+    EXPECT_LT(state.m_timer, 0.2f);
+    // Looking around within the time: that hint never shows.
+    Steps(20);
+    state.m_looked = true;
+    state.m_projected = true;
+    Steps(30);
+    EXPECT_TRUE(Messages().empty());
+    (void)player;
+}
+
+TEST_F(MessageTriggerTest, ACompletedTutorialOrAMissingPlayerLeavesTheTriggerAlone)
+{
+    Start();
+    GameObject* trigger = Spawn("Sign", "TutorialTrigger");
+    Trigger("StartTutorial3D()", trigger);
+    Trigger("StartTutorialScreen()", trigger);
+    Step();
+    EXPECT_NE(Find("TutorialTrigger"), nullptr);
+    EXPECT_EQ(m_errors.Count("needs the object Player"), 2u) << Reports();
+
+    Spawn("Walker", "Player");
+    Flow().m_saveData.m_completedTutorial = true;
+    Trigger("StartTutorial3D()", trigger);
+    Steps(40);
+    EXPECT_NE(Find("TutorialTrigger"), nullptr);
+    EXPECT_TRUE(Find("Player")->Get<ActionList>()->GetActions().Empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MessageTriggerTest, TheScreenHintEndsWithTheTransitionAndRestartsTheSharedWait)
+{
+    Start();
+    Spawn("Walker", "Player");
+    Trigger("StartTutorialScreen()", Spawn("Sign", "ScreenTrigger"));
+    Steps(26);
+    EXPECT_EQ(Messages().size(), 1u);
+    Flow().m_inTransition = true;
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"HideHUDMessage"});
+    EXPECT_FALSE(Flow().m_tutorialState.m_done);
+    EXPECT_EQ(Flow().m_tutorialState.m_timer, 0.0f);
+}

@@ -1,0 +1,270 @@
+// The object, door, sound and scene triggers of level data.
+#include "GameFlowTestSupport.h"
+
+#include "GameObject/Transform.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Animation/Timeline.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/RenderComponent.h"
+#include "Gameplay/FlowSupport.h"
+#include "GameObject/Children.h"
+#include "Platform/Window.h"
+#include "Platform/WindowEvent.h"
+#include "Platform/WindowEventInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Orlavane;
+
+namespace {
+
+class ObjectTriggerTest : public GameFlowTest {
+protected:
+    ObjectTriggerTest()
+    {
+        WritePrototype("MainSpace",
+            "    ObjectSpace = { },\n    TimeSpace = { },\n"
+            "    GameplaySpace = { levelList = [ Level1, Level2, Level3, ], },\n"
+            "    AnalyticsSpace = { },\n    ActionList = { },\n    InputSpace = { },\n    GraphicsSpace = { },");
+        WritePrototype("Thing", "    Transform = { },\n    ActionList = { },");
+        WritePrototype("Target",
+            "    Transform = { position = ( 1, 2, 3, 1 ), scale = ( 1, 4, 1, 0 ), "
+            "rotation = ( ( 0, 1, 0, 0 ), ( -1, 0, 0, 0 ), ( 0, 0, 1, 0 ), ( 0, 0, 0, 1 ) ), },");
+        WritePrototype("Viewer", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
+        WritePrototype("DoorTimeline", "    Transform = { },\n    Timeline = { },\n    ActionList = { },");
+        WritePrototype("BlastDoor",
+            "    Transform = { },\n    Children = { instances = [ { protoBase = DoorTimeline, name = BlastDoorTimeline, }, ], },");
+    }
+    void Start()
+    {
+        StartFlow();
+        Flow().StartLevel(String::FromLiteral("Level1"), false);
+        Step();
+        m_heard.Take();
+    }
+    void Trigger(const char* text, GameObject* object = nullptr)
+    {
+        GameplaySystem().CallTrigger(StringRange(text), object);
+    }
+};
+
+}
+
+TEST_F(ObjectTriggerTest, PrintStringPrintsItsTextAsItIs)
+{
+    Start();
+    m_errors.Clear();
+    Trigger("PrintString(50%)");
+    Trigger("PrintString(%s%n%d)");
+    ASSERT_EQ(m_errors.Lines().size(), 2u);
+    EXPECT_EQ(m_errors.Lines()[0], "50%\n");
+    EXPECT_EQ(m_errors.Lines()[1], "%s%n%d\n");
+}
+
+TEST_F(ObjectTriggerTest, MoveObjectMovesEveryObjectOfTheNameAndLookAtObjectFramesTheTarget)
+{
+    Start();
+    GameObject* first = Spawn("Thing", "Box");
+    GameObject* second = Spawn("Thing", "Box");
+    Spawn("Target", "Spot");
+    Trigger("MoveObject(Box, Spot)");
+    for (GameObject* box : {first, second}) {
+        EXPECT_EQ(box->Get<Transform>()->GetPosition(), Vector(1, 2, 3, 1));
+        EXPECT_EQ(box->Get<Transform>()->GetRotation()[0], Vector(0, 1, 0, 0));
+    }
+
+    GameObject* viewer = Spawn("Viewer", "Eye");
+    Trigger("LookAtObject(Eye, Spot)");
+    float distance = 4.0f * 0.5f / std::tan(0.4537856f);
+    Vector at = viewer->Get<Transform>()->GetPosition();
+    EXPECT_NEAR(at.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(at.z, 3.0f + distance, 1e-4f);
+    Vector ahead = viewer->Get<Camera>()->GetBackward() * -1.0f;
+    EXPECT_NEAR(ahead.z, -1.0f, 1e-5f) << "looking at the target";
+    Trigger("LookAtObject(Eye, Nowhere)");
+    EXPECT_NEAR(viewer->Get<Transform>()->GetPosition().z, 3.0f + distance, 1e-4f);
+}
+
+TEST_F(ObjectTriggerTest, ASavedDoorIsRemovedAtInitAndANewOneIsRecordedOnceAndOpensOnTheNextLoad)
+{
+    Start();
+    GameObject* door = Spawn("BlastDoor", "Gate");
+    Timeline* timeline = door->Get<Children>()->FindChild(StringRange("BlastDoorTimeline"))->Get<Timeline>();
+    Trigger("InitDoor()", door);
+    EXPECT_TRUE(Flow().m_openedDoorSet.Find(StringRange("Gate")));
+    ASSERT_EQ(Flow().m_saveData.m_openedDoors.Size(), 1u);
+    EXPECT_FALSE(timeline->IsPlaying());
+    SendToMain("LevelLoaded");
+    EXPECT_TRUE(timeline->IsPlaying());
+
+    // The next visit finds the door opened: it goes, and is not recorded again.
+    GameObject* again = Spawn("BlastDoor", "Gate");
+    GameObjectHandle handle = again->GetHandle();
+    Trigger("InitDoor()", again);
+    Step();
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(Flow().m_saveData.m_openedDoors.Size(), 1u);
+
+    // A door without its timeline child is reported.
+    m_errors.Clear();
+    Trigger("OpenDoor()", Spawn("Thing", "Plain"));
+    EXPECT_TRUE(m_errors.Contains("no BlastDoorTimeline")) << Reports();
+}
+
+TEST_F(ObjectTriggerTest, DoorsTimelinesDeletionsAndSoundsByName)
+{
+    Start();
+    GameObject* door = Spawn("DoorTimeline", "Door1");
+    m_heard.Record(door, "PlayTimeline");
+    Trigger("OpenBlastDoor(Door1)", door);
+    EXPECT_EQ(TakeHeard("PlayTimeline"), std::vector<std::string>{"PlayTimeline"});
+    m_errors.Clear();
+    Trigger("OpenBlastDoor(Door9)", door);
+    EXPECT_TRUE(m_errors.Contains("OpenBlastDoor: GameObject Door9 doesn't exist")) << Reports();
+
+    Trigger("PlayTimeline(Door1)");
+    EXPECT_TRUE(door->Get<Timeline>()->IsPlaying());
+    Trigger("PlayTimeline(Door9)");
+    EXPECT_EQ(m_errors.Lines().back(), "GameObject Door9 doesn't exist\n");
+
+    Trigger("AudioEvent(Play_goal)");
+    Trigger("Start2DMusic()");
+    EXPECT_EQ(TakeHeard("AudioEvent"), (std::vector<std::string>{"AudioEvent Play_goal", "AudioEvent Begin2D"}));
+
+    GameObjectHandle handle = door->GetHandle();
+    Trigger("DeleteGameObject(Door1)");
+    Trigger("DeleteGameObject(Door9)");
+    Step();
+    EXPECT_FALSE(handle.IsValid());
+}
+
+TEST_F(ObjectTriggerTest, TriggerMoveSendsTheRailOnAndSlidesTheAvatarOntoTheTrigger)
+{
+    Start();
+    m_heard.Record(MainSpace(), "RailForwards");
+    GameObject* avatar = Spawn("Thing", "ProjectedPlayer");
+    GameObject* lone = Spawn("Target", "Lone");
+    Trigger("TriggerMove()", lone);
+    EXPECT_EQ(TakeHeard("RailForwards"), std::vector<std::string>{"RailForwards"});
+    Step();
+    EXPECT_EQ(avatar->Get<Transform>()->GetPosition(), Vector(1, 2, 3, 1));
+    EXPECT_NE(Find("Lone"), nullptr) << "without a holder nothing is removed";
+}
+
+TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFirstHub)
+{
+    Start();
+    GameObject* goal = Spawn("Thing", "Final");
+    Trigger("FinalGoal()", goal);
+    auto Alpha = [&] { return MainSpace()->Get<GraphicsSpace>()->m_objectColor.w; };
+    Steps(15);
+    EXPECT_NEAR(Alpha(), 0.5f, 1e-5f);
+    Steps(16);
+    EXPECT_EQ(Alpha(), 1.0f);
+    Steps(18);
+    EXPECT_EQ(Alpha(), 1.0f);
+    std::size_t stack = Flow().m_saveData.m_prevLevelData.Size();
+    Steps(3);
+    EXPECT_EQ(Alpha(), 0.0f);
+    ASSERT_EQ(Flow().m_saveData.m_prevLevelData.Size(), stack + 1);
+    const GameplaySpace::PrevLevelData& top = Flow().m_saveData.GetCurrentLevelData();
+    EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
+    EXPECT_EQ(top.m_portalName, StringRange("Portal1Hub0"));
+    EXPECT_EQ(top.m_projPos, Vector(0.00271419f, 0.02f, 0.0f, 1.0f));
+    EXPECT_EQ(top.m_scale, Vector(0.13f, 0.09f, 1.0f, 0.0f));
+    EXPECT_EQ(top.m_avatarPos, Vector(8.05454f, 10.9136f, 1.37519f, 1.0f));
+    EXPECT_EQ(top.m_transform.GetPosition(), Vector(8.0f, -8.6282f, -1.36944f, 1.0f));
+    EXPECT_EQ(top.m_transform.GetRotation()[1], Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f));
+    EXPECT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu";
+}
+
+TEST_F(ObjectTriggerTest, TheNegativeHubPlaysTheDesktopAtTheFirstGlanceAndRipplesTheSideWalls)
+{
+    Start();
+    GameObject* player = Spawn("Viewer", "Player");
+    GameObject* desktop = Spawn("DoorTimeline", "FakeDesktopTimeline");
+    desktop->Get<Transform>()->SetPosition(Vector(10, 0, 0, 1));
+    m_heard.Record(desktop, "PlayTimeline");
+    GameObject* above = Spawn("Thing", "SideWall");
+    GameObject* below = Spawn("Thing", "SideWall");
+    above->Get<Transform>()->SetPosition(Vector(5, 3, 0, 1));
+    below->Get<Transform>()->SetPosition(Vector(5, -3, 0, 1));
+    Trigger("SetUpHubNeg()", Spawn("Thing", "Hub"));
+    Step();
+    EXPECT_TRUE(TakeHeard("PlayTimeline").empty()) << "looking down -Z, away from the wall";
+    // The ripple at x = 5 with the camera at 0: h = sin(-5 * 0.04 * pi) * 0.25, below 0.
+    float h = std::sin(-5.0f * 0.04f * 3.14159f) * 0.25f;
+    EXPECT_NEAR(above->Get<Transform>()->GetPosition().y, 3.0f - h, 1e-5f);
+    EXPECT_NEAR(below->Get<Transform>()->GetPosition().y, -3.0f + h, 1e-5f);
+
+    // Looking along +X plays it once.
+    player->Get<Camera>()->LookAt(Vector(10, 0.5f, 0, 1), Vector(0, 0, 1, 0));
+    Steps(3);
+    EXPECT_EQ(TakeHeard("PlayTimeline"), std::vector<std::string>{"PlayTimeline"});
+    Timeline* timeline = desktop->Get<Timeline>();
+    (void)timeline;
+}
+
+TEST_F(ObjectTriggerTest, TheMenuLevelSelectsOnTheFirstKeyAndMovesOnLater)
+{
+    Start();
+    GameObject* menu = Spawn("Thing", "MenuBrowser");
+    m_heard.Record(menu, "Select");
+    m_heard.Record(MainSpace(), "NextLevel");
+    Trigger("SetUpOrthographicMenu()", Spawn("Thing", "Menu"));
+    WindowEventInfo info;
+    WindowEvent move = WindowEvent::mouseMove;
+    WindowEvent key = WindowEvent::keyPressed;
+    GetMessager(MainSpace())->Send(StringRange("AnyInput"), move, info);
+    EXPECT_TRUE(TakeHeard("Select").empty());
+    GetMessager(MainSpace())->Send(StringRange("AnyInput"), key, info);
+    GetMessager(MainSpace())->Send(StringRange("AnyInput"), key, info);
+    EXPECT_EQ(TakeHeard("Select"), std::vector<std::string>{"Select"});
+    EXPECT_EQ(TakeHeard("AudioEvent Play_selection").size(), 1u);
+    Steps(24);
+    EXPECT_TRUE(TakeHeard("NextLevel").empty());
+    Steps(2);
+    EXPECT_EQ(TakeHeard("NextLevel"), std::vector<std::string>{"NextLevel"});
+}
+
+TEST_F(ObjectTriggerTest, AfterTheFakePauseMenuQuittingLeadsIntoTheEnding)
+{
+    Start();
+    Trigger("SetUpFakePauseMenu()", Spawn("Thing", "FakePause"));
+    EXPECT_TRUE(Window::IsCloseSuppressed());
+    SendToEngineObject("QuitGame");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Ending1"));
+    EXPECT_EQ(MainSpace()->Get<GraphicsSpace>()->m_dimLevel, 1.0f);
+    Window::SetCloseSuppressed(false);
+}
+
+TEST_F(ObjectTriggerTest, TheEndingMapsEachCreditTitlesRectangleOntoItsObjects)
+{
+    WritePrototype("Title", "    Transform = { },\n    RenderComponent = { },");
+    Start();
+    GameObject* titles = Spawn("Thing", "CreditsTitles");
+    m_heard.Record(titles, "InitCabinets");
+    GameObject* title = Spawn("Title", "Cabinet1");
+    Trigger("SetUpEnding1()", Spawn("Thing", "Ending"));
+    EXPECT_EQ(TakeHeard("InitCabinets"), std::vector<std::string>{"InitCabinets"});
+    SendToObject(titles, "Loaded");
+    EXPECT_EQ(TakeHeard("InitCabinets"), std::vector<std::string>{"InitCabinets"});
+
+    String name = String::FromLiteral("Cabinet1");
+    Array<float> rect;
+    for (float value : {0.1f, 0.2f, 0.3f, 0.4f})
+        rect.PushBack(value);
+    GetMessager(titles)->Send(StringRange("LevelTitleRect"), name, rect);
+    EXPECT_EQ(title->Get<RenderComponent>()->GetTexOffset(), Vector(0.1f, 0.3f, 0.2f, 0.4f));
+
+    rect.PopBack();
+    rect[0] = 0.9f;
+    m_errors.Clear();
+    GetMessager(titles)->Send(StringRange("LevelTitleRect"), name, rect);
+    EXPECT_TRUE(m_errors.Contains("LevelTitleRect needs four finite numbers")) << Reports();
+    EXPECT_EQ(title->Get<RenderComponent>()->GetTexOffset(), Vector(0.1f, 0.3f, 0.2f, 0.4f));
+}
