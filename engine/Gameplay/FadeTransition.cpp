@@ -12,7 +12,7 @@ namespace {
 // Without "UISpace" (or its renderer) there is nothing to darken.
 void SetDimLevel(const GameObjectHandle& uiSpace, float level)
 {
-    if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(uiSpace.Get()))
+    if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(Live(uiSpace)))
         graphics->m_dimLevel = level;
 }
 

@@ -29,6 +29,18 @@ inline GameObject* SpaceObjectOf(GameObject* object)
     return object && object->GetSpace() ? object->GetSpace() : object;
 }
 
+// The handle of object, or a handle of nothing for null.
+inline GameObjectHandle HandleOf(const GameObject* object)
+{
+    return object ? object->GetHandle() : GameObjectHandle();
+}
+
+// The object handle names while it lives; null, silently, after it is gone.
+inline GameObject* Live(const GameObjectHandle& handle)
+{
+    return handle.IsValid() ? handle.Get() : nullptr;
+}
+
 // Sends name with the arguments on the engine's messager; nothing without an engine.
 template <typename... Args>
 void SendToEngine(const char* name, Args... arguments)

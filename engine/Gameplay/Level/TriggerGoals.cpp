@@ -61,16 +61,6 @@ float GoalAlpha(float t)
     return a * a * a * a;
 }
 
-void SendNextLevel(GameObjectHandle space)
-{
-    SendToObject(space.IsValid() ? space.Get() : nullptr, "NextLevel");
-}
-
-GameObjectHandle HandleOf(GameObject* object)
-{
-    return object ? object->GetHandle() : GameObjectHandle();
-}
-
 void PortalExit(StringRange level, StringRange portal, GameObjectHandle handle)
 {
     GameObject* trigger = handle.Get();
@@ -84,7 +74,7 @@ void PortalExit(StringRange level, StringRange portal, GameObjectHandle handle)
     GameObjectHandle space = HandleOf(flow->GetOwner());
     RunGoalSequence(
         PortalExitSeconds, true, true, handle, VariantFunction::BindLambda([space, levelName, portalName]() {
-            GameplaySpace* flow = ComponentOf<GameplaySpace>(space.IsValid() ? space.Get() : nullptr);
+            GameplaySpace* flow = ComponentOf<GameplaySpace>(Live(space));
             if (!flow)
                 return;
             if (portalName.Empty())
@@ -169,19 +159,19 @@ void RailExitLevel(StringRange name)
 
     auto* turn =
         new LerpAction(RailExitTurnSeconds, VariantFunction::BindLambda([playerHandle, from, facing](float t, float) {
-            if (Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr))
+            if (Transform* moving = ComponentOf<Transform>(Live(playerHandle)))
                 moving->SetRotation(Matrix::RotationQuaternion(Quaternion::Slerp(from, facing, t)));
         }));
     auto* walk = new Action;
     auto elapsed = std::make_shared<float>(0.0f);
     walk->m_condition = VariantFunction::BindLambda([playerHandle, targetHandle, direction]() {
-        Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr);
-        Transform* aim = ComponentOf<Transform>(targetHandle.IsValid() ? targetHandle.Get() : nullptr);
+        Transform* moving = ComponentOf<Transform>(Live(playerHandle));
+        Transform* aim = ComponentOf<Transform>(Live(targetHandle));
         return moving && aim && Dot3(aim->GetPosition() - moving->GetPosition(), direction) > 0.0f;
     });
     walk->m_update =
         VariantFunction::BindLambda([playerHandle, direction, elapsed, facing, aligned](float dt, ActionList*) {
-            Transform* moving = ComponentOf<Transform>(playerHandle.IsValid() ? playerHandle.Get() : nullptr);
+            Transform* moving = ComponentOf<Transform>(Live(playerHandle));
             if (!moving)
                 return;
             moving->SetPosition(moving->GetPosition() + direction * (dt * RailExitSpeed));
@@ -262,11 +252,11 @@ void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle
     GameObjectHandle avatarHandle = HandleOf(avatar);
     auto* sequence = new LerpAction(
         duration, VariantFunction::BindLambda([snapshot, goalHandle, avatarHandle, fade](float t, float) {
-            GameObject* goal = goalHandle.IsValid() ? goalHandle.Get() : nullptr;
+            GameObject* goal = Live(goalHandle);
             Transform* transform = ComponentOf<Transform>(goal);
             if (!transform)
                 return;
-            Transform* avatar = ComponentOf<Transform>(avatarHandle.IsValid() ? avatarHandle.Get() : nullptr);
+            Transform* avatar = ComponentOf<Transform>(Live(avatarHandle));
             Vector target = avatar ? avatar->GetPosition() : snapshot.position;
             Matrix turn = Matrix::RotationAxis(snapshot.axis, t * std::numbers::pi_v<float>);
             transform->Set(
@@ -277,7 +267,7 @@ void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle
         }));
     sequence->m_end = VariantFunction::BindLambda([avatarHandle, avatarScale, celebrate, end](ActionList*) {
         if (celebrate) {
-            if (Transform* avatar = ComponentOf<Transform>(avatarHandle.IsValid() ? avatarHandle.Get() : nullptr))
+            if (Transform* avatar = ComponentOf<Transform>(Live(avatarHandle)))
                 avatar->SetScale(avatarScale);
             SetPixelControllerDead(false);
         }
@@ -294,7 +284,8 @@ void TriggerGoal(GameObjectHandle handle)
         return;
     SendAudioEvent(StringRange("Play_goal"));
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
-    RunGoalSequence(GoalSeconds, true, true, handle, VariantFunction::BindLambda([space]() { SendNextLevel(space); }));
+    RunGoalSequence(GoalSeconds, true, true, handle,
+        VariantFunction::BindLambda([space]() { SendToObject(Live(space), "NextLevel"); }));
 }
 
 void AddGoalTriggers(Gameplay& gameplay)

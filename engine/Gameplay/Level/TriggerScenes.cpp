@@ -50,16 +50,6 @@ constexpr float RippleFrequency = 0.04f * 3.14159f;
 constexpr float RippleHeight = 0.25f;
 const char* const CreditsPage = "./Resources/Default/UI/Html/credits.htm";
 
-GameObjectHandle HandleOf(GameObject* object)
-{
-    return object ? object->GetHandle() : GameObjectHandle();
-}
-
-GameObject* Live(const GameObjectHandle& handle)
-{
-    return handle.IsValid() ? handle.Get() : nullptr;
-}
-
 void RunGraphicsOnce()
 {
     if (Engine* engine = Engine::Instance())

@@ -218,4 +218,5 @@ TEST_F(LevelStartTest, WithoutAUISpaceTheFadeStillSendsTheVolumeAndCallsOnce)
     Steps(40);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(TakeHeard("AudioParam").size(), 15u);
+    EXPECT_FALSE(m_errors.Contains("destroyed")) << Reports();
 }
