@@ -41,6 +41,8 @@ void RegisterSettingsMeta(MetaData* meta)
 // Used when "DefaultSettings.trr" cannot be had, so that callers always get an object.
 Settings g_builtIn;
 bool g_playerFileRead = false;
+// "DefaultSettings.trr" was missing or held no Settings this run.
+bool g_defaultsUnusable = false;
 std::optional<String> g_buildVersion;
 
 bool IsHostNameCharacter(char c)
@@ -63,11 +65,19 @@ bool IsValidPort(StringRange digits)
 
 Settings* DefaultSettings()
 {
+    // Looked up on every call so a reloaded file is seen; a missing or wrong one is reported
+    // once a run, not on every read of a setting.
+    if (g_defaultsUnusable)
+        return &g_builtIn;
     RefVariant resource = GetResourceRef(StringRange("DefaultSettings.trr"));
+    if (!resource.m_data) {
+        g_defaultsUnusable = true;
+        return &g_builtIn;
+    }
     if (Settings* settings = resource.As<Settings>())
         return settings;
-    if (resource.m_data)
-        LF_ERROR("DefaultSettings.trr holds no Settings; the built-in settings are used.");
+    LF_ERROR("DefaultSettings.trr holds no Settings; the built-in settings are used.");
+    g_defaultsUnusable = true;
     return &g_builtIn;
 }
 
@@ -213,6 +223,7 @@ bool SaveSettings(const Settings& settings)
 void StartSettingsAfresh()
 {
     g_playerFileRead = false;
+    g_defaultsUnusable = false;
     g_builtIn = Settings();
     g_buildVersion.reset();
 }
