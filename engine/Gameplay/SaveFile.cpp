@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "GameObject/Level.h"
 #include "Gameplay/PlayerFiles.h"
+#include "Math/FiniteVector.h"
 #include "Meta/MetaData.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
@@ -92,11 +93,6 @@ bool HasTheShapeOfASave(const JSONTree& tree)
             return false;
     }
     return stack;
-}
-
-bool IsFinite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 bool IsSoundEntry(const GameplaySpace::PrevLevelData& entry)

@@ -14,6 +14,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/PlayerController.h"
 #include "Input/Input.h"
+#include "Math/FiniteVector.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Physics/RigidBody.h"
@@ -73,16 +74,11 @@ float Signed(const uint8_t*& at, const uint8_t* end)
     return static_cast<float>(static_cast<int8_t>(Next(at, end))) / 256.0f;
 }
 
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 bool Orthonormal(const Matrix& m)
 {
     constexpr float Tolerance = 1e-3f;
     for (int row = 0; row < 3; ++row) {
-        if (!Finite(m[row]) || std::fabs(Dot3(m[row], m[row]) - 1.0f) > Tolerance)
+        if (!IsFinite(m[row]) || std::fabs(Dot3(m[row], m[row]) - 1.0f) > Tolerance)
             return false;
         for (int other = row + 1; other < 3; ++other)
             if (std::fabs(Dot3(m[row], m[other])) > Tolerance)
@@ -139,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         controller.Update(dt);
         input.Update();
         const bool turned = dt > 0.0f;
-        FuzzSetup::Check(Finite(body.GetVelocity()));
-        FuzzSetup::Check(Finite(transform.GetPosition()));
+        FuzzSetup::Check(IsFinite(body.GetVelocity()));
+        FuzzSetup::Check(IsFinite(transform.GetPosition()));
         FuzzSetup::Check(!turned || Orthonormal(transform.GetRotation()));
     }
     input.ReleasePad();

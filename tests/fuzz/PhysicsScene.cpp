@@ -14,6 +14,7 @@
 #include "Graphics/Debug/Debug.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/RenderComponent.h"
+#include "Math/FiniteVector.h"
 #include "Physics/ColliderAABB.h"
 #include "Physics/ColliderBox.h"
 #include "Physics/ColliderSphere.h"
@@ -122,11 +123,6 @@ void Shape(GameObject* object, Bytes& bytes)
         static_cast<ColliderBox*>(collider)->m_extents = bytes.Lanes(-2.0f, 5.0f, 1.0f);
 }
 
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 // Rays into the stepped scene, their arguments and options from the bytes.
 void CastRays(Bytes& bytes, GameObject* space)
 {
@@ -145,7 +141,7 @@ void CastRays(Bytes& bytes, GameObject* space)
             options.ignore.PushBack(members[0]);
         RaycastHit hit;
         if (Raycast(origin, direction, eye, hit, options)) {
-            FuzzSetup::Check(Finite(hit.point) && Finite(hit.normal) && hit.object != nullptr);
+            FuzzSetup::Check(IsFinite(hit.point) && IsFinite(hit.normal) && hit.object != nullptr);
             FuzzSetup::Check(std::isfinite(hit.distance));
         } else {
             FuzzSetup::Check(hit.distance == std::numeric_limits<float>::infinity());
@@ -193,9 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Debug::s_hidden = true;
     Debug::FreeQueue();
     for (GameObject* object : built) {
-        FuzzSetup::Check(Finite(Transform::Find(object)->GetPosition()));
+        FuzzSetup::Check(IsFinite(Transform::Find(object)->GetPosition()));
         if (const RigidBody* body = RigidBody::Find(object))
-            FuzzSetup::Check(Finite(body->GetVelocity()));
+            FuzzSetup::Check(IsFinite(body->GetVelocity()));
     }
     CastRays(bytes, arena);
     objects.Destroy(arena->GetHandle());

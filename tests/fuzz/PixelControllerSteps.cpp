@@ -18,6 +18,7 @@
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Input/Input.h"
+#include "Math/FiniteVector.h"
 #include "Resource/TrrResource.h"
 
 #include <cmath>
@@ -117,11 +118,6 @@ World& Setup()
     return *world;
 }
 
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 void Frame(World& world)
 {
     world.counter += 2;
@@ -162,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (keys & 8)
                 GetMessager(world.space2D)->Send(StringRange("Jump"));
             Frame(world);
-            FuzzSetup::Check(Finite(transform.GetPosition()));
+            FuzzSetup::Check(IsFinite(transform.GetPosition()));
         }
         input.ClearKeys();
     }

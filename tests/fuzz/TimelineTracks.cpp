@@ -14,6 +14,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Animation/Timeline.h"
+#include "Math/FiniteVector.h"
 #include "Math/Vector.h"
 #include "Meta/Components/MetaNumber.h"
 #include "Resource/TrrResource.h"
@@ -45,11 +46,6 @@ Engine& Setup()
         return made;
     }();
     return *engine;
-}
-
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 bool Moderately(float x)
@@ -113,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 timeline.m_playSpeed = -timeline.m_playSpeed;
             timeline.Update(update % 7 == 3 ? 0.0f : 0.05f);
             if (tame) {
-                FuzzSetup::Check(Finite(door->Get<Transform>()->GetPosition()));
-                FuzzSetup::Check(Finite(door->Get<Transform>()->GetScale()));
+                FuzzSetup::Check(IsFinite(door->Get<Transform>()->GetPosition()));
+                FuzzSetup::Check(IsFinite(door->Get<Transform>()->GetScale()));
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Math/FiniteVector.h"
 #include "Meta/Messaging/Messager.h"
 
 #include <cmath>
@@ -93,11 +94,6 @@ World& Setup()
     return *world;
 }
 
-bool Finite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 void Frame(World& world)
 {
     world.counter += 2;
@@ -113,8 +109,8 @@ void CheckObjects(World& world)
     for (GameObject* object : space->GetObjects())
         if (object->Has<Transform>()) {
             Transform* transform = object->Get<Transform>();
-            FuzzSetup::Check(Finite(transform->GetPosition()));
-            FuzzSetup::Check(Finite(transform->GetScale()));
+            FuzzSetup::Check(IsFinite(transform->GetPosition()));
+            FuzzSetup::Check(IsFinite(transform->GetScale()));
         }
 }
 

@@ -10,6 +10,7 @@
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Debug/Debug.h"
+#include "Math/FiniteVector.h"
 #include "Math/Matrix.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
@@ -49,11 +50,6 @@ ProjectedPlayer* FindProjectedPlayer()
 {
     GameObject* object = Name::FindObject(StringRange("ProjectedPlayer"));
     return object && object->Has<ProjectedPlayer>() ? object->Get<ProjectedPlayer>() : nullptr;
-}
-
-bool IsFinite(const Vector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 // Solid and deadly pixels keep the avatar out of 2D.
