@@ -17,7 +17,7 @@ public:
     SePropertyBundle& operator=(const SePropertyBundle&) = delete;
 
     // Reads {u8 count, count ids, count 4-byte values} as banks store them, replacing what was
-    // held: 52 when the buffer cannot be had, 2 when the bytes run out.
+    // held: SE_InsufficientMemory when the buffer cannot be had, SE_Fail when the bytes run out.
     SERESULT ReadFromBank(CSeBankView& view);
 
     void Free();

@@ -21,12 +21,12 @@ enum SeLEngineCommand : SeUInt32
     SeLECommand_Seek = 6,
 };
 
-// 52 when the node block cannot be allocated.
+// SE_InsufficientMemory when the node block cannot be allocated.
 SERESULT InitCommands();
 // Recycles every queued command, destroys the voices left and frees the nodes.
 void TermCommands();
 
-// Every command but stop: 1, or 2 when no node can be had.
+// Every command but stop: SE_Success, or SE_Fail when no node can be had.
 SERESULT EnqueueCommand(SeUInt32 command, ISeVoiceOwner* instance);
 // A stop before the voice exists drops the play: the instance is told at once that its voice is
 // gone. Otherwise a stop command is queued.

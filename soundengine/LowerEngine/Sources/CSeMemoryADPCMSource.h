@@ -12,9 +12,9 @@ class CSeMemoryADPCMSource final : public CSeMemorySource
 public:
     using CSeMemorySource::CSeMemorySource;
 
-    // 2 without media, a loop outside the data or bytes after the data; 7 for a header or format
-    // the voice cannot play (block size other than 36 bytes per channel, 0 or more than 6
-    // channels).
+    // SE_Fail without media, a loop outside the data or bytes after the data; SE_InvalidFile for a
+    // header or format the voice cannot play (block size other than 36 bytes per channel, 0 or more
+    // than 6 channels).
     SERESULT Prepare() override;
     void FillBuffer(SeVoiceRenderState& state) override;
     void ReturnBuffer() override;

@@ -9,8 +9,8 @@ class CSeMemoryPCMSource final : public CSeMemorySource
 public:
     using CSeMemorySource::CSeMemorySource;
 
-    // 2 without media, a loop outside the data or bytes after the data; 7 for a header or format
-    // the voice cannot play.
+    // SE_Fail without media, a loop outside the data or bytes after the data; SE_InvalidFile for a
+    // header or format the voice cannot play.
     SERESULT Prepare() override;
     void FillBuffer(SeVoiceRenderState& state) override;
 

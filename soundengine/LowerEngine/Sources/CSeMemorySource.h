@@ -30,13 +30,15 @@ protected:
     SeUInt64 ComputeSeekPosition();
     // Frames of every pass together; one pass when it loops forever.
     SeUInt64 DurationFrames() const;
-    // Hands frames at data out in the render state (0 frames: status 46), with the markers and the
-    // position they cover, and moves on: 45, or what the loop end makes of it.
+    // Hands frames at data out in the render state (0 frames: status SE_NoDataReady), with the
+    // markers and the position they cover, and moves on: SE_DataReady, or what the loop end makes
+    // of it.
     void ProduceBuffer(void* data, SeUInt32 frames, SeUInt32 channelMask, SeVoiceRenderState& state);
-    // At the loop end (atEnd: the real end): counts the loop down; 17 at the real end, else 45.
+    // At the loop end (atEnd: the real end): counts the loop down; SE_NoMoreData at the real end,
+    // else SE_DataReady.
     virtual SERESULT HandleLoopEnd(bool atEnd);
     // A decoder with nothing more to give ends the pass where it stopped, whatever the header
-    // counted: 17 on the last pass, else the jump to the loop start.
+    // counted: SE_NoMoreData on the last pass, else the jump to the loop start.
     void EndPassEarly(SeVoiceRenderState& state);
     SERESULT SkipFramesImpl(SeUInt32& frames);
     bool OnLastPass() const { return m_remainingLoops == 1; }
@@ -44,9 +46,10 @@ protected:
     SeUInt32 PassEnd() const { return OnLastPass() ? m_totalFrames : m_loopEnd + 1; }
     // The frames a block may hold: what is left of this pass, at most those wanted and the limit.
     SeUInt32 FramesToHandOut(SeUInt32 wanted, SeUInt32 limit) const;
-    // Reads the instance's media header: 2 without media, 7 (52 when the markers find no memory)
-    // for one this source cannot play. Keeps the data's place and size and the file's loop points;
-    // data points at the first data byte.
+    // Reads the instance's media header: SE_Fail without media, SE_InvalidFile
+    // (SE_InsufficientMemory when the markers find no memory) for one this source cannot play.
+    // Keeps the data's place and size and the file's loop points; data points at the first data
+    // byte.
     SERESULT OpenMedia(SeUInt16 formatTag, SeSourceHeader& header, const SeUInt8*& data);
     // The instance's format; the source keeps its rate and channels.
     void UseFormat(const SeAudioFormat& format);

@@ -14,8 +14,8 @@ public:
     using CSeMemorySource::CSeMemorySource;
     ~CSeMemoryVorbisSource() override;
 
-    // 2 without media, for a loop outside the data, bytes after the data, a setup that does not
-    // unpack or no memory for it; 7 for a header or layout the voice cannot play.
+    // SE_Fail without media, for a loop outside the data, bytes after the data, a setup that does
+    // not unpack or no memory for it; SE_InvalidFile for a header or layout the voice cannot play.
     SERESULT Prepare() override;
     void FillBuffer(SeVoiceRenderState& state) override;
     void ReturnBuffer() override;
@@ -32,7 +32,7 @@ private:
     // pass's last packet follows the pass.
     void Restart(SeUInt32 byteOffset, SeUInt32 beginSkip);
     // The frame's packet by the seek table: position and packet there, the frames before the
-    // frame dropped by the decoder. 2 when it cannot be reached.
+    // frame dropped by the decoder. SE_Fail when it cannot be reached.
     SERESULT StartAt(SeUInt32 frame);
     SeUInt16 PassEndTrim() const { return OnLastPass() ? m_info.lastGranuleExtra : m_info.loopEndExtra; }
     // Where this pass's packets end: the data's end on the last pass, else the loop end packet's.

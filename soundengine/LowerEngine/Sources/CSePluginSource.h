@@ -18,8 +18,8 @@ public:
     using CSeVoiceSource::CSeVoiceSource;
     ~CSePluginSource() override { Close(); }
 
-    // 2 without the effect, a registered plug-in or memory, for a plug-in that refuses Init or
-    // Reset, or that leaves a speaker layout the voice cannot mix (everything made is released).
+    // SE_Fail without the effect, a registered plug-in or memory, for a plug-in that refuses Init
+    // or Reset, or that leaves a speaker layout the voice cannot mix (everything made is released).
     SERESULT Prepare() override;
     void Close() override;
     void FillBuffer(SeVoiceRenderState& state) override;

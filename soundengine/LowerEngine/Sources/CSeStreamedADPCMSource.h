@@ -23,7 +23,8 @@ private:
     static constexpr SeUInt32 MaxBlocks = 16;
     static constexpr SeUInt32 StoreBytes = SE_ADPCM_BLOCK_BYTES * 6;
 
-    // 7 also for a block size other than 36 bytes a channel, which the store could not hold.
+    // SE_InvalidFile also for a block size other than 36 bytes a channel, which the store could not
+    // hold.
     SERESULT ReadHeader(const SeUInt8* buffer, SeUInt32 size) override;
     SeReal32 Throughput() const override;
     SERESULT FrameToByteOffset(SeUInt32 frame, SeUInt32& reached, SeUInt32& byteOffset) const override;

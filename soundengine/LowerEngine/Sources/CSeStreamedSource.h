@@ -16,8 +16,8 @@ public:
     using CSeMemorySource::CSeMemorySource;
     ~CSeStreamedSource() override { CloseStream(); }
 
-    // 1 ready, 63 while the stream has not buffered enough; 2 without a file or stream, 7 for a
-    // header the source cannot play.
+    // SE_Success ready, SE_NotReadyYet while the stream has not buffered enough; SE_Fail without a
+    // file or stream, SE_InvalidFile for a header the source cannot play.
     SERESULT Prepare() override;
     void Close() override;
     void SuspendForVirtual(SeUInt32 mode) override;
@@ -29,14 +29,15 @@ public:
 
 protected:
     // From the first buffer (size: the bytes it holds): the format, the total, the loop's byte
-    // range, the stream's heuristics and minimal buffer size. 7 for a header it cannot play.
+    // range, the stream's heuristics and minimal buffer size. SE_InvalidFile for a header it cannot
+    // play.
     virtual SERESULT ReadHeader(const SeUInt8* buffer, SeUInt32 size) = 0;
     // Bytes per millisecond the source consumes.
     virtual SeReal32 Throughput() const = 0;
     // The frame the stream can reach at or before frame, and its byte offset in the file.
     virtual SERESULT FrameToByteOffset(SeUInt32 frame, SeUInt32& reached, SeUInt32& byteOffset) const = 0;
     // After the header, and after each seek and resume: what the codec reads before its data
-    // (the Vorbis setup); 1 ready, 63 more data needed.
+    // (the Vorbis setup); SE_Success ready, SE_NotReadyYet more data needed.
     virtual SERESULT ReadPreamble() { return SE_Success; }
     SERESULT HandleLoopEnd(bool atEnd) override;
 
@@ -48,16 +49,19 @@ protected:
         m_loopStartByte = startByte;
         m_loopEndByte = endByte;
     }
-    // The next stream buffer, cut at the pass's limit: 45 (bytes left may still be 0 when a skip
-    // took all of it), 46 none yet, 2 for an empty buffer or a stream that fails.
+    // The next stream buffer, cut at the pass's limit: SE_DataReady (bytes left may still be 0 when
+    // a skip took all of it), SE_NoDataReady none yet, SE_Fail for an empty buffer or a stream that
+    // fails.
     SERESULT FetchNextStreamBuffer();
     // Gives back the buffer held (the prefetched head only drops its flag).
     void ReleaseStreamBuffer();
     // Moves the data pointer on; the buffer is given back once empty.
     void Advance(SeUInt32 bytes);
-    // 45 when the stream holds its nominal buffering (or the file's end), 46 when not.
+    // SE_DataReady when the stream holds its nominal buffering (or the file's end), SE_NoDataReady
+    // when not.
     SERESULT CheckStreamBuffering();
-    // While waiting for prebuffering: 45 once the stream is buffered (the wait ends), or the status.
+    // While waiting for prebuffering: SE_DataReady once the stream is buffered (the wait ends), or
+    // the status.
     SERESULT WaitForPrebuffering();
     // The loop pass the reader has begun ahead of the decoder: the pass the bytes left belong to
     // ends at the loop end.

@@ -25,8 +25,8 @@ public:
 private:
     static constexpr SeUInt32 OutputFrames = 1024;
 
-    // 7 for a header or layout the voice cannot play, 2 for a loop outside the data, 52 without
-    // memory for the seek table.
+    // SE_InvalidFile for a header or layout the voice cannot play, SE_Fail for a loop outside the
+    // data, SE_InsufficientMemory without memory for the seek table.
     SERESULT ReadHeader(const SeUInt8* buffer, SeUInt32 size) override;
     // The media's bit rate.
     SeReal32 Throughput() const override { return static_cast<SeReal32>(m_info.averageBytesPerSecond * 0.001); }

@@ -22,14 +22,15 @@ public:
 
     // Gives back the block of the last FillBuffer.
     virtual void ReturnBuffer() {}
-    // Skips time without output: frames in, frames skipped out; 45, or 17 at the end.
+    // Skips time without output: frames in, frames skipped out; SE_DataReady, or SE_NoMoreData at
+    // the end.
     virtual SERESULT SkipFrames(SeUInt32& frames);
     // Mode: SeVirtualResume_*.
     virtual void SuspendForVirtual(SeUInt32 /*mode*/) {}
     virtual SERESULT ResumeFromVirtual(SeUInt32 /*mode*/, bool /*useSeek*/) { return SE_Success; }
-    // Seek when the instance has one pending, else 1.
+    // Seek when the instance has one pending, else SE_Success.
     virtual SERESULT ApplyPendingSeek();
-    // 1 ready, 63 not ready yet, any other result a failure.
+    // SE_Success ready, SE_NotReadyYet not ready yet, any other result a failure.
     virtual SERESULT Prepare() = 0;
     virtual void Close() {}
     // The block goes into the render state's buffer, the status into its status.
@@ -42,7 +43,8 @@ public:
     virtual const CSeLivePluginParams* LiveParams() const { return nullptr; }
     virtual SERESULT Seek() = 0;
 
-    // Prepare until it answers 1 (then the source is ready); 63: ask again next frame.
+    // Prepare until it answers SE_Success (then the source is ready); SE_NotReadyYet: ask again
+    // next frame.
     SERESULT StartIfNotReady();
     bool IsReady() const { return m_ready; }
     ISeSourceOwner& Owner() const { return m_owner; }

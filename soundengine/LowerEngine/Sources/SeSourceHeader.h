@@ -19,9 +19,10 @@ struct SeSourceHeader
     SeUInt32 dataOffset = 0;
 };
 
-// 1; 52 when the markers cannot be kept; 7 for a header that does not parse, another format tag
-// than the codec's, or a format the voice cannot hold (more than 6 channels, speaker bits above
-// back right, a block align that does not fit, no resampler kernel).
+// SE_Success; SE_InsufficientMemory when the markers cannot be kept; SE_InvalidFile for a header
+// that does not parse, another format tag than the codec's, or a format the voice cannot hold (more
+// than 6 channels, speaker bits above back right, a block align that does not fit, no resampler
+// kernel).
 SERESULT ReadSourceHeader(
     const void* media, SeUInt32 size, SeUInt16 formatTag, CSeMarkerTable* markers, SeSourceHeader& out);
 

@@ -27,8 +27,9 @@ struct SeVorbisMediaInfo
 // The fields of a format chunk ValidateFormat accepted for Vorbis.
 SeVorbisMediaInfo ReadVorbisMediaInfo(const SeMediaChunk& format);
 
-// 1 when the seek table, the setup packet, the first packet, the loop's packets and the seek
-// table's steps all lie inside the data; 7 otherwise. Out: the setup packet's size.
+// SE_Success when the seek table, the setup packet, the first packet, the loop's packets and the
+// seek table's steps all lie inside the data; SE_InvalidFile otherwise. Out: the setup packet's
+// size.
 SERESULT CheckVorbisLayout(const SeVorbisMediaInfo& info, const SeUInt8* data, SeUInt32 dataSize, SeUInt32& setupSize);
 // The same, for a stream that has read the seek table and the setup packet's size; without the
 // table (null) and with a setup size of 0, what the format chunk alone tells.
@@ -36,7 +37,8 @@ SERESULT CheckVorbisLayoutOf(
     const SeVorbisMediaInfo& info, const SeUInt8* seekTable, SeUInt32 setupSize, SeUInt32 dataSize);
 
 // The last seek-table step at or before frame: the frame it starts and its byte offset from the
-// data start (the first packet for frame 0 or a frame inside the first step); 2 without a table.
+// data start (the first packet for frame 0 or a frame inside the first step); SE_Fail without a
+// table.
 SERESULT VorbisSeekTableLookup(const SeUInt8* table, SeUInt32 tableSize, SeUInt32 firstPacket, SeUInt32 frame,
     SeUInt32& frameReached, SeUInt32& byteOffset);
 } // namespace SE

@@ -25,8 +25,9 @@ public:
     CSePitchStage(const CSePitchStage&) = delete;
     CSePitchStage& operator=(const CSePitchStage&) = delete;
 
-    // 31 for a rate the resampler cannot serve; 7 for a source format it has no kernel for.
-    // The source's instance gives the pitch, the start offset and the frames a seek drops.
+    // SE_InvalidParameter for a rate the resampler cannot serve; SE_InvalidFile for a source format
+    // it has no kernel for. The source's instance gives the pitch, the start offset and the frames
+    // a seek drops.
     SERESULT Init(const SeAudioFormat& format, CSeVoiceSource* source, SeUInt32 voiceRate);
     // The start offset is placed again in the next buffer.
     void RestartOffset() { m_startOffsetPending = true; }
@@ -37,15 +38,16 @@ public:
     bool OutputFull() const { return m_output.data && m_resampler.outputOffset >= m_resampler.framesWanted; }
     const SeAudioFormat& Format() const { return m_format; }
 
-    // The pull of one pass: GetBuffer answers in the render state (43 asks the source), and
-    // ConsumeBuffer takes the source's block from it.
+    // The pull of one pass: GetBuffer answers in the render state (SE_DataNeeded asks the source),
+    // and ConsumeBuffer takes the source's block from it.
     void GetBuffer(SeVoiceRenderState& state);
     void ConsumeBuffer(SeVoiceRenderState& state);
 
     // Gives the output of the pass back to the buffer cache.
     void ReleaseBuffer() override;
     // Time passes without output while the voice is virtual: frames at the voice's rate in, frames
-    // skipped out; 45, or 17 once the source has ended and every frame of it is taken.
+    // skipped out; SE_DataReady, or SE_NoMoreData once the source has ended and every frame of it
+    // is taken.
     SERESULT SkipFrames(SeUInt32& frames) override;
     // Mode: SeVirtualResume_*.
     void VirtualOn(SeUInt32 mode) override;
