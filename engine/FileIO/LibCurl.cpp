@@ -1,6 +1,7 @@
 #include "FileIO/LibCurl.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "FileIO/CurlHandle.h"
 #include "Platform/Thread.h"
@@ -171,10 +172,7 @@ bool WaitForRequests(u32 timeoutMs)
 bool DownloadToFile(const String& destination, CurlHandle& handle, const String& url)
 {
     std::FILE* file = std::fopen(destination.CStr(), "wb");
-    if (!file) {
-        LF_ERROR("Invalid download destination.");
-        return false;
-    }
+    LF_FAIL_IF(!file, false, "Invalid download destination.");
     CURL* easy = handle.Get();
     SetCommonOptions(easy, url.CStr());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);

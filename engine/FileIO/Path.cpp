@@ -1,5 +1,6 @@
 #include "FileIO/Path.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "FileIO/NativePath.h"
 #include "Platform/ReportError.h"
@@ -119,28 +120,19 @@ void Path::MakeDirectory()
 
 StringRange Path::GetFileName() const
 {
-    if (!m_isFile) {
-        LF_ERROR("Cannot get the extension of a directory path!");
-        return StringRange();
-    }
+    LF_FAIL_IF(!m_isFile, StringRange(), "Cannot get the extension of a directory path!");
     return StringRange(m_fileName.first, m_text.End() - 1);
 }
 
 StringRange Path::GetExtension() const
 {
-    if (!m_isFile) {
-        LF_ERROR("Cannot get the extension of a directory path!");
-        return StringRange();
-    }
+    LF_FAIL_IF(!m_isFile, StringRange(), "Cannot get the extension of a directory path!");
     return m_extension;
 }
 
 StringRange Path::GetExtensionWithDot() const
 {
-    if (!m_isFile) {
-        LF_ERROR("Cannot get the extension of a directory path!");
-        return StringRange();
-    }
+    LF_FAIL_IF(!m_isFile, StringRange(), "Cannot get the extension of a directory path!");
     return StringRange(m_extension.first - 1, m_text.End() - 1);
 }
 
@@ -241,10 +233,7 @@ bool Path::RemoveLastFolder()
 Path Path::AppData(StringRange relative)
 {
     std::string folder;
-    if (!CommonAppDataFolder(folder)) {
-        LF_ERROR("Failed to obtain AppData directory.");
-        return Path();
-    }
+    LF_FAIL_IF(!CommonAppDataFolder(folder), Path(), "Failed to obtain AppData directory.");
     folder += '/';
     folder.append(relative.View());
     return Path(StringRange(folder));

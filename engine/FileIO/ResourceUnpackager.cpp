@@ -1,5 +1,6 @@
 #include "FileIO/ResourceUnpackager.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 #include "FileIO/ArchiveEntryDecoder.h"
@@ -56,10 +57,7 @@ void ResourceUnpackager::Open(const String& path)
     m_path = path;
     std::string native = NativePath(path.Range());
     m_archive = unzOpen64(native.c_str());
-    if (!m_archive) {
-        LF_ERROR("Error opening archive %s for unpacking.", path.CStr());
-        return;
-    }
+    LF_FAIL_IF(!m_archive, void(), "Error opening archive %s for unpacking.", path.CStr());
     ReadDirectory(path);
 }
 
@@ -69,10 +67,7 @@ void ResourceUnpackager::ReadDirectory(const String& path)
     if (unzGetGlobalInfo64(m_archive, &global) != UNZ_OK || global.number_entry == 0)
         return;
     int result = unzGoToFirstFile(m_archive);
-    if (result != UNZ_OK) {
-        LF_ERROR("Error going to first file.");
-        return;
-    }
+    LF_FAIL_IF(result != UNZ_OK, void(), "Error going to first file.");
     while (result == UNZ_OK) {
         unz_file_info64 info;
         unz64_file_pos position;
@@ -104,10 +99,7 @@ void ResourceUnpackager::ReadDirectory(const String& path)
 bool ResourceUnpackager::NextFile(String& name, StringBuilder& bytes)
 {
     bytes.Clear();
-    if (!m_archive) {
-        LF_ERROR("No file opened.");
-        return false;
-    }
+    LF_FAIL_IF(!m_archive, false, "No file opened.");
     while (m_next < m_entries.Size()) {
         const Entry& entry = m_entries[m_next++];
         if (!IsFolderEntry(entry.name) && ReadEntry(entry, bytes)) {
@@ -122,30 +114,18 @@ bool ResourceUnpackager::NextFile(String& name, StringBuilder& bytes)
 bool ResourceUnpackager::LocateFile(StringRange name, StringBuilder& bytes)
 {
     bytes.Clear();
-    if (!m_archive) {
-        LF_ERROR("No file opened.");
-        return false;
-    }
+    LF_FAIL_IF(!m_archive, false, "No file opened.");
     const auto* cell = m_byName.Find(name);
-    if (!cell) {
-        LF_ERROR("Could not locate resource '%.*s'.", static_cast<int>(name.Size()), name.first);
-        return false;
-    }
+    LF_FAIL_IF(!cell, false, "Could not locate resource '%.*s'.", static_cast<int>(name.Size()), name.first);
     return ReadEntry(m_entries[cell->value], bytes);
 }
 
 bool ResourceUnpackager::LocateFileByFileName(StringRange fileName, String& entryName, StringBuilder& bytes)
 {
     bytes.Clear();
-    if (!m_archive) {
-        LF_ERROR("No file opened.");
-        return false;
-    }
+    LF_FAIL_IF(!m_archive, false, "No file opened.");
     const auto* cell = m_byFileName.Find(fileName);
-    if (!cell) {
-        LF_ERROR("Could not locate resource '%.*s'.", static_cast<int>(fileName.Size()), fileName.first);
-        return false;
-    }
+    LF_FAIL_IF(!cell, false, "Could not locate resource '%.*s'.", static_cast<int>(fileName.Size()), fileName.first);
     const Entry& entry = m_entries[cell->value];
     if (!ReadEntry(entry, bytes))
         return false;
@@ -172,10 +152,7 @@ bool ResourceUnpackager::ReadEntry(const Entry& entry, StringBuilder& bytes)
         unzCloseCurrentFile(m_archive);
         result = UNZ_BADZIPFILE;
     }
-    if (result != UNZ_OK) {
-        LF_ERROR("Could not open '%s' in the archive (error %d).", entry.name.CStr(), result);
-        return false;
-    }
+    LF_FAIL_IF(result != UNZ_OK, false, "Could not open '%s' in the archive (error %d).", entry.name.CStr(), result);
 
     ArchiveEntryDecoder::Record record;
     record.method = method;

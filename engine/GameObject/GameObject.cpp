@@ -1,5 +1,6 @@
 #include "GameObject/GameObject.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/Children.h"
@@ -128,10 +129,8 @@ void GameObject::DestroyComponents(u32 initialised)
 
 bool GameObject::Has(MetaData* type) const
 {
-    if (!ComponentTypeAt(type)) {
-        LF_ERROR("Tried to Has<%s>() when %s is not a component of GameObject", type->TypeName(), type->TypeName());
-        return false;
-    }
+    LF_FAIL_IF(!ComponentTypeAt(type), false, "Tried to Has<%s>() when %s is not a component of GameObject",
+        type->TypeName(), type->TypeName());
     ObjectComponent* component = Components()[type->ComponentId()];
     if (!component)
         return false;
@@ -144,10 +143,8 @@ bool GameObject::Has(MetaData* type) const
 ObjectComponent* GameObject::Get(MetaData* type) const
 {
     MetaData* registered = ComponentTypeAt(type);
-    if (!registered) {
-        LF_ERROR("Tried to Get<%s>() when %s is not a component of GameObject", type->TypeName(), type->TypeName());
-        return nullptr;
-    }
+    LF_FAIL_IF(!registered, nullptr, "Tried to Get<%s>() when %s is not a component of GameObject", type->TypeName(),
+        type->TypeName());
     ObjectComponent* component = Components()[type->ComponentId()];
     if (!component)
         LF_ERROR("Contained no component named '%s'", registered->TypeName());

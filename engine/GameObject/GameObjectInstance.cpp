@@ -1,5 +1,6 @@
 #include "GameObject/GameObjectInstance.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/DifferenceWriter.h"
@@ -75,10 +76,7 @@ GameObject* GameObjectInstance::Instantiate(GameObject* space) const
 {
     Engine* engine = Engine::Instance();
     GameObject* object = engine ? engine->GetObjectManager()->CreateFromPrototype(m_prototype, space, m_name) : nullptr;
-    if (!object) {
-        LF_ERROR("Warning: Object \"%s\" does not exist.", m_protoBase.CStr());
-        return nullptr;
-    }
+    LF_FAIL_IF(!object, nullptr, "Warning: Object \"%s\" does not exist.", m_protoBase.CStr());
     object->SetProtoName(m_protoBase);
     return object;
 }

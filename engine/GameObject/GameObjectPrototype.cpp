@@ -1,5 +1,6 @@
 #include "GameObject/GameObjectPrototype.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/ObjectComponent.h"
@@ -239,10 +240,8 @@ GameObjectPrototype* GameObjectPrototype::Find(StringRange name)
     RefVariant object = GetResourceRef(file.Range());
     if (!object.m_data || !object.m_type)
         return nullptr;
-    if (object.m_type != GetMetaData<GameObjectPrototype>()) {
-        LF_ERROR("%s holds a %s, not a game object prototype!", file.CStr(), object.m_type->TypeName());
-        return nullptr;
-    }
+    LF_FAIL_IF(object.m_type != GetMetaData<GameObjectPrototype>(), nullptr,
+        "%s holds a %s, not a game object prototype!", file.CStr(), object.m_type->TypeName());
     return static_cast<GameObjectPrototype*>(object.m_data);
 }
 

@@ -1,6 +1,6 @@
 #include "GameObject/Level.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "FileIO/File.h"
 #include "FileIO/Path.h"
 #include "GameObject/GameObject.h"
@@ -65,10 +65,8 @@ Level* GetLevel(StringRange name)
     RefVariant object = GetResourceRef(file.Range());
     if (!object.m_data || !object.m_type)
         return nullptr;
-    if (object.m_type != GetMetaData<Level>()) {
-        LF_ERROR("%s holds a %s, not a level!", file.CStr(), object.m_type->TypeName());
-        return nullptr;
-    }
+    LF_FAIL_IF(object.m_type != GetMetaData<Level>(), nullptr, "%s holds a %s, not a level!", file.CStr(),
+        object.m_type->TypeName());
     return static_cast<Level*>(object.m_data);
 }
 

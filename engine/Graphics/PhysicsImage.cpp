@@ -1,12 +1,12 @@
 // The physics image read back after every frame and sent as "PhysicsData", and the registry that
 // hands the image's ten trigger bits to game objects.
+#include "Containers/FailIf.h"
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GameplayLinks.h"
 #include "Graphics/Graphics.h"
-#include "Containers/ReportError.h"
 
 #include <bit>
 
@@ -65,18 +65,12 @@ void Graphics::ReadPhysicsImage()
 Projected* Graphics::RegisterPixelTrigger(GameObject* object, const VariantFunction& callback)
 {
     Projected* projected = FindProjected(object);
-    if (!projected) {
-        LF_ERROR("A pixel trigger needs an object with a Projected component.");
-        return nullptr;
-    }
+    LF_FAIL_IF(!projected, nullptr, "A pixel trigger needs an object with a Projected component.");
     std::size_t slot = 0;
     while (slot < m_triggerSlots.Size() && m_triggerSlots[slot])
         ++slot;
-    if (slot >= PhysicsID::TriggerSlots) {
-        LF_ERROR(
-            "All %u pixel triggers are taken; %s gets none.", PhysicsID::TriggerSlots, object->GetNameText().CStr());
-        return nullptr;
-    }
+    LF_FAIL_IF(slot >= PhysicsID::TriggerSlots, nullptr, "All %u pixel triggers are taken; %s gets none.",
+        PhysicsID::TriggerSlots, object->GetNameText().CStr());
     if (slot == m_triggerSlots.Size())
         m_triggerSlots.PushBack(nullptr);
     m_triggerSlots[slot] = new PixelTriggerSlot{object, callback};
@@ -94,10 +88,8 @@ void Graphics::UnregisterPixelTrigger(GameObject* object)
     if (slot < 0)
         return;
     SetProjectedBits(*projected, 0);
-    if (static_cast<std::size_t>(slot) >= m_triggerSlots.Size()) {
-        LF_ERROR("Extraction index %i out of bounds.", slot);
-        return;
-    }
+    LF_FAIL_IF(
+        static_cast<std::size_t>(slot) >= m_triggerSlots.Size(), void(), "Extraction index %i out of bounds.", slot);
     delete m_triggerSlots[slot];
     m_triggerSlots[slot] = nullptr;
 }
@@ -107,10 +99,8 @@ void Graphics::FirePixelTrigger(PhysicsID mask)
     const int slot = SlotOfMask(mask.m_bits);
     if (slot < 0)
         return;
-    if (static_cast<std::size_t>(slot) >= m_triggerSlots.Size()) {
-        LF_ERROR("Extraction index %i out of bounds.", slot);
-        return;
-    }
+    LF_FAIL_IF(
+        static_cast<std::size_t>(slot) >= m_triggerSlots.Size(), void(), "Extraction index %i out of bounds.", slot);
     // Its bit can outlive the slot in the last picture read back.
     PixelTriggerSlot* trigger = m_triggerSlots[slot];
     if (!trigger)

@@ -1,5 +1,6 @@
 // The reflection walk: one pass over a type's registration that reads or writes a value through a
 // Serializer, and the one-line text conversion of any value built on it.
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MemberWalk.h"
@@ -48,10 +49,8 @@ bool CanInstantiate(const MetaData* type)
 bool MakeFreshValue(Variant& variant, MetaData* type)
 {
     variant.Destroy();
-    if (!CanInstantiate(type)) {
-        LF_ERROR("Cannot read a value of type '%s': it cannot be instantiated!", type ? type->Name().CStr() : "");
-        return false;
-    }
+    LF_FAIL_IF(!CanInstantiate(type), false, "Cannot read a value of type '%s': it cannot be instantiated!",
+        type ? type->Name().CStr() : "");
     variant.SetType(type);
     if (!variant.GetData()) {
         variant.Destroy();

@@ -1,6 +1,6 @@
 #include "Physics/CollisionDetectionManager.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Transform.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
@@ -66,10 +66,8 @@ void CollisionDetectionManager::Add(Collider* collider)
 
 void CollisionDetectionManager::Remove(Collider* collider)
 {
-    if (collider->m_list != &m_dynamicColliders && collider->m_list != &m_staticColliders) {
-        LF_ERROR("Removing a collider from a CDM that doesn't own it!");
-        return;
-    }
+    LF_FAIL_IF(collider->m_list != &m_dynamicColliders && collider->m_list != &m_staticColliders, void(),
+        "Removing a collider from a CDM that doesn't own it!");
     IntrusiveRemove(*collider->m_list, collider);
     collider->m_list = nullptr;
 }

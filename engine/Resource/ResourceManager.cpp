@@ -1,5 +1,6 @@
 #include "Resource/ResourceManager.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/Helpers.h"
 #include "Containers/StringBuilder.h"
 #include "FileIO/File.h"
@@ -175,10 +176,9 @@ Resource* ResourceManager::CreateResource(const String& typeName, const String& 
     if (!type)
         return nullptr;
     MetaData* resourceType = GetMetaData<Resource>();
-    if (type->IsPlainData() || !CanInstantiate(type) || (type != resourceType && !InheritsFrom(type, resourceType))) {
-        LF_ERROR("'%s' is not a kind of resource; %s is not loaded.", typeName.CStr(), name.CStr());
-        return nullptr;
-    }
+    LF_FAIL_IF(
+        type->IsPlainData() || !CanInstantiate(type) || (type != resourceType && !InheritsFrom(type, resourceType)),
+        nullptr, "'%s' is not a kind of resource; %s is not loaded.", typeName.CStr(), name.CStr());
     void* object = type->New();
     if (!object)
         return nullptr;
@@ -209,16 +209,11 @@ Resource* ResourceManager::LoadOnDemand(StringRange fileName, const char* caller
         LF_ERROR("Resource %s not found!", DataExcerpt(fileName).CStr());
         return nullptr;
     }
-    if (IsPending(fileName)) {
-        LF_ERROR("Resource %.*s asks for itself while it loads!", size, fileName.first);
-        return nullptr;
-    }
+    LF_FAIL_IF(IsPending(fileName), nullptr, "Resource %.*s asks for itself while it loads!", size, fileName.first);
     // One attempt only: a name the tree does not hold is reported once, never searched for again
     // and again.
-    if (!LoadFile(m_root, String::FromRange(fileName))) {
-        LF_ERROR("%s: Couldn't find file %s", caller, DataExcerpt(fileName).CStr());
-        return nullptr;
-    }
+    LF_FAIL_IF(!LoadFile(m_root, String::FromRange(fileName)), nullptr, "%s: Couldn't find file %s", caller,
+        DataExcerpt(fileName).CStr());
     const ResourceMap::Cell* cell = m_resources.Find(fileName);
     return cell ? cell->value : nullptr;
 }
@@ -239,11 +234,8 @@ RefVariant ResourceManager::GetTrr(StringRange fileName)
         resource = LoadOnDemand(fileName, "ResourceManager::GetTrr");
     if (!resource)
         return RefVariant();
-    if (!resource->IsTrr()) {
-        LF_ERROR(
-            "ResourceManager::GetTrr: Resource %.*s is not a trr.", static_cast<int>(fileName.Size()), fileName.first);
-        return RefVariant();
-    }
+    LF_FAIL_IF(!resource->IsTrr(), RefVariant(), "ResourceManager::GetTrr: Resource %.*s is not a trr.",
+        static_cast<int>(fileName.Size()), fileName.first);
     return static_cast<TrrResource*>(resource)->GetObject();
 }
 
@@ -266,10 +258,7 @@ bool ResourceManager::IsExistingFile(StringRange path)
 RefVariant GetResourceRef(StringRange fileName)
 {
     ResourceManager* manager = ResourceManager::Instance();
-    if (!manager) {
-        LF_ERROR("No resource manager holds %s!", DataExcerpt(fileName).CStr());
-        return RefVariant();
-    }
+    LF_FAIL_IF(!manager, RefVariant(), "No resource manager holds %s!", DataExcerpt(fileName).CStr());
     if (StringRange::EndsWith(fileName, StringRange(".trr")))
         return manager->GetTrr(fileName);
     return RefVariant(manager->GetResource(fileName), GetMetaData<Resource>());

@@ -1,7 +1,7 @@
 #include "Resource/TextResource.h"
 
 #include "Containers/Allocation.h"
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "FileIO/FileIO.h"
 #include "Meta/MetaData.h"
 #include "Resource/ResourceRegistration.h"
@@ -23,10 +23,7 @@ void TextResource::Load(const String& path)
     Unload();
     std::uint32_t size = 0;
     m_text = ReadWholeFile(path, size);
-    if (!m_text) {
-        LF_ERROR("Couldn't read the text file %s!", path.CStr());
-        return;
-    }
+    LF_FAIL_IF(!m_text, void(), "Couldn't read the text file %s!", path.CStr());
     m_size = static_cast<i32>(size);
 }
 

@@ -1,6 +1,6 @@
 #include "Serialization/TrrRewrite.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/Variant.h"
@@ -35,10 +35,8 @@ String RewriteTrr(StringRange text, MetaData* type, StringRange origin)
     StringRange rootName = tree.Text(rootItem.m_name);
     if (type) {
         if (MetaData* held = HeldType(tree, rootItem.m_value)) {
-            if (held != type) {
-                LF_ERROR("The root of this file holds a %s, not a %s!", held->Name().CStr(), type->Name().CStr());
-                return String();
-            }
+            LF_FAIL_IF(held != type, String(), "The root of this file holds a %s, not a %s!", held->Name().CStr(),
+                type->Name().CStr());
             type = nullptr;
         }
     }

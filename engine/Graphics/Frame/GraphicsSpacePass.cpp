@@ -1,5 +1,6 @@
 // One pass of a space: its shaders, constants, outputs and inputs, clears, viewport and state,
 // then its draw groups, and the state put back.
+#include "Containers/FailIf.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "Graphics/Camera.h"
@@ -99,17 +100,11 @@ void GraphicsSpace::DrawPass(const GraphicsPass::Pass& pass, float frameAspect)
         return;
     if (pass.m_drawGroups.Empty())
         return;
-    if (pass.m_outputs.Empty()) {
-        LF_ERROR("Extraction index %i out of bounds.", 0);
-        return;
-    }
+    LF_FAIL_IF(pass.m_outputs.Empty(), void(), "Extraction index %i out of bounds.", 0);
     // Its size gives the constants and the viewport.
     const RenderTarget* first = graphics->FindRenderTarget(pass.m_outputs[0].Range());
-    if (!first) {
-        LF_ERROR("The pass '%s' writes '%s', which is no render target; the pass is left out.", pass.m_name.CStr(),
-            pass.m_outputs[0].CStr());
-        return;
-    }
+    LF_FAIL_IF(!first, void(), "The pass '%s' writes '%s', which is no render target; the pass is left out.",
+        pass.m_name.CStr(), pass.m_outputs[0].CStr());
 
     const PassShaders shaders = BindPassShaders(pass);
     SetPassConstants(pass, shaders.pixel, shaders.vertex, shaders.geometry);
@@ -359,11 +354,8 @@ Mesh* GraphicsSpace::ChooseMesh(const String& group, const RenderComponent& comp
     if (!(group == StringRange("Projected")))
         return component.GetMesh();
     const Projected* projected = FindProjected(component.GetOwner());
-    if (!projected) {
-        LF_ERROR("%s is in the 'Projected' draw group, but has no Projected component!",
-            component.GetOwner() ? component.GetOwner()->GetProtoName().CStr() : "");
-        return component.GetMesh();
-    }
+    LF_FAIL_IF(!projected, component.GetMesh(), "%s is in the 'Projected' draw group, but has no Projected component!",
+        component.GetOwner() ? component.GetOwner()->GetProtoName().CStr() : "");
     const String& file = GetProjectedMeshFile(*projected);
     ResourceManager* resources = ResourceManager::Instance();
     Mesh* own = !file.Empty() && resources ? resources->GetResource<Mesh>(file.Range()) : nullptr;

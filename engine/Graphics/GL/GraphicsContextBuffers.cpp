@@ -1,4 +1,5 @@
 // Vertex and index buffers, the vertex streams, and the input layouts of vertex declarations.
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
@@ -116,10 +117,7 @@ void GraphicsContext::UpdateBuffer(int count, const Handle<BufferData>& buffer, 
 {
     if (!Ready())
         return;
-    if (!buffer.Valid()) {
-        LF_ERROR("Vertex Buffer const Handle & is invalid!");
-        return;
-    }
+    LF_FAIL_IF(!buffer.Valid(), void(), "Vertex Buffer const Handle & is invalid!");
     if (count <= 0 || !bytes)
         return;
     BufferData& b = *buffer;

@@ -1,4 +1,5 @@
 // Start-up, back buffer, presentation and shutdown of the device.
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Platform/Window.h"
@@ -168,10 +169,7 @@ bool ValidTextureSize(int width, int height, const char* failure)
 bool GraphicsContext::Initialize(Window* window)
 {
     GLDevice& d = Device();
-    if (d.ready) {
-        LF_ERROR("The graphics device is already up!");
-        return true;
-    }
+    LF_FAIL_IF(d.ready, true, "The graphics device is already up!");
     if (!window) {
         ReportStartFailure(InvalidArgument, "No window to draw in");
         return true;

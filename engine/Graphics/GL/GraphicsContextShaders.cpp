@@ -1,5 +1,6 @@
 // Shader stages compiled from GLSL at run time, one separable program per stage in one pipeline,
 // with the constants of each stage's one uniform block.
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Shared/OutputManager.h"
@@ -165,10 +166,7 @@ u32 ConstantSize(const UniformShape& shape, GLint arraySize, GLint arrayStride, 
 // bound at the stage's own binding point.
 void ReflectConstants(GLuint program, int stage, ShaderConstants& constants)
 {
-    if (constants.reflected) {
-        LF_ERROR("Already initialized!");
-        return;
-    }
+    LF_FAIL_IF(constants.reflected, void(), "Already initialized!");
     constants.reflected = true;
     GLint blocks = 0;
     glGetProgramInterfaceiv(program, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
@@ -316,10 +314,8 @@ bool GraphicsContext::SetConstant(ShaderConstants& constants, const String& name
     if (!cell)
         return false;
     const ConstantVariable& variable = cell->value;
-    if (size != variable.size) {
-        LF_ERROR("Given size %u doesn't match constant '%s' size %u", size, name.CStr(), variable.size);
-        return false;
-    }
+    LF_FAIL_IF(size != variable.size, false, "Given size %u doesn't match constant '%s' size %u", size, name.CStr(),
+        variable.size);
     u8* target = constants.data.Data() + variable.offset;
     if (std::memcmp(target, bytes, size) == 0)
         return true;

@@ -1,4 +1,5 @@
 // Render surfaces, depth buffers, staging surfaces, the bound outputs and their clears.
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
@@ -151,10 +152,7 @@ bool GraphicsContext::CreateDepthBuffer(const Handle<SurfaceData>& surface)
 {
     if (!Ready())
         return false;
-    if (!surface.Valid()) {
-        LF_ERROR("Handle is invalid!");
-        return false;
-    }
+    LF_FAIL_IF(!surface.Valid(), false, "Handle is invalid!");
     if (surface->depthTexture)
         return false;
     return MakeDepth(*surface);

@@ -1,5 +1,6 @@
 // Textures: creation, image files, volumes, uploads, copies, read-back and the pixel-shader inputs.
 #include "Containers/Allocation.h"
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/GL/DxgiFormat.h"
@@ -36,10 +37,7 @@ bool MakeTexture(TextureData& record, int width, int height)
     record.width = 0;
     record.height = 0;
     const GLTextureFormat* format = TextureFormatOf(record.format);
-    if (!format) {
-        LF_ERROR("Couldn't create texture.");
-        return false;
-    }
+    LF_FAIL_IF(!format, false, "Couldn't create texture.");
     if (!ValidTextureSize(width, height, "Couldn't create texture."))
         return false;
     int levels = record.mipmapped ? FullMipChain(width, height) : 1;
@@ -141,17 +139,12 @@ Handle<TextureData> GraphicsContext::CreateVolumeTexture(const Handle<TextureDat
     int width = strip->width;
     int height = strip->height;
     // A slice narrower than a pixel has nothing to hold.
-    if (depth < 1 || width / depth < 1) {
-        LF_ERROR("2D texture doesn't match given depth!");
-        return Handle<TextureData>();
-    }
+    LF_FAIL_IF(depth < 1 || width / depth < 1, Handle<TextureData>(), "2D texture doesn't match given depth!");
     if (width % depth != 0)
         LF_ERROR("2D texture doesn't match given depth!");
     const GLTextureFormat* format = TextureFormatOf(strip->format);
-    if (DxgiFormat::BytesPerPixel(strip->format) != 4) {
-        LF_ERROR("A volume is gathered from 4-byte texels; format %i has none.", strip->format);
-        return Handle<TextureData>();
-    }
+    LF_FAIL_IF(DxgiFormat::BytesPerPixel(strip->format) != 4, Handle<TextureData>(),
+        "A volume is gathered from 4-byte texels; format %i has none.", strip->format);
 
     std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     Array<u32> source;
@@ -191,10 +184,8 @@ bool GraphicsContext::UpdateTexture(const Handle<TextureData>& texture, const vo
 {
     if (!Ready() || !texture.Valid() || !texture->texture || !pixels)
         return false;
-    if (DxgiFormat::BytesPerPixel(texture->format) != 4 || texture->depth != 1) {
-        LF_ERROR("UpdateTexture writes 2D textures of 4-byte pixels; format %i is not one.", texture->format);
-        return false;
-    }
+    LF_FAIL_IF(DxgiFormat::BytesPerPixel(texture->format) != 4 || texture->depth != 1, false,
+        "UpdateTexture writes 2D textures of 4-byte pixels; format %i is not one.", texture->format);
     const GLTextureFormat* format = TextureFormatOf(texture->format);
     glTextureSubImage2D(
         texture->texture, 0, 0, 0, texture->width, texture->height, format->format, format->type, pixels);
@@ -231,11 +222,9 @@ bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const
         return false;
     const TextureData& d = *destination;
     const TextureData& s = *source;
-    if (d.width != s.width || d.height != s.height || d.depth != s.depth || d.format != s.format) {
-        LF_ERROR("A copy needs two textures of one size and format: %ix%i (%i) into %ix%i (%i).", s.width, s.height,
-            s.format, d.width, d.height, d.format);
-        return false;
-    }
+    LF_FAIL_IF(d.width != s.width || d.height != s.height || d.depth != s.depth || d.format != s.format, false,
+        "A copy needs two textures of one size and format: %ix%i (%i) into %ix%i (%i).", s.width, s.height, s.format,
+        d.width, d.height, d.format);
     GLenum target = s.depth > 1 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     glCopyImageSubData(s.texture, target, 0, 0, 0, 0, d.texture, target, 0, 0, 0, 0, s.width, s.height, s.depth);
     return CheckGL("GetContext()->CopyResource(destination, source)");
@@ -267,16 +256,10 @@ bool GraphicsContext::MapForRead(
     width = texture.width;
     height = texture.height;
     int bytes = DxgiFormat::BytesPerPixel(texture.format);
-    if (bytes == 0 || texture.depth != 1) {
-        LF_ERROR("Format %i has no row size to read back.", texture.format);
-        return false;
-    }
+    LF_FAIL_IF(bytes == 0 || texture.depth != 1, false, "Format %i has no row size to read back.", texture.format);
     std::size_t needed =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(bytes);
-    if (!destination || size < needed) {
-        LF_ERROR("%zu bytes can't hold the %zu bytes read back.", size, needed);
-        return false;
-    }
+    LF_FAIL_IF(!destination || size < needed, false, "%zu bytes can't hold the %zu bytes read back.", size, needed);
     const GLTextureFormat* format = TextureFormatOf(texture.format);
     glGetTextureImage(texture.texture, 0, format->format, format->type, static_cast<GLsizei>(needed), destination);
     return CheckGL("GetContext()->Map(texture.m_texture, 0, D3D11_MAP_READ, 0, &mapped)");

@@ -1,6 +1,7 @@
 #include "Graphics/Resources/Mesh.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/GL/GraphicsContext.h"
@@ -82,10 +83,7 @@ void Mesh::Load(const String& path)
 {
     std::uint32_t size = 0;
     char* text = ReadWholeFile(path, size);
-    if (!text) {
-        LF_ERROR("Couldn't read the mesh file %s!", path.CStr());
-        return;
-    }
+    LF_FAIL_IF(!text, void(), "Couldn't read the mesh file %s!", path.CStr());
     LoadFromMemory(path, StringRange::FromSize(text, size));
     AlignedFree(text);
 }
@@ -147,10 +145,7 @@ bool Mesh::Upload()
 
 bool Mesh::Bind(const VertexBuffer* instances, int instanceStride)
 {
-    if (!m_uploaded || !m_vertexBuffer) {
-        LF_ERROR("Mesh::Bind: Cannot bind a mesh that is not uploaded.");
-        return false;
-    }
+    LF_FAIL_IF(!m_uploaded || !m_vertexBuffer, false, "Mesh::Bind: Cannot bind a mesh that is not uploaded.");
     (instances ? GetInstancedVertexDeclaration() : GetVertexDeclaration()).Bind();
     GraphicsContext::BindVertexBuffers(m_vertexBuffer->GetBuffer(), instances ? &instances->GetBuffer() : nullptr,
         static_cast<int>(sizeof(Vertex)), instanceStride);

@@ -1,6 +1,6 @@
 #include "Graphics/Resources/VertexDeclaration.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GL/VertexUsage.h"
 #include "Meta/Components/MetaNotPOD.h"
@@ -65,10 +65,7 @@ void VertexDeclaration::AddElements()
 
 void VertexDeclaration::Bind()
 {
-    if (!m_declared) {
-        LF_ERROR("VertexDeclaration::Bind: Cannot bind a VertexDeclaration that is not declared.");
-        return;
-    }
+    LF_FAIL_IF(!m_declared, void(), "VertexDeclaration::Bind: Cannot bind a VertexDeclaration that is not declared.");
     // Declared before the device was up, or for a device since restarted: the elements go to the
     // device that is up now.
     if (GraphicsContext::IsDeviceReady() && (!m_layout.Valid() || !m_layout->Alive()))

@@ -1,6 +1,6 @@
 #include "Meta/Components/MetaInherited.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "Meta/Components/MetaComponent.h"
 #include "Meta/Components/MetaHandleHolder.h"
 #include "Meta/Components/MetaKindRegistration.h"
@@ -26,10 +26,7 @@ void* MetaInherited::GetBasePointer(void* object, MetaData* base) const
     if (base == m_owner)
         return object;
     const HashMap<MetaData*, i32>::Cell* cell = m_bases.Find(base);
-    if (!cell) {
-        LF_ERROR("'%s' is not a parent of '%s'", base->TypeName(), m_owner->TypeName());
-        return nullptr;
-    }
+    LF_FAIL_IF(!cell, nullptr, "'%s' is not a parent of '%s'", base->TypeName(), m_owner->TypeName());
     return static_cast<unsigned char*>(object) + cell->value;
 }
 
