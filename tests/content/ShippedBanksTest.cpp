@@ -68,13 +68,16 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
 
 TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
 {
-    // The loops are 2.4 to 4 seconds long; the streamed files are read while the mix stands still.
+    // The loops are 2.4 to 4 seconds long. The streamed files are read on the device's own thread
+    // while the mix runs ahead of real time, so the mix goes in short steps with a pause after
+    // each: at about twice real time the reads keep up even on a loaded machine.
+    std::string steps = "render 1\nsleep 300\n";
+    for (int step = 0; step < 100; ++step)
+        steps += "render 4\nsleep 45\n";
     for (const char* event : {"BeginMusic", "PlayLayer0", "PlayLevel1Music", "PlayArcadeMusic"}) {
         SCOPED_TRACE(event);
         TestSupport::TempDir dir;
-        const std::vector<float> mix = Render(dir,
-            std::string("post ") + event
-                + " 0\nrender 1\nsleep 300\nrender 150\nsleep 300\nrender 150\nsleep 300\nrender 100\n");
+        const std::vector<float> mix = Render(dir, std::string("post ") + event + " 0\n" + steps);
         ASSERT_GT(mix.size(), 8u * 48000u);
         for (double second : {1.0, 4.5, 7.5}) {
             const auto from = mix.begin() + static_cast<long>(second * 48000);
