@@ -15,15 +15,6 @@
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 
-// The music engine's bodies may be missing from the sound engine library; its entry points are then
-// null and the game plays without music. The link asks for them by name, so they are linked in
-// whenever the library has them.
-namespace SE::MusicEngine {
-[[gnu::weak]] void GetDefaultInitSettings(SeMusicSettings& settings);
-[[gnu::weak]] SERESULT Init(SeMusicSettings* settings);
-[[gnu::weak]] void Term();
-}
-
 namespace Orlavane {
 
 namespace {
@@ -31,11 +22,6 @@ namespace {
 constexpr SE::SeUInt32 PoolCount = 20;
 constexpr SE::SeUInt32 StreamingPoolSize = 65536;
 constexpr SE::SeUInt32 VorbisCodecId = 4;
-
-bool MusicEngineLinked()
-{
-    return &SE::MusicEngine::GetDefaultInitSettings && &SE::MusicEngine::Init && &SE::MusicEngine::Term;
-}
 
 }
 
@@ -97,8 +83,6 @@ void SoundStack::StartSoundEngine()
 
 void SoundStack::StartMusicEngine()
 {
-    if (!MusicEngineLinked())
-        return;
     SE::SeMusicSettings settings;
     SE::MusicEngine::GetDefaultInitSettings(settings);
     const SE::SERESULT result = SE::MusicEngine::Init(&settings);
