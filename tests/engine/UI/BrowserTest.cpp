@@ -468,7 +468,17 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
         "<body style='background: rgb(0, 90, 0)'></body>");
     Browser* browser = StartWithPage("chatty.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    ASSERT_TRUE(Pump([&] { return !RecordingTexture::Uploads().empty(); })) << Reports();
+    // The centre pixel of the last picture the page sent.
+    auto lastCentre = [] {
+        const RecordedUpload& last = RecordingTexture::Uploads().back();
+        const std::size_t centre = (std::size_t(last.height / 2) * last.width + last.width / 2) * 4;
+        if (centre + 3 > last.pixels.size())
+            return std::vector<u8>();
+        return std::vector<u8>(last.pixels.begin() + centre, last.pixels.begin() + centre + 3);
+    };
+    const std::vector<u8> green{0, 90, 0};
+    // A first picture may come before the body's colour is painted: kill only once it shows.
+    ASSERT_TRUE(Pump([&] { return !RecordingTexture::Uploads().empty() && lastCentre() == green; })) << Reports();
     std::size_t uploads = RecordingTexture::Uploads().size();
     std::shared_ptr<DevToolsConnection> connection = UI::Connection();
     ASSERT_TRUE(connection);
@@ -483,11 +493,7 @@ TEST_F(BrowserTest, ABrowserKilledMidRunIsReportedOnceAndFramesGoOn)
     EXPECT_FALSE(UI::Connection());
     // The page keeps its last picture, the green of its body, and is not blanked.
     ASSERT_GE(RecordingTexture::Uploads().size(), uploads);
-    const RecordedUpload& last = RecordingTexture::Uploads().back();
-    const std::size_t centre = (std::size_t(last.height / 2) * last.width + last.width / 2) * 4;
-    ASSERT_LT(centre + 3, last.pixels.size());
-    EXPECT_EQ(
-        std::vector<u8>(last.pixels.begin() + centre, last.pixels.begin() + centre + 3), (std::vector<u8>{0, 90, 0}));
+    EXPECT_EQ(lastCentre(), green);
     // Reaped: no zombie of that pid is left.
     EXPECT_EQ(kill(pid, 0), -1);
 }
