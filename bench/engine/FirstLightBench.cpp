@@ -7,7 +7,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "UI/Browser.h"
 #include "UI/DynamicPageTexture.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 #include "UI/ViewSizes.h"
 
 #include <benchmark/benchmark.h>

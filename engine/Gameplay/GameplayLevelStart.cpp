@@ -13,7 +13,7 @@
 #include "Platform/Cursor.h"
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 
 #include <algorithm>
 

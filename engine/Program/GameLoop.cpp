@@ -15,7 +15,7 @@
 #include "Gameplay/Quit.h"
 #include "Resource/ResourceReload.h"
 #include "UI/DynamicPageTexture.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 #include "UI/ViewSizes.h"
 
 namespace Orlavane {

@@ -4,8 +4,8 @@
 // size give offered resolutions of at least 800×600 taken from the modes.
 #include "FuzzSetup.h"
 
-#include "UI/MenuHandlers.h"
-#include "UI/OptionsMenu.h"
+#include "UI/Menus/MenuHandlers.h"
+#include "UI/Menus/OptionsMenu.h"
 
 #include <cstring>
 #include <string>

@@ -23,7 +23,7 @@
 #include "Platform/Window.h"
 #include "Platform/WindowEvent.h"
 #include "UI/Browser.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 
 #include <algorithm>
 #include <cmath>

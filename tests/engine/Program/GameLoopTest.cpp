@@ -10,7 +10,7 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
 #include "Program/GameLoop.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

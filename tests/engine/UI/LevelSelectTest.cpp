@@ -4,7 +4,7 @@
 
 #include "Gameplay/GameplaySpace.h"
 #include "Meta/Variants/RefVariant.h"
-#include "UI/LevelSelect.h"
+#include "UI/Menus/LevelSelect.h"
 
 #include <gtest/gtest.h>
 

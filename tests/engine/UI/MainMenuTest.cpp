@@ -9,7 +9,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
 #include "UI/Browser/DevToolsConnection.h"
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 #include "UI/UI.h"
 
 #include <csignal>

@@ -5,7 +5,7 @@
 #include "../FileIO/FileTestSupport.h"
 #include "Platform/OpenAddress.h"
 #include "UI/DownloadedLevels.h"
-#include "UI/MenuHandlers.h"
+#include "UI/Menus/MenuHandlers.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

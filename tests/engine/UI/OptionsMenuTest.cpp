@@ -5,8 +5,8 @@
 #include "../FileIO/FileTestSupport.h"
 #include "Gameplay/Settings.h"
 #include "Meta/Variants/Variant.h"
-#include "UI/MenuArguments.h"
-#include "UI/OptionsMenu.h"
+#include "UI/Menus/MenuArguments.h"
+#include "UI/Menus/OptionsMenu.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

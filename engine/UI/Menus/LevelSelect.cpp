@@ -1,4 +1,4 @@
-#include "UI/LevelSelect.h"
+#include "UI/Menus/LevelSelect.h"
 
 #include "GameObject/GameObject.h"
 #include "Containers/ReportError.h"

@@ -1,4 +1,4 @@
-#include "UI/OptionsMenu.h"
+#include "UI/Menus/OptionsMenu.h"
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
@@ -8,7 +8,7 @@
 #include "Graphics/Graphics.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/Variants/VariantFunction.h"
-#include "UI/MenuArguments.h"
+#include "UI/Menus/MenuArguments.h"
 
 #include <algorithm>
 #include <cmath>

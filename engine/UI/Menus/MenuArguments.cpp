@@ -1,4 +1,4 @@
-#include "UI/MenuArguments.h"
+#include "UI/Menus/MenuArguments.h"
 
 #include "Containers/ReportError.h"
 #include "Meta/MetaData.h"

@@ -1,4 +1,4 @@
-#include "UI/MainMenu.h"
+#include "UI/Menus/MainMenu.h"
 
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
@@ -11,9 +11,9 @@
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
-#include "UI/LevelSelect.h"
-#include "UI/MenuHandlers.h"
-#include "UI/OptionsMenu.h"
+#include "UI/Menus/LevelSelect.h"
+#include "UI/Menus/MenuHandlers.h"
+#include "UI/Menus/OptionsMenu.h"
 
 namespace Orlavane {
 

@@ -1,4 +1,4 @@
-#include "UI/MenuHandlers.h"
+#include "UI/Menus/MenuHandlers.h"
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
@@ -11,7 +11,7 @@
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
 #include "UI/LocalAddress.h"
-#include "UI/MenuArguments.h"
+#include "UI/Menus/MenuArguments.h"
 
 #include <algorithm>
 
