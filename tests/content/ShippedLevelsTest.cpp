@@ -105,6 +105,9 @@ TEST_F(ShippedLevels, EachLevelInstantiatesWithoutAReport)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
+    // The start reads every prototype the levels are made of: a fault in one is reported there,
+    // with its place in the file (this test runs without pages, whose absence is reported too).
+    EXPECT_FALSE(m_errors.Contains(", line ")) << m_errors.Errors().front();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Resources/Default/Levels"))
         names.push_back(entry.path().stem().string());
