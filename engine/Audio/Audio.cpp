@@ -68,7 +68,7 @@ Audio* Audio::Find()
 {
     Engine* engine = Engine::Instance();
     SystemManager* systems = engine ? engine->GetSystemManager() : nullptr;
-    return systems ? systems->GetSystem<Audio>() : nullptr;
+    return systems ? systems->FindSystem<Audio>() : nullptr;
 }
 
 Audio* Audio::Running()

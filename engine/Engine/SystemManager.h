@@ -56,6 +56,14 @@ public:
     {
         return static_cast<T*>(GetSystem(GetMetaData<T>()));
     }
+    // The listed system of exactly this type, or null without a report: for code that runs with
+    // or without that system.
+    System* FindSystem(MetaData* type) const;
+    template <typename T>
+    T* FindSystem() const
+    {
+        return static_cast<T*>(FindSystem(GetMetaData<T>()));
+    }
     // Whether a system of exactly this type is listed; another type is reported the same way.
     bool HasSystem(MetaData* type) const;
 
@@ -66,8 +74,6 @@ public:
     u32 GetFrameCounter() const { return m_frameCounter; }
 
 private:
-    // The listed system of exactly this type, or null, without a report.
-    System* FindSystem(MetaData* type) const;
     void SendStatistics();
 
     Array<System*> m_systems;

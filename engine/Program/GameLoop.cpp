@@ -22,20 +22,11 @@ namespace Orlavane {
 
 namespace {
 
-// The listed Graphics system, found without a report: a run without the renderer has none.
-Graphics* ListedGraphics(Engine* engine)
-{
-    for (System* system : engine->GetSystemManager()->GetSystems())
-        if (system->GetMeta() == GetMetaData<Graphics>())
-            return static_cast<Graphics*>(system);
-    return nullptr;
-}
-
 ViewSizes GraphicsViewSizes()
 {
     ViewSizes sizes;
     Engine* engine = Engine::Instance();
-    Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;
+    Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
     sizes.deviceExists = GraphicsContext::IsDeviceReady();
     if (graphics) {
         sizes.window = graphics->GetWindowSize();
@@ -82,7 +73,7 @@ void GameLoop::Start()
 
     Engine::SetRunning(true);
     m_engine->Initialize();
-    Graphics* graphics = ListedGraphics(m_engine);
+    Graphics* graphics = m_engine->GetSystemManager()->FindSystem<Graphics>();
     if (graphics)
         graphics->SetWindow(m_window, m_window->NativeHandle());
 
@@ -132,9 +123,10 @@ void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& inf
 {
     if (event == WindowEvent::closed && !Window::IsCloseSuppressed())
         QuitProgram();
-    Input* input = GetSystem<Input>();
+    // A program may run without input (a benchmark, a tool): its window's events then go nowhere.
     Engine* engine = Engine::Instance();
-    Graphics* graphics = engine ? ListedGraphics(engine) : nullptr;
+    Input* input = engine ? engine->GetSystemManager()->FindSystem<Input>() : nullptr;
+    Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
     const bool sized =
         event == WindowEvent::maximized || event == WindowEvent::restored || event == WindowEvent::resizeEnd;
     if (graphics && userData && GraphicsContext::IsDeviceReady() && sized) {
@@ -147,7 +139,8 @@ void OnWindowEvent(void* userData, WindowEvent event, const WindowEventInfo& inf
 
 void OnWindowMessage(void*, u32 message, WParam wParam, LParam lParam)
 {
-    if (Input* input = GetSystem<Input>())
+    Engine* engine = Engine::Instance();
+    if (Input* input = engine ? engine->GetSystemManager()->FindSystem<Input>() : nullptr)
         input->HandleRawMessage(message, wParam, lParam);
 }
 
