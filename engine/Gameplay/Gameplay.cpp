@@ -74,12 +74,11 @@ void Gameplay::Initialize()
             VariantFunction::BindLambda(
                 [this](Object*, StringRange text, GameObject* object) { CallTrigger(text, object); }));
     // Looked up without a report: a game without the renderer runs on the images it is sent.
-    if (Engine* engine = Engine::Instance())
-        for (System* system : engine->GetSystemManager()->GetSystems())
-            if (system->GetMeta() == GetMetaData<Graphics>()) {
-                m_imageHost = std::make_unique<GraphicsImageHost>(*static_cast<Graphics*>(system));
-                PhysicsImageHost::Install(m_imageHost.get());
-            }
+    Engine* engine = Engine::Instance();
+    if (Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr) {
+        m_imageHost = std::make_unique<GraphicsImageHost>(*graphics);
+        PhysicsImageHost::Install(m_imageHost.get());
+    }
 }
 
 void Gameplay::Shutdown()

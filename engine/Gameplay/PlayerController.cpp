@@ -51,15 +51,9 @@ const Vector WorldUp(0.0f, 0.0f, 1.0f, 0.0f);
 bool GameWindowHasFocus()
 {
     Engine* engine = Engine::Instance();
-    if (!engine)
-        return true;
-    for (System* system : engine->GetSystemManager()->GetSystems()) {
-        if (system->GetMeta() == GetMetaData<Graphics>()) {
-            const Window* window = static_cast<Graphics*>(system)->GetWindow();
-            return !window || window->HasFocus();
-        }
-    }
-    return true;
+    const Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
+    const Window* window = graphics ? graphics->GetWindow() : nullptr;
+    return !window || window->HasFocus();
 }
 
 // v with z cleared, made unit; an axis with nothing left (a view straight up or down) is zero.

@@ -50,21 +50,16 @@ constexpr float RippleFrequency = 0.04f * 3.14159f;
 constexpr float RippleHeight = 0.25f;
 const char* const CreditsPage = "./Resources/Default/UI/Html/credits.htm";
 
-void RunGraphicsOnce()
-{
-    if (Engine* engine = Engine::Instance())
-        for (System* system : engine->GetSystemManager()->GetSystems())
-            if (system->GetMeta() == GetMetaData<Graphics>())
-                system->Update();
-}
-
 Graphics* RunningGraphics()
 {
-    if (Engine* engine = Engine::Instance())
-        for (System* system : engine->GetSystemManager()->GetSystems())
-            if (system->GetMeta() == GetMetaData<Graphics>())
-                return static_cast<Graphics*>(system);
-    return nullptr;
+    Engine* engine = Engine::Instance();
+    return engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
+}
+
+void RunGraphicsOnce()
+{
+    if (Graphics* graphics = RunningGraphics())
+        graphics->Update();
 }
 
 // Whether the player's view points at target within the angle whose cosine is glance.

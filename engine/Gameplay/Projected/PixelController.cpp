@@ -84,13 +84,7 @@ void SendAudioEvent(const char* event)
 Input* FindInput()
 {
     Engine* engine = Engine::Instance();
-    if (!engine)
-        return nullptr;
-    for (System* system : engine->GetSystemManager()->GetSystems()) {
-        if (system->GetMeta() == GetMetaData<Input>())
-            return static_cast<Input*>(system);
-    }
-    return nullptr;
+    return engine ? engine->GetSystemManager()->FindSystem<Input>() : nullptr;
 }
 
 // The key bindings of the object's space, when it has them.

@@ -38,13 +38,7 @@ Messager* EngineMessager()
 Graphics* RunningGraphics()
 {
     Engine* engine = Engine::Instance();
-    if (!engine)
-        return nullptr;
-    for (System* system : engine->GetSystemManager()->GetSystems()) {
-        if (auto* graphics = dynamic_cast<Graphics*>(system))
-            return graphics;
-    }
-    return nullptr;
+    return engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
 }
 
 void OnInitOptionsMenu(Variant&, RefVariant** args)
