@@ -23,29 +23,10 @@ namespace {
 
 // The level that shows every object in its own colour, for checking levels by eye.
 const char* const TestLevelName = "TestLevel";
-const char* const BlankPageAddress = "Resources/Default/UI/Html/blank.htm";
-
-// A level name is a plain file name: no folders, no way out of the level folder.
-bool IsPlayableLevelName(StringRange name)
-{
-    std::size_t size = name.Size();
-    if (size == 0 || size > 64)
-        return false;
-    for (std::size_t i = 0; i < size; ++i) {
-        char c = name.first[i];
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!plain && (i == 0 || (c != '.' && c != '-')))
-            return false;
-        if (c == '.' && i + 1 < size && name.first[i + 1] == '.')
-            return false;
-    }
-    return true;
-}
-
-void LoadPageOf(const char* object, const char* address)
+void LoadBlankPageOf(const char* object)
 {
     if (Browser* browser = ComponentOf<Browser>(FindNamed(object)))
-        browser->LoadURL(String::FromCString(address));
+        browser->LoadBlankPage();
 }
 
 void SetInputActive(GameObject* space, bool active)
@@ -73,8 +54,8 @@ void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
     m_pendingLevel = level;
     if (TimeSpace* clock = ComponentOf<TimeSpace>(m_owner))
         clock->m_paused = false;
-    LoadPageOf("MainMenu", BlankPageAddress);
-    LoadPageOf("PauseMenu", BlankPageAddress);
+    LoadBlankPageOf("MainMenu");
+    LoadBlankPageOf("PauseMenu");
     SetInputActive(FindNamed("UISpace"), false);
     SetInputActive(m_owner, true);
     ShowCursor(false);
@@ -84,7 +65,7 @@ void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
 void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
 {
     // A level that cannot be made is refused before the current one is torn down.
-    Level* made = IsPlayableLevelName(level.Range()) ? GetLevel(level.Range()) : nullptr;
+    Level* made = IsLevelName(level.Range().View()) ? GetLevel(level.Range()) : nullptr;
     if (!made) {
         LF_ERROR("The level \"%s\" cannot be played; back to the main menu.", level.CStr());
         m_pendingLevel = String();

@@ -14,7 +14,6 @@
 #include "Physics/Collider.h"
 #include "Physics/RigidBody.h"
 
-#include <type_traits>
 
 namespace Orlavane {
 
@@ -32,19 +31,10 @@ GameObjectManager* Objects()
     return engine ? engine->GetObjectManager() : nullptr;
 }
 
-// Switches the first-person controller on or off, when it is one that updates.
-template <typename Controller>
-void SetControllerActive(Controller* controller, bool active)
-{
-    if constexpr (std::is_base_of_v<GameplayUpdateBase, Controller>) {
-        if (controller)
-            controller->SetActiveFlag(active);
-    }
-}
-
 void SetPlayerControllerActive(GameObject* player, bool active)
 {
-    SetControllerActive(ComponentOf<PlayerController>(player), active);
+    if (PlayerController* controller = ComponentOf<PlayerController>(player))
+        controller->SetActiveFlag(active);
 }
 
 void SetPaused(GameObject* space, bool paused)

@@ -6,12 +6,9 @@ namespace Orlavane {
 void GameplaySpace::SaveData::Reset()
 {
     m_completedTutorial = false;
-    while (!m_completedLevels.Empty())
-        m_completedLevels.PopBack();
-    while (!m_prevLevelData.Empty())
-        m_prevLevelData.PopBack();
-    while (!m_openedDoors.Empty())
-        m_openedDoors.PopBack();
+    m_completedLevels.Clear();
+    m_prevLevelData.Clear();
+    m_openedDoors.Clear();
     for (int i = 0; i < 4; ++i)
         m_prevLevelData.PushBack(PrevLevelData());
     m_prevLevelData.Back().m_restoreEntry = true;

@@ -212,8 +212,7 @@ void GameplaySpace::AddUnlockedLevel(const String& name)
 
 void GameplaySpace::ClearUnlockedLevels()
 {
-    while (!m_unlockedLevels.Empty())
-        m_unlockedLevels.PopBack();
+    m_unlockedLevels.Clear();
 }
 
 void GameplaySpace::AddEndOfFrameAction(const VariantFunction& function)
@@ -230,8 +229,7 @@ void GameplaySpace::RunEndOfFrameActions()
         Variant result;
         function.Call0(result);
     }
-    while (!m_endOfFrameActions.Empty())
-        m_endOfFrameActions.PopBack();
+    m_endOfFrameActions.Clear();
 }
 
 bool GameplaySpace::ProjectedPlayerCannotProject() const
