@@ -2,6 +2,7 @@
 // A list element that knows its own position, so that it leaves an unordered list without a
 // search: the list's last element moves into the freed position.
 #include "Containers/Array.h"
+#include "Containers/RemoveUnordered.h"
 #include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
@@ -16,8 +17,7 @@ public:
 template <typename T>
 void IntrusiveAppend(Array<T*>& list, T* element)
 {
-    static_cast<UnorderedIntrusiveBase*>(element)->m_listIndex = static_cast<i32>(list.Size());
-    list.PushBack(element);
+    AppendIndexed(list, element);
 }
 
 // Removes element by moving the list's last element into its position; element's position
@@ -25,15 +25,7 @@ void IntrusiveAppend(Array<T*>& list, T* element)
 template <typename T>
 void IntrusiveRemove(Array<T*>& list, T* element)
 {
-    UnorderedIntrusiveBase* base = static_cast<UnorderedIntrusiveBase*>(element);
-    i32 index = base->m_listIndex;
-    if (index < 0 || static_cast<std::size_t>(index) >= list.Size() || list[static_cast<std::size_t>(index)] != element)
-        return;
-    T* last = list.Back();
-    list[static_cast<std::size_t>(index)] = last;
-    static_cast<UnorderedIntrusiveBase*>(last)->m_listIndex = index;
-    list.PopBack();
-    base->m_listIndex = -1;
+    RemoveUnordered(list, element);
 }
 
 }
