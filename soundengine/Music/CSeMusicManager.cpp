@@ -128,8 +128,6 @@ SERESULT CSeMusicManager::AddTopLevelContext(
     }
     context->SetNextTopLevel(m_pFirstContext);
     m_pFirstContext = context;
-    if (!m_pLastContext)
-        m_pLastContext = context;
     context->SetSequencer(sequencer);
 
     const SePlayingID playingId = params.playingId;
@@ -154,8 +152,6 @@ void CSeMusicManager::RemoveTopLevelContext(CSeMusicSyncContext* context)
             previous->SetNextTopLevel(item->NextTopLevel());
         else
             m_pFirstContext = item->NextTopLevel();
-        if (m_pLastContext == item)
-            m_pLastContext = previous;
         break;
     }
     // The node's activity and the playing id's instance are taken back only where they were given.

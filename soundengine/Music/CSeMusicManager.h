@@ -99,7 +99,6 @@ private:
     SeReal32 m_lookAheadRatio = 1.0f;
     CSeEvent* m_pCompletion = nullptr;
     CSeMusicSyncContext* m_pFirstContext = nullptr;
-    CSeMusicSyncContext* m_pLastContext = nullptr;
     SePendingStateChange* m_pPending = nullptr;
     // Term gave up waiting: the last context to leave frees the instance.
     bool m_terminating = false;

@@ -192,8 +192,8 @@ void CSeMusicTrackNode::SetLookAhead(SeUInt32 ms)
 {
     const CSeMusicManager* manager = CSeMusicManager::Get();
     const SeReal64 ratio = manager ? manager->LookAheadRatio() : 1.0;
-    const SeReal64 samples = std::round(ms * ratio * CSeAudioClock::SampleRate() * 0.001);
-    m_lookAhead = samples > 0 && samples < 4294967295.0 ? static_cast<SeUInt32>(samples) : 0;
+    SeInt64 samples = 0;
+    m_lookAhead = MsToSamples(ms * ratio, 1, 0xFFFFFFFE, samples) ? static_cast<SeUInt32>(samples) : 0;
     for (Source& source : m_sources)
         source.description->m_lookAhead = m_lookAhead;
 }

@@ -3,17 +3,13 @@
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "Base/SeIdFromString.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 
 namespace Content {
 
 namespace {
 
 using namespace SE::Tools;
-
-constexpr uint32_t VorbisCodec = (4u << 16) | 1u;
-constexpr uint8_t VolumeProperty = 0;
-constexpr uint8_t LoopCountProperty = 7;
-constexpr uint8_t CenterPercentProperty = 13;
 
 uint32_t Id(const std::string& name)
 {
@@ -44,13 +40,13 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
     for (const PlannedBus& bus : plan.buses) {
         BankBusParams params = BankBusParams::Under(bus.parent.empty() ? 0 : Id(bus.parent));
         if (bus.volume != 0.0f)
-            params.properties.push_back(BankProperty::Float(VolumeProperty, bus.volume));
+            params.properties.push_back(BankProperty::Float(SE::SeProp_Volume, bus.volume));
         for (const PlannedControl& control : plan.controls) {
             if (control.bus != bus.name)
                 continue;
             BankRtpcCurve curve;
             curve.gameParameterId = Id(control.parameter);
-            curve.parameterId = VolumeProperty;
+            curve.parameterId = SE::SeProp_Volume;
             curve.curveId = Id(bus.name + "_" + control.parameter);
             for (const auto& [x, y] : control.points)
                 curve.points.push_back(BankGraphPoint::Value(x, y));
@@ -73,7 +69,7 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
                 streamed = made.streamed;
         BankSourceRecord source = BankItems::InBankSource(Id(sound.media), bank.bankId);
         if (streamed) {
-            source.pluginId = VorbisCodec;
+            source.pluginId = BankItems::VorbisCodec;
             source.streamType = 1;
             source.fileId = Id(sound.media);
         } else {
@@ -83,10 +79,10 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
         params.outputBusId = Id(sound.bus);
         params.positioning.overridesParent = true;
         // Mono media play from the front pair, not the centre speaker alone.
-        params.properties.push_back(BankProperty::Float(CenterPercentProperty, 0.0f));
+        params.properties.push_back(BankProperty::Float(SE::SeProp_CenterPercent, 0.0f));
         if (sound.volume != 0.0f)
-            params.properties.push_back(BankProperty::Float(VolumeProperty, sound.volume));
-        params.properties.push_back(BankProperty::Int(LoopCountProperty, sound.loop ? 0 : 1));
+            params.properties.push_back(BankProperty::Float(SE::SeProp_Volume, sound.volume));
+        params.properties.push_back(BankProperty::Int(SE::SeProp_LoopCount, sound.loop ? 0 : 1));
         bank.items.push_back(BankItems::Sound(Id(sound.name), source, params));
     }
 

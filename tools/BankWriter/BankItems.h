@@ -364,6 +364,8 @@ class BankItems
 public:
     // The plug-in id a source record gives PCM media (codec 1).
     static constexpr uint32_t PcmCodec = (1u << 16) | 1u;
+    // The plug-in id a source record gives Vorbis media (codec 4).
+    static constexpr uint32_t VorbisCodec = (4u << 16) | 1u;
 
     // Item type 2: id, source record, common block.
     static BankBuiltItem Sound(uint32_t id, const BankSourceRecord& source, const BankNodeParams& params = {});
