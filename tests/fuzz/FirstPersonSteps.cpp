@@ -26,11 +26,6 @@
 
 using namespace Orlavane;
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 GameObject* Setup()

@@ -26,13 +26,6 @@
 
 using namespace Orlavane;
 
-// The input system's platform library talks to the session bus through libdbus, which keeps a
-// block that no pointer LeakSanitizer can see refers to. Read in sanitizer builds only.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 constexpr u32 Side = 80;

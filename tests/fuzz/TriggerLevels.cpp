@@ -25,13 +25,6 @@
 
 using namespace Orlavane;
 
-// The input system's platform library keeps a block through libdbus that LeakSanitizer cannot
-// follow. Read in sanitizer builds only.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 constexpr u64 Frequency = 120;
