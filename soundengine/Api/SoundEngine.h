@@ -208,7 +208,7 @@ SERESULT SetPlayerVolume(SeUInt8 player, SeReal32 volumeDb);
 
 namespace Monitor
 {
-// The engine keeps no log: the posting functions do nothing and return 4.
+// The engine keeps no log: the posting functions do nothing and return SE_NotImplemented.
 SERESULT PostCode(SeUInt32 errorCode, SeUInt32 errorLevel);
 SERESULT PostString(const char* message, SeUInt32 errorLevel);
 SERESULT PostString(const SeWChar* message, SeUInt32 errorLevel);

@@ -129,7 +129,7 @@ public:
     virtual SERESULT Seek(SeUInt32 frames) = 0;
     // Frames asked in, skipped out; SE_NotImplemented lets the engine render and drop them.
     virtual SERESULT SkipFrames(SeUInt32& frames) = 0;
-    // Fills up to maxFrames, sets validFrames and the buffer's state (45, or 17 at the end).
+    // Fills up to maxFrames, sets validFrames and the buffer's state (SE_DataReady, or SE_NoMoreData at the end).
     virtual void Execute(SeSampleBuffer& buffer) = 0;
 };
 

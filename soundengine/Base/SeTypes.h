@@ -46,6 +46,7 @@ enum SERESULT : int32_t
     SE_NotReadyYet = 63,
     SE_WrongBankVersion = 64,
     SE_FileNotFound = 66,
+    SE_FormatNotSupported = 68, // the device accepts neither 5.1 nor stereo frames
     SE_BankAlreadyLoaded = 69,
     SE_MemManagerNotInitialized = 74,
     SE_StreamMgrNotCreated = 75,

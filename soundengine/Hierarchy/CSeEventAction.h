@@ -68,7 +68,8 @@ public:
     // Play kinds: false when the probability draw says skip.
     bool PassesProbability() const;
 
-    // Sets a property (and its range when one is given or held): 1, or 52 when memory runs out.
+    // Sets a property (and its range when one is given or held): SE_Success, or SE_InsufficientMemory
+    // when memory runs out.
     SERESULT SetPropertyInt(SeUInt8 id, SeInt32 value, SeInt32 min, SeInt32 max);
     SERESULT SetPropertyFloat(SeUInt8 id, SeReal32 value, SeReal32 min, SeReal32 max);
 

@@ -31,10 +31,11 @@ public:
     // Where the oldest buffer the client still holds starts, else its position.
     virtual uint64_t GetPosition(bool* endOfFile) = 0;
     virtual SERESULT SetPosition(int64_t move, SeMoveMethod method, int64_t* realMove) = 0;
-    // The next buffer at the client's position: 45, or 17 when it is the last of the file; without
-    // one 46 (or 17 at the end). With wait the call sleeps until a buffer comes or none can.
+    // The next buffer at the client's position: SE_DataReady, or SE_NoMoreData when it is the last of
+    // the file; without one SE_NoDataReady (or SE_NoMoreData at the end). With wait the call sleeps
+    // until a buffer comes or none can.
     virtual SERESULT GetBuffer(void*& outBuffer, uint32_t& outSize, bool wait) = 0;
-    // Gives back the oldest buffer handed out; 2 when none is.
+    // Gives back the oldest buffer handed out; SE_Fail when none is.
     virtual SERESULT ReleaseBuffer() = 0;
 
 protected:

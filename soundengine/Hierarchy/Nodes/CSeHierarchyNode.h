@@ -261,7 +261,7 @@ public:
 
     // Bank reading ------------------------------------------------------------------------------
 
-    // Section readers shared by every node item; each returns 1 or the item's failure.
+    // Section readers shared by every node item; each returns SE_Success or the item's failure.
     SERESULT ReadStateGroupsFromBank(CSeBankView& view);
     SERESULT ReadRTPCsFromBank(CSeBankView& view);
     SERESULT ReadFeedbackBusFromBank(CSeBankView& view);

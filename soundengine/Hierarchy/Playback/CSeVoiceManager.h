@@ -41,7 +41,7 @@ public:
     static SERESULT ApplyToInstances(SeUInt32 kind, CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
         SePlayingID playingId, const TransParams& trans, bool resumeFully);
     // The instance limits' search: the lowest priority below the new one is killed, or let go to
-    // its behaviour. 1, or 80 (use-behaviour set) or 2 when none could be.
+    // its behaviour. SE_Success, or SE_LimitReached (use-behaviour set) or SE_Fail when none could be.
     static SERESULT FindLowestPriorityInstance(SeReal32 priority, CSeRegisteredObj* gameObj, CSeHierarchyNode* node,
         bool newestOnTies, bool useBehaviour, CSeHierarchyNode** victimNode);
     static void StopVoicesUsingBank(CSeLoadedBank* bank);

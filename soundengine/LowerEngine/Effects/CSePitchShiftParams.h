@@ -50,7 +50,7 @@ public:
     ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) override;
     SERESULT Init(ISePluginMemAlloc* allocator, const void* block, SeUInt32 size) override;
     SERESULT Term(ISePluginMemAlloc* allocator) override;
-    // A block shorter than 38 bytes leaves every value at its default and answers 31.
+    // A block shorter than 38 bytes leaves every value at its default and answers SE_InvalidParameter.
     SERESULT SetParameterBlock(const void* block, SeUInt32 size) override;
 
     const SePitchShiftValues& Values() const { return m_values; }

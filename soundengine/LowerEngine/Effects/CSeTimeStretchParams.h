@@ -34,7 +34,7 @@ public:
     ISePluginParam* Duplicate(ISePluginMemAlloc* allocator) override;
     SERESULT Init(ISePluginMemAlloc* allocator, const void* block, SeUInt32 size) override;
     SERESULT Term(ISePluginMemAlloc* allocator) override;
-    // A block shorter than 16 bytes leaves the defaults and answers 31.
+    // A block shorter than 16 bytes leaves the defaults and answers SE_InvalidParameter.
     SERESULT SetParameterBlock(const void* block, SeUInt32 size) override;
 
     const SeTimeStretchValues& Values() const { return m_values; }

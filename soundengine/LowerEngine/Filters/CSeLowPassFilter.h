@@ -24,7 +24,7 @@ public:
     CSeLowPassFilter(const CSeLowPassFilter&) = delete;
     CSeLowPassFilter& operator=(const CSeLowPassFilter&) = delete;
 
-    // 1, or 52 when the filter memory (4 floats per channel) cannot be had.
+    // SE_Success, or SE_InsufficientMemory when the filter memory (4 floats per channel) cannot be had.
     SERESULT Init(SeUInt32 channelMask, bool motion);
     // Zeroes the memory and marks first use: the next change applies at once, without a glide.
     void Reset();

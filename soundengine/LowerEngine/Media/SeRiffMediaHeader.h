@@ -48,9 +48,9 @@ SERESULT ParseRiffMediaHeader(const void* media, SeUInt32 size, SeMediaChunk& fo
 // The fields of a format chunk of at least SE_MEDIA_FORMAT_MIN_SIZE bytes.
 SeMediaFormat ReadMediaFormat(const SeMediaChunk& format);
 
-// The one check of a format chunk before a source trusts it: 1, or 7 for a short chunk, an unknown
-// tag, 0 or more than 6 channels, a channel mask naming another count of speakers, a block align of 0
-// or one that does not fit the codec, a rate of 0 or above 384000, PCM other than 16-bit integer or
-// 32-bit float.
+// The one check of a format chunk before a source trusts it: SE_Success, or SE_InvalidFile for a
+// short chunk, an unknown tag, 0 or more than 6 channels, a channel mask naming another count of
+// speakers, a block align of 0 or one that does not fit the codec, a rate of 0 or above 384000, PCM
+// other than 16-bit integer or 32-bit float.
 SERESULT ValidateFormat(const SeMediaChunk& format);
 } // namespace SE

@@ -11,9 +11,6 @@ namespace SE
 {
 class ISeAudioRing;
 
-// The device accepts neither 5.1 nor stereo frames.
-inline constexpr SERESULT SE_FormatNotSupported = static_cast<SERESULT>(68);
-
 class CSeDirectSoundOutput : public CSeAudioOutput
 {
 public:

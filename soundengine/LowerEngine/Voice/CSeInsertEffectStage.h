@@ -40,7 +40,7 @@ public:
     SeUInt32 Slot() const { return m_slot; }
     SeUniqueID EffectID() const { return m_effectId; }
 
-    // The pull: GetBuffer answers 43 to have the voice pull the input, then ConsumeBuffer takes it.
+    // The pull: GetBuffer answers SE_DataNeeded to have the voice pull the input, then ConsumeBuffer takes it.
     virtual void GetBuffer(SeVoiceRenderState& state);
     virtual void ConsumeBuffer(SeVoiceRenderState& state);
     void ReleaseBuffer() override;

@@ -98,8 +98,9 @@ private:
     // Pulls one buffer through the stages and mixes it.
     void Render(SeVoiceRenderState& state);
     void FinishPass(SeVoiceRenderState& state);
-    // The next source takes over inside the pass when it is ready and of the same format: 43 or 45
-    // as the output still wants frames; 17 to hand over after the pass; 2 when it cannot play.
+    // The next source takes over inside the pass when it is ready and of the same format:
+    // SE_DataNeeded or SE_DataReady as the output still wants frames; SE_NoMoreData to hand over after
+    // the pass; SE_Fail when it cannot play.
     SERESULT HandOverInPass();
     // The next source becomes current: the ended instance is told its voice is gone, the new one
     // that it started.
