@@ -1,6 +1,7 @@
 #pragma once
 // For the renderer's benchmarks: the engine with the given systems on a hidden 1280 × 720 window,
 // the demo scene in "MainSpace", kept windowed, and frames stepped by a fixed clock.
+// "MainSpace" holds physics and input spaces: list "Physics" and "Input" among the systems.
 #include "BenchEngine.h"
 
 #include "GameObject/GameObject.h"

@@ -55,7 +55,7 @@ struct SplashEngine {
     }
 
     bool entered = EnterRepositoryRoot();
-    DemoEngine demo{{"Gameplay", "Graphics", "UI"}, "First light benchmark"};
+    DemoEngine demo{{"Gameplay", "Graphics", "Physics", "Input", "UI"}, "First light benchmark"};
     GraphicsSpace* uiSpace = nullptr;
 };
 

@@ -23,7 +23,7 @@ constexpr int Height = DemoEngine::Height;
 
 DemoEngine& Demo()
 {
-    static DemoEngine demo({"Gameplay", "Graphics"}, "Renderer benchmark");
+    static DemoEngine demo({"Gameplay", "Graphics", "Physics", "Input"}, "Renderer benchmark");
     return demo;
 }
 
