@@ -21,6 +21,41 @@ bool CountLoop(SeLoopRecord* loop)
         return true;
     return loop->remaining-- > 1;
 }
+
+// The set bits of each byte of bits, summed from the lowest byte up: byte i holds the count of
+// bytes 0 to i, byte 7 the count of the word. Done in registers: without a population-count
+// instruction in the target, std::popcount is a library call.
+SeUInt64 ByteCounts(SeUInt64 bits)
+{
+    constexpr SeUInt64 Ones = 0x0101010101010101ull;
+    bits -= (bits >> 1) & (Ones * 0x55);
+    bits = (bits & (Ones * 0x33)) + ((bits >> 2) & (Ones * 0x33));
+    bits = (bits + (bits >> 4)) & (Ones * 0x0F);
+    return bits * Ones;
+}
+
+SeUInt32 CountBits(SeUInt64 bits)
+{
+    return static_cast<SeUInt32>(ByteCounts(bits) >> 56);
+}
+
+// The position of the set bit of bits that has k set bits below it; bits has more than k.
+SeUInt32 SelectBit(SeUInt64 bits, SeUInt32 k)
+{
+    constexpr SeUInt64 Ones = 0x0101010101010101ull;
+    constexpr SeUInt64 High = Ones * 0x80;
+    const SeUInt64 counts = ByteCounts(bits);
+    // The bytes whose running count is k or less come before the one holding the bit (counts are
+    // at most 64, so each byte's subtraction stays inside it).
+    const SeUInt64 before = ((Ones * k | High) - counts) & High;
+    const SeUInt32 byte = static_cast<SeUInt32>(((before >> 7) * Ones) >> 56);
+    if (byte > 0)
+        k -= static_cast<SeUInt32>((counts >> (8 * (byte - 1))) & 0xFF);
+    SeUInt64 rest = (bits >> (8 * byte)) & 0xFF;
+    for (; k > 0; --k)
+        rest &= rest - 1;
+    return 8 * byte + static_cast<SeUInt32>(std::countr_zero(rest));
+}
 } // namespace
 
 SeUInt16 CSePlaylistSequenceInfo::Next(SeUInt16 length, bool restartBackward, bool& ok, SeLoopRecord* loop)
@@ -79,12 +114,6 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     return true;
 }
 
-void CSePlaylistRandomInfo::Assign(BitSet& set, SeUInt16 position, bool on)
-{
-    const SeUInt64 bit = SeUInt64{1} << (position & 63);
-    set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
-}
-
 SeUInt64 CSePlaylistRandomInfo::Selectable(SeUInt32 word, Mode mode) const
 {
     const SeUInt32 tail = m_length - word * 64u;
@@ -139,22 +168,20 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
     const SeUInt32 words = m_played.Length();
     SeUInt32 selectable = 0;
     for (SeUInt32 w = 0; w < words; ++w)
-        selectable += static_cast<SeUInt32>(std::popcount(Selectable(w, mode)));
+        selectable += CountBits(Selectable(w, mode));
     if (selectable == 0)
         return static_cast<SeUInt16>(Rand() % m_length);
     SeUInt32 k = static_cast<SeUInt32>(Rand()) % selectable;
     for (SeUInt32 w = 0; w < words; ++w)
     {
         SeUInt64 bits = Selectable(w, mode);
-        const SeUInt32 count = static_cast<SeUInt32>(std::popcount(bits));
+        const SeUInt32 count = CountBits(bits);
         if (k >= count)
         {
             k -= count;
             continue;
         }
-        for (; k > 0; --k)
-            bits &= bits - 1;
-        return static_cast<SeUInt16>(w * 64 + static_cast<SeUInt32>(std::countr_zero(bits)));
+        return static_cast<SeUInt16>(w * 64 + SelectBit(bits, k));
     }
     return 0;
 }

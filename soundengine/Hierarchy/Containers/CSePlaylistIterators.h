@@ -46,7 +46,11 @@ private:
     // One bit per position, 64 to a word.
     using BitSet = CSeArray<SeUInt64, 1>;
     static bool Test(const BitSet& set, SeUInt16 position) { return (set[position >> 6] >> (position & 63)) & 1; }
-    static void Assign(BitSet& set, SeUInt16 position, bool on);
+    static void Assign(BitSet& set, SeUInt16 position, bool on)
+    {
+        const SeUInt64 bit = SeUInt64{1} << (position & 63);
+        set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
+    }
     // The selectable positions of one word.
     SeUInt64 Selectable(SeUInt32 word, Mode mode) const;
     bool IsSelectable(SeUInt16 position, Mode mode) const
