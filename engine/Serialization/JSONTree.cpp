@@ -16,6 +16,18 @@ bool IsWhitespace(char c)
     return c < 33 || c > 126;
 }
 
+// The characters that end a bare token, by byte: whitespace, "," and the closing characters.
+struct TokenEnds {
+    constexpr TokenEnds()
+    {
+        for (int b = 0; b < 256; ++b)
+            m_ends[b] = b < 33 || b > 126 || b == ',' || b == '}' || b == ']';
+    }
+    bool operator()(char c) const { return m_ends[static_cast<unsigned char>(c)]; }
+    bool m_ends[256] = {};
+};
+constexpr TokenEnds EndsToken;
+
 }
 
 void JSONTree::Parse(StringRange text, Parser& parser)
@@ -221,7 +233,7 @@ JSONTree::Part JSONTree::ParseValue(Part part, int depth)
         // A bare token ends at whitespace, "," or a closing character. The whitespace or comma is
         // taken with it; a closing character is left to end its list.
         const char* c = m_cur;
-        while (c <= m_last && !IsWhitespace(*c) && *c != ',' && *c != '}' && *c != ']')
+        while (c <= m_last && !EndsToken(*c))
             ++c;
         SetText(part, start, c - 1);
         m_cur = c;

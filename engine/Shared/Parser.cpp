@@ -80,12 +80,6 @@ void Parser::SetPosition(const char* position)
     m_last = m_start + length - 2;
 }
 
-void Parser::SetRemaining(StringRange rest)
-{
-    m_cur = rest.first;
-    m_last = rest.last;
-}
-
 const char* Parser::CountLines() const
 {
     const char* stop = m_cur <= m_end ? m_cur : m_end + 1;

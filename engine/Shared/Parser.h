@@ -36,7 +36,11 @@ public:
     const char* End() const { return m_end; }
     // The text left to read, as a cursor for the text forms; hand it back with SetRemaining.
     StringRange Remaining() const { return StringRange(m_cur, m_last); }
-    void SetRemaining(StringRange rest);
+    void SetRemaining(StringRange rest)
+    {
+        m_cur = rest.first;
+        m_last = rest.last;
+    }
     // 1 + the line breaks before the cursor.
     int Line() const;
     // 1 + the characters between the last line break before the cursor and the cursor.

@@ -187,13 +187,15 @@ void ReadFloating(T& value, StringRange& cursor)
     bool negative = *cursor.first == '-';
     if (negative)
         ++cursor.first;
-    // The C library's own spellings of the non-finite values.
-    if (StringRange::StartsWithNoCase(cursor, "inf")) {
+    // The C library's own spellings of the non-finite values; a digit is by far the likeliest
+    // start, and it starts neither.
+    const bool letter = !cursor.Empty() && (*cursor.first | 0x20) >= 'a' && (*cursor.first | 0x20) <= 'z';
+    if (letter && StringRange::StartsWithNoCase(cursor, "inf")) {
         Skip(cursor, StringRange::StartsWithNoCase(cursor, "infinity") ? 8 : 3);
         value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
         return;
     }
-    if (StringRange::StartsWithNoCase(cursor, "nan")) {
+    if (letter && StringRange::StartsWithNoCase(cursor, "nan")) {
         Skip(cursor, 3);
         value = QuietNaN<T>();
         return;
