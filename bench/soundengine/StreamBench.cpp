@@ -50,21 +50,7 @@ const std::string& LargeBenchFile()
 
 const std::string& BenchFile()
 {
-    static const std::string path = []
-    {
-        std::string name = "/tmp/lf-streambench-XXXXXX";
-        const int fd = mkstemp(name.data());
-        std::vector<char> chunk(1 << 20);
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>(i * 31);
-        for (size_t done = 0; done < FileSize; done += chunk.size())
-        {
-            if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
-                std::abort();
-        }
-        close(fd);
-        return name;
-    }();
+    static const std::string path = MakeFile(FileSize);
     static const bool removeAtExit = [] { return std::atexit([] { unlink(path.c_str()); }) == 0; }();
     (void)removeAtExit;
     return path;
