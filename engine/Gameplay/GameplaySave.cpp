@@ -3,11 +3,18 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/Level/LevelPortal.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/RenderComponent.h"
 #include "Gameplay/SaveFile.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
+
+#include <cmath>
 
 // The save file's types and the progress it keeps: loading, saving, resetting and completing.
 namespace Orlavane {
@@ -123,6 +130,29 @@ void GameplaySpace::SaveProjPosition()
 {
 }
 
+namespace {
+
+// The screen the player comes back out of fades out over this long, faster at first.
+constexpr float ScreenFadeSeconds = 3.5f;
+constexpr float ScreenFadeExponent = 0.6f;
+
+void FadeScreenOut(GameObject* screen)
+{
+    RenderComponent* render = ComponentOf<RenderComponent>(screen);
+    if (!render)
+        return;
+    render->SetColor(Vector(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObjectHandle handle = screen->GetHandle();
+    SendAddAction(screen, new LerpAction(ScreenFadeSeconds, VariantFunction::BindLambda([handle](float t, float) {
+        RenderComponent* fading = ComponentOf<RenderComponent>(Live(handle));
+        Vector color(1.0f, 1.0f, 1.0f, std::pow(1.0f - t, ScreenFadeExponent));
+        if (fading && fading->GetColor() != color)
+            fading->SetColor(color);
+    })));
+}
+
+}
+
 void GameplaySpace::PlaceAtPortal()
 {
     const PrevLevelData& top = m_saveData.GetCurrentLevelData();
@@ -132,7 +162,13 @@ void GameplaySpace::PlaceAtPortal()
         RestoreEntryTransforms();
         return;
     }
-    // The portal's move of the player out of its screen is the level portal's, still to come.
+    if (GameObject* portalObject = Name::FindObject(top.m_portalName.Range())) {
+        if (LevelPortal* portal = ComponentOf<LevelPortal>(portalObject)) {
+            if (const Transform* at = ComponentOf<Transform>(portalObject))
+                portal->MoveToScreen(true, *at);
+            FadeScreenOut(Name::FindObject(portal->m_screenName.Range()));
+        }
+    }
     GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
     if (avatar && avatar->Has<Transform>()) {
         avatar->Get<Transform>()->SetScale(top.m_scale);
