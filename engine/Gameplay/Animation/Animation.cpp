@@ -174,9 +174,9 @@ void Animation::UpdateTextures()
         m_renderReported = true;
         return;
     }
-    const u32 id = (*m_state)[m_frame].m_id;
-    const String diffuse = TextureName(m_nameDiffuse, m_stateName, id);
-    const String emissive = TextureName(m_nameEmissive, m_stateName, id);
+    const FrameNames& names = NamesOf((*m_state)[m_frame].m_id);
+    const String& diffuse = names.diffuse;
+    const String& emissive = names.emissive;
     RenderComponent& render = *m_owner->Get<RenderComponent>();
     // Told when the name changes, not on every frame that shows it.
     if (!(diffuse == render.GetDiffuseFile()) && !IsLoaded(diffuse))
@@ -185,6 +185,22 @@ void Animation::UpdateTextures()
         LF_ERROR("Missing emissive file: %s", emissive.CStr());
     render.SetDiffuseFile(diffuse);
     render.SetEmissiveFile(emissive);
+}
+
+const Animation::FrameNames& Animation::NamesOf(u32 id)
+{
+    FrameNames& names = m_names;
+    if (names.made && names.id == id && names.state == m_stateName && names.diffuseBase == m_nameDiffuse
+        && names.emissiveBase == m_nameEmissive)
+        return names;
+    names.made = true;
+    names.id = id;
+    names.state = m_stateName;
+    names.diffuseBase = m_nameDiffuse;
+    names.emissiveBase = m_nameEmissive;
+    names.diffuse = TextureName(m_nameDiffuse, m_stateName, id);
+    names.emissive = TextureName(m_nameEmissive, m_stateName, id);
+    return names;
 }
 
 }

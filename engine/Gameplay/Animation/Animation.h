@@ -48,6 +48,20 @@ private:
     // Leaves frames while the time spent is over the current frame's display time.
     void Advance();
 
+    // The texture names of the frame shown last and what they were made from: a frame shown
+    // again under the same names reuses them instead of formatting them anew.
+    struct FrameNames {
+        bool made = false;
+        u32 id = 0;
+        String state;
+        String diffuseBase;
+        String emissiveBase;
+        String diffuse;
+        String emissive;
+    };
+    // The names of frame id of the current state, made when anything they are made from changed.
+    const FrameNames& NamesOf(u32 id);
+
     // Shared, held by the resource manager.
     const AnimationInfo* m_info = nullptr;
     const AnimationInfo::State* m_state = nullptr;
@@ -62,6 +76,7 @@ private:
     // Each fault is told once: bad frame times per state, a missing render component per object.
     bool m_timesReported = false;
     bool m_renderReported = false;
+    FrameNames m_names;
 };
 
 LF_META_DECLARE(Animation)

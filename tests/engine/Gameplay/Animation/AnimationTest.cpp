@@ -143,6 +143,13 @@ TEST_F(AnimationTest, NamesFollowBaseStateAndFrameId)
     ASSERT_TRUE(resources.LoadFile(resources.GetRoot(), String::FromLiteral("HeroGlow-Stand1.png")));
     m_animation->SetState(String::FromLiteral("Stand"));
     EXPECT_EQ(m_errors.Count("Missing"), 0u) << Reports();
+
+    // Base names changed in place (a reloaded prototype) name the same frame anew.
+    m_animation->m_nameDiffuse = String::FromLiteral("Villain");
+    m_animation->m_nameEmissive = String::FromLiteral("VillainGlow");
+    m_animation->Update(0.0f);
+    EXPECT_EQ(Diffuse(), "Villain-Stand1.png");
+    EXPECT_EQ(Emissive(), "VillainGlow-Stand1.png");
 }
 
 TEST_F(AnimationTest, MessagesSwitchPushAndPause)
