@@ -111,8 +111,12 @@ void Gameplay::Update()
 void Gameplay::CallTrigger(StringRange text, GameObject* object)
 {
     TriggerText parsed;
-    if (!parsed.Parse(text))
-        return;
+    if (parsed.Parse(text))
+        CallTrigger(parsed, text, object);
+}
+
+void Gameplay::CallTrigger(const TriggerText& parsed, StringRange text, GameObject* object)
+{
     const VariantFunction* found = FindTriggerFunction(parsed.name);
     if (!found) {
         LF_ERROR("No trigger function exists for \"%s\"", String::FromRange(text).CStr());

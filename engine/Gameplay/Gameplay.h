@@ -18,6 +18,7 @@ class GameObject;
 class GameplaySpace;
 class GameplayUpdateBase;
 class GraphicsImageHost;
+struct TriggerText;
 
 class Gameplay : public System {
 public:
@@ -39,6 +40,8 @@ public:
     // Parses text and calls the function it names with its pieces and, when object is given,
     // object's handle last. A text without "(" does nothing; an unknown name is reported.
     void CallTrigger(StringRange text, GameObject* object);
+    // The same for a text split already (pieces of text, named in reports).
+    void CallTrigger(const TriggerText& parsed, StringRange text, GameObject* object);
 
     // Fills the table with the game's trigger functions; a name already there is replaced.
     void BuildTriggerTable();

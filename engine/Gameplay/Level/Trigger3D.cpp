@@ -100,8 +100,15 @@ void Trigger3D::OnPixelTrigger(GameObject* object)
 
 void Trigger3D::Run()
 {
+    if (!(m_splitText == m_trigger)) {
+        m_splitText = m_trigger;
+        m_split = TriggerText();
+        m_splitNamesFunction = m_split.Parse(m_splitText.Range());
+    }
+    if (!m_splitNamesFunction)
+        return;
     if (Gameplay* gameplay = GetGameplay())
-        gameplay->CallTrigger(m_trigger.Range(), m_owner);
+        gameplay->CallTrigger(m_split, m_splitText.Range(), m_owner);
 }
 
 }

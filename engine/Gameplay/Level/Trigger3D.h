@@ -5,6 +5,7 @@
 // whose bit it draws into the physics image. Main thread only.
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
+#include "Gameplay/Level/TriggerText.h"
 
 namespace Orlavane {
 
@@ -37,9 +38,15 @@ public:
     bool m_onLoad = false;
 
 private:
+    // Calls the text, split again only when it changed since the last run.
     void Run();
 
     bool m_holdsSlot = false;
+    // The text as last split, which holds the characters the pieces view, and its pieces.
+    String m_splitText;
+    TriggerText m_split;
+    // The split text names a function.
+    bool m_splitNamesFunction = false;
 };
 
 LF_META_DECLARE(Trigger3D)

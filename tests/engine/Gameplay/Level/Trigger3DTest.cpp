@@ -147,6 +147,12 @@ TEST_F(Trigger3DTest, PixelTouchesRunTheTextFromPlayer2DOnly)
     EXPECT_EQ(Runs().size(), 2u);
     EXPECT_EQ(m_errors.Count("Message was not sent from Player2D!"), 2u) << Reports();
 
+    // A text written in place (a reloaded prototype) runs as written from its next touch.
+    Runs().clear();
+    TriggerOf(plate).m_trigger = String::FromLiteral("B()");
+    m_table.Fire(PhysicsID(64), avatar);
+    EXPECT_EQ(Runs(), (std::vector<TriggerRun>{{"B", plate->GetHandle()}}));
+
     // Switched off, nothing; the stored 2D flag changes nothing.
     Runs().clear();
     TriggerOf(plate).m_onCollide = false;
