@@ -7,6 +7,7 @@
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
 #include "Graphics/Camera.h"
@@ -62,12 +63,6 @@ Vector Flattened(Vector v)
     v.z = 0.0f;
     const float length = Length(v);
     return length > 0.0f && std::isfinite(length) ? v / length : Vector();
-}
-
-void SendToEngine(const char* message, const String& name)
-{
-    if (Engine* engine = Engine::Instance())
-        GetMessager(engine)->Send(StringRange(message), name);
 }
 
 }
@@ -202,14 +197,14 @@ Vector PlayerController::Move(InputSpace& input, float dt)
 
 void PlayerController::TellAudio(const Vector& wanted)
 {
-    if (GameObject* goal = Name::FindObject(StringRange("Goal3D"))) {
-        const Transform* goalTransform = Transform::Find(goal);
-        if (Engine* engine = Engine::Instance(); engine && goalTransform) {
-            String name = String::FromLiteral("distanceToGoal");
-            float distance = Length(goalTransform->GetPosition() - m_owner->Get<Transform>()->GetPosition());
-            GetMessager(engine)->Send(StringRange("AudioParam"), name, distance);
-        }
+    GameObject* goal = Live(m_goal);
+    if (!goal) {
+        goal = Name::FindObject(StringRange("Goal3D"));
+        m_goal = HandleOf(goal);
     }
+    if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)
+        SendAudioParam(
+            "distanceToGoal", Length(goalTransform->GetPosition() - m_owner->Get<Transform>()->GetPosition()));
     if (m_owner->GetSpace()->Get<GameplaySpace>()->m_currentLevel == StringRange("Ending1"))
         SendToEngine("AudioEvent", String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
 }

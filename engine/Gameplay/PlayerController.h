@@ -5,6 +5,7 @@
 // of its space; the physics integrates the position and applies gravity. It also tells the game
 // audio the distance to "Goal3D" and, in the ending level, whether the player is pushing a move.
 // Main thread only.
+#include "GameObject/GameObjectHandle.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Math/Vector.h"
 
@@ -45,6 +46,8 @@ private:
     void TellAudio(const Vector& wanted);
 
     bool m_partsReported = false;
+    // "Goal3D", found by name only when the one found last is gone.
+    GameObjectHandle m_goal;
 };
 
 LF_META_DECLARE(PlayerController)

@@ -9,6 +9,7 @@
 #include "GameObject/Transform.h"
 #include "Graphics/Debug/Debug.h"
 #include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Actions/LerpAction.h"
 #include "Gameplay/Projected/PhysicsImageHost.h"
@@ -53,11 +54,6 @@ void RegisterPixelControllerMeta(MetaData* meta)
     LF_META_ADD_MEMBER(c, PixelController, m_deathRadius, 0);
     LF_META_ADD_MEMBER(c, PixelController, m_jumpDecel, 0);
     meta->Set(c);
-}
-
-GameObject* FindProjectedPlayerObject()
-{
-    return Name::FindObject(StringRange("ProjectedPlayer"));
 }
 
 void SendTo(GameObject* object, const char* name)
@@ -138,7 +134,7 @@ void PixelController::OnInitialize(GameObject* space, Engine* engine)
 
 void PixelController::OnUninitialize(GameObject*, Engine*)
 {
-    SendTo(FindProjectedPlayerObject(), "SetAnimationPaused", true);
+    SendTo(Avatar(), "SetAnimationPaused", true);
 }
 
 void PixelController::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height)
@@ -420,7 +416,7 @@ void PixelController::Animate(float dt, bool credits)
         state = "Peak";
     else
         state = m_velocity.y > 0.0f ? "Fly" : "Fall";
-    GameObject* avatar = FindProjectedPlayerObject();
+    GameObject* avatar = Avatar();
     if (!avatar)
         return;
     if (std::fabs(m_velocity.x) > 0.1f && avatar->Has<Transform>()) {
@@ -459,15 +455,15 @@ void PixelController::OnJump()
 
 void PixelController::Kill()
 {
-    GameObject* avatar = FindProjectedPlayerObject();
+    GameObject* avatar = Avatar();
     if (!avatar || m_dead)
         return;
     SendTo(avatar, "SetAnimationState", String::FromLiteral("Death"));
     SendTo(Name::FindObject(StringRange("MainSpace")), "KillPlayer2D");
     m_dead = true;
     if (m_owner->Has<ActionList>()) {
-        LerpAction* death = new LerpAction(0.5f, VariantFunction::BindLambda([](float, float dt) {
-            GameObject* avatar = FindProjectedPlayerObject();
+        LerpAction* death = new LerpAction(0.5f, VariantFunction::BindLambda([this](float, float dt) {
+            GameObject* avatar = Avatar();
             if (!avatar) {
                 LF_ERROR("Projected player could not be found!");
                 return;
@@ -485,7 +481,7 @@ void PixelController::Kill()
 
 void PixelController::Respawn()
 {
-    GameObject* avatar = FindProjectedPlayerObject();
+    GameObject* avatar = Avatar();
     if (!avatar)
         LF_ERROR("Projected player could not be found!");
     SendTo(avatar, "SetAnimationState", String::FromLiteral("Stand"));
@@ -506,10 +502,20 @@ void PixelController::Respawn()
 
 void PixelController::SetCheckpoint()
 {
-    GameObject* avatar = FindProjectedPlayerObject();
+    GameObject* avatar = Avatar();
     if (avatar && avatar->Has<ProjectedPlayer>())
         avatar->Get<ProjectedPlayer>()->SaveCheckpoint();
     m_respawnPoint = GetSibling<Transform>()->GetPosition();
+}
+
+GameObject* PixelController::Avatar()
+{
+    GameObject* avatar = Live(m_avatar);
+    if (!avatar) {
+        avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+        m_avatar = HandleOf(avatar);
+    }
+    return avatar;
 }
 
 }

@@ -6,6 +6,7 @@
 // pixels, death on deadly pixels, when crushed or off screen, checkpoints, and pixel triggers.
 // Positions, speeds and radii are in device units of the 2D view (x and y from -1 to 1, y up);
 // the body centre is the owner's position less the avatar's collision offset. Main thread only.
+#include "GameObject/GameObjectHandle.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Gameplay/Projected/PixelGrid.h"
 #include "Math/Vector.h"
@@ -124,6 +125,10 @@ private:
     void ReadInput(float dt, bool credits);
     void Animate(float dt, bool credits);
     void FirePixelTriggers(const Vector& p);
+    // "ProjectedPlayer", found by name only when the one found last is gone.
+    GameObject* Avatar();
+
+    GameObjectHandle m_avatar;
 };
 
 LF_META_DECLARE(PixelController)

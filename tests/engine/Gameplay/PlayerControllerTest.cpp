@@ -263,6 +263,13 @@ TEST_F(PlayerControllerTest, GoalDistanceAndEndingCues)
     GetInput()->SetKeyDown(KeyW);
     Frames(1);
     EXPECT_EQ(m_heard.Take(), (std::vector<std::string>{"AudioEvent To3D", "AudioEvent To2D"}));
+
+    // A goal made after the last one went is the one measured.
+    GetInput()->SetKeyUp(KeyW);
+    Flow().m_currentLevel = String();
+    Spawn("Goal", "Goal3D")->Get<Transform>()->SetPosition(Vector(0, 2, 0, 1));
+    Frames(1);
+    EXPECT_EQ(m_heard.Take(), std::vector<std::string>{"AudioParam distanceToGoal 2"});
 }
 
 TEST_F(PlayerControllerTest, AMissingPartIsToldOnceAndTheControllerIdles)
