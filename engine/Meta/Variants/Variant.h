@@ -90,7 +90,8 @@ void Variant::Set(const T& value)
             return;
         }
     }
-    SetHeapBlock(new T(value));
+    // Plain data on the heap is the type record's to free, with the aligned allocator.
+    SetHeapBlock(type->IsPlainData() ? type->NewCopy(&value) : new T(value));
 }
 
 }
