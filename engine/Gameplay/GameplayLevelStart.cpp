@@ -6,6 +6,7 @@
 #include "Gameplay/FadeTransition.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Settings.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
@@ -114,7 +115,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     PlayLevelMusic(level, m_levelProperties);
     SetArcadeVolumes();
     SendAudioParam("MasterVolume", 100.0f);
-    SendAudioParam("VolumeSetting", 100.0f);
+    SendAudioParam("VolumeSetting", GetSettings()->m_volume);
     if (m_owner)
         m_owner->RefreshFromPrototype();
     SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 0.0f));

@@ -33,6 +33,8 @@ GameFlowTest::GameFlowTest()
     WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
     WritePrototype("Player2D", "    Transform = { },\n    PixelController = { },\n    ActionList = { },");
     WritePrototype("DeathBorder", "    Transform = { },\n    ActionList = { },");
+    // A level begins with the player's volume setting, read over these defaults.
+    Write("DefaultSettings.trr", "resource = {\n  Settings = { },\n}\n");
     WriteLevel("Level1", "{ protoBase = Crate, name = crate1, },");
     WriteLevel("Level2", "{ protoBase = Crate, name = crate2, },", "layer = 1,");
     WriteLevel("Level3", "{ protoBase = Crate, name = crate3, },", "layer = 5,");

@@ -5,6 +5,7 @@
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/FadeTransition.h"
+#include "Gameplay/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,16 @@ TEST_F(LevelStartTest, AStartWithTheClockRunningFadesOutBeginsInTheDarkAndFadesB
     EXPECT_EQ(volumes[4], "AudioParam MasterVolume 66.6667");
     EXPECT_EQ(volumes.back(), "AudioParam MasterVolume 0");
 
-    // The darkest step done, the fade's end starts the level, which begins in the next update.
-    Step();
+    // The darkest step starts the level at once; it begins in the next update, in which the fade
+    // back in takes its first step.
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
     EXPECT_TRUE(Flow().m_rateAfterCredits);
-    EXPECT_EQ(UIDim(), 1.0f);
     Step();
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
     EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    EXPECT_NEAR(UIDim(), 14.0f / 15.0f, 1e-5f);
 
-    // The fade back in, begun with the level, ends fully bright 3.1 s after the start and sends
-    // no volume.
+    // Fully bright exactly 3 s after the start, without a volume of its own.
     Steps(13);
     EXPECT_GT(UIDim(), 0.0f);
     Step();
@@ -77,6 +77,8 @@ TEST_F(LevelStartTest, AStartWhilePausedBeginsNextUpdateWithoutAFadeAndTwoStarts
 
 TEST_F(LevelStartTest, BeginningALevelKeepsOnlyTheHudAndSendsItsMessagesInOrder)
 {
+    Write("DefaultSettings.trr", "resource = {\n  Settings = { volume = 40, },\n}\n");
+    StartSettingsAfresh();
     StartFlow();
     GameObject* stray = Spawn("Crate", "stray");
     GameObjectHandle strayHandle = stray->GetHandle();
@@ -91,7 +93,7 @@ TEST_F(LevelStartTest, BeginningALevelKeepsOnlyTheHudAndSendsItsMessagesInOrder)
     EXPECT_NE(Find("crate1"), nullptr);
     EXPECT_TRUE(Flow().m_levelStartActions.Empty());
     std::vector<std::string> expected = {"LockMouse", "start action", "AudioEvent BeginLevel",
-        "AudioEvent PlayLevel1Music", "AudioParam MasterVolume 100", "AudioParam VolumeSetting 100",
+        "AudioEvent PlayLevel1Music", "AudioParam MasterVolume 100", "AudioParam VolumeSetting 40",
         "SetObjectColor <Vector>", "LevelLoaded"};
     std::vector<std::string> heard;
     for (const std::string& line : m_heard.Take())
