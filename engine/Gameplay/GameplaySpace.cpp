@@ -4,6 +4,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
 #include "Gameplay/AnalyticsSpace.h"
+#include "Gameplay/Animation/Animation.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/Projected/Background2DComponent.h"
@@ -165,6 +166,10 @@ void GameplaySpace::UpdateIndicator()
         m_hudMissingReported = true;
         LF_ERROR("There is no HUDBrowser to show the way to the avatar in %s.", m_currentLevel.CStr());
     }
+    // An avatar the player could project stands still for it, unless it is cheering a goal.
+    Animation* animation = can ? ComponentOf<Animation>(avatar) : nullptr;
+    if (animation && animation->m_stateName != StringRange("LevelComplete"))
+        animation->SetState(String::FromLiteral("Stand"));
     if (!can && avatar) {
         float x = projected.x;
         float y = projected.y;

@@ -4,6 +4,7 @@
 
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/Animation/Animation.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
@@ -68,6 +69,23 @@ TEST_F(ModeSwitchTest, TheIndicatorPointsAtTheAvatarOffScreenAndHidesInTransitio
     MoveAvatarTo(Vector(0.5f, -2.0f, 0.3f, 0.0f));
     Steps(3);
     EXPECT_TRUE(Indicator().empty());
+}
+
+TEST_F(ModeSwitchTest, AnAvatarThatCanBeProjectedStandsUnlessItCheersAGoal)
+{
+    WritePrototype("ProjectedPlayer",
+        "    Transform = { },\n    ProjectedPlayer = { collisionOffset = 0.1, },\n"
+        "    Animation = { stateName = \"Run\", },");
+    Play(Vector(0.5f, -2.0f, 0.3f, 0.0f));
+    Animation& animation = *Find("ProjectedPlayer")->Get<Animation>();
+    Step();
+    EXPECT_EQ(animation.m_stateName, StringRange("Run")) << "out of view it runs on";
+    MoveAvatarTo(Vector(0.0f, 0.0f, 0.5f, 0.0f));
+    Step();
+    EXPECT_EQ(animation.m_stateName, StringRange("Stand"));
+    animation.SetState(String::FromLiteral("LevelComplete"));
+    Step();
+    EXPECT_EQ(animation.m_stateName, StringRange("LevelComplete"));
 }
 
 TEST_F(ModeSwitchTest, ThePointStraightBehindHasNoDirectionToShow)
