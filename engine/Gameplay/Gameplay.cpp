@@ -1,6 +1,6 @@
 #include "Gameplay/Gameplay.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
@@ -118,10 +118,7 @@ void Gameplay::CallTrigger(StringRange text, GameObject* object)
 void Gameplay::CallTrigger(const TriggerText& parsed, StringRange text, GameObject* object)
 {
     const VariantFunction* found = FindTriggerFunction(parsed.name);
-    if (!found) {
-        LF_ERROR("No trigger function exists for \"%s\"", String::FromRange(text).CStr());
-        return;
-    }
+    LF_FAIL_IF(!found, void(), "No trigger function exists for \"%s\"", String::FromRange(text).CStr());
     // The function may rebuild the table while it runs.
     VariantFunction function = *found;
     Array<Variant> arguments;

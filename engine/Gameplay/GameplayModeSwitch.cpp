@@ -1,4 +1,4 @@
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
@@ -113,10 +113,7 @@ bool GameplaySpace::SwitchTo2D()
     if (m_space2D)
         return false;
     GameObject* player = FindNamed("Player");
-    if (!player) {
-        LF_ERROR("Player3D does not exist!");
-        return false;
-    }
+    LF_FAIL_IF(!player, false, "Player3D does not exist!");
     Vector point;
     if (!CanProject(&point))
         return false;

@@ -1,5 +1,6 @@
 #include "Gameplay/Level/TriggerFunction.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Meta/Components/MetaNumber.h"
 
@@ -34,18 +35,13 @@ bool IsText(const RefVariant* slot, std::size_t position)
 
 bool IsNumber(const RefVariant* slot, std::size_t position)
 {
-    if (!slot->GetType() || !slot->GetType()->HasComponent<MetaNumber>()) {
-        LF_ERROR("Trigger function argument %i should be a number, not %s; the function is not called.",
-            static_cast<int>(position + 1), TypeNameOf(slot));
-        return false;
-    }
+    LF_FAIL_IF(!slot->GetType() || !slot->GetType()->HasComponent<MetaNumber>(), false,
+        "Trigger function argument %i should be a number, not %s; the function is not called.",
+        static_cast<int>(position + 1), TypeNameOf(slot));
     // A time or a distance that is not finite would wait, or grow, for ever.
-    double value = slot->ToNumber();
-    if (!std::isfinite(static_cast<float>(value))) {
-        LF_ERROR("Trigger function argument %i is not a finite number; the function is not called.",
-            static_cast<int>(position + 1));
-        return false;
-    }
+    LF_FAIL_IF(!std::isfinite(static_cast<float>(slot->ToNumber())), false,
+        "Trigger function argument %i is not a finite number; the function is not called.",
+        static_cast<int>(position + 1));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Gameplay/Level/TriggerGoals.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
@@ -13,6 +14,7 @@
 #include "Gameplay/GameplayGlobals.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
+#include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Graphics/Camera.h"
@@ -73,12 +75,15 @@ void PortalExit(StringRange level, StringRange portal, GameObjectHandle handle)
     String portalName = String::FromRange(portal);
     GameObjectHandle space = HandleOf(flow->GetOwner());
     RunGoalSequence(
-        PortalExitSeconds, true, true, handle, VariantFunction::BindLambda([space, levelName, portalName]() {
+        PortalExitSeconds, true, true, handle, VariantFunction::BindLambda([space, levelName, portalName, handle]() {
             GameplaySpace* flow = ComponentOf<GameplaySpace>(Live(space));
             if (!flow)
                 return;
             if (portalName.Empty())
                 LF_ERROR("Unnamed portal.");
+            // The exit cannot fire again, not even one that leads nowhere.
+            if (Trigger3D* exit = ComponentOf<Trigger3D>(Live(handle)))
+                exit->SetTrigger(String());
             // Nowhere to go: the player is given back the 3D level and nothing is recorded.
             if (levelName.Empty()) {
                 LF_ERROR("Unnamed level.");
@@ -118,10 +123,7 @@ void FirstRotation(GameObjectHandle handle)
 {
     GameObject* player = FindNamed("Player");
     RailPlayer* rail = ComponentOf<RailPlayer>(player);
-    if (!rail) {
-        LF_ERROR("FirstRotation needs the object Player on a rail.");
-        return;
-    }
+    LF_FAIL_IF(!rail, void(), "FirstRotation needs the object Player on a rail.");
     if (rail->m_currentPoint != 0)
         return;
     float seconds = GetGameplayGlobalSeconds(String::FromLiteral("firstRotationTime"), 1.0f);
@@ -140,10 +142,8 @@ void RailExitLevel(StringRange name)
     Transform* body = ComponentOf<Transform>(player);
     Camera* camera = ComponentOf<Camera>(player);
     Transform* goal = ComponentOf<Transform>(target);
-    if (!goal || !body || !camera) {
-        LF_ERROR("RailExitLevel needs the objects %s and Player with a camera.", String::FromRange(name).CStr());
-        return;
-    }
+    LF_FAIL_IF(!goal || !body || !camera, void(), "RailExitLevel needs the objects %s and Player with a camera.",
+        String::FromRange(name).CStr());
     Matrix start = body->GetRotation();
     camera->LookAt(goal->GetPosition(), Vector(0.0f, 0.0f, 1.0f, 0.0f));
     Quaternion facing = Quaternion::FromMatrix(body->GetRotation());
@@ -219,10 +219,8 @@ void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle
     GameObject* goal = trigger->GetParent() ? trigger->GetParent() : trigger;
     ActionList* actions = ComponentOf<ActionList>(goal);
     Transform* goalTransform = ComponentOf<Transform>(goal);
-    if (!actions || !goalTransform) {
-        LF_ERROR("The goal %s needs an ActionList and a Transform.", goal->GetNameText().CStr());
-        return;
-    }
+    LF_FAIL_IF(!actions || !goalTransform, void(), "The goal %s needs an ActionList and a Transform.",
+        goal->GetNameText().CStr());
     if (!actions->GetActions().Empty())
         return;
     GameObject* avatar = FindNamed("ProjectedPlayer");

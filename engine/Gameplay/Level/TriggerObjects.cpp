@@ -1,6 +1,6 @@
 #include "Gameplay/Level/TriggerObjects.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/NameRegistry.h"
@@ -81,10 +81,7 @@ void TestTimeline(StringRange name)
 void OpenBlastDoor(StringRange name, GameObjectHandle)
 {
     GameObject* door = Name::FindObject(name);
-    if (!door) {
-        LF_ERROR("OpenBlastDoor: GameObject %s doesn't exist", String::FromRange(name).CStr());
-        return;
-    }
+    LF_FAIL_IF(!door, void(), "OpenBlastDoor: GameObject %s doesn't exist", String::FromRange(name).CStr());
     if (GameplaySpace* flow = GetGameplaySpaceOf(door))
         flow->SwitchTo3D();
     SendToObject(door, "PlayTimeline");
@@ -136,10 +133,8 @@ void OpenDoor(GameObjectHandle handle)
     Children* children = ComponentOf<Children>(door);
     Timeline* timeline =
         ComponentOf<Timeline>(children ? children->FindChild(StringRange("BlastDoorTimeline")) : nullptr);
-    if (!timeline) {
-        LF_ERROR("The door %s has no BlastDoorTimeline child with a Timeline.", door->GetNameText().CStr());
-        return;
-    }
+    LF_FAIL_IF(
+        !timeline, void(), "The door %s has no BlastDoorTimeline child with a Timeline.", door->GetNameText().CStr());
     if (timeline->IsPlaying())
         return;
     GameObject* space = SpaceObjectOf(door);
@@ -177,10 +172,8 @@ void DeleteGameObject(StringRange name)
 {
     GameObject* object = Name::FindObject(name);
     // A space holds the game itself; level data removes only what lives in one.
-    if (object && !object->GetSpace()) {
-        LF_ERROR("DeleteGameObject: %s is a space and is kept.", object->GetNameText().CStr());
-        return;
-    }
+    LF_FAIL_IF(object && !object->GetSpace(), void(), "DeleteGameObject: %s is a space and is kept.",
+        object->GetNameText().CStr());
     Destroy(object);
 }
 

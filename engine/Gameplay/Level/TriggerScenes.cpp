@@ -1,5 +1,6 @@
 #include "Gameplay/Level/TriggerScenes.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "GameObject/NameRegistry.h"
 #include "GameObject/Transform.h"
@@ -12,6 +13,7 @@
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
+#include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Level/TriggerGoals.h"
 #include "Graphics/Camera.h"
@@ -132,10 +134,8 @@ void StartFakeGameEndLevel(StringRange name)
     GameObject* desktop = Name::FindObject(name);
     GameObject* player = FindNamed("Player");
     Transform* transform = ComponentOf<Transform>(desktop);
-    if (!transform || !player) {
-        LF_ERROR("The fake end needs the objects %s and Player.", String::FromRange(name).CStr());
-        return;
-    }
+    LF_FAIL_IF(
+        !transform || !player, void(), "The fake end needs the objects %s and Player.", String::FromRange(name).CStr());
     PlaceViewerInFrontOf(player, desktop);
     GameObjectHandle viewer = player->GetHandle();
     GameObjectHandle shown = desktop->GetHandle();
@@ -175,6 +175,9 @@ void FinalGoal(GameObjectHandle handle)
     GameObject* trigger = handle.Get();
     if (!trigger)
         return;
+    // The final goal is reached once.
+    if (Trigger3D* goal = ComponentOf<Trigger3D>(trigger))
+        goal->SetTrigger(String());
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
     auto elapsed = std::make_shared<float>(0.0f);
     auto* rise = new LerpAction(FinalGoalSeconds, VariantFunction::BindLambda([space, elapsed](float, float dt) {
@@ -330,10 +333,7 @@ void SetUpOrthographicMenu(GameObjectHandle handle)
                 return;
             *selected = true;
             GameObject* menu = FindNamed("MenuBrowser");
-            if (!menu) {
-                LF_ERROR("The menu level has no MenuBrowser to select.");
-                return;
-            }
+            LF_FAIL_IF(!menu, void(), "The menu level has no MenuBrowser to select.");
             SendToObject(menu, "Select");
             SendAudioEvent(StringRange("Play_selection"));
             SendAddAction(menu,

@@ -1,6 +1,6 @@
 #include "Gameplay/Level/TriggerTutorial.h"
 
-#include "Containers/ReportError.h"
+#include "Containers/FailIf.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/Action.h"
@@ -63,10 +63,7 @@ ActionList* BeginTutorial(GameObjectHandle handle, GameplaySpace*& flow)
     if (!flow || flow->m_saveData.m_completedTutorial)
         return nullptr;
     ActionList* actions = ComponentOf<ActionList>(FindNamed("Player"));
-    if (!actions) {
-        LF_ERROR("The tutorial needs the object Player with an ActionList.");
-        return nullptr;
-    }
+    LF_FAIL_IF(!actions, nullptr, "The tutorial needs the object Player with an ActionList.");
     if (Engine* engine = Engine::Instance())
         engine->GetObjectManager()->Destroy(handle);
     return actions;

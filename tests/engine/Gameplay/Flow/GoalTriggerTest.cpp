@@ -6,6 +6,7 @@
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/GameplayGlobals.h"
 #include "Gameplay/Level/RailPlayer.h"
+#include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Graphics/GraphicsSpace.h"
 
@@ -28,6 +29,9 @@ protected:
             "    AnalyticsSpace = { },\n    ActionList = { },\n    InputSpace = { },\n    GraphicsSpace = { },");
         WritePrototype("Goal", "    Transform = { position = ( 0, 10, 0, 1 ), },\n    ActionList = { },");
         WritePrototype("Door", "    Transform = { },");
+        WritePrototype("ExitPortal",
+            "    Transform = { position = ( 0, 10, 0, 1 ), },\n    ActionList = { },\n"
+            "    Trigger3D = { trigger = \"PortalExit(Level3, Portal2)\", },");
         WritePrototype("Avatar", "    Transform = { position = ( 2, 0, 0, 1 ), },");
         WritePrototype("Rider",
             "    Transform = { },\n    ActionList = { },\n    Rail = { transforms = [ { }, { }, ], },\n"
@@ -104,11 +108,14 @@ TEST_F(GoalTriggerTest, AnExitPortalReturnsToTheLevelBelowOnTheStackAtItsPortal)
     GameplaySpace::SaveData& save = Flow().m_saveData;
     save.m_prevLevelData.Resize(1);
     save.m_prevLevelData[0].m_restoreEntry = true;
-    Trigger("PortalExit(Level3, Portal2)", Spawn("Goal", "Exit"));
+    GameObject* exit = Spawn("ExitPortal", "Exit");
+    Trigger("PortalExit(Level3, Portal2)", exit);
     EXPECT_TRUE(Flow().m_inTransition);
     Steps(20);
     EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    EXPECT_FALSE(exit->Get<Trigger3D>()->m_trigger.Empty());
     Step();
+    EXPECT_TRUE(exit->Get<Trigger3D>()->m_trigger.Empty()) << "the exit cannot fire again";
     ASSERT_EQ(save.m_prevLevelData.Size(), 1u) << "the one entry is kept";
     EXPECT_EQ(save.m_prevLevelData[0].m_levelName, StringRange("Level3"));
     EXPECT_EQ(save.m_prevLevelData[0].m_portalName, StringRange("Portal2"));
@@ -130,8 +137,10 @@ TEST_F(GoalTriggerTest, AnExitPortalReturnsToTheLevelBelowOnTheStackAtItsPortal)
 TEST_F(GoalTriggerTest, AnExitPortalWithoutALevelIsReportedAndLeavesThePlayerInPlace)
 {
     Start();
-    Trigger("PortalExit(, Portal2)", Spawn("Goal", "Exit"));
+    GameObject* exit = Spawn("ExitPortal", "Exit");
+    Trigger("PortalExit(, Portal2)", exit);
     Steps(22);
+    EXPECT_TRUE(exit->Get<Trigger3D>()->m_trigger.Empty()) << "nor fire again to be reported again";
     EXPECT_TRUE(m_errors.Contains("Unnamed level.")) << Reports();
     EXPECT_TRUE(Flow().m_pendingLevel.Empty());
     EXPECT_FALSE(Flow().m_inTransition);

@@ -4,6 +4,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Animation/Timeline.h"
+#include "Gameplay/Level/Trigger3D.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
@@ -30,6 +31,8 @@ protected:
             "    GameplaySpace = { levelList = [ Level1, Level2, Level3, ], },\n"
             "    AnalyticsSpace = { },\n    ActionList = { },\n    InputSpace = { },\n    GraphicsSpace = { },");
         WritePrototype("Thing", "    Transform = { },\n    ActionList = { },");
+        WritePrototype("FinalThing",
+            "    Transform = { },\n    ActionList = { },\n    Trigger3D = { trigger = \"FinalGoal()\", },");
         WritePrototype("Target",
             "    Transform = { position = ( 1, 2, 3, 1 ), scale = ( 1, 4, 1, 0 ), "
             "rotation = ( ( 0, 1, 0, 0 ), ( -1, 0, 0, 0 ), ( 0, 0, 1, 0 ), ( 0, 0, 0, 1 ) ), },");
@@ -158,8 +161,9 @@ TEST_F(ObjectTriggerTest, TriggerMoveSendsTheRailOnAndSlidesTheAvatarOntoTheTrig
 TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFirstHub)
 {
     Start();
-    GameObject* goal = Spawn("Thing", "Final");
+    GameObject* goal = Spawn("FinalThing", "Final");
     Trigger("FinalGoal()", goal);
+    EXPECT_TRUE(goal->Get<Trigger3D>()->m_trigger.Empty()) << "reached once";
     auto Alpha = [&] { return MainSpace()->Get<GraphicsSpace>()->m_objectColor.w; };
     Steps(15);
     EXPECT_NEAR(Alpha(), 0.5f, 1e-5f);
