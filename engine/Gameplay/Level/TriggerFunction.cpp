@@ -2,6 +2,9 @@
 
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "GameObject/GameObject.h"
+#include "Gameplay/Actions/Action.h"
+#include "Gameplay/Actions/ActionList.h"
 #include "Meta/Components/MetaNumber.h"
 
 #include <cmath>
@@ -10,6 +13,17 @@ namespace Orlavane {
 
 void TriggerNothing(Variant&, RefVariant**)
 {
+}
+
+void QueueAction(GameObject* object, Action* action)
+{
+    if (object && object->Has<ActionList>()) {
+        SendAddAction(object, action);
+        return;
+    }
+    LF_ERROR("%s has no ActionList; a trigger's action is dropped.",
+        object ? object->GetNameText().CStr() : "A missing object");
+    delete action;
 }
 
 namespace TriggerArguments {

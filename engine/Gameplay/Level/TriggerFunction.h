@@ -14,8 +14,15 @@
 
 namespace Orlavane {
 
+class Action;
+class GameObject;
+
 // The function every row without work shares, and the default of every action's callables.
 void TriggerNothing(Variant& result, RefVariant** args);
+
+// Sends object "AddAction" with action. Nothing would own an action that no list hears: without
+// the object or its ActionList the action is reported and deleted.
+void QueueAction(GameObject* object, Action* action);
 
 namespace TriggerArguments {
 

@@ -129,7 +129,7 @@ void FirstRotation(GameObjectHandle handle)
     float seconds = GetGameplayGlobalSeconds(String::FromLiteral("firstRotationTime"), 1.0f);
     RunGoalSequence(seconds, false, false, handle, VariantFunction(&TriggerNothing));
     rail->MoveForwards(seconds);
-    SendAddAction(player, new LerpAction(seconds, VariantFunction::BindLambda([](float t, float) {
+    QueueAction(player, new LerpAction(seconds, VariantFunction::BindLambda([](float t, float) {
         SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f - t * t));
     })));
     SendAudioEvent(StringRange("FirstRotation"));
@@ -188,7 +188,7 @@ void RailExitLevel(StringRange name)
     auto* ride = new BlockingActions;
     ride->Add(turn);
     ride->Add(walk);
-    SendAddAction(player, ride);
+    QueueAction(player, ride);
     bool active = false;
     SendToObject(player, "SetActive", active);
     if (GameplaySpace* flow = GetGameplaySpaceOf(player))

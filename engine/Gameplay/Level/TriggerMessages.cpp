@@ -60,7 +60,7 @@ void AfterDelay(float delay, GameObjectHandle handle, F show)
     GameObject* object = handle.Get();
     if (!object)
         return;
-    SendAddAction(object, new TimerAction(VariantFunction::BindLambda(show), delay));
+    QueueAction(object, new TimerAction(VariantFunction::BindLambda(show), delay));
 }
 
 void DisplayMessageDelayed(float delay, StringRange text, GameObjectHandle handle)
@@ -104,7 +104,7 @@ void HintWhileNear(float radius, float seconds, StringRange text, GameObjectHand
             DisplayMessageTimed(copy.Range(), MessageSeconds, handle);
         }
     });
-    SendAddAction(object, hint);
+    QueueAction(object, hint);
 }
 
 }

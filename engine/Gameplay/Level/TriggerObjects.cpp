@@ -107,7 +107,7 @@ void SlideObjectTo(GameObject* object, GameObjectHandle target)
     Vector from = transform->GetPosition();
     Vector end = to->GetPosition();
     GameObjectHandle moving = object->GetHandle();
-    SendAddAction(object, new LerpAction(SlideSeconds, VariantFunction::BindLambda([moving, from, end](float t, float) {
+    QueueAction(object, new LerpAction(SlideSeconds, VariantFunction::BindLambda([moving, from, end](float t, float) {
         if (Transform* slid = ComponentOf<Transform>(Live(moving)))
             slid->SetPosition(from * (1.0f - t) + end * t);
     })));

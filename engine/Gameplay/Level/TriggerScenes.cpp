@@ -139,7 +139,7 @@ void StartFakeGameEndLevel(StringRange name)
     PlaceViewerInFrontOf(player, desktop);
     GameObjectHandle viewer = player->GetHandle();
     GameObjectHandle shown = desktop->GetHandle();
-    SendAddAction(player, new LerpAction(DesktopFadeSeconds, VariantFunction::BindLambda([viewer, shown](float, float) {
+    QueueAction(player, new LerpAction(DesktopFadeSeconds, VariantFunction::BindLambda([viewer, shown](float, float) {
         GameObject* player = Live(viewer);
         PlaceViewerInFrontOf(player, Live(shown));
         if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(SpaceObjectOf(player)))
@@ -207,7 +207,7 @@ void FinalGoal(GameObjectHandle handle)
         flow->SaveGame(flow->m_saveData);
         ShowMainMenu();
     });
-    SendAddAction(trigger, rise);
+    QueueAction(trigger, rise);
 }
 
 void SetUpHubNeg(GameObjectHandle handle)
@@ -228,7 +228,7 @@ void SetUpHubNeg(GameObjectHandle handle)
                 SendToObject(desktop, "PlayTimeline");
             }
         });
-        SendAddAction(desktop, watch);
+        QueueAction(desktop, watch);
         timeline->ClearTriggers();
         timeline->AddTriggerTime(0.0f).AddTrigger(String::FromLiteral("AudioEvent(Play_Unlock_Mechanism)"));
         timeline->AddTriggerTime(0.9f).AddTrigger(String::FromLiteral("AudioEvent(OpenDoorEnd)"));
@@ -262,7 +262,7 @@ void SetUpHubNeg(GameObjectHandle handle)
             transform->SetPosition(position);
         }
     });
-    SendAddAction(trigger, ripple);
+    QueueAction(trigger, ripple);
 }
 
 // The four numbers of a title's rectangle; false, reported, when the array holds fewer.
@@ -303,7 +303,7 @@ void SetUpEnding1(GameObjectHandle handle)
             return false;
         });
         watch->m_autoDelete = true;
-        SendAddAction(desktop, watch);
+        QueueAction(desktop, watch);
     }
     if (GameObject* titles = FindNamed("CreditsTitles")) {
         GameObjectHandle browser = titles->GetHandle();
@@ -336,7 +336,7 @@ void SetUpOrthographicMenu(GameObjectHandle handle)
             LF_FAIL_IF(!menu, void(), "The menu level has no MenuBrowser to select.");
             SendToObject(menu, "Select");
             SendAudioEvent(StringRange("Play_selection"));
-            SendAddAction(menu,
+            QueueAction(menu,
                 new TimerAction(
                     VariantFunction::BindLambda([spaceHandle]() { SendToObject(Live(spaceHandle), "NextLevel"); }),
                     MenuSelectSeconds));

@@ -96,6 +96,12 @@ TEST_F(MessageTriggerTest, ADelayedMessageWaitsForItsSpacesTimeAndHoldsWhilePaus
     Trigger("DisplayMessageDelayed(nan, Never)", m_sign);
     EXPECT_TRUE(m_errors.Contains("not a finite number")) << Reports();
     EXPECT_TRUE(m_sign->Get<ActionList>()->GetActions().Empty());
+
+    // An object without a list to hold the wait: reported, and the wait is dropped, not kept.
+    Trigger("DisplayMessageDelayed(1, Lost)", Spawn("Crate", "Bare"));
+    EXPECT_TRUE(m_errors.Contains("Bare has no ActionList")) << Reports();
+    Steps(20);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MessageTriggerTest, HintWhileNearCountsTheTimeNearOverSeveralVisits)
