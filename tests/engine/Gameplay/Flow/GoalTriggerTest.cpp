@@ -8,6 +8,7 @@
 #include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Projected/PixelController.h"
+#include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ protected:
             "    Transform = { position = ( 0, 10, 0, 1 ), },\n    ActionList = { },\n"
             "    Trigger3D = { trigger = \"PortalExit(Level3, Portal2)\", },");
         WritePrototype("Avatar", "    Transform = { position = ( 2, 0, 0, 1 ), },");
+        WritePrototype("Walker", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
         WritePrototype("Rider",
             "    Transform = { },\n    ActionList = { },\n    Rail = { transforms = [ { }, { }, ], },\n"
             "    RailPlayer = { },");
@@ -165,6 +167,44 @@ TEST_F(GoalTriggerTest, AnExitWithItsDoorPlaysTheDoorAndCompletesNothing)
     // Without the door the exit is a goal.
     Trigger("TriggerExit(Nowhere)", Spawn("Goal", "Exit2"));
     EXPECT_EQ(TakeHeard("AudioEvent Play_goal").size(), 1u);
+}
+
+TEST_F(GoalTriggerTest, ARailExitTurnsThePlayerToItsTargetWalksPastItAndCompletesTheLevelThere)
+{
+    Start();
+    GameObject* player = Spawn("Walker", "Player");
+    GameObject* target = Spawn("Goal", "Door");
+    m_heard.Record(player, "SetActive");
+    Trigger("RailExitLevel(Door)", nullptr);
+    EXPECT_EQ(TakeHeard("SetActive"), std::vector<std::string>{"SetActive false"});
+
+    // Half a second of turning: then it faces the target, 10 units along +Y.
+    Steps(5);
+    Vector forward = -player->Get<Camera>()->GetBackward();
+    EXPECT_NEAR(forward.y, 1.0f, 1e-4f);
+    EXPECT_EQ(player->Get<Transform>()->GetPosition(), Vector(0, 0, 0, 1));
+
+    // 15 units a second until it has passed the target, which completes the level.
+    int steps = 0;
+    while (TakeHeard("AudioEvent Play_goal").empty() && steps++ < 30)
+        Step();
+    float y = player->Get<Transform>()->GetPosition().y;
+    EXPECT_GE(y, 10.0f);
+    EXPECT_LT(y, 10.0f + 1.5f);
+    EXPECT_EQ(steps, 8);
+    EXPECT_FALSE(target->Get<ActionList>()->GetActions().Empty()) << "the target runs the goal";
+    steps = 0;
+    while (TakeHeard("NextLevel").empty() && steps++ < 30)
+        Step();
+    EXPECT_GE(steps, 14) << "after the goal's 1.5 s";
+    EXPECT_LE(steps, 16);
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level2"));
+
+    // Without its target the exit is reported and nothing moves.
+    m_errors.Clear();
+    Trigger("RailExitLevel(Nowhere)", nullptr);
+    EXPECT_TRUE(m_errors.Contains("RailExitLevel needs the objects Nowhere")) << Reports();
+    EXPECT_TRUE(TakeHeard("SetActive").empty());
 }
 
 TEST_F(GoalTriggerTest, FirstRotationRidesTheRailOnlyFromItsFirstPointForTheGlobalsTime)

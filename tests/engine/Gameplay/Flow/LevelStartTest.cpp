@@ -115,6 +115,25 @@ TEST_F(LevelStartTest, BeginningALevelKeepsOnlyTheHudAndSendsItsMessagesInOrder)
     EXPECT_EQ(Flow().m_musicLevel, StringRange("Level3"));
 }
 
+TEST_F(LevelStartTest, EndOfFrameActionsRunOnceAtTheEndOfTheUpdateAndOnesTheyAddAreDropped)
+{
+    StartFlow();
+    std::vector<std::string> calls;
+    VariantFunction late = VariantFunction::BindLambda([&calls]() { calls.push_back("late"); });
+    VariantFunction first = VariantFunction::BindLambda([&]() {
+        calls.push_back("first " + std::string(Flow().m_currentLevel.CStr()));
+        SendToMain("AddEndOfFrameAction", late);
+    });
+    SendToMain("AddEndOfFrameAction", first);
+    Flow().StartLevel(String::FromLiteral("Level1"), false);
+    EXPECT_TRUE(calls.empty());
+    Step();
+    EXPECT_EQ(calls, std::vector<std::string>{"first Level1"}) << "after the level began, once";
+    EXPECT_TRUE(Flow().m_endOfFrameActions.Empty());
+    Steps(2);
+    EXPECT_EQ(calls.size(), 1u) << "the one added while they ran is dropped uncalled";
+}
+
 TEST_F(LevelStartTest, TheSequenceWrapsBackwardsAndEndsInTheMenuForwards)
 {
     StartFlow();

@@ -36,6 +36,7 @@ protected:
         WritePrototype("Target",
             "    Transform = { position = ( 1, 2, 3, 1 ), scale = ( 1, 4, 1, 0 ), "
             "rotation = ( ( 0, 1, 0, 0 ), ( -1, 0, 0, 0 ), ( 0, 0, 1, 0 ), ( 0, 0, 0, 1 ) ), },");
+        WritePrototype("WallSwitch", "    Transform = { },\n    RenderComponent = { },");
         WritePrototype("Viewer", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
         WritePrototype("DoorTimeline", "    Transform = { },\n    Timeline = { },\n    ActionList = { },");
         WritePrototype("BlastDoor",
@@ -128,6 +129,13 @@ TEST_F(ObjectTriggerTest, DoorsTimelinesDeletionsAndSoundsByName)
     m_errors.Clear();
     Trigger("OpenBlastDoor(Door9)", door);
     EXPECT_TRUE(m_errors.Contains("OpenBlastDoor: GameObject Door9 doesn't exist")) << Reports();
+
+    // A wall switch opens its door once and shows that it was used.
+    GameObject* wallSwitch = Spawn("WallSwitch", "Switch");
+    Trigger("ToggleWallSwitch(Door1)", wallSwitch);
+    Trigger("ToggleWallSwitch(Door1)", wallSwitch);
+    EXPECT_EQ(TakeHeard("PlayTimeline").size(), 1u);
+    EXPECT_EQ(wallSwitch->Get<RenderComponent>()->GetDiffuseFile(), StringRange("RedWall_Diffuse.png"));
 
     Trigger("PlayTimeline(Door1)");
     EXPECT_TRUE(door->Get<Timeline>()->IsPlaying());
