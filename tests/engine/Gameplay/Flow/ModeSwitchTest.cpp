@@ -88,6 +88,20 @@ TEST_F(ModeSwitchTest, AnAvatarThatCanBeProjectedStandsUnlessItCheersAGoal)
     EXPECT_EQ(animation.m_stateName, StringRange("LevelComplete"));
 }
 
+TEST_F(ModeSwitchTest, WithoutAHudTheIndicatorIsReportedOncePerLevel)
+{
+    Play(Vector(0.5f, -2.0f, 0.3f, 0.0f));
+    Destroy(m_hud);
+    m_errors.Clear();
+    Steps(3);
+    EXPECT_EQ(m_errors.Count("no HUDBrowser"), 1u) << Reports();
+    Flow().StartLevel(String::FromLiteral("Level1"), false);
+    Step();
+    PlacePlayers(Vector(0.5f, -2.0f, 0.3f, 0.0f));
+    Steps(3);
+    EXPECT_EQ(m_errors.Count("no HUDBrowser"), 2u) << Reports();
+}
+
 TEST_F(ModeSwitchTest, ThePointStraightBehindHasNoDirectionToShow)
 {
     Play(Vector(0.0f, 0.0f, 1.5f, 0.0f));
