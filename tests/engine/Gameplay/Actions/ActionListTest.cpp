@@ -319,6 +319,29 @@ TEST_F(ActionListTest, ALerpRunsItsFractionUpToExactlyOne)
     EXPECT_EQ(list.GetActions().Size(), 1u);
 }
 
+TEST_F(ActionListTest, ALerpReachesOneOnTheStepThatCompletesItsDurationAtCommonFrameRates)
+{
+    StartGameplay();
+    // Summed in floats, these steps fall just short of 1.5 s at the step that completes it.
+    for (int rate : {20, 30, 60, 90, 120, 144, 240}) {
+        SCOPED_TRACE(rate);
+        const float step = 1.0f / static_cast<float>(rate);
+        const int expected = rate * 3 / 2;
+        int steps = 0;
+        float last = 0.0f;
+        ActionList list;
+        list.AddAction(new LerpAction(1.5f, VariantFunction::BindLambda([&](float t, float) {
+            ++steps;
+            last = t;
+        })));
+        for (int pass = 0; pass < expected + 3; ++pass)
+            list.Update(step);
+        EXPECT_EQ(steps, expected);
+        EXPECT_EQ(last, 1.0f);
+        EXPECT_TRUE(list.GetActions().Empty());
+    }
+}
+
 TEST_F(ActionListTest, ATimerFiresWhenItsTimeIsUpAndARepeatingOneCarriesTheOvershoot)
 {
     StartGameplay();

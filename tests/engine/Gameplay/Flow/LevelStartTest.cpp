@@ -58,6 +58,24 @@ TEST_F(LevelStartTest, AStartWithTheClockRunningFadesOutBeginsInTheDarkAndFadesB
     EXPECT_TRUE(TakeHeard("AudioParam MasterVolume").size() == 1u) << "only the level begin's";
 }
 
+TEST_F(LevelStartTest, AtSixtyFramesASecondTheFadeEndsOnTheFrameOfItsThreeSeconds)
+{
+    StartFlow();
+    SendToEngineObject("StartLevel", String::FromLiteral("Level1"), false);
+    const double frame = 1.0 / 60.0;
+    Steps(89, frame);
+    EXPECT_LT(UIDim(), 1.0f);
+    Step(frame);
+    EXPECT_EQ(UIDim(), 1.0f);
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
+    Step(frame);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+    Steps(88, frame);
+    EXPECT_GT(UIDim(), 0.0f);
+    Step(frame);
+    EXPECT_EQ(UIDim(), 0.0f);
+}
+
 TEST_F(LevelStartTest, AStartWhilePausedBeginsNextUpdateWithoutAFadeAndTwoStartsBeginTheSecond)
 {
     StartFlow();
