@@ -1,6 +1,8 @@
 #pragma once
 // Screenshots of a process's window on the X server the tests run under: xwd's dump of the
 // window, converted to a PNG file (kept for a look) and read back from it.
+#include "Picture.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -12,19 +14,6 @@
 
 // Last: Xlib's macros would rename words of the engine's headers.
 #include "../Platform/X11Windows.h"
-
-// An RGB picture, rows from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    std::vector<int> At(int x, int y) const
-    {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
 
 inline unsigned ReadBig32(const unsigned char* p)
 {

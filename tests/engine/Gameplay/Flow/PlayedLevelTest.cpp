@@ -4,6 +4,7 @@
 // left click through the window's event queue and the input system projecting the avatar into 2D
 // and back. The picture is read from the back buffer, the 2D world from the physics image.
 #include "../../Engine/GameDataTest.h"
+#include "../../Graphics/BackBuffer.h"
 #include "../../Platform/WindowTestSupport.h"
 
 #include "Engine/Engine.h"
@@ -15,8 +16,6 @@
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
-#include "Graphics/GL/DxgiFormat.h"
-#include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/PhysicsID.h"
@@ -86,21 +85,7 @@ protected:
     }
 
     // The back buffer's colour at the device point (x, y from -1 to 1, y up).
-    static std::vector<int> ColourAt(float x, float y)
-    {
-        const IVector2 size = GraphicsContext::GetSwapChainSize();
-        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(size.x, size.y, DxgiFormat::R8G8B8A8Unorm);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(size.x) * size.y * 4);
-        int width = 0;
-        int height = 0;
-        if (!GraphicsContext::CopyBackBuffer(staging->texture)
-            || !GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height))
-            return {};
-        const int column = std::min(static_cast<int>((x + 1.0f) / 2.0f * width), width - 1);
-        const int row = std::min(static_cast<int>((1.0f - y) / 2.0f * height), height - 1);
-        const unsigned char* p = &bytes[(static_cast<std::size_t>(row) * width + column) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    static std::vector<int> ColourAt(float x, float y) { return ReadBackBufferPicture().AtDevice(x, y); }
     // The physics image's bits at the device point.
     static int BitsAt(float x, float y)
     {
