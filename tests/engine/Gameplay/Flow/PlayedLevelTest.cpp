@@ -74,13 +74,16 @@ protected:
         return done();
     }
 
-    // A left click in the middle of the window, as the platform delivers it.
-    void Click()
+    // A left click at the device point, as the platform delivers it.
+    void ClickAt(const Vector& point)
     {
         using namespace WindowTestSupport;
         const u32 window = m_loop->GetWindow()->NativeId();
-        Push(ButtonEvent(window, SDL_BUTTON_LEFT, true, 640, 360));
-        Push(ButtonEvent(window, SDL_BUTTON_LEFT, false, 640, 360));
+        const IVector2 size = m_loop->GetWindow()->GetSize();
+        const int x = static_cast<int>((point.x + 1.0f) / 2.0f * size.x);
+        const int y = static_cast<int>((1.0f - point.y) / 2.0f * size.y);
+        Push(ButtonEvent(window, SDL_BUTTON_LEFT, true, x, y));
+        Push(ButtonEvent(window, SDL_BUTTON_LEFT, false, x, y));
         m_loop->RunFrame();
     }
 
@@ -159,9 +162,8 @@ TEST_F(PlayedLevelTest, ALevelStartsBehindTheFadeAndAClickProjectsTheAvatarInto2
     const Vector point = Find("Player")->Get<Camera>()->Project(avatar->Get<Transform>()->GetPosition());
     EXPECT_EQ(BitsAt(point.x, point.y), 0) << "the wall is backdrop in the physics image";
 
-    // A click projects it: "Player2D" is made at the avatar's point, and the border hangs red at
-    // the view's edge.
-    Click();
+    // A click on it projects it: "Player2D" is made at the avatar's point.
+    ClickAt(point);
     EXPECT_EQ(Heard("To2D"), 1u);
     EXPECT_EQ(Heard("ProjectionFail"), 0u);
     ASSERT_NE(Flow().m_space2D, nullptr);
@@ -193,7 +195,7 @@ TEST_F(PlayedLevelTest, ALevelStartsBehindTheFadeAndAClickProjectsTheAvatarInto2
     EXPECT_NE(edge2D, edge3D);
 
     // A second click returns to 3D: the 2D world and the border go, the edge looks as before.
-    Click();
+    ClickAt(stood);
     EXPECT_EQ(Heard("To3D"), 1u);
     EXPECT_EQ(Heard("To2D"), 1u);
     EXPECT_EQ(Flow().m_space2D, nullptr);
