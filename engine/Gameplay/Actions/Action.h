@@ -12,6 +12,15 @@ namespace Orlavane {
 
 class ActionList;
 
+// Whether time summed from float steps has come to total. Steps that add up to it exactly fall a
+// hair short in floats (ninety steps of 1/60 s make 1.4999993 s), so within a hundred-thousandth
+// counts: a timed action ends on the step that completes its time, not one later. A time that is
+// no number counts as reached, so nothing waits on it.
+inline bool TimeReached(float elapsed, float total)
+{
+    return !(elapsed < total - total * 1e-5f);
+}
+
 class Action : public UnorderedIntrusiveBase {
 public:
     // The position of an action that its list has cleared during a pass: it is deleted when the

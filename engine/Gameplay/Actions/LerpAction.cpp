@@ -6,14 +6,9 @@ namespace Orlavane {
 
 namespace {
 
-// Steps summed in floats fall short of the duration they add up to (ninety steps of 1/60 s make
-// 1.4999993 s): an elapsed time this close to the duration has reached it, so the lerp ends on the
-// pass its steps were meant to end on, not one later.
-constexpr float ReachedFraction = 1e-5f;
-
 bool Running(LerpAction* lerp)
 {
-    return lerp->m_duration - lerp->m_duration * ReachedFraction > lerp->m_elapsed;
+    return !TimeReached(lerp->m_elapsed, lerp->m_duration);
 }
 
 void Advance(LerpAction* lerp, float dt, ActionList*)

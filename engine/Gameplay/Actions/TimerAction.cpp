@@ -8,13 +8,13 @@ namespace {
 
 bool Counting(TimerAction* timer)
 {
-    return timer->m_remaining > 0.0f;
+    return !TimeReached(timer->m_period - timer->m_remaining, timer->m_period);
 }
 
 void CountDown(TimerAction* timer, float dt, ActionList*)
 {
     timer->m_remaining -= dt;
-    if (timer->m_remaining > 0.0f)
+    if (Counting(timer))
         return;
     Variant result;
     timer->m_callback.Call0(result);

@@ -319,26 +319,36 @@ TEST_F(ActionListTest, ALerpRunsItsFractionUpToExactlyOne)
     EXPECT_EQ(list.GetActions().Size(), 1u);
 }
 
-TEST_F(ActionListTest, ALerpReachesOneOnTheStepThatCompletesItsDurationAtCommonFrameRates)
+TEST_F(ActionListTest, LerpsAndTimersEndOnTheStepThatCompletesTheirTimeAtCommonFrameRates)
 {
     StartGameplay();
-    // Summed in floats, these steps fall just short of 1.5 s at the step that completes it.
-    for (int rate : {20, 30, 60, 90, 120, 144, 240}) {
-        SCOPED_TRACE(rate);
-        const float step = 1.0f / static_cast<float>(rate);
-        const int expected = rate * 3 / 2;
-        int steps = 0;
-        float last = 0.0f;
-        ActionList list;
-        list.AddAction(new LerpAction(1.5f, VariantFunction::BindLambda([&](float t, float) {
-            ++steps;
-            last = t;
-        })));
-        for (int pass = 0; pass < expected + 3; ++pass)
-            list.Update(step);
-        EXPECT_EQ(steps, expected);
-        EXPECT_EQ(last, 1.0f);
-        EXPECT_TRUE(list.GetActions().Empty());
+    // Summed in floats, these steps fall just short of the time at the step that completes it.
+    for (int rate : {10, 20, 30, 60, 90, 120, 144, 240}) {
+        for (float seconds : {1.0f, 1.5f, 2.5f, 3.0f}) {
+            SCOPED_TRACE(std::to_string(rate) + " a second, " + Number(seconds) + " s");
+            const float step = 1.0f / static_cast<float>(rate);
+            const int expected = static_cast<int>(static_cast<double>(seconds) * rate + 0.5);
+            int steps = 0;
+            float last = 0.0f;
+            int fired = 0;
+            int firedOn = 0;
+            ActionList list;
+            list.AddAction(new LerpAction(seconds, VariantFunction::BindLambda([&](float t, float) {
+                ++steps;
+                last = t;
+            })));
+            list.AddAction(new TimerAction(VariantFunction::BindLambda([&]() { ++fired; }), seconds));
+            for (int pass = 1; pass <= expected + 3; ++pass) {
+                list.Update(step);
+                if (fired == 1 && firedOn == 0)
+                    firedOn = pass;
+            }
+            EXPECT_EQ(steps, expected);
+            EXPECT_EQ(last, 1.0f);
+            EXPECT_EQ(fired, 1);
+            EXPECT_EQ(firedOn, expected);
+            EXPECT_TRUE(list.GetActions().Empty());
+        }
     }
 }
 
