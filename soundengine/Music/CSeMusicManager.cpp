@@ -8,6 +8,7 @@
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicNodeBase.h"
+#include "Music/CSeMusicPlaybackInstance.h"
 #include "Music/CSeMusicSequencer.h"
 #include "Music/CSeMusicSyncContext.h"
 #include "Objects/CSeRegisteredObj.h"
@@ -180,6 +181,8 @@ void CSeMusicManager::Tick(bool lastCall)
     CSeMusicManager* self = s_pInstance;
     if (lastCall || !self)
         return;
+    // Clips that ended at an offset of the last frame have played it out.
+    CSeMusicPlaybackInstance::RunDueStops();
     for (CSeMusicSyncContext* context = self->m_pFirstContext; context;)
     {
         // The context may leave the list during its frame.

@@ -3,6 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"
 #include "Music/CSeMusicManager.h"
+#include "Music/CSeMusicSyncContext.h"
 
 #include <cmath>
 #include <cstring>
@@ -254,8 +255,22 @@ CSeMusicSyncContext* CSeMusicNodeBase::CreatePlayContext(CSeMusicSyncContext*, C
     return nullptr;
 }
 
-SERESULT CSeMusicNodeBase::Play(SeNodePlayParams&)
+SERESULT CSeMusicNodeBase::Play(SeNodePlayParams& params)
 {
-    return SE_Fail;
+    CSeMusicSyncContext* context = CreatePlayContext(nullptr, params.gameObj, params.customParams);
+    if (!context)
+        return SE_Fail;
+    context->EndStartup();
+    SeMusicFade fade;
+    if (params.fadeIn)
+    {
+        fade.time = params.fadeIn->transitionTime;
+        fade.curve = params.fadeIn->curve;
+    }
+    fade.offset = context->GetLookAheadOffset();
+    context->PlayWithFade(fade);
+    // From here the tree holds itself: its children hold their parents.
+    context->Release();
+    return SE_Success;
 }
 } // namespace SE

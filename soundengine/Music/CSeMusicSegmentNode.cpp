@@ -3,6 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicManager.h"
+#include "Music/CSeSingleSegmentContext.h"
 
 #include <cstring>
 #include <limits>
@@ -128,5 +129,14 @@ SERESULT CSeMusicSegmentNode::ApplyAction(SeNodeActionParams& params)
 SERESULT CSeMusicSegmentNode::ApplyActionExcept(SeNodeActionParams& params)
 {
     return params.kind == SeNodeAction_Seek ? ApplySeek(params) : CSeMusicNodeBase::ApplyActionExcept(params);
+}
+} // namespace SE
+
+namespace SE
+{
+CSeMusicSyncContext* CSeMusicSegmentNode::CreatePlayContext(
+    CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
+{
+    return CSeSingleSegmentContext::Create(this, parent, gameObj, params);
 }
 } // namespace SE

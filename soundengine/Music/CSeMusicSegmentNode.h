@@ -35,6 +35,9 @@ public:
     // A seek reaches the contexts that play the segment; other kinds as for every music node.
     SERESULT ApplyAction(SeNodeActionParams& params) override;
     SERESULT ApplyActionExcept(SeNodeActionParams& params) override;
+    // A single-segment context; null for a segment without cues.
+    CSeMusicSyncContext* CreatePlayContext(
+        CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params) override;
 
     SeUInt32 CueCount() const { return m_cues.Length(); }
     const SeMusicCue& Cue(SeUInt32 index) const { return m_cues[index]; }

@@ -5,6 +5,8 @@
 
 namespace SE
 {
+class CSeChainedSegmentsBase;
+class CSeMusicSegmentNode;
 class CSeMusicSyncContext;
 class CSeRegisteredObj;
 struct SePendingStateChange;
@@ -35,6 +37,10 @@ public:
     // not paused, and the clock moves on.
     void Advance(SeUInt32 frames);
 
+    // The frame's work once the top-level chain has run it: the music sync notifications of the
+    // frame [time, time + frames) of the top-level timeline.
+    void ProcessFrame(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames);
+
     // The delay in samples from now to the next point where the group's state changes may happen
     // in this music (0: do not hold), with where it lies.
     SeInt64 FindStateSyncPoint(SeStateGroupID group, SeUInt32& depth, SeInt64& time);
@@ -54,6 +60,10 @@ public:
     SeStingerRecord* StingerRecords() const { return m_pStingers; }
 
 private:
+    // Entry, bars, beats, grid lines, user cues and exit in each window the frame crosses.
+    void NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames);
+    void NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 frames, SeUInt32 flags);
+
     SeUInt64 m_clock = 0;
     CSeMusicSyncContext* m_pTopLevel;
     SeCustomParams m_params;

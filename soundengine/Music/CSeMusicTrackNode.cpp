@@ -3,7 +3,9 @@
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
+#include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "Music/CSeMusicManager.h"
+#include "Music/CSeMusicPlaybackInstance.h"
 #include "Music/CSeMusicNodeBase.h"
 #include "Platform/SeRandom.h"
 
@@ -204,6 +206,18 @@ const CSeSourceDescription* CSeMusicTrackNode::FindSource(SeUniqueID sourceId) c
         if (source.id == sourceId)
             return source.description;
     return nullptr;
+}
+
+CSePlaybackInstance* CSeMusicTrackNode::CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+    const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+    CSeInstanceLimiter* busLimiter)
+{
+    if (!params.musicClip)
+        return CSeLeafNode::CreatePlaybackInstance(sound, source, params, priority, nodeLimiter, busLimiter);
+    auto* instance = SeNew<CSeMusicPlaybackInstance>(
+        g_DefaultPoolId, sound, source, params, priority, nodeLimiter, busLimiter, *params.musicClip);
+    params.musicClip->instance = instance;
+    return instance;
 }
 
 SeUInt32 CSeMusicTrackNode::SelectSubTrack()

@@ -86,6 +86,10 @@ public:
 
     SERESULT PrepareMedia() override;
     void UnprepareMedia() override;
+    // A clip's play makes a music playback instance.
+    CSePlaybackInstance* CreatePlaybackInstance(CSeHierarchyNode* sound, CSeSourceDescription* source,
+        const SeNodePlayParams& params, const SePriorityRecord& priority, CSeInstanceLimiter* nodeLimiter,
+        CSeInstanceLimiter* busLimiter) override;
     // The sound itself is stopped, paused and resumed by the contexts; here only the node's state
     // transitions follow pause and resume.
     SERESULT ApplyAction(SeNodeActionParams& params) override;

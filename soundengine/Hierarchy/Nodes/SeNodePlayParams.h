@@ -10,6 +10,7 @@ class CSeDynamicSequence;
 class CSeHierarchyNode;
 class CSeRegisteredObj;
 struct SeContinuationParams;
+struct SeMusicClipPlay;
 
 // Play kinds.
 inline constexpr SeUInt32 SePlayKind_Plain = 0;
@@ -32,6 +33,7 @@ struct SeNodePlayParams
     SeUInt32 continuationId = 0; // ties a sample-accurate item to the voice before it
     bool motion = false;
     bool firstItem = true;
+    SeMusicClipPlay* musicClip = nullptr; // a music track's clip: the track makes a music instance
 };
 
 // Kinds of SeNodeActionParams.

@@ -1,0 +1,160 @@
+#include "Music/CSeChainedSegmentsBase.h"
+
+#include "Memory/SeNew.h"
+#include "Music/CSeMusicSequencer.h"
+#include "Music/CSeScheduleWindowIterator.h"
+#include "Music/CSeScheduledItem.h"
+#include "Music/CSeSegmentPlayContext.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace SE
+{
+CSeChainedSegmentsBase::~CSeChainedSegmentsBase()
+{
+    DropItems();
+}
+
+CSeScheduledItem* CSeChainedSegmentsBase::AppendItem(SeInt64 time, CSeSegmentPlayContext* context)
+{
+    CSeScheduledItem* item = CSeScheduledItem::Create(time, context);
+    if (!item)
+        return nullptr;
+    (m_pTail ? m_pTail->m_pNext : m_pHead) = item;
+    m_pTail = item;
+    return item;
+}
+
+void CSeChainedSegmentsBase::DropItems()
+{
+    while (CSeScheduledItem* item = m_pHead)
+    {
+        m_pHead = item->m_pNext;
+        if (!m_pHead)
+            m_pTail = nullptr;
+        item->Drop();
+        SeDelete(g_DefaultPoolId, item);
+    }
+}
+
+SeInt64 CSeChainedSegmentsBase::PrepareStart(SeInt32 position)
+{
+    m_base = std::max<SeInt64>(position, 0);
+    PrepareFrame(m_base);
+    if (!m_pHead)
+        return 0;
+    SeInt64 lookAhead = m_pHead->SetPlayAt(m_base, position, SeMusicFade{});
+    for (const CSeScheduledItem* item = m_pHead->m_pNext; item; item = item->m_pNext)
+        if (item->Context())
+            lookAhead = std::max(lookAhead, m_base - item->PlayTime() - item->Time());
+    return lookAhead;
+}
+
+bool CSeChainedSegmentsBase::GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const
+{
+    bool found = false;
+    playTime = std::numeric_limits<SeInt64>::max();
+    startPosition = std::numeric_limits<SeInt64>::max();
+    for (const CSeScheduledItem* item = m_pHead; item; item = item->m_pNext)
+    {
+        if (!item->Context())
+            continue;
+        found = true;
+        playTime = std::min(playTime, item->Time() + item->PlayTime() - m_base);
+        startPosition = std::min(startPosition, item->Time() + item->Context()->StartPosition() - m_base);
+    }
+    return found;
+}
+
+bool CSeChainedSegmentsBase::IsPlayingWithoutStop() const
+{
+    if (!IsPlaying() && !IsIdle())
+        return false;
+    for (const CSeScheduledItem* item = m_pHead; item; item = item->m_pNext)
+        if (item->StopIssued())
+            return false;
+    return true;
+}
+
+void CSeChainedSegmentsBase::StopAt(SeInt64 position)
+{
+    if (IsIdle())
+    {
+        MarkStopped();
+        return;
+    }
+    if (!IsPlaying())
+        return;
+    for (CSeScheduledItem* item = m_pHead; item; item = item->m_pNext)
+        item->StopAt(m_base - m_offset + position);
+}
+
+void CSeChainedSegmentsBase::MarkStopped()
+{
+    AddRef();
+    DropItems();
+    CSeMusicSyncContext::MarkStopped();
+    Release();
+}
+
+void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut)
+{
+    const SeInt64 local = time - m_offset;
+    const SeInt64 cutAt = cut.position - m_offset;
+    AddRef();
+    if (IsStopping() && m_stopOffset != SE_MUSIC_NO_STOP_OFFSET)
+        frames = m_stopOffset;
+    const SeInt64 t = m_base + local;
+    PrepareFrame(t);
+    for (CSeScheduledItem* item = m_pHead; item; item = item->m_pNext)
+        item->Process(t, frames, cut.active && item->Time() >= m_base + cutAt);
+    // Items done and wholly in the past leave the head of the chain.
+    while (m_pHead && m_pHead->IsDone() && m_pHead->m_pNext && m_pHead->m_pNext->Time() < t)
+    {
+        CSeScheduledItem* done = m_pHead;
+        m_pHead = done->m_pNext;
+        SeDelete(g_DefaultPoolId, done);
+    }
+    if (!m_pParent && m_pSequencer)
+        m_pSequencer->ProcessFrame(this, local, frames);
+    if (IsStopping())
+        MarkStopped();
+    Release();
+}
+
+void CSeChainedSegmentsBase::FirstWindow(CSeScheduleWindowIterator& it)
+{
+    it.m_pItem = m_pHead;
+    if (!it.m_pItem)
+        return;
+    if (!it.m_lookAhead)
+    {
+        // The window playing now: an item starting exactly now is not entered yet.
+        const SeInt64 now = m_pSequencer ? static_cast<SeInt64>(m_pSequencer->Clock()) - GetAbsoluteOffset() : 0;
+        while (it.m_pItem->m_pNext && it.m_pItem->m_pNext->Time() - m_base < now)
+            it.m_pItem = it.m_pItem->m_pNext;
+    }
+    MeasureWindow(it, false);
+}
+
+void CSeChainedSegmentsBase::NextWindow(CSeScheduleWindowIterator& it, bool noExtension)
+{
+    if (!it.m_pItem)
+        return;
+    it.m_pItem = it.m_pItem->m_pNext;
+    if (it.m_pItem)
+        MeasureWindow(it, noExtension);
+}
+
+void CSeChainedSegmentsBase::MeasureWindow(CSeScheduleWindowIterator& it, bool noExtension)
+{
+    it.m_notSegmentAware = !AllowsSegmentSync();
+    if (!it.m_pItem->m_pNext && !noExtension)
+        ExtendChain();
+    const CSeScheduledItem* next = it.m_pItem->m_pNext;
+    it.m_last = next == nullptr;
+    it.m_length =
+        next ? std::max<SeInt64>(0, next->Time() - m_base) - std::max<SeInt64>(0, it.m_pItem->Time() - m_base) : 0;
+}
+} // namespace SE

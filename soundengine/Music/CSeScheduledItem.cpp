@@ -1,0 +1,211 @@
+#include "Music/CSeScheduledItem.h"
+
+#include "Memory/SeNew.h"
+#include "Music/CSeMusicManager.h"
+#include "Music/CSeMusicSegmentNode.h"
+#include "Music/CSeSegmentPlayContext.h"
+
+#include <algorithm>
+
+namespace SE
+{
+CSeScheduledItem* CSeScheduledItem::Create(SeInt64 time, CSeSegmentPlayContext* context)
+{
+    return SeNew<CSeScheduledItem>(g_DefaultPoolId, time, context);
+}
+
+CSeScheduledItem::CSeScheduledItem(SeInt64 time, CSeSegmentPlayContext* context) : m_time(time), m_pContext(context)
+{
+    if (m_pContext)
+    {
+        m_pContext->AddRef();
+        m_pContext->SetItem(this);
+    }
+}
+
+CSeScheduledItem::~CSeScheduledItem()
+{
+    Drop();
+    m_actions.Term();
+}
+
+CSeMusicSegmentNode* CSeScheduledItem::Segment() const
+{
+    return m_pContext ? m_pContext->Segment() : nullptr;
+}
+
+SeInt64 CSeScheduledItem::SetPlayAt(SeInt64 a, SeInt32 s, const SeMusicFade& fade)
+{
+    if (!m_pContext)
+        return 0;
+    if (fade.time > 0 && s < fade.offset)
+        s = fade.offset;
+    const SeInt32 lookAhead = m_pContext->SetStartPosition(s);
+    m_playTime = s - lookAhead;
+    m_playFade.time = 0;
+    m_flags |= Flag_PlayPending;
+    return lookAhead + a - s;
+}
+
+void CSeScheduledItem::SetPlayFade(const SeMusicFade& fade)
+{
+    m_playFade = fade;
+    m_flags |= Flag_PlayPending;
+}
+
+void CSeScheduledItem::SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, SeInt32 time)
+{
+    if (time < m_playTime)
+    {
+        // Nothing plays before the play time: the fade is what is left of it, at least nothing.
+        fadeTime = std::max<SeTimeMs>(fadeTime - SamplesToMs(static_cast<SeInt64>(m_playTime) - time), 0);
+        time = m_playTime;
+    }
+    m_stopFade.time = fadeTime;
+    m_stopFade.curve = curve;
+    m_stopTime = time;
+    m_flags |= Flag_StopPending;
+}
+
+void CSeScheduledItem::SetStopAtExit(bool includePostExit)
+{
+    CSeMusicSegmentNode* segment = Segment();
+    if (!segment || m_stopFade.time != 0)
+        return;
+    m_stopTime = segment->ActiveDuration() + (includePostExit ? segment->PostExitDuration() : 0);
+}
+
+void CSeScheduledItem::StopFromPosition(SeInt64 x)
+{
+    if (m_pContext)
+    {
+        const SeMusicFade fade{
+            SamplesToMs(std::max<SeInt64>(0, x - m_pContext->StartPosition())), SeCurveInterpolation_Linear, 0};
+        m_pContext->StopWithFade(fade, SE_MUSIC_NO_STOP_OFFSET);
+    }
+    m_flags |= Flag_StopIssued;
+}
+
+void CSeScheduledItem::StopAt(SeInt64 x)
+{
+    if (!m_pContext || !m_pContext->IsPlaying() || StopIssued())
+    {
+        Drop();
+        return;
+    }
+    StopFromPosition(x - m_time);
+}
+
+void CSeScheduledItem::Drop()
+{
+    m_flags &= static_cast<SeUInt16>(~(Flag_PlayPending | Flag_StopPending));
+    ApplyHeldStateChanges();
+    DetachContext();
+}
+
+void CSeScheduledItem::DetachContext()
+{
+    if (CSeSegmentPlayContext* context = m_pContext)
+    {
+        m_pContext = nullptr;
+        context->SetItem(nullptr);
+        context->Release();
+    }
+}
+
+bool CSeScheduledItem::IsDone() const
+{
+    return !m_pContext && !StopPending() && m_actions.IsEmpty();
+}
+
+void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
+{
+    const SeInt64 r = t - m_time;
+    const SeInt64 end = r + frames;
+    if (m_pContext)
+    {
+        if (m_flags & Flag_PlayPending)
+        {
+            if (m_playTime >= r && m_playTime < end)
+            {
+                if (cancel)
+                    m_flags |= Flag_StopIssued;
+                else
+                    m_pContext->PlayWithFade(m_playFade);
+                m_flags &= static_cast<SeUInt16>(~Flag_PlayPending);
+            }
+        }
+        else if (cancel && m_pContext->IsPlaying() && !StopIssued())
+        {
+            StopFromPosition(r);
+        }
+    }
+    if ((m_flags & Flag_StopPending) && m_stopTime >= r && m_stopTime < end)
+    {
+        m_flags &= static_cast<SeUInt16>(~Flag_StopPending);
+        if (m_pContext)
+            m_pContext->StopWithFade(m_stopFade, static_cast<SeUInt32>(m_stopTime - r));
+    }
+    if (CSeSegmentPlayContext* context = m_pContext;
+        context && (context->IsPlaying() || context->IsStopping()) && !context->IsPaused())
+        context->Process(r, frames);
+    RunActions(end);
+}
+
+void CSeScheduledItem::RunActions(SeInt64 end)
+{
+    for (SeUInt32 i = 0; i < m_actions.Length();)
+    {
+        if (m_actions[i].time >= end)
+        {
+            ++i;
+            continue;
+        }
+        const SeScheduledAction action = m_actions[i];
+        m_actions.Erase(i);
+        if (action.kind == SeScheduledAction::HeldStateChange)
+            if (CSeMusicManager* manager = CSeMusicManager::Get())
+                manager->ApplyPendingStateChange(action.change);
+    }
+}
+
+SERESULT CSeScheduledItem::AddHeldStateChange(SePendingStateChange* change, SeInt64 time)
+{
+    SeScheduledAction action;
+    action.time = time;
+    action.change = change;
+    return m_actions.Insert(0, action) ? SE_Success : SE_Fail;
+}
+
+void CSeScheduledItem::ApplyHeldStateChanges()
+{
+    CSeMusicManager* manager = CSeMusicManager::Get();
+    for (SeUInt32 i = 0; i < m_actions.Length();)
+    {
+        if (m_actions[i].kind != SeScheduledAction::HeldStateChange)
+        {
+            ++i;
+            continue;
+        }
+        SePendingStateChange* change = m_actions[i].change;
+        m_actions.Erase(i);
+        if (manager)
+            manager->ApplyPendingStateChange(change);
+    }
+}
+
+SERESULT CSeScheduledItem::GetSegmentInfo(SeInt64 p, SeSegmentInfo& info) const
+{
+    info = SeSegmentInfo{};
+    const CSeMusicSegmentNode* segment = Segment();
+    if (!segment)
+        return SE_Success;
+    info.currentPosition = SamplesToMs(p);
+    info.preEntryDuration = SamplesToMs(segment->PreEntryDuration());
+    info.activeDuration = SamplesToMs(segment->ActiveDuration());
+    info.postExitDuration = SamplesToMs(segment->PostExitDuration());
+    const SeInt64 remaining = static_cast<SeInt64>(m_pContext->StartPosition()) - p;
+    info.remainingLookAhead = remaining > 0 ? SamplesToMs(remaining) : 0;
+    return SE_Success;
+}
+} // namespace SE

@@ -1,0 +1,94 @@
+#pragma once
+// One segment (or only a point in time) placed on a chain's timeline: when its segment context
+// starts and stops, with which fades, and the held state changes anchored to it.
+#include "Base/CSeArray.h"
+#include "Music/CSeMusicPlayContext.h"
+#include "Music/SeMusicTypes.h"
+
+namespace SE
+{
+class CSeMusicSegmentNode;
+class CSeSegmentPlayContext;
+struct SePendingStateChange;
+
+// An action held on an item until the music reaches it; time relative to the item's.
+struct SeScheduledAction
+{
+    enum Kind : SeUInt32
+    {
+        StingerAnchor = 0,
+        HeldStateChange = 1,
+    };
+    SeInt64 time = 0;
+    Kind kind = HeldStateChange;
+    SePendingStateChange* change = nullptr;
+};
+
+class CSeScheduledItem
+{
+public:
+    // Holds a reference on the context (may be null) and links it back to the item.
+    static CSeScheduledItem* Create(SeInt64 time, CSeSegmentPlayContext* context);
+    ~CSeScheduledItem();
+    CSeScheduledItem(const CSeScheduledItem&) = delete;
+    CSeScheduledItem& operator=(const CSeScheduledItem&) = delete;
+
+    // Plays from segment position s (no earlier than a fade's offset): the play time moves back by
+    // the streaming look-ahead. Returns how long before a the chain must start.
+    SeInt64 SetPlayAt(SeInt64 a, SeInt32 s, const SeMusicFade& fade);
+    void SetPlayFade(const SeMusicFade& fade);
+    // A stop before the play time happens at it, with the fade shortened by the difference.
+    void SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, SeInt32 time);
+    // Stops at the exit cue, or at the segment's end.
+    void SetStopAtExit(bool includePostExit);
+    // Fades the context out from position x to its start position.
+    void StopFromPosition(SeInt64 x);
+    void StopAt(SeInt64 x);
+    // Nothing more plays: held changes apply now and the context goes.
+    void Drop();
+    bool IsDone() const;
+
+    // The frame [r, r + frames) in segment positions, r = t - time.
+    void Process(SeInt64 t, SeUInt32 frames, bool cancel);
+    // The item's segment at segment position p: 1.
+    SERESULT GetSegmentInfo(SeInt64 p, SeSegmentInfo& info) const;
+
+    // Held state changes.
+    SERESULT AddHeldStateChange(SePendingStateChange* change, SeInt64 time);
+    void ApplyHeldStateChanges();
+
+    // The context stopped: the item lets it go.
+    void DetachContext();
+
+    SeInt64 Time() const { return m_time; }
+    CSeSegmentPlayContext* Context() const { return m_pContext; }
+    CSeMusicSegmentNode* Segment() const;
+    SeInt32 PlayTime() const { return m_playTime; }
+    bool StopIssued() const { return (m_flags & Flag_StopIssued) != 0; }
+    bool StopPending() const { return (m_flags & Flag_StopPending) != 0; }
+
+    CSeScheduledItem* m_pNext = nullptr;
+
+private:
+    enum : SeUInt16
+    {
+        Flag_PlayPending = 0x1,
+        Flag_StopPending = 0x2,
+        Flag_StopIssued = 0x4,
+    };
+    CSeScheduledItem(SeInt64 time, CSeSegmentPlayContext* context);
+    template <class T, class... TArgs>
+    friend T* SeNew(SeMemPoolId, TArgs&&...);
+
+    void RunActions(SeInt64 end);
+
+    SeInt64 m_time;
+    CSeSegmentPlayContext* m_pContext;
+    CSeArray<SeScheduledAction, 2> m_actions;
+    SeInt32 m_playTime = 0;
+    SeMusicFade m_playFade;
+    SeInt32 m_stopTime = 0;
+    SeMusicFade m_stopFade;
+    SeUInt16 m_flags = 0;
+};
+} // namespace SE

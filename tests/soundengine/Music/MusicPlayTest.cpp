@@ -1,0 +1,267 @@
+// Music heard: segments posted by events become single-segment chains whose clips start as music
+// playback instances on their sample, whose sync notifications come in the frame that holds them,
+// and whose end ends the event. Real voices render into the step-mode WAV file; each segment's
+// tone has its own pitch.
+#include "MusicTestSupport.h"
+#include "../LowerEngine/Voice/RenderedWav.h"
+
+#include "Events/SeCallback.h"
+#include "ToneBank.h"
+
+#include <mutex>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID SegmentA = 0x500;
+constexpr SeUniqueID TrackA = 0x600;
+constexpr SeUniqueID TrackB = 0x601;
+constexpr SeUniqueID MediaA = 0x3101;
+constexpr SeUniqueID MediaB = 0x3102;
+constexpr SeUniqueID PlayA = 0x710;
+constexpr SeGameObjectID Object = 1;
+
+// 48 kHz, 120 bpm 4/4: pre-entry 500 ms, two bars, post-exit 250 ms, user cue "C1" at entry +
+// 120,000 samples.
+constexpr double DurationMs = 4750.0;
+const std::vector<double> CuesMs = {500.0, 3000.0, 4500.0};
+constexpr uint32_t DurationSamples = 228000;
+constexpr uint32_t Entry = 24000;
+constexpr uint32_t Beat = 24000;
+constexpr uint32_t UserCue = 144000;
+constexpr uint32_t Exit = 216000;
+
+struct Notification
+{
+    SeUInt32 type;
+    SeUInt32 frame;
+    SeUInt32 cueId;
+};
+
+std::mutex g_mutex;
+std::vector<Notification> g_notifications;
+
+void Record(SeUInt32 type, void* info)
+{
+    Notification n{type, CSeAudioClock::FrameCounter(), 0};
+    if (type & 0x7F00)
+        n.cueId = static_cast<SeMusicSyncCallbackInfo*>(info)->userCueId;
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_notifications.push_back(n);
+}
+
+BankMusicClip ToneClip(double playAtMs, double sourceMs)
+{
+    BankMusicClip clip;
+    clip.sourceId = 1;
+    clip.playAtMs = playAtMs;
+    clip.sourceMs = sourceMs;
+    return clip;
+}
+
+BankMusicTrack ToneTrack(SeUniqueID media, std::vector<BankMusicClip> clips)
+{
+    BankMusicTrack track;
+    BankSourceRecord source = BankItems::InBankSource(media, 0);
+    source.pluginId = BankItems::PcmCodec;
+    track.sources = {source};
+    for (BankMusicClip& clip : clips)
+        clip.sourceId = media;
+    track.clips = std::move(clips);
+    return track;
+}
+} // namespace
+
+class MusicPlayTest : public MusicTest
+{
+protected:
+    void SetUp() override
+    {
+        MusicTest::SetUp();
+        LEngine::SetRecorder(nullptr);
+        std::lock_guard<std::mutex> guard(g_mutex);
+        g_notifications.clear();
+    }
+
+    // Segment A with the tracks given, each with its own tone, and the event that plays it.
+    void LoadA(const std::vector<std::pair<SeUniqueID, BankMusicTrack>>& tracks,
+        const std::vector<std::pair<SeUniqueID, std::vector<uint8_t>>>& media)
+    {
+        BankDescription bank;
+        std::vector<uint32_t> children;
+        for (const auto& [id, track] : tracks)
+            children.push_back(id);
+        // Children come before their parent.
+        for (const auto& [id, track] : tracks)
+            bank.items.push_back(BankMusicItems::MusicTrack(id, track));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, children));
+        bank.items.push_back(BankItems::PlayAction(0x411, SegmentA));
+        bank.items.push_back(BankWriter::EventItem(PlayA, {0x411}));
+        for (const auto& [id, wav] : media)
+            bank.media.push_back({id, wav});
+        ASSERT_EQ(Load("A", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+    }
+
+    static std::vector<uint8_t> Tone(double frequency, uint32_t frames)
+    {
+        WavDescription wav = ToneDescription(frequency);
+        wav.data = SineMedia(frequency, 48000, frames, 0.5);
+        wav.markers.clear();
+        return WriteWav(wav);
+    }
+
+    // Posts A, waits for the post to have run, and answers the frame its music starts in.
+    SePlayingID PostA(SeUInt32 flags)
+    {
+        const SePlayingID id = SoundEngine::PostEvent(PlayA, Object, flags, &Record, nullptr);
+        EXPECT_NE(id, SE_INVALID_PLAYING_ID);
+        EXPECT_TRUE(Flush());
+        m_firstFrame = Frame();
+        return id;
+    }
+
+    // Stops the music while frames still render, so that its contexts can leave, then the engine.
+    RenderedWav StopAndRead()
+    {
+        SoundEngine::StopAll();
+        EXPECT_TRUE(Flush());
+        EXPECT_TRUE(Pump(2));
+        MusicEngine::Term();
+        Stop();
+        return RenderedWav::Read(s_wavPath);
+    }
+
+    static std::vector<Notification> Notifications()
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        return g_notifications;
+    }
+
+    // The frame of the music's timeline that holds the sample.
+    SeUInt32 FrameOf(uint32_t sample) const { return m_firstFrame + sample / CSeAudioClock::FrameLength; }
+
+    // The last sample that is not silent, on any channel.
+    static size_t LastSound(const RenderedWav& wav)
+    {
+        for (size_t f = wav.Frames(); f-- > 0;)
+            for (unsigned c = 0; c < wav.channels; ++c)
+                if (wav.At(f, c) != 0)
+                    return f;
+        return wav.Frames();
+    }
+
+    SeUInt32 m_firstFrame = 0;
+};
+
+TEST_F(MusicPlayTest, ASegmentSoundsForItsLengthReportsItsPositionAndEndsItsEvent)
+{
+    LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})}}, {{MediaA, Tone(1000.0, DurationSamples)}});
+    const SePlayingID id = PostA(SeCallback_EndOfEvent | SeCallback_EnableGetMusicPlayPosition);
+
+    ASSERT_TRUE(Pump(1));
+    SeSegmentInfo info;
+    ASSERT_EQ(MusicEngine::GetPlayingSegmentInfo(id, info, false), SE_Success);
+    EXPECT_EQ(info.currentPosition, -500);
+    EXPECT_EQ(info.preEntryDuration, 500);
+    EXPECT_EQ(info.activeDuration, 4000);
+    EXPECT_EQ(info.postExitDuration, 250);
+    EXPECT_EQ(info.remainingLookAhead, 0);
+    ASSERT_TRUE(Pump(1));
+    ASSERT_EQ(MusicEngine::GetPlayingSegmentInfo(id, info, false), SE_Success);
+    EXPECT_TRUE(info.currentPosition == -500 + 21 || info.currentPosition == -500 + 22) << info.currentPosition;
+
+    ASSERT_TRUE(Pump(DurationSamples / CSeAudioClock::FrameLength + 4));
+    EXPECT_EQ(MusicEngine::GetPlayingSegmentInfo(id, info, false), SE_Fail) << "the context has gone";
+    const std::vector<Notification> ends = Notifications();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].type, static_cast<SeUInt32>(SeCallback_EndOfEvent));
+
+    const RenderedWav wav = StopAndRead();
+    const size_t start = (m_firstFrame - 0) * CSeAudioClock::FrameLength;
+    ASSERT_EQ(wav.FirstSound(), start + 1) << "the sine's first sample is 0";
+    EXPECT_EQ(LastSound(wav), start + DurationSamples - 1);
+}
+
+TEST_F(MusicPlayTest, ClipsStartOnTheirSampleAndSameTimeClipsInTrackOrder)
+{
+    // A clip at 10,000 samples (208.333 ms) on one track, two same-time clips on the other two.
+    const double at = 10000.0 / 48.0;
+    LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(at, 1000.0)})}, {TrackB, ToneTrack(MediaB, {ToneClip(2500.0, 500.0)})},
+              {TrackB + 1, ToneTrack(MediaB + 1, {ToneClip(2500.0, 500.0)})}},
+        {{MediaA, Tone(1000.0, 48000)}, {MediaB, Tone(500.0, 24000)}, {MediaB + 1, Tone(750.0, 24000)}});
+    LEngine::SetRecorder(&m_log);
+    PostA(0);
+    ASSERT_TRUE(Pump(2500 * 48 / CSeAudioClock::FrameLength + 2));
+    std::vector<RecordedCommand> plays;
+    for (const RecordedCommand& c : m_log.Commands())
+        if (c.command == LEngine::SeLECommand_Play)
+            plays.push_back(c);
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_EQ(plays[0].sound, TrackA);
+    EXPECT_EQ(plays[0].frame, m_firstFrame + 10000 / CSeAudioClock::FrameLength);
+    EXPECT_EQ(plays[0].startOffset, static_cast<SeInt32>(10000 % CSeAudioClock::FrameLength));
+    EXPECT_EQ(plays[1].sound, TrackB);
+    EXPECT_EQ(plays[2].sound, TrackB + 1);
+    EXPECT_EQ(plays[1].frame, plays[2].frame);
+    EXPECT_EQ(plays[1].startOffset, plays[2].startOffset);
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, AClipInsideAFrameFirstSoundsOnItsSample)
+{
+    LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(10000.0 / 48.0, 500.0)})}}, {{MediaA, Tone(1000.0, 24000)}});
+    PostA(0);
+    ASSERT_TRUE(Pump(60));
+    const RenderedWav wav = StopAndRead();
+    const size_t start = m_firstFrame * CSeAudioClock::FrameLength;
+    EXPECT_EQ(wav.FirstSound(), start + 10000 + 1);
+}
+
+TEST_F(MusicPlayTest, SyncNotificationsComeInTheFrameThatHoldsThem)
+{
+    LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})}}, {{MediaA, Tone(1000.0, DurationSamples)}});
+    PostA(SeCallback_MusicSyncEntry | SeCallback_MusicSyncBeat | SeCallback_MusicSyncBar | SeCallback_MusicSyncUserCue
+        | SeCallback_MusicSyncExit);
+    ASSERT_TRUE(Pump(DurationSamples / CSeAudioClock::FrameLength + 4));
+
+    std::vector<Notification> beats, bars, entries, cues, exits;
+    for (const Notification& n : Notifications())
+    {
+        switch (n.type)
+        {
+        case SeCallback_MusicSyncBeat:
+            beats.push_back(n);
+            break;
+        case SeCallback_MusicSyncBar:
+            bars.push_back(n);
+            break;
+        case SeCallback_MusicSyncEntry:
+            entries.push_back(n);
+            break;
+        case SeCallback_MusicSyncUserCue:
+            cues.push_back(n);
+            break;
+        case SeCallback_MusicSyncExit:
+            exits.push_back(n);
+            break;
+        default:
+            break;
+        }
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].frame, FrameOf(Entry));
+    ASSERT_EQ(beats.size(), 8u);
+    for (size_t i = 0; i < beats.size(); ++i)
+        EXPECT_EQ(beats[i].frame, FrameOf(Entry + static_cast<uint32_t>(i) * Beat)) << i;
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].frame, FrameOf(24000));
+    EXPECT_EQ(bars[1].frame, FrameOf(120000));
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].frame, FrameOf(UserCue));
+    EXPECT_EQ(cues[0].cueId, 0xC1u);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].frame, FrameOf(Exit));
+}
