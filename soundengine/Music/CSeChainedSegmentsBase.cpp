@@ -123,6 +123,15 @@ void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusi
     Release();
 }
 
+SERESULT CSeChainedSegmentsBase::GetSegmentInfo(SeSegmentInfo& info) const
+{
+    CSeScheduleWindowIterator it(const_cast<CSeChainedSegmentsBase*>(this), false);
+    if (!it.IsValid() || !m_pSequencer)
+        return SE_Fail;
+    const SeInt64 now = static_cast<SeInt64>(m_pSequencer->Clock()) - GetAbsoluteOffset();
+    return it.Item()->GetSegmentInfo(it.ToSegment(now), info);
+}
+
 void CSeChainedSegmentsBase::FirstWindow(CSeScheduleWindowIterator& it)
 {
     it.m_pItem = m_pHead;

@@ -34,6 +34,8 @@ public:
     void StopAt(SeInt64 position) override;
     // Every item goes.
     void MarkStopped() override;
+    // The segment of the window playing now.
+    SERESULT GetSegmentInfo(SeSegmentInfo& info) const override;
 
     // Starts the iterator at the window current now (or at the first with lookAhead).
     void FirstWindow(CSeScheduleWindowIterator& it);

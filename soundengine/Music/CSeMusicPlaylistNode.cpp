@@ -2,6 +2,8 @@
 
 #include "Base/CSeBankView.h"
 #include "Memory/SeNew.h"
+#include "Music/CSeMusicPlaylistIterator.h"
+#include "Music/CSePlaylistPlayContext.h"
 
 namespace SE
 {
@@ -21,6 +23,17 @@ CSeMusicPlaylistNode* CSeMusicPlaylistNode::Create(SeUniqueID id)
 CSeMusicPlaylistNode::~CSeMusicPlaylistNode()
 {
     FreeTree(m_pRoot);
+}
+
+SePlaylistItem::~SePlaylistItem()
+{
+    SeDelete(g_DefaultPoolId, stepState);
+}
+
+CSeMusicSyncContext* CSeMusicPlaylistNode::CreatePlayContext(
+    CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
+{
+    return CSePlaylistPlayContext::Create(this, parent, gameObj, params);
 }
 
 void CSeMusicPlaylistNode::FreeTree(SePlaylistItem* root)

@@ -5,8 +5,12 @@
 
 namespace SE
 {
+struct SePlaylistGroupState;
+
 struct SePlaylistItem
 {
+    ~SePlaylistItem();
+
     enum GroupType : SeUInt32
     {
         SequenceContinuous = 0,
@@ -28,6 +32,8 @@ struct SePlaylistItem
     SeUInt8 randomMode = 0; // 0 standard, 1 shuffle
     bool hasNonDefaultWeights = false;
     bool hasSegment = false; // the group or one below it holds a segment
+    // A step group's choices, kept from one play of the container to the next (owned).
+    SePlaylistGroupState* stepState = nullptr;
 
     bool IsGroup() const { return segmentId == 0; }
 };
@@ -48,6 +54,8 @@ public:
     SERESULT ValidateChild(const CSeHierarchyNode* child) const override;
 
     const SePlaylistItem* Root() const { return m_pRoot; }
+    CSeMusicSyncContext* CreatePlayContext(
+        CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params) override;
 
 private:
     explicit CSeMusicPlaylistNode(SeUniqueID id) : CSeMusicTransitionNode(id) {}

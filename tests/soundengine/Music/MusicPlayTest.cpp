@@ -6,6 +6,8 @@
 #include "../LowerEngine/Voice/RenderedWav.h"
 
 #include "Events/SeCallback.h"
+#include "Music/CSeChainedSegmentsBase.h"
+#include "Music/CSeScheduledItem.h"
 #include "ToneBank.h"
 
 #include <mutex>
@@ -20,7 +22,10 @@ constexpr SeUniqueID TrackA = 0x600;
 constexpr SeUniqueID TrackB = 0x601;
 constexpr SeUniqueID MediaA = 0x3101;
 constexpr SeUniqueID MediaB = 0x3102;
+constexpr SeUniqueID SegmentB = 0x501;
+constexpr SeUniqueID Playlist = 0x520;
 constexpr SeUniqueID PlayA = 0x710;
+constexpr SeUniqueID PlayList = 0x711;
 constexpr SeGameObjectID Object = 1;
 
 // 48 kHz, 120 bpm 4/4: pre-entry 500 ms, two bars, post-exit 250 ms, user cue "C1" at entry +
@@ -114,14 +119,7 @@ protected:
     }
 
     // Posts A, waits for the post to have run, and answers the frame its music starts in.
-    SePlayingID PostA(SeUInt32 flags)
-    {
-        const SePlayingID id = SoundEngine::PostEvent(PlayA, Object, flags, &Record, nullptr);
-        EXPECT_NE(id, SE_INVALID_PLAYING_ID);
-        EXPECT_TRUE(Flush());
-        m_firstFrame = Frame();
-        return id;
-    }
+    SePlayingID PostA(SeUInt32 flags) { return Post(PlayA, flags); }
 
     // Stops the music while frames still render, so that its contexts can leave, then the engine.
     RenderedWav StopAndRead()
@@ -151,6 +149,52 @@ protected:
                 if (wav.At(f, c) != 0)
                     return f;
         return wav.Frames();
+    }
+
+    // Segments A and B, each with one tone track (1000 and 500 Hz) from start to end, and the
+    // playlist over them with the rule given; the event plays the playlist.
+    void LoadPlaylist(const BankPlaylistItem& root, const BankMusicRule& rule)
+    {
+        BankDescription bank;
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
+        bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
+        bank.items.push_back(
+            BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA, SegmentB}), {rule}, root));
+        bank.items.push_back(BankItems::PlayAction(0x412, Playlist));
+        bank.items.push_back(BankWriter::EventItem(PlayList, {0x412}));
+        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, DurationSamples)}};
+        ASSERT_EQ(Load("List", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+    }
+
+    SePlayingID Post(SeUniqueID event, SeUInt32 flags)
+    {
+        const SePlayingID id = SoundEngine::PostEvent(event, Object, flags, &Record, nullptr);
+        EXPECT_NE(id, SE_INVALID_PLAYING_ID);
+        EXPECT_TRUE(Flush());
+        m_firstFrame = Frame();
+        return id;
+    }
+
+    // The recorded voice starts: the sound, and the sample of the music's timeline it sounds from.
+    std::vector<std::pair<SeUniqueID, int64_t>> Starts()
+    {
+        std::vector<std::pair<SeUniqueID, int64_t>> starts;
+        for (const RecordedCommand& c : m_log.Commands())
+            if (c.command == LEngine::SeLECommand_Play)
+                starts.emplace_back(
+                    c.sound, static_cast<int64_t>(c.frame - m_firstFrame) * CSeAudioClock::FrameLength + c.startOffset);
+        return starts;
+    }
+
+    static size_t Count(SeUInt32 type)
+    {
+        size_t count = 0;
+        for (const Notification& n : Notifications())
+            count += n.type == type;
+        return count;
     }
 
     SeUInt32 m_firstFrame = 0;
@@ -264,4 +308,91 @@ TEST_F(MusicPlayTest, SyncNotificationsComeInTheFrameThatHoldsThem)
     EXPECT_EQ(cues[0].cueId, 0xC1u);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].frame, FrameOf(Exit));
+}
+
+TEST_F(MusicPlayTest, APlaylistWalksItsSequenceWithItsLoopsAndEndsItsEvent)
+{
+    BankMusicRule exitRule;
+    exitRule.syncType = SeMusicSync_ExitCue;
+    exitRule.playPostExit = true;
+    exitRule.playPreEntry = true;
+    LoadPlaylist(
+        BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA), BankPlaylistItem::Segment(SegmentB)}, 2),
+        exitRule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlayList, SeCallback_EndOfEvent);
+    ASSERT_TRUE(Pump(4 * 192000 / CSeAudioClock::FrameLength + 60));
+
+    // B plays its pre-entry from A's exit minus 500 ms; A's post-exit plays out to 228,000.
+    const std::vector<std::pair<SeUniqueID, int64_t>> expected = {
+        {TrackA, 0}, {TrackB, 192000}, {TrackA, 384000}, {TrackB, 576000}};
+    EXPECT_EQ(Starts(), expected);
+    // The first A's stop falls inside the frame holding its sample 227,999: the voice plays that
+    // frame out (its one-shot source ends on that sample) and is stopped in the next.
+    std::vector<SeUInt32> frames;
+    for (const RecordedVoiceFrame& f : m_log.Frames(TrackA))
+        if (f.instance == m_log.Frames(TrackA).front().instance)
+            frames.push_back(f.frame - m_firstFrame);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), 227999 / CSeAudioClock::FrameLength + 1);
+    EXPECT_EQ(Count(SeCallback_EndOfEvent), 1u);
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, ANextBarRuleEntersAtTheBarWhileTheSourceFadesOutToItsExit)
+{
+    BankMusicRule barRule;
+    barRule.syncType = SeMusicSync_NextBar;
+    barRule.fadeOut = {500, 4, 0};
+    barRule.playPreEntry = true;
+    LoadPlaylist(BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA), BankPlaylistItem::Segment(SegmentB)}),
+        barRule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlayList, 0);
+    ASSERT_TRUE(Pump(260));
+    const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts[1], (std::pair<SeUniqueID, int64_t>{TrackB, 120000 - 24000})) << "B's pre-entry, then its entry";
+
+    // A plays on; its fade starts 500 ms before its exit (frame of 192,000) and halves its gain
+    // near 204,000.
+    std::vector<std::pair<int64_t, float>> gains;
+    for (const RecordedVoiceFrame& f : m_log.Frames(TrackA))
+        gains.emplace_back(static_cast<int64_t>(f.frame - m_firstFrame) * CSeAudioClock::FrameLength, f.gain);
+    auto gainAt = [&](int64_t sample)
+    {
+        for (const auto& [at, gain] : gains)
+            if (at <= sample && sample < at + 1024)
+                return gain;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(gainAt(190000), 1.0f);
+    EXPECT_LT(gainAt(194000), 1.0f);
+    EXPECT_NEAR(gainAt(204000), 0.5f, 0.05f);
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, ALoopingOneSegmentPlaylistRepeatsAtItsExitKeepingTwoAhead)
+{
+    BankMusicRule exitRule;
+    LoadPlaylist(BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA, 0)}), exitRule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlayList, 0);
+    ASSERT_TRUE(Pump(3 * 216000 / CSeAudioClock::FrameLength));
+    const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+    // A from its entry at 0, its repeats from each exit (the post-exit part is the one before's).
+    ASSERT_EQ(starts.size(), 4u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i].second, static_cast<int64_t>(i) * 192000) << i;
+    const SeUInt32 ahead = Locked(
+        []
+        {
+            auto* chain = static_cast<CSeChainedSegmentsBase*>(CSeMusicManager::Get()->FirstTopLevelContext());
+            SeUInt32 count = 0;
+            for (const CSeScheduledItem* item = chain->FirstItem(); item; item = item->m_pNext)
+                count += item->Time() >= 2 * 192000;
+            return count;
+        });
+    EXPECT_GE(ahead, 3u) << "the one playing and two after it";
+    StopAndRead();
 }

@@ -1,0 +1,185 @@
+#include "Music/CSeMusicPlaylistIterator.h"
+
+#include "Memory/SeNew.h"
+#include "Music/CSeMusicPlaylistNode.h"
+
+namespace SE
+{
+namespace
+{
+bool IsStep(const SePlaylistItem& group)
+{
+    return group.groupType == SePlaylistItem::SequenceStep || group.groupType == SePlaylistItem::RandomStep;
+}
+
+bool IsRandom(const SePlaylistItem& group)
+{
+    return group.groupType == SePlaylistItem::RandomContinuous || group.groupType == SePlaylistItem::RandomStep;
+}
+
+// A step group chooses without end; a continuous group counts its loops (0: for ever).
+SeLoopRecord LoopOf(const SePlaylistItem& group)
+{
+    SeLoopRecord loop;
+    loop.remaining = group.loopCount;
+    loop.looping = true;
+    loop.infinite = group.loopCount == 0 || IsStep(group);
+    return loop;
+}
+} // namespace
+
+CSeMusicPlaylistIterator::~CSeMusicPlaylistIterator()
+{
+    while (!m_stack.IsEmpty())
+        Pop();
+    m_stack.Term();
+}
+
+SePlaylistGroupState* CSeMusicPlaylistIterator::MakeGroupState(const SePlaylistItem& group)
+{
+    auto* state = SeNew<SePlaylistGroupState>(g_DefaultPoolId);
+    if (!state)
+        return nullptr;
+    for (const SePlaylistItem* child : group.children)
+    {
+        if (!state->playlist.Add(0, child->weight))
+        {
+            SeDelete(g_DefaultPoolId, state);
+            return nullptr;
+        }
+    }
+    if (IsRandom(group) && !state->random.Init(state->playlist, group.avoidRepeat, group.hasNonDefaultWeights))
+    {
+        SeDelete(g_DefaultPoolId, state);
+        return nullptr;
+    }
+    return state;
+}
+
+bool CSeMusicPlaylistIterator::Push(const SePlaylistItem* group)
+{
+    SePlaylistGroupState* state = nullptr;
+    if (IsStep(*group))
+    {
+        auto* owner = const_cast<SePlaylistItem*>(group);
+        if (!owner->stepState)
+            owner->stepState = MakeGroupState(*group);
+        state = owner->stepState;
+    }
+    else
+    {
+        state = MakeGroupState(*group);
+    }
+    if (!state)
+        return false;
+    if (!m_stack.AddLast(Entry{group, LoopOf(*group), state}))
+    {
+        if (!IsStep(*group))
+            SeDelete(g_DefaultPoolId, state);
+        return false;
+    }
+    return true;
+}
+
+void CSeMusicPlaylistIterator::Pop()
+{
+    const Entry& top = m_stack[m_stack.Length() - 1];
+    if (!IsStep(*top.group))
+        SeDelete(g_DefaultPoolId, top.state);
+    m_stack.Erase(m_stack.Length() - 1);
+}
+
+SeInt32 CSeMusicPlaylistIterator::Choose(Entry& entry)
+{
+    const SePlaylistItem& group = *entry.group;
+    bool ok = true;
+    SeUInt16 index = 0;
+    if (IsRandom(group))
+    {
+        const auto mode =
+            group.randomMode == 1 ? CSePlaylistRandomInfo::Mode_Shuffle : CSePlaylistRandomInfo::Mode_Standard;
+        index = entry.state->random.Next(entry.state->playlist, mode, ok, &entry.loop);
+    }
+    else
+    {
+        index = entry.state->sequence.Next(static_cast<SeUInt16>(group.children.Length()), false, ok, &entry.loop);
+    }
+    return ok && index < group.children.Length() ? index : -1;
+}
+
+bool CSeMusicPlaylistIterator::Descend()
+{
+    // Every choice moves a sequence on or draws; a group whose children hold no segment is
+    // passed by, and the walk is bounded however the tree is built.
+    for (SeUInt32 guard = 0; !m_stack.IsEmpty() && guard < 0x10000; ++guard)
+    {
+        Entry& top = m_stack[m_stack.Length() - 1];
+        const SeInt32 index = Choose(top);
+        if (index < 0)
+        {
+            Pop();
+            continue;
+        }
+        const SePlaylistItem* child = top.group->children[static_cast<SeUInt32>(index)];
+        if (!child->IsGroup())
+        {
+            m_pCurrent = child;
+            m_remainingLoops = child->loopCount;
+            return true;
+        }
+        if (!child->children.IsEmpty() && child->hasSegment && !Push(child))
+            return false;
+    }
+    return false;
+}
+
+SERESULT CSeMusicPlaylistIterator::Start()
+{
+    m_pCurrent = nullptr;
+    if (!m_pRoot)
+        return SE_Fail;
+    if (!m_pRoot->IsGroup())
+    {
+        m_pCurrent = m_pRoot;
+        m_remainingLoops = m_pRoot->loopCount;
+        return SE_Success;
+    }
+    if (m_pRoot->children.IsEmpty() || !m_pRoot->hasSegment || !Push(m_pRoot))
+        return SE_Fail;
+    return Descend() ? SE_Success : SE_Fail;
+}
+
+void CSeMusicPlaylistIterator::Advance()
+{
+    if (!m_pCurrent)
+        return;
+    if (m_remainingLoops == 0)
+        return;
+    if (m_remainingLoops > 1)
+    {
+        --m_remainingLoops;
+        return;
+    }
+    m_pCurrent = nullptr;
+    // A step group plays one child per loop of its own; its last loop used, it is done.
+    while (!m_stack.IsEmpty())
+    {
+        Entry& top = m_stack[m_stack.Length() - 1];
+        if (!IsStep(*top.group) || top.group->loopCount == 0)
+            break;
+        if (top.loop.remaining > 1)
+        {
+            --top.loop.remaining;
+            break;
+        }
+        Pop();
+    }
+    if (!m_stack.IsEmpty())
+        Descend();
+}
+
+SeUniqueID CSeMusicPlaylistIterator::CurrentSegment() const
+{
+    return m_pCurrent ? m_pCurrent->segmentId : 0;
+}
+} // namespace SE
