@@ -89,7 +89,12 @@ bool CSePlaylistPlayContext::CountAddition()
     }
     if (++m_additions > MaxAdditionsPerFrame)
     {
-        EndChain();
+        // Nothing follows the last item: it plays to its end and the music ends there.
+        if (CSeScheduledItem* last = EndChain(); last && last->Segment() && !last->StopPending())
+        {
+            const CSeMusicSegmentNode* segment = last->Segment();
+            last->SetStop(0, SeCurveInterpolation_Linear, segment->ActiveDuration() + segment->PostExitDuration());
+        }
         return false;
     }
     return true;

@@ -124,9 +124,11 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
     const SeInt64 end = r + frames;
     if (m_pContext)
     {
+        // A play or stop whose time has already gone (an item placed in the past) happens now:
+        // left pending it would hold its music for ever.
         if (m_flags & Flag_PlayPending)
         {
-            if (m_playTime >= r && m_playTime < end)
+            if (m_playTime < end)
             {
                 if (cancel)
                     m_flags |= Flag_StopIssued;
@@ -140,11 +142,11 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
             StopFromPosition(r);
         }
     }
-    if ((m_flags & Flag_StopPending) && m_stopTime >= r && m_stopTime < end)
+    if ((m_flags & Flag_StopPending) && m_stopTime < end)
     {
         m_flags &= static_cast<SeUInt16>(~Flag_StopPending);
         if (m_pContext)
-            m_pContext->StopWithFade(m_stopFade, static_cast<SeUInt32>(m_stopTime - r));
+            m_pContext->StopWithFade(m_stopFade, static_cast<SeUInt32>(std::max<SeInt64>(m_stopTime - r, 0)));
     }
     if (CSeSegmentPlayContext* context = m_pContext;
         context && (context->IsPlaying() || context->IsStopping()) && !context->IsPaused())

@@ -396,3 +396,21 @@ TEST_F(MusicPlayTest, ALoopingOneSegmentPlaylistRepeatsAtItsExitKeepingTwoAhead)
     EXPECT_GE(ahead, 3u) << "the one playing and two after it";
     StopAndRead();
 }
+
+TEST_F(MusicPlayTest, ALoopingPlaylistOfAZeroLengthSegmentEndsItsChainInsteadOfSpinning)
+{
+    constexpr SeUniqueID Empty = 0x530;
+    BankDescription bank;
+    bank.items.push_back(Segment(Empty, 0.0, {0.0, 0.0}));
+    bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {Empty}), {BankMusicRule{}},
+        BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(Empty, 0)}, 0)));
+    bank.items.push_back(BankItems::PlayAction(0x412, Playlist));
+    bank.items.push_back(BankWriter::EventItem(PlayList, {0x412}));
+    ASSERT_EQ(Load("Empty", bank), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+
+    Post(PlayList, SeCallback_EndOfEvent);
+    ASSERT_TRUE(Pump(4)) << "the audio thread keeps rendering";
+    EXPECT_EQ(Count(SeCallback_EndOfEvent), 1u);
+    EXPECT_EQ(Locked([] { return CSeMusicManager::Get()->FirstTopLevelContext(); }), nullptr);
+}
