@@ -36,6 +36,10 @@ public:
     void MarkStopped() override;
     // The segment of the window playing now.
     SERESULT GetSegmentInfo(SeSegmentInfo& info) const override;
+    // Held state changes wait for a sync point the playing segment (or, past its end, the next
+    // one) registered for the group.
+    SeInt64 FindStateSyncPoint(SeStateGroupID group, SeInt64 now, SeUInt32& depth, SeInt64& time) override;
+    SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time) override;
 
     // Starts the iterator at the window current now (or at the first with lookAhead).
     void FirstWindow(CSeScheduleWindowIterator& it);

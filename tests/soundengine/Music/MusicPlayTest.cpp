@@ -6,6 +6,7 @@
 #include "../LowerEngine/Voice/RenderedWav.h"
 
 #include "Events/SeCallback.h"
+#include "Sync/CSeStateGroupMgr.h"
 #include "Music/CSeChainedSegmentsBase.h"
 #include "Music/CSeScheduledItem.h"
 #include "ToneBank.h"
@@ -92,9 +93,10 @@ protected:
 
     // Segment A with the tracks given, each with its own tone, and the event that plays it.
     void LoadA(const std::vector<std::pair<SeUniqueID, BankMusicTrack>>& tracks,
-        const std::vector<std::pair<SeUniqueID, std::vector<uint8_t>>>& media)
+        const std::vector<std::pair<SeUniqueID, std::vector<uint8_t>>>& media, std::vector<BankItem> extra = {})
     {
         BankDescription bank;
+        bank.items = std::move(extra);
         std::vector<uint32_t> children;
         for (const auto& [id, track] : tracks)
             children.push_back(id);
@@ -413,4 +415,54 @@ TEST_F(MusicPlayTest, ALoopingPlaylistOfAZeroLengthSegmentEndsItsChainInsteadOfS
     ASSERT_TRUE(Pump(4)) << "the audio thread keeps rendering";
     EXPECT_EQ(Count(SeCallback_EndOfEvent), 1u);
     EXPECT_EQ(Locked([] { return CSeMusicManager::Get()->FirstTopLevelContext(); }), nullptr);
+}
+
+TEST_F(MusicPlayTest, AStateChangeWaitsForTheNextBarItsTrackRegisteredUnlessNoNodeRegisteredIt)
+{
+    constexpr SeStateGroupID Group = 0x77, Other = 0x78;
+    constexpr SeStateID Quiet = 0x1001, Loud = 0x1002;
+    constexpr SeUniqueID QuietSet = 0x900;
+    Locked(
+        []
+        {
+            g_pStateGroupMgr->AddStateGroup(Group);
+            return g_pStateGroupMgr->AddStateGroup(Other);
+        });
+    BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
+    track.params.stateGroups = {{Group, SeMusicSync_NextBar, {{Quiet, QuietSet}}}};
+    LoadA({{TrackA, track}}, {{MediaA, Tone(1000.0, DurationSamples)}},
+        {BankWriter::StateItem(QuietSet, {BankStateProperty::Float(0, -12.0f)})});
+    LEngine::SetRecorder(&m_log);
+    PostA(0);
+    ASSERT_TRUE(Pump(30));
+
+    auto state = [](SeStateGroupID group) { return Locked([group] { return g_pStateGroupMgr->GetState(group); }); };
+    ASSERT_EQ(SoundEngine::SetState(Group, Quiet), SE_Success);
+    ASSERT_EQ(SoundEngine::SetState(Other, Loud), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(state(Other), Loud) << "no node of A registered it";
+    EXPECT_NE(state(Group), Quiet) << "held until the bar";
+    // The bar's frame queues the change; the game's next RenderAudio lets it run.
+    ASSERT_TRUE(Pump(FrameOf(120000) - Frame() + 1));
+    ASSERT_TRUE(Flush());
+    const SeUInt32 applied = Frame();
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(state(Group), Quiet);
+
+    float before = 0.0f;
+    SeUInt32 lowered = 0;
+    for (const RecordedVoiceFrame& f : m_log.Frames(TrackA))
+    {
+        if (f.frame < FrameOf(100000))
+            before = f.volume;
+        else if (!lowered && f.volume < before - 6.0f)
+        {
+            lowered = f.frame;
+            EXPECT_NEAR(f.volume, before - 12.0f, 0.5f);
+        }
+    }
+    EXPECT_GT(lowered, FrameOf(120000));
+    EXPECT_LE(lowered, applied + 1);
+    StopAndRead();
 }
