@@ -46,6 +46,7 @@ public:
     // The next window; at the end of the items the chain is extended unless noExtension.
     void NextWindow(CSeScheduleWindowIterator& it, bool noExtension);
 
+    CSeChainedSegmentsBase* AsChain() override { return this; }
     CSeScheduledItem* FirstItem() const { return m_pHead; }
     CSeScheduledItem* LastItem() const { return m_pTail; }
     SeInt64 Base() const { return m_base; }

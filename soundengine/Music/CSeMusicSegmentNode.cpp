@@ -1,6 +1,7 @@
 #include "Music/CSeMusicSegmentNode.h"
 
 #include "Base/CSeBankView.h"
+#include "Base/CSeObjectIndex.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicManager.h"
 #include "Music/CSeSingleSegmentContext.h"
@@ -134,6 +135,19 @@ SERESULT CSeMusicSegmentNode::ApplyActionExcept(SeNodeActionParams& params)
 
 namespace SE
 {
+CSeMusicSegmentNode* CSeMusicSegmentNode::FindAndAddRef(SeUniqueID id)
+{
+    if (id == 0 || !g_pIndex)
+        return nullptr;
+    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
+    if (node && node->GetNodeKind() != SeNodeKind_MusicSegment)
+    {
+        node->Release();
+        return nullptr;
+    }
+    return static_cast<CSeMusicSegmentNode*>(node);
+}
+
 CSeMusicSyncContext* CSeMusicSegmentNode::CreatePlayContext(
     CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {

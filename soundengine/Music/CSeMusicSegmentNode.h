@@ -25,6 +25,8 @@ class CSeMusicSegmentNode final : public CSeMusicNodeBase
 {
 public:
     static CSeMusicSegmentNode* Create(SeUniqueID id);
+    // The loaded segment of that id, referenced for the caller; null when there is none.
+    static CSeMusicSegmentNode* FindAndAddRef(SeUniqueID id);
     // Item type 10: the music node part, then the duration and the cues. 7 for a duration or cue
     // that is no sample count, cues out of order or past the duration, or counts past the item.
     SERESULT ReadFromBank(const SeUInt8* data, SeUInt32 size, bool feedback);

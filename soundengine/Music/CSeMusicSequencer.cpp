@@ -1,5 +1,6 @@
 #include "Music/CSeMusicSequencer.h"
 
+#include "Base/CSeAudioClock.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeCallback.h"
 #include "Memory/SeNew.h"
@@ -8,6 +9,7 @@
 #include "Music/CSeMusicSyncContext.h"
 #include "Music/CSeScheduleWindowIterator.h"
 #include "Objects/CSeRegisteredObj.h"
+#include "Sync/CSeStateGroupMgr.h"
 
 namespace SE
 {
@@ -17,10 +19,15 @@ CSeMusicSequencer::CSeMusicSequencer(
 {
     if (m_pGameObj)
         m_pGameObj->AddRef();
+    // Without the handler the music plays on without stingers.
+    if (g_pStateGroupMgr)
+        g_pStateGroupMgr->AddTriggerHandler(this, m_pGameObj);
 }
 
 CSeMusicSequencer::~CSeMusicSequencer()
 {
+    if (g_pStateGroupMgr)
+        g_pStateGroupMgr->RemoveTriggerHandler(this);
     ClearStingerRecords();
     if (m_pGameObj)
         m_pGameObj->Release();
@@ -41,7 +48,145 @@ void CSeMusicSequencer::Advance(SeUInt32 frames)
 
 void CSeMusicSequencer::ProcessFrame(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames)
 {
+    ProcessStingers(time, frames);
     NotifyWindow(chain, time, frames);
+}
+
+bool CSeMusicSequencer::CanPlayStinger(SeTriggerID trigger, SeInt64 now) const
+{
+    for (const SeStingerRecord* record = m_pStingers; record; record = record->next)
+        if (record->triggerId == trigger && record->syncTime + record->dontRepeat >= now)
+            return false;
+    return true;
+}
+
+CSeMusicSyncContext* CSeMusicSequencer::CreateStingerContext(SeUniqueID segmentId, SeInt64& lookAhead)
+{
+    lookAhead = 0;
+    CSeMusicSegmentNode* segment = CSeMusicSegmentNode::FindAndAddRef(segmentId);
+    if (!segment)
+        return nullptr;
+    // A segment context starts from its very beginning: its offset is how long it plays before
+    // its entry cue.
+    CSeMusicSyncContext* context = segment->CreatePlayContext(m_pTopLevel, m_pGameObj, m_params);
+    segment->Release();
+    if (context)
+        lookAhead = context->Offset();
+    return context;
+}
+
+void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
+{
+    CSeChainedSegmentsBase* chain = m_pTopLevel->AsChain();
+    if (!chain)
+        return;
+    const SeInt64 now = Now();
+    CSeScheduleWindowIterator it(chain, false);
+    bool lookAheadUsed = false;
+    if (retrigger)
+    {
+        it.Next();
+        lookAheadUsed = true;
+    }
+    CSeArray<SeMusicStinger> stingers;
+    while (it.IsValid())
+    {
+        stingers.RemoveAll();
+        const CSeMusicNodeBase* node = it.Segment() ? it.Segment() : chain->GetNode();
+        if (!node || node->GetStingers(stingers) != SE_Success)
+            break;
+        const SeMusicStinger* stinger = nullptr;
+        for (const SeMusicStinger& candidate : stingers)
+        {
+            if (candidate.triggerId == trigger)
+            {
+                stinger = &candidate;
+                break;
+            }
+        }
+        if (!stinger || !CanPlayStinger(trigger, now))
+            break;
+        SeInt64 lookAhead = 0;
+        CSeMusicSyncContext* context = CreateStingerContext(stinger->segmentId, lookAhead);
+        if (!context && stinger->segmentId != 0)
+            break;
+        SeUniqueID cue = stinger->cueFilter;
+        SeInt64 syncTime = 0;
+        if (it.FindSyncPoint(now + lookAhead, stinger->syncType, cue, false, false, syncTime) != SE_Success)
+        {
+            if (context)
+            {
+                context->Stop(0);
+                context->Release();
+            }
+            if (it.IsLast() || stinger->lookAheadCount != 1 || lookAheadUsed)
+                break;
+            it.Next();
+            lookAheadUsed = true;
+            continue;
+        }
+        auto* record = SeNew<SeStingerRecord>(g_DefaultPoolId);
+        if (record)
+        {
+            const CSeMusicSegmentNode* played =
+                context ? static_cast<CSeMusicSegmentNode*>(context->GetNode()) : nullptr;
+            record->context = context;
+            record->triggerId = trigger;
+            record->segmentId = stinger->segmentId;
+            record->syncTime = syncTime;
+            record->dontRepeat = static_cast<SeInt64>(CSeAudioClock::SampleRate() / 1000) * stinger->dontRepeatMs;
+            record->lookAhead = lookAhead;
+            record->duration = played ? played->ActiveDuration() + played->PostExitDuration() : 0;
+            record->mayRetrigger = !lookAheadUsed && stinger->lookAheadCount != 0;
+            record->next = m_pStingers;
+            m_pStingers = record;
+            if (context)
+            {
+                context->SetOffset(syncTime);
+                // The record holds the creation reference.
+            }
+        }
+        else if (context)
+        {
+            context->Stop(0);
+            context->Release();
+        }
+        break;
+    }
+    stingers.Term();
+}
+
+void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
+{
+    const SeInt64 end = time + frames;
+    for (SeStingerRecord** link = &m_pStingers; *link;)
+    {
+        SeStingerRecord* record = *link;
+        if (CSeMusicSyncContext* context = record->context)
+        {
+            context->AddRef();
+            if (context->IsIdle() && record->syncTime - record->lookAhead < end)
+                context->PlayWithFade(SeMusicFade{});
+            const SeInt64 stopAt = record->syncTime + record->duration;
+            if (stopAt >= time && stopAt < end)
+                context->StopWithFade(SeMusicFade{}, static_cast<SeUInt32>(stopAt - time));
+            if ((context->IsPlaying() || context->IsStopping()) && !context->IsPaused())
+                context->Process(time, frames, SeMusicCut{record->syncTime + 1, true});
+            if (context->IsStopping() || context->IsStopped())
+            {
+                record->context = nullptr;
+                context->Release();
+            }
+            context->Release();
+        }
+        else if (record->syncTime + record->dontRepeat < time)
+        {
+            *link = record->next;
+            SeDelete(g_DefaultPoolId, record);
+            continue;
+        }
+        link = &record->next;
+    }
 }
 
 void CSeMusicSequencer::NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames)

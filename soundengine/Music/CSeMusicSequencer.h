@@ -2,6 +2,7 @@
 // The clock of one top-level music context and what its tree shares: the posting event's playing
 // id, custom parameters and game object, and the records of the stingers it plays.
 #include "Events/SeCustomParams.h"
+#include "Sync/CSeTriggerHandler.h"
 
 namespace SE
 {
@@ -25,13 +26,19 @@ struct SeStingerRecord
     bool mayRetrigger = false;
 };
 
-class CSeMusicSequencer
+class CSeMusicSequencer final : public CSeTriggerHandler
 {
 public:
     CSeMusicSequencer(CSeMusicSyncContext* topLevel, const SeCustomParams& params, CSeRegisteredObj* gameObj);
     ~CSeMusicSequencer();
     CSeMusicSequencer(const CSeMusicSequencer&) = delete;
     CSeMusicSequencer& operator=(const CSeMusicSequencer&) = delete;
+
+    // A trigger posted for the sequencer's game object (or all): its stinger.
+    void OnTrigger(SeTriggerID trigger) override { HandleTrigger(trigger, false); }
+    // Finds the stinger the playing segment (or its ancestors) defines for the trigger and
+    // schedules it at its sync point; retrigger looks from the next segment on.
+    void HandleTrigger(SeTriggerID trigger, bool retrigger);
 
     // One tick of frames samples: the top-level context runs them while it plays or stops and is
     // not paused, and the clock moves on.
@@ -60,6 +67,14 @@ public:
     SeStingerRecord* StingerRecords() const { return m_pStingers; }
 
 private:
+    // A record of the trigger still blocks repeats at now.
+    bool CanPlayStinger(SeTriggerID trigger, SeInt64 now) const;
+    // The stinger's segment under the top-level context with the time it starts before its
+    // entry; null for segment id 0 or when it cannot be made.
+    CSeMusicSyncContext* CreateStingerContext(SeUniqueID segmentId, SeInt64& lookAhead);
+    // The stingers start, play, stop and let their contexts go; spent records go.
+    void ProcessStingers(SeInt64 time, SeUInt32 frames);
+
     // Entry, bars, beats, grid lines, user cues and exit in each window the frame crosses.
     void NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames);
     void NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 frames, SeUInt32 flags);

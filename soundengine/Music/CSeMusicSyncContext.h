@@ -53,6 +53,8 @@ public:
     virtual SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
 
     void MarkStopped() override;
+    // The context as a chain of scheduled items, when it is one.
+    virtual class CSeChainedSegmentsBase* AsChain() { return nullptr; }
 
     CSeMusicSequencer* Sequencer() const { return m_pSequencer; }
     void SetSequencer(CSeMusicSequencer* sequencer) { m_pSequencer = sequencer; }

@@ -1,7 +1,6 @@
 #include "Music/CSePlaylistPlayContext.h"
 
 #include "Base/CSeAudioClock.h"
-#include "Base/CSeObjectIndex.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicPlaylistNode.h"
 #include "Music/CSeMusicSegmentNode.h"
@@ -12,23 +11,6 @@
 
 namespace SE
 {
-namespace
-{
-// The segment node of that id, referenced for the caller; null when there is none.
-CSeMusicSegmentNode* FindSegment(SeUniqueID id)
-{
-    if (id == 0 || !g_pIndex)
-        return nullptr;
-    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(id, false));
-    if (node && node->GetNodeKind() != SeNodeKind_MusicSegment)
-    {
-        node->Release();
-        return nullptr;
-    }
-    return static_cast<CSeMusicSegmentNode*>(node);
-}
-} // namespace
-
 CSePlaylistPlayContext* CSePlaylistPlayContext::Create(
     CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {
@@ -207,7 +189,7 @@ CSeScheduledItem* CSePlaylistPlayContext::PlaceItem(
     SeInt32 entry = 0;
     if (segmentId != 0)
     {
-        CSeMusicSegmentNode* segment = FindSegment(segmentId);
+        CSeMusicSegmentNode* segment = CSeMusicSegmentNode::FindAndAddRef(segmentId);
         if (segment)
         {
             SeUniqueID cue = 0;

@@ -8,6 +8,7 @@
 #include "Events/SeCallback.h"
 #include "Sync/CSeStateGroupMgr.h"
 #include "Music/CSeChainedSegmentsBase.h"
+#include "Music/CSeMusicSequencer.h"
 #include "Music/CSeScheduledItem.h"
 #include "ToneBank.h"
 
@@ -464,5 +465,59 @@ TEST_F(MusicPlayTest, AStateChangeWaitsForTheNextBarItsTrackRegisteredUnlessNoNo
     }
     EXPECT_GT(lowered, FrameOf(120000));
     EXPECT_LE(lowered, applied + 1);
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, AStingerSoundsFromTheNextBeatAndItsDontRepeatTimeBlocksASecond)
+{
+    constexpr SeUniqueID Stinger = 0x540, StingerTrack = 0x640, StingerMedia = 0x3140;
+    constexpr SeTriggerID Hit = 0x61, Silent = 0x62;
+    BankDescription bank;
+    bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+    bank.items.push_back(BankMusicItems::MusicTrack(StingerTrack, ToneTrack(StingerMedia, {ToneClip(0, 500.0)})));
+    bank.items.push_back(Segment(Stinger, 500.0, {0.0, 500.0}, {StingerTrack}));
+    std::vector<BankMusicCue> cues;
+    for (size_t i = 0; i < CuesMs.size(); ++i)
+        cues.push_back({static_cast<uint32_t>(0xC0 + i), CuesMs[i], "C" + std::to_string(i)});
+    bank.items.push_back(BankMusicItems::MusicSegment(SegmentA,
+        MusicNode(Meter120(), {TrackA},
+            {{Hit, Stinger, SeMusicSync_NextBeat, 0, 1000, 0}, {Silent, 0, SeMusicSync_NextBeat, 0, 1000, 0}}),
+        DurationMs, cues));
+    bank.items.push_back(BankItems::PlayAction(0x411, SegmentA));
+    bank.items.push_back(BankWriter::EventItem(PlayA, {0x411}));
+    bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {StingerMedia, Tone(1500.0, 24000)}};
+    ASSERT_EQ(Load("A", bank), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+    LEngine::SetRecorder(&m_log);
+    PostA(0);
+    ASSERT_TRUE(Pump(30));
+
+    // Posted in the frame from 30,720 (segment position 6,720): the next beat line is the entry
+    // + 24,000, at 48,000. The second trigger is within the don't-repeat time.
+    ASSERT_EQ(SoundEngine::PostTrigger(Hit, Object), SE_Success);
+    ASSERT_EQ(SoundEngine::PostTrigger(Hit, Object), SE_Success);
+    ASSERT_EQ(SoundEngine::PostTrigger(Silent, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(40));
+    std::vector<int64_t> stingers;
+    for (const auto& [sound, at] : Starts())
+        if (sound == StingerTrack)
+            stingers.push_back(at);
+    EXPECT_EQ(stingers, (std::vector<int64_t>{48000}));
+
+    // A silent stinger blocks its trigger for its don't-repeat time too.
+    ASSERT_EQ(SoundEngine::PostTrigger(Silent, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    const SeUInt32 records = Locked(
+        []
+        {
+            SeUInt32 count = 0;
+            const CSeMusicSyncContext* top = CSeMusicManager::Get()->FirstTopLevelContext();
+            for (const SeStingerRecord* r = top->Sequencer()->StingerRecords(); r; r = r->next)
+                count += r->triggerId == 0x62;
+            return count;
+        });
+    EXPECT_EQ(records, 1u);
     StopAndRead();
 }
