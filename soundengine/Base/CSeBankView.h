@@ -26,6 +26,14 @@ public:
         std::memcpy(&out, &bits, 4);
         return true;
     }
+    bool F64(double& out)
+    {
+        uint64_t bits;
+        if (!Little(bits))
+            return false;
+        std::memcpy(&out, &bits, 8);
+        return true;
+    }
 
     // The next size bytes where they lie, or null when fewer remain.
     const uint8_t* Take(uint64_t size)

@@ -359,28 +359,17 @@ void CSeMusicManager::ApplyPendingStateChange(SePendingStateChange* change)
     Purge();
 }
 
-void CSeMusicManager::ApplyStateChangeNow(SePendingStateChange* change)
-{
-    SoundEngine::QueueSetState(change->group, change->state, false, true);
-    change->flags = SePendingStateChange::Flag_Done;
-    CancelOlder(change);
-    Purge();
-}
-
 void CSeMusicManager::RescheduleStateChange(SePendingStateChange* change)
 {
-    if (change->flags & SePendingStateChange::Flag_Done)
-    {
-        change->flags &= ~static_cast<SeUInt32>(SePendingStateChange::Flag_Scheduled);
-        Purge();
-        return;
-    }
     CSeMusicSyncContext* context = nullptr;
     SeUInt32 depth = 0;
     SeInt64 time = 0;
-    if (FindNextStateSync(change->group, context, depth, time) <= 0
-        || context->Sequencer()->ScheduleStateChange(change, depth, time) != SE_Success)
-        ApplyStateChangeNow(change);
+    // A change still to come waits for the music's next point; without one it applies now (a
+    // done one only leaves).
+    if (!(change->flags & SePendingStateChange::Flag_Done) && FindNextStateSync(change->group, context, depth, time) > 0
+        && context->Sequencer()->ScheduleStateChange(change, depth, time) == SE_Success)
+        return;
+    ApplyPendingStateChange(change);
 }
 
 void CSeMusicManager::Purge()

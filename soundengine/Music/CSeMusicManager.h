@@ -85,7 +85,6 @@ private:
     // The delay past the current frame to the nearest sync point of the group in the playing
     // music, and the context that has it.
     SeInt64 FindNextStateSync(SeStateGroupID group, CSeMusicSyncContext*& context, SeUInt32& depth, SeInt64& time);
-    void ApplyStateChangeNow(SePendingStateChange* change);
     // Older changes of the same group will not apply.
     static void CancelOlder(SePendingStateChange* change);
     // Changes neither scheduled nor waiting leave the list.

@@ -6,23 +6,10 @@
 #include "Music/CSeMusicSyncContext.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace SE
 {
-bool ReadF64(CSeBankView& view, SeReal64& out)
-{
-    const SeUInt8* bytes = view.Take(8);
-    if (!bytes)
-        return false;
-    SeUInt64 bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | bytes[i];
-    std::memcpy(&out, &bits, 8);
-    return true;
-}
-
 bool CSeMusicNodeBase::IsMusicNode(const CSeHierarchyNode* node)
 {
     if (!node)
@@ -52,8 +39,8 @@ SERESULT CSeMusicNodeBase::ReadMusicNodeParams(CSeBankView& view, bool feedback)
     SeReal32 tempo = 0;
     SeUInt8 beatsPerBar = 0, beatValue = 0, override = 0;
     SeUInt32 count = 0;
-    if (!ReadF64(view, gridMs) || !ReadF64(view, gridOffsetMs) || !view.F32(tempo) || !view.U8(beatsPerBar)
-        || !view.U8(beatValue) || !view.U8(override) || !view.U32(count))
+    if (!view.F64(gridMs) || !view.F64(gridOffsetMs) || !view.F32(tempo) || !view.U8(beatsPerBar) || !view.U8(beatValue)
+        || !view.U8(override) || !view.U32(count))
         return SE_InvalidFile;
     if ((result = SetMeter(gridMs, gridOffsetMs, tempo, beatsPerBar, beatValue, override != 0)) != SE_Success)
         return result;

@@ -68,7 +68,4 @@ protected:
     bool m_ownMeter = false;
     CSeArray<SeMusicStinger, 2> m_stingers;
 };
-
-// A bank's f64 at the view's cursor.
-bool ReadF64(CSeBankView& view, SeReal64& out);
 } // namespace SE

@@ -47,7 +47,7 @@ SERESULT CSeMusicSegmentNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, b
         return result;
     SeReal64 durationMs = 0;
     SeInt64 duration = 0;
-    if (!ReadF64(view, durationMs))
+    if (!view.F64(durationMs))
         return SE_InvalidFile;
     if (!MsToSamples(durationMs, 0, MaxSamples, duration))
         return SE_InvalidFile;
@@ -69,7 +69,7 @@ SERESULT CSeMusicSegmentNode::ReadCues(CSeBankView& view)
         SeReal64 ms = 0;
         SeInt64 position = 0;
         SeUInt32 nameLength = 0;
-        if (!view.U32(cue.id) || !ReadF64(view, ms) || !view.U32(nameLength))
+        if (!view.U32(cue.id) || !view.F64(ms) || !view.U32(nameLength))
             return SE_InvalidFile;
         // Cues in order inside the segment: otherwise the lengths between them would be negative.
         if (!MsToSamples(ms, 0, m_duration, position)

@@ -84,11 +84,7 @@ SERESULT CSeMusicTrackNode::ReadSources(CSeBankView& view)
         auto* description = SeNew<CSeSourceDescription>(g_DefaultPoolId);
         if (!description)
             return SE_Fail;
-        if (info.params || (info.pluginId & 15) == 2 || (info.pluginId & 15) == 5)
-            description->SetPluginSource(info.mediaId);
-        else
-            description->SetSource(
-                info.pluginId, info.mediaId, info.fileId, info.fileOffset, info.inMemorySize, info.format);
+        description->SetFromBankInfo(info);
         description->m_lookAhead = m_lookAhead;
         if (!m_sources.AddLast(Source{info.mediaId, description}))
         {
@@ -112,10 +108,10 @@ SERESULT CSeMusicTrackNode::ReadClips(CSeBankView& view)
         SeBankClip clip;
         view.U32(clip.subTrack);
         view.U32(clip.sourceId);
-        ReadF64(view, clip.playAtMs);
-        ReadF64(view, clip.beginTrimMs);
-        ReadF64(view, clip.endTrimMs);
-        ReadF64(view, clip.sourceDurationMs);
+        view.F64(clip.playAtMs);
+        view.F64(clip.beginTrimMs);
+        view.F64(clip.endTrimMs);
+        view.F64(clip.sourceDurationMs);
         const SERESULT result = AddClip(clip);
         if (result != SE_Success)
             return result;

@@ -1,81 +1,64 @@
 #include "Music/SeTimestampedInfoTable.h"
 
-#include "Memory/SeMemoryMgr.h"
 #include "Platform/CSeAutoLock.h"
 #include "Platform/SeClock.h"
 
-#include <cstring>
 
 namespace SE
 {
 bool SeTimestampedInfoTable::Add(SePlayingID playingId)
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    auto* entries = static_cast<Entry*>(MemoryMgr::Malloc(g_DefaultPoolId, (m_count + 1) * sizeof(Entry)));
-    if (!entries)
-        return false;
-    if (m_entries)
-    {
-        std::memcpy(entries, m_entries, m_count * sizeof(Entry));
-        MemoryMgr::Free(g_DefaultPoolId, m_entries);
-    }
-    m_entries = entries;
-    m_entries[m_count++] = Entry{playingId, SeSegmentInfo{}, Clock::PerformanceCounter()};
-    return true;
+    return m_entries.AddLast(Entry{playingId, SeSegmentInfo{}, Clock::PerformanceCounter()}) != nullptr;
 }
 
 void SeTimestampedInfoTable::Remove(SePlayingID playingId)
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    Entry* entry = FindLocked(playingId);
-    if (!entry)
-        return;
-    const SeUInt32 index = static_cast<SeUInt32>(entry - m_entries);
-    std::memmove(entry, entry + 1, (m_count - index - 1) * sizeof(Entry));
-    --m_count;
+    const SeUInt32 index = FindLocked(playingId);
+    if (index < m_entries.Length())
+        m_entries.Erase(index);
 }
 
 void SeTimestampedInfoTable::Update(SePlayingID playingId, const SeSegmentInfo& info)
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    if (Entry* entry = FindLocked(playingId))
+    const SeUInt32 index = FindLocked(playingId);
+    if (index < m_entries.Length())
     {
-        entry->info = info;
-        entry->stamp = Clock::PerformanceCounter();
+        m_entries[index].info = info;
+        m_entries[index].stamp = Clock::PerformanceCounter();
     }
 }
 
 bool SeTimestampedInfoTable::Find(SePlayingID playingId, SeSegmentInfo& info, SeInt64& stamp)
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    const Entry* entry = FindLocked(playingId);
-    if (!entry)
+    const SeUInt32 index = FindLocked(playingId);
+    if (index >= m_entries.Length())
         return false;
-    info = entry->info;
-    stamp = entry->stamp;
+    info = m_entries[index].info;
+    stamp = m_entries[index].stamp;
     return true;
 }
 
 SeUInt32 SeTimestampedInfoTable::Count()
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    return m_count;
+    return m_entries.Length();
 }
 
 void SeTimestampedInfoTable::Term()
 {
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    if (m_entries)
-        MemoryMgr::Free(g_DefaultPoolId, m_entries);
-    m_entries = nullptr;
-    m_count = 0;
+    m_entries.Term();
 }
 
-SeTimestampedInfoTable::Entry* SeTimestampedInfoTable::FindLocked(SePlayingID playingId)
+SeUInt32 SeTimestampedInfoTable::FindLocked(SePlayingID playingId) const
 {
-    for (SeUInt32 i = 0; i < m_count; ++i)
-        if (m_entries[i].playingId == playingId)
-            return &m_entries[i];
-    return nullptr;
+    SeUInt32 index = 0;
+    while (index < m_entries.Length() && m_entries[index].playingId != playingId)
+        ++index;
+    return index;
 }
 } // namespace SE

@@ -1,6 +1,7 @@
 #pragma once
 // The playing segments' positions by playing id, each with the clock reading of its last update,
 // shared between the audio thread, which writes them, and the game, which reads them.
+#include "Base/CSeArray.h"
 #include "Music/SeMusicTypes.h"
 #include "Platform/CSeLock.h"
 
@@ -31,10 +32,11 @@ private:
         SeSegmentInfo info;
         SeInt64 stamp;
     };
-    Entry* FindLocked(SePlayingID playingId);
+    // The index of the playing id's entry, or the length.
+    SeUInt32 FindLocked(SePlayingID playingId) const;
 
     CSePlainLock m_lock;
-    Entry* m_entries = nullptr;
-    SeUInt32 m_count = 0;
+    // Grows one entry at a time: few segments report their position at once.
+    CSeArray<Entry, 1> m_entries;
 };
 } // namespace SE

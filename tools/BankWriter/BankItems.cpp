@@ -35,20 +35,6 @@ void Ranges(ItemWriter& w, const std::vector<BankRange>& ranges)
         w.out.U32(range.minBits).U32(range.maxBits);
 }
 
-void Points(ItemWriter& w, const std::vector<BankGraphPoint>& points)
-{
-    for (const BankGraphPoint& point : points)
-        w.out.F32(point.x).U32(point.yBits).U32(point.interpolation);
-}
-
-// A parent's children: u32 count, the ids.
-void Children(ItemWriter& w, const std::vector<uint32_t>& children)
-{
-    w.Count32("children", children.size());
-    for (uint32_t child : children)
-        w.out.U32(child);
-}
-
 void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
 {
     w.Count16("rtpcs", rtpcs.size());
@@ -56,7 +42,7 @@ void Rtpcs(ItemWriter& w, const std::vector<BankRtpcCurve>& rtpcs)
     {
         w.out.U32(rtpc.gameParameterId).U32(rtpc.parameterId).U32(rtpc.curveId).U8(rtpc.scaling);
         w.Count16("points", rtpc.points.size());
-        Points(w, rtpc.points);
+        w.Points(rtpc.points);
     }
 }
 
@@ -356,7 +342,7 @@ BankBuiltItem BankItems::ActorMixer(uint32_t id, const BankNodeParams& params, c
     ItemWriter w;
     w.out.U32(id);
     w.Append(NodeParams(params));
-    Children(w, children);
+    w.Children(children);
     return w.Build(7);
 }
 
@@ -402,7 +388,7 @@ BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c
     w.out.U16(c.loopCount).F32(c.transitionMs).F32(c.transitionMinMs).F32(c.transitionMaxMs).U16(c.avoidRepeat);
     w.out.U8(c.transitionMode).U8(c.randomMode).U8(c.playMode).U8(0);
     w.out.U8(c.resetAtEachPlay).U8(c.restartBackward).U8(c.continuous).U8(c.global);
-    Children(w, c.children);
+    w.Children(c.children);
     w.Count16("playlist", c.playlist.size());
     for (const auto& [child, weight] : c.playlist)
         w.out.U32(child).U32(weight);
@@ -415,7 +401,7 @@ BankBuiltItem BankItems::SwitchContainer(uint32_t id, const BankSwitchContainer&
     w.out.U32(id);
     w.Append(NodeParams(params));
     w.out.U32(c.groupType).U32(c.groupId).U32(c.defaultSwitch).U8(c.continuous);
-    Children(w, c.children);
+    w.Children(c.children);
     w.Count32("switches", c.switches.size());
     for (const auto& [switchId, children] : c.switches)
     {
@@ -441,7 +427,7 @@ BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>
     ItemWriter w;
     w.out.U32(id);
     w.Append(NodeParams(params));
-    Children(w, children);
+    w.Children(children);
     w.Count32("layers", layers.size());
     for (const BankLayer& layer : layers)
     {
@@ -453,7 +439,7 @@ BankBuiltItem BankItems::LayerContainer(uint32_t id, const std::vector<uint32_t>
         {
             w.out.U32(child);
             w.Count32("crossfadePoints", points.size());
-            Points(w, points);
+            w.Points(points);
         }
     }
     return w.Build(9);
@@ -486,7 +472,7 @@ BankBuiltItem BankItems::Attenuation(uint32_t id, const BankAttenuation& a)
     {
         w.out.U8(curve.scaling);
         w.Count16("points", curve.points.size());
-        Points(w, curve.points);
+        w.Points(curve.points);
     }
     Rtpcs(w, a.rtpcs);
     return w.Build(14);

@@ -25,6 +25,12 @@ public:
         std::memcpy(&bits, &value, 4);
         return U32(bits);
     }
+    ByteWriter& F64(double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        return U64(bits);
+    }
     ByteWriter& Bytes(const void* data, size_t size)
     {
         const auto* first = static_cast<const uint8_t*>(data);

@@ -27,6 +27,19 @@ public:
         counts.push_back({name, out.Size(), 4});
         out.U32(static_cast<uint32_t>(value));
     }
+    // A parent's children: u32 count, the ids.
+    void Children(const std::vector<uint32_t>& children)
+    {
+        Count32("children", children.size());
+        for (uint32_t child : children)
+            out.U32(child);
+    }
+    // Graph points (no count): x, y bits, interpolation.
+    void Points(const std::vector<BankGraphPoint>& points)
+    {
+        for (const BankGraphPoint& point : points)
+            out.F32(point.x).U32(point.yBits).U32(point.interpolation);
+    }
     // Appends the pieces another writer made, moving its count offsets along.
     void Append(const ItemWriter& other)
     {

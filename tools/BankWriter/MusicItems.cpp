@@ -2,29 +2,19 @@
 
 #include "ItemWriter.h"
 
-#include <cstring>
 
 namespace SE::Tools
 {
 
 namespace
 {
-void F64(ByteWriter& out, double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    out.U64(bits);
-}
-
 ItemWriter MusicNode(uint32_t id, const BankMusicNode& node)
 {
     ItemWriter w;
     w.out.U32(id).Bytes(BankItems::NodeParamsBody(node.params));
-    w.Count32("children", node.children.size());
-    for (uint32_t child : node.children)
-        w.out.U32(child);
-    F64(w.out, node.meter.gridMs);
-    F64(w.out, node.meter.gridOffsetMs);
+    w.Children(node.children);
+    w.out.F64(node.meter.gridMs);
+    w.out.F64(node.meter.gridOffsetMs);
     w.out.F32(node.meter.tempo).U8(node.meter.beatsPerBar).U8(node.meter.beatValue).U8(node.meter.override ? 1 : 0);
     w.Count32("stingers", node.stingers.size());
     for (const BankMusicStinger& s : node.stingers)
@@ -83,12 +73,12 @@ BankBuiltItem BankMusicItems::MusicSegment(
     uint32_t id, const BankMusicNode& node, double durationMs, const std::vector<BankMusicCue>& cues)
 {
     ItemWriter w = MusicNode(id, node);
-    F64(w.out, durationMs);
+    w.out.F64(durationMs);
     w.Count32("cues", cues.size());
     for (const BankMusicCue& cue : cues)
     {
         w.out.U32(cue.id);
-        F64(w.out, cue.ms);
+        w.out.F64(cue.ms);
         w.out.U32(static_cast<uint32_t>(cue.name.size())).Text(cue.name);
     }
     return w.Build(10);
@@ -105,10 +95,10 @@ BankBuiltItem BankMusicItems::MusicTrack(uint32_t id, const BankMusicTrack& trac
     for (const BankMusicClip& clip : track.clips)
     {
         w.out.U32(clip.subTrack).U32(clip.sourceId);
-        F64(w.out, clip.playAtMs);
-        F64(w.out, clip.beginTrimMs);
-        F64(w.out, clip.endTrimMs);
-        F64(w.out, clip.sourceMs);
+        w.out.F64(clip.playAtMs);
+        w.out.F64(clip.beginTrimMs);
+        w.out.F64(clip.endTrimMs);
+        w.out.F64(clip.sourceMs);
     }
     if (!track.clips.empty())
         w.Count32("subTracks", track.subTracks);
@@ -117,8 +107,7 @@ BankBuiltItem BankMusicItems::MusicTrack(uint32_t id, const BankMusicTrack& trac
     {
         w.out.U32(a.clipIndex).U32(a.type);
         w.Count32("points", a.points.size());
-        for (const BankGraphPoint& point : a.points)
-            w.out.F32(point.x).U32(point.yBits).U32(point.interpolation);
+        w.Points(a.points);
     }
     w.out.Bytes(BankItems::NodeParamsBody(track.params));
     w.out.U32(track.type).U32(track.lookAheadMs);

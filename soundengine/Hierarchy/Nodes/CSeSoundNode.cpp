@@ -22,12 +22,7 @@ SERESULT CSeSoundNode::ReadFromBank(const SeUInt8* data, SeUInt32 size, bool upd
     SERESULT result = view.U32(id) ? ReadBankSourceInfo(view, info) : SE_Fail;
     if (result == SE_Success)
     {
-        // A plug-in's parameter block stays in the item: the plug-in object carries its own.
-        if (info.params || (info.pluginId & 15) == 2 || (info.pluginId & 15) == 5)
-            m_source.SetPluginSource(info.mediaId);
-        else
-            m_source.SetSource(
-                info.pluginId, info.mediaId, info.fileId, info.fileOffset, info.inMemorySize, info.format);
+        m_source.SetFromBankInfo(info);
         result = ReadBaseParams(view, updateOnly, feedback);
     }
     return view.Overrun() ? SE_InvalidFile : result;

@@ -92,6 +92,14 @@ void CSeSourceDescription::SetSource(SePluginID pluginId, SeUniqueID sourceId, S
     m_format = format | SeSourceFormat_HasSource;
 }
 
+void CSeSourceDescription::SetFromBankInfo(const SeBankSourceInfo& info)
+{
+    if (info.params || (info.pluginId & 15) == 2 || (info.pluginId & 15) == 5)
+        SetPluginSource(info.mediaId);
+    else
+        SetSource(info.pluginId, info.mediaId, info.fileId, info.fileOffset, info.inMemorySize, info.format);
+}
+
 void CSeSourceDescription::SetPluginSource(SeUniqueID pluginObjectId)
 {
     Clear();

@@ -52,6 +52,9 @@ public:
     void SetSource(SePluginID pluginId, SeUniqueID sourceId, SeFileID fileId, SeUInt32 fileOffset,
         SeUInt32 inMemorySize, SeUInt32 format);
     void SetPluginSource(SeUniqueID pluginObjectId);
+    // A bank's source record: a plug-in's (its parameter block stays in the item, the plug-in
+    // object carries its own), or a media's.
+    void SetFromBankInfo(const SeBankSourceInfo& info);
     // Copies the name: SE_InsufficientMemory when the copy cannot be made (no name is kept).
     SERESULT SetFileSource(
         SeUniqueID sourceId, SePluginID pluginId, const SeWChar* fileName, bool streamFlag, bool companyFlag);
