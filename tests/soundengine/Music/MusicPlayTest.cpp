@@ -521,3 +521,46 @@ TEST_F(MusicPlayTest, AStingerSoundsFromTheNextBeatAndItsDontRepeatTimeBlocksASe
     EXPECT_EQ(records, 1u);
     StopAndRead();
 }
+
+TEST_F(MusicPlayTest, ASeekRestartsTheSegmentWithItsClipsAtTheSeekedPhaseOrAtTheNearestCue)
+{
+    // A clip from the entry over a looping one-second source, for the whole active part.
+    BankMusicClip clip = ToneClip(500.0, 4000.0);
+    clip.sourceMs = 1000.0;
+    clip.endTrimMs = 3000.0;
+    LoadA({{TrackA, ToneTrack(MediaA, {clip})}}, {{MediaA, Tone(1000.0, 48000)}});
+    LEngine::SetRecorder(&m_log);
+    // 1,500 ms past the entry is 72,000 samples into the clip: sample 24,000 of the source;
+    // 2,000 ms is phase 0, and snapped the nearest cue, C1 at 120,000: phase 24,000.
+    struct Case
+    {
+        SeTimeMs ms;
+        bool snap;
+        uint64_t sourceSample;
+    } cases[] = {{1500, false, 24000}, {2000, false, 0}, {2000, true, 24000}};
+    for (const Case& c : cases)
+    {
+        m_log.Clear();
+        PostA(0);
+        ASSERT_TRUE(Pump(2));
+        ASSERT_EQ(SoundEngine::SeekOnEvent(PlayA, Object, c.ms, c.snap), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        const SeUInt64 sought = Locked(
+            [&]
+            {
+                SeUInt64 samples = ~0ull;
+                for (const RecordedCommand& command : m_log.Commands(TrackA))
+                    if (command.command == LEngine::SeLECommand_Play)
+                        for (CSePlaybackInstance* live = CSeVoiceManager::FirstLive(); live; live = live->m_pNextLive)
+                            if (live == command.instance)
+                                samples = live->SeekRequest().samples;
+                return samples;
+            });
+        EXPECT_EQ(sought, c.sourceSample) << c.ms << " " << c.snap;
+        SoundEngine::StopAll();
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+    }
+    StopAndRead();
+}
