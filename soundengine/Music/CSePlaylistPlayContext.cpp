@@ -14,16 +14,7 @@ namespace SE
 CSePlaylistPlayContext* CSePlaylistPlayContext::Create(
     CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {
-    auto* context = SeNew<CSePlaylistPlayContext>(g_DefaultPoolId, node, parent);
-    if (!context)
-        return nullptr;
-    if (context->Init(gameObj, params) != SE_Success)
-    {
-        context->Stop(0);
-        context->Release();
-        return nullptr;
-    }
-    return context;
+    return MakeStarted<CSePlaylistPlayContext>(node, parent, gameObj, params);
 }
 
 CSePlaylistPlayContext::CSePlaylistPlayContext(CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent)

@@ -18,16 +18,7 @@ CSeSingleSegmentContext* CSeSingleSegmentContext::Create(
 {
     if (!segment || segment->CueCount() == 0)
         return nullptr;
-    auto* context = SeNew<CSeSingleSegmentContext>(g_DefaultPoolId, segment, parent);
-    if (!context)
-        return nullptr;
-    if (context->Init(gameObj, params) != SE_Success)
-    {
-        context->Stop(0);
-        context->Release();
-        return nullptr;
-    }
-    return context;
+    return MakeStarted<CSeSingleSegmentContext>(segment, parent, gameObj, params);
 }
 
 CSeSingleSegmentContext::CSeSingleSegmentContext(CSeMusicSegmentNode* segment, CSeMusicSyncContext* parent)
