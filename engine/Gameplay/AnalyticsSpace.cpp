@@ -5,6 +5,7 @@
 #include "FileIO/LibCurl.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
 #include "Meta/MetaClass.h"
@@ -100,6 +101,14 @@ void AnalyticsSpace::Send(const String& query)
         String::Format(
             "%s%s", static_cast<int>(address.Range().Size() + query.Range().Size() + 1), address.CStr(), query.CStr()),
         true);
+}
+
+void SendQuitLevel()
+{
+    GameObject* main = Name::FindObject(StringRange("MainSpace"));
+    if (main && main->Has<AnalyticsSpace>())
+        if (Messager* messager = GetMessager(main->Get<AnalyticsSpace>()->GetOwner()))
+            messager->Send(StringRange("QuitLevel"));
 }
 
 }

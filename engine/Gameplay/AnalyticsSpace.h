@@ -42,4 +42,8 @@ private:
 
 LF_META_DECLARE(AnalyticsSpace)
 
+// Sends "QuitLevel" to the owner of the main space's analytics, which reports the level left;
+// nothing without them.
+void SendQuitLevel();
+
 }

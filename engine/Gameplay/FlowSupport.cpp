@@ -1,6 +1,18 @@
 #include "Gameplay/FlowSupport.h"
 
+#include "GameObject/Level.h"
+#include "Resource/ResourceManager.h"
+
 namespace Orlavane {
+
+bool LevelExists(const String& level)
+{
+    if (!IsLevelName(level.Range().View()))
+        return false;
+    ResourceManager* resources = ResourceManager::Instance();
+    String file = String::Concat(level.Range(), StringRange(".trr"));
+    return resources && resources->HasResource(file.Range());
+}
 
 void SendAudioEvent(StringRange event)
 {

@@ -58,6 +58,16 @@ void SendToObject(GameObject* object, const char* name, Args... arguments)
         object->m_messager->Send(StringRange(name), arguments...);
 }
 
+// Sends name with the arguments to "HUDBrowser"; nothing without it.
+template <typename... Args>
+void SendToHud(const char* name, Args... arguments)
+{
+    SendToObject(FindNamed("HUDBrowser"), name, arguments...);
+}
+
+// Whether level names a level the game can begin: a level name whose file is among the resources.
+bool LevelExists(const String& level);
+
 // "AudioEvent" (event) on the engine.
 void SendAudioEvent(StringRange event);
 // "AudioParam" (name, value) on the engine.

@@ -1,41 +1,120 @@
-#include "Gameplay/GameplaySpace.h"
-
+#include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
-#include "GameObject/Name.h"
+#include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
+#include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/TimerAction.h"
+#include "Gameplay/FadeTransition.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Settings.h"
+#include "Graphics/GraphicsSpace.h"
+#include "Graphics/RenderComponent.h"
+#include "Input/InputSpace.h"
+#include "Platform/Cursor.h"
+#include "UI/Browser.h"
+#include "UI/Menus/MainMenu.h"
+#include "UI/Menus/PauseMenu.h"
 
-// The HUD page's messages, the pause menu, the end of the credits and the tickets. The pause menu,
-// the end of the credits and the debug page are still to come: they change nothing yet.
+// The HUD page's messages, the pause menu, the end of the credits, the tickets and the debug page.
 namespace Orlavane {
 
 namespace {
 
-// Sends name with the arguments to "HUDBrowser"; nothing without it.
-template <typename... Args>
-void SendToHud(const char* name, Args&... arguments)
-{
-    GameObject* hud = Name::FindObject(StringRange("HUDBrowser"));
-    if (Messager* messager = hud ? GetMessager(hud) : nullptr)
-        messager->Send(StringRange(name), arguments...);
-}
+constexpr const char* RatingPage = "Resources/Default/UI/Html/rate_level.htm";
+constexpr const char* FakePausePage = "Resources/Default/UI/Html/fake_pause_menu.htm";
 
 // The HUD's figures are sent every this many frames.
 constexpr u32 HudFramesPerReport = 33;
+// The UI space takes (or gives up) the input this long after the game space gave it up (or took
+// it), so the key that paused is heard by neither.
+constexpr float InputHandOverSeconds = 0.05f;
+
+bool IsMenuOrCredits(const String& level)
+{
+    return level == StringRange("Credits") || level.Range().View().starts_with("MainMenu");
+}
+
+void SetClockPaused(GameObject* space, bool paused)
+{
+    if (TimeSpace* clock = ComponentOf<TimeSpace>(space))
+        clock->m_paused = paused;
+}
 
 }
 
 void GameplaySpace::TogglePauseMenu()
 {
+    if (m_currentLevel == StringRange("Credits") || m_currentLevel == StringRange("MainMenuLevel"))
+        return;
+    InputSpace* uiInput = ComponentOf<InputSpace>(FindNamed("UISpace"));
+    if (!uiInput) {
+        LF_ERROR("The pause menu needs \"UISpace\" with its input; the game goes on.");
+        return;
+    }
+    SetPauseMenuVisible(!uiInput->IsActive());
 }
 
-void GameplaySpace::SetPauseMenuVisible(bool)
+void GameplaySpace::SetPauseMenuVisible(bool show)
 {
+    if (IsMenuOrCredits(m_currentLevel))
+        return;
+    GameObject* ui = FindNamed("UISpace");
+    if (show)
+        if (GraphicsSpace* renderer = ComponentOf<GraphicsSpace>(ui))
+            renderer->m_dimLevel = 0.0f;
+    Browser* page = ComponentOf<Browser>(FindNamed("PauseMenu"));
+    if (!page) {
+        CreatePauseMenu();
+        page = ComponentOf<Browser>(FindNamed("PauseMenu"));
+        show = true;
+        // Paused without a page to leave by, the game would hold for good.
+        if (!page) {
+            LF_ERROR("There is no \"PauseMenu\" page to pause with; the game goes on.");
+            return;
+        }
+    } else if (show) {
+        page->LoadURL(page->m_homepage);
+    } else {
+        // The rating page leads on to the main menu, which takes the clocks and input over.
+        if (page->GetCurrentPath() == StringRange(RatingPage)) {
+            ShowMainMenu();
+            return;
+        }
+        SendAudioEvent(StringRange("RaiseMusicVolume"));
+        page->LoadBlankPage();
+    }
+    if (show && m_currentLevel == StringRange("HubInfinity"))
+        page->LoadURL(String::FromLiteral(FakePausePage));
+    SetClockPaused(m_space2D, show);
+    ShowCursor(show);
+    SendToEngine(show ? "UnlockMouse" : "LockMouse");
+    SetClockPaused(m_owner, show);
+    if (InputSpace* input = ComponentOf<InputSpace>(m_owner))
+        input->SetActive(!show);
+    if (ActionList* list = ComponentOf<ActionList>(ui)) {
+        GameObjectHandle uiSpace = HandleOf(ui);
+        list->AddAction(new TimerAction(VariantFunction::BindLambda([uiSpace, show] {
+            if (InputSpace* input = ComponentOf<InputSpace>(Live(uiSpace)))
+                input->SetActive(show);
+        }),
+            InputHandOverSeconds));
+    }
 }
 
 void GameplaySpace::FinishLevel()
 {
+    if (!m_rateAfterCredits) {
+        MarkLevelCompleted();
+        GoToNextLevel();
+        return;
+    }
+    TogglePauseMenu();
+    if (Browser* page = ComponentOf<Browser>(FindNamed("PauseMenu")))
+        page->LoadURL(String::FromLiteral(RatingPage));
+    else
+        LF_ERROR("There is no \"PauseMenu\" to rate %s on.", m_currentLevel.CStr());
 }
 
 void GameplaySpace::AddTicket()
@@ -48,24 +127,27 @@ const String& GameplaySpace::GetCurrentTagline() const
     return m_levelProperties.m_tagline;
 }
 
+StringArray GameplaySpace::HudLevelData() const
+{
+    bool onRail = ComponentOf<RailPlayer>(FindNamed("Player")) != nullptr;
+    StringArray data;
+    data.PushBack(m_currentLevel);
+    data.PushBack(GetCurrentTagline());
+    data.PushBack(String::Format("%i", 16, m_levelProperties.m_layer));
+    data.PushBack(String::Format("%i", 16, onRail ? 0 : 1));
+    return data;
+}
+
 void GameplaySpace::SendLevelDataToHUD()
 {
-    TimeSpace* clock = m_owner && m_owner->Has<TimeSpace>() ? m_owner->Get<TimeSpace>() : nullptr;
+    TimeSpace* clock = ComponentOf<TimeSpace>(m_owner);
     m_hudTimeSum += clock ? clock->m_step : 0.0f;
     if (++m_hudFrameCount < HudFramesPerReport)
         return;
     if (m_levelList.Size() != 1) {
-        GameObject* player = Name::FindObject(StringRange("Player"));
-        bool onRail = player && player->Has<RailPlayer>();
-        StringArray data;
-        data.PushBack(m_currentLevel);
-        data.PushBack(GetCurrentTagline());
-        data.PushBack(String::Format("%i", 16, m_levelProperties.m_layer));
-        data.PushBack(String::Format("%i", 16, onRail ? 0 : 1));
         // Paused frames count no time: no rate rather than an infinite one.
         float framesPerSecond = m_hudTimeSum > 0.0f ? static_cast<float>(m_hudFrameCount) / m_hudTimeSum : 0.0f;
-        String version = GetBuildVersion();
-        SendToHud("SetBrowserLevelData", version, data, framesPerSecond);
+        SendToHud("SetBrowserLevelData", GetBuildVersion(), HudLevelData(), framesPerSecond);
     }
     m_hudTimeSum = 0.0f;
     m_hudFrameCount = 0;
@@ -73,10 +155,23 @@ void GameplaySpace::SendLevelDataToHUD()
 
 void GameplaySpace::OnEndCredits()
 {
+    if (m_inTransition || !m_pendingLevel.Empty())
+        return;
+    m_inTransition = true;
+    FadeTransition(m_owner, VariantFunction::BindLambda([this] { FinishLevel(); }));
 }
 
 void GameplaySpace::OnDebugMenu()
 {
+    GameObject* page = FindNamed("DebugBrowser");
+    if (!page) {
+        if (Engine* engine = Engine::Instance())
+            engine->GetObjectManager()->Create(
+                String::FromLiteral("DebugBrowser"), m_owner, String::FromLiteral("DebugBrowser"));
+        return;
+    }
+    if (RenderComponent* render = ComponentOf<RenderComponent>(page))
+        render->SetVisible(!render->IsVisible());
 }
 
 void GameplaySpace::OnHideHUDMessage()

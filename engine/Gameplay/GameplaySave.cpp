@@ -1,5 +1,6 @@
 #include "Gameplay/GameplaySpace.h"
 
+#include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "GameObject/Transform.h"
@@ -101,10 +102,24 @@ void GameplaySpace::MarkLevelCompleted()
             messager->Send(StringRange("LevelCompleted"));
         // The message's listeners may have changed the stack.
         m_saveData.GetCurrentLevelData().m_newlyCompleted = true;
-        if (LoadLevelProperties(m_currentLevel).m_awardsTicket)
+        if (m_levelProperties.m_awardsTicket)
             AddTicket();
     }
     m_saveData.GetCurrentLevelData().m_restoreEntry = false;
+}
+
+String GameplaySpace::LevelToResume()
+{
+    // A stack emptied of its level (as the credits leave it) may still be continued from the file.
+    if (!LevelExists(m_saveData.GetCurrentLevelData().m_levelName))
+        LoadGame(m_saveData);
+    PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    if (!LevelExists(top.m_levelName)) {
+        LF_ERROR("The saved game names no level to go on with (\"%s\").", top.m_levelName.CStr());
+        return String();
+    }
+    top.m_restoreEntry = true;
+    return top.m_levelName;
 }
 
 void GameplaySpace::SaveEntryTransforms()

@@ -132,6 +132,10 @@ public:
     void PlaceAtPortal();
     void RestoreEntryTransforms();
     void MarkLevelCompleted();
+    // The top entry's level, marked to restore where it was entered, for continuing a game; when
+    // it names no playable level the save file is read again for one. Empty, reported, when
+    // there is still none.
+    String LevelToResume();
 
     // Pause, HUD and tickets.
     void TogglePauseMenu();
@@ -140,6 +144,8 @@ public:
     void AddTicket();
     const String& GetCurrentTagline() const;
     void SendLevelDataToHUD();
+    // The HUD's read-out of the level: its name, tagline, layer and 1 (0 when "Player" rides a rail).
+    StringArray HudLevelData() const;
     // The handlers of "EndCredits", "DebugMenu", "HideHUDMessage" and "DebugToggleFPSGraph".
     void OnEndCredits();
     void OnDebugMenu();

@@ -2,8 +2,6 @@
 
 #include "Engine/Engine.h"
 #include "FileIO/LibCurl.h"
-#include "GameObject/GameObject.h"
-#include "GameObject/Name.h"
 #include "Gameplay/AnalyticsSpace.h"
 
 #include <cstdio>
@@ -14,12 +12,7 @@ namespace Orlavane {
 void QuitProgram()
 {
     Engine::SetRunning(false);
-    if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"))) {
-        if (mainSpace->Has<AnalyticsSpace>()) {
-            if (Messager* messager = GetMessager(mainSpace->Get<AnalyticsSpace>()->GetOwner()))
-                messager->Send(StringRange("QuitLevel"));
-        }
-    }
+    SendQuitLevel();
     // The analytics report of the level just left runs on a thread of its own; ending the
     // process at once would cut it off.
     WaitForRequests(QuitRequestWaitMs);

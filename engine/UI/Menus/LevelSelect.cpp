@@ -4,6 +4,7 @@
 #include "Containers/ReportError.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Meta/Variants/VariantFunction.h"
+#include "UI/Menus/MenuArguments.h"
 
 namespace Orlavane {
 
@@ -11,7 +12,7 @@ namespace {
 
 void OnInitLevelSelect(Variant&, RefVariant** args)
 {
-    GameObject* menu = VariantFunction::BoundPointer<GameObject>(args);
+    GameObject* menu = MenuArguments::Menu(args);
     GameplaySpace* flow = GetMainGameplaySpace();
     Messager* messager = GetMessager(menu);
     if (!messager)
@@ -27,9 +28,7 @@ void OnInitLevelSelect(Variant&, RefVariant** args)
 
 void BindLevelSelect(GameObject* menu)
 {
-    if (menu)
-        menu->Listen(
-            menu, String::FromLiteral("InitLevelSelect"), VariantFunction::BindPointer(menu, &OnInitLevelSelect));
+    MenuArguments::Bind(menu, "InitLevelSelect", &OnInitLevelSelect);
 }
 
 }

@@ -4,15 +4,25 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/Action.h"
 #include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Actions/SingleCallAction.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
+#include "Input/InputSpace.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser.h"
+#include "UI/Menus/GameStart.h"
+#include "UI/Menus/HudLevelData.h"
 #include "UI/Menus/LevelSelect.h"
+#include "UI/Menus/MenuArguments.h"
+#include "UI/Menus/MenuCamera.h"
 #include "UI/Menus/MenuHandlers.h"
+#include "UI/Menus/MenuPageValues.h"
 #include "UI/Menus/OptionsMenu.h"
 
 namespace Orlavane {
@@ -20,6 +30,7 @@ namespace Orlavane {
 namespace {
 
 constexpr const char* SplashPage = "Resources/Default/UI/Html/splash.htm";
+constexpr const char* MenuLevel = "MainMenuLevel";
 constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
 
 GameObject* CreateObject(const char* prototype, GameObject* space, const char* name)
@@ -68,6 +79,11 @@ void WatchForLostPage()
     space->Get<ActionList>()->AddAction(watch);
 }
 
+void OnSplashLoaded(Variant&, RefVariant**)
+{
+    SetDimLevel(0.0f);
+}
+
 void BuildUISpace()
 {
     GameObject* space = CreateObject("UISpace", nullptr, "UISpace");
@@ -80,13 +96,33 @@ void BuildUISpace()
     LoadSplashPage();
     BindOptionsMenu(menu);
     BindLevelSelect(menu);
+    // The splash page says when it has loaded; until then the UI space stays dark.
+    MenuArguments::Bind(menu, "SplashLoaded", &OnSplashLoaded);
     BindDownloadAndUpdateHandlers(menu);
     BindPageAndQuitHandlers(menu);
-    // The splash page says when it has loaded; until then the UI space stays dark.
-    if (menu)
-        menu->Listen(
-            menu, String::FromLiteral("SplashLoaded"), VariantFunction::BindLambda([](Object*) { SetDimLevel(0.0f); }));
-    CreateObject("HUDBrowser", space, "HUDBrowser");
+    BindHudLevelData(CreateObject("HUDBrowser", space, "HUDBrowser"));
+    BindGameStart(menu);
+    SetPageValuesSource(&FillMenuPageValues);
+}
+
+// The menu's own scene begins at the next frame, with the progress forgotten until the menu page
+// reads the save again, and the game's keys off.
+void ReturnGameToMenu(GameObject* main)
+{
+    if (GameplaySpace* flow = ComponentOf<GameplaySpace>(main)) {
+        flow->m_pendingLevel = String::FromLiteral(MenuLevel);
+        flow->m_tutorialState = GameplaySpace::TutorialState();
+        flow->m_saveData.Reset();
+    }
+    if (InputSpace* input = ComponentOf<InputSpace>(main))
+        input->SetActive(false);
+}
+
+// The camera starts turning on the UI space's next step, once the menu's scene has begun.
+void StartMenuCameraSoon()
+{
+    if (ActionList* list = ComponentOf<ActionList>(FindNamed("UISpace")))
+        list->AddAction(new SingleCallAction(VariantFunction::BindLambda([] { StartMenuCamera(); }), *list));
 }
 
 }
@@ -98,15 +134,19 @@ void LoadSplashPage()
 
 void ShowMainMenu()
 {
-    if (Name::FindObject(StringRange("MainMenu"))) {
+    GameObject* main = FindNamed("MainSpace");
+    ReturnGameToMenu(main);
+    if (FindNamed("MainMenu")) {
         LoadSplashPage();
         LoadPage("PauseMenu", BlankPage);
     } else {
         BuildUISpace();
     }
-    if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("UnlockMouse"));
+    if (TimeSpace* clock = ComponentOf<TimeSpace>(main))
+        clock->m_paused = false;
+    SendToEngine("UnlockMouse");
     SetDimLevel(1.0f);
+    StartMenuCameraSoon();
     WatchForLostPage();
 }
 

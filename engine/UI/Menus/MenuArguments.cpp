@@ -1,6 +1,7 @@
 #include "UI/Menus/MenuArguments.h"
 
 #include "Containers/ReportError.h"
+#include "GameObject/GameObject.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
 
@@ -15,12 +16,21 @@ constexpr std::size_t FirstArgument = 2;
 
 }
 
+void Bind(GameObject* menu, const char* message, VariantFunctionPtr handler)
+{
+    if (menu)
+        menu->Listen(menu, String::FromCString(message), VariantFunction::BindPointer(menu, handler));
+}
+
+GameObject* Menu(RefVariant** args)
+{
+    return VariantFunction::BoundPointer<GameObject>(args);
+}
+
 std::size_t Count(RefVariant** args)
 {
-    std::size_t count = 0;
-    while (args[FirstArgument + count])
-        ++count;
-    return count;
+    std::size_t present = VariantBinding::PresentSlots(args);
+    return present > FirstArgument ? present - FirstArgument : 0;
 }
 
 bool Expect(RefVariant** args, std::size_t count, const char* message)

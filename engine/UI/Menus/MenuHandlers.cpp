@@ -27,11 +27,6 @@ bool IsControl(char c)
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
 
-GameObject* MenuOf(RefVariant** args)
-{
-    return VariantFunction::BoundPointer<GameObject>(args);
-}
-
 void OnGoToUrl(Variant&, RefVariant** args)
 {
     String address;
@@ -46,7 +41,7 @@ void OnGoToUrl(Variant&, RefVariant** args)
             "\"GoToUrl\" refuses the address %s: it is neither a page of the game nor of its host.", address.CStr());
         return;
     }
-    GameObject* menu = MenuOf(args);
+    GameObject* menu = MenuArguments::Menu(args);
     if (menu && menu->Has<Browser>())
         menu->Get<Browser>()->LoadURL(url);
 }
@@ -76,12 +71,6 @@ void OnUpdatePage(Variant&, RefVariant**)
     QuitProgram();
 }
 
-void Bind(GameObject* menu, const char* message, VariantFunctionPtr handler)
-{
-    if (menu)
-        menu->Listen(menu, String::FromCString(message), VariantFunction::BindPointer(menu, handler));
-}
-
 }
 
 bool MenuAddressOf(const String& address, const String& hostAllowed, String& url)
@@ -107,14 +96,14 @@ bool MenuAddressOf(const String& address, const String& hostAllowed, String& url
 
 void BindPageAndQuitHandlers(GameObject* menu)
 {
-    Bind(menu, "GoToUrl", &OnGoToUrl);
-    Bind(menu, "QuitGame", &OnQuitGame);
+    MenuArguments::Bind(menu, "GoToUrl", &OnGoToUrl);
+    MenuArguments::Bind(menu, "QuitGame", &OnQuitGame);
 }
 
 void BindDownloadAndUpdateHandlers(GameObject* menu)
 {
-    Bind(menu, "SaveDownloaded", &OnSaveDownloaded);
-    Bind(menu, "UpdatePage", &OnUpdatePage);
+    MenuArguments::Bind(menu, "SaveDownloaded", &OnSaveDownloaded);
+    MenuArguments::Bind(menu, "UpdatePage", &OnUpdatePage);
 }
 
 }

@@ -23,11 +23,6 @@ namespace {
 constexpr int MinWidth = 800;
 constexpr int MinHeight = 600;
 
-GameObject* MenuOf(RefVariant** args)
-{
-    return VariantFunction::BoundPointer<GameObject>(args);
-}
-
 Messager* EngineMessager()
 {
     Engine* engine = Engine::Instance();
@@ -49,7 +44,7 @@ void OnInitOptionsMenu(Variant&, RefVariant** args)
     IVector2 current = graphics ? graphics->GetBackBufferSize() : IVector2{0, 0};
     Array<IVector2> offered = OfferedResolutions(modes, current);
     Settings* settings = GetSettings();
-    Messager* messager = GetMessager(MenuOf(args));
+    Messager* messager = GetMessager(MenuArguments::Menu(args));
     if (!messager)
         return;
     messager->Send(StringRange("SetResolutions"), offered);
@@ -144,15 +139,10 @@ Array<IVector2> OfferedResolutions(const Array<IVector2>& modes, IVector2 curren
 
 void BindOptionsMenu(GameObject* menu)
 {
-    if (!menu)
-        return;
-    auto bind = [menu](const char* message, VariantFunctionPtr handler) {
-        menu->Listen(menu, String::FromCString(message), VariantFunction::BindPointer(menu, handler));
-    };
-    bind("InitOptionsMenu", &OnInitOptionsMenu);
-    bind("SetResolution", &OnSetResolution);
-    bind("SetVolume", &OnSetVolume);
-    bind("SaveOptions", &OnSaveOptions);
+    MenuArguments::Bind(menu, "InitOptionsMenu", &OnInitOptionsMenu);
+    MenuArguments::Bind(menu, "SetResolution", &OnSetResolution);
+    MenuArguments::Bind(menu, "SetVolume", &OnSetVolume);
+    MenuArguments::Bind(menu, "SaveOptions", &OnSaveOptions);
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,13 @@ protected:
         TestSupport::WriteWholeFile(
             m_dir / "Resources/Extensions.ext", "Extensions = {\n  .trr = TrrResource,\n  .txt = TextResource,\n}\n");
         WritePrototype("HUDBrowser", "");
+        StartSettingsAfresh();
         Write("Ticket.trr", "resource = {\n  Level = {\n    properties = { layer = 1, },\n  },\n}\n");
         StartGameplay();
         GameObject* hud = Create("HUDBrowser", nullptr, "HUDBrowser");
         for (const char* message : {"UpdateTicketCount", "ShowTicket", "SetBrowserLevelData", "DisplayMessage"})
             m_recorder.Record(hud, message);
     }
-    GameplaySpace& Flow() { return *Find("MainSpace")->Get<GameplaySpace>(); }
 
     MessageRecorder m_recorder;
 };

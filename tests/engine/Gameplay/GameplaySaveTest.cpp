@@ -23,7 +23,6 @@ protected:
         StartGameplay();
         m_recorder.Record(Find("MainSpace"), "LevelCompleted");
     }
-    GameplaySpace& Flow() { return *Find("MainSpace")->Get<GameplaySpace>(); }
     std::filesystem::path File() const { return m_dir / "data/Sennacor/Lanternfold/Save.trr"; }
 
     FileTestSupport::ScopedEnvironment m_environment;
@@ -83,6 +82,7 @@ TEST_F(GameplaySaveTest, ALevelCountsAsCompletedOnceAndAwardsATicketOnlyWhenItGi
     ASSERT_EQ(flow.m_saveData.m_completedLevels.Size(), 1u);
 
     flow.m_currentLevel = String::FromLiteral("NoTicket");
+    flow.m_levelProperties = GameplaySpace::LoadLevelProperties(flow.m_currentLevel);
     flow.MarkLevelCompleted();
     EXPECT_TRUE(flow.IsLevelCompleted(StringRange("NoTicket")));
     EXPECT_EQ(flow.m_saveData.m_completedLevels.Size(), 1u);

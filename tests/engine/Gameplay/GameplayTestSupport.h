@@ -7,6 +7,7 @@
 
 #include "Engine/Engine.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplaySpace.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Object.h"
@@ -81,6 +82,8 @@ protected:
 
     Orlavane::Gameplay& GameplaySystem() { return *Orlavane::GetGameplay(); }
     Orlavane::GameObject* MainSpace() { return Find("MainSpace"); }
+    // The game flow of "MainSpace".
+    Orlavane::GameplaySpace& Flow() { return *MainSpace()->Get<Orlavane::GameplaySpace>(); }
     // A new object of the prototype in "MainSpace".
     Orlavane::GameObject* Spawn(const char* prototype, const char* name = "")
     {

@@ -69,7 +69,6 @@ protected:
     void SetVelocity(const Vector& v) { m_player->Get<RigidBody>()->SetVelocity(v); }
     Matrix Rotation() { return m_player->Get<Transform>()->GetRotation(); }
     Vector Forward() { return -Rotation()[2]; }
-    GameplaySpace& Flow() { return *MainSpace()->Get<GameplaySpace>(); }
     // No physics runs here: the body keeps the velocity the controller gives it.
     void Frames(int count)
     {

@@ -7,6 +7,7 @@
 #include "GameObject/TimeSpace.h"
 #include "Graphics/Debug/Debug.h"
 #include "Input/Input.h"
+#include "Input/InputSpace.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
 #include "Program/GameLoop.h"
@@ -147,6 +148,9 @@ TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessag
                 rawKeys.push_back(*wParam);
         }));
     m_loop->RunFrame();
+    // The start shows the main menu, which keeps the game's keys off until a game begins.
+    EXPECT_FALSE(mainSpace->Get<InputSpace>()->IsActive());
+    mainSpace->Get<InputSpace>()->SetActive(true);
     heard.clear();
 
     using namespace WindowTestSupport;

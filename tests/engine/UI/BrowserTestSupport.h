@@ -13,6 +13,7 @@
 #include "Platform/Clock.h"
 #include "UI/Browser.h"
 #include "UI/PageTexture.h"
+#include "UI/PageValues.h"
 #include "UI/ViewSizes.h"
 
 #include "Math/IVector2.h"
@@ -75,6 +76,7 @@ protected:
         m_engine.reset();
         Orlavane::SetPageTextureMaker(nullptr);
         Orlavane::SetViewSizesSource(nullptr);
+        Orlavane::SetPageValuesSource(nullptr);
     }
 
     // A prototype named name whose Browser shows the page file homepage at width × height.

@@ -6,6 +6,7 @@
 
 #include "../FileIO/FileTestSupport.h"
 #include "GameObject/ObjectSpace.h"
+#include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
 #include "UI/Browser/DevToolsConnection.h"
@@ -24,9 +25,26 @@ class MainMenuTest : public BrowserTest {
 protected:
     MainMenuTest()
     {
-        for (const char* name : {"UISpace.trr", "Camera2D.trr", "MainMenu.trr", "HUDBrowser.trr"})
+        for (const char* name :
+            {"UISpace.trr", "Camera2D.trr", "MainMenu.trr", "HUDBrowser.trr", "DefaultSettings.trr"})
             std::filesystem::copy_file(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default" / name,
                 m_dir / "Resources/Default" / name, std::filesystem::copy_options::overwrite_existing);
+        // The game the menu stands over: its flow, its keys and the menu's scene with its camera.
+        WriteSystems("Gameplay, Input, UI");
+        Write("Input.trr", "resource = {\n  Input = { },\n}\n");
+        WritePrototype("MainSpace",
+            "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n    InputSpace = { },\n"
+            "    GraphicsSpace = { },");
+        // The HUD's read-out carries the build's version.
+        TestSupport::WriteWholeFile(m_dir / "Resources/Extensions.ext",
+            "Extensions = {\n  .trr = TrrResource,\n  .htm = TextResource,\n  .css = TextResource,\n"
+            "  .js = TextResource,\n  .txt = TextResource,\n}\n");
+        Write("HgVersion.txt", "1.2\n");
+        WritePrototype("GameViewport", "    Transform = { },");
+        WritePrototype("MenuCamera", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
+        Write("MainMenuLevel.trr",
+            "resource = {\n  Level = {\n    objects = [ { protoBase = MenuCamera, name = Camera, }, ],\n"
+            "    properties = { },\n  },\n}\n");
     }
 
     // Starts the engine and counts the engine's "UnlockMouse".
@@ -121,6 +139,7 @@ TEST_F(MainMenuTest, TheFirstCallBuildsTheUISpaceAndLaterCallsShowTheSplashPageA
     EXPECT_EQ(m_unlocks, 2);
     EXPECT_EQ(DimLevel(), 1.0f);
     ASSERT_TRUE(Pump([&] { return DimLevel() == 0.0f; })) << Reports();
+    EXPECT_EQ(Find("MainSpace")->Get<GameplaySpace>()->m_currentLevel, StringRange("MainMenuLevel"));
     // Only the renderer's absence, which these pages run without, is reported.
     EXPECT_EQ(m_errors.Count(), m_errors.Count("Graphics is not a system!")) << Reports();
 }

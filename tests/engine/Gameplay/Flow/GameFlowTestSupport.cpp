@@ -14,7 +14,7 @@ const Matrix LookingNorth(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 
 
 }
 
-GameFlowTest::GameFlowTest()
+GameFlowTest::GameFlowTest() : m_dataHome("XDG_DATA_HOME", (m_dir / "data").string().c_str())
 {
     WritePrototype("MainSpace",
         "    ObjectSpace = { },\n    TimeSpace = { },\n"

@@ -1,7 +1,9 @@
 #pragma once
 // For game-flow tests: "MainSpace" with the game-flow component and a level list, a UI space to
 // darken, the players of both modes, a HUD object that records what it is sent, and a few levels.
-// Frames end with the object manager's end-of-frame deletions, as the program's loop does.
+// Frames end with the object manager's end-of-frame deletions, as the program's loop does. The
+// player's files go to the scratch folder.
+#include "../../FileIO/FileTestSupport.h"
 #include "../GameplayTestSupport.h"
 
 #include "GameObject/GameObject.h"
@@ -22,7 +24,6 @@ protected:
     void Step(double seconds = 0.1);
     void Steps(int count, double seconds = 0.1);
 
-    Orlavane::GameplaySpace& Flow() { return *MainSpace()->Get<Orlavane::GameplaySpace>(); }
     // Sends name to "MainSpace" with the arguments.
     template <typename... Args>
     void SendToMain(const char* name, Args... arguments)
@@ -45,4 +46,5 @@ protected:
     void MoveAvatarTo(const Orlavane::Vector& ndc);
     float UIDim();
     Orlavane::GameObject* m_hud = nullptr;
+    FileTestSupport::ScopedEnvironment m_dataHome;
 };

@@ -166,13 +166,13 @@ TEST_F(LevelStartTest, TheSequenceWrapsBackwardsAndEndsInTheMenuForwards)
     Flow().StartLevel(String::FromLiteral("Level3"), false);
     Step();
     SendToMain("NextLevel");
-    EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
     EXPECT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu was shown";
 
     // With no list, going back does nothing.
     Flow().m_levelList.Clear();
     SendToMain("PreviousLevel");
-    EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
 }
 
 TEST_F(LevelStartTest, Hub1SetsTheArcadeVolumesByOpenedDoors)
@@ -206,7 +206,7 @@ TEST_F(LevelStartTest, LevelsThatCannotBePlayedAreRefusedBeforeTheCurrentOneIsTo
         m_errors.Clear();
         Flow().StartLevel(String::FromCString(name), false);
         Step();
-        EXPECT_TRUE(Flow().m_pendingLevel.Empty()) << name;
+        EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel")) << name;
         EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1")) << name;
         EXPECT_NE(Find("crate1"), nullptr) << name;
         EXPECT_TRUE(m_errors.Contains("cannot be played")) << name << "\n" << Reports();

@@ -9,6 +9,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
 #include "Gameplay/FlowSupport.h"
+#include "Gameplay/SaveFile.h"
 #include "GameObject/Children.h"
 #include "Platform/Window.h"
 #include "Platform/WindowEvent.h"
@@ -182,15 +183,25 @@ TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFir
     std::size_t stack = Flow().m_saveData.m_prevLevelData.Size();
     Steps(3);
     EXPECT_EQ(Alpha(), 0.0f);
-    ASSERT_EQ(Flow().m_saveData.m_prevLevelData.Size(), stack + 1);
-    const GameplaySpace::PrevLevelData& top = Flow().m_saveData.GetCurrentLevelData();
+    // The main menu forgets the progress in memory; the save holds the way back.
+    GameplaySpace::SaveData saved;
+    ASSERT_TRUE(SaveFile::Load(saved));
+    ASSERT_EQ(saved.m_prevLevelData.Size(), stack + 1);
+    const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
     EXPECT_EQ(top.m_portalName, StringRange("Portal1Hub0"));
-    EXPECT_EQ(top.m_projPos, Vector(0.00271419f, 0.02f, 0.0f, 1.0f));
-    EXPECT_EQ(top.m_scale, Vector(0.13f, 0.09f, 1.0f, 0.0f));
-    EXPECT_EQ(top.m_avatarPos, Vector(8.05454f, 10.9136f, 1.37519f, 1.0f));
-    EXPECT_EQ(top.m_transform.GetPosition(), Vector(8.0f, -8.6282f, -1.36944f, 1.0f));
-    EXPECT_EQ(top.m_transform.GetRotation()[1], Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f));
+    // The file's numbers keep seven significant digits.
+    auto near = [](const Vector& a, const Vector& b) {
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(a[i] - b[i]) > 1e-6f * std::max(1.0f, std::fabs(b[i])))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(top.m_projPos, Vector(0.00271419f, 0.02f, 0.0f, 1.0f)));
+    EXPECT_TRUE(near(top.m_scale, Vector(0.13f, 0.09f, 1.0f, 0.0f)));
+    EXPECT_TRUE(near(top.m_avatarPos, Vector(8.05454f, 10.9136f, 1.37519f, 1.0f)));
+    EXPECT_TRUE(near(top.m_transform.GetPosition(), Vector(8.0f, -8.6282f, -1.36944f, 1.0f)));
+    EXPECT_TRUE(near(top.m_transform.GetRotation()[1], Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f)));
     EXPECT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu";
 }
 

@@ -63,7 +63,6 @@ protected:
             name, "    Transform = { },\n    Rail = { " + points + " },\n    RailPlayer = { },\n    ActionList = { },");
     }
 
-    GameplaySpace& Flow() { return *MainSpace()->Get<GameplaySpace>(); }
     void Send(const char* message) { GetMessager(MainSpace())->Send(StringRange(message)); }
     void Frames(int count)
     {

@@ -103,7 +103,6 @@ protected:
         GetMessager(m_engine.get())->Send(StringRange("PhysicsData"), m_image.pixels, width, height);
     }
 
-    GameplaySpace& Flow() { return *MainSpace()->Get<GameplaySpace>(); }
     Transform& Body() { return *m_player->Get<Transform>(); }
     Vector Position() { return Body().GetPosition(); }
     void Place(float x, float y)

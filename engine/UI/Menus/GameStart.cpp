@@ -1,0 +1,92 @@
+#include "UI/Menus/GameStart.h"
+
+#include "Containers/ReportError.h"
+#include "GameObject/TimeSpace.h"
+#include "Gameplay/FadeTransition.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplaySpace.h"
+#include "UI/Browser.h"
+#include "UI/Menus/MainMenu.h"
+#include "UI/Menus/MenuArguments.h"
+
+namespace Orlavane {
+
+namespace {
+
+void Unpause(GameObject* space)
+{
+    if (TimeSpace* clock = ComponentOf<TimeSpace>(space))
+        clock->m_paused = false;
+}
+
+void OnMainMenuLoaded(Variant&, RefVariant** args)
+{
+    GameplaySpace* flow = GetMainGameplaySpace();
+    if (!flow) {
+        LF_ERROR("The saved game cannot be read without \"MainSpace\"; there is nothing to continue.");
+        return;
+    }
+    bool saved = flow->LoadGame(flow->m_saveData);
+    SendToObject(MenuArguments::Menu(args), "EnableContinue", saved);
+}
+
+// At the darkest moment of the fade: the level of the new or the saved game begins.
+void BeginGame(bool newGame)
+{
+    GameObject* main = FindNamed("MainSpace");
+    GameplaySpace* flow = ComponentOf<GameplaySpace>(main);
+    if (!flow)
+        return;
+    String level;
+    if (newGame) {
+        flow->ResetProgress();
+        if (!flow->m_levelList.Empty())
+            level = flow->m_levelList[0];
+        if (!LevelExists(level))
+            LF_ERROR("The game's first level (\"%s\") cannot be played.", level.CStr());
+    } else {
+        level = flow->LevelToResume();
+    }
+    if (!LevelExists(level)) {
+        flow->m_inTransition = false;
+        ShowMainMenu();
+        return;
+    }
+    flow->StartLevel(level, false);
+    flow->ClearUnlockedLevels();
+    Unpause(main);
+    if (Browser* page = ComponentOf<Browser>(FindNamed("MainMenu")))
+        page->LoadBlankPage();
+    SendToEngine("LockMouse");
+}
+
+void OnStartGame(Variant&, RefVariant** args)
+{
+    bool newGame = false;
+    if (!MenuArguments::Expect(args, 1, "StartGame") || !MenuArguments::Bool(args[2], newGame)) {
+        LF_ERROR("\"StartGame\" needs whether the game is a new one; nothing starts.");
+        return;
+    }
+    GameObject* main = FindNamed("MainSpace");
+    GameplaySpace* flow = ComponentOf<GameplaySpace>(main);
+    if (!flow) {
+        LF_ERROR("A game cannot start without \"MainSpace\".");
+        return;
+    }
+    // A second press while the fade runs would start the game twice.
+    if (flow->m_inTransition)
+        return;
+    flow->m_inTransition = true;
+    Unpause(main);
+    FadeTransition(main, VariantFunction::BindLambda([newGame] { BeginGame(newGame); }));
+}
+
+}
+
+void BindGameStart(GameObject* menu)
+{
+    MenuArguments::Bind(menu, "MainMenuLoaded", &OnMainMenuLoaded);
+    MenuArguments::Bind(menu, "StartGame", &OnStartGame);
+}
+
+}

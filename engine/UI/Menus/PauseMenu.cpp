@@ -1,0 +1,152 @@
+#include "UI/Menus/PauseMenu.h"
+
+#include "Containers/ReportError.h"
+#include "Engine/Engine.h"
+#include "GameObject/GameObjectManager.h"
+#include "Gameplay/AnalyticsSpace.h"
+#include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Settings.h"
+#include "UI/LevelSharing.h"
+#include "UI/Menus/MainMenu.h"
+#include "UI/Menus/MenuArguments.h"
+#include "UI/Menus/MenuHandlers.h"
+#include "UI/Menus/OptionsMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orlavane {
+
+namespace {
+
+// The main space's game flow; null, reported for message, without it.
+GameplaySpace* FlowFor(const char* message)
+{
+    GameplaySpace* flow = GetMainGameplaySpace();
+    if (!flow)
+        LF_ERROR("\"%s\" needs \"MainSpace\"; nothing changes.", message);
+    return flow;
+}
+
+void OnResumeGame(Variant&, RefVariant**)
+{
+    SendToObject(FindNamed("MainSpace"), "ResumeGame");
+}
+
+// Hides the menu and begins the level again at the next frame, from where the player last came in.
+void OnRestartLevel(Variant&, RefVariant**)
+{
+    GameplaySpace* flow = FlowFor("RestartLevel");
+    if (!flow)
+        return;
+    SendToObject(FindNamed("MainSpace"), "PauseMenu");
+    flow->m_pendingLevel = flow->m_currentLevel;
+}
+
+void OnTogglePauseMenu(Variant&, RefVariant**)
+{
+    if (GameplaySpace* flow = FlowFor("PauseMenu"))
+        flow->TogglePauseMenu();
+}
+
+void OnGoToMainMenu(Variant&, RefVariant**)
+{
+    SendQuitLevel();
+    ShowMainMenu();
+}
+
+void OnGoToCredits(Variant&, RefVariant**)
+{
+    GameplaySpace* flow = FlowFor("GoToCredits");
+    if (!flow)
+        return;
+    SendQuitLevel();
+    flow->StartLevel(String::FromLiteral("Credits"), false);
+    flow->m_saveData.GetCurrentLevelData() = GameplaySpace::PrevLevelData();
+}
+
+// Back to the level the player came from, placed where it was entered.
+void OnGoToArcade(Variant&, RefVariant**)
+{
+    GameplaySpace* flow = FlowFor("GoToArcade");
+    if (!flow)
+        return;
+    SendQuitLevel();
+    Array<GameplaySpace::PrevLevelData>& stack = flow->m_saveData.m_prevLevelData;
+    if (stack.Size() > 1)
+        stack.PopBack();
+    String level = flow->LevelToResume();
+    if (level.Empty()) {
+        ShowMainMenu();
+        return;
+    }
+    flow->StartLevel(level, false);
+}
+
+// The rating goes out on a thread of its own; the main menu shows at once.
+void OnSubmitRating(Variant&, RefVariant** args)
+{
+    String author;
+    String comment;
+    double rating = 0.0;
+    if (!MenuArguments::Expect(args, 3, "SubmitRating") || !MenuArguments::Text(args[2], author)
+        || !MenuArguments::Number(args[3], rating) || !MenuArguments::Text(args[4], comment)
+        || !std::isfinite(rating)) {
+        LF_ERROR("\"SubmitRating\" needs an author, a finite rating and a comment; nothing is sent.");
+        return;
+    }
+    GameplaySpace* flow = FlowFor("SubmitRating");
+    if (!flow)
+        return;
+    // Truncated toward zero, as the page's number is read as a whole one; held to int's range.
+    int stars = static_cast<int>(std::clamp(rating, -2147483648.0, 2147483647.0));
+    LevelSharing::SendRating(GetSettings()->ServerHost(), flow->m_currentLevel, author, stars, comment);
+    ShowMainMenu();
+}
+
+void OnInitPauseMenu(Variant&, RefVariant** args)
+{
+    GameplaySpace* flow = FlowFor("InitPauseMenu");
+    if (!flow)
+        return;
+    SendToObject(MenuArguments::Menu(args), "SetReturnToHubVisible", flow->m_levelProperties.m_canReturnToHub);
+}
+
+// pause listens to sender for message; the handler holds pause.
+void BindFrom(GameObject* pause, Object* sender, const char* message, VariantFunctionPtr handler)
+{
+    if (sender)
+        pause->Listen(sender, String::FromCString(message), VariantFunction::BindPointer(pause, handler));
+}
+
+}
+
+void CreatePauseMenu()
+{
+    GameObject* ui = FindNamed("UISpace");
+    if (FindNamed("PauseMenu"))
+        return;
+    if (!ui) {
+        LF_ERROR("There is no \"UISpace\" to hold the pause menu.");
+        return;
+    }
+    Engine* engine = Engine::Instance();
+    GameObject* pause = engine
+        ? engine->GetObjectManager()->Create(String::FromLiteral("PauseMenu"), ui, String::FromLiteral("PauseMenu"))
+        : nullptr;
+    if (!pause)
+        return;
+    BindOptionsMenu(pause);
+    MenuArguments::Bind(pause, "ResumeGame", &OnResumeGame);
+    MenuArguments::Bind(pause, "RestartLevel", &OnRestartLevel);
+    BindPageAndQuitHandlers(pause);
+    ui->Listen(ui, String::FromLiteral("PauseMenu"), VariantFunction::BindPointer(ui, &OnTogglePauseMenu));
+    BindFrom(pause, engine, "GoToMainMenu", &OnGoToMainMenu);
+    BindFrom(pause, engine, "GoToCredits", &OnGoToCredits);
+    MenuArguments::Bind(pause, "GoToArcade", &OnGoToArcade);
+    MenuArguments::Bind(pause, "SubmitRating", &OnSubmitRating);
+    MenuArguments::Bind(pause, "InitPauseMenu", &OnInitPauseMenu);
+}
+
+}

@@ -1,0 +1,341 @@
+// The game flow around the menus, headless: the main menu starting a new or a saved game behind
+// the fade, the menu's turning camera, the HUD's request for its level data, the pause menu's
+// hand-over of clocks and input, its handlers, and the end of the credits.
+#include "GameFlowTestSupport.h"
+
+#include "GameObject/GameObjectManager.h"
+#include "GameObject/TimeSpace.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/SaveFile.h"
+#include "Gameplay/Settings.h"
+#include "Input/InputSpace.h"
+#include "UI/Browser.h"
+#include "UI/Menus/MainMenu.h"
+#include "UI/Menus/MenuCamera.h"
+#include "UI/PageValues.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+constexpr const char* RatingPage = "Resources/Default/UI/Html/rate_level.htm";
+
+class MenuFlowTest : public GameFlowTest {
+protected:
+    MenuFlowTest()
+    {
+        WritePrototype("Camera2D", "    Transform = { },\n    Camera = { },");
+        WritePrototype("MenuCamera", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
+        WriteLevel("MainMenuLevel", "{ protoBase = MenuCamera, name = Camera, },");
+        WriteLevel("Credits", "{ protoBase = Crate, name = credits, },");
+        WriteLevel("HubInfinity", "{ protoBase = Crate, name = hub, },");
+        WriteLevel("Sealed", "{ protoBase = Crate, name = sealed, },", "canReturnToHub = false, layer = 2,");
+        WritePrototype("PauseMenu",
+            "    Browser = { homepage = \"Resources/Default/UI/Html/pause_menu.htm\", },\n    ActionList = { },");
+    }
+    ~MenuFlowTest() override
+    {
+        SetPageValuesSource(nullptr);
+        StartSettingsAfresh();
+    }
+
+    // The program's start: the main menu over its own scene, which begins at the first frame.
+    void StartAtMenu()
+    {
+        StartGameplay();
+        ShowMainMenu();
+        m_hud = Find("HUDBrowser");
+        m_menu = Find("MainMenu");
+        m_heard.Record(m_menu, "EnableContinue");
+        for (const char* name : {"DisplayTagline", "DisplayMessage", "SetBrowserLevelData", "UpdateTicketCount",
+                 "ShowTicket", "DisplayHub0Credits"})
+            m_heard.Record(m_hud, name);
+        m_heard.Record(m_engine.get(), "LockMouse");
+        m_heard.Record(MainSpace(), "QuitLevel");
+        Step();
+    }
+    template <typename... Args>
+    void SendToMenu(GameObject* menu, const char* name, Args... arguments)
+    {
+        GetMessager(menu)->Send(StringRange(name), arguments...);
+    }
+    // Steps until the current level is level; the seconds that took.
+    double SecondsUntil(const char* level)
+    {
+        double seconds = 0.0;
+        while (Flow().m_currentLevel != StringRange(level) && seconds < 10.0) {
+            Step();
+            seconds += 0.1;
+        }
+        return seconds;
+    }
+    // Begins level at once, as a start while paused does.
+    void Play(const char* level)
+    {
+        Flow().StartLevel(String::FromCString(level), false);
+        Step();
+        ASSERT_EQ(Flow().m_currentLevel, StringRange(level)) << Reports();
+    }
+    TimeSpace& Clock(const char* space) { return *Find(space)->Get<TimeSpace>(); }
+    bool InputOn(const char* space) { return Find(space)->Get<InputSpace>()->IsActive(); }
+    std::string PausePage() { return Find("PauseMenu")->Get<Browser>()->GetCurrentPath().CStr(); }
+    std::filesystem::path SaveFilePath() const { return m_dir / "data/Sennacor/Lanternfold/Save.trr"; }
+    // A save whose top entry names level, with Level1 completed.
+    void WriteSave(const char* level)
+    {
+        GameplaySpace::SaveData save;
+        save.m_completedLevels.PushBack(String::FromLiteral("Level1"));
+        save.PushLevelData(String::FromCString(level), String::FromLiteral("Portal1"));
+        ASSERT_TRUE(SaveFile::Save(save));
+    }
+
+    GameObject* m_menu = nullptr;
+};
+
+}
+
+TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheDarkOnce)
+{
+    StartAtMenu();
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("MainMenuLevel"));
+    EXPECT_FALSE(InputOn("MainSpace"));
+    SendToMenu(m_menu, "MainMenuLoaded");
+    WriteSave("Level2");
+    SendToMenu(m_menu, "MainMenuLoaded");
+    EXPECT_EQ(TakeHeard("EnableContinue"), (std::vector<std::string>{"EnableContinue false", "EnableContinue true"}));
+
+    // A second press during the fade starts nothing more.
+    SendToMenu(m_menu, "StartGame", true);
+    SendToMenu(m_menu, "StartGame", true);
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6) << "the darkest step, then the begin";
+    EXPECT_GT(UIDim(), 0.9f) << "begun in the dark";
+    EXPECT_FALSE(Flow().IsLevelCompleted(StringRange("Level1")));
+    EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 4u);
+    GameplaySpace::SaveData saved;
+    ASSERT_TRUE(SaveFile::Load(saved));
+    EXPECT_TRUE(saved.m_completedLevels.Empty()) << "the new game is saved at once";
+    EXPECT_EQ(TakeHeard("LockMouse").size(), 2u) << "the start's and the level's";
+    Steps(40);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+    EXPECT_EQ(UIDim(), 0.0f);
+}
+
+TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackToTheMenu)
+{
+    StartAtMenu();
+    WriteSave("Level2");
+    SendToMenu(m_menu, "MainMenuLoaded");
+    SendToMenu(m_menu, "StartGame", false);
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
+    EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
+    EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 5u);
+    EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
+
+    // A save naming no level: read again, still none: reported, back to the menu, the file kept.
+    ShowMainMenu();
+    Steps(2);
+    WriteSave("Missing");
+    std::string before = TestSupport::ReadWholeFile(SaveFilePath());
+    m_errors.Clear();
+    SendToMenu(m_menu, "StartGame", false);
+    Steps(16);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("MainMenuLevel"));
+    EXPECT_EQ(m_errors.Count("names no level to go on with"), 1u) << Reports();
+    EXPECT_EQ(TestSupport::ReadWholeFile(SaveFilePath()), before);
+    // The menu can start again.
+    SendToMenu(m_menu, "StartGame", true);
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6);
+}
+
+TEST_F(MenuFlowTest, TheMenuCameraTurnsAnEighthRadianASecondOfItsSpacesTime)
+{
+    StartAtMenu();
+    Step();
+    GameObject* camera = Find("Camera");
+    ASSERT_TRUE(camera);
+    // Row 2 is the backward axis: the view looks along its negation.
+    auto heading = [&] {
+        Vector back = camera->Get<Transform>()->GetRotation()[2];
+        return std::atan2(-back.x, back.y);
+    };
+    float start = heading();
+    Steps(20);
+    EXPECT_NEAR(std::remainder(heading() - start, 2.0f * 3.14159265f), 2.0f * MenuCameraTurnRate, 1e-3f);
+    float held = heading();
+    Clock("MainSpace").m_paused = true;
+    Steps(10);
+    EXPECT_FLOAT_EQ(heading(), held);
+    EXPECT_EQ(m_errors.Count("its view stays still"), 0u) << Reports();
+}
+
+TEST_F(MenuFlowTest, AMenuSceneWithoutACameraIsReportedOnceAndStaysStill)
+{
+    WriteLevel("MainMenuLevel", "{ protoBase = Crate, name = crate, },");
+    StartAtMenu();
+    Steps(5);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("MainMenuLevel"));
+    EXPECT_EQ(m_errors.Count("its view stays still"), 1u) << Reports();
+}
+
+TEST_F(MenuFlowTest, TheHudsRequestTurnsTheGameOnAndShowsTaglineHintReadOutAndTickets)
+{
+    StartAtMenu();
+    struct Case {
+        int layer;
+        bool completed;
+        bool tagline;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {1, false, true, {"DisplayTagline Go", "SetBrowserLevelData", "UpdateTicketCount 0 false", "ShowTicket true"}},
+        {2, true, false,
+            {"DisplayMessage To return to the Hub go to the pause menu. 3.5", "SetBrowserLevelData",
+                "UpdateTicketCount 1 false", "ShowTicket false"}},
+        {2, false, true, {"DisplayTagline Go", "SetBrowserLevelData", "UpdateTicketCount 0 false", "ShowTicket false"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        Play("Level1");
+        Flow().m_levelProperties.m_layer = c.layer;
+        Flow().m_levelProperties.m_tagline = String::FromLiteral("Go");
+        Flow().m_levelProperties.m_showTagline = c.tagline;
+        Flow().m_saveData.m_completedLevels.Clear();
+        if (c.completed)
+            Flow().m_saveData.m_completedLevels.PushBack(String::FromLiteral("Level1"));
+        MainSpace()->Get<InputSpace>()->SetActive(false);
+        m_heard.Take();
+        SendToMenu(m_hud, "GetBrowserLevelData");
+        EXPECT_TRUE(InputOn("MainSpace"));
+        std::vector<std::string> heard = m_heard.Take();
+        // The read-out's version and array are the HUD update's own (tested there); its level
+        // frame rate is 0 here.
+        for (std::string& line : heard)
+            if (line.rfind("SetBrowserLevelData", 0) == 0 && line.substr(line.size() - 2) == " 0")
+                line = "SetBrowserLevelData";
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(MenuFlowTest, PausingStopsBothClocksAndHandsTheInputOverAfterAMoment)
+{
+    StartAtMenu();
+    // Neither the menu's scene nor the credits pause.
+    SendToMain("PauseMenu");
+    EXPECT_FALSE(Find("PauseMenu"));
+    Play("Credits");
+    SendToMain("PauseMenu");
+    EXPECT_FALSE(Find("PauseMenu"));
+
+    Play("Level1");
+    GameObject* space2D = Create("Space2D", nullptr, "Space2D");
+    Flow().m_space2D = space2D;
+    ASSERT_FALSE(InputOn("UISpace"));
+    SendToMain("PauseMenu");
+    ASSERT_TRUE(Find("PauseMenu")) << Reports();
+    EXPECT_TRUE(Clock("MainSpace").m_paused && space2D->Get<TimeSpace>()->m_paused);
+    // For 0.05 s neither space takes input.
+    EXPECT_FALSE(InputOn("MainSpace") || InputOn("UISpace"));
+    Step(0.04);
+    EXPECT_FALSE(InputOn("MainSpace") || InputOn("UISpace"));
+    Step(0.02);
+    EXPECT_TRUE(InputOn("UISpace"));
+
+    // The UI space's Escape toggles it back.
+    SendToMenu(Find("UISpace"), "PauseMenu");
+    EXPECT_FALSE(Clock("MainSpace").m_paused || space2D->Get<TimeSpace>()->m_paused);
+    EXPECT_TRUE(InputOn("MainSpace"));
+    EXPECT_EQ(PausePage(), "Resources/Default/UI/Html/blank.htm");
+    Step(0.06);
+    EXPECT_FALSE(InputOn("UISpace"));
+    Flow().m_space2D = nullptr;
+
+    // A later showing loads the page afresh; in "HubInfinity" the fake one.
+    SendToMain("PauseMenu");
+    EXPECT_EQ(PausePage(), "Resources/Default/UI/Html/pause_menu.htm");
+    Step(0.06);
+    SendToMain("ResumeGame");
+    Step(0.06);
+    Play("HubInfinity");
+    SendToMain("PauseMenu");
+    EXPECT_EQ(PausePage(), "Resources/Default/UI/Html/fake_pause_menu.htm");
+    Step(0.06);
+    // Hiding the rating page goes to the main menu; the hide itself hands nothing back.
+    TakeHeard("LockMouse");
+    Find("PauseMenu")->Get<Browser>()->LoadURL(String::FromLiteral(RatingPage));
+    SendToMain("ResumeGame");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
+    EXPECT_TRUE(InputOn("UISpace"));
+    EXPECT_FALSE(InputOn("MainSpace"));
+    EXPECT_EQ(TakeHeard("LockMouse").size(), 0u);
+}
+
+TEST_F(MenuFlowTest, ThePauseMenusHandlersAreBoundOnceAndLeaveTheWayThePageAsks)
+{
+    StartAtMenu();
+    Play("Sealed");
+    SendToMain("PauseMenu");
+    Step(0.06);
+    SendToMain("ResumeGame");
+    Step(0.06);
+    SendToMain("PauseMenu");
+    Step(0.06);
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    m_heard.Record(pause, "SetReturnToHubVisible");
+    // Bound once: one answer per request, and only to requests on the pause menu itself.
+    SendToMenu(pause, "InitPauseMenu");
+    EXPECT_EQ(TakeHeard("SetReturnToHubVisible"), std::vector<std::string>{"SetReturnToHubVisible false"});
+    SendToMenu(pause, "GoToMainMenu");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange(""));
+
+    // Restart: hidden now, the same level again at the next frame.
+    SendToMenu(pause, "RestartLevel");
+    EXPECT_FALSE(Clock("MainSpace").m_paused);
+    GameObjectHandle old = Find("sealed")->GetHandle();
+    Step();
+    EXPECT_TRUE(Find("sealed") && !old.IsValid());
+
+    // To the arcade with one entry: kept, its level begun where it was entered.
+    Flow().m_saveData.m_prevLevelData.Clear();
+    Flow().m_saveData.PushLevelData(String::FromLiteral("Level2"), String::FromLiteral("Portal2"));
+    SendToMenu(pause, "GoToArcade");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level2"));
+    EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 1u);
+    EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
+    Step();
+
+    // To the credits: a plain start, the top entry emptied; the analytics hear each leaving.
+    SendToEngineObject("GoToCredits");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Credits"));
+    EXPECT_FALSE(Flow().m_rateAfterCredits);
+    EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_levelName.Empty());
+    Step();
+    SendToEngineObject("GoToMainMenu");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
+    EXPECT_EQ(TakeHeard("QuitLevel").size(), 3u);
+}
+
+TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksForARating)
+{
+    StartAtMenu();
+    Play("Level1");
+    SendToEngineObject("EndCredits");
+    SendToEngineObject("EndCredits");
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
+    EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
+    EXPECT_EQ(Flow().m_saveData.m_completedLevels.Size(), 1u);
+
+    // A shared level asks for a rating on the pause page instead.
+    Flow().StartLevel(String::FromLiteral("Level3"), true);
+    Step();
+    SendToEngineObject("EndCredits");
+    Steps(16);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level3"));
+    EXPECT_FALSE(Flow().IsLevelCompleted(StringRange("Level3")));
+    ASSERT_TRUE(Find("PauseMenu"));
+    EXPECT_EQ(PausePage(), RatingPage);
+    EXPECT_TRUE(Clock("MainSpace").m_paused);
+}
