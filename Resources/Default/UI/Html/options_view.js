@@ -1,7 +1,21 @@
-// The options view, shared by the pages that offer it: it asks for the settings when shown, lets
-// the player change resolution and volume at once, and saves the rest when closed.
+// The options view, shared by the pages that offer it: it fills the page's empty "options-view"
+// before the page's own script runs, asks for the settings when shown, lets the player change
+// resolution and volume at once, and saves the rest when closed.
 var OptionsView = (function () {
+  var markup =
+    '<h1>Options</h1>' +
+    '<div class="row">Resolution <span id="resolutions" class="choices"></span></div>' +
+    '<div class="row">Volume <input id="volume" type="range" min="0" max="100" step="1"></div>' +
+    '<div class="row">Mouse speed <input id="sensitivity" type="range" min="0.1" max="10" step="0.1"></div>' +
+    '<div class="row">Invert the mouse <input id="inverse" type="checkbox"></div>' +
+    '<div class="row">Level server <input id="host" type="text"></div>' +
+    '<div class="row">Use the default server <input id="use-default-host" type="checkbox"></div>' +
+    '<button id="options-done">Done</button>';
   function el(id) { return document.getElementById(id); }
+  document.addEventListener("DOMContentLoaded", function () {
+    var view = el("options-view");
+    if (view) view.innerHTML = markup;
+  });
   function listen() {
     Listen("SetResolutions", function (list) {
       var box = el("resolutions");

@@ -1,0 +1,74 @@
+// The pause menu over a real headless browser: Escape's message makes the page object on its first
+// showing, the page asks for its set-up and hears whether the hub is open, and its "ResumeGame"
+// gives the game its clock and keys back. The options view the menus share fills itself in.
+#include "BrowserTestSupport.h"
+
+#include "Gameplay/GameplaySpace.h"
+#include "Input/InputSpace.h"
+
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+class PauseMenuTest : public BrowserTest {
+protected:
+    PauseMenuTest()
+    {
+        WritePrototype("MainSpace",
+            "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n    ActionList = { },");
+        WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    ActionList = { },");
+    }
+    GameplaySpace& Flow() { return *Find("MainSpace")->Get<GameplaySpace>(); }
+    bool Paused() { return Find("MainSpace")->Get<TimeSpace>()->m_paused; }
+};
+
+}
+
+TEST_F(PauseMenuTest, ThePageIsMadeOnTheFirstPauseHearsItsSetUpAndResumesTheGame)
+{
+    // Told the hub is closed, the page says so and resumes.
+    WritePage("pause_echo.htm",
+        "<script>window.addEventListener('load', function () {\n"
+        "  Listen('SetReturnToHubVisible', function (open) { SendMessage('HubOpen', open); "
+        "SendMessage('ResumeGame'); });\n"
+        "  SendMessage('InitPauseMenu');\n"
+        "});</script>");
+    WriteBrowserPrototype("PauseMenu", "pause_echo.htm", 800, 600);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    ASSERT_TRUE(m_space);
+    // "UISpace" without its own keys: the toggle has nothing to read and pauses nothing.
+    GetMessager(Find("MainSpace"))->Send(StringRange("PauseMenu"));
+    EXPECT_EQ(m_errors.Count("needs \"UISpace\" with its input"), 1u) << Reports();
+    EXPECT_FALSE(Find("PauseMenu"));
+
+    Flow().m_currentLevel = String::FromLiteral("Sealed");
+    Flow().m_levelProperties.m_canReturnToHub = false;
+    Flow().SetPauseMenuVisible(true);
+    m_object = Find("PauseMenu");
+    ASSERT_TRUE(m_object && m_object->GetSpace() == m_space) << Reports();
+    EXPECT_TRUE(Paused());
+    auto& open = Record(m_object, "HubOpen");
+    ASSERT_TRUE(Pump([&] { return !open.empty() && !Paused(); })) << Reports();
+    EXPECT_EQ(open[0].texts, std::vector<std::string>{"false"});
+    EXPECT_EQ(m_object->Get<Browser>()->GetCurrentPath(), StringRange("Resources/Default/UI/Html/blank.htm"));
+}
+
+TEST_F(PauseMenuTest, TheSharedOptionsViewFillsThePagesEmptyViewBeforeThePageScriptRuns)
+{
+    WritePage("options_host.htm",
+        "<script src='options_view.js'></script>\n"
+        "<script>window.addEventListener('load', function () {\n"
+        "  OptionsView.listen();\n"
+        "  SendMessage('Controls', document.querySelectorAll('#options-view input').length,\n"
+        "    document.getElementById('options-done') !== null);\n"
+        "});</script>\n"
+        "<div id='options-view'></div>");
+    Browser* browser = StartWithPage("options_host.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& controls = Record(m_object, "Controls");
+    ASSERT_TRUE(Pump([&] { return !controls.empty(); })) << Reports();
+    EXPECT_EQ(controls[0].texts, (std::vector<std::string>{"5", "true"}));
+}
