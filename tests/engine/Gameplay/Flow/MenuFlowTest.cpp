@@ -14,6 +14,8 @@
 #include "UI/Menus/MenuCamera.h"
 #include "UI/PageValues.h"
 
+#include "RecordingServer.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -338,4 +340,26 @@ TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksFor
     ASSERT_TRUE(Find("PauseMenu"));
     EXPECT_EQ(PausePage(), RatingPage);
     EXPECT_TRUE(Clock("MainSpace").m_paused);
+}
+
+TEST_F(MenuFlowTest, ARatingReachesTheServerWholeStarsOnlyAndTheMainMenuShowsAtOnce)
+{
+    TestSupport::RecordingServer server(m_dir.Path());
+    ASSERT_TRUE(server.Running());
+    StartAtMenu();
+    Settings* settings = GetSettings();
+    settings->m_defaultHost = String::FromRange(StringRange(server.Url("").substr(7)));
+    settings->m_useDefaultHost = true;
+    Play("Sealed");
+    SendToMain("PauseMenu");
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    // Wrong kinds send nothing.
+    SendToMenu(pause, "SubmitRating", String::FromLiteral("me"), String::FromLiteral("3"), String::FromLiteral("ok"));
+    EXPECT_EQ(m_errors.Count("nothing is sent"), 1u) << Reports();
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Sealed"));
+
+    SendToMenu(pause, "SubmitRating", String::FromLiteral("me & you"), 3.9, String::FromLiteral("fine"));
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
+    EXPECT_EQ(server.NextRequest(), "GET /rate_level.php?name=Sealed&author=me%20%26%20you&rating=3&comment=fine");
 }
