@@ -8,6 +8,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/SaveFile.h"
 #include "Gameplay/Settings.h"
+#include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
@@ -150,6 +151,15 @@ TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackTo
     // The menu can start again.
     SendToMenu(m_menu, "StartGame", true);
     EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6);
+
+    // A game without levels: reported, and the menu again.
+    ShowMainMenu();
+    Steps(2);
+    Flow().m_levelList.Clear();
+    SendToMenu(m_menu, "StartGame", true);
+    Steps(16);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("MainMenuLevel"));
+    EXPECT_EQ(m_errors.Count("The game's first level"), 1u) << Reports();
 }
 
 TEST_F(MenuFlowTest, TheMenuCameraTurnsAnEighthRadianASecondOfItsSpacesTime)
@@ -362,4 +372,21 @@ TEST_F(MenuFlowTest, ARatingReachesTheServerWholeStarsOnlyAndTheMainMenuShowsAtO
     SendToMenu(pause, "SubmitRating", String::FromLiteral("me & you"), 3.9, String::FromLiteral("fine"));
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
     EXPECT_EQ(server.NextRequest(), "GET /rate_level.php?name=Sealed&author=me%20%26%20you&rating=3&comment=fine");
+}
+
+TEST_F(MenuFlowTest, TheDebugKeyMakesTheDebugPageThenTogglesIt)
+{
+    WritePrototype("DebugBrowser", "    RenderComponent = { },");
+    StartAtMenu();
+    Play("Level1");
+    SendToMain("DebugMenu");
+    GameObject* page = Find("DebugBrowser");
+    ASSERT_TRUE(page) << Reports();
+    EXPECT_EQ(page->GetSpace(), MainSpace());
+    EXPECT_TRUE(page->Get<RenderComponent>()->IsVisible());
+    SendToMain("DebugMenu");
+    EXPECT_FALSE(page->Get<RenderComponent>()->IsVisible());
+    SendToMain("DebugMenu");
+    EXPECT_TRUE(page->Get<RenderComponent>()->IsVisible());
+    EXPECT_EQ(Find("DebugBrowser"), page);
 }
