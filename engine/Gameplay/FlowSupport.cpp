@@ -1,9 +1,17 @@
 #include "Gameplay/FlowSupport.h"
 
+#include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
 #include "Resource/ResourceManager.h"
 
 namespace Orlavane {
+
+GameObject* CreateObject(const char* prototype, GameObject* space, const char* name)
+{
+    Engine* engine = Engine::Instance();
+    return engine ? engine->GetObjectManager()->Create(String::FromCString(prototype), space, String::FromCString(name))
+                  : nullptr;
+}
 
 bool LevelExists(const String& level)
 {

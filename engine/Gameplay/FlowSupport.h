@@ -41,6 +41,10 @@ inline GameObject* Live(const GameObjectHandle& handle)
     return handle.IsValid() ? handle.Get() : nullptr;
 }
 
+// A new object of prototype in space (null: a space of its own) under name ("" for none); null
+// without an engine or, reported, when it cannot be made.
+GameObject* CreateObject(const char* prototype, GameObject* space, const char* name);
+
 // Sends name with the arguments on the engine's messager; nothing without an engine.
 template <typename... Args>
 void SendToEngine(const char* name, Args... arguments)

@@ -1,6 +1,5 @@
 #include "Containers/ReportError.h"
 #include "GameObject/GameObject.h"
-#include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/TimerAction.h"
@@ -165,9 +164,7 @@ void GameplaySpace::OnDebugMenu()
 {
     GameObject* page = FindNamed("DebugBrowser");
     if (!page) {
-        if (Engine* engine = Engine::Instance())
-            engine->GetObjectManager()->Create(
-                String::FromLiteral("DebugBrowser"), m_owner, String::FromLiteral("DebugBrowser"));
+        CreateObject("DebugBrowser", m_owner, "DebugBrowser");
         return;
     }
     if (RenderComponent* render = ComponentOf<RenderComponent>(page))

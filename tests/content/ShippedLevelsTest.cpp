@@ -9,7 +9,6 @@
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
-#include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
@@ -35,10 +34,7 @@ protected:
 
     bool Start()
     {
-        m_loop->Start();
-        // The levels are built here by hand, not over the menu's own scene.
-        if (GameplaySpace* flow = GetMainGameplaySpace())
-            flow->m_pendingLevel = String();
+        StartForOwnScene();
         return m_loop->GetWindow()->NativeHandle() != nullptr;
     }
     bool Instantiate(const char* name)

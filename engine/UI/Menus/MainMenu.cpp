@@ -2,7 +2,6 @@
 
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
-#include "GameObject/GameObjectManager.h"
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/Action.h"
@@ -32,12 +31,6 @@ namespace {
 constexpr const char* SplashPage = "Resources/Default/UI/Html/splash.htm";
 constexpr const char* MenuLevel = "MainMenuLevel";
 constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
-
-GameObject* CreateObject(const char* prototype, GameObject* space, const char* name)
-{
-    return Engine::Instance()->GetObjectManager()->Create(
-        String::FromCString(prototype), space, String::FromCString(name));
-}
 
 void LoadPage(const char* objectName, const char* page)
 {

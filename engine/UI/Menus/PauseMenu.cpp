@@ -2,7 +2,6 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
-#include "GameObject/GameObjectManager.h"
 #include "Gameplay/AnalyticsSpace.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
@@ -131,12 +130,10 @@ void CreatePauseMenu()
         LF_ERROR("There is no \"UISpace\" to hold the pause menu.");
         return;
     }
-    Engine* engine = Engine::Instance();
-    GameObject* pause = engine
-        ? engine->GetObjectManager()->Create(String::FromLiteral("PauseMenu"), ui, String::FromLiteral("PauseMenu"))
-        : nullptr;
+    GameObject* pause = CreateObject("PauseMenu", ui, "PauseMenu");
     if (!pause)
         return;
+    Engine* engine = Engine::Instance();
     BindOptionsMenu(pause);
     MenuArguments::Bind(pause, "ResumeGame", &OnResumeGame);
     MenuArguments::Bind(pause, "RestartLevel", &OnRestartLevel);

@@ -5,6 +5,7 @@
 #include "../Meta/MetaTestSupport.h"
 #include "TestSupport.h"
 
+#include "Gameplay/GameplaySpace.h"
 #include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 
@@ -30,6 +31,15 @@ protected:
         m_loop.reset();
         Orlavane::ResourceManager::SetInstance(m_previousResources);
         std::filesystem::current_path(m_previousPath);
+    }
+
+    // Starts the loop for a test that builds its own scene in "MainSpace": the main menu's scene,
+    // which would replace it at the first frame, is not begun.
+    void StartForOwnScene()
+    {
+        m_loop->Start();
+        if (Orlavane::GameplaySpace* flow = Orlavane::GetMainGameplaySpace())
+            flow->m_pendingLevel = Orlavane::String();
     }
 
     TestSupport::TempDir m_dir;

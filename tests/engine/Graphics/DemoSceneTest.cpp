@@ -39,7 +39,7 @@ protected:
 
 TEST_F(DemoSceneTest, AfterSixtyFramesTheWindowShowsTheLitCubes)
 {
-    m_loop->Start();
+    StartForOwnScene();
     Orlavane::Window* window = m_loop->GetWindow();
     if (!window->NativeHandle())
         GTEST_SKIP() << "no display to show the window on";
