@@ -17,6 +17,7 @@
 #include "Api/SoundEngine.h"
 #include "BankItems.h"
 #include "BankWriter.h"
+#include "GameToneBanks.h"
 #include "ToneBank.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
@@ -71,16 +72,12 @@ void EnterDataTree()
     Write(data / "Ear.trr", "resource = { GameObjectPrototype = { Transform = { }, AudioListener = { }, }, }");
     Write(data / "Emitter.trr", "resource = { GameObjectPrototype = { Transform = { }, AudioObject = { }, }, }");
     using namespace SE::Tools;
-    std::filesystem::create_directories(root / "Resources/Audio");
-    BankDescription init;
-    init.bankId = SE::SoundEngine::GetIDFromString("Init");
-    init.items = {BankItems::Bus(0x100)};
-    BankWriter::WriteFile(init, root / "Resources/Audio/Init.bnk");
+    GameToneBanks::Write(root / "Resources/Audio", {});
     BankDescription bank;
     bank.bankId = SE::SoundEngine::GetIDFromString("TestBank");
     bank.media = {{0x1001, WriteWav(ToneDescription())}};
     BankNodeParams params;
-    params.outputBusId = 0x100;
+    params.outputBusId = GameToneBanks::MasterBus;
     BankSourceRecord source = BankItems::InBankSource(0x1001, bank.bankId);
     source.pluginId = BankItems::PcmCodec;
     BankAction stop;

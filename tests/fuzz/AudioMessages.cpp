@@ -12,14 +12,12 @@
 
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
-#include "BankItems.h"
-#include "BankWriter.h"
 #include "Events/CSePlayingIdMgr.h"
+#include "GameToneBanks.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
-#include "ToneBank.h"
 
 #include <cstdint>
 #include <cstring>
@@ -39,27 +37,6 @@ SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
         g_LEngineDefaultPoolId, s_mixPath.c_str(), 3u, SE::CSeAudioClock::SampleRate(), false);
 }
 
-void WriteBanks(const std::filesystem::path& dir)
-{
-    using namespace SE::Tools;
-    std::filesystem::create_directories(dir);
-    BankDescription init;
-    init.bankId = SE::SoundEngine::GetIDFromString("Init");
-    init.items = {BankItems::Bus(0x100)};
-    BankWriter::WriteFile(init, dir / "Init.bnk");
-    BankDescription bank;
-    bank.bankId = SE::SoundEngine::GetIDFromString("TestBank");
-    bank.media = {{0x1001, WriteWav(ToneDescription(440.0))}};
-    BankNodeParams params;
-    params.outputBusId = 0x100;
-    BankSourceRecord source = BankItems::InBankSource(0x1001, bank.bankId);
-    source.pluginId = BankItems::PcmCodec;
-    bank.items = {BankItems::Sound(0x2001, source, params), BankItems::PlayAction(0x3001, 0x2001)};
-    for (const char* name : Known)
-        bank.items.push_back(BankWriter::EventItem(SE::SoundEngine::GetIDFromString(name), {0x3001}));
-    BankWriter::WriteFile(bank, dir / "TestBank.bnk");
-}
-
 void Prepare()
 {
     static bool done = [] {
@@ -68,7 +45,8 @@ void Prepare()
                 {"Systems.trr", "resource = { StringArray = [ Audio ], }"},
                 {"Audio.trr", "resource = { Audio = { }, }"},
                 {"MainSpace.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, }, }"}});
-        WriteBanks(std::filesystem::current_path() / "Resources/Audio");
+        SE::Tools::GameToneBanks::Write(
+            std::filesystem::current_path() / "Resources/Audio", {{Known[0], 440.0}, {Known[1], 880.0}});
         s_mixPath = (std::filesystem::current_path() / "mix.wav").string();
         SE::LEngine::SetOutputFactory(&MakeOutput);
         return true;

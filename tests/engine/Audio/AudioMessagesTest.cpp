@@ -42,7 +42,7 @@ bool IsRegistered(SE::SeGameObjectID id)
 
 class AudioMessagesTest : public AudioTest {
 protected:
-    AudioMessagesTest() { WriteToneBanks(AudioDir(), DefaultToneEvents()); }
+    AudioMessagesTest() { SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents()); }
 };
 
 // Each form of the event message plays its event: one after another, each tone in its own second.

@@ -53,7 +53,7 @@ class AudioPositionsTest : public AudioTest {
 protected:
     AudioPositionsTest()
     {
-        WriteToneBanks(AudioDir(), DefaultToneEvents());
+        SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
         WritePrototype("Ear", "    Transform = { },\n    AudioListener = { },");
         WritePrototype("Emitter", "    Transform = { },\n    AudioObject = { automaticEvents = [ Spatial ] },");
         WritePrototype("Quiet", "    Transform = { },\n    AudioObject = { },");

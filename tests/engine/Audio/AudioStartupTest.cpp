@@ -32,7 +32,7 @@ bool Posts(const char* event)
 
 TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
 {
-    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
     const int threadsBefore = SoundThreads();
     for (int run = 0; run < 2; ++run) {
         StartAudio();
@@ -61,7 +61,7 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
 
 TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBankStays)
 {
-    WriteToneBanks(AudioDir(), {});
+    SE::Tools::GameToneBanks::Write(AudioDir(), {});
     std::filesystem::remove(AudioDir() / "TestBank.bnk");
     StartAudio();
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();
@@ -72,7 +72,7 @@ TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBankStays)
 
 TEST_F(AudioTest, ACorruptBankIsReportedOnceAndKeepsNothing)
 {
-    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
     std::filesystem::resize_file(AudioDir() / "TestBank.bnk", 40);
     StartAudio();
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();
@@ -85,7 +85,7 @@ TEST_F(AudioTest, ACorruptBankIsReportedOnceAndKeepsNothing)
 // from the working directory.
 TEST_F(AudioTest, ABasePathThatDoesNotFitLeavesTheBanksToTheWorkingDirectory)
 {
-    WriteToneBanks(m_dir.Path(), DefaultToneEvents());
+    SE::Tools::GameToneBanks::Write(m_dir.Path(), DefaultToneEvents());
     Start();
     const std::u16string longPath(245, u'a');
     ASSERT_EQ(GetAudio().GetStack().LowLevelIO().SetAudioSrcPath(longPath.c_str()), SE::SE_Success);
@@ -97,7 +97,7 @@ TEST_F(AudioTest, ABasePathThatDoesNotFitLeavesTheBanksToTheWorkingDirectory)
 
 TEST_F(AudioTest, AFailedSoundEngineStartIsReportedOnceAndTheGameRunsSilent)
 {
-    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
     s_failOutput = true;
     const int threadsBefore = SoundThreads();
     StartAudio();
@@ -120,7 +120,7 @@ TEST_F(AudioTest, AFailedSoundEngineStartIsReportedOnceAndTheGameRunsSilent)
 // leaves it as it was.
 TEST_F(AudioTest, AFailedMemoryManagerStopsTheStartAndIsLeftAlone)
 {
-    WriteToneBanks(AudioDir(), DefaultToneEvents());
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
     const SE::SePoolTableSettings pools{4};
     ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
     StartAudio();

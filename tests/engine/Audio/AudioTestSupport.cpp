@@ -1,9 +1,5 @@
 #include "AudioTestSupport.h"
 
-#include "BankItems.h"
-#include "BankWriter.h"
-#include "ToneBank.h"
-
 #include "Memory/SeNew.h"
 
 using namespace SE;
@@ -13,50 +9,9 @@ std::string AudioTest::s_mixPath;
 SeUInt32 AudioTest::s_channelMask = 3;
 bool AudioTest::s_failOutput = false;
 
-namespace {
-
-constexpr uint32_t MasterBus = 0x100;
-
-}
-
-std::vector<ToneEvent> DefaultToneEvents()
+std::vector<GameTone> DefaultToneEvents()
 {
     return {{"Play_goal", 1000.0}, {"BeginMusic", 500.0}, {"Jump", 1500.0}, {"Spatial", 750.0, true}};
-}
-
-void WriteToneBanks(const std::filesystem::path& dir, const std::vector<ToneEvent>& events)
-{
-    std::filesystem::create_directories(dir);
-    BankDescription init;
-    init.bankId = SoundEngine::GetIDFromString("Init");
-    init.items = {BankItems::Bus(MasterBus)};
-    BankWriter::WriteFile(init, dir / "Init.bnk");
-    if (events.empty())
-        return;
-
-    BankDescription bank;
-    bank.bankId = SoundEngine::GetIDFromString("TestBank");
-    uint32_t next = 1;
-    for (const ToneEvent& event : events) {
-        const uint32_t media = 0x1000 + next, sound = 0x2000 + next, action = 0x3000 + next;
-        ++next;
-        WavDescription wav = ToneDescription(event.frequency);
-        BankNodeParams params;
-        params.outputBusId = MasterBus;
-        params.positioning.overridesParent = true;
-        if (event.spatial) {
-            params.positioning.is3D = true;
-            params.positioning.kind = 3;
-            params.positioning.spatialize = true;
-        }
-        BankSourceRecord source = BankItems::InBankSource(media, bank.bankId);
-        source.pluginId = BankItems::PcmCodec;
-        bank.media.push_back({media, WriteWav(wav)});
-        bank.items.push_back(BankItems::Sound(sound, source, params));
-        bank.items.push_back(BankItems::PlayAction(action, sound));
-        bank.items.push_back(BankWriter::EventItem(SoundEngine::GetIDFromString(event.name.c_str()), {action}));
-    }
-    BankWriter::WriteFile(bank, dir / "TestBank.bnk");
 }
 
 AudioTest::AudioTest()

@@ -3,6 +3,7 @@
 // test writes into "Resources/Audio/" (each event a tone of its own pitch), with the sound engine's
 // mix going to a WAV file in step mode, so that each test frame renders exactly one buffer.
 #include "../Engine/EngineTestSupport.h"
+#include "GameToneBanks.h"
 #include "RenderedWavFile.h"
 
 #include "Audio/Audio.h"
@@ -19,19 +20,9 @@
 #include <thread>
 #include <vector>
 
-// One event of the test bank: it plays a sine at frequency, in 3D when spatial.
-struct ToneEvent {
-    std::string name;
-    double frequency = 440.0;
-    bool spatial = false;
-};
-
-// Writes "Init.bnk" (the master bus, with a volume curve on "VolumeSetting" when asked) and, unless
-// events is empty, "TestBank.bnk" into dir.
-void WriteToneBanks(const std::filesystem::path& dir, const std::vector<ToneEvent>& events);
 // The default events: "Play_goal" 1000 Hz, "BeginMusic" 500 Hz, "Jump" 1500 Hz, and the 3D
 // "Spatial" 750 Hz.
-std::vector<ToneEvent> DefaultToneEvents();
+std::vector<SE::Tools::GameTone> DefaultToneEvents();
 
 class AudioTest : public EngineRuntimeTest {
 protected:
