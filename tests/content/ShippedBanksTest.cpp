@@ -1,10 +1,9 @@
 // The banks the game ships, played through SeRender as the game's audio thread plays them: each
 // sound event is heard at its own pitch and each music loop keeps playing past its end.
 #include "AudioAnalysis.h"
-#include "PcmWave.h"
+#include "RenderedWav.h"
 #include "ToolRun.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,12 +21,9 @@ std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& co
             + " --out " + out.string() + " " + script.string() + " >/dev/null",
         dir.Path());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::string bytes = TestSupport::ReadWholeFile(out);
-    Content::PcmWave wave;
-    EXPECT_EQ(Content::ReadPcmWave(std::vector<uint8_t>(bytes.begin(), bytes.end()), wave), "");
-    std::vector<int16_t> samples(wave.data.size() / 2);
-    std::memcpy(samples.data(), wave.data.data(), samples.size() * 2);
-    return wave.channels ? TestSupport::Channel(samples, wave.channels, 0) : std::vector<float>();
+    const RenderedWav mix = RenderedWav::Read(out.string());
+    EXPECT_GT(mix.channels, 0u) << out;
+    return mix.Channel(0);
 }
 
 size_t FirstSound(const std::vector<float>& samples)

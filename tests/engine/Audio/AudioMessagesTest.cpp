@@ -60,7 +60,7 @@ TEST_F(AudioMessagesTest, EveryFormOfTheEventMessagePlaysItsTone)
     ASSERT_TRUE(Frames(50));
     EXPECT_EQ(Reports(), "");
 
-    const RenderedWavFile mix = StopAndReadMix();
+    const RenderedWav mix = StopAndReadMix();
     ASSERT_EQ(mix.channels, 2u);
     const std::size_t frame = 1024;
     EXPECT_NEAR(mix.Pitch(0, 4 * frame, 4 * frame + 16384), 1000.0, 5.0);
@@ -136,7 +136,7 @@ TEST_F(AudioMessagesTest, AnObjectThatMakesSoundPostsOnItsOwnId)
     EXPECT_EQ(GetAudio().GetObjects().Size(), 0u);
     EXPECT_EQ(Reports(), "");
 
-    const RenderedWavFile mix = StopAndReadMix();
+    const RenderedWav mix = StopAndReadMix();
     const std::size_t frame = 1024;
     EXPECT_NEAR(mix.Pitch(0, 2 * frame, 2 * frame + 16384), 1000.0, 5.0);
     EXPECT_NEAR(mix.Pitch(0, 52 * frame, 52 * frame + 16384), 1500.0, 5.0);

@@ -84,7 +84,7 @@ TEST_F(AudioPositionsTest, AnEmitterToTheRightIsHeardOnTheRightUntilTheCameraTur
     ASSERT_TRUE(Frames(20));
     EXPECT_EQ(Reports(), "");
 
-    const RenderedWavFile mix = StopAndReadMix();
+    const RenderedWav mix = StopAndReadMix();
     const double left = mix.Level(0, 4 * FrameLength, 18 * FrameLength),
                  right = mix.Level(1, 4 * FrameLength, 18 * FrameLength);
     EXPECT_GT(right, -20.0);
@@ -103,7 +103,7 @@ TEST_F(AudioPositionsTest, AnEmitterAheadSoundsInTheFrontSpeakers)
     Make("Emitter", "Emitter", Vector(0.0f, 0.0f, -10.0f, 1.0f));
     ASSERT_TRUE(Frames(20));
 
-    const RenderedWavFile mix = StopAndReadMix();
+    const RenderedWav mix = StopAndReadMix();
     ASSERT_EQ(mix.channels, 6u);
     // Front left and right carry it; the rear speakers (channels 4 and 5 of the file's order) do not.
     const double front = mix.Level(0, 4 * FrameLength, 18 * FrameLength);

@@ -69,9 +69,9 @@ bool AudioTest::Frames(int count)
     return true;
 }
 
-RenderedWavFile AudioTest::StopAndReadMix()
+RenderedWav AudioTest::StopAndReadMix()
 {
     Systems().ShutdownAll();
     m_stopped = true;
-    return RenderedWavFile::Read(s_mixPath);
+    return RenderedWav::Read(s_mixPath);
 }

@@ -4,7 +4,7 @@
 // mix going to a WAV file in step mode, so that each test frame renders exactly one buffer.
 #include "../Engine/EngineTestSupport.h"
 #include "GameToneBanks.h"
-#include "RenderedWavFile.h"
+#include "RenderedWav.h"
 
 #include "Audio/Audio.h"
 #include "Engine/Engine.h"
@@ -38,7 +38,7 @@ protected:
     bool Frame();
     bool Frames(int count);
     // Shuts the systems down (which closes the mix) and reads it.
-    RenderedWavFile StopAndReadMix();
+    RenderedWav StopAndReadMix();
     // Sends a global message on the engine.
     template <typename... Args>
     void SendGlobal(const char* name, Args... args)

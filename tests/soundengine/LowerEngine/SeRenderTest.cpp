@@ -6,7 +6,7 @@
 #include "ByteWriter.h"
 #include "TestSupport.h"
 #include "ToneBank.h"
-#include "Voice/RenderedWav.h"
+#include "RenderedWav.h"
 #include "Voice/ToneMedia.h"
 #include "WavWriter.h"
 
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // the bus plays on without them.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "AudioAnalysis.h"
-#include "../Voice/RenderedWav.h"
+#include "RenderedWav.h"
 #include "../Voice/ToneMedia.h"
 #include "WavWriter.h"
 

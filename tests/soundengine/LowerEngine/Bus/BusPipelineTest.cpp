@@ -1,7 +1,7 @@
 // Bus pipelines made for voices and their sends: volumes ramped over a frame, sends that fade in
 // and out, auxiliary buses that go once their input ends, dry buses once idle.
 #include "../LowerEngineTestSupport.h"
-#include "../Voice/RenderedWav.h"
+#include "RenderedWav.h"
 #include "../Voice/VoiceTestSupport.h"
 #include "TestBusNode.h"
 #include "TestSupport.h"

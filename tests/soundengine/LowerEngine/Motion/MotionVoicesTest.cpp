@@ -3,7 +3,7 @@
 // hears the voice's game object; a sound without a motion bus feeds nothing.
 #include "../../Hierarchy/HierarchyTestSupport.h"
 #include "../Sources/ToneSourcePlugin.h"
-#include "../Voice/RenderedWav.h"
+#include "RenderedWav.h"
 #include "RecordingMotionDevice.h"
 
 #include "Api/SoundEnginePlugins.h"
