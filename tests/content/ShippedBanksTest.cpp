@@ -81,3 +81,25 @@ TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
         }
     }
 }
+
+// A clean build must know who writes the streamed music: each ".wem" beside the banks is a declared
+// output of the command that builds its bank.
+TEST(ShippedBanks, EveryStreamedFileHasTheBankCommandAsItsMaker)
+{
+    const std::filesystem::path build(LF_BINARY_DIR);
+    if (!std::filesystem::exists(build / "build.ninja"))
+        GTEST_SKIP() << "not a Ninja build";
+    std::size_t streams = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Audio)) {
+        if (entry.path().extension() != ".wem")
+            continue;
+        ++streams;
+        TestSupport::TempDir dir;
+        const auto out = dir / "query.txt";
+        const ContentTest::ToolResult run = ContentTest::RunTool(
+            "ninja -C " + build.string() + " -t query " + entry.path().string() + " >" + out.string(), dir.Path());
+        EXPECT_EQ(run.exitCode, 0) << entry.path() << ": " << run.errors;
+        EXPECT_NE(TestSupport::ReadWholeFile(out).find("Sources/Audio/"), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(streams, 0u);
+}
