@@ -62,7 +62,7 @@ TEST_F(AudioMessagesTest, EveryFormOfTheEventMessagePlaysItsTone)
 
     const RenderedWav mix = StopAndReadMix();
     ASSERT_EQ(mix.channels, 2u);
-    const std::size_t frame = 1024;
+    const std::size_t frame = FrameLength;
     EXPECT_NEAR(mix.Pitch(0, 4 * frame, 4 * frame + 16384), 1000.0, 5.0);
     EXPECT_NEAR(mix.Pitch(0, 54 * frame, 54 * frame + 16384), 500.0, 5.0);
     EXPECT_NEAR(mix.Pitch(1, 104 * frame, 104 * frame + 16384), 1500.0, 5.0);
@@ -137,9 +137,30 @@ TEST_F(AudioMessagesTest, AnObjectThatMakesSoundPostsOnItsOwnId)
     EXPECT_EQ(Reports(), "");
 
     const RenderedWav mix = StopAndReadMix();
-    const std::size_t frame = 1024;
+    const std::size_t frame = FrameLength;
     EXPECT_NEAR(mix.Pitch(0, 2 * frame, 2 * frame + 16384), 1000.0, 5.0);
     EXPECT_NEAR(mix.Pitch(0, 52 * frame, 52 * frame + 16384), 1500.0, 5.0);
     // Stopped with its object, long before its second is over.
     EXPECT_LT(mix.Level(0, 80 * frame, 100 * frame), -80.0);
+}
+
+// A timeline of the main space posts its event in the frame its clock passes the entry: a second
+// is 46.875 buffers and a clock's first step is 0, so the 48th frame posts it.
+TEST_F(AudioMessagesTest, AMainSpaceTimelinePostsInTheFrameItFires)
+{
+    WriteSystems("Gameplay, Audio");
+    WriteSystem("Gameplay", "");
+    WritePrototype("MainSpace",
+        "    ObjectSpace = { },\n    TimeSpace = { },\n    AnalyticsSpace = { },\n"
+        "    Timeline = { playByDefault = true, triggers = [ { time = 1, triggers = [ "
+        "\"AudioEvent(Play_goal)\" ], }, ], },");
+    StartAudio();
+    ASSERT_TRUE(Frames(70));
+    EXPECT_EQ(Reports(), "");
+
+    const RenderedWav mix = StopAndReadMix();
+    const std::size_t start = mix.FirstSound();
+    EXPECT_GE(start, 47 * FrameLength);
+    EXPECT_LT(start, 48 * FrameLength);
+    EXPECT_NEAR(mix.Pitch(0, start + 256, start + 256 + 16384), 1000.0, 5.0);
 }

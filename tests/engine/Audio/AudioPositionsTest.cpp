@@ -19,8 +19,6 @@ using namespace Orlavane;
 
 namespace {
 
-constexpr std::size_t FrameLength = 1024;
-
 SE::SeVector ListenerPosition(SE::SeUInt32 index)
 {
     std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());

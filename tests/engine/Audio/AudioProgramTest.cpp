@@ -1,6 +1,6 @@
 // The built program heard through SDL's disk driver, which stands for the sound card: on a copy of
 // the game's data whose banks give each event its own tone, the start's music is heard at once and
-// a timeline's sound a second later; without the test bank the program runs on after
+// the main space's timeline's sound a second later; without the test bank the program runs on after
 // one report. It ends with exit code 0 when its window is closed.
 #include "../Engine/ChildProgram.h"
 #include "AudioAnalysis.h"
@@ -37,8 +37,8 @@ protected:
         // The music of the start is short, so that the timeline's sound is heard alone.
         SE::Tools::GameToneBanks::Write(
             m_dir / "Resources/Audio", {{"BeginMusic", 500.0, false, 0.3}, {"Play_goal", 1000.0}});
-        // The timeline lives in the space the main menu is built in, whose clock runs from the start.
-        const std::filesystem::path space = m_dir / "Resources/Default/UISpace.trr";
+        // The timeline lives on the main space, whose clock runs from the first frame.
+        const std::filesystem::path space = m_dir / "Resources/Default/MainSpace.trr";
         std::string text = TestSupport::ReadWholeFile(space.string());
         const std::string timeline = "    Timeline = { playByDefault = true, triggers = [ { time = 1, triggers = [ "
                                      "\"AudioEvent(Play_goal)\" ], }, ], },\n";
@@ -96,10 +96,13 @@ TEST_F(AudioProgram, TheStartsMusicAndATimelinesSoundAreHeardOnTime)
     ChildProgram game = Start();
     ASSERT_GT(game.Pid(), 0);
     // A second sound begun after the first and played for half a second, or 45 seconds after the
-    // first (a loaded machine draws a frame in most of a second).
+    // first (a loaded machine draws a frame in most of a second). The first may come seconds after
+    // the output opened, as the first frames are slow: it is waited for, not cut short.
     EXPECT_EQ(Run(game,
                   [](const std::vector<float>& played) {
-                      const std::size_t first = std::min(FirstAbove(played, 0), 5 * Rate);
+                      const std::size_t first = FirstAbove(played, 0);
+                      if (first == played.size())
+                          return false;
                       const std::size_t second = FirstAbove(played, first + Rate * 4 / 10);
                       return played.size() > std::min(second + Rate / 2, first + 45 * Rate);
                   }),

@@ -1,5 +1,7 @@
 #include "AudioTestSupport.h"
 
+#include "GameObject/TimeSpace.h"
+
 #include "Memory/SeNew.h"
 
 using namespace SE;
@@ -47,7 +49,12 @@ void AudioTest::StartAudio()
 
 bool AudioTest::Frame()
 {
-    GetAudio().Update();
+    // The clocks step by one buffer's length, as the program steps them before its systems run.
+    m_counter += FrameLength;
+    Orlavane::Array<Orlavane::TimeSpace*>& clocks = m_engine->GetTimeSpaces();
+    for (std::size_t i = 0; i < clocks.Size(); ++i)
+        clocks[i]->Update(m_counter, CSeAudioClock::SampleRate());
+    Systems().Update();
     if (!SoundEngine::IsInitialized())
         return true;
     const SeUInt32 target = CSeAudioClock::FrameCounter() + 1;

@@ -34,7 +34,11 @@ protected:
     // Builds the engine and starts its systems as the program does.
     void StartAudio();
     Orlavane::Audio& GetAudio() { return *Systems().GetSystem<Orlavane::Audio>(); }
-    // One game frame: the audio update, then exactly one buffer rendered.
+    // Samples in one buffer of the mix.
+    static constexpr std::size_t FrameLength = 1024;
+
+    // One game frame: the clocks step by one buffer's length, every system updates (the audio
+    // system last closes the sound engine's frame), then exactly one buffer is rendered.
     bool Frame();
     bool Frames(int count);
     // Shuts the systems down (which closes the mix) and reads it.
@@ -55,4 +59,5 @@ protected:
 private:
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&);
     bool m_stopped = false;
+    Orlavane::u64 m_counter = 1;
 };
