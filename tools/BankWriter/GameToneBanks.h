@@ -16,13 +16,15 @@ struct GameTone
     // Placed and panned by its game object's position, instead of on the centre speaker.
     bool spatial = false;
     double seconds = 1.0;
+    // Held by "Init.bnk" instead of "TestBank.bnk".
+    bool inInitBank = false;
 };
 
 struct GameToneBanks
 {
     static constexpr uint32_t MasterBus = 0x100;
 
-    // Writes "Init.bnk" and, unless tones is empty, "TestBank.bnk" into dir (made when missing);
+    // Writes "Init.bnk" and, when a tone is in it, "TestBank.bnk" into dir (made when missing);
     // false when a file cannot be written.
     static bool Write(const std::filesystem::path& dir, const std::vector<GameTone>& tones);
 };

@@ -2,6 +2,12 @@
 // step leaves behind.
 #include "AudioTestSupport.h"
 
+#include "Api/SoundEnginePlugins.h"
+#include "LowerEngine/Effects/CSePitchShiftEffect.h"
+#include "LowerEngine/Effects/CSePitchShiftParams.h"
+#include "LowerEngine/Effects/CSeTimeStretchEffect.h"
+#include "LowerEngine/Effects/CSeTimeStretchParams.h"
+#include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 #include "Streaming/CSeStreamMgr.h"
 
 #include <fstream>
@@ -41,6 +47,16 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
         EXPECT_EQ(SE::MemoryMgr::GetMaxPools(), 20);
         EXPECT_EQ(std::u16string(SE::StreamMgr::CSeStreamMgr::GetCurrentLanguage()), u"English(US)");
         EXPECT_GT(SoundThreads(), threadsBefore);
+        // The effects and the codec are registered: their keys are taken.
+        EXPECT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSePitchShiftEffect::PluginId,
+                      &SE::CSePitchShiftEffect::Create, &SE::CSePitchShiftParams::Create),
+            SE::SE_Fail);
+        EXPECT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSeTimeStretchEffect::PluginId,
+                      &SE::CSeTimeStretchEffect::Create, &SE::CSeTimeStretchParams::Create),
+            SE::SE_Fail);
+        EXPECT_EQ(SE::SoundEngine::RegisterCodec(
+                      0, 4, &SE::LEngine::CreateStreamedVorbisCodec, &SE::LEngine::CreateMemoryVorbisCodec),
+            SE::SE_Fail);
         // Events of both banks are known.
         EXPECT_TRUE(Posts("Play_goal"));
         EXPECT_TRUE(Posts("Spatial"));
@@ -59,15 +75,19 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
     }
 }
 
-TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBankStays)
+TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBanksEventsPlay)
 {
-    SE::Tools::GameToneBanks::Write(AudioDir(), {});
-    std::filesystem::remove(AudioDir() / "TestBank.bnk");
+    SE::Tools::GameToneBanks::Write(AudioDir(), {{"BeginMusic", 500.0, false, 1.0, true}});
+    ASSERT_FALSE(std::filesystem::exists(AudioDir() / "TestBank.bnk"));
     StartAudio();
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();
     EXPECT_TRUE(m_errors.Contains("AUDIO: SoundBank TestBank.bnk, Y U NO LOAD??")) << Reports();
     EXPECT_TRUE(GetAudio().IsRunning());
-    EXPECT_TRUE(Frames(3));
+    SendGlobal("AudioEvent", String::FromLiteral("BeginMusic"));
+    ASSERT_TRUE(Frames(20));
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    const RenderedWav mix = StopAndReadMix();
+    EXPECT_NEAR(mix.Pitch(0, 2 * FrameLength, 18 * FrameLength), 500.0, 5.0);
 }
 
 TEST_F(AudioTest, ACorruptBankIsReportedOnceAndKeepsNothing)
