@@ -15,10 +15,7 @@
 #include "Resource/ResourceManager.h"
 
 #include "Api/SoundEngine.h"
-#include "BankItems.h"
-#include "BankWriter.h"
 #include "GameToneBanks.h"
-#include "ToneBank.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "Memory/SeNew.h"
@@ -71,21 +68,7 @@ void EnterDataTree()
     Write(data / "MainSpace.trr", "resource = { GameObjectPrototype = { ObjectSpace = { }, TimeSpace = { }, }, }");
     Write(data / "Ear.trr", "resource = { GameObjectPrototype = { Transform = { }, AudioListener = { }, }, }");
     Write(data / "Emitter.trr", "resource = { GameObjectPrototype = { Transform = { }, AudioObject = { }, }, }");
-    using namespace SE::Tools;
-    GameToneBanks::Write(root / "Resources/Audio", {});
-    BankDescription bank;
-    bank.bankId = SE::SoundEngine::GetIDFromString("TestBank");
-    bank.media = {{0x1001, WriteWav(ToneDescription())}};
-    BankNodeParams params;
-    params.outputBusId = GameToneBanks::MasterBus;
-    BankSourceRecord source = BankItems::InBankSource(0x1001, bank.bankId);
-    source.pluginId = BankItems::PcmCodec;
-    BankAction stop;
-    stop.type = 0x0103;
-    stop.targetId = 0x2001;
-    bank.items = {BankItems::Sound(0x2001, source, params), BankItems::Action(0x3001, stop),
-        BankWriter::EventItem(SE::SoundEngine::GetIDFromString("Tick"), {0x3001})};
-    BankWriter::WriteFile(bank, root / "Resources/Audio/TestBank.bnk");
+    SE::Tools::GameToneBanks::Write(root / "Resources/Audio", {{.event = "Tick", .stops = true}});
     s_mixPath = (root / "mix.wav").string();
 }
 

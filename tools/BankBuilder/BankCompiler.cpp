@@ -91,14 +91,8 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
         for (size_t i = 0; i < event.actions.size(); ++i) {
             const PlannedAction& planned = event.actions[i];
             const uint32_t actionId = ActionId(event.name, i);
-            if (planned.play) {
-                bank.items.push_back(BankItems::PlayAction(actionId, Id(planned.sound), bank.bankId));
-            } else {
-                BankAction stop;
-                stop.type = 0x0103;
-                stop.targetId = Id(planned.sound);
-                bank.items.push_back(BankItems::Action(actionId, stop));
-            }
+            bank.items.push_back(planned.play ? BankItems::PlayAction(actionId, Id(planned.sound), bank.bankId)
+                                              : BankItems::StopAction(actionId, Id(planned.sound)));
             actionIds.push_back(actionId);
         }
         bank.items.push_back(BankWriter::EventItem(Id(event.name), actionIds));

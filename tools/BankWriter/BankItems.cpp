@@ -380,6 +380,14 @@ BankBuiltItem BankItems::PlayAction(uint32_t id, uint32_t targetId, uint32_t ban
     return Action(id, play);
 }
 
+BankBuiltItem BankItems::StopAction(uint32_t id, uint32_t targetId)
+{
+    BankAction stop;
+    stop.type = 0x0103;
+    stop.targetId = targetId;
+    return Action(id, stop);
+}
+
 BankBuiltItem BankItems::RandomSequence(uint32_t id, const BankRandomSequence& c, const BankNodeParams& params)
 {
     ItemWriter w;

@@ -384,6 +384,8 @@ public:
     static BankBuiltItem Action(uint32_t id, const BankAction& action);
     // A play action (type 0x0403) of the target, naming the bank of its media.
     static BankBuiltItem PlayAction(uint32_t id, uint32_t targetId, uint32_t bankId = 0);
+    // A stop action (type 0x0103) of the target.
+    static BankBuiltItem StopAction(uint32_t id, uint32_t targetId);
     // Item type 5: id, common block, settings, children, playlist.
     static BankBuiltItem RandomSequence(
         uint32_t id, const BankRandomSequence& container, const BankNodeParams& params = {});

@@ -12,7 +12,7 @@ namespace SE::Tools
 namespace
 {
 
-// The tone's media, sound, play action and event; n makes the ids unique across both banks.
+// The tone's media, sound, action and event; n makes the ids unique across both banks.
 void AddTone(BankDescription& bank, const GameTone& tone, uint32_t n)
 {
     const uint32_t media = 0x1000 + n, sound = 0x2000 + n, action = 0x3000 + n;
@@ -27,7 +27,7 @@ void AddTone(BankDescription& bank, const GameTone& tone, uint32_t n)
     source.pluginId = BankItems::PcmCodec;
     bank.media.push_back({media, WriteWav(wav)});
     bank.items.push_back(BankItems::Sound(sound, source, params));
-    bank.items.push_back(BankItems::PlayAction(action, sound));
+    bank.items.push_back(tone.stops ? BankItems::StopAction(action, sound) : BankItems::PlayAction(action, sound));
     bank.items.push_back(BankWriter::EventItem(SoundEngine::GetIDFromString(tone.event.c_str()), {action}));
 }
 

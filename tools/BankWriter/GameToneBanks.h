@@ -18,6 +18,8 @@ struct GameTone
     double seconds = 1.0;
     // Held by "Init.bnk" instead of "TestBank.bnk".
     bool inInitBank = false;
+    // The event stops the tone instead of playing it: its playing id ends at once.
+    bool stops = false;
 };
 
 struct GameToneBanks
