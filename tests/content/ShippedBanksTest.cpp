@@ -40,7 +40,7 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
 {
     struct Case {
         const char* event;
-        double frequency;
+        double frequency; // 0 for a sweep, noise or speech: heard, with no one pitch
         double skipSeconds; // past the sweep that leads into the held pitch
     };
     const Case cases[] = {
@@ -48,6 +48,15 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
         {"To2D", 1320.0, 0.13},
         {"To3D", 330.0, 0.13},
         {"Play_goal", 1047.0, 0.05},
+        {"ProjectionFail", 150.0, 0.05},
+        {"Play_Unlock_Mechanism", 1040.0, 0.11},
+        {"Play_selection", 1560.0, 0.0},
+        {"FirstRotation", 392.0, 0.15},
+        {"Begin2D", 659.0, 0.02},
+        {"BeginLevel", 494.0, 0.02},
+        {"Death", 0.0, 0.0},
+        {"OpenDoorEnd", 0.0, 0.1},
+        {"Orlavane", 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -58,7 +67,10 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
         ASSERT_LT(from + 4096, mix.size());
         const std::vector<float> held(
             mix.begin() + static_cast<long>(from), mix.begin() + static_cast<long>(from) + 4096);
-        EXPECT_NEAR(TestSupport::PeakFrequency(held, 48000.0), c.frequency, c.frequency * 0.03);
+        if (c.frequency == 0.0)
+            EXPECT_GT(TestSupport::RmsDb(held), -40.0);
+        else
+            EXPECT_NEAR(TestSupport::PeakFrequency(held, 48000.0), c.frequency, c.frequency * 0.03);
     }
 }
 
