@@ -2,7 +2,9 @@
 #include "AudioTestSupport.h"
 
 #include "Audio/AudioObject.h"
+#include "Api/SeApiMessage.h"
 #include "Base/SeGlobalLock.h"
+#include "Events/CSeEventObject.h"
 #include "GameObject/GameObject.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Objects/CSeRegistryMgr.h"
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -27,6 +31,23 @@ float GlobalParameter(const char* name)
     return g_pRTPCMgr->GetRTPCValue(SE::SoundEngine::GetIDFromString(name), nullptr, value, objectSpecific)
         ? value
         : std::numeric_limits<float>::quiet_NaN();
+}
+
+// The events and positions queued for the audio thread's next frame, as "post <event> on <object>"
+// and "position of <object>".
+std::vector<std::string> QueuedCalls()
+{
+    std::vector<std::string> calls;
+    SE::g_pEventMgr->ForEachQueuedMessage([&](const SE::SeApiMessage& message) {
+        if (message.type == SE::SeApiMsg_PostEvent) {
+            const auto& post = reinterpret_cast<const SE::SeApiMsgPostEvent&>(message);
+            calls.push_back("post " + std::to_string(post.event->ID()) + " on " + std::to_string(post.gameObj));
+        } else if (message.type == SE::SeApiMsg_SetPosition) {
+            const auto& position = reinterpret_cast<const SE::SeApiMsgSetPosition&>(message);
+            calls.push_back("position of " + std::to_string(position.gameObj));
+        }
+    });
+    return calls;
 }
 
 bool IsRegistered(SE::SeGameObjectID id)
@@ -163,4 +184,20 @@ TEST_F(AudioMessagesTest, AMainSpaceTimelinePostsInTheFrameItFires)
     EXPECT_GE(start, 47 * FrameLength);
     EXPECT_LT(start, 48 * FrameLength);
     EXPECT_NEAR(mix.Pitch(0, start + 256, start + 256 + 16384), 1000.0, 5.0);
+}
+
+// The automatic events are posted in their order on the owner's id as it starts; its first position
+// is left to the next frame.
+TEST_F(AudioMessagesTest, AutomaticEventsArePostedInOrderBeforeTheFirstPosition)
+{
+    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { automaticEvents = [ Jump, Play_goal ] },");
+    StartAudio();
+    ASSERT_TRUE(Frames(1));
+    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    ASSERT_NE(speaker, nullptr);
+    const std::string on = " on " + std::to_string(speaker->Get<AudioObject>()->SoundObjectId());
+    const std::string jump = std::to_string(SE::SoundEngine::GetIDFromString("Jump"));
+    const std::string goal = std::to_string(SE::SoundEngine::GetIDFromString("Play_goal"));
+    EXPECT_EQ(QueuedCalls(), (std::vector<std::string>{"post " + jump + on, "post " + goal + on}));
+    EXPECT_EQ(Reports(), "");
 }

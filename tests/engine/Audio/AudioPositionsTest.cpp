@@ -136,8 +136,8 @@ TEST_F(AudioPositionsTest, ListenersKeepTheirPlaceInTheList)
     EXPECT_EQ(m_errors.Count(), 3u) << Reports();
 }
 
-// An emitter is sent where it is only after it moves, back to an earlier spot included; a turn
-// alone sends nothing.
+// An emitter is sent where it is once, then only after it moves, back to an earlier spot included;
+// a turn alone sends nothing.
 TEST_F(AudioPositionsTest, AnEmitterIsSentWhereItIsOnlyWhenItMoves)
 {
     StartAudio();
@@ -148,6 +148,11 @@ TEST_F(AudioPositionsTest, AnEmitterIsSentWhereItIsOnlyWhenItMoves)
     ExpectAt(ObjectPosition(id).position, 10.0f, 2.0f, -5.0f, "first frame");
     // Facing down -z by default: ahead in the sound engine's frame.
     ExpectAt(ObjectPosition(id).orientation, 0.0f, 0.0f, 1.0f, "facing");
+    // Standing still it sends nothing more: a position set behind its back stays.
+    const SE::SeSoundPosition elsewhere{{7.0f, 7.0f, 7.0f}, {0.0f, 0.0f, 1.0f}};
+    ASSERT_EQ(SE::SoundEngine::SetPosition(id, elsewhere), SE::SE_Success);
+    ASSERT_TRUE(Frames(2));
+    ExpectAt(ObjectPosition(id).position, 7.0f, 7.0f, 7.0f, "standing still");
 
     transform->SetRotation(Matrix::RotationAxis(Vector(0.0f, 1.0f, 0.0f, 0.0f), float(M_PI / 2)));
     ASSERT_TRUE(Frames(1));
