@@ -2,6 +2,7 @@
 // The two banks the game loads by name, made of tones, for the tests, benchmarks and fuzz targets
 // of the game's audio: "Init.bnk" holds the master bus and "TestBank.bnk" one event per tone, named
 // as the game posts it, that plays a mono sine at half of full scale on that bus.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -77,7 +77,7 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
 
 TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBanksEventsPlay)
 {
-    SE::Tools::GameToneBanks::Write(AudioDir(), {{"BeginMusic", 500.0, false, 1.0, true}});
+    SE::Tools::GameToneBanks::Write(AudioDir(), {{.event = "BeginMusic", .frequency = 500.0, .inInitBank = true}});
     ASSERT_FALSE(std::filesystem::exists(AudioDir() / "TestBank.bnk"));
     StartAudio();
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();

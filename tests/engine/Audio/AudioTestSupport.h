@@ -37,8 +37,8 @@ protected:
     // Samples in one buffer of the mix.
     static constexpr std::size_t FrameLength = 1024;
 
-    // One game frame: the clocks step by one buffer's length, every system updates (the audio
-    // system last closes the sound engine's frame), then exactly one buffer is rendered.
+    // One game frame: the clocks step by one buffer's length, every listed system updates (the
+    // audio system closing the sound engine's frame), then exactly one buffer is rendered.
     bool Frame();
     bool Frames(int count);
     // Shuts the systems down (which closes the mix) and reads it.
