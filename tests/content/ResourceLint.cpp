@@ -1,10 +1,13 @@
 #include "ResourceLint.h"
 
 #include "BankScript.h"
+#include "Gameplay/Gameplay.h"
+#include "Gameplay/Level/TriggerText.h"
 #include "Platform/InputKey.h"
 #include "Input/KeyNames.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <set>
@@ -129,6 +132,148 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
             problems.push_back("the game parameter \"" + name + "\" that the code sets is in no bank");
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\n\"");
+    const std::size_t last = text.find_last_not_of(" \t\n\",");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> ListItems(const std::string& list)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string item = Trimmed(list.substr(start, comma - start));
+        if (!item.empty())
+            items.push_back(item);
+        start = comma + 1;
+    }
+    return items;
+}
+
+// Level names: the level lists, a requirement's levels, and the levels trigger texts lead to.
+void LevelNames(const DataFile& file, const std::set<std::string>& names, std::vector<std::string>& problems)
+{
+    static const std::regex lists(R"re(\b(levelList|levelSelectList|levels)\s*=\s*\[([^\]]*)\])re");
+    static const std::regex leads(R"re(\b(PortalExit|UnlockLevel)\(\s*([A-Za-z0-9_]+))re");
+    std::vector<std::pair<std::string, std::string>> named;
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), lists), end; it != end; ++it)
+        for (const std::string& level : ListItems((*it)[2]))
+            named.emplace_back(level, (*it)[1]);
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), leads), end; it != end; ++it)
+        named.emplace_back((*it)[2], (*it)[1]);
+    for (const auto& [level, where] : named)
+        if (!names.count(level + ".trr"))
+            problems.push_back(
+                file.path.string() + ": " + where + " names the level " + level + ", which does not exist");
+}
+
+// Trigger texts: each names a function of the game's table.
+void TriggerTexts(const DataFile& file, const Orlavane::Gameplay& table, std::vector<std::string>& problems)
+{
+    static const std::regex trigger(R"re(\btrigger\s*=\s*"([^"]*)")re");
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), trigger), end; it != end; ++it) {
+        const std::string text = (*it)[1];
+        if (text.empty())
+            continue;
+        Orlavane::TriggerText parsed;
+        const bool closed = text.back() == ')';
+        if (!parsed.Parse(Orlavane::StringRange(text.c_str())) || !closed) {
+            problems.push_back(
+                file.path.string() + ": the trigger \"" + text + "\" is not a call such as Name(arguments)");
+            continue;
+        }
+        if (!table.FindTriggerFunction(parsed.name))
+            problems.push_back(file.path.string() + ": the trigger \"" + text + "\" names no trigger function");
+    }
+}
+
+// Sprite animations: the description of each, its frame times above zero, and every frame's
+// diffuse and emissive picture.
+void AnimationFrames(
+    const DataFile& file, const fs::path& root, const std::set<std::string>& names, std::vector<std::string>& problems)
+{
+    static const std::regex animation(R"re(Animation\s*=\s*\{([^}]*)\})re");
+    static const std::regex member(R"re(\b(nameDiffuse|nameEmissive)\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    static const std::regex state(R"re(name\s*=\s*"?([A-Za-z0-9_]+)"?\s*,\s*state\s*=\s*\[([^\]]*)\])re");
+    static const std::regex frame(R"re(\(\s*([^,\s]+)\s*,\s*([^)\s]+)\s*\))re");
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), animation), end; it != end; ++it) {
+        const std::string body = (*it)[1];
+        std::vector<std::string> bases;
+        for (std::sregex_iterator m(body.begin(), body.end(), member); m != end; ++m)
+            bases.push_back((*m)[2]);
+        if (bases.empty())
+            continue;
+        const std::string description = bases.front() + ".trr";
+        if (!names.count(description)) {
+            problems.push_back(file.path.string() + ": the animation description " + description + " does not exist");
+            continue;
+        }
+        std::string text;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.path().filename() == description)
+                text = TestSupport::ReadWholeFile(entry.path());
+        for (std::sregex_iterator st(text.begin(), text.end(), state); st != end; ++st) {
+            const std::string frames = (*st)[2];
+            for (std::sregex_iterator f(frames.begin(), frames.end(), frame); f != end; ++f) {
+                if (!(std::strtod(std::string((*f)[2]).c_str(), nullptr) > 0.0))
+                    problems.push_back(description + ": a frame of " + std::string((*st)[1]) + " has the time "
+                        + std::string((*f)[2]) + ", not above zero");
+                for (const std::string& base : bases) {
+                    const std::string picture = base + "-" + std::string((*st)[1]) + std::string((*f)[1]) + ".png";
+                    if (!names.count(picture))
+                        problems.push_back(description + ": the frame picture " + picture + " does not exist");
+                }
+            }
+        }
+    }
+}
+
+void Globals(const DataFile& file, std::vector<std::string>& problems)
+{
+    static const std::regex rotation(R"re(firstRotationTime\s*=\s*(\{\s*float\s*=\s*)?([^,}\s]+))re");
+    std::smatch found;
+    if (std::regex_search(file.text, found, rotation) && !(std::strtod(std::string(found[2]).c_str(), nullptr) > 0.0))
+        problems.push_back(file.path.string() + ": firstRotationTime is " + std::string(found[2]) + ", not above zero");
+}
+
+// A level's projected objects with a trigger text each hold one of the physics image's ten
+// trigger slots.
+void PixelTriggers(
+    const DataFile& file, const std::map<std::string, std::string>& prototypes, std::vector<std::string>& problems)
+{
+    static const std::regex trigger(R"re(\btrigger\s*=\s*"([^"]+)")re");
+    static const std::regex proto(R"re(protoBase\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    constexpr int Slots = 10;
+    if (file.text.find("Level") == std::string::npos || file.text.find("objects") == std::string::npos)
+        return;
+    int held = 0;
+    std::size_t at = file.text.find("protoBase");
+    while (at != std::string::npos) {
+        const std::size_t next = file.text.find("protoBase", at + 1);
+        const std::string object = file.text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        std::smatch name;
+        std::string prototype;
+        if (std::regex_search(object, name, proto)) {
+            auto found = prototypes.find(name[1]);
+            if (found != prototypes.end())
+                prototype = found->second;
+        }
+        const bool projected =
+            object.find("Projected =") != std::string::npos || prototype.find("Projected =") != std::string::npos;
+        if (projected && (std::regex_search(object, trigger) || std::regex_search(prototype, trigger)))
+            ++held;
+        at = next;
+    }
+    if (held > Slots)
+        problems.push_back(file.path.string() + ": " + std::to_string(held)
+            + " projected objects with triggers; the physics image has " + std::to_string(Slots) + " trigger slots");
+}
+
 }
 
 std::vector<std::string> LintResources(const fs::path& resources)
@@ -138,9 +283,19 @@ std::vector<std::string> LintResources(const fs::path& resources)
     std::set<std::string> names;
     DuplicateNames(root, names, problems);
     const std::vector<DataFile> files = TrrFiles(root);
+    std::map<std::string, std::string> prototypes;
+    for (const DataFile& file : files)
+        prototypes.emplace(file.path.stem().string(), file.text);
+    Orlavane::Gameplay table;
+    table.BuildTriggerTable();
     for (const DataFile& file : files) {
         Bindings(file, problems);
         NamedFiles(file, names, problems);
+        LevelNames(file, names, problems);
+        TriggerTexts(file, table, problems);
+        AnimationFrames(file, root, names, problems);
+        Globals(file, problems);
+        PixelTriggers(file, prototypes, problems);
     }
     SoundNames(resources, files, problems);
     return problems;

@@ -61,10 +61,23 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
 {
     EXPECT_EQ(Joined(LintFixture().Lint()), "");
     struct Case {
-        const char* file;
-        const char* text;
+        std::string file;
+        std::string text;
         const char* says;
+        // A second file the case needs, when it needs one.
+        std::string otherFile = "";
+        std::string otherText = "";
     };
+    std::string crowded = "resource = { Level = { objects = [\n";
+    for (int i = 0; i < 11; ++i)
+        crowded += "{ protoBase = Box, name = Box" + std::to_string(i)
+            + ", Trigger3D = { trigger = \"TriggerGoal()\", }, },\n";
+    crowded += "], }, }\n";
+    const std::string projectedBox =
+        "resource = { GameObjectPrototype = { RenderComponent = { meshFile = \"Box.obj\", }, "
+        "Projected = { id = 1, }, }, }\n";
+    const std::string animatedBox = "resource = { GameObjectPrototype = { Animation = { nameDiffuse = Hero, "
+                                    "nameEmissive = HeroGlow, stateName = Run, }, }, }\n";
     const Case cases[] = {
         {"Default/Other/Red.png", "png", "two files are named Red.png"},
         {"Default/Space.trr", "downBindings = [ ( \"w\", \"MoveForwards\" ) ]",
@@ -80,10 +93,24 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the sound event \"To2D\" that the code posts"},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the game parameter \"MasterVolume\""},
         {"Sources/Audio/Game.bank", "bank Game\nfrobnicate\n", "Game.bank:2: unknown command"},
+        {"Default/Space.trr", "GameplaySpace = { levelList = [ Level, Hub9, ], }", "levelList names the level Hub9"},
+        {"Default/Level.trr", "Trigger3D = { trigger = \"PortalExit(Hub9, Portal1)\", }",
+            "PortalExit names the level Hub9"},
+        {"Default/Level.trr", "Trigger3D = { trigger = \"TriggerGoals()\", }", "names no trigger function"},
+        {"Default/Level.trr", "Trigger3D = { trigger = \"TriggerGoal\", }", "is not a call"},
+        {"Default/Box.trr", animatedBox, "the animation description Hero.trr does not exist"},
+        {"Default/Box.trr", animatedBox, "a frame of Run has the time 0, not above zero", "Default/Hero.trr",
+            "resource = { AnimationInfo = { states = [ { name = Run, state = [ ( 0, 0 ), ], }, ], }, }"},
+        {"Default/Box.trr", animatedBox, "the frame picture HeroGlow-Run0.png does not exist", "Default/Hero.trr",
+            "resource = { AnimationInfo = { states = [ { name = Run, state = [ ( 0, 0.1 ), ], }, ], }, }"},
+        {"Default/GameplayGlobals.trr", "data = { firstRotationTime = { float = 0, }, }", "firstRotationTime is 0"},
+        {"Default/Level.trr", crowded, "11 projected objects with triggers", "Default/Box.trr", projectedBox},
     };
     for (const Case& c : cases) {
         LintFixture tree;
         tree.Write(c.file, c.text);
+        if (!c.otherFile.empty())
+            tree.Write(c.otherFile, c.otherText);
         const std::string problems = Joined(tree.Lint());
         EXPECT_NE(problems.find(c.says), std::string::npos) << c.says << "\n" << problems;
     }
