@@ -5,6 +5,7 @@
 #include "GameObject/Name.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
+#include "Program/PlayTrace.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
 
@@ -72,6 +73,14 @@ int GameMain()
     const char* trace = std::getenv("LF_FRAME_TRACE");
     if (trace && *trace)
         Trace(*loop.GetEngine());
+    if (PlayTraceWanted()) {
+        PlayTrace play(*loop.GetEngine());
+        while (Engine::IsRunning()) {
+            loop.RunFrame();
+            play.AfterFrame();
+        }
+        return 0;
+    }
     loop.Run();
     return 0;
 }

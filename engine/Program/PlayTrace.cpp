@@ -1,0 +1,120 @@
+#include "Program/PlayTrace.h"
+
+#include "Engine/Engine.h"
+#include "GameObject/GameObject.h"
+#include "GameObject/Name.h"
+#include "GameObject/Transform.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Meta/Variants/VariantFunction.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Orlavane {
+
+namespace {
+
+// The messages of the pages a play-through waits on, by the page object that hears them.
+constexpr const char* PageMessages[][2] = {
+    {"MainMenu", "SplashLoaded"},
+    {"MainMenu", "MainMenuLoaded"},
+    {"MainMenu", "InitLevelSelect"},
+    {"MainMenu", "InitOptionsMenu"},
+    {"MainMenu", "StartGame"},
+    {"MainMenu", "StartLevel"},
+    {"MainMenu", "QuitGame"},
+    {"MainMenu", "EndCredits"},
+    {"PauseMenu", "InitPauseMenu"},
+    {"PauseMenu", "ResumeGame"},
+    {"PauseMenu", "RestartLevel"},
+    {"PauseMenu", "QuitGame"},
+};
+
+// The objects whose places are printed.
+constexpr const char* PlacedObjects[] = {"Player", "ProjectedPlayer", "Player2D"};
+
+constexpr unsigned PlaceInterval = 30;
+
+void PrintLine(const char* format, const char* a, const char* b = "")
+{
+    std::printf(format, a, b);
+    std::fflush(stdout);
+}
+
+void PrintPageMessage(Variant&, RefVariant** args)
+{
+    PrintLine("Page %s%s\n", VariantFunction::BoundPointer<std::string>(args)->c_str());
+}
+
+}
+
+PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
+{
+    engine.Listen(&engine, String::FromLiteral("AudioEvent"), VariantFunction::BindLambda([](Object*, StringRange name) {
+        PrintLine("Sound %s\n", String::FromRange(name).CStr());
+    }));
+    engine.Listen(&engine, String::FromLiteral("AudioEventStr"), VariantFunction::BindLambda([](Object*, const String& name) {
+        PrintLine("Sound %s\n", name.CStr());
+    }));
+    for (const auto& [object, message] : PageMessages)
+        ListenToPage(object, message);
+}
+
+void PlayTrace::ListenToPage(const char* object, const char* message)
+{
+    GameObject* page = Name::FindObject(StringRange(object));
+    if (!page)
+        return;
+    std::string& label = m_pageLabels.emplace_back(std::string(object) + " " + message);
+    m_engine.Listen(page, String::FromCString(message), VariantFunction::BindPointer(&label, &PrintPageMessage));
+}
+
+void PlayTrace::AfterFrame()
+{
+    ++m_frame;
+    if (GameplaySpace* flow = GetMainGameplaySpace()) {
+        if (!(flow->m_currentLevel == m_level.Range())) {
+            m_level = flow->m_currentLevel;
+            PrintLine("Level %s\n", m_level.CStr());
+        }
+        const bool in2D = flow->m_space2D != nullptr;
+        if (in2D != m_in2D) {
+            m_in2D = in2D;
+            PrintLine("Mode %s\n", in2D ? "2D" : "3D");
+        }
+        const StringArray& completed = flow->m_saveData.m_completedLevels;
+        if (completed.Size() < m_completed)
+            m_completed = 0;
+        for (; m_completed < completed.Size(); ++m_completed)
+            PrintLine("Completed %s\n", completed[m_completed].CStr());
+    }
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    const ProjectedPlayer* placed = avatar && avatar->Has<ProjectedPlayer>() ? avatar->Get<ProjectedPlayer>() : nullptr;
+    GameObject* surface = placed && placed->m_current.m_surface.IsValid() ? placed->m_current.m_surface.Get() : nullptr;
+    const std::string surfaceName = surface ? surface->GetNameText().CStr() : "-";
+    if (surfaceName != m_surface) {
+        m_surface = surfaceName;
+        PrintLine("Surface %s\n", m_surface.c_str());
+    }
+    if (m_frame % PlaceInterval != 0)
+        return;
+    for (const char* name : PlacedObjects) {
+        GameObject* object = Name::FindObject(StringRange(name));
+        Transform* transform = object ? Transform::Find(object) : nullptr;
+        if (!transform)
+            continue;
+        const Vector position = transform->GetPosition();
+        std::printf("At %s %g %g %g\n", name, static_cast<double>(position.x), static_cast<double>(position.y),
+            static_cast<double>(position.z));
+    }
+    std::fflush(stdout);
+}
+
+bool PlayTraceWanted()
+{
+    const char* wanted = std::getenv("LF_PLAY_TRACE");
+    return wanted && *wanted;
+}
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+// For play-through runs (LF_PLAY_TRACE set to a non-empty value): one line on standard output for
+// each thing a player would notice, so a driver outside the program can wait on them:
+//   Level <name>                  a level has begun in "MainSpace"
+//   Mode 2D | Mode 3D             the game switched between the two modes
+//   Completed <name>              the save data gained a completed level
+//   Sound <event>                 a sound event was posted
+//   Page <object> <message>       a page sent the engine one of the messages a player causes
+//   Surface <object>              the avatar stands on another object ("-" for none)
+//   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
+// Main thread only.
+#include "Containers/String.h"
+
+#include <deque>
+#include <string>
+
+namespace Orlavane {
+
+class Engine;
+
+class PlayTrace {
+public:
+    // The engine listens for sound events on itself and for page messages on the page objects
+    // that exist now.
+    explicit PlayTrace(Engine& engine);
+
+    // Compares the game's state with the last frame's and prints what changed.
+    void AfterFrame();
+
+private:
+    void ListenToPage(const char* object, const char* message);
+
+    Engine& m_engine;
+    // The labels the page listeners print; a deque keeps each where its listener points.
+    std::deque<std::string> m_pageLabels;
+    String m_level;
+    bool m_in2D = false;
+    std::size_t m_completed = 0;
+    std::string m_surface = "-";
+    unsigned m_frame = 0;
+};
+
+// The trace when LF_PLAY_TRACE asks for one; false otherwise.
+bool PlayTraceWanted();
+
+}

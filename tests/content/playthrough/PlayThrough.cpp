@@ -1,0 +1,147 @@
+#include "PlayThrough.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+// This program's own copy of the image reader and writer the screenshots use.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+// Last: Xlib's macros would rename words of the engine's headers.
+#include "../../engine/Graphics/Screenshot.h"
+
+namespace PlayThrough {
+
+namespace {
+
+bool Run(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string FileName(const std::string& name)
+{
+    std::string file;
+    for (char c : name)
+        file += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return file;
+}
+
+}
+
+bool ToolsPresent()
+{
+    return Run("command -v xdotool") && Run("command -v xwd");
+}
+
+Game::Game(const std::filesystem::path& shots)
+    : m_shots(shots), m_audio(m_data / "audio.raw"),
+      m_program(LF_GAME_PROGRAM, LF_SOURCE_DIR,
+          {"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_data.Path().string(), "SDL_AUDIODRIVER=disk",
+              "SDL_DISKAUDIOFILE=" + m_audio.string()})
+{
+    std::filesystem::create_directories(m_shots);
+}
+
+Game::~Game()
+{
+    // A step that failed leaves a key held down on the shared display otherwise.
+    Run("xdotool keyup a d e Left Right space");
+}
+
+std::filesystem::path Game::ShotOf(const Step& step) const
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d-", m_taken);
+    return m_shots / (number + FileName(step.name) + ".png");
+}
+
+bool Game::Play(const Step& step, std::string& failure)
+{
+    if (m_program.Pid() <= 0) {
+        failure = "the program did not start";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(step.seconds);
+    const std::size_t from = m_program.Lines().size();
+    if (!m_window) {
+        Display* display = XOpenDisplay(nullptr);
+        if (display) {
+            m_program.ReadUntil([&] { return (m_window = FindWindowOf(display, m_program.Pid())) != 0; },
+                std::chrono::seconds(step.seconds));
+            XCloseDisplay(display);
+        }
+        if (!m_window) {
+            failure = "the program showed no window";
+            return false;
+        }
+        // Keys go where the pointer is on a display without a window manager.
+        Run("xdotool mousemove --sync --window " + std::to_string(m_window) + " 40 40");
+    }
+    if (*step.keys)
+        Run(std::string("xdotool key --delay 120 ") + step.keys);
+    if (*step.held)
+        Run(std::string("xdotool keydown ") + step.held);
+    if (*step.mouse)
+        Run(std::string("xdotool ") + step.mouse);
+    const bool came = Await(step, from);
+    if (*step.held)
+        Run(std::string("xdotool keyup ") + step.held);
+    ++m_taken;
+    const bool seen = Shoot(step, deadline);
+    if (came && seen)
+        return true;
+    std::ostringstream text;
+    if (came)
+        text << "the window never showed the colour " << step.shown[0] << " " << step.shown[1] << " " << step.shown[2];
+    else if (*step.awaited)
+        text << "no \"" << step.awaited << "\" within " << step.seconds << " s";
+    else
+        text << "the program did not end with code 0 within " << step.seconds << " s (code " << m_exitCode << ")";
+    text << "; the trace since the step began:";
+    for (std::size_t i = from; i < m_program.Lines().size(); ++i)
+        if (m_program.Lines()[i].rfind("At ", 0) != 0 && m_program.Lines()[i].rfind("System", 0) != 0)
+            text << "\n  " << m_program.Lines()[i];
+    failure = text.str();
+    return false;
+}
+
+bool Game::Shoot(const Step& step, std::chrono::steady_clock::time_point deadline)
+{
+    do {
+        if (!m_program.Running())
+            return step.shown.empty();
+        const Picture picture = Screenshot(ShotOf(step), m_program.Pid());
+        if (step.shown.empty())
+            return true;
+        for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+            if (std::abs(picture.rgb[i] - step.shown[0]) <= 12 && std::abs(picture.rgb[i + 1] - step.shown[1]) <= 12
+                && std::abs(picture.rgb[i + 2] - step.shown[2]) <= 12)
+                return true;
+        // Lets the output drain while the page paints.
+        m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+bool Game::Await(const Step& step, std::size_t from)
+{
+    const auto bound = std::chrono::seconds(step.seconds);
+    if (!*step.awaited) {
+        m_exitCode = m_program.WaitForExit(bound);
+        return m_exitCode == 0;
+    }
+    const std::string awaited = step.awaited;
+    std::size_t next = from;
+    return m_program.ReadUntil(
+        [&] {
+            for (; next < m_program.Lines().size(); ++next)
+                if (m_program.Lines()[next].rfind(awaited, 0) == 0)
+                    return true;
+            return false;
+        },
+        bound);
+}
+
+}

@@ -1,0 +1,40 @@
+// The built game played from its splash page through its menus, as the rows below say: each row is
+// what a player does and what the game shows for it, waited for on the play trace within the row's
+// time limit, with the window's picture kept under build/playthrough/.
+#include "PlayThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using PlayThrough::Step;
+
+// The menus' buttons, rgb(236, 196, 120), and the panel of a menu's view, rgba(24, 18, 44, 0.85) over
+// the dark frame behind.
+const std::vector<int> MenuButton{236, 196, 120};
+const std::vector<int> ViewPanel{20, 15, 37};
+
+const std::vector<Step> Play = {
+    {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
+    {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+    {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
+    {"Escape goes back and Quit ends the game", "Escape Down Down Return", "", "", "", 30},
+};
+
+}
+
+TEST(PlayThrough, TheGameIsPlayedStepByStep)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    if (!PlayThrough::ToolsPresent())
+        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough");
+    for (const Step& step : Play) {
+        std::string failure;
+        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
+    }
+}
