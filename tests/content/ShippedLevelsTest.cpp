@@ -169,3 +169,27 @@ TEST_F(ShippedLevels, LevelOneShowsItsWallLedgesAndFloorAndTheirPhysicsBits)
     EXPECT_EQ(BitsAt(ledge), 1);
     EXPECT_EQ(BitsAt(wall), 0);
 }
+
+TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Hub0"));
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    // The wall under a lamp, and the wall between two lamps' reach: the lamp adds its warm light.
+    const Vector lit(0.0f, 12.0f, 8.0f, 1.0f);
+    const Vector unlit(-12.0f, 12.0f, 10.5f, 1.0f);
+    const Vector screen(-8.0f, 11.8f, 3.6f, 1.0f);
+    const Vector walkway(-4.0f, 11.5f, 1.0f, 1.0f);
+    const std::vector<int> near = ColourAt(lit);
+    const std::vector<int> far = ColourAt(unlit);
+    ASSERT_EQ(near.size(), 3u);
+    ASSERT_EQ(far.size(), 3u);
+    EXPECT_GT(near[0] + near[1] + near[2], far[0] + far[1] + far[2] + 60) << Text(near) << "/ " << Text(far);
+    // The walkway carries the avatar; the screens are backdrop it stands before, as the wall is.
+    EXPECT_TRUE(Near(ColourAt(walkway), {210, 210, 210}, 45)) << Text(ColourAt(walkway));
+    EXPECT_EQ(BitsAt(walkway), 1);
+    EXPECT_EQ(BitsAt(screen), 0);
+    EXPECT_EQ(BitsAt(unlit), 0);
+}
