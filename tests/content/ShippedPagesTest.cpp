@@ -96,3 +96,13 @@ TEST_F(ShippedPages, TheMainMenuReportsItselfAndOffersToContinueWhenTold)
         return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
     })) << Reports();
 }
+
+TEST_F(ShippedPages, TheEndlessHubsPauseMenuAsksForItsSetUpAndShowsItsTwoButtons)
+{
+    Browser* browser = StartWithPage("fake_pause_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "InitPauseMenu");
+    ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 236, 196, 120) > 1000; }))
+        << Reports();
+}
