@@ -83,6 +83,11 @@ void NamedFiles(const DataFile& file, const std::set<std::string>& names, std::v
         if (!names.count((*it)[2]))
             problems.push_back(
                 file.path.string() + ": " + std::string((*it)[1]) + " \"" + std::string((*it)[2]) + "\" names no file");
+    // A page is named by its path from the game's folder; pages too are found by file name.
+    static const std::regex page(R"re(\bhomepage\s*=\s*"([^"]*/)?([^"/]+)")re");
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), page), end; it != end; ++it)
+        if (!names.count((*it)[2]))
+            problems.push_back(file.path.string() + ": the page \"" + std::string((*it)[2]) + "\" does not exist");
     for (std::sregex_iterator it(file.text.begin(), file.text.end(), proto), end; it != end; ++it)
         if (!names.count(std::string((*it)[1]) + ".trr"))
             problems.push_back(file.path.string() + ": the prototype " + std::string((*it)[1]) + " does not exist");

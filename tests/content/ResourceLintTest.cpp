@@ -88,6 +88,8 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         {"Default/Box.trr", "RenderComponent = { diffuseFile = \"Blue.png\", }",
             "diffuseFile \"Blue.png\" names no file"},
         {"Default/Level.trr", "objects = [ { protoBase = Crate, }, ]", "the prototype Crate does not exist"},
+        {"Default/Box.trr", "Browser = { homepage = \"Resources/Default/UI/Html/hud.htm\", }",
+            "the page \"hud.htm\" does not exist"},
         {"Default/Level.trr", "Trigger3D = { enterFunction = \"AudioEvent(Squeak)\", }",
             "the sound event \"Squeak\" that "},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the sound event \"To2D\" that the code posts"},
