@@ -14,10 +14,19 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/PhysicsID.h"
+#include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Projected/PixelController.h"
+#include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Input/Input.h"
+#include "Input/KeyNames.h"
+#include "Meta/Messaging/Messager.h"
+#include "Meta/Variants/VariantFunction.h"
+#include "Platform/InputKey.h"
 #include "Platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -192,4 +201,40 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
     EXPECT_EQ(BitsAt(walkway), 1);
     EXPECT_EQ(BitsAt(screen), 0);
     EXPECT_EQ(BitsAt(unlit), 0);
+}
+
+// The avatar on Level1's own physics image, with the shipped tuning: projected onto the wall above
+// the low ledge, it runs right and jumps whenever it lands until it touches the exit, which
+// plays the goal.
+TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level1"));
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"));
+    std::vector<std::string> sounds;
+    mainSpace->Listen(m_loop->GetEngine(), String::FromLiteral("AudioEvent"),
+        VariantFunction::BindLambda([&sounds](Object*, StringRange name) { sounds.emplace_back(name.View()); }));
+    const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+    PlaceProjectedPlayerAtScreenPoint(camera->Project(Vector(-12.0f, 12.0f, 2.6f, 1.0f)));
+    ASSERT_TRUE(mainSpace->Get<GameplaySpace>()->SwitchTo2D())
+        << (m_errors.Errors().empty() ? "" : m_errors.Errors().front());
+    GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+    ASSERT_NE(avatar, nullptr);
+    GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange("D"))));
+    GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange(" "))));
+    GameObject* space2D = mainSpace->Get<GameplaySpace>()->m_space2D;
+    ASSERT_NE(GetMessager(space2D), nullptr);
+    bool reached = false;
+    for (int frame = 0; frame < 600 && !reached; ++frame) {
+        if (avatar->Get<PixelController>()->IsGrounded())
+            GetMessager(space2D)->Send(StringRange("Jump"));
+        m_loop->RunFrame();
+        reached = std::find(sounds.begin(), sounds.end(), "Play_goal") != sounds.end();
+    }
+    GetInput()->ClearKeys();
+    EXPECT_TRUE(reached) << "the avatar stopped at " << avatar->Get<Transform>()->GetPosition().x << ", "
+                         << avatar->Get<Transform>()->GetPosition().y;
 }
