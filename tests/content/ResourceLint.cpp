@@ -126,9 +126,14 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
     for (const std::string& name : CodeSoundEvents)
         wanted.emplace_back(name, "the code");
     static const std::regex posted(R"re(AudioEvent\(\s*"?([A-Za-z0-9_]+)"?\s*\))re");
-    for (const DataFile& file : files)
+    // A level's music is a sound event too.
+    static const std::regex music(R"re(\bmusic\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    for (const DataFile& file : files) {
         for (std::sregex_iterator it(file.text.begin(), file.text.end(), posted), end; it != end; ++it)
             wanted.emplace_back((*it)[1], file.path.string());
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), music), end; it != end; ++it)
+            wanted.emplace_back((*it)[1], file.path.string());
+    }
     for (const auto& [name, where] : wanted)
         if (!events.count(name))
             problems.push_back("the sound event \"" + name + "\" that " + where + " posts is in no bank");

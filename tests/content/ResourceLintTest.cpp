@@ -92,6 +92,8 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
             "the page \"hud.htm\" does not exist"},
         {"Default/Level.trr", "Trigger3D = { enterFunction = \"AudioEvent(Squeak)\", }",
             "the sound event \"Squeak\" that "},
+        {"Default/Level.trr", "resource = { Level = { objects = [ ], properties = { music = PlayNothing, }, }, }",
+            "the sound event \"PlayNothing\" that "},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the sound event \"To2D\" that the code posts"},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the game parameter \"MasterVolume\""},
         {"Sources/Audio/Game.bank", "bank Game\nfrobnicate\n", "Game.bank:2: unknown command"},
