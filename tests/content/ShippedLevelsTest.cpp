@@ -187,7 +187,7 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
     for (int i = 0; i < 3; ++i)
         m_loop->RunFrame();
     // The wall under a lamp, and the wall between two lamps' reach: the lamp adds its warm light.
-    const Vector lit(0.0f, 12.0f, 8.0f, 1.0f);
+    const Vector lit(1.5f, 12.0f, 8.0f, 1.0f);
     const Vector unlit(-12.0f, 12.0f, 10.5f, 1.0f);
     const Vector screen(-8.0f, 11.8f, 3.6f, 1.0f);
     const Vector walkway(-4.0f, 11.5f, 1.0f, 1.0f);
