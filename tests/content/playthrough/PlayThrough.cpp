@@ -1,5 +1,6 @@
 #include "PlayThrough.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -79,12 +80,20 @@ bool Game::Play(const Step& step, std::string& failure)
         // Keys go where the pointer is on a display without a window manager.
         Run("xdotool mousemove --sync --window " + std::to_string(m_window) + " 40 40");
     }
+    // The keys go to the game's window even when another program's window opens under the pointer.
+    Run("xdotool windowfocus --sync " + std::to_string(m_window));
     if (*step.keys)
         Run(std::string("xdotool key --delay 120 ") + step.keys);
     if (*step.held)
         Run(std::string("xdotool keydown ") + step.held);
-    if (*step.mouse)
+    if (step.mouse == std::string(ClickLowestButton)) {
+        if (!ClickLowest()) {
+            failure = "the window shows no button to click";
+            return false;
+        }
+    } else if (*step.mouse) {
         Run(std::string("xdotool ") + step.mouse);
+    }
     const bool came = Await(step, from);
     if (*step.held)
         Run(std::string("xdotool keyup ") + step.held);
@@ -95,7 +104,7 @@ bool Game::Play(const Step& step, std::string& failure)
     std::ostringstream text;
     if (came)
         text << "the window never showed the colour " << step.shown[0] << " " << step.shown[1] << " " << step.shown[2];
-    else if (*step.awaited)
+    else if (step.awaited != std::string(ProgramExit))
         text << "no \"" << step.awaited << "\" within " << step.seconds << " s";
     else
         text << "the program did not end with code 0 within " << step.seconds << " s (code " << m_exitCode << ")";
@@ -128,20 +137,54 @@ bool Game::Shoot(const Step& step, std::chrono::steady_clock::time_point deadlin
 bool Game::Await(const Step& step, std::size_t from)
 {
     const auto bound = std::chrono::seconds(step.seconds);
-    if (!*step.awaited) {
+    if (!*step.awaited)
+        return true;
+    if (step.awaited == std::string(ProgramExit)) {
         m_exitCode = m_program.WaitForExit(bound);
         return m_exitCode == 0;
     }
     const std::string awaited = step.awaited;
-    std::size_t next = from;
-    return m_program.ReadUntil(
-        [&] {
-            for (; next < m_program.Lines().size(); ++next)
-                if (m_program.Lines()[next].rfind(awaited, 0) == 0)
-                    return true;
+    std::size_t next = std::min(m_cursor, from);
+    auto found = [&] {
+        for (; next < m_program.Lines().size(); ++next)
+            if (m_program.Lines()[next].rfind(awaited, 0) == 0) {
+                m_cursor = next + 1;
+                return true;
+            }
+        return false;
+    };
+    if (!*step.pulsed)
+        return m_program.ReadUntil(found, bound);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Run(std::string("xdotool key ") + step.pulsed);
+        if (m_program.ReadUntil(found, std::chrono::milliseconds(400)))
+            return true;
+        if (!m_program.Running())
             return false;
-        },
-        bound);
+    }
+    return false;
+}
+
+bool Game::ClickLowest()
+{
+    const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
+    const int x = picture.width / 2;
+    // The menus' buttons, rgb(236, 196, 120).
+    auto isButton = [&](int y) {
+        const std::vector<int> pixel = picture.At(x, y);
+        return std::abs(pixel[0] - 236) <= 12 && std::abs(pixel[1] - 196) <= 12 && std::abs(pixel[2] - 120) <= 12;
+    };
+    int bottom = picture.height - 1;
+    while (bottom >= 0 && !isButton(bottom))
+        --bottom;
+    if (bottom < 0)
+        return false;
+    int top = bottom;
+    while (top > 0 && isButton(top - 1))
+        --top;
+    return Run("xdotool mousemove --sync --window " + std::to_string(m_window) + " " + std::to_string(x) + " "
+        + std::to_string((top + bottom) / 2) + " click 1");
 }
 
 }

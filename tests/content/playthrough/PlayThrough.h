@@ -20,15 +20,25 @@ struct Step {
     const char* keys;
     // A key held down until the awaited line comes ("a", "e"), or empty.
     const char* held;
-    // xdotool's mouse command sent after the keys ("click 1", "mousemove_relative -- 200 0"), or empty.
+    // xdotool's mouse command sent after the keys ("click 1", "mousemove_relative -- 200 0"), or
+    // ClickLowestButton, or empty.
     const char* mouse;
-    // The trace line waited for, from its start ("Level Hub0"); empty waits for the program's exit
-    // with code 0.
+    // The trace line waited for, from its start ("Level Hub0"), among the lines after the previous
+    // step's; ProgramExit waits for the program's end with code 0; empty waits for nothing but the
+    // step's colour.
     const char* awaited;
     int seconds;
     // A colour (r, g, b) the window shows once the step is done, or empty.
     std::vector<int> shown = {};
+    // A key tapped again and again while waiting ("space" to jump whenever the avatar lands), or empty.
+    const char* pulsed = "";
 };
+
+inline constexpr const char* ProgramExit = "(the program ends with code 0)";
+
+// The mouse command that clicks the middle of the lowest button a menu page shows (the last of a
+// column of buttons in the menus' button colour, found in the window's picture).
+inline constexpr const char* ClickLowestButton = "click the lowest button";
 
 class Game {
 public:
@@ -48,6 +58,8 @@ private:
     bool Await(const Step& step, std::size_t from);
     // Takes the step's screenshot until it shows the step's colour or the time is up.
     bool Shoot(const Step& step, std::chrono::steady_clock::time_point deadline);
+    // Clicks the lowest button of the window's picture; false when it shows none.
+    bool ClickLowest();
 
     TestSupport::TempDir m_data;
     std::filesystem::path m_shots;
@@ -55,6 +67,8 @@ private:
     ChildProgram m_program;
     unsigned long m_window = 0;
     int m_taken = 0;
+    // The first trace line after the previous step's awaited line.
+    std::size_t m_cursor = 0;
     int m_exitCode = -1;
 };
 

@@ -20,7 +20,8 @@ const std::vector<Step> Play = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
-    {"Escape goes back and Quit ends the game", "Escape Down Down Return", "", "", "", 30},
+    {"Back returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton},
+    {"Quit ends the game", "Down Down Return", "", "", PlayThrough::ProgramExit, 30},
 };
 
 }
