@@ -86,11 +86,14 @@ bool Game::Play(const Step& step, std::string& failure)
         Run(std::string("xdotool key --delay 120 ") + step.keys);
     if (*step.held)
         Run(std::string("xdotool keydown ") + step.held);
-    if (step.mouse == std::string(ClickLowestButton)) {
-        if (!ClickLowest()) {
-            failure = "the window shows no button to click";
+    const std::string mouse = step.mouse;
+    if (mouse.rfind("click button ", 0) == 0) {
+        if (!ClickButton(std::atoi(mouse.c_str() + 13))) {
+            failure = "the window shows no such button to click";
             return false;
         }
+    } else if (mouse == CloseWindow) {
+        RequestClose();
     } else if (*step.mouse) {
         Run(std::string("xdotool ") + step.mouse);
     }
@@ -158,7 +161,7 @@ bool Game::Await(const Step& step, std::size_t from)
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
         Run(std::string("xdotool key ") + step.pulsed);
-        if (m_program.ReadUntil(found, std::chrono::milliseconds(400)))
+        if (m_program.ReadUntil(found, std::chrono::milliseconds(150)))
             return true;
         if (!m_program.Running())
             return false;
@@ -166,7 +169,7 @@ bool Game::Await(const Step& step, std::size_t from)
     return false;
 }
 
-bool Game::ClickLowest()
+bool Game::ClickButton(int index)
 {
     const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
     const int x = picture.width / 2;
@@ -175,16 +178,39 @@ bool Game::ClickLowest()
         const std::vector<int> pixel = picture.At(x, y);
         return std::abs(pixel[0] - 236) <= 12 && std::abs(pixel[1] - 196) <= 12 && std::abs(pixel[2] - 120) <= 12;
     };
-    int bottom = picture.height - 1;
-    while (bottom >= 0 && !isButton(bottom))
-        --bottom;
-    if (bottom < 0)
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < picture.height; ++y) {
+        if (!isButton(y))
+            continue;
+        if (bands.empty() || bands.back().second != y - 1)
+            bands.emplace_back(y, y);
+        else
+            bands.back().second = y;
+    }
+    const int count = static_cast<int>(bands.size());
+    const int chosen = index < 0 ? count + index : index;
+    if (chosen < 0 || chosen >= count)
         return false;
-    int top = bottom;
-    while (top > 0 && isButton(top - 1))
-        --top;
+    const int y = (bands[chosen].first + bands[chosen].second) / 2;
     return Run("xdotool mousemove --sync --window " + std::to_string(m_window) + " " + std::to_string(x) + " "
-        + std::to_string((top + bottom) / 2) + " click 1");
+        + std::to_string(y) + " click 1");
+}
+
+void Game::RequestClose()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, m_window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
 }
 
 }

@@ -21,7 +21,7 @@ struct Step {
     // A key held down until the awaited line comes ("a", "e"), or empty.
     const char* held;
     // xdotool's mouse command sent after the keys ("click 1", "mousemove_relative -- 200 0"), or
-    // ClickLowestButton, or empty.
+    // one of the play's own commands below, or empty.
     const char* mouse;
     // The trace line waited for, from its start ("Level Hub0"), among the lines after the previous
     // step's; ProgramExit waits for the program's end with code 0; empty waits for nothing but the
@@ -36,9 +36,12 @@ struct Step {
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 
-// The mouse command that clicks the middle of the lowest button a menu page shows (the last of a
-// column of buttons in the menus' button colour, found in the window's picture).
-inline constexpr const char* ClickLowestButton = "click the lowest button";
+// Mouse commands of the play itself: "click button <n>" clicks the middle of a menu page's n-th
+// button from the top (from the bottom for a negative n: -1 is the lowest), found as a band of the
+// menus' button colour down the middle of the window's picture; CloseWindow asks the window to
+// close as a window manager does.
+inline constexpr const char* ClickLowestButton = "click button -1";
+inline constexpr const char* CloseWindow = "close the window";
 
 class Game {
 public:
@@ -58,8 +61,9 @@ private:
     bool Await(const Step& step, std::size_t from);
     // Takes the step's screenshot until it shows the step's colour or the time is up.
     bool Shoot(const Step& step, std::chrono::steady_clock::time_point deadline);
-    // Clicks the lowest button of the window's picture; false when it shows none.
-    bool ClickLowest();
+    // Clicks the index-th button of the window's picture; false when it shows no such button.
+    bool ClickButton(int index);
+    void RequestClose();
 
     TestSupport::TempDir m_data;
     std::filesystem::path m_shots;

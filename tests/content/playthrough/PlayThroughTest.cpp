@@ -1,4 +1,5 @@
-// The built game played from its splash page through its menus, as the rows below say: each row is
+// The built game played from its splash page through its menus into Level1 and back to the hub,
+// as the rows below say: each row is
 // what a player does and what the game shows for it, waited for on the play trace within the row's
 // time limit, with the window's picture kept under build/playthrough/.
 #include "PlayThrough.h"
@@ -21,7 +22,13 @@ const std::vector<Step> Play = {
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
     {"Back returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton},
-    {"Quit ends the game", "Down Down Return", "", "", PlayThrough::ProgramExit, 30},
+    {"Levels again", "Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
+    {"Level1 begins from the list", "", "", "click button 0", "Level Level1", 60},
+    {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30},
+    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
+    {"The level is completed", "", "", "", "Completed Level1", 30},
+    {"The hub begins", "", "", "", "Level Hub0", 60},
+    {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
 }
@@ -38,4 +45,6 @@ TEST(PlayThrough, TheGameIsPlayedStepByStep)
         std::string failure;
         ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
     }
+    // The sound went to its file.
+    EXPECT_GT(std::filesystem::file_size(game.AudioFile()), 0u);
 }
