@@ -51,12 +51,11 @@ void PrintPageMessage(Variant&, RefVariant** args)
 
 PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
 {
-    engine.Listen(&engine, String::FromLiteral("AudioEvent"), VariantFunction::BindLambda([](Object*, StringRange name) {
-        PrintLine("Sound %s\n", String::FromRange(name).CStr());
-    }));
-    engine.Listen(&engine, String::FromLiteral("AudioEventStr"), VariantFunction::BindLambda([](Object*, const String& name) {
-        PrintLine("Sound %s\n", name.CStr());
-    }));
+    engine.Listen(&engine, String::FromLiteral("AudioEvent"),
+        VariantFunction::BindLambda(
+            [](Object*, StringRange name) { PrintLine("Sound %s\n", String::FromRange(name).CStr()); }));
+    engine.Listen(&engine, String::FromLiteral("AudioEventStr"),
+        VariantFunction::BindLambda([](Object*, const String& name) { PrintLine("Sound %s\n", name.CStr()); }));
     for (const auto& [object, message] : PageMessages)
         ListenToPage(object, message);
 }
