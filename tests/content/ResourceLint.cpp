@@ -165,17 +165,20 @@ std::vector<std::string> ListItems(const std::string& list)
     return items;
 }
 
-// Level names: the level lists, a requirement's levels, and the levels trigger texts lead to.
+// Level names: the level lists, a requirement's levels, a portal's level, and the levels trigger
+// texts lead to.
 void LevelNames(const DataFile& file, const std::set<std::string>& names, std::vector<std::string>& problems)
 {
     static const std::regex lists(R"re(\b(levelList|levelSelectList|levels)\s*=\s*\[([^\]]*)\])re");
     static const std::regex leads(R"re(\b(PortalExit|UnlockLevel)\(\s*([A-Za-z0-9_]+))re");
+    static const std::regex portal(R"re(\b(level)\s*=\s*"?([A-Za-z0-9_]+))re");
     std::vector<std::pair<std::string, std::string>> named;
     for (std::sregex_iterator it(file.text.begin(), file.text.end(), lists), end; it != end; ++it)
         for (const std::string& level : ListItems((*it)[2]))
             named.emplace_back(level, (*it)[1]);
-    for (std::sregex_iterator it(file.text.begin(), file.text.end(), leads), end; it != end; ++it)
-        named.emplace_back((*it)[2], (*it)[1]);
+    for (const std::regex* pattern : {&leads, &portal})
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), *pattern), end; it != end; ++it)
+            named.emplace_back((*it)[2], (*it)[1]);
     for (const auto& [level, where] : named)
         if (!names.count(level + ".trr"))
             problems.push_back(

@@ -100,6 +100,7 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         {"Default/Space.trr", "GameplaySpace = { levelList = [ Level, Hub9, ], }", "levelList names the level Hub9"},
         {"Default/Level.trr", "Trigger3D = { trigger = \"PortalExit(Hub9, Portal1)\", }",
             "PortalExit names the level Hub9"},
+        {"Default/Level.trr", "LevelPortal = { level = Hub9, screenName = Screen1, }", "level names the level Hub9"},
         {"Default/Level.trr", "Trigger3D = { trigger = \"TriggerGoals()\", }", "names no trigger function"},
         {"Default/Level.trr", "Trigger3D = { trigger = \"TriggerGoal\", }", "is not a call"},
         {"Default/Box.trr", animatedBox, "the animation description Hero.trr does not exist"},
