@@ -3,7 +3,7 @@
 // and whose end ends the event. Real voices render into the step-mode WAV file; each segment's
 // tone has its own pitch.
 #include "MusicTestSupport.h"
-#include "../LowerEngine/Voice/RenderedWav.h"
+#include "RenderedWav.h"
 
 #include "Events/SeCallback.h"
 #include "Sync/CSeStateGroupMgr.h"
