@@ -61,8 +61,9 @@ Transform* Camera::GetTransform() const
 
 GraphicsSpace* Camera::SpaceRenderer(GameObject* space) const
 {
+    // An object made outside any space (a tool, a benchmark) has no renderer: not an error.
     GameObject* holder = space ? space : m_owner;
-    return holder ? holder->Get<GraphicsSpace>() : nullptr;
+    return holder && holder->Has<GraphicsSpace>() ? holder->Get<GraphicsSpace>() : nullptr;
 }
 
 void Camera::Initialize(GameObject* space, Engine*)

@@ -30,7 +30,7 @@ void RegisterPointLightMeta(MetaData* meta)
 GraphicsSpace* SpaceRendererOf(GameObject* space, GameObject* owner)
 {
     GameObject* holder = space ? space : owner;
-    return holder ? holder->Get<GraphicsSpace>() : nullptr;
+    return holder && holder->Has<GraphicsSpace>() ? holder->Get<GraphicsSpace>() : nullptr;
 }
 
 }

@@ -5,6 +5,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
+#include "Graphics/PointLight.h"
 
 #include <cmath>
 
@@ -101,6 +102,21 @@ TEST_F(CameraTest, LookAtBuildsTheRotationAndKeepsItForAnUpAlongTheView)
     const Matrix up = transform->GetRotation();
     EXPECT_EQ(up.m_0, Vector(-1, 0, 0, 0));
     EXPECT_EQ(up.m_2, Vector(0, 0, -1, 0));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A camera or a light made outside any space (a tool, a benchmark) has no renderer to join: it is
+// made and destroyed without a report.
+TEST_F(CameraTest, ACameraOrLightOutsideAnySpaceJoinsNoRendererAndReportsNothing)
+{
+    StartGraphics();
+    WritePrototype("Lamp", "    Transform = { },\n    PointLight = { },");
+    for (const char* prototype : {"Lead", "Lamp"}) {
+        GameObject* loose = Create(prototype, nullptr, "Loose");
+        ASSERT_NE(loose, nullptr) << prototype;
+        m_engine->GetObjectManager()->Destroy(loose->GetHandle());
+        m_engine->GetObjectManager()->Update();
+    }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
