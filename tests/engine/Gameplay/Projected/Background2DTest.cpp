@@ -141,8 +141,9 @@ TEST_F(Background2DTest, ABackdropWithoutLevelOrCameraPartsStopsAfterItsReport)
         EXPECT_TRUE(m_errors.Contains(c.report)) << Reports();
         ASSERT_NE(Backdrop(), nullptr);
         Steps(2);
-        if (GameObject* camera = Find("BackgroundCamera"))
+        if (GameObject* camera = Find("BackgroundCamera")) {
             EXPECT_EQ(camera->Get<Transform>()->GetPosition(), Vector(0, 0, 0, 1));
+        }
         Destroy(m_backdrop);
         EXPECT_EQ(Find("BackgroundCamera"), nullptr);
         m_engine.reset();
