@@ -19,6 +19,9 @@ public:
     // The output's sample rate, set by the lower engine at start; 48000 until then.
     static SeUInt32 SampleRate() { return s_sampleRate.load(std::memory_order_relaxed); }
     static void SetSampleRate(SeUInt32 rate) { s_sampleRate.store(rate, std::memory_order_relaxed); }
+    // Samples one frame renders for a voice: motion voices run at 375 Hz, 384000 / rate samples of
+    // theirs per audio frame.
+    static SeUInt32 VoiceFrameLength(bool motion) { return motion ? 384000 / SampleRate() : FrameLength; }
 
     // The audio thread's id while it runs, else 0.
     static SeUInt32 AudioThreadId() { return s_audioThreadId.load(std::memory_order_acquire); }

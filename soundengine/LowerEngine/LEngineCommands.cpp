@@ -311,7 +311,7 @@ void AdvanceWaitingVoices(SeUInt32 frames)
         else if (instance->StartOffset() >= 0)
         {
             // Motion voices count their own, shorter passes.
-            const SeUInt32 pass = instance->IsMotion() ? 384000 / CSeAudioClock::SampleRate() : frames;
+            const SeUInt32 pass = instance->IsMotion() ? CSeAudioClock::VoiceFrameLength(true) : frames;
             instance->SetStartOffset(instance->StartOffset() - static_cast<SeInt32>(pass));
         }
         voice = next;

@@ -5,6 +5,8 @@
 #include "Objects/CSeRegisteredObj.h"
 #include "Objects/CSeRegistryMgr.h"
 
+#include <algorithm>
+
 namespace SE
 {
 CSeSwitchContainer* CSeSwitchContainer::Create(SeUniqueID id)
@@ -130,7 +132,11 @@ SERESULT CSeSwitchContainer::Play(SeNodePlayParams& params)
         CSeRegistryMgr::SetPerObjectNodeData(params.gameObj, Key(), data);
         for (SeUInt32 i = 0; i < list->count; ++i)
             toPlay += WillPlay(list->children[i], firstPlay);
-        for (SeUInt32 i = 0; i < list->count; ++i)
+        // One item of a chain is one child: the first that plays.
+        const bool chainItem = params.playKind == SePlayKind_Continuous;
+        if (chainItem)
+            toPlay = std::min(toPlay, 1u);
+        for (SeUInt32 i = 0; i < list->count && !(chainItem && anyPlayed); ++i)
         {
             CSeHierarchyNode* child = WillPlay(list->children[i], firstPlay) ? FindChild(list->children[i]) : nullptr;
             if (!child)

@@ -39,6 +39,10 @@ SERESULT CSeAudioNode::ContinuePlayback(SeNodePlayParams& params)
     action->SetContinuationID(params.continuationId);
     action->SetFirstItem(params.firstItem);
     action->SetStartPaused(params.startPaused);
+    // A chain fading out or pausing takes its next item along, even past a container that had
+    // nothing of its own to play.
+    action->SetFadeTransition(continuation->fade, continuation->fadeIsStop);
+    action->SetPauseTransition(continuation->pause);
     const SeUInt32 delay = next.container->TransitionMode() == CSeRandomSequenceContainer::Transition_Delay
         ? static_cast<SeUInt32>(MsToSampleCount(next.container->GetTransitionTime(params.gameObj)))
         : NoItemDelay;

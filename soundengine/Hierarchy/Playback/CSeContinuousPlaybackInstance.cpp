@@ -169,8 +169,8 @@ void CSeContinuousPlaybackInstance::OnEndApproaching(SeReal32 remainingMs)
     }
     else if (m_mode == CSeRandomSequenceContainer::Transition_TriggerRate)
     {
-        delay = std::max(Samples(m_transitionTime), CSeAudioClock::FrameLength) + m_startOffset
-            + CSeAudioClock::FrameLength;
+        const SeUInt32 frame = CSeAudioClock::VoiceFrameLength(IsMotion());
+        delay = std::max(Samples(m_transitionTime), frame) + m_startOffset + frame;
     }
     else
     {

@@ -115,7 +115,7 @@ SERESULT CSeVoicePipeline::CanStart()
         if (result != SE_Success)
             return SE_Fail;
     }
-    const SeInt64 pass = m_pInstance->IsMotion() ? 384000 / CSeAudioClock::SampleRate() : CSeAudioClock::FrameLength;
+    const SeInt64 pass = CSeAudioClock::VoiceFrameLength(m_pInstance->IsMotion());
     const SeInt64 reach = pass * (static_cast<SeInt64>(g_Settings.lookAheadFrames) + 1);
     return m_pInstance->StartOffset() < reach ? SE_Success : SE_NotReadyYet;
 }
@@ -373,8 +373,7 @@ void CSeVoicePipeline::Destroy(bool failed)
 
 void CSeVoicePipeline::RunFrame()
 {
-    const SeUInt16 frames = static_cast<SeUInt16>(
-        m_pInstance->IsMotion() ? 384000 / CSeAudioClock::SampleRate() : CSeAudioClock::FrameLength);
+    const SeUInt16 frames = static_cast<SeUInt16>(CSeAudioClock::VoiceFrameLength(m_pInstance->IsMotion()));
     SeVoiceRenderState state;
     state.Begin(frames);
     // Sends that went away last frame still fade out in this one.

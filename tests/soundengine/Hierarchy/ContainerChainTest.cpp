@@ -134,6 +134,7 @@ TEST_F(ContainerChainTest, OneChildOrNoneMovesTheChainOnAsAPlainItemWould)
     const Case cases[] = {
         {"a layer of one child passes the chain to it", true, 0, {S1}, 6},
         {"a switch playing one child passes the chain to it", false, 1, {S1}, 6},
+        {"a switch listing two plays only the first as the chain's item", false, 1, {S1, S2}, 6},
         // Without a child the chain goes on through a play-and-continue action 10240 samples on.
         {"a switch whose value lists nothing moves on without it", false, 2, {S1}, 9},
     };
@@ -145,6 +146,7 @@ TEST_F(ContainerChainTest, OneChildOrNoneMovesTheChainOnAsAPlainItemWould)
         ASSERT_EQ(SoundEngine::SetSwitch(GroupG, c.switchValue, 7), SE_Success);
         const std::map<SeUniqueID, int> started = Run({{S1, 6}});
         ASSERT_EQ(started.count(Next), 1u) << c.what;
+        EXPECT_EQ(started.count(S2), 0u) << c.what;
         EXPECT_GE(started.at(Next), c.nextAfter) << c.what;
         EXPECT_LE(started.at(Next), c.nextAfter + 2) << c.what;
         EXPECT_TRUE(m_ended) << c.what;
@@ -156,7 +158,8 @@ TEST_F(ContainerChainTest, ASwitchThatKeepsItsPlaysNeverHandsTheChainOn)
     ASSERT_EQ(LoadChain({S1, S2}, false, true), SE_Success);
     ASSERT_EQ(SoundEngine::SetSwitch(GroupG, 1, 7), SE_Success);
     const std::map<SeUniqueID, int> started = Run({{S1, 2}, {S2, 2}}, 20);
-    EXPECT_EQ(started.count(S1) + started.count(S2), 2u);
+    EXPECT_EQ(started.count(S1), 1u);
+    EXPECT_EQ(started.count(S2), 0u) << "one child is the chain's item";
     EXPECT_EQ(started.count(Next), 0u);
     EXPECT_FALSE(m_ended) << "the kept play holds the event";
     SoundEngine::StopAll();

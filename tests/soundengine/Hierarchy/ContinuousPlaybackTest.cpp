@@ -87,6 +87,43 @@ protected:
         return order;
     }
 
+    static constexpr SeUniqueID Inner = 0x410;
+    static constexpr SeUniqueID D = 0x204;
+
+    static BankNodeParams InChain()
+    {
+        BankNodeParams params;
+        params.parentId = Container;
+        return params;
+    }
+
+    // A sequence chain of the items, among them the inner container over its sounds and the
+    // sound D.
+    SERESULT LoadChainThrough(
+        BankBuiltItem inner, const std::vector<SeUniqueID>& innerSounds, const std::vector<SeUniqueID>& items)
+    {
+        BankDescription game;
+        BankNodeParams inInner;
+        inInner.parentId = Inner;
+        for (SeUniqueID sound : innerSounds)
+            game.items.push_back(BankItems::Sound(sound, BankItems::InBankSource(sound, 0), inInner));
+        for (SeUniqueID sound : items)
+            if (sound != Inner)
+                game.items.push_back(BankItems::Sound(sound, BankItems::InBankSource(sound, 0), InChain()));
+        game.items.push_back(std::move(inner));
+        BankRandomSequence settings;
+        settings.playMode = 1;
+        settings.continuous = true;
+        settings.children = items;
+        for (SeUniqueID item : items)
+            settings.playlist.push_back({item, 50000u});
+        BankNodeParams container;
+        container.outputBusId = MasterBus;
+        game.items.push_back(BankItems::RandomSequence(Container, settings, container));
+        AddEvent(game, Event, 0x301, 0x0403, Container);
+        return Load("Game", game);
+    }
+
     std::atomic<bool> m_ended{false};
 };
 } // namespace
@@ -145,6 +182,8 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
         {"sample accurate: at the notice, no delay", 4, 0.0f, 300.0f, false, false, 1024},
         {"delay of 100 ms after the end", 3, 100.0f, 300.0f, true, true, 4800},
         {"none: at the end", 0, 0.0f, 300.0f, true, true, 1024},
+        {"trigger rate of 100 ms: the rate and a frame after the notice", 5, 100.0f, 300.0f, false, false, 5824},
+        {"trigger rate under a frame: two frames after the notice", 5, 10.0f, 300.0f, false, false, 2048},
     };
     for (const Case& c : cases)
     {
@@ -317,29 +356,9 @@ TEST(PlaylistPositionHistory, LevelsBeyondThirtyTwoCountWithoutBeingWritten)
 
 TEST_F(ContinuousPlaybackTest, ALayerInAChainMovesItOnAfterItsLastChildEnds)
 {
-    // The chain: a layer of three sounds, then sound D.
-    constexpr SeUniqueID Layer = 0x410;
-    constexpr SeUniqueID D = 0x204;
-    BankDescription game;
-    BankNodeParams inLayer;
-    inLayer.parentId = Layer;
-    BankNodeParams inChain;
-    inChain.parentId = Container;
-    for (SeUniqueID sound : {Base + 1, Base + 2, Base + 3})
-        game.items.push_back(BankItems::Sound(sound, BankItems::InBankSource(sound, 0), inLayer));
-    game.items.push_back(BankItems::Sound(D, BankItems::InBankSource(D, 0), inChain));
-    game.items.push_back(BankItems::LayerContainer(Layer, {Base + 1, Base + 2, Base + 3}, {}, inChain));
-    BankRandomSequence settings;
-    settings.playMode = 1;
-    settings.continuous = true;
-    settings.children = {Layer, D};
-    settings.playlist = {{Layer, 50000u}, {D, 50000u}};
-    BankNodeParams container;
-    container.outputBusId = MasterBus;
-    game.items.push_back(BankItems::RandomSequence(Container, settings, container));
-    AddEvent(game, Event, 0x301, 0x0403, Container);
-    ASSERT_EQ(Load("Game", game), SE_Success);
-
+    ASSERT_EQ(LoadChainThrough(BankItems::LayerContainer(Inner, {Base + 1, Base + 2, Base + 3}, {}, InChain()),
+                  {Base + 1, Base + 2, Base + 3}, {Inner, D}),
+        SE_Success);
     m_log.Clear();
     Post();
     ASSERT_TRUE(Pump(2));
@@ -361,6 +380,61 @@ TEST_F(ContinuousPlaybackTest, ALayerInAChainMovesItOnAfterItsLastChildEnds)
     m_log.Script(D, VoiceReport::Destroyed, Frame());
     ASSERT_TRUE(Pump(3));
     EXPECT_TRUE(m_ended);
+}
+
+TEST_F(ContinuousPlaybackTest, AnItemWithNothingToPlayHandsTheChainsFadesOn)
+{
+    // Base + 1, then an empty layer, then D: the first item ends while the chain fades out over
+    // 1 s, and the layer passes the chain on to D.
+    struct Case
+    {
+        const char* what;
+        SeActionOnEventType action;
+        bool stopped; // else paused
+    };
+    const Case cases[] = {
+        {"a stop fade-out ends the chain", SeActionOnEvent_Stop, true},
+        {"a pause fade-out leaves the chain paused", SeActionOnEvent_Pause, false},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        ASSERT_EQ(LoadChainThrough(BankItems::LayerContainer(Inner, {}, {}, InChain()), {}, {Base + 1, Inner, D}),
+            SE_Success);
+        m_log.Clear();
+        Post();
+        ASSERT_TRUE(Pump(2));
+        ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, c.action, 7, 1000), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(5));
+        m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(120));
+        const bool dPlaysOn = Locked(
+            []
+            {
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == D && !i->IsStopped() && !i->IsPaused())
+                        return true;
+                return false;
+            });
+        EXPECT_FALSE(dPlaysOn) << c.what;
+        EXPECT_EQ(m_ended.load(), c.stopped) << c.what;
+        if (c.stopped)
+            continue;
+        ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(Event, SeActionOnEvent_Resume, 7), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(15));
+        EXPECT_TRUE(Locked(
+            []
+            {
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == D && !i->IsPaused())
+                        return true;
+                return false;
+            }))
+            << c.what << ": a resume lets D play";
+    }
 }
 
 TEST_F(ContinuousPlaybackTest, TheNextItemFollowsTheFadesStillRunningOnTheItemBefore)
