@@ -8,7 +8,7 @@
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeExternalSourceArray.h"
 #include "Hierarchy/Actions/CSePlaybackControlAction.h"
-#include "Hierarchy/Buses/CSeBusNode.h"
+#include "Hierarchy/Buses/SeMasterBuses.h"
 #include "Hierarchy/CSeEventAction.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
@@ -294,12 +294,12 @@ void MotionPlayerVolume(const SeApiMsgMotionPlayerVolume& message)
 void StopPlayingID(const SeApiMsgStopPlayingID& message)
 {
     g_pDelayedActions->DiscardDelayedActionsOfPlayingID(message.playingId);
-    if (CSeBusNode* master = CSeBusNode::GetMasterBus())
-    {
-        master->StopNode(
-            nullptr, message.playingId, message.duration, static_cast<SeCurveInterpolation>(message.curve));
-        master->Release();
-    }
+    SeNodeActionParams params;
+    params.kind = SeNodeAction_Stop;
+    params.playingId = message.playingId;
+    params.transitionTime = message.duration;
+    params.curve = static_cast<SeCurveInterpolation>(message.curve);
+    ApplyThroughMasterBuses(params, [](CSeBusNode& master, SeNodeActionParams& p) { master.ApplyAction(p); });
 }
 
 void EventAction(const SeApiMsgEventAction& message)

@@ -3,7 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
 #include "Hierarchy/Actions/CSeDelayedActionQueue.h"
-#include "Hierarchy/Buses/CSeBusNode.h"
+#include "Hierarchy/Buses/SeMasterBuses.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 
 namespace SE
@@ -57,11 +57,7 @@ SERESULT CSePlaybackControlAction::Execute(CSeDelayedAction& delayed)
         CSeDynamicSequence::ApplyStopPauseResume(static_cast<SeUInt32>(Kind() - SE_ACTION_KIND_STOP), gameObj);
         params.forAllObjects = gameObj == nullptr;
         // A project without buses has no master bus to reach the instances through.
-        if (CSeBusNode* master = CSeBusNode::GetMasterBus())
-        {
-            master->ApplyAction(params);
-            master->Release();
-        }
+        ApplyThroughMasterBuses(params, [](CSeBusNode& master, SeNodeActionParams& p) { master.ApplyAction(p); });
         DelayedStep(nullptr, gameObj, playingId);
         return SE_Success;
     case 0x08:
@@ -69,11 +65,7 @@ SERESULT CSePlaybackControlAction::Execute(CSeDelayedAction& delayed)
     {
         const SeExceptionList exceptions = Exceptions();
         params.exceptions = &exceptions;
-        if (CSeBusNode* master = CSeBusNode::GetMasterBus())
-        {
-            master->ApplyActionExcept(params);
-            master->Release();
-        }
+        ApplyThroughMasterBuses(params, [](CSeBusNode& master, SeNodeActionParams& p) { master.ApplyActionExcept(p); });
         DelayedStepExcept(gameObj, playingId);
         return SE_Success;
     }

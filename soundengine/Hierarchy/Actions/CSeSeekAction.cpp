@@ -2,7 +2,7 @@
 
 #include "Base/CSeBankView.h"
 #include "Events/CSeDelayedAction.h"
-#include "Hierarchy/Buses/CSeBusNode.h"
+#include "Hierarchy/Buses/SeMasterBuses.h"
 #include "Platform/SeRandom.h"
 
 #include <cmath>
@@ -58,11 +58,9 @@ SERESULT CSeSeekAction::Execute(CSeDelayedAction& delayed)
         const bool except = Scope() >= 0x08;
         params.forAllObjects = !except && params.gameObj == nullptr;
         params.exceptions = except ? &exceptions : nullptr;
-        if (CSeBusNode* master = CSeBusNode::GetMasterBus())
-        {
-            except ? master->ApplyActionExcept(params) : master->ApplyAction(params);
-            master->Release();
-        }
+        ApplyThroughMasterBuses(params,
+            [except](CSeBusNode& master, SeNodeActionParams& p)
+            { except ? master.ApplyActionExcept(p) : master.ApplyAction(p); });
         return SE_Success;
     }
     default:

@@ -13,6 +13,7 @@
 #include "LowerEngine/LEngineBuses.h"
 #include "Memory/SeNew.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace SE
@@ -313,6 +314,12 @@ void CSeBusNode::ForEachActiveChild(Visit visit, bool busesToo)
 
 // Actions -----------------------------------------------------------------------------------------
 
+bool CSeBusNode::SkipsChild(const SeNodeActionParams& params, const CSeHierarchyNode& child)
+{
+    // The master bus's walk reached every child with an output bus or a parent, and the master.
+    return params.audioTreeDone && (child.ParentBus() || child.Parent() || &child == s_pMasterBus);
+}
+
 SERESULT CSeBusNode::ApplyAction(SeNodeActionParams& params)
 {
     if (!IsActive())
@@ -323,9 +330,11 @@ SERESULT CSeBusNode::ApplyAction(SeNodeActionParams& params)
     const bool throughBusTree = params.throughBusTree;
     params.throughBusTree = true;
     for (SeUInt32 i = m_childBuses.Length(); i-- > 0;)
-        m_childBuses[i]->ApplyAction(params);
+        if (!SkipsChild(params, *m_childBuses[i]))
+            m_childBuses[i]->ApplyAction(params);
     for (SeUInt32 i = m_children.Length(); i-- > 0;)
-        m_children[i]->ApplyAction(params);
+        if (!SkipsChild(params, *m_children[i]))
+            m_children[i]->ApplyAction(params);
     params.throughBusTree = throughBusTree;
     return SE_Success;
 }
@@ -338,10 +347,10 @@ SERESULT CSeBusNode::ApplyActionExcept(SeNodeActionParams& params)
     const bool throughBusTree = params.throughBusTree;
     params.throughBusTree = true;
     for (SeUInt32 i = m_childBuses.Length(); i-- > 0;)
-        if (!m_childBuses[i]->IsInExceptionList(params.exceptions))
+        if (!m_childBuses[i]->IsInExceptionList(params.exceptions) && !SkipsChild(params, *m_childBuses[i]))
             m_childBuses[i]->ApplyActionExceptChecked(params);
     for (SeUInt32 i = m_children.Length(); i-- > 0;)
-        if (!m_children[i]->IsInExceptionList(params.exceptions))
+        if (!m_children[i]->IsInExceptionList(params.exceptions) && !SkipsChild(params, *m_children[i]))
             m_children[i]->ApplyActionExceptChecked(params);
     params.throughBusTree = throughBusTree;
     return SE_Success;
@@ -579,6 +588,28 @@ void CSeBusNode::RemoveMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curv
 
 // Counts ------------------------------------------------------------------------------------------
 
+CSeHierarchyNode* CSeBusNode::MotionBusToCount(SeUInt16 propagation) const
+{
+    const bool wanted = (propagation & SePropagate_Motion) || GetNodeKind() == SeNodeKind_MotionBus;
+    return wanted && m_pMotionBus != this ? m_pMotionBus : nullptr;
+}
+
+template <class Pass>
+void CSeBusNode::PassUp(SePlayCountParams& params, Pass pass)
+{
+    // The motion bus counts its own limit; the count below finds its motion bus counted.
+    if (CSeHierarchyNode* motion = MotionBusToCount(params.propagation))
+    {
+        const bool handled = params.limitHandled;
+        params.propagation = static_cast<SeUInt16>(params.propagation & ~SePropagate_Motion);
+        params.limitHandled = false;
+        pass(motion);
+        params.limitHandled = handled;
+    }
+    if (m_pParentBus)
+        pass(m_pParentBus);
+}
+
 SERESULT CSeBusNode::AddPlayCount(SePlayCountParams& params)
 {
     if (!AddPlayActivity())
@@ -593,19 +624,41 @@ SERESULT CSeBusNode::AddPlayCount(SePlayCountParams& params)
         params.limitHandled = true;
         limitedHere = true;
     }
-    if (m_pParentBus)
-    {
-        const SERESULT parentResult = m_pParentBus->AddPlayCount(params);
-        if (parentResult == SE_InsufficientMemory)
+    // What the count went on to, taken back when a later step runs out of memory.
+    const SePlayCountParams before = params;
+    CSeHierarchyNode* counted[2] = {};
+    SeUInt32 countedSteps = 0;
+    bool outOfMemory = false;
+    PassUp(params,
+        [&](CSeHierarchyNode* up)
         {
-            if (limitedHere)
-                CountDown(m_pActivity->limitedCount);
-            CountDown(m_pActivity->playCount);
-            FreeActivityIfIdle();
-            return parentResult;
-        }
-        if (parentResult != SE_Success && (parentResult != SE_LimitReached || result == SE_Success))
-            result = parentResult;
+            if (outOfMemory)
+                return;
+            const SERESULT upResult = up->AddPlayCount(params);
+            if (upResult == SE_InsufficientMemory)
+            {
+                outOfMemory = true;
+                return;
+            }
+            counted[countedSteps++] = up;
+            if (upResult != SE_Success && (upResult != SE_LimitReached || result == SE_Success))
+                result = upResult;
+        });
+    if (outOfMemory)
+    {
+        SePlayCountParams undo = before;
+        PassUp(undo,
+            [&](CSeHierarchyNode* up)
+            {
+                if (std::find(counted, counted + countedSteps, up) != counted + countedSteps)
+                    up->RemovePlayCount(undo);
+            });
+        params = before;
+        if (limitedHere)
+            CountDown(m_pActivity->limitedCount);
+        CountDown(m_pActivity->playCount);
+        FreeActivityIfIdle();
+        return SE_InsufficientMemory;
     }
     if (m_pActivity->playCount == 1)
         OnPlayCountChanged(0, 1);
@@ -620,8 +673,7 @@ void CSeBusNode::RemovePlayCount(SePlayCountParams& params)
             CountDown(m_pActivity->limitedCount);
         params.limitHandled = true;
     }
-    if (m_pParentBus)
-        m_pParentBus->RemovePlayCount(params);
+    PassUp(params, [&](CSeHierarchyNode* up) { up->RemovePlayCount(params); });
     if (!m_pActivity)
         return;
     const SeUInt16 before = m_pActivity->playCount;
@@ -639,8 +691,7 @@ SERESULT CSeBusNode::AddVirtualCount(SePlayCountParams& params)
             CountUp(m_pActivity->virtualCount);
         params.limitHandled = true;
     }
-    if (m_pParentBus)
-        m_pParentBus->AddVirtualCount(params);
+    PassUp(params, [&](CSeHierarchyNode* up) { up->AddVirtualCount(params); });
     return SE_Success;
 }
 
@@ -656,20 +707,24 @@ void CSeBusNode::RemoveVirtualCount(SePlayCountParams& params)
         }
         params.limitHandled = true;
     }
-    if (m_pParentBus)
-        m_pParentBus->RemoveVirtualCount(params);
+    PassUp(params, [&](CSeHierarchyNode* up) { up->RemoveVirtualCount(params); });
 }
 
-bool CSeBusNode::AddActivity(SeUInt16)
+bool CSeBusNode::AddActivity(SeUInt16 flags)
 {
     if (!GetOrCreateActivity())
         return false;
     CountUp(m_pActivity->activityCount);
-    return m_pParentBus ? m_pParentBus->AddActivity(3) : true;
+    bool ok = true;
+    if (CSeHierarchyNode* motion = MotionBusToCount(flags))
+        ok = motion->AddActivity(3);
+    return m_pParentBus ? m_pParentBus->AddActivity(3) && ok : ok;
 }
 
-void CSeBusNode::RemoveActivity(SeUInt16)
+void CSeBusNode::RemoveActivity(SeUInt16 flags)
 {
+    if (CSeHierarchyNode* motion = MotionBusToCount(flags))
+        motion->RemoveActivity(3);
     if (m_pParentBus)
         m_pParentBus->RemoveActivity(3);
     if (m_pActivity)

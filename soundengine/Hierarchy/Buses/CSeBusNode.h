@@ -149,6 +149,14 @@ protected:
     // auxiliary buses carry audio, motion buses motion.
     virtual CSeHierarchyNode* RoutedBus(const CSeHierarchyNode* child) const { return child->ParentBus(); }
     virtual void Route(CSeHierarchyNode* child, CSeHierarchyNode* bus) { child->SetParentBus(bus); }
+    // The motion bus a count passing here goes on to: a motion bus's parent in the motion tree, or
+    // this bus's motion bus while the count still looks for one.
+    CSeHierarchyNode* MotionBusToCount(SeUInt16 propagation) const;
+    // A child an action through this bus leaves alone, as another walk reached it.
+    static bool SkipsChild(const SeNodeActionParams& params, const CSeHierarchyNode& child);
+    // Passes a count on to the motion bus to count and the parent bus.
+    template <class Pass>
+    void PassUp(SePlayCountParams& params, Pass pass);
 
     explicit CSeBusNode(SeUniqueID id);
     ~CSeBusNode() override;

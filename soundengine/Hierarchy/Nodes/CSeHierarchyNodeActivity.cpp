@@ -89,18 +89,26 @@ bool OverLimit(SeUInt16 maximum, SeUInt16 limited, SeUInt16 virtualCount, SeUInt
     return static_cast<SeInt32>(maximum) < static_cast<SeInt32>(limited) - virtualCount - kills;
 }
 
-// Passes a count up: to the output bus first (which counts its own limit again), then to the parent
-// node with what this node decided about the limit. The params come back as they went in.
+// Passes a count up: to the output bus first (which counts its own limit again), then to the
+// motion bus unless a bus on the way counted one, then to the parent node with what this node
+// decided about the limit. The params come back as they went in.
 template <typename Pass>
-void PassUpTheChains(SePlayCountParams& params, CSeHierarchyNode* bus, CSeHierarchyNode* parent, Pass pass)
+void PassUpTheChains(
+    SePlayCountParams& params, CSeHierarchyNode* bus, CSeHierarchyNode* motionBus, CSeHierarchyNode* parent, Pass pass)
 {
     const bool handled = params.limitHandled;
     const SeUInt16 propagation = params.propagation;
     if ((propagation & SePropagate_Bus) && bus)
     {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
+        params.propagation = static_cast<SeUInt16>(params.propagation & ~SePropagate_Bus);
         params.limitHandled = false;
         pass(bus);
+    }
+    if ((params.propagation & SePropagate_Motion) && motionBus)
+    {
+        params.propagation = static_cast<SeUInt16>(params.propagation & ~SePropagate_Motion);
+        params.limitHandled = false;
+        pass(motionBus);
     }
     if (parent)
     {
@@ -227,6 +235,11 @@ bool CSeHierarchyNode::AddActivity(SeUInt16 flags)
         ok = m_pParentBus->AddActivity(3) && ok;
         remaining &= static_cast<SeUInt16>(~SePropagate_Bus);
     }
+    if ((flags & SePropagate_Motion) && m_pMotionBus)
+    {
+        ok = m_pMotionBus->AddActivity(3) && ok;
+        remaining &= static_cast<SeUInt16>(~SePropagate_Motion);
+    }
     if (m_pParentNode)
         ok = m_pParentNode->AddActivity(remaining) && ok;
     return ok;
@@ -239,6 +252,11 @@ void CSeHierarchyNode::RemoveActivity(SeUInt16 flags)
     {
         m_pParentBus->RemoveActivity(3);
         remaining &= static_cast<SeUInt16>(~SePropagate_Bus);
+    }
+    if ((flags & SePropagate_Motion) && m_pMotionBus)
+    {
+        m_pMotionBus->RemoveActivity(3);
+        remaining &= static_cast<SeUInt16>(~SePropagate_Motion);
     }
     if (m_pParentNode)
         m_pParentNode->RemoveActivity(remaining);
@@ -320,17 +338,19 @@ SERESULT CSeAudioNode::AddPlayCount(SePlayCountParams& params)
     const bool handled = params.limitHandled;
     const SeUInt16 propagation = params.propagation;
 
-    // Undoes what this node counted when a later step runs out of memory: the chain is never left
-    // partly counted.
-    auto undo = [&](bool busCounted)
+    // What the count went on to, so that a later step out of memory can take it back: the chain is
+    // never left partly counted.
+    CSeHierarchyNode* counted[2] = {};
+    SeUInt16 countedWith[2] = {};
+    SeUInt32 countedSteps = 0;
+    auto undo = [&]
     {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-        if (busCounted)
+        for (SeUInt32 i = 0; i < countedSteps; ++i)
         {
-            SePlayCountParams busParams = params;
-            busParams.limitHandled = false;
-            busParams.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-            m_pParentBus->RemovePlayCount(busParams);
+            SePlayCountParams up = params;
+            up.limitHandled = false;
+            up.propagation = countedWith[i];
+            counted[i]->RemovePlayCount(up);
         }
         if (limitedHere)
             UncountLimit(params);
@@ -341,30 +361,39 @@ SERESULT CSeAudioNode::AddPlayCount(SePlayCountParams& params)
         params.limitHandled = handled && !limitedHere;
         return SE_InsufficientMemory;
     };
+    // An over-limit answer from above only replaces success; any other failure wins.
+    auto countOn = [&](CSeHierarchyNode* up, bool ownLimit)
+    {
+        params.limitHandled = ownLimit ? false : handled;
+        const SeUInt16 with = params.propagation;
+        const SERESULT upResult = up->AddPlayCount(params);
+        if (upResult == SE_InsufficientMemory)
+            return false;
+        if (upResult != SE_Success && (upResult != SE_LimitReached || result == SE_Success))
+            result = upResult;
+        if (countedSteps < 2)
+        {
+            counted[countedSteps] = up;
+            countedWith[countedSteps++] = with;
+        }
+        return true;
+    };
 
-    bool busCounted = false;
     if ((propagation & SePropagate_Bus) && m_pParentBus)
     {
-        params.propagation = static_cast<SeUInt16>(propagation & ~SePropagate_Bus);
-        params.limitHandled = false;
-        const SERESULT busResult = m_pParentBus->AddPlayCount(params);
-        if (busResult == SE_InsufficientMemory)
-            return undo(false);
-        busCounted = true;
-        if (busResult != SE_Success && (busResult != SE_LimitReached || result == SE_Success))
-            result = busResult;
+        params.propagation = static_cast<SeUInt16>(params.propagation & ~SePropagate_Bus);
+        if (!countOn(m_pParentBus, true))
+            return undo();
     }
-    if (m_pParentNode)
+    // A bus on the way that has a motion bus counted it already.
+    if ((params.propagation & SePropagate_Motion) && m_pMotionBus)
     {
-        params.limitHandled = handled;
-        const SERESULT parentResult = m_pParentNode->AddPlayCount(params);
-        if (parentResult == SE_InsufficientMemory)
-            return undo(busCounted);
-        if (parentResult != SE_Success && parentResult != SE_LimitReached)
-            result = parentResult;
-        else if (parentResult == SE_LimitReached && result == SE_Success)
-            result = parentResult;
+        params.propagation = static_cast<SeUInt16>(params.propagation & ~SePropagate_Motion);
+        if (!countOn(m_pMotionBus, true))
+            return undo();
     }
+    if (m_pParentNode && !countOn(m_pParentNode, false))
+        return undo();
     params.propagation = propagation;
     params.limitHandled = handled;
     return result;
@@ -379,7 +408,8 @@ void CSeAudioNode::RemovePlayCount(SePlayCountParams& params)
         UncountLimit(params);
         params.limitHandled = true;
     }
-    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemovePlayCount(params); });
+    PassUpTheChains(
+        params, m_pParentBus, m_pMotionBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemovePlayCount(params); });
     FreeActivityIfIdle();
 }
 
@@ -390,7 +420,8 @@ SERESULT CSeAudioNode::AddVirtualCount(SePlayCountParams& params)
         CountVirtual(params, +1);
         params.limitHandled = true;
     }
-    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->AddVirtualCount(params); });
+    PassUpTheChains(
+        params, m_pParentBus, m_pMotionBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->AddVirtualCount(params); });
     return SE_Success;
 }
 
@@ -403,7 +434,8 @@ void CSeAudioNode::RemoveVirtualCount(SePlayCountParams& params)
             CheckLimitOnReturn(params);
         params.limitHandled = true;
     }
-    PassUpTheChains(params, m_pParentBus, m_pParentNode, [&](CSeHierarchyNode* up) { up->RemoveVirtualCount(params); });
+    PassUpTheChains(params, m_pParentBus, m_pMotionBus, m_pParentNode,
+        [&](CSeHierarchyNode* up) { up->RemoveVirtualCount(params); });
 }
 
 void CSeAudioNode::SetInstanceLimit(

@@ -60,6 +60,7 @@ struct SeNodeActionParams
     bool forAllObjects = false; // own state transitions follow pause and resume
     bool resumeFully = false;
     bool throughBusTree = false; // set by buses: children with a bus of their own are skipped
+    bool audioTreeDone = false; // the master bus had it: motion buses skip what it reached
     bool handled = false;
     CSeHierarchyNode* breakNode = nullptr;
     SeReal32 seekValue = 0.0f; // milliseconds, or a fraction with SeekFlag_Percent

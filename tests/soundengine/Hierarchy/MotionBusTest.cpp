@@ -136,3 +136,51 @@ TEST_F(MotionBusTest, TheMasterMotionBusGoesWithItsBank)
     ASSERT_EQ(SoundEngine::UnloadBank("Init.bnk"), SE_Success);
     Locked([&] { EXPECT_EQ(CSeMotionBusNode::GetMasterMotionBus(), nullptr); });
 }
+
+TEST_F(MotionBusTest, PlaysCountOnTheirMotionBusesWhoseLimitAndStopAllReachThem)
+{
+    // S and T go to the master bus and the motion sub-bus, U only to the motion sub-bus.
+    constexpr SeUniqueID SoundU = 0x202;
+    BankDescription game = SoundBank("Game", SoundS, MotionSub);
+    BankNodeParams routed;
+    routed.outputBusId = MasterBus;
+    routed.motionBusId = MotionSub;
+    BankNodeParams motionOnly;
+    motionOnly.motionBusId = MotionSub;
+    game.items.push_back(BankItems::Sound(SoundT, BankItems::InBankSource(1, 0), routed));
+    game.items.push_back(BankItems::Sound(SoundU, BankItems::InBankSource(1, 0), motionOnly));
+    for (SeUniqueID sound : {SoundS, SoundT, SoundU})
+    {
+        game.items.push_back(BankItems::PlayAction(sound + 0x1000, sound));
+        game.items.push_back(BankWriter::EventItem(sound + 0x2000, {sound + 0x1000}));
+    }
+    ASSERT_EQ(Load("Game", game), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    auto play = [](SeUniqueID sound)
+    {
+        ASSERT_NE(SoundEngine::PostEvent(sound + 0x2000, 7), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(1));
+    };
+    auto counts = [&] {
+        return Locked(
+            [&] {
+                return std::pair{Node(MotionSub, true)->PlayCount(), Node(MotionTop, true)->PlayCount()};
+            });
+    };
+
+    play(SoundS);
+    EXPECT_EQ(counts(), (std::pair<SeUInt32, SeUInt32>{1, 1})) << "the sub-bus and its motion parent count the play";
+    Locked([&] { Node(MotionSub, true)->SetInstanceLimit(1, nullptr, nullptr, false); });
+    play(SoundT);
+    ASSERT_TRUE(Pump(2));
+    EXPECT_EQ(LiveVoices(), 1u) << "the motion bus's limit of one lets one of the two play";
+
+    play(SoundU);
+    ASSERT_TRUE(Pump(2));
+    ASSERT_EQ(SoundEngine::StopAll(), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(3));
+    EXPECT_EQ(LiveVoices(), 0u) << "stop all reaches what only a motion bus holds";
+    EXPECT_EQ(counts(), (std::pair<SeUInt32, SeUInt32>{0, 0}));
+}
