@@ -165,20 +165,16 @@ ISeBusNode* CSePlaybackInstance::AuxBusNode(SeUniqueID id)
 
 void CSePlaybackInstance::GetPanning(SeVoicePanning& panning)
 {
-    // The nearest node up the parent chain that sets its own positioning gives the pans.
-    for (CSeHierarchyNode* node = m_pSound; node && !node->IsBus(); node = node->Parent())
-    {
-        if (static_cast<CSeAudioNode*>(node)->Positioning()
-            || node->HasFlag(CSeHierarchyNode::Flag_PositioningOverridesParent) || !node->Parent())
-        {
-            panning.leftRight = node->GetPropertyFloat(SeProp_PanLeftRight);
-            panning.frontRear = node->GetPropertyFloat(SeProp_PanFrontBack);
-            panning.centrePercent = node->GetPropertyFloat(SeProp_CenterPercent);
-            panning.speakerPanning = node->HasFlag(CSeHierarchyNode::Flag_Panning2D);
-            return;
-        }
-    }
+    // The nearest node up the parent chain that sets its own positioning gives the pans, from the
+    // game parameters bound to them while they are.
     panning = SeVoicePanning{};
+    CSeHierarchyNode* owner = nullptr;
+    FindPositioning(m_pSound, nullptr, &owner);
+    if (!owner)
+        return;
+    Get2DPanning(*owner, m_pGameObj, panning.leftRight, panning.frontRear);
+    panning.centrePercent = owner->GetPropertyFloat(SeProp_CenterPercent);
+    panning.speakerPanning = owner->HasFlag(CSeHierarchyNode::Flag_Panning2D);
 }
 
 ISeBusNode* CSePlaybackInstance::OutputBusNode()

@@ -458,7 +458,7 @@ void Spatializer::Finish(bool gameDefined)
 }
 } // namespace
 
-const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre)
+const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre, CSeHierarchyNode** owner)
 {
     for (; node; node = node->Parent())
     {
@@ -469,17 +469,52 @@ const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre
         {
             if (centre)
                 *centre = node->GetPropertyFloat(SeProp_CenterPercent) * 0.01f;
+            if (owner)
+                *owner = node;
             return positioning;
         }
     }
     return nullptr;
 }
 
+bool Get2DPanning(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj, SeReal32& x, SeReal32& y)
+{
+    constexpr SeUInt32 panX = 20, panY = 21;
+    if (!node.IsRtpcBound(panX) && !node.IsRtpcBound(panY))
+    {
+        x = node.GetPropertyFloat(SeProp_PanLeftRight);
+        y = node.GetPropertyFloat(SeProp_PanFrontBack);
+        return false;
+    }
+    x = node.RtpcValue(panX, gameObj);
+    y = node.RtpcValue(panY, gameObj);
+    const CSePositioning3D* positioning = node.IsBus() ? nullptr : static_cast<const CSeAudioNode&>(node).Positioning();
+    if (!positioning)
+        return true;
+    // With 3D positioning the game parameter is a percentage of how far the attenuation reaches.
+    const AttenuationRef attenuation(positioning->m_attenuationId);
+    const CSeGraphCurve* curve = attenuation.Curve(SeAttenuated_DryVolume);
+    if (curve && curve->Count() > 0)
+    {
+        const SeReal32 range = curve->Points()[curve->Count() - 1].x;
+        x *= range * 0.01f;
+        y *= range * 0.01f;
+    }
+    return true;
+}
+
 SeSpatialInput SeSpatialInput::From(CSePlaybackInstance& instance)
 {
     SeSpatialInput input;
-    input.positioning = FindPositioning(instance.Sound(), &input.centre);
-    if (instance.Path())
+    CSeHierarchyNode* owner = nullptr;
+    input.positioning = FindPositioning(instance.Sound(), &input.centre, &owner);
+    SeReal32 x, z;
+    if (input.positioning && input.positioning->m_kind == 2 && Get2DPanning(*owner, instance.GameObj(), x, z))
+    {
+        // Game parameters place the emitter on the plane around the listener.
+        input.userPosition.position = {x, 0.0f, z};
+    }
+    else if (instance.Path())
     {
         input.path = instance.Path();
         input.userPosition.position = instance.PathPosition();

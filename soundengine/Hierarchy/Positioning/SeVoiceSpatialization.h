@@ -50,8 +50,14 @@ struct SeSpatialInput
 };
 
 // The positioning of the nearest node from this one up that defines its own (or the top one's),
-// and the centre percentage (0..1) of that node.
-const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre = nullptr);
+// and the centre percentage (0..1) of that node; owner: that node.
+const CSePositioning3D* FindPositioning(
+    CSeHierarchyNode* node, SeReal32* centre = nullptr, CSeHierarchyNode** owner = nullptr);
+
+// The pans x (left-right) and y (front-rear) of the node that positions an instance: its
+// properties, or the game parameters bound to them, each then a percentage of the range of the
+// node's attenuation when it has 3D positioning. True when a game parameter gave them.
+bool Get2DPanning(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj, SeReal32& x, SeReal32& y);
 
 // One vector per channel of the mask, the low-frequency channel (mask bit 3) last. Without a
 // positioning, or a kind other than game-defined (3) and user-defined (2), the vectors stay 0.
