@@ -161,7 +161,11 @@ bool CSeVoicePipeline::ComputeVolumes(SeVoiceRenderState& state)
                     && (!state.hasAuxSends || spatial.aux[c].volumes[s] <= threshold);
         }
         state.lowPass = spatial.lowPass;
-        state.dryLowPass = spatial.obstructionLowPass;
+        // The output bus's low-pass filters the dry path as much as obstruction does, whichever is more.
+        SeVoiceLevels levels;
+        m_pInstance->GetLevels(levels);
+        KeepFinite(levels.outputBusLowPass, 0.0f);
+        state.dryLowPass = std::max(spatial.obstructionLowPass, levels.outputBusLowPass);
     }
     else
     {

@@ -251,3 +251,17 @@ TEST_F(VoicePipeline, ASecondMediaOfTheChainContinuesTheFirstSampleForSample)
         ASSERT_NEAR(SourceFrame(wav.At(frame, 0)), static_cast<long>(frame), 1) << frame;
     EXPECT_EQ(wav.FirstSound(5500), wav.Frames());
 }
+
+TEST_F(VoicePipeline, TheOutputBusLowPassFiltersA3DVoiceWithoutObstruction)
+{
+    // Centred as the 2D voices are, and no obstruction: only the output bus's low-pass filters.
+    owner.spatialized = true;
+    owner.spatial.dry[0].volumes[0] = owner.spatial.dry[0].volumes[1] = static_cast<SeReal32>(std::sqrt(0.5));
+    owner.levels.outputBusLowPass = 90.0f;
+    owner.startOffset = 0;
+    Play();
+    Frame(4);
+    const RenderedWav wav = Finish();
+    // The filter smooths the ramp into one that lags behind it.
+    EXPECT_LT(SourceFrame(wav.At(3000, 0)), 2900);
+}

@@ -43,7 +43,14 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
     bool IsStopped() const override { return stopped; }
     bool IsPaused() const override { return paused; }
     SE::SeReal32 PendingSeek() const override { return 0.0f; }
-    bool ComputeSpatialization(SE::SeUInt32, SE::SeSpatialOutput&) override { return false; }
+    // Set: the voice is positioned in 3D with these volumes and filters.
+    bool spatialized = false;
+    SE::SeSpatialOutput spatial;
+    bool ComputeSpatialization(SE::SeUInt32, SE::SeSpatialOutput& out) override
+    {
+        out = spatial;
+        return spatialized;
+    }
     bool IsBelowThreshold() override { return belowThreshold; }
     void GetSourceKind(SE::SeUInt32& kind, SE::SePluginID& key) const override
     {
