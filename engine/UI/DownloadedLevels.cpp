@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace Orlavane {
 
@@ -28,17 +27,24 @@ std::string PlayerPath(const char* relative)
 
 String Text()
 {
-    if (!g_text) {
-        std::ifstream file(PlayerPath("downloadedLevels.json"), std::ios::binary);
-        if (!file) {
-            g_text = String::FromLiteral("[]");
-        } else {
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            std::string text = bytes.str();
-            g_text = String::FromRange(StringRange(text));
-        }
+    if (g_text) {
+        return *g_text;
     }
+    g_text = String::FromLiteral("[]");
+    std::ifstream file(PlayerPath("downloadedLevels.json"), std::ios::binary);
+    if (!file) {
+        return *g_text;
+    }
+    // One byte past the bound tells a list that is too long without reading all of it.
+    std::string text(MaxListBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MaxListBytes) {
+        LF_ERROR("The downloaded-level list is more than %zu bytes; the pages get an empty list and the file is kept.",
+            MaxListBytes);
+        return *g_text;
+    }
+    g_text = String::FromRange(StringRange(text));
     return *g_text;
 }
 

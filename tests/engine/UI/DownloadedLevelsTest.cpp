@@ -1,0 +1,40 @@
+// The saved downloaded-level list as the pages get it: read once, and never more than its bound.
+#include "../Engine/EngineTestSupport.h"
+
+#include "../FileIO/FileTestSupport.h"
+#include "UI/DownloadedLevels.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+TEST_F(EngineRuntimeTest, TheDownloadedLevelListIsReadWithinItsBound)
+{
+    std::string dataHome = (m_dir / "data").string();
+    FileTestSupport::ScopedEnvironment data("XDG_DATA_HOME", dataHome.c_str());
+    std::filesystem::path folder = std::filesystem::path(dataHome) / "Sennacor/Lanternfold";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / "downloadedLevels.json";
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string pagesGet;
+        bool reported;
+    };
+    const std::string longest = "[\"" + std::string(DownloadedLevels::MaxListBytes - 4, 'x') + "\"]";
+    const std::string tooLong = "[\"" + std::string(DownloadedLevels::MaxListBytes - 3, 'x') + "\"]";
+    const Case cases[] = {
+        {"a list at the bound", longest, longest, false},
+        {"a list a byte over the bound", tooLong, "[]", true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.content;
+        DownloadedLevels::Forget();
+        std::size_t reports = m_errors.Count();
+        EXPECT_TRUE(DownloadedLevels::Text().Range().View() == c.pagesGet) << c.what;
+        EXPECT_EQ(m_errors.Count() > reports, c.reported) << c.what;
+        EXPECT_EQ(std::filesystem::file_size(file), c.content.size()) << c.what << ": the file is kept";
+    }
+    DownloadedLevels::Forget();
+}
