@@ -167,15 +167,20 @@ void Browser::OnDownloadBegin(const std::string& guid, const std::string& url, c
 void Browser::OnDownloadDone(
     const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total)
 {
-    std::string staged = DownloadedLevels::StagingFolder() + guid;
+    // An id that is no plain name ("..", a path) names no staged file: nothing is touched.
+    std::string staged = DownloadedLevels::StagedPath(guid);
     auto found = m_downloads.find(guid);
-    if (found == m_downloads.end() || guid.empty() || guid.find('/') != std::string::npos) {
-        if (!guid.empty() && guid.find('/') == std::string::npos)
+    if (found == m_downloads.end()) {
+        if (!staged.empty())
             RemoveQuietly(staged);
         return;
     }
     Download download = found->second;
     m_downloads.erase(found);
+    if (staged.empty()) {
+        LF_ERROR("A download's id \"%s\" is no plain name; it is not kept.", guid.c_str());
+        return;
+    }
     if (!download.accepted) {
         RemoveQuietly(staged);
         return;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -91,6 +92,17 @@ std::string LevelsFolder()
 std::string StagingFolder()
 {
     return PlayerPath("Downloads/.staging/");
+}
+
+std::string StagedPath(std::string_view id)
+{
+    auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    };
+    if (id.empty() || id.size() > 64 || !std::all_of(id.begin(), id.end(), plain)) {
+        return std::string();
+    }
+    return StagingFolder() + std::string(id);
 }
 
 }

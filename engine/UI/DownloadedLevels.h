@@ -4,6 +4,7 @@
 #include "Containers/String.h"
 
 #include <string>
+#include <string_view>
 
 namespace Orlavane {
 
@@ -24,6 +25,9 @@ void Forget();
 String DownloadsFolder();
 std::string LevelsFolder();
 std::string StagingFolder();
+// Where the browser stages the download of this id: StagingFolder() + id for an id of 1 to 64
+// letters, digits and '-' (the browser's ids); empty for any other id, which names no file of ours.
+std::string StagedPath(std::string_view id);
 
 }
 

@@ -38,3 +38,27 @@ TEST_F(EngineRuntimeTest, TheDownloadedLevelListIsReadWithinItsBound)
     }
     DownloadedLevels::Forget();
 }
+
+TEST(DownloadedLevels, OnlyAPlainIdNamesAStagedFile)
+{
+    struct Case {
+        const char* id;
+        bool names;
+    };
+    const Case cases[] = {
+        {"3f2a9c1e-0b4d-4e6f-8a7b-1c2d3e4f5a6b", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"../Levels", false},
+        {"id with space", false},
+    };
+    for (const Case& c : cases) {
+        std::string staged = DownloadedLevels::StagedPath(c.id);
+        EXPECT_EQ(!staged.empty(), c.names) << c.id;
+        if (c.names)
+            EXPECT_EQ(staged, DownloadedLevels::StagingFolder() + c.id);
+    }
+    EXPECT_TRUE(DownloadedLevels::StagedPath(std::string(65, 'a')).empty()) << "longer than any id the browser makes";
+}
