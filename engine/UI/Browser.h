@@ -98,7 +98,6 @@ private:
     struct PageListener {
         int contextId;
         int listenerId;
-        u32 count;
     };
     struct PendingJSMessage {
         String name;

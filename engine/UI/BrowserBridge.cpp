@@ -123,7 +123,7 @@ void Browser::AddJSListener(const String& name, u32 count, int contextId, int li
     auto existing = m_pageListeners.find(key);
     if (existing != m_pageListeners.end() && HasPage())
         m_page->Evaluate(existing->second.contextId, PageBootstrap::Forget(existing->second.listenerId));
-    m_pageListeners[key] = PageListener{contextId, listenerId, count};
+    m_pageListeners[key] = PageListener{contextId, listenerId};
     for (ListenedName* listened : m_listenedNames)
         if (listened->name == name)
             return; // the engine side keeps the count of the first registration
@@ -160,13 +160,11 @@ void Browser::PostPendingMessages()
         if (listener == m_pageListeners.end())
             continue; // no page function for it any more
         const PageListener& target = listener->second;
-        if (message.values.Size() < target.count) {
-            VariantBinding::ReportMissingArguments(target.count);
-            continue;
-        }
+        // A page function registered again with more parameters reads those not carried as
+        // undefined.
         BridgeObjects& objects = m_contextObjects[target.contextId];
         Json values = Json::array();
-        for (u32 i = 0; i < target.count; ++i)
+        for (std::size_t i = 0; i < message.values.Size(); ++i)
             values.push_back(BridgeValues::FromReference(RefVariant::FromVariant(message.values[i]), objects));
         m_page->Evaluate(target.contextId,
             PageBootstrap::Deliver(target.listenerId, values.dump(-1, ' ', false, Json::error_handler_t::replace)));

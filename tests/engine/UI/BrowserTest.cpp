@@ -251,6 +251,8 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
         "Listen('Echo', function (v) { SendMessage('Echoed', v); });\n"
         "Listen('Pair', function (a, b) { SendMessage('GotPair', a, b); });\n"
         "Listen('TooMany', function (a, b, c, d, e) { SendMessage('Wrong'); });\n"
+        "Listen('Again', function (v) { SendMessage('Wrong'); });\n"
+        "Listen('Again', function (v, w) { SendMessage('Relistened', v, typeof w); });\n"
         "Listen('Sizes', function () { SendMessage('Size', GetWidth(), GetHeight(), GetHost(),"
         " GetDownloaded()); });\n"
         "SendMessage('Ready');\n"
@@ -262,6 +264,7 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     auto& pair = Record(m_object, "GotPair");
     auto& wrong = Record(m_object, "Wrong");
     auto& size = Record(m_object, "Size");
+    auto& relistened = Record(m_object, "Relistened");
     ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
     EXPECT_EQ(m_errors.Count("Unsupported number of arguments for javascript listener callback: 5"), 1u) << Reports();
     m_errors.Clear();
@@ -276,7 +279,12 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     messager->Send(StringRange("Pair"), one, half);
     messager->Send(StringRange("TooMany"), one);
     messager->Send(StringRange("Sizes"));
-    ASSERT_TRUE(Pump([&] { return echoed.size() == 2 && pair.size() == 1 && size.size() == 1; })) << Reports();
+    // The newer function of more parameters is called with what the message carries.
+    messager->Send(StringRange("Again"), one);
+    ASSERT_TRUE(Pump([&] {
+        return echoed.size() == 2 && pair.size() == 1 && size.size() == 1 && relistened.size() == 1;
+    })) << Reports();
+    EXPECT_EQ(relistened[0].texts, (std::vector<std::string>{"1", "undefined"}));
     EXPECT_EQ(echoed[0].types[0], "IVector2");
     EXPECT_EQ(echoed[0].texts[0], "3,-4");
     EXPECT_EQ(echoed[1].texts[0], "\xc3\xa9\xe6\xbc\xa2");
