@@ -57,8 +57,9 @@ TEST(DownloadedLevels, OnlyAPlainIdNamesAStagedFile)
     for (const Case& c : cases) {
         std::string staged = DownloadedLevels::StagedPath(c.id);
         EXPECT_EQ(!staged.empty(), c.names) << c.id;
-        if (c.names)
+        if (c.names) {
             EXPECT_EQ(staged, DownloadedLevels::StagingFolder() + c.id);
+        }
     }
     EXPECT_TRUE(DownloadedLevels::StagedPath(std::string(65, 'a')).empty()) << "longer than any id the browser makes";
 }
