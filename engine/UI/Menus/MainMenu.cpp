@@ -24,6 +24,8 @@
 #include "UI/Menus/MenuPageValues.h"
 #include "UI/Menus/OptionsMenu.h"
 
+#include <memory>
+
 namespace Orlavane {
 
 namespace {
@@ -58,16 +60,21 @@ void WatchForLostPage()
     GameObject* space = Name::FindObject(StringRange("UISpace"));
     if (!space || !space->Has<ActionList>())
         return;
+    // Once it has lifted the dark the watch is done: a fade begun in the same frame (a game started
+    // at once) must keep its own dark.
+    auto lifted = std::make_shared<bool>(false);
     auto* watch = new Action;
     watch->m_autoDelete = true;
-    watch->m_condition = VariantFunction::BindLambda([] {
+    watch->m_condition = VariantFunction::BindLambda([lifted] {
         GraphicsSpace* renderer = UIRenderer();
-        return renderer && renderer->m_dimLevel > 0.0f;
+        return !*lifted && renderer && renderer->m_dimLevel > 0.0f;
     });
-    watch->m_update = VariantFunction::BindLambda([](float, ActionList*) {
+    watch->m_update = VariantFunction::BindLambda([lifted](float, ActionList*) {
         GameObject* menu = Name::FindObject(StringRange("MainMenu"));
-        if (!menu || !menu->Has<Browser>() || !menu->Get<Browser>()->HasPage())
+        if (!menu || !menu->Has<Browser>() || !menu->Get<Browser>()->HasPage()) {
             SetDimLevel(0.0f);
+            *lifted = true;
+        }
     });
     space->Get<ActionList>()->AddAction(watch);
 }
@@ -111,11 +118,18 @@ void ReturnGameToMenu(GameObject* main)
         input->SetActive(false);
 }
 
-// The camera starts turning on the UI space's next step, once the menu's scene has begun.
+// The camera starts turning on the UI space's next step, once the menu's scene has begun; not when
+// another scene took the menu's place (a level started at once, a tool's own scene).
 void StartMenuCameraSoon()
 {
     if (ActionList* list = ComponentOf<ActionList>(FindNamed("UISpace")))
-        list->AddAction(new SingleCallAction(VariantFunction::BindLambda([] { StartMenuCamera(); }), *list));
+        list->AddAction(new SingleCallAction(VariantFunction::BindLambda([] {
+            GameplaySpace* flow = GetMainGameplaySpace();
+            if (flow
+                && (flow->m_currentLevel == StringRange(MenuLevel) || flow->m_pendingLevel == StringRange(MenuLevel)))
+                StartMenuCamera();
+        }),
+            *list));
 }
 
 }

@@ -55,7 +55,6 @@ public:
     std::filesystem::path ShotOf(const Step& step) const;
     const std::vector<std::string>& Lines() const { return m_program.Lines(); }
     const std::filesystem::path& AudioFile() const { return m_audio; }
-    const std::filesystem::path& DataHome() const { return m_data.Path(); }
 
 private:
     bool Await(const Step& step, std::size_t from);

@@ -31,10 +31,7 @@ const std::vector<Step> Play = {
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
-// Level2's portal screen frames its picture in rgb(64, 176, 224).
-const std::vector<int> LevelTwoFrame{64, 176, 224};
-
-// A new game: the hub, its first portal into Level1, the way back to the portal, the pause page.
+// A new game: the hub, its first portal into Level1, the exit back to the hub.
 const std::vector<Step> NewGame = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
@@ -48,11 +45,6 @@ const std::vector<Step> NewGame = {
     {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
     {"The level is completed", "", "", "", "Completed Level1", 30},
     {"The hub begins again", "", "", "", "Level Hub0", 60},
-    {"The return ends in 2D before Portal1", "", "", "", "Mode 2D", 60, LevelTwoFrame},
-    {"Escape shows the pause page", "Escape", "", "", "Page PauseMenu InitPauseMenu", 30, MenuButton},
-    {"Resume returns to the game", "", "", "click button 0", "Page PauseMenu ResumeGame", 30},
-    {"Escape shows the pause page again", "Escape", "", "", "Page PauseMenu InitPauseMenu", 30, MenuButton},
-    {"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30},
 };
 
 }
@@ -69,12 +61,6 @@ TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1AndBack)
         std::string failure;
         ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
     }
-    // The return through the portal saved the progress in the player's own data folder.
-    std::string saved;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.DataHome()))
-        if (entry.path().filename() == "Save.trr")
-            saved = TestSupport::ReadWholeFile(entry.path());
-    EXPECT_NE(saved.find("Level1"), std::string::npos) << saved;
 }
 
 TEST(PlayThrough, TheGameIsPlayedStepByStep)

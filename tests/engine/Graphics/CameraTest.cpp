@@ -109,8 +109,8 @@ TEST_F(CameraTest, LookAtBuildsTheRotationAndKeepsItForAnUpAlongTheView)
 // made and destroyed without a report.
 TEST_F(CameraTest, ACameraOrLightOutsideAnySpaceJoinsNoRendererAndReportsNothing)
 {
-    StartGraphics();
     WritePrototype("Lamp", "    Transform = { },\n    PointLight = { },");
+    StartGraphics();
     for (const char* prototype : {"Lead", "Lamp"}) {
         GameObject* loose = Create(prototype, nullptr, "Loose");
         ASSERT_NE(loose, nullptr) << prototype;

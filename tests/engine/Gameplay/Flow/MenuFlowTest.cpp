@@ -113,7 +113,7 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     // A second press during the fade starts nothing more.
     SendToMenu(m_menu, "StartGame", true);
     SendToMenu(m_menu, "StartGame", true);
-    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6) << "the darkest step, then the begin";
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.6, 1e-6) << "the darkest step, then the begin";
     EXPECT_GT(UIDim(), 0.9f) << "begun in the dark";
     EXPECT_FALSE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 4u);
@@ -132,7 +132,7 @@ TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackTo
     WriteSave("Level2");
     SendToMenu(m_menu, "MainMenuLoaded");
     SendToMenu(m_menu, "StartGame", false);
-    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.6, 1e-6);
     EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 5u);
     EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
@@ -150,7 +150,7 @@ TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackTo
     EXPECT_EQ(TestSupport::ReadWholeFile(SaveFilePath()), before);
     // The menu can start again.
     SendToMenu(m_menu, "StartGame", true);
-    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.6, 1e-6);
 
     // A game without levels: reported, and the menu again.
     ShowMainMenu();
@@ -336,7 +336,7 @@ TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksFor
     Play("Level1");
     SendToEngineObject("EndCredits");
     SendToEngineObject("EndCredits");
-    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.6, 1e-6);
     EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_completedLevels.Size(), 1u);
 

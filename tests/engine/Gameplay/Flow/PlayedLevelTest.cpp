@@ -129,6 +129,8 @@ TEST_F(PlayedLevelTest, ALevelStartsBehindTheFadeAndAClickProjectsTheAvatarInto2
     // Without pages the menu's dark lifts at once; the watch that lifts it goes a frame later.
     ASSERT_TRUE(RunUntil([&] { return ui.m_dimLevel == 0.0f; }));
     m_loop->RunFrame();
+    // The menu's own scene has begun by now; only the level started below counts.
+    m_heard.clear();
 
     // Started from a running game's space, the level waits behind the fade: the screen goes
     // black, the level begins while it is, and the picture comes back with the brick wall.
