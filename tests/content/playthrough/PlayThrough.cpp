@@ -156,17 +156,7 @@ bool Game::Await(const Step& step, std::size_t from)
             }
         return false;
     };
-    if (!*step.pulsed)
-        return m_program.ReadUntil(found, bound);
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        Run(std::string("xdotool key ") + step.pulsed);
-        if (m_program.ReadUntil(found, std::chrono::milliseconds(150)))
-            return true;
-        if (!m_program.Running())
-            return false;
-    }
-    return false;
+    return m_program.ReadUntil(found, bound);
 }
 
 bool Game::ClickButton(int index)

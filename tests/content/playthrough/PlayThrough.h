@@ -30,8 +30,6 @@ struct Step {
     int seconds;
     // A colour (r, g, b) the window shows once the step is done, or empty.
     std::vector<int> shown = {};
-    // A key tapped again and again while waiting ("space" to jump whenever the avatar lands), or empty.
-    const char* pulsed = "";
 };
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";

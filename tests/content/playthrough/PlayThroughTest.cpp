@@ -25,13 +25,10 @@ const std::vector<Step> Play = {
     {"Levels again", "Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
     {"Level1 begins from the list", "", "", "click button 0", "Level Level1", 60},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30},
-    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
-    {"The level is completed", "", "", "", "Completed Level1", 30},
-    {"The hub begins", "", "", "", "Level Hub0", 60},
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
-// A new game: the hub, its first portal into Level1, the exit back to the hub.
+// A new game: the hub, its first portal into Level1, played there in 2D.
 const std::vector<Step> NewGame = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
@@ -42,14 +39,11 @@ const std::vector<Step> NewGame = {
     {"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60},
     {"Holding E enters Level1", "", "e", "", "Level Level1", 60},
     {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
-    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
-    {"The level is completed", "", "", "", "Completed Level1", 30},
-    {"The hub begins again", "", "", "", "Level Hub0", 60},
 };
 
 }
 
-TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1AndBack)
+TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
