@@ -272,8 +272,12 @@ bool ReadRect(const RefVariant* array, float (&rect)[4])
     std::size_t count = 0;
     if (meta)
         meta->ForEach(array->m_data, [&](const RefVariant& element) {
-            if (count < 4 && element.GetType() && element.GetType()->HasComponent<MetaNumber>())
-                rect[count] = static_cast<float>(element.ToNumber());
+            // A page's values arrive as variants holding their number.
+            RefVariant value = element.GetType() == GetMetaData<Variant>()
+                ? RefVariant::FromVariant(*static_cast<const Variant*>(element.GetData()))
+                : element;
+            if (count < 4 && value.GetType() && value.GetType()->HasComponent<MetaNumber>())
+                rect[count] = static_cast<float>(value.ToNumber());
             ++count;
         });
     bool finite = count >= 4 && std::isfinite(rect[0]) && std::isfinite(rect[1]) && std::isfinite(rect[2])

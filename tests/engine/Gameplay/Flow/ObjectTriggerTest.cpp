@@ -14,6 +14,7 @@
 #include "Platform/Window.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
+#include "UI/BridgeValues.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,15 @@ TEST_F(ObjectTriggerTest, TheEndingMapsEachCreditTitlesRectangleOntoItsObjects)
         rect.PushBack(value);
     GetMessager(titles)->Send(StringRange("LevelTitleRect"), name, rect);
     EXPECT_EQ(title->Get<RenderComponent>()->GetTexOffset(), Vector(0.1f, 0.3f, 0.2f, 0.4f));
+    // A page sends its numbers as variants.
+    Array<Variant> fromPage;
+    for (double value : {0.5, 0.6, 0.7, 0.8})
+        fromPage.PushBack(Variant::Of(value));
+    m_errors.Clear();
+    GetMessager(titles)->Send(StringRange("LevelTitleRect"), name, fromPage);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+    EXPECT_EQ(title->Get<RenderComponent>()->GetTexOffset(), Vector(0.5f, 0.7f, 0.6f, 0.8f));
+    GetMessager(titles)->Send(StringRange("LevelTitleRect"), name, rect);
 
     rect.PopBack();
     rect[0] = 0.9f;
