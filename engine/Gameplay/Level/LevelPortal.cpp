@@ -76,10 +76,7 @@ bool ReadLevelTitleRect(const RefVariant& rect, float (&out)[4])
     meta->ForEach(rect.GetData(), [&](const RefVariant& element) {
         if (index >= 4)
             return;
-        // Values from a page arrive as variants holding their value.
-        RefVariant value = element.GetType() == GetMetaData<Variant>()
-            ? RefVariant::FromVariant(*static_cast<const Variant*>(element.GetData()))
-            : element;
+        RefVariant value = element.Unwrapped();
         if (value.GetType() && value.GetType()->HasComponent<MetaNumber>())
             out[index] = static_cast<float>(value.ToNumber());
         if (!value.GetType() || !value.GetType()->HasComponent<MetaNumber>() || !std::isfinite(out[index])) {

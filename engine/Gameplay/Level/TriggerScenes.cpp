@@ -272,10 +272,7 @@ bool ReadRect(const RefVariant* array, float (&rect)[4])
     std::size_t count = 0;
     if (meta)
         meta->ForEach(array->m_data, [&](const RefVariant& element) {
-            // A page's values arrive as variants holding their number.
-            RefVariant value = element.GetType() == GetMetaData<Variant>()
-                ? RefVariant::FromVariant(*static_cast<const Variant*>(element.GetData()))
-                : element;
+            RefVariant value = element.Unwrapped();
             if (count < 4 && value.GetType() && value.GetType()->HasComponent<MetaNumber>())
                 rect[count] = static_cast<float>(value.ToNumber());
             ++count;

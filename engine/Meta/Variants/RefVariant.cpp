@@ -16,6 +16,13 @@ RefVariant RefVariant::FromVariant(const Variant& variant)
     return RefVariant(variant.GetData(), variant.GetType());
 }
 
+RefVariant RefVariant::Unwrapped() const
+{
+    if (m_data && m_type == GetMetaData<Variant>())
+        return FromVariant(*static_cast<const Variant*>(m_data));
+    return *this;
+}
+
 namespace {
 
 // A reference to nothing (an empty Variant's value) is named as the type of nothing.

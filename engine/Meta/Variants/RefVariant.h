@@ -25,6 +25,8 @@ public:
     }
     // The value a Variant holds, inline or on the heap.
     static RefVariant FromVariant(const Variant& variant);
+    // The value itself, or the one held by the Variant it refers to: a page's values arrive so.
+    RefVariant Unwrapped() const;
 
     void* GetData() const { return m_data; }
     MetaData* GetType() const { return m_type; }
