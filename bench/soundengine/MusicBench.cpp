@@ -6,7 +6,7 @@
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "MusicItems.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 
 #include <benchmark/benchmark.h>
 

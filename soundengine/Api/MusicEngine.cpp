@@ -1,7 +1,7 @@
 #include "Api/MusicEngine.h"
 
 #include "Api/SoundEngine.h"
-#include "Music/CSeMusicItemLoader.h"
+#include "Music/Nodes/CSeMusicItemLoader.h"
 #include "Music/CSeMusicManager.h"
 
 namespace SE

@@ -1,7 +1,7 @@
 #include "Music/CSeMusicPlaylistIterator.h"
 
 #include "Memory/SeNew.h"
-#include "Music/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
 
 namespace SE
 {

@@ -1,7 +1,7 @@
 #include "Music/CSeScheduleWindowIterator.h"
 
-#include "Music/CSeChainedSegmentsBase.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeScheduledItem.h"
 
 #include <algorithm>

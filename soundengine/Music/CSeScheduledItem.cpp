@@ -2,8 +2,8 @@
 
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicManager.h"
-#include "Music/CSeMusicSegmentNode.h"
-#include "Music/CSeSegmentPlayContext.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
+#include "Music/Contexts/CSeSegmentPlayContext.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // One segment (or only a point in time) placed on a chain's timeline: when its segment context
 // starts and stops, with which fades, and the held state changes anchored to it.
 #include "Base/CSeArray.h"
-#include "Music/CSeMusicPlayContext.h"
+#include "Music/Contexts/CSeMusicPlayContext.h"
 #include "Music/SeMusicTypes.h"
 
 namespace SE

@@ -4,9 +4,9 @@
 #include "MusicTestSupport.h"
 
 #include "Events/CSePlayingIdMgr.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSequencer.h"
-#include "Music/CSeMusicSyncContext.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
 #include "Platform/SeClock.h"
 #include "Sync/CSeStateGroupMgr.h"
 #include "Sync/CSeTransitionMgr.h"

@@ -7,10 +7,10 @@
 #include "Base/SoundEngineState.h"
 #include "Events/CSePlayingIdMgr.h"
 
-#include "Music/CSeMusicPlaylistNode.h"
-#include "Music/CSeMusicSegmentNode.h"
-#include "Music/CSeMusicSwitchNode.h"
-#include "Music/CSeMusicTrackNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSwitchNode.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
 #include "Platform/SeRandom.h"
 
 #include <cmath>

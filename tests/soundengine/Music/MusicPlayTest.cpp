@@ -7,7 +7,7 @@
 
 #include "Events/SeCallback.h"
 #include "Sync/CSeStateGroupMgr.h"
-#include "Music/CSeChainedSegmentsBase.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
 #include "Music/CSeMusicSequencer.h"
 #include "Music/CSeScheduledItem.h"
 #include "ToneBank.h"

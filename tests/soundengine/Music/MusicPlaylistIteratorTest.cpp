@@ -4,7 +4,7 @@
 #include "MusicTestSupport.h"
 
 #include "Music/CSeMusicPlaylistIterator.h"
-#include "Music/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
 
 #include <algorithm>
 #include <set>

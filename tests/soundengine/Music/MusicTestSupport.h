@@ -7,7 +7,7 @@
 #include "Api/MusicEngine.h"
 #include "MusicItems.h"
 #include "Music/CSeMusicManager.h"
-#include "Music/CSeMusicNodeBase.h"
+#include "Music/Nodes/CSeMusicNodeBase.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // The music nodes that move from one segment to another (switches and playlists) and the rules
 // that say how: where the source leaves, where the destination enters, their fades, and an
 // optional segment played between them.
-#include "Music/CSeMusicNodeBase.h"
-#include "Music/CSeMusicPlayContext.h"
+#include "Music/Nodes/CSeMusicNodeBase.h"
+#include "Music/Contexts/CSeMusicPlayContext.h"
 
 namespace SE
 {

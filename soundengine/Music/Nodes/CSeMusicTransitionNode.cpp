@@ -1,4 +1,4 @@
-#include "Music/CSeMusicTransitionNode.h"
+#include "Music/Nodes/CSeMusicTransitionNode.h"
 
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"

@@ -1,14 +1,14 @@
-#include "Music/CSeSegmentPlayContext.h"
+#include "Music/Contexts/CSeSegmentPlayContext.h"
 
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Memory/SeNew.h"
-#include "Music/CSeMusicPlaybackInstance.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Contexts/CSeMusicPlaybackInstance.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSequencer.h"
-#include "Music/CSeMusicSyncContext.h"
-#include "Music/CSeMusicTrackNode.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
 #include "Music/CSeScheduledItem.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // A music playlist playing: a chain that keeps two segments scheduled ahead of the one playing,
 // each placed after the one before by the transition rule between them, in the order the
 // playlist's iterator walks its tree.
-#include "Music/CSeChainedSegmentsBase.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
 #include "Music/CSeMusicPlaylistIterator.h"
 
 namespace SE

@@ -2,7 +2,7 @@
 // A context with a timeline of its own, which can be the top of a tree: it shares its tree's
 // sequencer and places its timeline's origin on its parent's (or, at the top, on the sequencer's
 // clock).
-#include "Music/CSeMusicPlayContext.h"
+#include "Music/Contexts/CSeMusicPlayContext.h"
 #include "Music/SeMusicTypes.h"
 
 namespace SE

@@ -1,10 +1,10 @@
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicManager.h"
-#include "Music/CSeSingleSegmentContext.h"
+#include "Music/Contexts/CSeSingleSegmentContext.h"
 
 #include <cstring>
 #include <limits>

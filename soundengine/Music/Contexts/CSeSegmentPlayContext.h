@@ -4,7 +4,7 @@
 // playback instance on its sample (early by its source's streaming look-ahead), stops it at the
 // clip's end and drives the clip's automation.
 #include "Base/CSeArray.h"
-#include "Music/CSeMusicPlayContext.h"
+#include "Music/Contexts/CSeMusicPlayContext.h"
 
 namespace SE
 {

@@ -1,4 +1,4 @@
-#include "Music/CSeMusicSwitchNode.h"
+#include "Music/Nodes/CSeMusicSwitchNode.h"
 
 #include "Base/CSeBankView.h"
 #include "Base/SoundEngineState.h"

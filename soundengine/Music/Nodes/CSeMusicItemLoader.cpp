@@ -1,14 +1,14 @@
-#include "Music/CSeMusicItemLoader.h"
+#include "Music/Nodes/CSeMusicItemLoader.h"
 
 #include "Banks/CSeBankItemLoader.h"
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
 #include "Hierarchy/SeNodeItemLoading.h"
-#include "Music/CSeMusicPlaylistNode.h"
-#include "Music/CSeMusicSegmentNode.h"
-#include "Music/CSeMusicSwitchNode.h"
-#include "Music/CSeMusicTrackNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSwitchNode.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
 #include "Platform/CSeAutoLock.h"
 
 namespace SE

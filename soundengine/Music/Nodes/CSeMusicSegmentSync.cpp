@@ -1,7 +1,7 @@
 // The segment's musical time: sync points, entry positions and the lines and cues in a window.
 #include "Events/CSePlayingIdMgr.h"
 #include "LowerEngine/LEngine.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Platform/SeRandom.h"
 
 namespace SE

@@ -2,7 +2,7 @@
 // A music segment: tracks played on one timeline, its length, and its cues (the entry cue first,
 // the exit cue last, user cues between). Positions inside a segment count in samples from the
 // entry cue, negative before it. Every scheduler finds the segment's sync points here.
-#include "Music/CSeMusicNodeBase.h"
+#include "Music/Nodes/CSeMusicNodeBase.h"
 
 namespace SE
 {

@@ -1,12 +1,12 @@
-#include "Music/CSeMusicTrackNode.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
 
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "Music/CSeMusicManager.h"
-#include "Music/CSeMusicPlaybackInstance.h"
-#include "Music/CSeMusicNodeBase.h"
+#include "Music/Contexts/CSeMusicPlaybackInstance.h"
+#include "Music/Nodes/CSeMusicNodeBase.h"
 #include "Platform/SeRandom.h"
 
 #include <cmath>

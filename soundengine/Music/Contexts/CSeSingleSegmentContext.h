@@ -1,7 +1,7 @@
 #pragma once
 // A segment played by itself: a chain of its segment from its start to the end of its post-exit
 // part, and a point at its exit cue. It alone can be sought.
-#include "Music/CSeChainedSegmentsBase.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
 
 namespace SE
 {

@@ -1,9 +1,9 @@
-#include "Music/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
 
 #include "Base/CSeBankView.h"
 #include "Memory/SeNew.h"
 #include "Music/CSeMusicPlaylistIterator.h"
-#include "Music/CSePlaylistPlayContext.h"
+#include "Music/Contexts/CSePlaylistPlayContext.h"
 
 namespace SE
 {

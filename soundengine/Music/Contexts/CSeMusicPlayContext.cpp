@@ -1,4 +1,4 @@
-#include "Music/CSeMusicPlayContext.h"
+#include "Music/Contexts/CSeMusicPlayContext.h"
 
 #include "LowerEngine/LEngine.h"
 #include "Memory/SeNew.h"

@@ -3,7 +3,7 @@
 // playing, stopping, stopped, and paused over the two middle ones), its references, and the fades
 // of playing, stopping, pausing and resuming, which reach every voice below through ApplyFade.
 #include "Base/SeCurveInterpolation.h"
-#include "Music/ISeMusicChild.h"
+#include "Music/Contexts/ISeMusicChild.h"
 #include "Sync/CSeTransitionUser.h"
 
 namespace SE

@@ -1,7 +1,7 @@
 #pragma once
 // A music switch: a switch or state group whose values are mapped to children (segments,
 // playlists or switches), with the child of the default value for values without one.
-#include "Music/CSeMusicTransitionNode.h"
+#include "Music/Nodes/CSeMusicTransitionNode.h"
 #include "Sync/CSePreparedSwitchUser.h"
 
 namespace SE

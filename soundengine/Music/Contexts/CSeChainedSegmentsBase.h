@@ -3,7 +3,7 @@
 // segment (or a point) on it; base is the chain time the timeline's origin maps to. Playlists
 // extend the chain as it plays; a single segment is a chain of its segment and its exit.
 #include "Memory/SeNew.h"
-#include "Music/CSeMusicSyncContext.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
 
 namespace SE
 {

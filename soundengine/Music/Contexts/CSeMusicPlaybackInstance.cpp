@@ -1,8 +1,8 @@
-#include "Music/CSeMusicPlaybackInstance.h"
+#include "Music/Contexts/CSeMusicPlaybackInstance.h"
 
 #include "Base/CSeAudioClock.h"
-#include "Music/CSeMusicTrackNode.h"
-#include "Music/CSeSegmentPlayContext.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
+#include "Music/Contexts/CSeSegmentPlayContext.h"
 
 namespace SE
 {

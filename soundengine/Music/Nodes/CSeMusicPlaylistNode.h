@@ -1,7 +1,7 @@
 #pragma once
 // A music playlist: a tree of groups (played in sequence or at random, continuously or one step
 // per play) whose leaves are segments, each item with its loop count and weight.
-#include "Music/CSeMusicTransitionNode.h"
+#include "Music/Nodes/CSeMusicTransitionNode.h"
 
 namespace SE
 {

@@ -3,7 +3,7 @@
 // context that started it, so that the music's stops, pauses and fades reach it, and that drives
 // the clip's automation through per-identity volume factors.
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
-#include "Music/ISeMusicChild.h"
+#include "Music/Contexts/ISeMusicChild.h"
 
 namespace SE
 {

@@ -1,4 +1,4 @@
-#include "Music/CSeMusicSyncContext.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
 
 #include "Music/CSeMusicManager.h"
 #include "Music/CSeMusicSequencer.h"

@@ -1,9 +1,9 @@
-#include "Music/CSeMusicNodeBase.h"
+#include "Music/Nodes/CSeMusicNodeBase.h"
 
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"
 #include "Music/CSeMusicManager.h"
-#include "Music/CSeMusicSyncContext.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "Music/CSePlaylistPlayContext.h"
+#include "Music/Contexts/CSePlaylistPlayContext.h"
 
 #include "Base/CSeAudioClock.h"
 #include "Memory/SeNew.h"
-#include "Music/CSeMusicPlaylistNode.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeScheduledItem.h"
-#include "Music/CSeSegmentPlayContext.h"
+#include "Music/Contexts/CSeSegmentPlayContext.h"
 
 #include <algorithm>
 

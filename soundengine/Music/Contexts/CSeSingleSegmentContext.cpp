@@ -1,12 +1,12 @@
-#include "Music/CSeSingleSegmentContext.h"
+#include "Music/Contexts/CSeSingleSegmentContext.h"
 
 #include "Base/CSeAudioClock.h"
 #include "Memory/SeNew.h"
-#include "Music/CSeMusicSegmentNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSequencer.h"
 #include "Music/CSeScheduleWindowIterator.h"
 #include "Music/CSeScheduledItem.h"
-#include "Music/CSeSegmentPlayContext.h"
+#include "Music/Contexts/CSeSegmentPlayContext.h"
 
 #include <algorithm>
 #include <cmath>
