@@ -3,6 +3,7 @@
 #include "Api/CSeEventManager.h"
 #include "Api/SeApiMessage.h"
 #include "Base/CSeObjectIndex.h"
+#include "Base/SeRef.h"
 #include "Base/SoundEngineState.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Events/CSePlayingIdMgr.h"
@@ -11,40 +12,38 @@ namespace SE::SoundEngine::DynamicSequence
 {
 namespace
 {
-CSeDynamicSequence* Find(SePlayingID playingId)
+SeRef<CSeDynamicSequence> Find(SePlayingID playingId)
 {
     if (!g_pIndex || playingId == SE_INVALID_PLAYING_ID)
-        return nullptr;
-    return static_cast<CSeDynamicSequence*>(g_pIndex->Table(SeIndexType_DynamicSequence).GetPtrAndAddRef(playingId));
+        return {};
+    return SeRef<CSeDynamicSequence>::Adopt(
+        static_cast<CSeDynamicSequence*>(g_pIndex->Table(SeIndexType_DynamicSequence).GetPtrAndAddRef(playingId)));
 }
 
-// Hands the caller's reference on the sequence to the message.
+// Once queued, the message holds the reference on the sequence.
 SERESULT QueueCommand(
-    CSeDynamicSequence* sequence, SeDynamicSequenceCommand command, SeTimeMs duration, SeCurveInterpolation curve)
+    SeRef<CSeDynamicSequence> sequence, SeDynamicSequenceCommand command, SeTimeMs duration, SeCurveInterpolation curve)
 {
     SeApiMsgDynamicSequenceCommand message{};
     message.header.type = SeApiMsg_DynamicSequenceCommand;
-    message.sequence = sequence;
+    message.sequence = sequence.Get();
     message.command = command;
     message.duration = duration;
     message.curve = static_cast<SeUInt32>(curve);
-    if (g_pEventMgr && g_pEventMgr->Enqueue(message) == SE_Success)
-        return SE_Success;
-    sequence->Release();
-    return SE_Fail;
+    if (!g_pEventMgr || g_pEventMgr->Enqueue(message) != SE_Success)
+        return SE_Fail;
+    sequence.Detach();
+    return SE_Success;
 }
 
 SERESULT Command(SePlayingID playingId, SeDynamicSequenceCommand command, SeTimeMs duration, SeCurveInterpolation curve)
 {
-    CSeDynamicSequence* sequence = Find(playingId);
+    SeRef<CSeDynamicSequence> sequence = Find(playingId);
     if (!sequence)
         return SE_Fail;
     if (command == SeDynSeqCmd_Close ? !sequence->MarkClosed() : sequence->IsClosed())
-    {
-        sequence->Release();
         return SE_Fail;
-    }
-    return QueueCommand(sequence, command, duration, curve);
+    return QueueCommand(std::move(sequence), command, duration, curve);
 }
 } // namespace
 
@@ -54,30 +53,30 @@ SePlayingID Open(
     if (!g_pEventMgr || !g_pIndex)
         return SE_INVALID_PLAYING_ID;
     const SePlayingID playingId = NextPlayingID();
-    CSeDynamicSequence* sequence = CSeDynamicSequence::Create(playingId, static_cast<CSeDynamicSequence::Type>(type));
+    auto sequence = SeRef<CSeDynamicSequence>::Adopt(
+        CSeDynamicSequence::Create(playingId, static_cast<CSeDynamicSequence::Type>(type)));
     if (!sequence)
         return SE_INVALID_PLAYING_ID;
     SeCustomParams params;
     params.playingId = playingId;
     if (g_pPlayingIdMgr->AddPlayingID(params, callback, cookie, callbackFlags, 0, gameObj) != SE_Success)
-    {
-        sequence->Release();
         return SE_INVALID_PLAYING_ID;
-    }
+    // The message takes a reference of its own; the creation reference is the open sequence's, given
+    // back by its close.
+    SeRef<CSeDynamicSequence> messageRef(sequence.Get());
     SeApiMsgOpenDynamicSequence message{};
     message.header.type = SeApiMsg_OpenDynamicSequence;
     message.gameObj = gameObj;
     message.playingId = playingId;
-    message.sequence = sequence;
-    sequence->AddRef();
+    message.sequence = messageRef.Get();
     if (g_pEventMgr->Enqueue(message) != SE_Success)
     {
         g_pPlayingIdMgr->CancelCallback(playingId);
         g_pPlayingIdMgr->ReleaseActionRef(playingId);
-        sequence->Release();
-        sequence->Release();
         return SE_INVALID_PLAYING_ID;
     }
+    messageRef.Detach();
+    sequence.Detach();
     return playingId;
 }
 
@@ -115,29 +114,21 @@ Playlist* LockPlaylist(SePlayingID playingId)
 {
     // The lookup's reference is kept until UnlockPlaylist: a close meanwhile cannot free the list
     // the game is editing.
-    CSeDynamicSequence* sequence = Find(playingId);
+    CSeDynamicSequence* sequence = Find(playingId).Detach();
     return sequence ? &sequence->LockPlaylist() : nullptr;
 }
 
 SERESULT UnlockPlaylist(SePlayingID playingId)
 {
-    CSeDynamicSequence* sequence = Find(playingId);
+    SeRef<CSeDynamicSequence> sequence = Find(playingId);
     if (!sequence)
         return SE_Fail;
     if (!sequence->UnlockPlaylist())
-    {
-        sequence->Release();
         return SE_Fail;
-    }
-    SERESULT result = SE_Success;
-    if (sequence->GetState() == CSeDynamicSequence::State_Waiting)
-    {
-        sequence->AddRef();
-        result = QueueCommand(sequence, SeDynSeqCmd_PlaylistUnlocked, 0, SeCurveInterpolation_Linear);
-    }
-    sequence->Release();
-    // LockPlaylist's reference.
-    sequence->Release();
-    return result;
+    // LockPlaylist's reference, given back when this call ends.
+    auto lockRef = SeRef<CSeDynamicSequence>::Adopt(sequence.Get());
+    if (sequence->GetState() != CSeDynamicSequence::State_Waiting)
+        return SE_Success;
+    return QueueCommand(std::move(sequence), SeDynSeqCmd_PlaylistUnlocked, 0, SeCurveInterpolation_Linear);
 }
 } // namespace SE::SoundEngine::DynamicSequence

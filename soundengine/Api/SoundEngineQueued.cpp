@@ -5,6 +5,7 @@
 #include "Api/SeApiMessage.h"
 #include "Api/SoundEngine.h"
 #include "Base/CSeObjectIndex.h"
+#include "Base/SeRef.h"
 #include "Base/SoundEngineState.h"
 #include "Events/CSeEventObject.h"
 #include "Events/CSePlayingIdMgr.h"
@@ -43,12 +44,24 @@ bool NameToId(const TChar* name, SeUInt32& id)
     id = SoundEngine::GetIDFromString(name);
     return id != 0;
 }
-// The event with a reference for the message, or null when it is not loaded.
-CSeEventObject* FindEvent(SeUniqueID eventId)
+// The event with a reference for the message, or empty when it is not loaded.
+SeRef<CSeEventObject> FindEvent(SeUniqueID eventId)
 {
     if (!g_pIndex)
-        return nullptr;
-    return static_cast<CSeEventObject*>(g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(eventId));
+        return {};
+    return SeRef<CSeEventObject>::Adopt(
+        static_cast<CSeEventObject*>(g_pIndex->Table(SeIndexType_Event).GetPtrAndAddRef(eventId)));
+}
+
+// Queues a message that names the event; once queued, the message holds the event's reference.
+template <class TMessage>
+SERESULT QueueWithEvent(TMessage& message, SeRef<CSeEventObject>& event)
+{
+    message.event = event.Get();
+    const SERESULT result = Queue(message);
+    if (result == SE_Success)
+        event.Detach();
+    return result;
 }
 
 SERESULT QueueEventAction(SeUniqueID eventId, SeActionOnEventType action, SeGameObjectID gameObj, SeTimeMs duration,
@@ -56,20 +69,16 @@ SERESULT QueueEventAction(SeUniqueID eventId, SeActionOnEventType action, SeGame
 {
     if (!g_pEventMgr)
         return SE_Fail;
-    CSeEventObject* event = FindEvent(eventId);
+    SeRef<CSeEventObject> event = FindEvent(eventId);
     if (!event)
         return SE_Fail;
     auto message = MakeMessage<SeApiMsgEventAction>(SeApiMsg_EventAction);
-    message.event = event;
     message.gameObj = gameObj;
     message.actionKind = action;
     message.duration = duration;
     message.curve = curve;
     message.playingId = playingId;
-    const SERESULT result = Queue(message);
-    if (result != SE_Success)
-        event->Release();
-    return result;
+    return QueueWithEvent(message, event);
 }
 
 template <class TPosition>
@@ -77,11 +86,10 @@ SERESULT QueueSeek(SeUniqueID eventId, SeGameObjectID gameObj, TPosition positio
 {
     if (!g_pEventMgr)
         return SE_Fail;
-    CSeEventObject* event = FindEvent(eventId);
+    SeRef<CSeEventObject> event = FindEvent(eventId);
     if (!event)
         return SE_Fail;
     auto message = MakeMessage<SeApiMsgSeek>(SeApiMsg_Seek);
-    message.event = event;
     message.gameObj = gameObj;
     if constexpr (std::is_same_v<TPosition, SeReal32>)
     {
@@ -94,10 +102,7 @@ SERESULT QueueSeek(SeUniqueID eventId, SeGameObjectID gameObj, TPosition positio
         message.isFraction = 0;
     }
     message.snapToNearestMarker = seekToNearestMarker ? 1 : 0;
-    const SERESULT result = Queue(message);
-    if (result != SE_Success)
-        event->Release();
-    return result;
+    return QueueWithEvent(message, event);
 }
 } // namespace
 
@@ -109,49 +114,38 @@ SePlayingID PostEvent(SeUniqueID eventId, SeGameObjectID gameObj, SeUInt32 callb
 {
     if (!g_pEventMgr)
         return SE_INVALID_PLAYING_ID;
-    SeExternalSourceArray* sources = nullptr;
+    SeRef<SeExternalSourceArray> sources;
     if (externalSourceCount != 0 && externalSources)
     {
-        sources = SeExternalSourceArray::Create(externalSourceCount, externalSources);
+        sources =
+            SeRef<SeExternalSourceArray>::Adopt(SeExternalSourceArray::Create(externalSourceCount, externalSources));
         if (!sources)
             return SE_INVALID_PLAYING_ID;
     }
 
-    CSeEventObject* event = FindEvent(eventId);
+    SeRef<CSeEventObject> event = FindEvent(eventId);
     if (!event)
-    {
-        if (sources)
-            sources->Release();
         return SE_INVALID_PLAYING_ID;
-    }
     SeCustomParams params;
-    params.SetExternalSources(sources);
+    params.SetExternalSources(sources.Get());
     params.playingId = NextPlayingID();
     if (g_pPlayingIdMgr->AddPlayingID(params, callback, cookie, callbackFlags, eventId, gameObj) != SE_Success)
-    {
-        event->Release();
-        if (sources)
-            sources->Release();
         return SE_INVALID_PLAYING_ID;
-    }
 
-    // The message holds the creation reference of the external sources.
     auto message = MakeMessage<SeApiMsgPostEvent>(SeApiMsg_PostEvent);
     message.gameObj = gameObj;
     message.playingId = params.playingId;
     message.targetPlayingId = targetPlayingId;
-    message.externalSources = sources;
-    message.event = event;
-    if (Queue(message) != SE_Success)
+    message.externalSources = sources.Get();
+    if (QueueWithEvent(message, event) != SE_Success)
     {
         // A post that returns 0 never calls back.
         g_pPlayingIdMgr->CancelCallback(params.playingId);
         g_pPlayingIdMgr->ReleaseActionRef(params.playingId);
-        event->Release();
-        if (sources)
-            sources->Release();
         return SE_INVALID_PLAYING_ID;
     }
+    // The message holds the creation reference of the external sources.
+    sources.Detach();
     return params.playingId;
 }
 

@@ -181,6 +181,29 @@ SERESULT CheckVoiceCount(SeReal32 priority)
     return SE_Success;
 }
 
+// The play count a sound took for a play that may still give up: undone when the hold leaves,
+// unless an instance has taken the count over.
+class PlayCountHold
+{
+public:
+    PlayCountHold(CSeHierarchyNode* sound, SePlayCountParams& counts) : m_pSound(sound), m_counts(counts) {}
+    ~PlayCountHold()
+    {
+        if (!m_pSound)
+            return;
+        m_counts.limitHandled = false;
+        m_pSound->RemovePlayCount(m_counts);
+    }
+    PlayCountHold(const PlayCountHold&) = delete;
+    PlayCountHold& operator=(const PlayCountHold&) = delete;
+
+    void Keep() { m_pSound = nullptr; }
+
+private:
+    CSeHierarchyNode* m_pSound;
+    SePlayCountParams& m_counts;
+};
+
 // An external source takes its media from the post's array: a copy of the description, owned by
 // the instance. 2 without a matching entry, 52 when the copy cannot be made.
 SERESULT ResolveExternalSource(CSeSourceDescription*& source, const SeNodePlayParams& params)
@@ -285,26 +308,19 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     // A count that ran out of memory has already been undone.
     if (countResult == SE_InsufficientMemory)
         return SE_NotHandled;
+    PlayCountHold countHold(sound, counts);
     auto* audioNode = static_cast<CSeAudioNode*>(sound);
     SeUInt16 resumeMode;
     const bool overLimit = voiceResult == SE_LimitReached || countResult == SE_LimitReached;
     if (countResult == SE_Fail || (overLimit && audioNode->GetVirtualVoiceSettings(resumeMode) == 1))
-    {
-        counts.limitHandled = false;
-        sound->RemovePlayCount(counts);
         return SE_NotHandled;
-    }
 
     bool ownsSource = false;
     if ((source->m_pluginId >> 16) == 8)
     {
         const SERESULT result = ResolveExternalSource(source, params);
         if (result != SE_Success)
-        {
-            counts.limitHandled = false;
-            sound->RemovePlayCount(counts);
             return result;
-        }
         ownsSource = true;
     }
     CSeHierarchyNode* instigator = params.instigator ? params.instigator : sound;
@@ -316,10 +332,10 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     {
         if (ownsSource)
             SeDelete(g_DefaultPoolId, source);
-        counts.limitHandled = false;
-        sound->RemovePlayCount(counts);
         return SE_Fail;
     }
+    // The instance gives the count back when it ends, failed or not.
+    countHold.Keep();
     if (ownsSource)
         instance->SetOwnedSource();
     if (instance->Init() != SE_Success)

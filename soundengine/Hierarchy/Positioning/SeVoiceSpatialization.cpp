@@ -2,6 +2,7 @@
 
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeDbConversion.h"
+#include "Base/SeRef.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
@@ -48,26 +49,20 @@ SeReal32 Length(const SeVector& v)
     return std::sqrt(Dot(v, v));
 }
 
-// The attenuation named by the positioning, with a reference, or null.
+// The attenuation named by the positioning, with a reference, or empty.
 class AttenuationRef
 {
 public:
     explicit AttenuationRef(SeUniqueID id)
-        : m_set(id && g_pIndex
+        : m_set(SeRef<CSeAttenuationSet>::Adopt(id && g_pIndex
                 ? static_cast<CSeAttenuationSet*>(g_pIndex->Table(SeIndexType_Attenuation).GetPtrAndAddRef(id))
-                : nullptr)
+                : nullptr))
     {
     }
-    ~AttenuationRef()
-    {
-        if (m_set)
-            m_set->Release();
-    }
-    AttenuationRef(const AttenuationRef&) = delete;
-    AttenuationRef& operator=(const AttenuationRef&) = delete;
 
-    const CSeAttenuationSet* operator->() const { return m_set; }
-    explicit operator bool() const { return m_set != nullptr; }
+    const CSeAttenuationSet* operator->() const { return m_set.Get(); }
+    const CSeAttenuationSet& operator*() const { return *m_set; }
+    explicit operator bool() const { return static_cast<bool>(m_set); }
 
     const CSeGraphCurve* Curve(SeAttenuatedProperty property) const
     {
@@ -75,7 +70,7 @@ public:
     }
 
 private:
-    CSeAttenuationSet* m_set;
+    SeRef<CSeAttenuationSet> m_set;
 };
 
 // What one emitter position gives for one listener.
@@ -309,7 +304,7 @@ void Spatializer::GameDefined()
             if (cone)
             {
                 const SeVector toListener{-direction.x, -direction.y, -direction.z};
-                const SeReal32 share = ConeShare(*m_attenuation.operator->(), emitter.orientation, toListener);
+                const SeReal32 share = ConeShare(*m_attenuation, emitter.orientation, toListener);
                 m_coneShare = std::min(m_coneShare, share);
                 gains.dry *= DbToLinear(m_attenuation->ConeMaxAttenuation() * share);
             }
@@ -405,8 +400,7 @@ void Spatializer::UserDefined()
             const SeVector toListener = m_rule == CSeListeners::PanningRuleHeadphones
                 ? SeVector{-x, 0.0f, -y}
                 : SeVector{-d * x + d * y, 0.0f, -d * x - d * y};
-            coneShare = std::min(
-                coneShare, ConeShare(*m_attenuation.operator->(), m_input.userPosition.orientation, toListener));
+            coneShare = std::min(coneShare, ConeShare(*m_attenuation, m_input.userPosition.orientation, toListener));
         }
         if (!perListener)
             break;
