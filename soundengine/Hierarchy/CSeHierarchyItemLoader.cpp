@@ -6,6 +6,7 @@
 #include "Base/CSeBankView.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
+#include "Base/SeRef.h"
 #include "Hierarchy/Nodes/CSeBranchNode.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Hierarchy/CSeEventAction.h"
@@ -59,9 +60,9 @@ SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, C
     SeUniqueID id = 0;
     if (!CSeBankView(body, size).U32(id))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, false))
+    if (auto existing = SeRef<CSeIndexedObject>::Adopt(g_pIndex->GetNodePtrAndAddRef(id, false)))
     {
-        auto* node = static_cast<CSeHierarchyNode*>(existing);
+        auto* node = static_cast<CSeHierarchyNode*>(existing.Get());
         // A sound whose first bank did not hold its source takes it from this one.
         if (node->GetNodeKind() == SeNodeKind_Sound)
         {
@@ -74,13 +75,10 @@ SERESULT CSeHierarchyItemLoader::LoadSound(const SeUInt8* body, SeUInt32 size, C
                     result = sound->ReadFromBank(body, size, true, BankFeedback());
                 }
                 if (result != SE_Success)
-                {
-                    existing->Release();
                     return result;
-                }
             }
         }
-        KeepInBank(bank, existing);
+        KeepInBank(bank, existing.Detach());
         return SE_Success;
     }
     return LoadNode<CSeSoundNode>(body, size, bank, false, &CSeSoundNode::Create,
@@ -133,9 +131,9 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
     SeUInt16 type = 0;
     if (!view.U32(id) || !view.U16(type))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->Table(SeIndexType_Action).GetPtrAndAddRef(id))
+    if (auto existing = SeRef<CSeIndexedObject>::Adopt(g_pIndex->Table(SeIndexType_Action).GetPtrAndAddRef(id)))
     {
-        auto* action = static_cast<CSeEventAction*>(existing);
+        auto* action = static_cast<CSeEventAction*>(existing.Get());
         // A play action that never had a bank id reads this bank's body.
         if (action->ActionType() == SeActionType_Play && !action->BankIdGiven())
         {
@@ -145,12 +143,9 @@ SERESULT CSeHierarchyItemLoader::LoadAction(const SeUInt8* body, SeUInt32 size, 
                 result = action->ReadFromBank(body, size);
             }
             if (result != SE_Success)
-            {
-                existing->Release();
                 return result;
-            }
         }
-        KeepInBank(bank, existing);
+        KeepInBank(bank, existing.Detach());
         return SE_Success;
     }
     CSeEventAction* action = nullptr;
@@ -180,9 +175,9 @@ SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 si
     SeUniqueID id = 0;
     if (!CSeBankView(body, size).U32(id))
         return SE_Fail;
-    if (CSeIndexedObject* existing = g_pIndex->GetNodePtrAndAddRef(id, false))
+    if (auto existing = SeRef<CSeIndexedObject>::Adopt(g_pIndex->GetNodePtrAndAddRef(id, false)))
     {
-        auto* node = static_cast<CSeHierarchyNode*>(existing);
+        auto* node = static_cast<CSeHierarchyNode*>(existing.Get());
         if (node->GetNodeKind() == SeNodeKind_MotionNode)
         {
             // Read again for its sources only: its parents and buses are attached already.
@@ -192,12 +187,9 @@ SERESULT CSeHierarchyItemLoader::LoadMotionNode(const SeUInt8* body, SeUInt32 si
                 result = static_cast<CSeMotionNode*>(node)->ReadFromBank(body, size, true, BankFeedback());
             }
             if (result != SE_Success)
-            {
-                existing->Release();
                 return result;
-            }
         }
-        KeepInBank(bank, existing);
+        KeepInBank(bank, existing.Detach());
         return SE_Success;
     }
     return LoadNode<CSeMotionNode>(body, size, bank, false, &CSeMotionNode::Create,

@@ -1,5 +1,6 @@
 #include "Hierarchy/Actions/CSeDuckRecoveryAction.h"
 
+#include "Base/SeRef.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
 #include "Memory/SeNew.h"
 
@@ -7,17 +8,15 @@ namespace SE
 {
 CSeDuckRecoveryAction* CSeDuckRecoveryAction::Create(SeUniqueID busId, SeUInt32 delaySamples, SeUInt32 serial)
 {
-    auto* action = SeNew<CSeDuckRecoveryAction>(g_DefaultPoolId, SeUniqueID{0}, SeUInt16{SeActionType_DuckRecovery});
+    auto action = SeRef<CSeDuckRecoveryAction>::Adopt(
+        SeNew<CSeDuckRecoveryAction>(g_DefaultPoolId, SeUniqueID{0}, SeUInt16{SeActionType_DuckRecovery}));
     if (!action)
         return nullptr;
     action->SetTarget(busId, true);
     action->m_serial = serial;
     if (action->SetPropertyInt(PropDelay, static_cast<SeInt32>(delaySamples), 0, 0) != SE_Success)
-    {
-        action->Release();
         return nullptr;
-    }
-    return action;
+    return action.Detach();
 }
 
 SERESULT CSeDuckRecoveryAction::Execute(CSeDelayedAction&)
