@@ -1,6 +1,7 @@
 #include "Platform/PostedMessages.h"
 
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "FileIO/FileChange.h"
 #include "Platform/Window.h"
 
@@ -101,6 +102,7 @@ bool PostFailure(const char* source, unsigned line, std::string text)
 
 bool DeliverPostedMessage(const SDL_Event& event)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (event.type == ChangeType()) {
         DeliverChange(event);
         return true;
@@ -116,6 +118,7 @@ bool DeliverPostedMessage(const SDL_Event& event)
 
 void DiscardPostedMessages()
 {
+    LF_ASSERT_MAIN_THREAD();
     SDL_Event events[64];
     int count;
     while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, ChangeType(), FailureType())) > 0) {

@@ -1,6 +1,7 @@
 #include "UI/Browser.h"
 
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Engine/Engine.h"
 #include "FileIO/FileChange.h"
 #include "GameObject/ComponentRegistration.h"
@@ -221,6 +222,7 @@ void Browser::LoadBlankPage()
 
 void Browser::LoadURL(const String& address)
 {
+    LF_ASSERT_MAIN_THREAD();
     std::string_view text = address.Range().View();
     std::string_view path = LocalAddress::PathPart(text);
     m_currentPath = String::FromRange(StringRange(path));
@@ -233,6 +235,7 @@ void Browser::LoadURL(const String& address)
 
 void Browser::Navigate(const std::string& url)
 {
+    LF_ASSERT_MAIN_THREAD();
     m_pageAddress = url;
     if (!HasPage())
         return;
@@ -259,6 +262,7 @@ void Browser::Resize()
 
 void Browser::Update()
 {
+    LF_ASSERT_MAIN_THREAD();
     UI::CheckAlive();
     if (m_page && !UI::Connection())
         ClosePage(); // the browser died: the last picture stays in the texture

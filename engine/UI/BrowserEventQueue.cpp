@@ -1,5 +1,7 @@
 #include "UI/BrowserEventQueue.h"
 
+#include "Containers/ThreadGuard.h"
+
 namespace Orlavane {
 
 void BrowserEventQueue::Push(BrowserEvent event)
@@ -10,6 +12,7 @@ void BrowserEventQueue::Push(BrowserEvent event)
 
 void BrowserEventQueue::TakeAll(std::vector<BrowserEvent>& events)
 {
+    LF_ASSERT_MAIN_THREAD();
     events.clear();
     std::lock_guard<std::mutex> hold(m_lock);
     events.swap(m_events);
@@ -17,6 +20,7 @@ void BrowserEventQueue::TakeAll(std::vector<BrowserEvent>& events)
 
 void BrowserEventQueue::Clear()
 {
+    LF_ASSERT_MAIN_THREAD();
     std::vector<BrowserEvent> dropped;
     std::lock_guard<std::mutex> hold(m_lock);
     dropped.swap(m_events);

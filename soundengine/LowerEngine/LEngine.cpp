@@ -1,5 +1,6 @@
 #include "LowerEngine/LEngine.h"
 
+#include "Base/SeThreadGuard.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
 #include "LowerEngine/LEngineCommands.h"
@@ -169,6 +170,7 @@ void StartOutput()
 
 void RenderFrame()
 {
+    SE_ASSERT_AUDIO_THREAD();
     State& state = Globals();
     CSeAudioOutput* output = state.output;
     if (!output)

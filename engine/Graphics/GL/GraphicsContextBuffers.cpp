@@ -1,6 +1,7 @@
 // Vertex and index buffers, the vertex streams, and the input layouts of vertex declarations.
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
@@ -88,6 +89,7 @@ bool ShaderInputsCovered(GLuint program, const Array<int>& locations)
 
 Handle<BufferData> GraphicsContext::CreateVertexBuffer(int size, int flags)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready())
         return Handle<BufferData>();
     Handle<BufferData> handle = MakeBuffer(size < 1 ? 1 : size, flags, 0);
@@ -101,6 +103,7 @@ Handle<BufferData> GraphicsContext::CreateVertexBuffer(int size, int flags)
 
 Handle<BufferData> GraphicsContext::CreateIndexBuffer(int size, int flags)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready())
         return Handle<BufferData>();
     if (size < 0) {

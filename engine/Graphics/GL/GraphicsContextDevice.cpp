@@ -1,6 +1,7 @@
 // Start-up, back buffer, presentation and shutdown of the device.
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
@@ -168,6 +169,7 @@ bool ValidTextureSize(int width, int height, const char* failure)
 
 bool GraphicsContext::Initialize(Window* window)
 {
+    LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     LF_FAIL_IF(d.ready, true, "The graphics device is already up!");
     if (!window) {
@@ -220,6 +222,7 @@ bool GraphicsContext::Initialize(Window* window)
 
 bool GraphicsContext::ResizeBuffers(int width, int height)
 {
+    LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
         return false;
@@ -303,6 +306,7 @@ void GraphicsContext::GetDisplayModes(Array<IVector2>& modes)
 
 void GraphicsContext::Present()
 {
+    LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
         return;
@@ -325,6 +329,7 @@ void GraphicsContext::Present()
 
 bool GraphicsContext::Shutdown()
 {
+    LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
         return true;

@@ -2,6 +2,7 @@
 // with the constants of each stage's one uniform block.
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Shared/OutputManager.h"
 
@@ -254,16 +255,19 @@ bool GraphicsContext::CompileShader(
 
 Handle<ShaderData> GraphicsContext::CreateVertexShader(const char* source, std::size_t length, String& error)
 {
+    LF_ASSERT_MAIN_THREAD();
     return CreateShader(source, length, error, ShaderStage::Vertex);
 }
 
 Handle<ShaderData> GraphicsContext::CreatePixelShader(const char* source, std::size_t length, String& error)
 {
+    LF_ASSERT_MAIN_THREAD();
     return CreateShader(source, length, error, ShaderStage::Pixel);
 }
 
 Handle<ShaderData> GraphicsContext::CreateGeometryShader(const char* source, std::size_t length, String& error)
 {
+    LF_ASSERT_MAIN_THREAD();
     return CreateShader(source, length, error, ShaderStage::Geometry);
 }
 

@@ -1,5 +1,6 @@
 // Pending state applied at every draw through the state caches, and the draws.
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
 
@@ -221,6 +222,7 @@ void GraphicsContext::ApplyState()
 
 void GraphicsContext::Draw(int triangleCount)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready() || triangleCount <= 0)
         return;
     ApplyState();
@@ -229,6 +231,7 @@ void GraphicsContext::Draw(int triangleCount)
 
 void GraphicsContext::DrawInstanced(int triangleCount, int instanceCount)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready() || triangleCount <= 0 || instanceCount <= 0)
         return;
     ApplyState();
@@ -237,6 +240,7 @@ void GraphicsContext::DrawInstanced(int triangleCount, int instanceCount)
 
 void GraphicsContext::DrawIndexedLines(int indexCount)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready() || indexCount <= 0)
         return;
     ApplyState();

@@ -2,6 +2,7 @@
 #include "Containers/Allocation.h"
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "FileIO/FileIO.h"
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GLDevice.h"
@@ -95,6 +96,7 @@ bool ValidSlot(u32 slot)
 
 Handle<TextureData> GraphicsContext::CreateTexture(int width, int height, int flags, int format, bool mipmapped)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready())
         return Handle<TextureData>();
     Handle<TextureData> handle = Handle<TextureData>::Make();
@@ -107,6 +109,7 @@ Handle<TextureData> GraphicsContext::CreateTexture(int width, int height, int fl
 
 Handle<TextureData> GraphicsContext::CreateTextureFromFile(const char* path)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready())
         return Handle<TextureData>();
     std::uint32_t size = 0;
@@ -118,6 +121,7 @@ Handle<TextureData> GraphicsContext::CreateTextureFromFile(const char* path)
 
 Handle<TextureData> GraphicsContext::CreateTextureFromMemory(const void* bytes, std::size_t size)
 {
+    LF_ASSERT_MAIN_THREAD();
     if (!Ready())
         return Handle<TextureData>();
     return TextureFromImage(bytes, size);

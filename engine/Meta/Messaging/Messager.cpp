@@ -1,6 +1,7 @@
 #include "Meta/Messaging/Messager.h"
 
 #include "Containers/ReportError.h"
+#include "Containers/ThreadGuard.h"
 #include "Meta/Messaging/ConnectionTable.h"
 #include "Meta/Object.h"
 #include "Meta/Variants/Variant.h"
@@ -53,6 +54,7 @@ Messager::~Messager()
 
 ListenerHandle Messager::Connect(const String& name, Object* sender, const VariantFunction& function)
 {
+    LF_ASSERT_MAIN_THREAD();
     Listener* record = new Listener;
     record->listener = m_owner;
     record->sender = sender;
@@ -145,6 +147,7 @@ Messager::Fits Messager::CallFromSlots(Listener* record, RefVariant** args, void
 
 void Messager::SendMessage(RefVariant** args, StringRange name)
 {
+    LF_ASSERT_MAIN_THREAD();
     auto* cell = m_names.Find(name);
     if (!cell)
         return;

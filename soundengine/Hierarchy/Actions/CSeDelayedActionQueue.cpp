@@ -3,6 +3,7 @@
 #include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 
 #include "Base/CSeObjectIndex.h"
+#include "Base/SeThreadGuard.h"
 #include "Base/SoundEngineState.h"
 #include "Base/CSeAudioClock.h"
 #include "Events/CSeDelayedAction.h"
@@ -112,6 +113,7 @@ void CSeDelayedActionQueue::Term()
 
 bool CSeDelayedActionQueue::EnqueueDelayedAction(CSeDelayedAction* delayedAction)
 {
+    SE_ASSERT_AUDIO_THREAD();
     g_pPlayingIdMgr->AddActionRef(delayedAction->PlayingID());
     CSeEventAction* action = delayedAction->Action();
     action->AddRef();
@@ -172,6 +174,7 @@ void CSeDelayedActionQueue::Discard(CSeDelayedAction* delayedAction)
 
 void CSeDelayedActionQueue::ProcessDueActions()
 {
+    SE_ASSERT_AUDIO_THREAD();
     const SeUInt32 frame = CSeAudioClock::FrameCounter();
     while (CSeDelayedAction* due = m_waiting.PopFirstUpTo(frame))
     {
@@ -208,6 +211,7 @@ void CSeDelayedActionQueue::Resume(CSeDelayedAction* delayedAction)
 
 void CSeDelayedActionQueue::PauseDelayedAction(CSeDelayedAction* delayedAction)
 {
+    SE_ASSERT_AUDIO_THREAD();
     if (m_waiting.Remove(delayedAction))
         MoveToPaused(delayedAction);
     else if (m_paused.Contains(delayedAction))
@@ -216,6 +220,7 @@ void CSeDelayedActionQueue::PauseDelayedAction(CSeDelayedAction* delayedAction)
 
 void CSeDelayedActionQueue::RemoveDelayedAction(CSeDelayedAction* delayedAction)
 {
+    SE_ASSERT_AUDIO_THREAD();
     if (m_paused.Remove(delayedAction) || m_waiting.Remove(delayedAction))
         Discard(delayedAction);
 }
@@ -266,6 +271,7 @@ void CSeDelayedActionQueue::ResumeMatches(const Match& match, bool resumeAll)
 
 void CSeDelayedActionQueue::StopDelayedActions(CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
+    SE_ASSERT_AUDIO_THREAD();
     Match match;
     match.node = node;
     match.gameObj = gameObj;
@@ -277,6 +283,7 @@ void CSeDelayedActionQueue::StopDelayedActions(CSeIndexedObject* node, CSeRegist
 void CSeDelayedActionQueue::BreakDelayedActions(
     CSeIndexedObject* node, CSeRegisteredObj* gameObj, SePlayingID playingId)
 {
+    SE_ASSERT_AUDIO_THREAD();
     Match match;
     match.node = node;
     match.gameObj = gameObj;
@@ -301,6 +308,7 @@ void CSeDelayedActionQueue::BreakDelayedActions(
 void CSeDelayedActionQueue::PauseDelayedActions(
     CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool includeResumes, SePlayingID playingId)
 {
+    SE_ASSERT_AUDIO_THREAD();
     Match match;
     match.node = node;
     match.gameObj = gameObj;
@@ -313,6 +321,7 @@ void CSeDelayedActionQueue::PauseDelayedActions(
 void CSeDelayedActionQueue::ResumeDelayedActions(
     CSeIndexedObject* node, CSeRegisteredObj* gameObj, bool resumeAll, SePlayingID playingId)
 {
+    SE_ASSERT_AUDIO_THREAD();
     Match match;
     match.node = node;
     match.gameObj = gameObj;

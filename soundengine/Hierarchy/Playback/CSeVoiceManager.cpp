@@ -1,5 +1,6 @@
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 
+#include "Base/SeThreadGuard.h"
 #include "Hierarchy/Actions/CSeDelayedActionQueue.h"
 #include "Objects/CSeGlobalLimits.h"
 #include "Objects/CSeRegisteredObj.h"
@@ -294,6 +295,7 @@ void CSeVoiceManager::Term()
 
 SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescription* source, SeNodePlayParams& params)
 {
+    SE_ASSERT_AUDIO_THREAD();
     SePriorityRecord priority;
     sound->GetPriority(params.gameObj, priority.basePriority, priority.distanceOffset);
     priority.priority = priority.basePriority;
@@ -358,6 +360,7 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
 SERESULT CSeVoiceManager::ApplyToInstances(SeUInt32 kind, CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
     SePlayingID playingId, const TransParams& trans, bool resumeFully)
 {
+    SE_ASSERT_AUDIO_THREAD();
     for (CSePlaybackInstance* walk = State().liveHead; walk; walk = walk->m_pNextLive)
     {
         if (walk->Sound() != sound || (gameObj && walk->GameObj() != gameObj)
@@ -417,6 +420,7 @@ void CSeVoiceManager::ReleaseMotionParamsOfGameObjectVoices()
 void CSeVoiceManager::QueueVoiceCommand(
     CSePlaybackInstance* instance, SeUInt32 command, SeUInt32 argument, SeReal32 value)
 {
+    SE_ASSERT_AUDIO_THREAD();
     VoiceManagerState& s = State();
     SeDeferredVoiceCommand* entry = s.freeList;
     if (entry)
@@ -449,6 +453,7 @@ void CSeVoiceManager::QueueVoiceCommand(
 
 void CSeVoiceManager::ProcessDeferredCommands()
 {
+    SE_ASSERT_AUDIO_THREAD();
     VoiceManagerState& s = State();
     while (SeDeferredVoiceCommand* entry = s.head)
     {
@@ -479,6 +484,7 @@ void CSeVoiceManager::ProcessDeferredCommands()
 
 void CSeVoiceManager::ApplyInstanceLimits()
 {
+    SE_ASSERT_AUDIO_THREAD();
     VoiceManagerState& s = State();
     for (CSePlaybackInstance* walk = s.liveHead; walk; walk = walk->m_pNextLive)
         walk->LatchVirtualRequest();
