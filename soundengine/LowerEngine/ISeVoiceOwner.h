@@ -74,7 +74,7 @@ public:
     // Where its source comes from: storage 1 streamed, 2 plug-in, 3 in memory; the codec key holds
     // the codec id in its upper 16 bits.
     virtual void GetSourceKind(SeUInt32& storage, SePluginID& codecKey) const = 0;
-    // 0 keep playing, 1 kill, 2 go virtual; the resume mode is an SeVirtualResume.
+    // An SeVirtualBehaviour; the resume mode is an SeVirtualResume.
     virtual SeUInt32 VirtualBehavior(SeUInt16& resumeMode) = 0;
     virtual void GetLevels(SeVoiceLevels& levels) = 0;
     virtual void GetPanning(SeVoicePanning& panning) = 0;

@@ -16,6 +16,10 @@ inline constexpr SeUInt32 SeSourceFormat_HasSource = 1u << 7;
 inline constexpr SeUInt32 SeSourceFormat_Company = 1u << 8;
 inline constexpr SeUInt32 SeSourceFormat_StreamFlag = 1u << 9;
 
+// The codec (the upper 16 bits of a plug-in id) of a source whose media the game names at each
+// post, among the post's external sources.
+inline constexpr SeUInt32 SeCodec_ExternalSource = 8;
+
 enum SeStorageKind : SeUInt32
 {
     SeStorage_None = 0,

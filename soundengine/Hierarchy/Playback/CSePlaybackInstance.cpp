@@ -314,10 +314,10 @@ void CSePlaybackInstance::KillOrVirtualize(bool byGlobalLimiter)
 {
     switch (GetOverLimitBehavior())
     {
-    case 1:
+    case SeVirtualBehaviour_Kill:
         Kill(byGlobalLimiter);
         break;
-    case 2:
+    case SeVirtualBehaviour_GoVirtual:
         m_flags |= Flag_VirtualRequest;
         break;
     default:

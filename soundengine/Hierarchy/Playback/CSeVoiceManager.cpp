@@ -145,7 +145,7 @@ CSePlaybackInstance* LowestCandidate(
             continue;
         if (node && !walk->Sound()->IsInLimitScope(node->ID()))
             continue;
-        if (useBehaviour && walk->GetOverLimitBehavior() == 0)
+        if (useBehaviour && walk->GetOverLimitBehavior() == SeVirtualBehaviour_KeepPlaying)
             continue;
         if (!lowest || walk->m_priority < lowest->m_priority || (laterOnTies && walk->m_priority == lowest->m_priority))
             lowest = walk;
@@ -177,7 +177,7 @@ SERESULT CheckVoiceCount(SeReal32 priority)
     CSePlaybackInstance* lowest = LowestCandidate(nullptr, nullptr, true, true);
     if (!lowest || !(priority > lowest->m_priority))
         return SE_LimitReached;
-    if (lowest->GetOverLimitBehavior() == 1)
+    if (lowest->GetOverLimitBehavior() == SeVirtualBehaviour_Kill)
         lowest->Kill(true);
     return SE_Success;
 }
@@ -314,11 +314,12 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     auto* audioNode = static_cast<CSeAudioNode*>(sound);
     SeUInt16 resumeMode;
     const bool overLimit = voiceResult == SE_LimitReached || countResult == SE_LimitReached;
-    if (countResult == SE_Fail || (overLimit && audioNode->GetVirtualVoiceSettings(resumeMode) == 1))
+    if (countResult == SE_Fail
+        || (overLimit && audioNode->GetVirtualVoiceSettings(resumeMode) == SeVirtualBehaviour_Kill))
         return SE_NotHandled;
 
     bool ownsSource = false;
-    if ((source->m_pluginId >> 16) == 8)
+    if ((source->m_pluginId >> 16) == SeCodec_ExternalSource)
     {
         const SERESULT result = ResolveExternalSource(source, params);
         if (result != SE_Success)
@@ -393,7 +394,7 @@ SERESULT CSeVoiceManager::FindLowestPriorityInstance(SeReal32 priority, CSeRegis
         return useBehaviour ? SE_LimitReached : SE_Fail;
     if (victimNode)
         *victimNode = lowest->Sound();
-    if (!useBehaviour || lowest->GetOverLimitBehavior() == 1)
+    if (!useBehaviour || lowest->GetOverLimitBehavior() == SeVirtualBehaviour_Kill)
         lowest->Kill(false);
     return SE_Success;
 }
@@ -536,7 +537,7 @@ void CSeVoiceManager::OnBecameReal(bool checkLimit)
     if (!checkLimit || static_cast<SeInt64>(s.liveCount) - s.virtualCount <= CSeGlobalLimits::MaxNumVoices())
         return;
     if (CSePlaybackInstance* lowest = LowestCandidate(nullptr, nullptr, true, true))
-        if (lowest->GetOverLimitBehavior() == 1)
+        if (lowest->GetOverLimitBehavior() == SeVirtualBehaviour_Kill)
             lowest->Kill(true);
 }
 

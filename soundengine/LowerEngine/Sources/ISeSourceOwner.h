@@ -22,6 +22,14 @@ struct SeSeekRequest
     SeUInt32 dropFrames = 0;
 };
 
+// What a voice does below the volume threshold, and an instance over its limit.
+enum SeVirtualBehaviour : SeUInt32
+{
+    SeVirtualBehaviour_KeepPlaying = 0,
+    SeVirtualBehaviour_Kill = 1,
+    SeVirtualBehaviour_GoVirtual = 2,
+};
+
 // How a virtual voice comes back.
 enum SeVirtualResume : SeUInt32
 {

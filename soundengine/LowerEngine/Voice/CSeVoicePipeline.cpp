@@ -69,15 +69,15 @@ SERESULT CSeVoicePipeline::AttachSource(CSeVoiceSource* source, bool asCurrent)
     ISeVoiceOwner& owner = static_cast<ISeVoiceOwner&>(source->Owner());
     owner.SetVoiceContext(this);
     if (asCurrent)
-        m_behaviour = owner.VirtualBehavior(m_resumeMode);
-    if (m_behaviour != 0 && owner.IsBelowThreshold())
+        m_behaviour = static_cast<SeVirtualBehaviour>(owner.VirtualBehavior(m_resumeMode));
+    if (m_behaviour != SeVirtualBehaviour_KeepPlaying && owner.IsBelowThreshold())
     {
-        if (m_behaviour == 1)
+        if (m_behaviour == SeVirtualBehaviour_Kill)
         {
             LEngine::DestroySource(source);
             return SE_NotHandled;
         }
-        if (m_behaviour == 2 && m_resumeMode == SeVirtualResume_FromBeginning && asCurrent)
+        if (m_behaviour == SeVirtualBehaviour_GoVirtual && m_resumeMode == SeVirtualResume_FromBeginning && asCurrent)
         {
             // Nothing is decoded until it is heard: it starts from the beginning anyway.
             m_pSource = source;
@@ -312,7 +312,7 @@ void CSeVoicePipeline::StopLooping(ISeVoiceOwner* instance)
 
 void CSeVoicePipeline::Seek()
 {
-    if (!m_audible && m_behaviour == 2)
+    if (!m_audible && m_behaviour == SeVirtualBehaviour_GoVirtual)
     {
         // Applied when it is heard again.
         m_pInstance->SeekRequest().pending = false;

@@ -121,7 +121,7 @@ private:
     CSeVoiceSource* m_pNextSource = nullptr;
     SeBusPipeline* m_pBus = nullptr;
     State m_state = State_New;
-    SeUInt32 m_behaviour = 0;
+    SeVirtualBehaviour m_behaviour = SeVirtualBehaviour_KeepPlaying;
     SeUInt16 m_resumeMode = 0;
     bool m_audible = true;
     bool m_belowThreshold = false;

@@ -50,7 +50,7 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
     bool render = false;
     if (audible)
     {
-        if ((m_audible && m_pSource->IsReady()) || m_behaviour != 2)
+        if ((m_audible && m_pSource->IsReady()) || m_behaviour != SeVirtualBehaviour_GoVirtual)
         {
             render = true;
         }
@@ -74,7 +74,7 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
                 Stop();
         }
     }
-    else if (m_behaviour == 2)
+    else if (m_behaviour == SeVirtualBehaviour_GoVirtual)
     {
         if (m_audible && m_hasStages)
         {
@@ -89,7 +89,7 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
             state.status = LastStage().SkipFrames(skipped);
         }
     }
-    else if (m_behaviour == 1)
+    else if (m_behaviour == SeVirtualBehaviour_Kill)
     {
         Stop();
     }

@@ -76,7 +76,7 @@ protected:
     }
     // Two frames heard, four quiet below the threshold (two of them to decide), three loud again;
     // a quiet voice comes back where it would have played.
-    void PlayQuietThenLoud(SeUInt32 behaviour)
+    void PlayQuietThenLoud(SeVirtualBehaviour behaviour)
     {
         owner.startOffset = 0;
         owner.behaviour = behaviour;
@@ -165,13 +165,13 @@ TEST_F(VoicePipeline, VirtualBehaviours)
 {
     struct Case
     {
-        SeUInt32 behaviour;
+        SeVirtualBehaviour behaviour;
         std::vector<std::string> told;
     };
     const Case cases[] = {
-        {0, {"started"}},
-        {1, {"started", "stopped", "gone"}},
-        {2, {"started", "virtual", "audible"}},
+        {SeVirtualBehaviour_KeepPlaying, {"started"}},
+        {SeVirtualBehaviour_Kill, {"started", "stopped", "gone"}},
+        {SeVirtualBehaviour_GoVirtual, {"started", "virtual", "audible"}},
     };
     for (const Case& c : cases)
     {
@@ -192,7 +192,7 @@ TEST_F(VoicePipeline, VirtualBehaviours)
 
 TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
 {
-    PlayQuietThenLoud(2);
+    PlayQuietThenLoud(SeVirtualBehaviour_GoVirtual);
     const RenderedWav wav = Finish();
     // Frames 2 and 3 decide and fade; 4 and 5 are silent (virtual); 6 fades in from silence.
     const size_t back = 6 * CSeAudioClock::FrameLength;
@@ -205,7 +205,7 @@ TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
 
 TEST_F(VoicePipeline, AVoiceKilledBelowTheThresholdAtItsStartNeverPlays)
 {
-    owner.behaviour = 1;
+    owner.behaviour = SeVirtualBehaviour_Kill;
     owner.belowThreshold = true;
     Play();
     Frame();
