@@ -286,6 +286,29 @@ void CSeBusNode::DetachChild(CSeHierarchyNode* child)
     Release();
 }
 
+void CSeBusNode::GetChildrenInfo(SeUInt32 capacity, SeChildInfo* out, SeUInt32& count, SeUInt32 depth) const
+{
+    ListChildrenInfo(*this, m_childBuses, capacity, out, count, depth);
+    ListChildrenInfo(*this, m_children, capacity, out, count, depth);
+}
+
+SERESULT CSeBusNode::PrepareMedia()
+{
+    SERESULT result = PrepareMediaInOrder(m_childBuses);
+    if (result == SE_Success && (result = PrepareMediaInOrder(m_children)) != SE_Success)
+        for (CSeHierarchyNode* bus : m_childBuses)
+            bus->UnprepareMedia();
+    return result;
+}
+
+void CSeBusNode::UnprepareMedia()
+{
+    for (CSeHierarchyNode* bus : m_childBuses)
+        bus->UnprepareMedia();
+    for (CSeHierarchyNode* child : m_children)
+        child->UnprepareMedia();
+}
+
 CSeHierarchyNode* CSeBusNode::FindSubmixBus() const
 {
     if ((HasAnyEffect() || GetNodeKind() == SeNodeKind_AuxBus) && !IsMasterBus())

@@ -71,6 +71,11 @@ public:
     void DetachChild(CSeHierarchyNode* child) override;
     SERESULT ValidateChild(const CSeHierarchyNode* child) const;
     SeUInt32 GetChildCount() const { return m_children.Length() + m_childBuses.Length(); }
+    // Child buses first, then the nodes routed here, as actions walk them.
+    void GetChildrenInfo(SeUInt32 capacity, SeChildInfo* out, SeUInt32& count, SeUInt32 depth) const override;
+    // The media of every child bus and routed node; a failure unprepares those done before it.
+    SERESULT PrepareMedia() override;
+    void UnprepareMedia() override;
 
     CSeHierarchyNode* FindSubmixBus() const override;
     CSeHierarchyNode* FindInstanceLimitBus() const override;

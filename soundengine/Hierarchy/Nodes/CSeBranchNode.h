@@ -14,6 +14,10 @@ public:
     // 1, or the reason the child cannot be attached.
     virtual SERESULT ValidateChild(const CSeHierarchyNode* child) const;
     SeUInt32 GetChildCount() const { return m_children.Length(); }
+    void GetChildrenInfo(SeUInt32 capacity, SeChildInfo* out, SeUInt32& count, SeUInt32 depth) const override
+    {
+        ListChildrenInfo(*this, m_children, capacity, out, count, depth);
+    }
     CSeHierarchyNode* ChildAt(SeUInt32 index) const { return m_children[index]; }
 
     SERESULT ApplyAction(SeNodeActionParams& params) override;

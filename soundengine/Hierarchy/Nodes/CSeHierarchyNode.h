@@ -55,6 +55,15 @@ struct SeNodeEffects
 };
 
 inline constexpr SeUInt32 SE_EFFECT_SLOTS = 4;
+
+// One descendant in a depth-first listing of a node's tree; the parent id is 0 for a node
+// without one.
+struct SeChildInfo
+{
+    SeUniqueID id;
+    SeUniqueID parentId;
+    SeUInt32 depth;
+};
 inline constexpr SeUInt8 SE_BYPASS_ALL_BIT = 0x10;
 
 class CSeHierarchyNode : public CSeIndexedObject, public CSeRTPCSubscriber
@@ -110,6 +119,12 @@ public:
     // SE_InvalidID for id 0, SE_IDNotFound for an id the index does not hold.
     virtual SERESULT AttachChildById(SeUniqueID id, bool isBus);
     virtual void DetachChild(CSeHierarchyNode* /*child*/) {}
+    // The descendants depth first, written from out[count] on until count reaches capacity;
+    // depth is that of the children. Leaves have none.
+    virtual void GetChildrenInfo(
+        SeUInt32 /*capacity*/, SeChildInfo* /*out*/, SeUInt32& /*count*/, SeUInt32 /*depth*/) const
+    {
+    }
 
     // True when node is this node, one of its ancestors, or on the output-bus chain of the
     // nearest node that has an output bus.
@@ -325,6 +340,20 @@ SERESULT PrepareMediaInOrder(TItems& items)
         }
     }
     return SE_Success;
+}
+
+// Lists each child of owner and its descendants (GetChildrenInfo's walk) until count reaches
+// capacity. A child routed to a bus without a parent of its own counts the bus as its parent.
+template <class TItems>
+void ListChildrenInfo(const CSeHierarchyNode& owner, const TItems& items, SeUInt32 capacity, SeChildInfo* out,
+    SeUInt32& count, SeUInt32 depth)
+{
+    for (SeUInt32 i = 0; i < items.Length() && count < capacity; ++i)
+    {
+        const CSeHierarchyNode* child = items[i];
+        out[count++] = {child->ID(), child->Parent() ? child->Parent()->ID() : owner.ID(), depth};
+        child->GetChildrenInfo(capacity, out, count, depth + 1);
+    }
 }
 
 // The media of the node of that id prepared, the node kept while they are: SE_Fail for an id

@@ -238,3 +238,123 @@ TEST_F(HierarchyParts, ActionsWithoutAClassAreNotMade)
     lowPass->Release();
     EXPECT_EQ(g_pIndex->Table(SeIndexType_Action).Count(), 0u);
 }
+
+namespace
+{
+// A node that counts its media preparations and can refuse them.
+class MediaCountingNode final : public CSeBranchNode
+{
+public:
+    static MediaCountingNode* Create(SeUniqueID id)
+    {
+        auto* node = SeNew<MediaCountingNode>(g_DefaultPoolId, id);
+        node->FinishCreate();
+        return node;
+    }
+    explicit MediaCountingNode(SeUniqueID id) : CSeBranchNode(id) {}
+    SeHierarchyNodeKind GetNodeKind() const override { return SeNodeKind_Sound; }
+    SERESULT PrepareMedia() override
+    {
+        if (refuse)
+            return SE_InsufficientMemory;
+        ++prepared;
+        return SE_Success;
+    }
+    void UnprepareMedia() override { --prepared; }
+
+    int prepared = 0;
+    bool refuse = false;
+};
+
+template <class TParent>
+void Attach(TParent* parent, CSeHierarchyNode* child)
+{
+    child->AddRef();
+    ASSERT_EQ(parent->AttachChild(child), SE_Success);
+}
+} // namespace
+
+TEST_F(HierarchyParts, ChildrenAreListedDepthFirstUpToTheCapacity)
+{
+    // master bus 0x100 > bus 0x101 > mixer 0x400 > {mixer 0x401 > {0x201, 0x202}, 0x203, mixer 0x402 > 0x204}
+    CSeBusNode* master = CSeBusNode::Create(0x100);
+    CSeBusNode* bus = CSeBusNode::Create(0x101);
+    CSeActorMixerNode* top = CSeActorMixerNode::Create(0x400);
+    CSeActorMixerNode* left = CSeActorMixerNode::Create(0x401);
+    CSeActorMixerNode* right = CSeActorMixerNode::Create(0x402);
+    std::vector<CSeSoundNode*> sounds;
+    for (SeUniqueID id : {0x201u, 0x202u, 0x203u, 0x204u})
+        sounds.push_back(CSeSoundNode::Create(id));
+    Attach(master, bus);
+    Attach(bus, top);
+    Attach(top, left);
+    Attach(top, sounds[2]);
+    Attach(top, right);
+    Attach(left, sounds[0]);
+    Attach(left, sounds[1]);
+    Attach(right, sounds[3]);
+
+    struct Case
+    {
+        const CSeHierarchyNode* node;
+        SeUInt32 capacity;
+        std::vector<std::vector<SeUInt32>> expected; // {id, parent id, depth}
+    };
+    // Children are kept in the order of their ids.
+    const std::vector<Case> cases = {
+        {top, 16,
+            {{0x203, 0x400, 0}, {0x401, 0x400, 0}, {0x201, 0x401, 1}, {0x202, 0x401, 1}, {0x402, 0x400, 0},
+                {0x204, 0x402, 1}}},
+        {top, 3, {{0x203, 0x400, 0}, {0x401, 0x400, 0}, {0x201, 0x401, 1}}},
+        {top, 0, {}},
+        {master, 4, {{0x101, 0x100, 0}, {0x400, 0x101, 1}, {0x203, 0x400, 2}, {0x401, 0x400, 2}}},
+        {sounds[0], 4, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<SeChildInfo> out(c.capacity + 1, SeChildInfo{0xDEAD, 0xDEAD, 99});
+        SeUInt32 count = 0;
+        c.node->GetChildrenInfo(c.capacity, out.data(), count, 0);
+        std::vector<std::vector<SeUInt32>> listed;
+        for (SeUInt32 i = 0; i < count; ++i)
+            listed.push_back({out[i].id, out[i].parentId, out[i].depth});
+        EXPECT_EQ(listed, c.expected) << "node " << c.node->ID() << " capacity " << c.capacity;
+        EXPECT_EQ(out[c.capacity].id, 0xDEADu) << "nothing is written past the capacity";
+    }
+
+    for (CSeSoundNode* sound : sounds)
+        sound->Release();
+    right->Release();
+    left->Release();
+    top->Release();
+    bus->Release();
+    master->Release();
+}
+
+TEST_F(HierarchyParts, ABusPreparesTheMediaOfEverythingRoutedToItOrNothing)
+{
+    // master bus > {child bus > first, second, third}
+    CSeBusNode* master = CSeBusNode::Create(0x100);
+    CSeBusNode* bus = CSeBusNode::Create(0x101);
+    MediaCountingNode* first = MediaCountingNode::Create(0x201);
+    MediaCountingNode* second = MediaCountingNode::Create(0x202);
+    MediaCountingNode* third = MediaCountingNode::Create(0x203);
+    Attach(master, bus);
+    Attach(bus, first);
+    Attach(master, second);
+    Attach(master, third);
+
+    third->refuse = true;
+    EXPECT_EQ(master->PrepareMedia(), SE_InsufficientMemory);
+    EXPECT_EQ(std::vector<int>({first->prepared, second->prepared, third->prepared}), std::vector<int>({0, 0, 0}))
+        << "a failed preparation takes back what it prepared";
+
+    third->refuse = false;
+    EXPECT_EQ(master->PrepareMedia(), SE_Success);
+    EXPECT_EQ(std::vector<int>({first->prepared, second->prepared, third->prepared}), std::vector<int>({1, 1, 1}));
+    master->UnprepareMedia();
+    EXPECT_EQ(std::vector<int>({first->prepared, second->prepared, third->prepared}), std::vector<int>({0, 0, 0}));
+
+    for (CSeHierarchyNode* node : std::vector<CSeHierarchyNode*>{first, second, third, bus, master})
+        node->Release();
+}
