@@ -92,6 +92,9 @@ public:
     virtual SeUniqueID SoundID() const = 0;
     // The voice went virtual (true) or came back.
     virtual void NotifyVoiceVirtual(bool isVirtual) = 0;
+    // Asked before a voice back from virtual goes on with its source: 0 as the resume mode says,
+    // 1 from the seek and start offset the instance has just set, 2 the voice cannot go on.
+    virtual SeUInt32 PrepareSourceStart() { return 0; }
     // The effect in an insert slot (0 for none) and whether it is a share-set; whether it, or every
     // effect of the instance, is bypassed this frame.
     virtual SeUniqueID InsertEffectID(SeUInt32 /*slot*/, bool& isShareSet) const

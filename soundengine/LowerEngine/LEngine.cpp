@@ -229,8 +229,15 @@ SeSampleBuffer& FinalMixBuffer()
 
 SERESULT SetPanningRule(SeUInt32 rule)
 {
-    Globals().panningRule = rule;
+    State& state = Globals();
+    if (state.panningRule.exchange(rule) != rule)
+        ++state.speakerLayoutSerial;
     return SE_Success;
+}
+
+SeUInt32 SpeakerLayoutSerial()
+{
+    return Globals().speakerLayoutSerial;
 }
 
 SeUInt32 GetPanningRule()

@@ -55,6 +55,8 @@ SeSampleBuffer& FinalMixBuffer();
 
 SERESULT SetPanningRule(SeUInt32 rule);
 SeUInt32 GetPanningRule();
+// Changes whenever the panning rule or the output changes, so that voices recompute their volumes.
+SeUInt32 SpeakerLayoutSerial();
 
 // 16-byte-aligned memory of at least size bytes from the 1 KB size classes; null when the pool
 // is exhausted. Requests above the largest class come straight from the pool.

@@ -65,6 +65,7 @@ void CollectRetry()
     State& state = Globals();
     DestroyOutput(state.output);
     state.output = output;
+    ++state.speakerLayoutSerial;
     state.retryCounter = 0;
 }
 
@@ -173,6 +174,7 @@ SeUInt32 GetNumBuffersToRender()
     state.deviceChanged.store(0);
     DestroyOutput(state.output);
     state.output = StartedNullOutput();
+    ++state.speakerLayoutSerial;
     state.retryCounter = OutputRetryWakeUps;
     return count;
 }

@@ -30,6 +30,9 @@ struct State
     // The master bus: what the buses mix into it is interleaved into the final mix.
     CSeBusMixer master;
     std::atomic<SeUInt32> panningRule{0};
+    // Grows whenever voices' 2D speaker volumes must be computed afresh: a new panning rule or a
+    // new output.
+    std::atomic<SeUInt32> speakerLayoutSerial{0};
 };
 
 State& Globals();

@@ -146,6 +146,7 @@ private:
         SeReal32 lowPass = 0.0f;
         bool speakerPanning = false;
         bool valid = false;
+        SeUInt32 speakerLayout = 0; // the lower engine's serial the volumes were computed for
         SeSpeakerVector dry[SE_MAX_VOICE_CHANNELS];
         SeSpeakerVector wet[SE_MAX_VOICE_CHANNELS];
     } m_2D;

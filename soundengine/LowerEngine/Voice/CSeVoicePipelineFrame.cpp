@@ -56,8 +56,14 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
         }
         else if (m_pSource->IsReady())
         {
-            // Back from virtual: the source goes on as its resume mode says.
-            const SERESULT result = m_hasStages ? LastStage().VirtualOff(m_resumeMode, false) : SE_Success;
+            // Back from virtual: the source goes on as its resume mode says, or from where the
+            // instance puts it.
+            const SeUInt32 start = m_pInstance->PrepareSourceStart();
+            if (start == 1 && m_hasStages)
+                m_pitch.RestartOffset();
+            SERESULT result = start == 2 ? SE_Fail : SE_Success;
+            if (result == SE_Success && m_hasStages)
+                result = LastStage().VirtualOff(m_resumeMode, start == 1);
             if (result == SE_Success)
                 render = true;
             else
@@ -202,9 +208,10 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
     state.dryLowPass = levels.outputBusLowPass;
 
     const SeUInt32 mask = m_hasStages ? m_channelMask : (m_pInstance->MediaFormat().ChannelMask() & 0x3FFFF);
-    const bool changed = !last.valid || panning.leftRight != last.leftRight || panning.frontRear != last.frontRear
-        || panning.centrePercent != last.centre || panning.speakerPanning != last.speakerPanning
-        || voiceGain != last.voiceGain || dryFactor != last.dryFactor;
+    const SeUInt32 speakerLayout = LEngine::SpeakerLayoutSerial();
+    const bool changed = !last.valid || speakerLayout != last.speakerLayout || panning.leftRight != last.leftRight
+        || panning.frontRear != last.frontRear || panning.centrePercent != last.centre
+        || panning.speakerPanning != last.speakerPanning || voiceGain != last.voiceGain || dryFactor != last.dryFactor;
     if (changed)
     {
         SeSpeakerVector vectors[SE_MAX_VOICE_CHANNELS];
@@ -235,6 +242,7 @@ void CSeVoicePipeline::Compute2DVolumes(SeVoiceRenderState& state, bool& below)
         last.speakerPanning = panning.speakerPanning;
         last.voiceGain = voiceGain;
         last.dryFactor = dryFactor;
+        last.speakerLayout = speakerLayout;
         last.valid = true;
     }
     last.lowPass = levels.lowPass;

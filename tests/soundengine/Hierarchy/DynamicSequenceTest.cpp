@@ -382,3 +382,78 @@ TEST_F(DynamicSequenceTest, AContinuousContainerAsAnItemPlaysItsChainBeforeTheNe
         EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
     }
 }
+
+TEST_F(DynamicSequenceTest, ItemDelaysBecomeStartOffsetsInSamples)
+{
+    struct Case
+    {
+        const char* what;
+        DynamicSequence::DynamicSequenceType type;
+    };
+    const Case cases[] = {
+        {"normal transitions", DynamicSequence::DynamicSequenceType_NormalTransition},
+        {"sample accurate", DynamicSequence::DynamicSequenceType_SampleAccurate},
+    };
+    for (const Case& c : cases)
+    {
+        Stop();
+        SetUp();
+        m_log.Clear();
+        const SePlayingID id = Open(c.type);
+        DynamicSequence::Playlist* list = DynamicSequence::LockPlaylist(id);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Enqueue(SoundA, 10));
+        EXPECT_TRUE(list->Enqueue(SoundB, 25));
+        EXPECT_EQ(DynamicSequence::UnlockPlaylist(id), SE_Success);
+        ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        m_log.Script(SoundA, VoiceReport::Ending, Frame(), 200.0f);
+        ASSERT_TRUE(Pump(2));
+        m_log.Script(SoundA, VoiceReport::Destroyed, Frame());
+        ASSERT_TRUE(Pump(2));
+        std::vector<std::pair<SeUniqueID, SeInt32>> offsets;
+        for (const RecordedCommand& command : m_log.Commands())
+            if (command.command == LEngine::SeLECommand_Play)
+                offsets.push_back({command.sound, command.startOffset});
+        ASSERT_EQ(offsets.size(), 2u) << c.what;
+        EXPECT_EQ(offsets[0].first, SoundA);
+        EXPECT_EQ(offsets[1].first, SoundB);
+        EXPECT_EQ(offsets[0].second, 480) << c.what << ": 10 ms at 48000 Hz";
+        EXPECT_EQ(offsets[1].second, 1200) << c.what << ": 25 ms at 48000 Hz";
+        EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+    }
+}
+
+TEST_F(DynamicSequenceTest, ABreakLetsTheLoopingItemPlayOutAndNothingFollows)
+{
+    // A loops for ever.
+    BankDescription looping;
+    BankNodeParams sound;
+    sound.outputBusId = MasterBus;
+    sound.properties = {BankProperty::Int(7, 0)};
+    constexpr SeUniqueID Loop = 0x204;
+    looping.items.push_back(BankItems::Sound(Loop, BankItems::InBankSource(Loop, 0), sound));
+    ASSERT_EQ(Load("Looping", looping), SE_Success);
+
+    const SePlayingID id = Open(DynamicSequence::DynamicSequenceType_NormalTransition);
+    Enqueue(id, {Loop, SoundB});
+    ASSERT_EQ(DynamicSequence::Play(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    ASSERT_EQ(Started(), std::vector<SeUniqueID>{Loop});
+    ASSERT_EQ(DynamicSequence::Break(id), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    std::vector<SeUInt32> commands;
+    for (const RecordedCommand& command : m_log.Commands(Loop))
+        commands.push_back(command.command);
+    EXPECT_EQ(commands, (std::vector<SeUInt32>{LEngine::SeLECommand_Play, LEngine::SeLECommand_StopLooping}))
+        << "the loop ends where it is, without a stop";
+    m_log.Script(Loop, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(3));
+    EXPECT_EQ(Started(), std::vector<SeUniqueID>{Loop}) << "nothing follows a broken item";
+    EXPECT_EQ(m_calls.Get(), (std::vector<std::pair<SeUInt32, SeUniqueID>>{{Item, Loop}}));
+    EXPECT_EQ(LiveVoices(), 0u);
+    EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
+}

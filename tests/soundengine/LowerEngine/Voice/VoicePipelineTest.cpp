@@ -8,6 +8,7 @@
 #include "WavWriter.h"
 
 #include "LowerEngine/LEngineCommands.h"
+#include "LowerEngine/Mixer/SeMixKernels.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 
 #include <string>
@@ -264,4 +265,74 @@ TEST_F(VoicePipeline, TheOutputBusLowPassFiltersA3DVoiceWithoutObstruction)
     const RenderedWav wav = Finish();
     // The filter smooths the ramp into one that lags behind it.
     EXPECT_LT(SourceFrame(wav.At(3000, 0)), 2900);
+}
+
+TEST_F(VoicePipeline, AVoiceBackFromVirtualGoesOnWhereItsInstanceSaysOrEnds)
+{
+    struct Case
+    {
+        SeUInt32 sourceStart;
+        long expectedFrame; // a frame after the fade-in; -1 silent
+    };
+    const size_t back = 6 * CSeAudioClock::FrameLength;
+    const size_t probe = back + CSeAudioClock::FrameLength + 10;
+    const Case cases[] = {
+        {0, static_cast<long>(probe)}, // where it would have played by now
+        {1, 20000 + static_cast<long>(probe - back)}, // from the instance's seek
+        {2, -1},
+    };
+    Finish();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sourceStart);
+        // Each case renders into a file of its own.
+        g_wavPath = (m_dir / ("back" + std::to_string(c.sourceStart) + ".wav")).string();
+        ASSERT_EQ(Start(&MakeOutput), SE_Success);
+        ASSERT_EQ(LEngine::InitCommands(), SE_Success);
+        m_finished = false;
+        owner = TestVoiceOwner{};
+        owner.bus = &m_master;
+        owner.media = PositionMedia(48000);
+        owner.sourceStart = c.sourceStart;
+        owner.startSeek.samples = 20000;
+        owner.startSeek.pending = true;
+        PlayQuietThenLoud(SeVirtualBehaviour_GoVirtual);
+        const bool ended = owner.voice == nullptr;
+        if (!ended)
+        {
+            ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
+            Frame();
+        }
+        const RenderedWav wav = Finish();
+        if (c.expectedFrame < 0)
+        {
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(wav.PeakOf(0, back, back + 2 * CSeAudioClock::FrameLength), 0);
+        }
+        else
+        {
+            EXPECT_FALSE(ended);
+            EXPECT_NEAR(SourceFrame(wav.At(probe, 0)), c.expectedFrame, 2);
+        }
+    }
+}
+
+TEST_F(VoicePipeline, ANewPanningRuleRecomputesA2DVoicesVolumes)
+{
+    // Panned hard to the back left: under speakers only the back-left speaker gets it (folded to
+    // the left at half power), under headphones the front left takes all of it.
+    owner.startOffset = 0;
+    owner.panning = {-100.0f, -100.0f, 0.0f, true};
+    ASSERT_EQ(LEngine::SetPanningRule(SE_PANNING_SPEAKERS), SE_Success);
+    Play();
+    Frame(2);
+    ASSERT_EQ(LEngine::SetPanningRule(SE_PANNING_HEADPHONES), SE_Success);
+    Frame(3);
+    const RenderedWav wav = Finish();
+    const size_t before = CSeAudioClock::FrameLength + 10;
+    const size_t after = 3 * CSeAudioClock::FrameLength + 10;
+    const double master = 0.999039; // the master bus's fast conversion at 0 dB
+    EXPECT_NEAR(wav.At(before, 0), (before + 1) * std::sqrt(0.5) * master, 2.0);
+    EXPECT_NEAR(wav.At(after, 0), (after + 1) * master, 2.0) << "the whole voice on the left";
+    EXPECT_EQ(wav.At(after, 1), 0);
 }

@@ -82,4 +82,13 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
         return nullptr;
     }
     void NotifyVoiceVirtual(bool isVirtual) override { told.push_back(isVirtual ? "virtual" : "audible"); }
+    // The answer to a voice back from virtual; with 1 the source goes to startSeek.
+    SE::SeUInt32 sourceStart = 0;
+    SE::SeSeekRequest startSeek;
+    SE::SeUInt32 PrepareSourceStart() override
+    {
+        if (sourceStart == 1)
+            seek = startSeek;
+        return sourceStart;
+    }
 };
