@@ -67,6 +67,7 @@ public:
     bool IsCursorLocked() const { return m_lockCursor; }
     // While clear, gaining focus hides the cursor.
     void SetKeepCursorVisible(bool keep) { m_keepCursorVisible = keep; }
+    bool KeepsCursorVisible() const { return m_keepCursorVisible; }
     bool HasFocus() const { return m_hasFocus; }
     bool IsShown() const { return m_shown; }
 

@@ -3,11 +3,17 @@
 // window-format changes, and the sizes and files it refuses.
 #include "GraphicsSystemTestSupport.h"
 
+#include "Graphics/Camera.h"
 #include "Graphics/Frame/GraphicsTargets.h"
 #include "Graphics/Resources/Mesh.h"
+#include "Graphics/Resources/Texture.h"
+#include "Platform/Cursor.h"
 #include "Shared/BrowserOutput.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 using namespace Orlavane;
 
@@ -317,4 +323,109 @@ TEST_F(GraphicsFrameTest, HostileTargetDescriptionsAreReportedAndTheFrameGoesOn)
         GraphicsContext::Shutdown();
         m_errors.Clear();
     }
+}
+
+// Spaces draw in ascending draw priority, equal priorities in the order they joined: the space
+// drawn last covers the viewport with its opaque fade colour.
+TEST_F(GraphicsFrameTest, SpacesDrawInAscendingPriorityAndEqualOnesInTheOrderTheyJoined)
+{
+    WritePasses({FadePass});
+    for (auto [name, priority] : {std::pair{"Over", 5}, std::pair{"Under", -5}, std::pair{"Twin", 5}})
+        WritePrototype(name,
+            "    ObjectSpace = { },\n    TimeSpace = { },\n"
+            "    GraphicsSpace = { passName = \"Test.pass\", drawPriority = "
+                + std::to_string(priority) + ", },");
+    StartGraphics();
+    const struct {
+        const char* name;
+        Vector colour;
+    } spaces[] = {{"MainSpace", {1, 0, 0, 1}}, {"Over", {0, 0, 1, 1}}, {"Under", {1, 1, 1, 1}}, {"Twin", {0, 1, 0, 1}}};
+    std::map<const GraphicsSpace*, std::string> names;
+    for (const auto& s : spaces) {
+        GameObject* space = Find(s.name) ? Find(s.name) : Create(s.name, nullptr, s.name);
+        ASSERT_NE(space, nullptr) << s.name;
+        Create("Eye", space, "Eye");
+        space->Get<GraphicsSpace>()->m_fadeColor = s.colour;
+        names[space->Get<GraphicsSpace>()] = s.name;
+    }
+    std::vector<std::string> order;
+    for (const GraphicsSpace* space : m_graphics->GetSpaces())
+        order.push_back(names[space]);
+    EXPECT_EQ(order, (std::vector<std::string>{"Under", "MainSpace", "Over", "Twin"}));
+    RunFrame();
+    EXPECT_EQ(Pixel(ReadBackBuffer(), WindowWidth, 640, 512), (std::vector<int>{0, 255, 0, 255}));
+
+    // The last one gone, the one before it shows.
+    m_engine->GetObjectManager()->Destroy(Find("Twin")->GetHandle());
+    m_engine->GetObjectManager()->Update();
+    RunFrame();
+    EXPECT_EQ(Pixel(ReadBackBuffer(), WindowWidth, 640, 512), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A resolution change tells every space, after its cameras took the new viewport.
+TEST_F(GraphicsFrameTest, AResolutionChangeSendsViewportResizedAfterTheCamerasTookTheNewViewport)
+{
+    WritePasses({FadePass});
+    StartGraphics();
+    Camera* camera = AddCamera()->Get<Camera>();
+    std::vector<IVector2> heard;
+    GameObject* mainSpace = Find("MainSpace");
+    m_engine->Listen(
+        mainSpace, String::FromLiteral("ViewportResized"), VariantFunction::BindLambda([&heard, camera](Object*) {
+            heard.emplace_back(camera->GetViewportWidth(), camera->GetViewportHeight());
+        }));
+    const struct {
+        IVector2 window;
+        IVector2 viewport;
+    } cases[] = {{{1600, 900}, {1600, 900}}, {{2560, 1080}, {1920, 1080}}, {{800, 800}, {800, 450}}};
+    for (const auto& c : cases) {
+        heard.clear();
+        Send("ResolutionChange", c.window);
+        EXPECT_EQ(heard, (std::vector<IVector2>{c.viewport}));
+        RunFrame();
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// "LockMouse" holds the cursor in the window and hides it; "UnlockMouse" lets it go and shows it.
+TEST_F(GraphicsFrameTest, LockMouseHoldsAndHidesTheCursorAndUnlockMouseGivesItBack)
+{
+    StartGraphics();
+    ASSERT_TRUE(IsCursorShown());
+    Send("LockMouse");
+    EXPECT_TRUE(m_window.IsCursorLocked());
+    EXPECT_FALSE(m_window.KeepsCursorVisible());
+    EXPECT_FALSE(IsCursorShown());
+    Send("UnlockMouse");
+    EXPECT_FALSE(m_window.IsCursorLocked());
+    EXPECT_TRUE(m_window.KeepsCursorVisible());
+    EXPECT_TRUE(IsCursorShown());
+}
+
+// Textures whose GPU texture is to be made again wait on the pending list: one is made on the
+// first frame with a list, the next 30 frames later; those made already are dropped on the way.
+TEST_F(GraphicsFrameTest, PendingTexturesAreMadeOneEveryThirtyFrames)
+{
+    std::vector<std::unique_ptr<Texture>> textures;
+    StartGraphics([&] {
+        for (const char* file : {"Red.png", "Green.png", "Red.png"}) {
+            textures.push_back(std::make_unique<Texture>());
+            textures.back()->Load(String::FromCString((m_dir / "Resources/Default/Test" / file).c_str()));
+        }
+    });
+    for (const auto& texture : textures) {
+        ASSERT_TRUE(texture->IsCreated());
+        texture->Unload();
+    }
+    std::vector<int> madeAt;
+    for (int frame = 1; frame <= 75; ++frame) {
+        std::size_t before = std::count_if(textures.begin(), textures.end(), [](auto& t) { return t->IsCreated(); });
+        RunFrame();
+        std::size_t after = std::count_if(textures.begin(), textures.end(), [](auto& t) { return t->IsCreated(); });
+        for (std::size_t i = before; i < after; ++i)
+            madeAt.push_back(frame);
+    }
+    EXPECT_EQ(madeAt, (std::vector<int>{1, 31, 61}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }

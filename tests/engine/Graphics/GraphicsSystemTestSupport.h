@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,15 @@ protected:
         Write("Test.pass", text + "  ],\n}\n");
     }
 
-    // The engine with the Graphics system started on the window, kept windowed at the window's size.
-    void StartGraphics()
+    // The engine with the Graphics system started on the window, kept windowed at the window's size;
+    // beforeDevice runs on the engine before the device starts.
+    void StartGraphics(const std::function<void()>& beforeDevice = {})
     {
         Start();
         m_graphics = Systems().GetSystem<Orlavane::Graphics>();
         ASSERT_NE(m_graphics, nullptr);
+        if (beforeDevice)
+            beforeDevice();
         m_graphics->SetWindow(&m_window, m_window.NativeHandle());
         Systems().InitializeAll();
         Send("SetFullscreen", false);

@@ -241,3 +241,34 @@ TEST_F(PhysicsImageTest, TheRegistryRefusesAnEleventhTriggerAndFiresOnlyLiveSlot
     m_graphics->FirePixelTrigger(PhysicsID(128));
     EXPECT_EQ(calls, (std::vector<std::string>{"other Player2D"}));
 }
+
+// After a resolution change the copy follows the physics target's new size: the image sent has
+// the new size, and its rows are those of the new picture, not the old size's stride.
+TEST_F(PhysicsImageTest, AfterAResizeTheImageIsReadAtTheNewSize)
+{
+    UsePhysicsPass("Clip.vs");
+    Begin();
+    Place("TopHalf", "Top");
+    RunFrame();
+    ASSERT_EQ(IVector2(m_width, m_height), IVector2(1280, 720));
+    for (IVector2 window : {IVector2(960, 540), IVector2(1003, 1000), IVector2(1600, 900)}) {
+        SCOPED_TRACE(testing::PrintToString(window));
+        m_graphics->SetResolution(window.x, window.y);
+        const IVector2 viewport = m_graphics->GetViewportSize();
+        RunFrame();
+        ASSERT_EQ(IVector2(m_width, m_height), viewport);
+        ASSERT_EQ(m_pixels->Size(), static_cast<std::size_t>(viewport.x) * viewport.y);
+        EXPECT_EQ(m_graphics->GetPhysicsImageSize(), viewport);
+        int wrongRows = 0;
+        for (int row = 0; row < m_height; ++row) {
+            const u16 expected = row < m_height / 2 ? 2 : 0;
+            for (int column = 0; column < m_width; ++column)
+                if ((*m_pixels)[static_cast<std::size_t>(row) * m_width + column].m_bits != expected) {
+                    ++wrongRows;
+                    break;
+                }
+        }
+        EXPECT_EQ(wrongRows, 0);
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
