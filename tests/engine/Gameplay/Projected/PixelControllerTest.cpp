@@ -497,3 +497,85 @@ TEST_F(PixelControllerTest, WhileDebugDrawingIsShownEverySampleIsACircleInItsCol
     Steps(5);
     EXPECT_TRUE(Debug::QueuedPrimitives().Empty());
 }
+
+// Letting go of "Jump" cuts the rise short only once the jump is older than m_jumpMinTime (12
+// steps of 1/120 s are not, 13 are): m_jumpDecel then takes speed off the rise on top of gravity,
+// never more than the rise has.
+TEST_F(PixelControllerTest, LettingGoOfJumpSlowsTheRiseOnlyAfterTheMinimumTime)
+{
+    const struct {
+        const char* name;
+        bool held;
+        float minTime;
+        float decel;
+        float speedAfter13;
+    } cases[] = {
+        {"held", true, 0.105f, 4.0f, 1.6f - 13 * 4.0f * Step120},
+        {"let go", false, 0.105f, 4.0f, 1.6f - 13 * 4.0f * Step120 - 4.0f * Step120},
+        {"let go within the minimum", false, 1.0f, 4.0f, 1.6f - 13 * 4.0f * Step120},
+        {"let go with a deceleration past the rise", false, 0.105f, 1000.0f, -4.0f * Step120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin("floor.txt", 0.0f);
+        m_controller->m_jumpMinTime = c.minTime;
+        m_controller->m_jumpDecel = c.decel;
+        Settle();
+        if (c.held)
+            Hold(KeyUp);
+        Jump();
+        Steps(12);
+        EXPECT_NEAR(m_controller->m_velocity.y, 1.6f - 12 * 4.0f * Step120, 1e-4f);
+        Steps(1);
+        EXPECT_NEAR(m_controller->m_velocity.y, c.speedAfter13, 1e-4f);
+        EXPECT_TRUE(m_controller->IsJumping());
+        Release(KeyUp);
+        m_engine.reset();
+    }
+}
+
+// A rise that meets the ceiling stops there: the jump ends, the upward speed goes, the head is
+// pushed clear of the ceiling, and the avatar falls back to the floor alive.
+TEST_F(PixelControllerTest, AHeadBumpEndsTheJumpUnderTheCeiling)
+{
+    Begin("ceiling.txt", 0.0f);
+    Settle();
+    Jump();
+    int steps = 0;
+    while (m_controller->IsJumping() && steps < 60) {
+        Steps(1);
+        ++steps;
+    }
+    ASSERT_FALSE(m_controller->IsJumping());
+    EXPECT_EQ(m_controller->m_velocity.y, 0.0f);
+    // The head's top (0.04 + 0.02 above the centre) is below the ceiling's lower edge.
+    EXPECT_LT(Position().y + 0.06f, -0.55f + Pixel);
+    EXPECT_GT(Position().y, Standing + 0.05f);
+    Settle();
+    EXPECT_NEAR(Position().y, Standing, Pixel);
+    EXPECT_FALSE(m_controller->IsDead());
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A body or head left in solid pixels after every way out was tried is crushed: the avatar dies
+// where it stood, not at the last safe place the step fell back to.
+TEST_F(PixelControllerTest, ABodyOrHeadStuckInSolidPixelsIsCrushedWhereItStood)
+{
+    const struct {
+        const char* where;
+        const char* image;
+        float y;
+    } cases[] = {
+        {"the body deep in the floor", "floor.txt", -0.9f}, {"the head in the ceiling", "ceiling.txt", -0.585f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Begin(c.image, 0.0f, c.y);
+        m_controller->m_lastSafePosition = Vector(0.5f, c.y, 0.0f, 1.0f);
+        Vector before = Position();
+        Steps(1);
+        EXPECT_TRUE(m_controller->IsDead());
+        EXPECT_EQ(Position(), before);
+        EXPECT_EQ(Events(), (Log{"SetAnimationState Death", "KillPlayer2D", "AudioEvent Death"}));
+        m_engine.reset();
+    }
+}
