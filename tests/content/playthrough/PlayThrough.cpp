@@ -36,9 +36,9 @@ bool ToolsPresent()
     return Run("command -v xdotool") && Run("command -v xwd");
 }
 
-Game::Game(const std::filesystem::path& shots)
+Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root)
     : m_shots(shots), m_audio(m_data / "audio.raw"),
-      m_program(LF_GAME_PROGRAM, LF_SOURCE_DIR,
+      m_program(LF_GAME_PROGRAM, root.string(),
           {"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_data.Path().string(), "SDL_AUDIODRIVER=disk",
               "SDL_DISKAUDIOFILE=" + m_audio.string()})
 {

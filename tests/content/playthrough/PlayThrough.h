@@ -43,8 +43,8 @@ inline constexpr const char* CloseWindow = "close the window";
 
 class Game {
 public:
-    // The program from the repository's root; pictures go to shots.
-    explicit Game(const std::filesystem::path& shots);
+    // The program started in root (the repository's root unless given); pictures go to shots.
+    explicit Game(const std::filesystem::path& shots, const std::filesystem::path& root = LF_SOURCE_DIR);
     ~Game();
 
     // Sends the step's input and waits for its line; false with the reason in failure.

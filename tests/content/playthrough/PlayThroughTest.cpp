@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -25,6 +26,16 @@ const std::vector<Step> Play = {
     {"Levels again", "Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
     {"Level1 begins from the list", "", "", "click button 0", "Level Level1", 60},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30},
+    {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
+};
+
+// The lantern of the splash page, rgb(200, 120, 40).
+const std::vector<int> Lantern{200, 120, 40};
+
+// The game shipped as one packed archive: the pages come out of it.
+const std::vector<Step> PackedStart = {
+    {"splash from the archive", "", "", "", "Page MainMenu SplashLoaded", 90, Lantern},
+    {"Enter shows the main menu from the archive", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
@@ -71,4 +82,32 @@ TEST(PlayThrough, TheGameIsPlayedStepByStep)
     }
     // The sound went to its file.
     EXPECT_GT(std::filesystem::file_size(game.AudioFile()), 0u);
+}
+
+// Started in a folder that holds the game's data only as "Default.bin", packed as the game ships
+// it (an Info-ZIP archive under the game's password), beside the sound banks: the splash page and
+// the main menu show their pictures, served from the archive.
+TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    if (!PlayThrough::ToolsPresent() || std::system("command -v zip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool, xwd or zip is missing (scripts/setup --dev)";
+    namespace fs = std::filesystem;
+    TestSupport::TempDir root;
+    const fs::path source = fs::path(LF_SOURCE_DIR) / "Resources";
+    fs::create_directories(root / "Resources");
+    fs::copy_file(source / "Extensions.ext", root / "Resources/Extensions.ext");
+    fs::copy(source / "Audio", root / "Resources/Audio", fs::copy_options::recursive);
+    const std::string pack = "cd '" + (source / "Default").string() + "' && zip -q -r -D -P marlowquince '"
+        + (root / "Default.bin").string() + "' . >/dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    ASSERT_FALSE(fs::exists(root / "Resources/Default"));
+
+    PlayThrough::Game game(fs::path(LF_BINARY_DIR) / "playthrough-packed", root.Path());
+    for (const Step& step : PackedStart) {
+        std::string failure;
+        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
+    }
 }
