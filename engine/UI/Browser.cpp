@@ -46,6 +46,8 @@ LF_META_DEFINE(Browser, "Browser", Browser::RegisterMeta)
 
 namespace {
 
+int s_createTimeoutMs = Browser::CreateTimeoutMs;
+
 constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
 constexpr const char* MainMenuPage = "./Resources/Default/UI/Html/main_menu.htm";
 // Values that the bridge's JSON form nests inside a call: the call object and its value list.
@@ -85,6 +87,16 @@ TimeSpace* SpaceClock(GameObject* owner)
     return space->Has<TimeSpace>() ? space->Get<TimeSpace>() : nullptr;
 }
 
+}
+
+void Browser::SetCreateTimeout(int ms)
+{
+    s_createTimeoutMs = ms;
+}
+
+int Browser::GetCreateTimeout()
+{
+    return s_createTimeoutMs;
 }
 
 Browser::Browser(const Browser& other)
@@ -140,7 +152,7 @@ void Browser::Initialize(GameObject*, Engine* engine)
         options.downloadFolder = DownloadedLevels::StagingFolder();
         auto page = std::make_unique<PageSession>(connection, m_client);
         std::string error;
-        if (page->Open(options, CreateTimeoutMs, error))
+        if (page->Open(options, s_createTimeoutMs, error))
             m_page = std::move(page);
     }
     if (!m_page)
@@ -350,7 +362,7 @@ void Browser::PushMirrorIfChanged()
     if (mirror == m_mirror)
         return;
     m_mirror = mirror;
-    m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror), CreateTimeoutMs);
+    m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror), s_createTimeoutMs);
     for (const auto& context : m_contextObjects)
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
 }

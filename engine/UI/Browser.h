@@ -31,8 +31,11 @@ class Browser : public ObjectComponent {
 public:
     LF_OBJECT(Browser)
 
-    // The longest wait for a new page.
+    // The longest wait for a new page, unless SetCreateTimeout gave another.
     static constexpr int CreateTimeoutMs = 10000;
+    // The wait is on the wall clock: tests on a loaded machine give a longer one. Main thread.
+    static void SetCreateTimeout(int ms);
+    static int GetCreateTimeout();
     // Most values an engine message carries to or from a page.
     static constexpr u32 MaxMessageValues = 4;
     // Largest downloaded level.

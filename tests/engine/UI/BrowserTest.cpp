@@ -742,8 +742,8 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     PageSession first(connection, std::make_shared<ClientHandler>());
     PageSession second(connection, std::make_shared<ClientHandler>());
     std::string error;
-    ASSERT_TRUE(first.Open(options, Browser::CreateTimeoutMs, error)) << error;
-    ASSERT_TRUE(second.Open(options, Browser::CreateTimeoutMs, error)) << error;
+    ASSERT_TRUE(first.Open(options, Browser::GetCreateTimeout(), error)) << error;
+    ASSERT_TRUE(second.Open(options, Browser::GetCreateTimeout(), error)) << error;
     HeldFrameAnswers held;
     // Owned by the replies: an answer let through late may come after the test has returned.
     auto firstAnswers = std::make_shared<std::atomic<int>>(0);
