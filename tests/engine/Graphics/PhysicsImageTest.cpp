@@ -77,6 +77,21 @@ protected:
         return values;
     }
 
+    // The rows of the last image that are not "TopHalf"'s: its bits 2 in the upper half, 0 below.
+    int RowsNotSplitAtTheMiddle() const
+    {
+        int wrongRows = 0;
+        for (int row = 0; row < m_height; ++row) {
+            const u16 expected = row < m_height / 2 ? 2 : 0;
+            for (int column = 0; column < m_width; ++column)
+                if ((*m_pixels)[static_cast<std::size_t>(row) * m_width + column].m_bits != expected) {
+                    ++wrongRows;
+                    break;
+                }
+        }
+        return wrongRows;
+    }
+
     GameObject* Place(const char* prototype, const char* name) { return Create(prototype, Find("MainSpace"), name); }
     static u16 IdOf(GameObject* object) { return object->Get<Projected>()->m_id.m_bits; }
     // Joins the draw groups again, which takes the bits written since into the key.
@@ -131,16 +146,7 @@ TEST_F(PhysicsImageTest, RowZeroIsTheTopOfThePicture)
         RunFrame();
         ASSERT_EQ(m_messages, 1);
         ASSERT_EQ(IVector2(m_width, m_height), IVector2(width, 720));
-        int wrongRows = 0;
-        for (int row = 0; row < m_height; ++row) {
-            const u16 expected = row < m_height / 2 ? 2 : 0;
-            for (int column = 0; column < m_width; ++column)
-                if ((*m_pixels)[static_cast<std::size_t>(row) * m_width + column].m_bits != expected) {
-                    ++wrongRows;
-                    break;
-                }
-        }
-        EXPECT_EQ(wrongRows, 0);
+        EXPECT_EQ(RowsNotSplitAtTheMiddle(), 0);
         EXPECT_EQ(m_errors.Count(), 0u) << Reports();
         m_engine.reset();
         GraphicsContext::Shutdown();
@@ -259,16 +265,7 @@ TEST_F(PhysicsImageTest, AfterAResizeTheImageIsReadAtTheNewSize)
         ASSERT_EQ(IVector2(m_width, m_height), viewport);
         ASSERT_EQ(m_pixels->Size(), static_cast<std::size_t>(viewport.x) * viewport.y);
         EXPECT_EQ(m_graphics->GetPhysicsImageSize(), viewport);
-        int wrongRows = 0;
-        for (int row = 0; row < m_height; ++row) {
-            const u16 expected = row < m_height / 2 ? 2 : 0;
-            for (int column = 0; column < m_width; ++column)
-                if ((*m_pixels)[static_cast<std::size_t>(row) * m_width + column].m_bits != expected) {
-                    ++wrongRows;
-                    break;
-                }
-        }
-        EXPECT_EQ(wrongRows, 0);
+        EXPECT_EQ(RowsNotSplitAtTheMiddle(), 0);
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
