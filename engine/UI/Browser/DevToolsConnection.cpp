@@ -13,11 +13,23 @@ namespace Orlavane {
 
 namespace {
 
+int s_frameSlotLostMs = DevToolsConnection::FrameSlotLostMs;
+
 Json DeadAnswer()
 {
     return Json{{"error", {{"code", -32000}, {"message", "browser is gone"}}}};
 }
 
+}
+
+void DevToolsConnection::SetFrameSlotLost(int ms)
+{
+    s_frameSlotLostMs = ms;
+}
+
+int DevToolsConnection::GetFrameSlotLost()
+{
+    return s_frameSlotLostMs;
 }
 
 DevToolsConnection::~DevToolsConnection()

@@ -63,9 +63,13 @@ public:
 
     // One begin-frame may be in flight per browser: its GPU process dies of overlapping ones, even
     // for different pages. TakeFrameSlot gives the slot's new holder, 0 while another frame is
-    // awaited; one awaited for FrameSlotLostMs is taken as lost. Only its holder frees the slot, so
-    // the late answer of a frame taken as lost leaves the newer frame awaited. Any thread.
+    // awaited; one awaited for FrameSlotLostMs (or what SetFrameSlotLost gave before the connection
+    // was made) is taken as lost. Only its holder frees the slot, so the late answer of a frame
+    // taken as lost leaves the newer frame awaited. Any thread.
     static constexpr int FrameSlotLostMs = 1000;
+    // The wait is on the wall clock: tests on a loaded machine give a longer one. Main thread.
+    static void SetFrameSlotLost(int ms);
+    static int GetFrameSlotLost();
     std::uint64_t TakeFrameSlot() { return m_frameSlot.Take(); }
     void ReleaseFrameSlot(std::uint64_t holder) { m_frameSlot.Release(holder); }
 
@@ -90,7 +94,7 @@ private:
     std::atomic<bool> m_alive{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_readerQuit{false};
-    FrameClaim m_frameSlot{FrameSlotLostMs};
+    FrameClaim m_frameSlot{GetFrameSlotLost()};
     std::string m_product;
 
     std::mutex m_writeLock; // guards m_outgoing, m_writerDone

@@ -733,7 +733,11 @@ private:
 
 TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
 {
+    // The game's own wait, which this test sees pass.
+    const int testWait = DevToolsConnection::GetFrameSlotLost();
+    DevToolsConnection::SetFrameSlotLost(DevToolsConnection::FrameSlotLostMs);
     StartSystems();
+    DevToolsConnection::SetFrameSlotLost(testWait);
     std::shared_ptr<DevToolsConnection> connection = UI::Connection();
     ASSERT_TRUE(connection) << Reports();
     PageSession::Options options;
