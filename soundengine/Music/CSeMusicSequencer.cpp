@@ -4,6 +4,7 @@
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeCallback.h"
 #include "Memory/SeNew.h"
+#include "Music/CSeMusicManager.h"
 #include "Music/Contexts/CSeChainedSegmentsBase.h"
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/Contexts/CSeMusicSyncContext.h"
@@ -46,10 +47,10 @@ void CSeMusicSequencer::Advance(SeUInt32 frames)
     context->Release();
 }
 
-void CSeMusicSequencer::ProcessFrame(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames)
+void CSeMusicSequencer::ProcessFrame(SeInt64 time, SeUInt32 frames)
 {
     ProcessStingers(time, frames);
-    NotifyWindow(chain, time, frames);
+    NotifyWindow(time, frames);
 }
 
 bool CSeMusicSequencer::CanPlayStinger(SeTriggerID trigger, SeInt64 now) const
@@ -77,11 +78,8 @@ CSeMusicSyncContext* CSeMusicSequencer::CreateStingerContext(SeUniqueID segmentI
 
 void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
 {
-    CSeChainedSegmentsBase* chain = m_pTopLevel->AsChain();
-    if (!chain)
-        return;
     const SeInt64 now = Now();
-    CSeScheduleWindowIterator it(chain, false);
+    CSeScheduleWindowIterator it(m_pTopLevel, false);
     bool lookAheadUsed = false;
     if (retrigger)
     {
@@ -92,7 +90,7 @@ void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
     while (it.IsValid())
     {
         stingers.RemoveAll();
-        const CSeMusicNodeBase* node = it.Segment() ? it.Segment() : chain->GetNode();
+        const CSeMusicNodeBase* node = it.Segment() ? it.Segment() : it.Chain()->GetNode();
         if (!node || node->GetStingers(stingers) != SE_Success)
             break;
         const SeMusicStinger* stinger = nullptr;
@@ -140,11 +138,15 @@ void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
             record->mayRetrigger = !lookAheadUsed && stinger->lookAheadCount != 0;
             record->next = m_pStingers;
             m_pStingers = record;
+            // The record holds the creation reference.
             if (context)
-            {
                 context->SetOffset(syncTime);
-                // The record holds the creation reference.
-            }
+            SeScheduledAction anchor;
+            anchor.kind = SeScheduledAction::StingerAnchor;
+            anchor.stinger = record;
+            anchor.time = it.ToSegment(syncTime);
+            // Without its anchor the stinger plays on whatever a transition does.
+            it.Item()->AddAction(anchor);
         }
         else if (context)
         {
@@ -189,7 +191,7 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
     }
 }
 
-void CSeMusicSequencer::NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames)
+void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
 {
     constexpr SeUInt32 SyncFlags = SeCallback_MusicSyncBeat | SeCallback_MusicSyncBar | SeCallback_MusicSyncEntry
         | SeCallback_MusicSyncExit | SeCallback_MusicSyncGrid | SeCallback_MusicSyncUserCue;
@@ -197,7 +199,7 @@ void CSeMusicSequencer::NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time
     if (!(flags & SyncFlags) || !g_pPlayingIdMgr)
         return;
     const SeInt64 frameEnd = time + frames;
-    for (CSeScheduleWindowIterator it(chain, false); it.IsValid(); it.Next(true))
+    for (CSeScheduleWindowIterator it(m_pTopLevel, false); it.IsValid(); it.Next(true))
     {
         if (const CSeMusicSegmentNode* segment = it.Segment())
             NotifySegment(*segment, it.ToSegment(time), frames, flags);
@@ -245,6 +247,28 @@ SeInt64 CSeMusicSequencer::FindStateSyncPoint(SeStateGroupID group, SeUInt32& de
 SERESULT CSeMusicSequencer::ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time)
 {
     return m_pTopLevel->ScheduleStateChange(change, depth, time);
+}
+
+void CSeMusicSequencer::RedispatchActions(SeScheduledActions& actions)
+{
+    for (const SeScheduledAction& action : actions)
+    {
+        if (action.kind == SeScheduledAction::HeldStateChange)
+        {
+            if (CSeMusicManager* manager = CSeMusicManager::Get())
+                manager->RescheduleStateChange(action.change);
+            continue;
+        }
+        SeStingerRecord* record = action.stinger;
+        if (!record->context)
+            continue;
+        const SeTriggerID trigger = record->triggerId;
+        record->context->StopAt(Now());
+        record->triggerId = 0;
+        if (record->mayRetrigger && trigger != 0)
+            HandleTrigger(trigger, true);
+    }
+    actions.RemoveAll();
 }
 
 void CSeMusicSequencer::ClearStingerRecords()

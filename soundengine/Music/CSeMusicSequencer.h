@@ -2,11 +2,11 @@
 // The clock of one top-level music context and what its tree shares: the posting event's playing
 // id, custom parameters and game object, and the records of the stingers it plays.
 #include "Events/SeCustomParams.h"
+#include "Music/CSeScheduledItem.h"
 #include "Sync/CSeTriggerHandler.h"
 
 namespace SE
 {
-class CSeChainedSegmentsBase;
 class CSeMusicSegmentNode;
 class CSeMusicSyncContext;
 class CSeRegisteredObj;
@@ -46,13 +46,17 @@ public:
 
     // The frame's work once the top-level chain has run it: the music sync notifications of the
     // frame [time, time + frames) of the top-level timeline.
-    void ProcessFrame(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames);
+    void ProcessFrame(SeInt64 time, SeUInt32 frames);
 
     // The delay in samples from now to the next point where the group's state changes may happen
     // in this music (0: do not hold), with where it lies.
     SeInt64 FindStateSyncPoint(SeStateGroupID group, SeUInt32& depth, SeInt64& time);
     // Anchors the held change at the point found: 1, or 2.
     SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
+    // Held actions a transition took out of the music they were anchored to: a stinger there is
+    // stopped (and, when it may, looks again from the next segment); a held state change is
+    // scheduled again.
+    void RedispatchActions(SeScheduledActions& actions);
     // Frees every stinger record, releasing its context.
     void ClearStingerRecords();
 
@@ -76,7 +80,7 @@ private:
     void ProcessStingers(SeInt64 time, SeUInt32 frames);
 
     // Entry, bars, beats, grid lines, user cues and exit in each window the frame crosses.
-    void NotifyWindow(CSeChainedSegmentsBase* chain, SeInt64 time, SeUInt32 frames);
+    void NotifyWindow(SeInt64 time, SeUInt32 frames);
     void NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 frames, SeUInt32 flags);
 
     SeUInt64 m_clock = 0;

@@ -100,6 +100,7 @@ void CSeScheduledItem::Drop()
 {
     m_flags &= static_cast<SeUInt16>(~(Flag_PlayPending | Flag_StopPending));
     ApplyHeldStateChanges();
+    m_actions.RemoveAll();
     DetachContext();
 }
 
@@ -171,12 +172,32 @@ void CSeScheduledItem::RunActions(SeInt64 end)
     }
 }
 
+SERESULT CSeScheduledItem::AddAction(const SeScheduledAction& action)
+{
+    return m_actions.Insert(0, action) ? SE_Success : SE_Fail;
+}
+
 SERESULT CSeScheduledItem::AddHeldStateChange(SePendingStateChange* change, SeInt64 time)
 {
     SeScheduledAction action;
     action.time = time;
     action.change = change;
-    return m_actions.Insert(0, action) ? SE_Success : SE_Fail;
+    return AddAction(action);
+}
+
+void CSeScheduledItem::ExtractActions(SeScheduledActions& list, SeInt64 t)
+{
+    for (SeUInt32 i = 0; i < m_actions.Length();)
+    {
+        const SeScheduledAction& action = m_actions[i];
+        if (action.time < t || (action.time == t && action.kind != SeScheduledAction::StingerAnchor)
+            || !list.AddLast(action))
+        {
+            ++i;
+            continue;
+        }
+        m_actions.Erase(i);
+    }
 }
 
 void CSeScheduledItem::ApplyHeldStateChanges()

@@ -10,8 +10,10 @@ namespace SE
 class CSeMusicSegmentNode;
 class CSeSegmentPlayContext;
 struct SePendingStateChange;
+struct SeStingerRecord;
 
-// An action held on an item until the music reaches it; time relative to the item's.
+// An action held on an item until the music reaches it; time relative to the item's. A stinger
+// anchor marks where a stinger plays, so that a transition cutting the music there moves it.
 struct SeScheduledAction
 {
     enum Kind : SeUInt32
@@ -22,7 +24,9 @@ struct SeScheduledAction
     SeInt64 time = 0;
     Kind kind = HeldStateChange;
     SePendingStateChange* change = nullptr;
+    SeStingerRecord* stinger = nullptr;
 };
+using SeScheduledActions = CSeArray<SeScheduledAction, 2>;
 
 class CSeScheduledItem
 {
@@ -53,9 +57,12 @@ public:
     // The item's segment at segment position p: 1.
     SERESULT GetSegmentInfo(SeInt64 p, SeSegmentInfo& info) const;
 
-    // Held state changes.
+    // Held actions, the newest first: 2 without memory.
+    SERESULT AddAction(const SeScheduledAction& action);
     SERESULT AddHeldStateChange(SePendingStateChange* change, SeInt64 time);
     void ApplyHeldStateChanges();
+    // Every action after segment position t, and every stinger anchor at it, moves to the list.
+    void ExtractActions(SeScheduledActions& list, SeInt64 t);
 
     // The context stopped: the item lets it go.
     void DetachContext();
@@ -84,7 +91,7 @@ private:
 
     SeInt64 m_time;
     CSeSegmentPlayContext* m_pContext;
-    CSeArray<SeScheduledAction, 2> m_actions;
+    SeScheduledActions m_actions;
     SeInt32 m_playTime = 0;
     SeMusicFade m_playFade;
     SeInt32 m_stopTime = 0;

@@ -1,6 +1,5 @@
 #include "Music/Contexts/CSeChainedSegmentsBase.h"
 
-#include "Hierarchy/Nodes/SeNodeStateGroup.h"
 #include "Memory/SeNew.h"
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSequencer.h"
@@ -13,56 +12,6 @@
 
 namespace SE
 {
-namespace
-{
-// How a search in one window came out.
-enum class StateSync
-{
-    Found,
-    NotInWindow,
-    Immediate,
-    NotConcerned,
-};
-
-// The sync types registered for the group by the segment's tracks, then by the segment and its
-// ancestors, in that order.
-void CollectStateSyncTypes(const CSeMusicSegmentNode& segment, SeStateGroupID group, CSeArray<SeUInt32, 4>& types)
-{
-    for (SeUInt32 i = 0; i < segment.GetChildCount(); ++i)
-        if (const SeNodeStateGroup* registered = FindStateGroup(*segment.ChildAt(i), group))
-            types.AddLast(registered->syncType);
-    for (const CSeHierarchyNode* node = &segment; node; node = node->Parent())
-        if (const SeNodeStateGroup* registered = FindStateGroup(*node, group))
-            types.AddLast(registered->syncType);
-}
-
-StateSync FindStateSyncInWindow(const CSeScheduleWindowIterator& it, SeStateGroupID group, SeInt64 now, SeInt64& time)
-{
-    CSeArray<SeUInt32, 4> types;
-    CollectStateSyncTypes(*it.Segment(), group, types);
-    StateSync result = StateSync::NotConcerned;
-    if (!types.IsEmpty())
-        result = types[0] == SeMusicSync_Immediate ? StateSync::Immediate : StateSync::NotInWindow;
-    for (SeUInt32 i = 0; result != StateSync::Immediate && i < types.Length(); ++i)
-    {
-        SeUniqueID cue = 0;
-        SeInt64 found = 0;
-        if (it.FindSyncPoint(now, types[i], cue, false, false, found) != SE_Success)
-            continue;
-        if (result != StateSync::Found || found < time)
-            time = found;
-        result = StateSync::Found;
-    }
-    types.Term();
-    return result;
-}
-
-bool SegmentPlays(const CSeScheduleWindowIterator& it)
-{
-    return it.Item()->Context() && it.Item()->Context()->IsPlaying();
-}
-} // namespace
-
 CSeChainedSegmentsBase::~CSeChainedSegmentsBase()
 {
     DropItems();
@@ -90,13 +39,30 @@ void CSeChainedSegmentsBase::DropItems()
     }
 }
 
-SeInt64 CSeChainedSegmentsBase::PrepareStart(SeInt32 position)
+SeInt64 CSeChainedSegmentsBase::PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position)
 {
+    SeInt32 start = position;
+    SeMusicFade fade;
     m_base = std::max<SeInt64>(position, 0);
+    if (const CSeMusicSegmentNode* segment = destination && m_pHead ? m_pHead->Segment() : nullptr)
+    {
+        // The first segment enters where the rule says, from its very start when it plays its
+        // pre-entry part from the entry cue.
+        SeInt32 entry = 0;
+        SeUniqueID cue = 0;
+        const SeUInt16 flags = destination->jumpFlags;
+        segment->ComputeEntryPosition(flags, position, 0, destination->cueFilter, entry, cue);
+        start = entry;
+        if ((flags & CSeMusicSegmentNode::Jump_PlayPreEntry) && entry == 0
+            && (flags & CSeMusicSegmentNode::Jump_KindMask) != CSeMusicSegmentNode::Jump_SameTime)
+            start = -segment->PreEntryDuration();
+        m_base = entry;
+        fade = destination->fadeIn;
+    }
     PrepareFrame(m_base);
     if (!m_pHead)
         return 0;
-    SeInt64 lookAhead = m_pHead->SetPlayAt(m_base, position, SeMusicFade{});
+    SeInt64 lookAhead = m_pHead->SetPlayAt(m_base, start, fade);
     for (const CSeScheduledItem* item = m_pHead->m_pNext; item; item = item->m_pNext)
         if (item->Context())
             lookAhead = std::max(lookAhead, m_base - item->PlayTime() - item->Time());
@@ -169,81 +135,22 @@ void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusi
         SeDelete(g_DefaultPoolId, done);
     }
     if (!m_pParent && m_pSequencer)
-        m_pSequencer->ProcessFrame(this, local, frames);
+        m_pSequencer->ProcessFrame(local, frames);
     if (IsStopping())
         MarkStopped();
     Release();
 }
 
-SERESULT CSeChainedSegmentsBase::GetSegmentInfo(SeSegmentInfo& info) const
+void CSeChainedSegmentsBase::EnterWindows(CSeScheduleWindowIterator& it)
 {
-    CSeScheduleWindowIterator it(const_cast<CSeChainedSegmentsBase*>(this), false);
-    if (!it.IsValid() || !m_pSequencer)
-        return SE_Fail;
-    const SeInt64 now = static_cast<SeInt64>(m_pSequencer->Clock()) - GetAbsoluteOffset();
-    return it.Item()->GetSegmentInfo(it.ToSegment(now), info);
-}
-
-SeInt64 CSeChainedSegmentsBase::FindStateSyncPoint(SeStateGroupID group, SeInt64 now, SeUInt32& depth, SeInt64& time)
-{
-    CSeScheduleWindowIterator it(this, false);
-    depth = 0;
-    if (!it.IsValid())
-        return 0;
-    StateSync first = StateSync::NotConcerned;
-    if (it.Segment() && SegmentPlays(it))
-    {
-        first = FindStateSyncInWindow(it, group, now, time);
-        if (first == StateSync::Found)
-            return time - now;
-        if (first == StateSync::Immediate)
-            return 0;
-    }
-    if (it.IsLast())
-        return 0;
-    it.Next();
-    if (!it.IsValid())
-        return 0;
-    if (!it.Segment())
-    {
-        // The playing segment has none left: its end is the point.
-        if (first != StateSync::NotInWindow)
-            return 0;
-        time = it.Start();
-        return time - now;
-    }
-    if (first == StateSync::NotConcerned && !SegmentPlays(it))
-        return 0;
-    depth = 1;
-    const StateSync next = FindStateSyncInWindow(it, group, now, time);
-    if (next == StateSync::Found)
-        return time - now;
-    if (next == StateSync::NotInWindow || first == StateSync::NotConcerned)
-        return 0;
-    // The next segment takes changes at once: at its start.
-    time = it.Start();
-    return time - now;
-}
-
-SERESULT CSeChainedSegmentsBase::ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time)
-{
-    CSeScheduleWindowIterator it(this, false);
-    for (SeUInt32 i = 0; i < depth && it.IsValid(); ++i)
-        it.Next();
-    if (!it.IsValid())
-        return SE_Fail;
-    return it.Item()->AddHeldStateChange(change, it.ToSegment(time));
-}
-
-void CSeChainedSegmentsBase::FirstWindow(CSeScheduleWindowIterator& it)
-{
+    it.m_pChain = this;
     it.m_pItem = m_pHead;
     if (!it.m_pItem)
         return;
     if (!it.m_lookAhead)
     {
         // The window playing now: an item starting exactly now is not entered yet.
-        const SeInt64 now = m_pSequencer ? static_cast<SeInt64>(m_pSequencer->Clock()) - GetAbsoluteOffset() : 0;
+        const SeInt64 now = Now();
         while (it.m_pItem->m_pNext && it.m_pItem->m_pNext->Time() - m_base < now)
             it.m_pItem = it.m_pItem->m_pNext;
     }

@@ -25,9 +25,7 @@ public:
     // No item is added any more: the last one.
     virtual CSeScheduledItem* EndChain() { return m_pTail; }
 
-    // The first item plays from segment position s (no rule): how long the chain must run before
-    // its base.
-    SeInt64 PrepareStart(SeInt32 position);
+    SeInt64 PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position) override;
 
     void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) override;
     bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const override;
@@ -35,19 +33,11 @@ public:
     void StopAt(SeInt64 position) override;
     // Every item goes.
     void MarkStopped() override;
-    // The segment of the window playing now.
-    SERESULT GetSegmentInfo(SeSegmentInfo& info) const override;
-    // Held state changes wait for a sync point the playing segment (or, past its end, the next
-    // one) registered for the group.
-    SeInt64 FindStateSyncPoint(SeStateGroupID group, SeInt64 now, SeUInt32& depth, SeInt64& time) override;
-    SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time) override;
-
-    // Starts the iterator at the window current now (or at the first with lookAhead).
-    void FirstWindow(CSeScheduleWindowIterator& it);
+    // The iterator starts at the window current now (or at the first with lookAhead).
+    void EnterWindows(CSeScheduleWindowIterator& it) override;
     // The next window; at the end of the items the chain is extended unless noExtension.
     void NextWindow(CSeScheduleWindowIterator& it, bool noExtension);
 
-    CSeChainedSegmentsBase* AsChain() override { return this; }
     CSeScheduledItem* FirstItem() const { return m_pHead; }
     CSeScheduledItem* LastItem() const { return m_pTail; }
     SeInt64 Base() const { return m_base; }
@@ -76,11 +66,14 @@ protected:
     // A new item at the tail; null when memory runs out.
     CSeScheduledItem* AppendItem(SeInt64 time, CSeSegmentPlayContext* context);
     void DropItems();
-    // Sets the window of the iterator's item.
-    void MeasureWindow(CSeScheduleWindowIterator& it, bool noExtension);
 
     CSeScheduledItem* m_pHead = nullptr;
     CSeScheduledItem* m_pTail = nullptr;
     SeInt64 m_base = 0;
+
+private:
+    friend class CSeScheduleWindowIterator;
+    // Sets the window of the iterator's item.
+    void MeasureWindow(CSeScheduleWindowIterator& it, bool noExtension);
 };
 } // namespace SE

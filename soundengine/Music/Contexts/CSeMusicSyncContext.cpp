@@ -2,6 +2,8 @@
 
 #include "Music/CSeMusicManager.h"
 #include "Music/CSeMusicSequencer.h"
+#include "Music/CSeScheduleWindowIterator.h"
+#include "Music/CSeScheduledItem.h"
 
 #include <limits>
 
@@ -42,19 +44,17 @@ SERESULT CSeMusicSyncContext::SeekToPercent(SeReal32&, bool)
     return SE_Fail;
 }
 
-SERESULT CSeMusicSyncContext::GetSegmentInfo(SeSegmentInfo&) const
+SERESULT CSeMusicSyncContext::GetSegmentInfo(SeSegmentInfo& info) const
 {
-    return SE_Fail;
+    CSeScheduleWindowIterator it(const_cast<CSeMusicSyncContext*>(this), false);
+    if (!it.IsValid() || !m_pSequencer)
+        return SE_Fail;
+    return it.Item()->GetSegmentInfo(it.ToSegment(Now()), info);
 }
 
-SeInt64 CSeMusicSyncContext::FindStateSyncPoint(SeStateGroupID, SeInt64, SeUInt32&, SeInt64&)
+SeInt64 CSeMusicSyncContext::Now() const
 {
-    return 0;
-}
-
-SERESULT CSeMusicSyncContext::ScheduleStateChange(SePendingStateChange*, SeUInt32, SeInt64)
-{
-    return SE_Fail;
+    return m_pSequencer ? static_cast<SeInt64>(m_pSequencer->Clock()) - GetAbsoluteOffset() : 0;
 }
 
 SeInt64 CSeMusicSyncContext::GetAbsoluteOffset() const

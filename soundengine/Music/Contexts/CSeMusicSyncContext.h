@@ -3,6 +3,7 @@
 // sequencer and places its timeline's origin on its parent's (or, at the top, on the sequencer's
 // clock).
 #include "Music/Contexts/CSeMusicPlayContext.h"
+#include "Music/Nodes/CSeMusicTransitionNode.h"
 #include "Music/SeMusicTypes.h"
 
 namespace SE
@@ -10,8 +11,9 @@ namespace SE
 class CSeMusicNodeBase;
 class CSeMusicSequencer;
 class CSeRegisteredObj;
-struct SePendingStateChange;
+class CSeScheduleWindowIterator;
 struct SeCustomParams;
+struct SePendingStateChange;
 
 // Scheduled items at or after the position are cancelled (with the flag set).
 struct SeMusicCut
@@ -31,6 +33,14 @@ public:
     virtual void EndStartup() {}
     // Runs frames samples from time on the parent's timeline.
     virtual void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) = 0;
+    // Places the music to start from the source position (with the destination part of a rule, or
+    // none): how long it must run before its musical start.
+    virtual SeInt64 PrepareStart(const SeMusicTransitionRule::Destination*, SeInt32) { return 0; }
+    // A schedule-window iterator enters the context: its window current now (or its first). A
+    // context without scheduled music leaves it empty.
+    virtual void EnterWindows(CSeScheduleWindowIterator&) {}
+    // A switch change held while a transition above ran may happen now.
+    virtual void ProcessPendingSwitch() {}
     // The earliest time a clip plays and the earliest musical start of the scheduled segments,
     // on this context's timeline; false when nothing is scheduled.
     virtual bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const = 0;
@@ -42,19 +52,20 @@ public:
     // Seeking: only a single segment can; the snapped time or fraction is written back.
     virtual SERESULT SeekToTime(SeTimeMs& ms, bool snap);
     virtual SERESULT SeekToPercent(SeReal32& fraction, bool snap);
-    // The segment playing at the start of the frame: 2 when there is none.
+    // The segment of the window playing now: 2 when there is none.
     virtual SERESULT GetSegmentInfo(SeSegmentInfo& info) const;
 
     // Held state changes. The delay in samples from now (time on this timeline) to the next point
-    // where the group's changes may happen, with the scheduled item depth and time that stand for
-    // it; 0 when the change need not wait.
+    // where the group's changes may happen: a sync point the playing segment's tracks and nodes
+    // registered for the group (or, past its end, the next segment's), with the window depth and
+    // time that stand for it; 0 when the change need not wait.
     virtual SeInt64 FindStateSyncPoint(SeStateGroupID group, SeInt64 now, SeUInt32& depth, SeInt64& time);
     // Carries the change to the point found; 2 when it cannot.
     virtual SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
 
     void MarkStopped() override;
-    // The context as a chain of scheduled items, when it is one.
-    virtual class CSeChainedSegmentsBase* AsChain() { return nullptr; }
+    // The sequencer's clock on this context's timeline.
+    SeInt64 Now() const;
 
     CSeMusicSequencer* Sequencer() const { return m_pSequencer; }
     void SetSequencer(CSeMusicSequencer* sequencer) { m_pSequencer = sequencer; }

@@ -3,6 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Base/SoundEngineState.h"
 #include "Memory/SeNew.h"
+#include "Music/Contexts/CSeSwitchPlayContext.h"
 #include "Sync/CSeStateGroupMgr.h"
 #include "Sync/SePreparedGameSyncGroup.h"
 
@@ -177,5 +178,11 @@ SERESULT CSeMusicSwitchNode::PrepareSwitchMedia(SeUInt32 value, bool prepare)
         return SE_Success;
     }
     return SE_Success;
+}
+
+CSeMusicSyncContext* CSeMusicSwitchNode::CreatePlayContext(
+    CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
+{
+    return CSeSwitchPlayContext::Create(this, parent, gameObj, params);
 }
 } // namespace SE

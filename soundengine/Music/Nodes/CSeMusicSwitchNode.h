@@ -31,6 +31,10 @@ public:
     // The child of the value, else of the default value; else child 0 with 57.
     SERESULT GetChildForSwitch(SeSwitchStateID value, SeUniqueID& childId) const;
 
+    // A switch context following the group.
+    CSeMusicSyncContext* CreatePlayContext(
+        CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params) override;
+
     SERESULT PrepareMedia() override;
     void UnprepareMedia() override;
     // A value of the group was prepared or unprepared: its child follows while the node is.

@@ -1,0 +1,204 @@
+#pragma once
+// Music heard in the step-mode WAV: segments of tone tracks (one pitch each, so that every segment
+// is found by sample and pitch), the events that play them, the voices' recorded starts, and the
+// music callbacks with the frames they came in.
+#include "MusicTestSupport.h"
+#include "RenderedWav.h"
+
+#include "Events/SeCallback.h"
+#include "Sync/CSeStateGroupMgr.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
+#include "Music/CSeMusicSequencer.h"
+#include "Music/CSeScheduledItem.h"
+#include "ToneBank.h"
+
+#include <mutex>
+
+using namespace SE;
+using namespace SE::Tools;
+
+namespace
+{
+constexpr SeUniqueID SegmentA = 0x500;
+constexpr SeUniqueID TrackA = 0x600;
+constexpr SeUniqueID TrackB = 0x601;
+constexpr SeUniqueID MediaA = 0x3101;
+constexpr SeUniqueID MediaB = 0x3102;
+constexpr SeUniqueID SegmentB = 0x501;
+constexpr SeUniqueID Playlist = 0x520;
+constexpr SeUniqueID PlayA = 0x710;
+constexpr SeUniqueID PlayList = 0x711;
+constexpr SeGameObjectID Object = 1;
+
+// 48 kHz, 120 bpm 4/4: pre-entry 500 ms, two bars, post-exit 250 ms, user cue "C1" at entry +
+// 120,000 samples.
+constexpr double DurationMs = 4750.0;
+const std::vector<double> CuesMs = {500.0, 3000.0, 4500.0};
+constexpr uint32_t DurationSamples = 228000;
+constexpr uint32_t Entry = 24000;
+constexpr uint32_t Beat = 24000;
+constexpr uint32_t UserCue = 144000;
+constexpr uint32_t Exit = 216000;
+
+struct Notification
+{
+    SeUInt32 type;
+    SeUInt32 frame;
+    SeUInt32 cueId;
+};
+
+std::mutex g_mutex;
+std::vector<Notification> g_notifications;
+
+void Record(SeUInt32 type, void* info)
+{
+    Notification n{type, CSeAudioClock::FrameCounter(), 0};
+    if (type & 0x7F00)
+        n.cueId = static_cast<SeMusicSyncCallbackInfo*>(info)->userCueId;
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_notifications.push_back(n);
+}
+
+BankMusicClip ToneClip(double playAtMs, double sourceMs)
+{
+    BankMusicClip clip;
+    clip.sourceId = 1;
+    clip.playAtMs = playAtMs;
+    clip.sourceMs = sourceMs;
+    return clip;
+}
+
+BankMusicTrack ToneTrack(SeUniqueID media, std::vector<BankMusicClip> clips)
+{
+    BankMusicTrack track;
+    BankSourceRecord source = BankItems::InBankSource(media, 0);
+    source.pluginId = BankItems::PcmCodec;
+    track.sources = {source};
+    for (BankMusicClip& clip : clips)
+        clip.sourceId = media;
+    track.clips = std::move(clips);
+    return track;
+}
+} // namespace
+
+class MusicPlayTest : public MusicTest
+{
+protected:
+    void SetUp() override
+    {
+        MusicTest::SetUp();
+        LEngine::SetRecorder(nullptr);
+        std::lock_guard<std::mutex> guard(g_mutex);
+        g_notifications.clear();
+    }
+
+    // Segment A with the tracks given, each with its own tone, and the event that plays it.
+    void LoadA(const std::vector<std::pair<SeUniqueID, BankMusicTrack>>& tracks,
+        const std::vector<std::pair<SeUniqueID, std::vector<uint8_t>>>& media, std::vector<BankItem> extra = {})
+    {
+        BankDescription bank;
+        bank.items = std::move(extra);
+        std::vector<uint32_t> children;
+        for (const auto& [id, track] : tracks)
+            children.push_back(id);
+        // Children come before their parent.
+        for (const auto& [id, track] : tracks)
+            bank.items.push_back(BankMusicItems::MusicTrack(id, track));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, children));
+        bank.items.push_back(BankItems::PlayAction(0x411, SegmentA));
+        bank.items.push_back(BankWriter::EventItem(PlayA, {0x411}));
+        for (const auto& [id, wav] : media)
+            bank.media.push_back({id, wav});
+        ASSERT_EQ(Load("A", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+    }
+
+    static std::vector<uint8_t> Tone(double frequency, uint32_t frames)
+    {
+        WavDescription wav = ToneDescription(frequency);
+        wav.data = SineMedia(frequency, 48000, frames, 0.5);
+        wav.markers.clear();
+        return WriteWav(wav);
+    }
+
+    // Posts A, waits for the post to have run, and answers the frame its music starts in.
+    SePlayingID PostA(SeUInt32 flags) { return Post(PlayA, flags); }
+
+    // Stops the music while frames still render, so that its contexts can leave, then the engine.
+    RenderedWav StopAndRead()
+    {
+        SoundEngine::StopAll();
+        EXPECT_TRUE(Flush());
+        EXPECT_TRUE(Pump(2));
+        MusicEngine::Term();
+        Stop();
+        return RenderedWav::Read(s_wavPath);
+    }
+
+    static std::vector<Notification> Notifications()
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        return g_notifications;
+    }
+
+    // The frame of the music's timeline that holds the sample.
+    SeUInt32 FrameOf(uint32_t sample) const { return m_firstFrame + sample / CSeAudioClock::FrameLength; }
+
+    // The last sample that is not silent, on any channel.
+    static size_t LastSound(const RenderedWav& wav)
+    {
+        for (size_t f = wav.Frames(); f-- > 0;)
+            for (unsigned c = 0; c < wav.channels; ++c)
+                if (wav.At(f, c) != 0)
+                    return f;
+        return wav.Frames();
+    }
+
+    // Segments A and B, each with one tone track (1000 and 500 Hz) from start to end, and the
+    // playlist over them with the rule given; the event plays the playlist.
+    void LoadPlaylist(const BankPlaylistItem& root, const BankMusicRule& rule)
+    {
+        BankDescription bank;
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
+        bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
+        bank.items.push_back(
+            BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA, SegmentB}), {rule}, root));
+        bank.items.push_back(BankItems::PlayAction(0x412, Playlist));
+        bank.items.push_back(BankWriter::EventItem(PlayList, {0x412}));
+        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, DurationSamples)}};
+        ASSERT_EQ(Load("List", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+    }
+
+    SePlayingID Post(SeUniqueID event, SeUInt32 flags)
+    {
+        const SePlayingID id = SoundEngine::PostEvent(event, Object, flags, &Record, nullptr);
+        EXPECT_NE(id, SE_INVALID_PLAYING_ID);
+        EXPECT_TRUE(Flush());
+        m_firstFrame = Frame();
+        return id;
+    }
+
+    // The recorded voice starts: the sound, and the sample of the music's timeline it sounds from.
+    std::vector<std::pair<SeUniqueID, int64_t>> Starts()
+    {
+        std::vector<std::pair<SeUniqueID, int64_t>> starts;
+        for (const RecordedCommand& c : m_log.Commands())
+            if (c.command == LEngine::SeLECommand_Play)
+                starts.emplace_back(
+                    c.sound, static_cast<int64_t>(c.frame - m_firstFrame) * CSeAudioClock::FrameLength + c.startOffset);
+        return starts;
+    }
+
+    static size_t Count(SeUInt32 type)
+    {
+        size_t count = 0;
+        for (const Notification& n : Notifications())
+            count += n.type == type;
+        return count;
+    }
+
+    SeUInt32 m_firstFrame = 0;
+};

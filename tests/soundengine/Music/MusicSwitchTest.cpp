@@ -1,0 +1,215 @@
+// Music switches heard: a switch container follows its group on the music's game object and hands
+// over from the child playing to the new one at the sync point its rule allows, through a
+// transition segment when the rule has one. Each segment's tone has its own pitch, so each is
+// found by its voice's first sample.
+#include "MusicPlayFixture.h"
+
+#include "Music/Nodes/CSeMusicSwitchNode.h"
+
+namespace
+{
+constexpr SeUniqueID Switch = 0x540;
+constexpr SeUniqueID SegmentT = 0x502;
+constexpr SeUniqueID TrackT = 0x602;
+constexpr SeUniqueID MediaT = 0x3103;
+constexpr SeUniqueID PlaySwitch = 0x712;
+constexpr SeSwitchGroupID Group = 0x77;
+constexpr SeSwitchStateID ValueA = 0x81;
+constexpr SeSwitchStateID ValueB = 0x82;
+constexpr SeSwitchStateID ValueNone = 0x83;
+// The frame, counted from the music's start, in which the switch changes: inside A's first bar.
+constexpr SeUInt32 ChangeFrame = 40;
+} // namespace
+
+class MusicSwitchTest : public MusicPlayTest
+{
+protected:
+    // A switch over segments A and B (1000 and 500 Hz, both with their pre-entry played), the
+    // one-bar transition segment T (750 Hz), the rule given from A to anything (the music enters
+    // from silence at once), and the event that plays the switch with the group at A. With aLoops,
+    // A plays for ever in a playlist of its own, the switch's child in its place.
+    void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false)
+    {
+        BankMusicRule enter;
+        enter.syncType = SeMusicSync_Immediate;
+        enter.playPreEntry = true;
+        rule.source = aLoops ? Playlist : SegmentA;
+        rule.playPreEntry = true;
+        BankDescription bank;
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackT, ToneTrack(MediaT, {ToneClip(0, 2000.0)})));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
+        bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
+        bank.items.push_back(Segment(SegmentT, 2000.0, {0.0, 2000.0}, {TrackT}));
+        BankMusicSwitch map;
+        map.groupId = Group;
+        map.continuePlay = continuePlay;
+        const SeUniqueID a = aLoops ? Playlist : SegmentA;
+        map.map = {{ValueA, a}, {ValueB, SegmentB}};
+        if (aLoops)
+            bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA}),
+                {BankMusicRule{}}, BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA, 0)}, 0)));
+        const std::vector<uint32_t> children = {a, SegmentB};
+        bank.items.push_back(BankMusicItems::MusicSwitch(Switch, MusicNode(Meter120(), children), {enter, rule}, map));
+        bank.items.push_back(BankItems::PlayAction(0x413, Switch));
+        bank.items.push_back(BankWriter::EventItem(PlaySwitch, {0x413}));
+        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, DurationSamples)},
+            {MediaT, Tone(750.0, 96000)}};
+        ASSERT_EQ(Load("Switch", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+        ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueA, Object), SE_Success);
+        ASSERT_TRUE(Flush());
+    }
+
+    // Plays the switch, lets it run to the change frame and changes the group there.
+    void PlayAndChange(SeSwitchStateID value)
+    {
+        LEngine::SetRecorder(&m_log);
+        Post(PlaySwitch, 0);
+        ASSERT_TRUE(Pump(ChangeFrame));
+        ASSERT_EQ(SoundEngine::SetSwitch(Group, value, Object), SE_Success);
+        ASSERT_TRUE(Flush());
+        m_changeSample = static_cast<int64_t>(Frame() - m_firstFrame) * CSeAudioClock::FrameLength;
+    }
+
+    // The first sample of each voice of the sound.
+    std::vector<int64_t> StartsOf(SeUniqueID sound)
+    {
+        std::vector<int64_t> starts;
+        for (const auto& [id, at] : Starts())
+            if (id == sound)
+                starts.push_back(at);
+        return starts;
+    }
+
+    // The gain the sound's first voice had in the frame holding the sample; -1 when it had none.
+    float GainAt(SeUniqueID sound, int64_t sample)
+    {
+        for (const RecordedVoiceFrame& f : m_log.Frames(sound))
+        {
+            const int64_t at = static_cast<int64_t>(f.frame - m_firstFrame) * CSeAudioClock::FrameLength;
+            if (at <= sample && sample < at + CSeAudioClock::FrameLength)
+                return f.gain;
+        }
+        return -1.0f;
+    }
+
+    int64_t m_changeSample = 0;
+};
+
+struct SyncCase
+{
+    SeUInt32 syncType;
+    int64_t entryOfB; // on A's timeline, A's first sample at 0
+};
+
+class MusicSwitchSyncTest : public MusicSwitchTest, public testing::WithParamInterface<SyncCase>
+{
+};
+
+// The change is made in A's first bar, near sample 41,000: the next beat after it and B's
+// look-ahead of its 500 ms pre-entry is at 72,000.
+INSTANTIATE_TEST_SUITE_P(Rules, MusicSwitchSyncTest,
+    testing::Values(SyncCase{SeMusicSync_NextBar, 120000}, SyncCase{SeMusicSync_NextBeat, 72000},
+        SyncCase{SeMusicSync_NextUserCue, UserCue}, SyncCase{SeMusicSync_ExitCue, Exit}));
+
+TEST_P(MusicSwitchSyncTest, TheSwitchEntersItsFirstChildFromSilenceAndHandsOverAtTheRulesSyncPoint)
+{
+    const SyncCase c = GetParam();
+    BankMusicRule rule;
+    rule.syncType = c.syncType;
+    LoadSwitch(rule);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(260 - ChangeFrame));
+    EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{0});
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{c.entryOfB - Entry}) << "B's pre-entry, then its entry";
+    // A stops at the sync point (at its exit it plays its post-exit out).
+    const int64_t stop = c.syncType == SeMusicSync_ExitCue ? DurationSamples : c.entryOfB;
+    EXPECT_GT(GainAt(TrackA, stop - 2048), 0.0f);
+    EXPECT_LT(GainAt(TrackA, stop + 2048), 0.0f) << "no voice of A after its stop";
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, AnImmediateRuleHandsOverInTheFrameThatRunsTheChange)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_Immediate;
+    LoadSwitch(rule);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(60));
+    const std::vector<int64_t> b = StartsOf(TrackB);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0] % CSeAudioClock::FrameLength, 0) << "the first sample of a frame";
+    EXPECT_GE(b[0], m_changeSample - CSeAudioClock::FrameLength);
+    EXPECT_LE(b[0], m_changeSample + CSeAudioClock::FrameLength);
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ATransitionSegmentEntersAtTheSyncPointAndTheDestinationAtItsExit)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    rule.hasTransitionSegment = true;
+    rule.transitionSegmentId = SegmentT;
+    LoadSwitch(rule);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(260 - ChangeFrame));
+    EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{0});
+    EXPECT_EQ(StartsOf(TrackT), std::vector<int64_t>{120000});
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{216000 - Entry}) << "B enters at T's exit";
+    EXPECT_LT(GainAt(TrackA, 120000 + 2048), 0.0f);
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, AValueWithoutChildFadesTheMusicOutAndLeavesSilence)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    rule.fadeOut = {500, 4, 0};
+    LoadSwitch(rule);
+    PlayAndChange(ValueNone);
+    ASSERT_TRUE(Pump(300 - ChangeFrame));
+    EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{0});
+    EXPECT_TRUE(StartsOf(TrackB).empty());
+    // The fade ends at the bar at 120,000, where the silence takes over.
+    EXPECT_FLOAT_EQ(GainAt(TrackA, 90000), 1.0f);
+    EXPECT_NEAR(GainAt(TrackA, 108000), 0.5f, 0.05f);
+    EXPECT_LT(GainAt(TrackA, 120000 + 2048), 0.0f);
+    EXPECT_EQ(LiveVoices(), 0u);
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ContinueToPlayKeepsThePlayingChildAndTurnsItsFadeBack)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    rule.fadeOut = {1000, 4, 0};
+    LoadSwitch(rule, true);
+    PlayAndChange(ValueB);
+    // The fade toward B's bar at 120,000 began at 72,000; back to A in the middle of it.
+    ASSERT_TRUE(Pump(80 - ChangeFrame));
+    EXPECT_LT(GainAt(TrackA, 80000), 1.0f);
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueA, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(120));
+    EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{0}) << "A is kept, not started again";
+    EXPECT_TRUE(StartsOf(TrackB).empty());
+    EXPECT_FLOAT_EQ(GainAt(TrackA, 200000), 1.0f) << "A's fade turned back and it plays to its end";
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ASyncPointThatNeverComesDropsTheDestinationAndTheSourcePlaysOn)
+{
+    // A loops for ever in a playlist; the rule waits for a cue no segment has.
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextUserCue;
+    rule.sourceCueFilter = 0xBAD;
+    LoadSwitch(rule, false, true);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(260 - ChangeFrame)) << "the audio thread keeps rendering";
+    EXPECT_TRUE(StartsOf(TrackB).empty());
+    EXPECT_EQ(StartsOf(TrackA).size(), 2u) << "A at 0 and again at its exit";
+    EXPECT_GT(GainAt(TrackA, 200000), 0.0f);
+    StopAndRead();
+}
