@@ -13,6 +13,12 @@ constexpr SeUniqueID SegmentT = 0x502;
 constexpr SeUniqueID TrackT = 0x602;
 constexpr SeUniqueID MediaT = 0x3103;
 constexpr SeUniqueID PlaySwitch = 0x712;
+constexpr SeUniqueID SegmentS = 0x503;
+constexpr SeUniqueID TrackS = 0x603;
+constexpr SeUniqueID MediaS = 0x3104;
+constexpr SeTriggerID Hit = 0x61;
+constexpr SeStateGroupID Mood = 0x79;
+constexpr SeStateID Quiet = 0x1001;
 constexpr SeSwitchGroupID Group = 0x77;
 constexpr SeSwitchStateID ValueA = 0x81;
 constexpr SeSwitchStateID ValueB = 0x82;
@@ -26,7 +32,10 @@ class MusicSwitchTest : public MusicPlayTest
 protected:
     // A switch over segments A and B (1000 and 500 Hz, both with their pre-entry played), the
     // one-bar transition segment T (750 Hz), the rule given from A to anything (the music enters
-    // from silence at once), and the event that plays the switch with the group at A. With aLoops,
+    // from silence at once), the state group Mood that A and B take at their exit cues, the
+    // switch's stinger S (one beat, 1500 Hz) at the next user cue,
+    // which may wait for the next segment, and the event that plays the switch with the group at
+    // A. With aLoops,
     // A plays for ever in a playlist of its own, the switch's child in its place.
     void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false)
     {
@@ -35,13 +44,20 @@ protected:
         enter.playPreEntry = true;
         rule.source = aLoops ? Playlist : SegmentA;
         rule.playPreEntry = true;
+        Locked([] { return g_pStateGroupMgr->AddStateGroup(Mood); });
         BankDescription bank;
-        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
-        bank.items.push_back(BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})));
+        for (const auto& [track, media] : {std::pair{TrackA, MediaA}, std::pair{TrackB, MediaB}})
+        {
+            BankMusicTrack tone = ToneTrack(media, {ToneClip(0, DurationMs)});
+            tone.params.stateGroups = {{Mood, SeMusicSync_ExitCue, {}}};
+            bank.items.push_back(BankMusicItems::MusicTrack(track, tone));
+        }
         bank.items.push_back(BankMusicItems::MusicTrack(TrackT, ToneTrack(MediaT, {ToneClip(0, 2000.0)})));
         bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
         bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
         bank.items.push_back(Segment(SegmentT, 2000.0, {0.0, 2000.0}, {TrackT}));
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackS, ToneTrack(MediaS, {ToneClip(0, 500.0)})));
+        bank.items.push_back(Segment(SegmentS, 500.0, {0.0, 500.0}, {TrackS}));
         BankMusicSwitch map;
         map.groupId = Group;
         map.continuePlay = continuePlay;
@@ -51,11 +67,12 @@ protected:
             bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA}),
                 {BankMusicRule{}}, BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA, 0)}, 0)));
         const std::vector<uint32_t> children = {a, SegmentB};
-        bank.items.push_back(BankMusicItems::MusicSwitch(Switch, MusicNode(Meter120(), children), {enter, rule}, map));
+        bank.items.push_back(BankMusicItems::MusicSwitch(Switch,
+            MusicNode(Meter120(), children, {{Hit, SegmentS, SeMusicSync_NextUserCue, 0, 0, 1}}), {enter, rule}, map));
         bank.items.push_back(BankItems::PlayAction(0x413, Switch));
         bank.items.push_back(BankWriter::EventItem(PlaySwitch, {0x413}));
         bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, DurationSamples)},
-            {MediaT, Tone(750.0, 96000)}};
+            {MediaT, Tone(750.0, 96000)}, {MediaS, Tone(1500.0, 24000)}};
         ASSERT_EQ(Load("Switch", bank), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
         ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueA, Object), SE_Success);
@@ -211,5 +228,50 @@ TEST_F(MusicSwitchTest, ASyncPointThatNeverComesDropsTheDestinationAndTheSourceP
     EXPECT_TRUE(StartsOf(TrackB).empty());
     EXPECT_EQ(StartsOf(TrackA).size(), 2u) << "A at 0 and again at its exit";
     EXPECT_GT(GainAt(TrackA, 200000), 0.0f);
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, AStingerPastTheSyncPointLeavesWithTheSourceAndLooksAgainInTheDestination)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    LoadSwitch(rule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlaySwitch, 0);
+    ASSERT_TRUE(Pump(30));
+    // S waits for A's user cue at 144,000; the switch to B at the bar at 120,000 cuts A before it.
+    ASSERT_EQ(SoundEngine::PostTrigger(Hit, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(ChangeFrame - 30));
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueB, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(260 - ChangeFrame));
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{120000 - Entry});
+    EXPECT_EQ(StartsOf(TrackS), std::vector<int64_t>{120000 + UserCue - Entry}) << "at B's user cue, not A's";
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, AStateChangeHeldPastTheSyncPointWaitsForTheDestinationsOwnSyncPoint)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    LoadSwitch(rule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlaySwitch, 0);
+    ASSERT_TRUE(Pump(30));
+    // Held for A's exit at 216,000; the switch to B at 120,000 carries it to B's exit at 312,000.
+    ASSERT_EQ(SoundEngine::SetState(Mood, Quiet), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(ChangeFrame - 30));
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueB, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    auto state = [] { return Locked([] { return g_pStateGroupMgr->GetState(Mood); }); };
+    ASSERT_TRUE(Pump(FrameOf(230000) - Frame()));
+    ASSERT_TRUE(Flush());
+    EXPECT_NE(state(), Quiet) << "A's exit is gone with A";
+    ASSERT_TRUE(Pump(FrameOf(312000) - Frame() + 1));
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(state(), Quiet);
     StopAndRead();
 }
