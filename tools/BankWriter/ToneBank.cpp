@@ -32,12 +32,17 @@ WavDescription ToneDescription(double frequency)
     return wav;
 }
 
-std::string ToneBank::Write(const std::filesystem::path& dir, const BankEffectObject* insert)
+bool ToneBank::WriteInit(const std::filesystem::path& file)
 {
     BankDescription init;
     init.bankId = 1;
     init.items = {BankItems::Bus(MasterBus)};
-    if (!BankWriter::WriteFile(init, dir / "Init.bnk"))
+    return BankWriter::WriteFile(init, file);
+}
+
+std::string ToneBank::Write(const std::filesystem::path& dir, const BankEffectObject* insert)
+{
+    if (!WriteInit(dir / "Init.bnk"))
         return {};
 
     WavDescription wav = ToneDescription();

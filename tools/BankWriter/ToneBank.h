@@ -26,6 +26,8 @@ struct ToneBank
     // Writes the three files into dir (with an insert effect on the sound if given) and returns
     // the script's path, or an empty string when a file could not be written.
     static std::string Write(const std::filesystem::path& dir, const BankEffectObject* insert = nullptr);
+    // "Init.bnk": the master bus alone.
+    static bool WriteInit(const std::filesystem::path& file);
 };
 
 // A mono 16-bit sine of frames at rate, peak amplitude × 32768.

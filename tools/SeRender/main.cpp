@@ -4,6 +4,8 @@
 //   post <event> [object]          post an event (name or number) on a game object (default 1)
 //   rtpc <name> <value> [object]   set a game parameter, globally without an object
 //   state <group> <state>          set a state
+//   switch <group> <value> [object] set a switch on a game object (default 1)
+//   trigger <name> [object]        post a trigger on a game object (default 1)
 //   seek <event> <object> <ms>     seek the event's sounds on the object
 //   stopall [object]               stop everything, or everything on an object
 //   render <frames>                render that many 1024-sample buffers
@@ -16,12 +18,14 @@
 // --media folder (where streamed files are read from, default the current folder),
 // --device (play on the sound device instead of writing a file; renders pace with real time),
 // --log file (one JSON line per command, voice start and stop, a voice made that waits for its
-// stream, end of event, marker with its position, and duration; "frames" is where the output
-// stood).
+// stream, end of event, marker with its position, duration, and the music's entry, bar, beat, user
+// cue, exit and switch sync point; "frames" is where the output stood).
+// The music engine runs as the game runs it.
 // The in-memory and streamed Vorbis codec and the pitch shifter and time-stretch effects are
 // registered as the game registers them.
 #include "HoldingIOHook.h"
 
+#include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
 #include "Api/SoundEnginePlugins.h"
@@ -114,8 +118,36 @@ private:
 Log g_log;
 Tools::HoldingIOHook g_io;
 
+// The music callbacks a post asks for, with their names in the log.
+constexpr struct
+{
+    SeUInt32 type;
+    const char* name;
+} MusicCallbacks[] = {{SeCallback_MusicSyncEntry, "music-entry"}, {SeCallback_MusicSyncBar, "music-bar"},
+    {SeCallback_MusicSyncBeat, "music-beat"}, {SeCallback_MusicSyncUserCue, "music-cue"},
+    {SeCallback_MusicSyncExit, "music-exit"}, {SeCallback_MusicSyncPoint, "music-sync-point"}};
+
+SeUInt32 MusicCallbackFlags()
+{
+    SeUInt32 flags = 0;
+    for (const auto& callback : MusicCallbacks)
+        flags |= callback.type;
+    return flags;
+}
+
 void OnCallback(SeUInt32 type, void* data)
 {
+    if (type & MusicCallbackFlags())
+    {
+        // Music records carry the segment's meter, not the event.
+        const auto* sync = static_cast<const SeMusicSyncCallbackInfo*>(data);
+        for (const auto& callback : MusicCallbacks)
+            if (type == callback.type)
+                g_log.Line(std::string("\"event\":\"") + callback.name
+                    + "\",\"playingId\":" + std::to_string(sync->playingId)
+                    + (type == SeCallback_MusicSyncUserCue ? ",\"cue\":" + std::to_string(sync->userCueId) : ""));
+        return;
+    }
     const auto* info = static_cast<const SeEventCallbackInfo*>(data);
     const std::string head =
         ",\"playingId\":" + std::to_string(info->playingId) + ",\"eventId\":" + std::to_string(info->eventId);
@@ -231,8 +263,9 @@ struct Runner
             const SeGameObjectID object =
                 b.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(b.c_str(), nullptr, 10));
             Object(object);
-            const SePlayingID id = SoundEngine::PostEvent(
-                Id(a), object, SeCallback_EndOfEvent | SeCallback_Marker | SeCallback_Duration, &OnCallback, nullptr);
+            const SePlayingID id = SoundEngine::PostEvent(Id(a), object,
+                SeCallback_EndOfEvent | SeCallback_Marker | SeCallback_Duration | MusicCallbackFlags(), &OnCallback,
+                nullptr);
             Log(command, id, ",\"playingId\":" + std::to_string(id));
             return true;
         }
@@ -248,6 +281,17 @@ struct Runner
         if (command == "state")
         {
             Log(command, SoundEngine::SetState(Id(a), Id(b)));
+            return true;
+        }
+        if (command == "switch" || command == "trigger")
+        {
+            const std::string& objectWord = command == "switch" ? c : b;
+            const SeGameObjectID object =
+                objectWord.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(objectWord.c_str(), nullptr, 10));
+            Object(object);
+            Log(command,
+                command == "switch" ? SoundEngine::SetSwitch(Id(a), Id(b), object)
+                                    : SoundEngine::PostTrigger(Id(a), object));
             return true;
         }
         if (command == "seek")
@@ -331,6 +375,7 @@ bool StartStreaming()
 int GiveUp(const std::string& reason)
 {
     std::fprintf(stderr, "SeRender: %s\n", reason.c_str());
+    MusicEngine::Term();
     SoundEngine::Term();
     g_io.Term();
     return 1;
@@ -390,6 +435,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SeRender: the sound engine did not start\n");
         return 1;
     }
+    if (MusicEngine::Init(nullptr) != SE_Success)
+        return GiveUp("the music engine did not start");
     // Without a device the engine renders on unheard: say so rather than play nothing.
     if (g_options.device && !LEngine::CurrentOutput()->DeviceInterface())
         return GiveUp("no sound device could be opened, so nothing would be heard");
@@ -423,6 +470,7 @@ int main(int argc, char** argv)
                 status = 1;
         // A read still held would keep the streams from closing.
         g_io.ReleaseAll();
+        MusicEngine::Term();
         SoundEngine::Term();
     }
     LEngine::SetVoiceLog(nullptr);

@@ -5,6 +5,7 @@
 #include "AudioAnalysis.h"
 #include "ByteWriter.h"
 #include "TestSupport.h"
+#include "MusicToneBank.h"
 #include "ToneBank.h"
 #include "RenderedWav.h"
 #include "Voice/ToneMedia.h"
@@ -292,6 +293,92 @@ TEST(SeToneBank, ReportsAFolderItCannotWrite)
     EXPECT_NE(std::system(command.c_str()), 0);
     EXPECT_NE(
         TestSupport::ReadWholeFile(errors).find("SeToneBank: cannot write the tone bank into"), std::string::npos);
+}
+
+// The frames of the log's lines of that event.
+std::vector<long> FramesOf(const std::string& log, const std::string& event)
+{
+    std::vector<long> frames;
+    for (const std::string& line : Lines(log, "\"event\":\"" + event + "\""))
+        frames.push_back(Field(line, "frames"));
+    return frames;
+}
+
+TEST(SeRender, PlaysTheMusicToneBankWithItsStingerAndSwitchAndLogsTheMusicsBeats)
+{
+    // A B from the post, S over A at its third beat, then the mood turns C on at the bar at 8 s.
+    TestSupport::TempDir dir;
+    ASSERT_EQ(
+        std::system((std::string(LF_SETONEBANK) + " --music " + dir.Path().string() + " > /dev/null").c_str()), 0);
+    const std::string log = (dir / "music.log").string();
+    const std::string out = (dir / "music.wav").string();
+    const std::string command = std::string("LF_TEST=1 ") + LF_SERENDER + " --out " + out + " --log " + log + " "
+        + (dir / "music.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const RenderedWav wav = RenderedWav::Read(out);
+    ASSERT_GT(wav.Frames(), 11u * 48000u);
+    const struct
+    {
+        double second;
+        double frequency;
+    } tones[] = {{1.0, MusicToneBank::FrequencyA}, {5.0, MusicToneBank::FrequencyB}, {9.0, MusicToneBank::FrequencyC}};
+    for (const auto& tone : tones)
+    {
+        const auto at = static_cast<size_t>(tone.second * 48000);
+        EXPECT_NEAR(TestSupport::PeakFrequency(wav.Channel(0, at, 32768), 48000.0), tone.frequency, 1.0) << tone.second;
+    }
+
+    // Each line in the buffer holding it: bars every 2 s, beats every 500 ms.
+    const std::vector<long> bars = FramesOf(log, "music-bar");
+    ASSERT_EQ(bars.size(), 6u);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i], static_cast<long>(i * 96000 / 1024 * 1024)) << i;
+    EXPECT_EQ(FramesOf(log, "music-beat").size(), 24u);
+    EXPECT_EQ(FramesOf(log, "music-sync-point"), (std::vector<long>{0, 384000 / 1024 * 1024}))
+        << "the entry from silence and the turn to C";
+    EXPECT_EQ(FramesOf(log, "music-entry").size(), 3u);
+    // S sounds from A's beat at 2.5 s, after the trigger at 100 buffers.
+    std::vector<long> stinger;
+    for (const std::string& line : Lines(log, "\"voice-start\""))
+        if (Field(line, "sound") == 0x604)
+            stinger.push_back(Field(line, "frames"));
+    EXPECT_EQ(stinger, (std::vector<long>{120000 / 1024 * 1024}));
+}
+
+TEST(SeRender, PlaysTheMusicToneBankOnTheDeviceTonesInOrderBarsTwoSecondsApart)
+{
+    TestSupport::TempDir dir;
+    ASSERT_EQ(
+        std::system((std::string(LF_SETONEBANK) + " --music " + dir.Path().string() + " > /dev/null").c_str()), 0);
+    const std::string raw = (dir / "capture.raw").string();
+    const std::string command = std::string("LF_TEST=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=") + raw + " "
+        + LF_SERENDER + " --device " + (dir / "music.txt").string() + " 2> /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = TestSupport::ReadWholeFile(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::vector<float> left = TestSupport::Channel(samples, 2, 0);
+    size_t first = 0;
+    while (first < left.size() && left[first] == 0.0f)
+        ++first;
+    ASSERT_LT(first + 11 * 48000, left.size());
+    constexpr size_t Window = 2048;
+    auto pitchAt = [&](size_t at)
+    { return TestSupport::PeakFrequency(std::vector<float>(left.begin() + at, left.begin() + at + Window), 48000.0); };
+    // Where, from 500 ms before a segment's expected start, its tone first fills a window.
+    auto startOf = [&](size_t expected, double frequency, double before)
+    {
+        for (size_t at = expected - 24000; at + Window < left.size(); at += 240)
+            if (std::abs(pitchAt(at) - frequency) < std::abs(pitchAt(at) - before))
+                return at;
+        return left.size();
+    };
+    EXPECT_NEAR(pitchAt(first + 48000), MusicToneBank::FrequencyA, 12.0);
+    const size_t b = startOf(first + 192000, MusicToneBank::FrequencyB, MusicToneBank::FrequencyA);
+    const size_t c = startOf(first + 384000, MusicToneBank::FrequencyC, MusicToneBank::FrequencyB);
+    // Two bars of 2 s each, within 50 ms.
+    EXPECT_NEAR(static_cast<double>(b - first), 192000.0, 2400.0);
+    EXPECT_NEAR(static_cast<double>(c - b), 192000.0, 2400.0);
 }
 
 #endif
