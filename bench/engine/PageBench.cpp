@@ -5,6 +5,7 @@
 // page's requestAnimationFrame sees (a counter, unpaired).
 #include "BenchEngine.h"
 
+#include "Engine/SystemManager.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "Meta/Messaging/Messager.h"
@@ -15,7 +16,6 @@
 #include "UI/Browser/PageSession.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/PageTexture.h"
-#include "UI/UI.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -78,13 +78,19 @@ struct PageWorld {
         SetPageTextureMaker([]() -> std::unique_ptr<PageTexture> { return std::make_unique<CountingTexture>(); });
 
         engine = StartBenchEngine();
-        ui = new UI;
-        ui->Initialize();
+        // The page's action list lives in Gameplay's update list; the page is painted into a
+        // counting texture, so neither the renderer nor input is needed, nor a space that uses them.
+        engine->GetSystemManager()->CreateSystems(
+            Array<String>{String::FromLiteral("Gameplay"), String::FromLiteral("UI")});
+        engine->GetSystemManager()->InitializeAll();
         std::string prototype = "resource = {\n  GameObjectPrototype = {\n    Browser = { homepage = \"" + page.string()
-            + "\", width = 1280, height = 720, mipmapped = false, },\n  },\n}\n";
+            + "\", width = 1280, height = 720, mipmapped = false, },\n    ActionList = { },\n  },\n}\n";
         ResourceManager::Instance()->AddResource(String::FromLiteral("BenchPage.trr"), StringRange(prototype));
-        space =
-            engine->GetObjectManager()->Create(String::FromLiteral("UISpace"), nullptr, String::FromLiteral("UISpace"));
+        ResourceManager::Instance()->AddResource(String::FromLiteral("BenchPageSpace.trr"),
+            StringRange(
+                "resource = {\n  GameObjectPrototype = {\n    ObjectSpace = { },\n    TimeSpace = { },\n  },\n}\n"));
+        space = engine->GetObjectManager()->Create(
+            String::FromLiteral("BenchPageSpace"), nullptr, String::FromLiteral("BenchPageSpace"));
         object = engine->GetObjectManager()->Create(
             String::FromLiteral("BenchPage"), space, String::FromLiteral("BenchPage"));
         browser = object->Get<Browser>();
@@ -105,7 +111,6 @@ struct PageWorld {
 
     std::filesystem::path page;
     Engine* engine = nullptr;
-    UI* ui = nullptr;
     GameObject* space = nullptr;
     GameObject* object = nullptr;
     Browser* browser = nullptr;
