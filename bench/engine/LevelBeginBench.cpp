@@ -2,6 +2,7 @@
 // first, the viewport, the level's objects, its properties and the begin messages) against only
 // destroying the space's objects and building the level's in it.
 #include "BenchEngine.h"
+#include "Engine/SystemManager.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
@@ -22,6 +23,9 @@ struct World {
     World()
     {
         engine = StartBenchEngine();
+        // The space's GameplaySpace and ActionList join the Gameplay system's lists, as in the game.
+        engine->GetSystemManager()->CreateSystems(Array<String>{String::FromLiteral("Gameplay")});
+        engine->GetSystemManager()->InitializeAll();
         ResourceManager& resources = *ResourceManager::Instance();
         auto add = [&](const char* name, const std::string& text) {
             resources.AddResource(String::FromCString(name), StringRange(text.data(), text.data() + text.size() - 1));
