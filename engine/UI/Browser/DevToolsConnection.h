@@ -65,13 +65,15 @@ public:
     // for different pages. TakeFrameSlot gives the slot's new holder, 0 while another frame is
     // awaited; one awaited for FrameSlotLostMs (or what SetFrameSlotLost gave before the connection
     // was made) is taken as lost. Only its holder frees the slot, so the late answer of a frame
-    // taken as lost leaves the newer frame awaited. Any thread.
+    // taken as lost leaves the newer frame awaited. Pages take turns (asker tells them apart); a
+    // closed page forgets its turn. Any thread.
     static constexpr int FrameSlotLostMs = 1000;
     // The wait is on the wall clock: tests on a loaded machine give a longer one. Main thread.
     static void SetFrameSlotLost(int ms);
     static int GetFrameSlotLost();
-    std::uint64_t TakeFrameSlot() { return m_frameSlot.Take(); }
+    std::uint64_t TakeFrameSlot(std::uintptr_t asker) { return m_frameSlot.Take(asker); }
     void ReleaseFrameSlot(std::uint64_t holder) { m_frameSlot.Release(holder); }
+    void ForgetFrameAsker(std::uintptr_t asker) { m_frameSlot.Forget(asker); }
 
     bool IsAlive() const { return m_alive.load(); }
     pid_t Pid() const { return m_process.Pid(); }

@@ -1,10 +1,15 @@
 #pragma once
 // One awaited frame at a time, taken as lost once awaited for longer than its wait. Each take has
 // its own number and only that number ends it, so the late answer of a frame taken as lost leaves
-// the newer one awaited. Any thread.
+// the newer one awaited. Askers take turns: one refused waits in line, and while any wait the slot
+// goes to the first in line only, so a page that asks early in every frame cannot keep the others'
+// pictures from ever being painted. An asker that stops asking for as long as a frame's wait
+// leaves the line. Any thread.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace Orlavane {
 
@@ -12,13 +17,26 @@ class FrameClaim {
 public:
     explicit FrameClaim(int lostAfterMs) : m_lostAfter(lostAfterMs) {}
 
-    // The new holder's number, or 0 while an earlier take is awaited and not yet lost.
-    std::uint64_t Take()
+    // The new holder's number, or 0 while an earlier take is awaited and not yet lost or while
+    // another asker's turn comes first; asker names who asks (any value that tells askers apart; a
+    // claim with one asker leaves it out).
+    std::uint64_t Take(std::uintptr_t asker = 0)
     {
         std::lock_guard<std::mutex> hold(m_lock);
         auto now = std::chrono::steady_clock::now();
-        if (m_holder != 0 && now - m_takenAt < m_lostAfter)
+        std::erase_if(m_line, [&](const Waiting& waiting) { return now - waiting.askedAt >= m_lostAfter; });
+        const bool busy = m_holder != 0 && now - m_takenAt < m_lostAfter;
+        if (busy || (!m_line.empty() && m_line.front().asker != asker)) {
+            auto queued = std::find_if(
+                m_line.begin(), m_line.end(), [&](const Waiting& waiting) { return waiting.asker == asker; });
+            if (queued == m_line.end())
+                m_line.push_back({asker, now});
+            else
+                queued->askedAt = now;
             return 0;
+        }
+        if (!m_line.empty())
+            m_line.erase(m_line.begin());
         m_holder = ++m_lastHolder;
         m_takenAt = now;
         return m_holder;
@@ -31,6 +49,13 @@ public:
             m_holder = 0;
     }
 
+    // An asker that goes away leaves the line at once.
+    void Forget(std::uintptr_t asker)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::erase_if(m_line, [&](const Waiting& waiting) { return waiting.asker == asker; });
+    }
+
     bool IsHeld() const
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -38,11 +63,17 @@ public:
     }
 
 private:
+    struct Waiting {
+        std::uintptr_t asker;
+        std::chrono::steady_clock::time_point askedAt;
+    };
+
     const std::chrono::milliseconds m_lostAfter;
-    mutable std::mutex m_lock; // guards the three below
+    mutable std::mutex m_lock; // guards the four below
     std::uint64_t m_holder = 0; // 0 while free
     std::uint64_t m_lastHolder = 0;
     std::chrono::steady_clock::time_point m_takenAt;
+    std::vector<Waiting> m_line;
 };
 
 }

@@ -168,6 +168,7 @@ void PageSession::Close()
 {
     if (m_session.empty())
         return;
+    m_connection->ForgetFrameAsker(reinterpret_cast<std::uintptr_t>(this));
     m_connection->RemoveEventSink(m_session);
     m_connection->Send("Target.closeTarget", Json{{"targetId", m_target}});
     m_session.clear();
@@ -221,7 +222,7 @@ bool PageSession::BeginFrame(FrameReply reply)
 {
     if (m_session.empty())
         return false;
-    std::uint64_t slot = m_connection->TakeFrameSlot();
+    std::uint64_t slot = m_connection->TakeFrameSlot(reinterpret_cast<std::uintptr_t>(this));
     if (slot == 0)
         return false;
     DevToolsConnection* connection = m_connection.get();

@@ -50,7 +50,7 @@ public:
     // keeps its size.
     void SetSize(int width, int height);
     // Asks for one frame; reply runs on the browser side's thread. False, with nothing sent, while
-    // a frame of another page of the same browser is awaited.
+    // a frame of another page of the same browser is awaited or another page's turn comes first.
     bool BeginFrame(FrameReply reply);
     // Tests make the browser's rare frame faults happen on purpose: filter sees every begin-frame
     // answer first, on the browser side's thread, and may change it (drop its picture); false

@@ -6,6 +6,7 @@
 #include "UI/BridgeValues.h"
 #include "UI/Browser/Base64.h"
 #include "UI/Browser/DevToolsConnection.h"
+#include "UI/Browser/FrameClaim.h"
 #include "UI/Browser/JsonDepth.h"
 #include "UI/Browser/PipeFrames.h"
 #include "UI/LevelSharing.h"
@@ -75,6 +76,46 @@ TEST(DevToolsConnectionTest, ReadsTheMajorVersionOfAProduct)
     EXPECT_EQ(DevToolsConnection::MajorVersion("Chrome/119.1"), 119);
     EXPECT_EQ(DevToolsConnection::MajorVersion("HeadlessChrome"), 0);
     EXPECT_EQ(DevToolsConnection::MajorVersion("X/99999999999"), 0);
+}
+
+// A page that asks first in every frame, its answer back before the next, took every frame and
+// left the pages updated after it unpainted for good.
+TEST(FrameClaimTest, PagesThatAskWhileTheSlotIsHeldTakeTheirTurnsInOrder)
+{
+    FrameClaim slot(60'000);
+    constexpr std::uintptr_t First = 1, Second = 2, Third = 3;
+    std::uint64_t held = slot.Take(First);
+    ASSERT_NE(held, 0u);
+    EXPECT_EQ(slot.Take(Second), 0u);
+    EXPECT_EQ(slot.Take(Third), 0u);
+    slot.Release(held);
+    // The first page asks again before the waiting ones: they come first, in the order they asked.
+    EXPECT_EQ(slot.Take(First), 0u);
+    EXPECT_EQ(slot.Take(Third), 0u);
+    held = slot.Take(Second);
+    ASSERT_NE(held, 0u);
+    slot.Release(held);
+    held = slot.Take(Third);
+    ASSERT_NE(held, 0u);
+    slot.Release(held);
+    EXPECT_NE(slot.Take(First), 0u);
+}
+
+TEST(FrameClaimTest, AClosedPageGivesUpItsTurnAndALoneAskerIsNeverHeldBack)
+{
+    FrameClaim slot(60'000);
+    constexpr std::uintptr_t Open = 1, Closed = 2;
+    std::uint64_t held = slot.Take(Open);
+    EXPECT_EQ(slot.Take(Closed), 0u);
+    slot.Release(held);
+    slot.Forget(Closed);
+    for (int frame = 0; frame < 3; ++frame) {
+        held = slot.Take(Open);
+        ASSERT_NE(held, 0u) << frame;
+        EXPECT_TRUE(slot.IsHeld());
+        slot.Release(held);
+    }
+    EXPECT_FALSE(slot.IsHeld());
 }
 
 TEST(LocalAddressTest, PagesOfTheTreeAreLocalAndAddressesWithASchemeAreNot)
