@@ -99,6 +99,8 @@ Input::Input()
 void Input::Update()
 {
     m_mouseDelta = Vector();
+    for (u8& pressed : m_pressedThisFrame)
+        pressed = 0;
     if (m_padConnected && !m_padHeld)
         PollPad();
 }
@@ -187,6 +189,8 @@ void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
         break;
     case WindowEvent::keyPressed:
         SetKeyDown(info.key.id);
+        if (info.key.id < InputKey::Count)
+            m_pressedThisFrame[info.key.id] = 1;
         break;
     case WindowEvent::keyReleased:
         SetKeyUp(info.key.id);
@@ -236,10 +240,17 @@ bool Input::IsKeyDown(u32 key) const
     return key < InputKey::Count && state != 0;
 }
 
+bool Input::WasKeyDownThisFrame(u32 key) const
+{
+    return IsKeyDown(key) || (key < InputKey::Count && m_pressedThisFrame[key] != 0);
+}
+
 void Input::ClearKeys()
 {
     for (u8& state : m_keyStates)
         state = 0;
+    for (u8& pressed : m_pressedThisFrame)
+        pressed = 0;
 }
 
 void Input::AddListener(InputSpace* space)

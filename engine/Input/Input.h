@@ -27,8 +27,8 @@ public:
     // Probes pad 0.
     Input();
 
-    // Once per frame: clears the frame's mouse motion and polls pad 0 for stick directions and
-    // button edges.
+    // Once per frame, after the game has read its input: clears the frame's mouse motion and the
+    // keys pressed in it, and polls pad 0 for stick directions and button edges.
     void Update() override;
 
     // Every window event, after the engine's own handling of it.
@@ -43,6 +43,9 @@ public:
     void SetKeyDown(u32 key);
     void SetKeyUp(u32 key);
     bool IsKeyDown(u32 key) const;
+    // Held now, or pressed since the last Update: a tap released before the frame that reads it
+    // (a quick tap at a low frame rate) still counts for that frame.
+    bool WasKeyDownThisFrame(u32 key) const;
     void ClearKeys();
 
     bool IsPadConnected() const { return m_padConnected; }
@@ -68,6 +71,7 @@ private:
     void SendPadEdge(u32 index, bool pressed);
 
     FixedArray<u8, InputKey::Count> m_keyStates;
+    FixedArray<u8, InputKey::Count> m_pressedThisFrame;
     Vector m_mouseDelta;
     Array<InputSpace*> m_listeners;
     bool m_dispatching = false;

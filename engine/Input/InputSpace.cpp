@@ -154,7 +154,7 @@ bool InputSpace::IsBindingDown(StringRange message) const
     if (!input)
         return false;
     for (u32 code : cell->value) {
-        if (input->IsKeyDown(code))
+        if (input->WasKeyDownThisFrame(code))
             return true;
     }
     return false;

@@ -31,7 +31,7 @@ public:
     void HandleInputEvent(WindowEvent event, const WindowEventInfo& info);
     // Sends the messages bound to pad button index (0 to 13), without arguments.
     void HandlePadButton(u32 index, bool pressed);
-    // Whether a key bound to message in the down bindings is held now.
+    // Whether a key bound to message in the down bindings is held now or was pressed in this frame.
     bool IsBindingDown(StringRange message) const;
 
     // While inactive the component ignores every event, for instance while a menu has the input.

@@ -98,6 +98,8 @@ TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesA
     EXPECT_FALSE(bindings->IsBindingDown(StringRange("Broken")));
     EXPECT_FALSE(bindings->IsBindingDown(StringRange("Nothing")));
 
+    // Released in a later frame than it was pressed in.
+    m_input->Update();
     Event(WindowEvent::keyReleased, 16);
     EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyReleased, 16)}));
     EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Fly")));
@@ -108,6 +110,53 @@ TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesA
     EXPECT_EQ(
         Heard(), (Lines{Any(WindowEvent::keyPressed, 8), "Run 8", Any(WindowEvent::keyReleased, 192), "Console 192"}));
     EXPECT_EQ(m_errors.Count(), 1u);
+}
+
+// Game code asks whether a key is down once a frame; a press let go before that frame ran (a quick
+// tap at a low frame rate, or both events in one pump) was never seen.
+TEST_F(InputSpaceTest, APressCountsForTheFrameThatReadsItEvenWhenReleasedBeforeIt)
+{
+    StartWith("downBindings = [ ( \" \", \"Jump\" ), ( \"E\", \"Interact\" ), ( \"LeftClick\", \"Interact\" ) ],", {});
+    InputSpace* bindings = Bindings();
+    using Events = std::vector<std::pair<WindowEvent, u32>>;
+    struct Case {
+        const char* name;
+        Events events;
+        bool downInTheFrame;
+    };
+    const Case cases[] = {
+        {"a tap", {{WindowEvent::keyPressed, ' '}, {WindowEvent::keyReleased, ' '}}, true},
+        {"two taps",
+            {{WindowEvent::keyPressed, ' '}, {WindowEvent::keyReleased, ' '}, {WindowEvent::keyPressed, ' '},
+                {WindowEvent::keyReleased, ' '}},
+            true},
+        {"a release only", {{WindowEvent::keyReleased, ' '}}, false},
+        // The window's focus went elsewhere: nothing the player pressed before it counts.
+        {"a tap, then the focus lost", {{WindowEvent::keyPressed, ' '}, {WindowEvent::lostFocus, InputKey::NoKey}},
+            false},
+        {"another key's tap", {{WindowEvent::keyPressed, 'E'}, {WindowEvent::keyReleased, 'E'}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [event, key] : c.events)
+            Event(event, key);
+        EXPECT_EQ(bindings->IsBindingDown(StringRange("Jump")), c.downInTheFrame) << c.name;
+        EXPECT_FALSE(m_input->IsKeyDown(' ')) << c.name;
+        // The frame has read its input: a released key is up from the next frame on.
+        m_input->Update();
+        EXPECT_FALSE(bindings->IsBindingDown(StringRange("Jump"))) << c.name;
+    }
+
+    // A key held over frames stays down until it is let go, and a mouse button taps like a key.
+    Event(WindowEvent::keyPressed, 'E');
+    m_input->Update();
+    m_input->Update();
+    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Interact")));
+    Event(WindowEvent::keyReleased, 'E');
+    EXPECT_FALSE(bindings->IsBindingDown(StringRange("Interact")));
+    Event(WindowEvent::keyPressed, 0);
+    Event(WindowEvent::keyReleased, 0);
+    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Interact")));
+    EXPECT_EQ(Reports(), "");
 }
 
 TEST_F(InputSpaceTest, PadButtonsSendWithoutArgumentsAndAnInactiveSpaceIgnoresEverything)
