@@ -3,7 +3,9 @@
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -29,6 +31,9 @@ constexpr const char* PageMessages[][2] = {
     {"PauseMenu", "ResumeGame"},
     {"PauseMenu", "RestartLevel"},
     {"PauseMenu", "QuitGame"},
+    {"PauseMenu", "InitOptionsMenu"},
+    {"PauseMenu", "SetVolume"},
+    {"PauseMenu", "SaveOptions"},
 };
 
 // The objects whose places are printed.
@@ -56,23 +61,35 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
             [](Object*, StringRange name) { PrintLine("Sound %s\n", String::FromRange(name).CStr()); }));
     engine.Listen(&engine, String::FromLiteral("AudioEventStr"),
         VariantFunction::BindLambda([](Object*, const String& name) { PrintLine("Sound %s\n", name.CStr()); }));
-    for (const auto& [object, message] : PageMessages)
-        ListenToPage(object, message);
+    ListenToNewPages();
 }
 
-void PlayTrace::ListenToPage(const char* object, const char* message)
+// A page object made later (the pause menu, on the first pause) is heard from the frame it appears.
+void PlayTrace::ListenToNewPages()
 {
-    GameObject* page = Name::FindObject(StringRange(object));
-    if (!page)
-        return;
-    std::string& label = m_pageLabels.emplace_back(std::string(object) + " " + message);
-    m_engine.Listen(page, String::FromCString(message), VariantFunction::BindPointer(&label, &PrintPageMessage));
+    for (const auto& [object, message] : PageMessages) {
+        GameObject* page = Name::FindObject(StringRange(object));
+        if (!page || m_heardPages.contains(page))
+            continue;
+        std::string& label = m_pageLabels.emplace_back(std::string(object) + " " + message);
+        m_engine.Listen(page, String::FromCString(message), VariantFunction::BindPointer(&label, &PrintPageMessage));
+    }
+    for (const auto& [object, message] : PageMessages)
+        if (GameObject* page = Name::FindObject(StringRange(object)))
+            m_heardPages.insert(page);
 }
 
 void PlayTrace::AfterFrame()
 {
     ++m_frame;
+    ListenToNewPages();
     if (GameplaySpace* flow = GetMainGameplaySpace()) {
+        const TimeSpace* clock = ComponentOf<TimeSpace>(flow->GetOwner());
+        const bool paused = clock && clock->m_paused;
+        if (paused != m_paused) {
+            m_paused = paused;
+            PrintLine("Paused %s\n", paused ? "yes" : "no");
+        }
         if (!(flow->m_currentLevel == m_level.Range())) {
             m_level = flow->m_currentLevel;
             PrintLine("Level %s\n", m_level.CStr());

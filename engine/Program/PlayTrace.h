@@ -7,32 +7,37 @@
 //   Sound <event>                 a sound event was posted
 //   Page <object> <message>       a page sent the engine one of the messages a player causes
 //   Surface <object>              the avatar stands on another object ("-" for none)
+//   Paused yes | Paused no        the main space's clock stopped or went on
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
 // Main thread only.
 #include "Containers/String.h"
 
 #include <deque>
+#include <set>
 #include <string>
 
 namespace Orlavane {
 
 class Engine;
+class GameObject;
 
 class PlayTrace {
 public:
-    // The engine listens for sound events on itself and for page messages on the page objects
-    // that exist now.
+    // The engine listens for sound events on itself and for page messages on the page objects,
+    // those made later from the frame they appear.
     explicit PlayTrace(Engine& engine);
 
     // Compares the game's state with the last frame's and prints what changed.
     void AfterFrame();
 
 private:
-    void ListenToPage(const char* object, const char* message);
+    void ListenToNewPages();
 
     Engine& m_engine;
     // The labels the page listeners print; a deque keeps each where its listener points.
     std::deque<std::string> m_pageLabels;
+    std::set<const GameObject*> m_heardPages;
+    bool m_paused = false;
     String m_level;
     bool m_in2D = false;
     std::size_t m_completed = 0;

@@ -36,10 +36,10 @@ bool ToolsPresent()
     return Run("command -v xdotool") && Run("command -v xwd");
 }
 
-Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root)
-    : m_shots(shots), m_audio(m_data / "audio.raw"),
+Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root, const std::filesystem::path& data)
+    : m_dataFolder(data.empty() ? m_data.Path() : data), m_shots(shots), m_audio(m_dataFolder / "audio.raw"),
       m_program(LF_GAME_PROGRAM, root.string(),
-          {"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_data.Path().string(), "SDL_AUDIODRIVER=disk",
+          {"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_dataFolder.string(), "SDL_AUDIODRIVER=disk",
               "SDL_DISKAUDIOFILE=" + m_audio.string()})
 {
     std::filesystem::create_directories(m_shots);

@@ -43,8 +43,10 @@ inline constexpr const char* CloseWindow = "close the window";
 
 class Game {
 public:
-    // The program started in root (the repository's root unless given); pictures go to shots.
-    explicit Game(const std::filesystem::path& shots, const std::filesystem::path& root = LF_SOURCE_DIR);
+    // The program started in root (the repository's root unless given); pictures go to shots. Its
+    // data folder is its own, or data when given, so a second run finds what the first one saved.
+    explicit Game(const std::filesystem::path& shots, const std::filesystem::path& root = LF_SOURCE_DIR,
+        const std::filesystem::path& data = {});
     ~Game();
 
     // Sends the step's input and waits for its line; false with the reason in failure.
@@ -53,6 +55,9 @@ public:
     std::filesystem::path ShotOf(const Step& step) const;
     const std::vector<std::string>& Lines() const { return m_program.Lines(); }
     const std::filesystem::path& AudioFile() const { return m_audio; }
+    const std::filesystem::path& DataFolder() const { return m_dataFolder; }
+    // The game's window, once the first step has found it.
+    unsigned long Window() const { return m_window; }
 
 private:
     bool Await(const Step& step, std::size_t from);
@@ -63,6 +68,7 @@ private:
     void RequestClose();
 
     TestSupport::TempDir m_data;
+    std::filesystem::path m_dataFolder;
     std::filesystem::path m_shots;
     std::filesystem::path m_audio;
     ChildProgram m_program;

@@ -1,0 +1,247 @@
+// The built game paused and resumed as a player does it: Escape in the hub shows the pause page,
+// Resume gives the game back, the options change the volume and the mouse speed, the way back to
+// the main menu and Quit end the run, and a second run starts with the saved settings.
+#include "PlayThrough.h"
+
+#include "../../engine/Graphics/Picture.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using PlayThrough::Step;
+
+// The menus' buttons, rgb(236, 196, 120); the browser's own slider colour, rgb(0, 117, 255).
+const std::vector<int> MenuButton{236, 196, 120};
+const std::vector<int> SliderBlue{0, 117, 255};
+
+bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)
+{
+    return std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12
+        && std::abs(pixel[2] - colour[2]) <= 12;
+}
+
+Picture Load(const std::filesystem::path& file)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!pixels)
+        return picture;
+    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
+// The rows [first, last] where a column shows colour without a break.
+std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std::vector<int>& colour)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < picture.height; ++y) {
+        if (!Near(picture.At(x, y), colour))
+            continue;
+        if (bands.empty() || bands.back().second != y - 1)
+            bands.emplace_back(y, y);
+        else
+            bands.back().second = y;
+    }
+    return bands;
+}
+
+// Where the menu page's buttons are: the middle of each, from the top, looked for beside the
+// labels (a label across the middle would split its button in two).
+std::vector<std::pair<int, int>> Buttons(const Picture& picture)
+{
+    const int x = picture.width / 2 - 120;
+    std::vector<std::pair<int, int>> middles;
+    for (const auto& [first, last] : Bands(picture, x, MenuButton))
+        if (last - first >= 20)
+            middles.emplace_back(x, (first + last) / 2);
+    return middles;
+}
+
+// A slider of the options view: its row and the columns its blue part spans.
+struct Slider {
+    int y;
+    int left;
+    int right;
+};
+
+// From the top. A slider is a few rows of blue, its knob over its track: the widest row is the
+// track's filled part with the knob at its end.
+std::vector<Slider> Sliders(const Picture& picture)
+{
+    std::vector<Slider> sliders;
+    int lastBlueRow = -100;
+    for (int y = 0; y < picture.height; ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < picture.width; ++x)
+            if (Near(picture.At(x, y), SliderBlue)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        if (left < 0)
+            continue;
+        if (y - lastBlueRow > 2)
+            sliders.push_back({y, left, right});
+        else if (right - left > sliders.back().right - sliders.back().left)
+            sliders.back() = {y, left, right};
+        lastBlueRow = y;
+    }
+    return sliders;
+}
+
+struct SavedSettings {
+    double volume = -1.0;
+    double mouseSensitivity = -1.0;
+};
+
+// The player's settings file the game wrote under its data folder.
+std::optional<SavedSettings> ReadSettings(const std::filesystem::path& data)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (entry.path().filename() != "Settings.trr")
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string all = text.str();
+        SavedSettings saved;
+        std::smatch match;
+        if (std::regex_search(all, match, std::regex(R"(volume\s*=\s*([-0-9.e+]+))")))
+            saved.volume = std::atof(match[1].str().c_str());
+        if (std::regex_search(all, match, std::regex(R"(mouseSensitivity\s*=\s*([-0-9.e+]+))")))
+            saved.mouseSensitivity = std::atof(match[1].str().c_str());
+        return saved;
+    }
+    return std::nullopt;
+}
+
+// Steps made from what the last picture shows; each keeps its own texts.
+class Clicks {
+public:
+    explicit Clicks(PlayThrough::Game& game) : m_game(game) {}
+
+    Step At(const char* name, int x, int y, const char* awaited, int seconds, std::vector<int> shown = {})
+    {
+        const std::string& mouse = m_texts.emplace_back("mousemove --sync --window " + std::to_string(m_game.Window())
+            + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        return {name, "", "", mouse.c_str(), awaited, seconds, std::move(shown)};
+    }
+
+private:
+    PlayThrough::Game& m_game;
+    std::deque<std::string> m_texts;
+};
+
+#define PLAY(game, step)                                                                                               \
+    do {                                                                                                               \
+        const Step played = (step);                                                                                    \
+        std::string failure;                                                                                           \
+        ASSERT_TRUE((game).Play(played, failure)) << played.name << ": " << failure;                                   \
+    } while (false)
+
+#define SHOWN_BUTTONS(buttons, game, step, least)                                                                      \
+    const std::vector<std::pair<int, int>> buttons = Buttons(Load((game).ShotOf(step)));                               \
+    ASSERT_GE(buttons.size(), std::size_t(least)) << (step).name << ": too few buttons shown"
+
+}
+
+TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveARestart)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    if (!PlayThrough::ToolsPresent())
+        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    const std::filesystem::path shots = std::filesystem::path(LF_BINARY_DIR) / "playthrough-pause";
+    TestSupport::TempDir data;
+    SavedSettings saved;
+    int volumeLeft = 0;
+    int volumeWidth = 0;
+    {
+        PlayThrough::Game game(shots / "first", LF_SOURCE_DIR, data.Path());
+        Clicks clicks(game);
+        PLAY(game, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
+        PLAY(game,
+            (Step{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));
+        PLAY(game, (Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
+        PLAY(game, (Step{"Escape stops the game's clock", "Escape", "", "", "Paused yes", 30}));
+        const Step paused{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton};
+        PLAY(game, paused);
+        // Resume, restart, options, main menu, quit (the way back to the hub is hidden in the hub).
+        SHOWN_BUTTONS(pauseButtons, game, paused, 5);
+        PLAY(game, clicks.At("Resume", pauseButtons[0].first, pauseButtons[0].second, "Page PauseMenu ResumeGame", 30));
+        PLAY(game, (Step{"The game's clock goes on", "", "", "", "Paused no", 30}));
+        // The game has its input back: the player looks round and a click projects the avatar.
+        PLAY(game, (Step{"Looking around", "", "", "mousemove_relative -- 60 0", "", 10}));
+        PLAY(game, (Step{"A click projects the avatar", "", "", "click 1", "Mode 2D", 30}));
+        PLAY(game, (Step{"Escape pauses in 2D too", "Escape", "", "", "Paused yes", 30}));
+        const Step pausedAgain{
+            "The pause page shows again", "", "", "", "Page PauseMenu InitPauseMenu", 30, MenuButton};
+        PLAY(game, pausedAgain);
+        SHOWN_BUTTONS(againButtons, game, pausedAgain, 5);
+        const auto options = againButtons[againButtons.size() - 3];
+        const auto toMenu = againButtons[againButtons.size() - 2];
+        const Step optionsShown = clicks.At("Options shows the settings", options.first, options.second,
+            "Page PauseMenu InitOptionsMenu", 30, SliderBlue);
+        PLAY(game, optionsShown);
+        const std::vector<Slider> sliders = Sliders(Load(game.ShotOf(optionsShown)));
+        ASSERT_GE(sliders.size(), 2u) << "the volume and mouse-speed sliders are not shown";
+        // The volume starts full: its blue part is the whole track.
+        const Slider volume = sliders[0];
+        volumeLeft = volume.left;
+        volumeWidth = volume.right - volume.left;
+        ASSERT_GT(volumeWidth, 100);
+        const int x40 = volume.left + volumeWidth * 2 / 5;
+        PLAY(game, clicks.At("The volume goes to 40", x40, volume.y, "Page PauseMenu SetVolume", 30));
+        PLAY(game, clicks.At("The mouse speed goes to about 4", x40, sliders[1].y, "", 5));
+        const Step done{
+            "Done saves the settings", "", "", PlayThrough::ClickLowestButton, "Page PauseMenu SaveOptions", 30};
+        PLAY(game, done);
+        const std::optional<SavedSettings> file = ReadSettings(data.Path());
+        ASSERT_TRUE(file) << "no Settings.trr was written";
+        saved = *file;
+        PLAY(game, clicks.At("Main menu leaves the level", toMenu.first, toMenu.second, "Level MainMenuLevel", 30));
+        PLAY(game, (Step{"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 30}));
+        PLAY(game,
+            (Step{
+                "Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));
+        PLAY(game, (Step{"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30}));
+    }
+    // About 40 of 0 to 100 and about 4 of 0.1 to 10, wherever the clicks fell within a pixel or two.
+    EXPECT_NEAR(saved.volume, 40.0, 3.0);
+    EXPECT_NEAR(saved.mouseSensitivity, 4.06, 0.4);
+
+    // A second run shows the saved volume in its options: the slider's blue part ends near 40%.
+    PlayThrough::Game again(shots / "second", LF_SOURCE_DIR, data.Path());
+    Clicks clicks(again);
+    PLAY(again, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
+    const Step menu{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
+    PLAY(again, menu);
+    // ... options, quit.
+    SHOWN_BUTTONS(menuButtons, again, menu, 4);
+    const auto options = menuButtons[menuButtons.size() - 2];
+    const Step optionsShown = clicks.At("Options shows the saved settings", options.first, options.second,
+        "Page MainMenu InitOptionsMenu", 30, SliderBlue);
+    PLAY(again, optionsShown);
+    const std::vector<Slider> sliders = Sliders(Load(again.ShotOf(optionsShown)));
+    ASSERT_GE(sliders.size(), 2u);
+    EXPECT_EQ(sliders[0].left, volumeLeft);
+    EXPECT_NEAR(static_cast<double>(sliders[0].right - volumeLeft) / volumeWidth, 0.4, 0.1);
+    PLAY(again,
+        (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
+    // Closing without saving keeps the file as the first run left it.
+    const std::optional<SavedSettings> file = ReadSettings(data.Path());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->volume, saved.volume);
+}
