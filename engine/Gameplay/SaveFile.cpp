@@ -5,6 +5,7 @@
 #include "Gameplay/PlayerFiles.h"
 #include "Math/FiniteVector.h"
 #include "Meta/MetaData.h"
+#include "Meta/Primitives/ToString.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 #include "Shared/ErrorCounter.h"
@@ -128,6 +129,8 @@ bool IsSound(const GameplaySpace::SaveData& save)
 
 String ToText(const GameplaySpace::SaveData& saveData)
 {
+    // The player comes back exactly where the game was left.
+    ExactFloatText exact;
     JSONOutput output;
     GetMetaData<GameplaySpace::SaveData>()->Serialize(
         output, const_cast<GameplaySpace::SaveData*>(&saveData), StringRange("resource"));
@@ -136,6 +139,7 @@ String ToText(const GameplaySpace::SaveData& saveData)
 
 bool FromText(StringRange text, GameplaySpace::SaveData& into)
 {
+    ExactFloatText exact;
     GameplaySpace::SaveData read = into;
     int errors = 0;
     bool shaped = false;

@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 namespace Orlavane {
 
 namespace {
+
+thread_local bool t_exactFloats = false;
 
 void Skip(StringRange& cursor, std::size_t count)
 {
@@ -178,11 +181,28 @@ T QuietNaN()
     return std::numeric_limits<T>::quiet_NaN();
 }
 
+// The exact reading: the nearest value to the number's digits. False, with the cursor unchanged,
+// for what only the engine's own reading knows (the non-finite forms) or what is out of range.
+template <typename T>
+bool ReadExactly(T& value, StringRange& cursor)
+{
+    const char* end = cursor.first + cursor.Size();
+    T read = 0;
+    auto [stop, error] = std::from_chars(cursor.first, end, read);
+    if (error != std::errc() || (stop != end && *stop == '#'))
+        return false;
+    value = read;
+    cursor.first = stop;
+    return true;
+}
+
 template <typename T>
 void ReadFloating(T& value, StringRange& cursor)
 {
     value = 0;
     if (cursor.Empty())
+        return;
+    if (t_exactFloats && ReadExactly(value, cursor))
         return;
     bool negative = *cursor.first == '-';
     if (negative)
@@ -253,9 +273,20 @@ void ReadFloating(T& value, StringRange& cursor)
         value = -value;
 }
 
+// The engine's files spell exponents with three digits (1e+006).
+void WidenExponent(char* text)
+{
+    char* mark = std::strchr(text, 'e');
+    if (mark && (mark[1] == '+' || mark[1] == '-') && std::strlen(mark + 2) == 2) {
+        std::memmove(mark + 3, mark + 2, 3);
+        mark[2] = '0';
+    }
+}
+
 // "%g", with the non-finite values and the three-digit exponents spelled as the engine's data
-// files hold them.
-void WriteFloating(double value, StringBuilder& builder)
+// files hold them; the shortest exact form instead while exact text is asked for.
+template <typename T>
+void WriteFloating(T value, StringBuilder& builder)
 {
     if (std::isinf(value)) {
         AppendText(builder, value < 0 ? "-1.#INF" : "1.#INF");
@@ -265,13 +296,12 @@ void WriteFloating(double value, StringBuilder& builder)
         AppendText(builder, std::signbit(value) ? "-1.#IND" : "1.#QNAN");
         return;
     }
-    char text[32];
-    std::snprintf(text, 25, "%g", value);
-    char* mark = std::strchr(text, 'e');
-    if (mark && (mark[1] == '+' || mark[1] == '-') && std::strlen(mark + 2) == 2) {
-        std::memmove(mark + 3, mark + 2, 3);
-        mark[2] = '0';
-    }
+    char text[40] = {};
+    if (t_exactFloats)
+        *std::to_chars(text, text + 32, value).ptr = '\0';
+    else
+        std::snprintf(text, 25, "%g", static_cast<double>(value));
+    WidenExponent(text);
     AppendText(builder, text);
 }
 
@@ -319,7 +349,7 @@ LF_INTEGER_TEXT_FORM(u64)
 
 void TextForm<float>::Write(float value, StringBuilder& builder)
 {
-    WriteFloating(static_cast<double>(value), builder);
+    WriteFloating(value, builder);
 }
 
 void TextForm<float>::Read(float& value, StringRange& cursor)
@@ -342,6 +372,16 @@ double ReadNumber(StringRange& cursor)
     double value = 0;
     ReadFloating(value, cursor);
     return value;
+}
+
+ExactFloatText::ExactFloatText() : m_wasExact(t_exactFloats)
+{
+    t_exactFloats = true;
+}
+
+ExactFloatText::~ExactFloatText()
+{
+    t_exactFloats = m_wasExact;
 }
 
 }

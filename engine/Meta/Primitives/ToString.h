@@ -33,4 +33,18 @@ LF_PRIMITIVE_TEXT_FORM(double)
 // A number read as a double from the front of cursor (the reading of "double").
 double ReadNumber(StringRange& cursor);
 
+// While one lives on this thread, "float" and "double" are written in the shortest form that reads
+// back to the same value and read exactly, for files whose numbers must come back whole (the
+// player's saved places). Other files keep six significant digits.
+class ExactFloatText {
+public:
+    ExactFloatText();
+    ~ExactFloatText();
+    ExactFloatText(const ExactFloatText&) = delete;
+    ExactFloatText& operator=(const ExactFloatText&) = delete;
+
+private:
+    bool m_wasExact;
+};
+
 }

@@ -4,9 +4,12 @@
 #include "../Meta/MetaTestSupport.h"
 
 #include "../FileIO/FileTestSupport.h"
+#include "Containers/StringBuilder.h"
 #include "Gameplay/SaveFile.h"
+#include "Meta/Primitives/ToString.h"
 #include "TestSupport.h"
 
+#include <bit>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -115,6 +118,43 @@ TEST_F(SaveFileTest, EverySavedFieldOfEveryEntryComesBackAndTheUnsavedOnesStay)
     EXPECT_STREQ(loaded.m_completedLevels[2].CStr(), "Level2");
     ASSERT_EQ(loaded.m_openedDoors.Size(), 2u);
     EXPECT_STREQ(loaded.m_openedDoors[1].CStr(), "");
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+// Six significant digits put a player who saved far out in a level a little way off the place.
+TEST_F(SaveFileTest, SavedPlacesComeBackToTheLastBitWhileOtherFilesKeepTheirForm)
+{
+    const float awkward[] = {0.1f, 1.0f / 3.0f, 1234.5677f, -98765.43f, 16777215.0f, 3.4028235e38f, -1.1754944e-38f,
+        1e-45f, -0.0f, 7.0e-10f, 123456789.0f, 0.3f};
+    SaveData saved = ThreeEntries();
+    std::vector<float*> fields;
+    for (PrevLevelData& entry : saved.m_prevLevelData)
+        for (Vector* vector : {&entry.m_projPos, &entry.m_scale, &entry.m_avatarPos})
+            for (float* field : {&vector->x, &vector->y, &vector->z, &vector->w})
+                fields.push_back(field);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = awkward[i % std::size(awkward)];
+    const String text = SaveFile::ToText(saved);
+
+    SaveData loaded;
+    ASSERT_TRUE(SaveFile::FromText(text.Range(), loaded)) << text.CStr();
+    ASSERT_EQ(loaded.m_prevLevelData.Size(), 3u);
+    std::size_t i = 0;
+    for (PrevLevelData& entry : loaded.m_prevLevelData)
+        for (Vector* vector : {&entry.m_projPos, &entry.m_scale, &entry.m_avatarPos})
+            for (float field : {vector->x, vector->y, vector->z, vector->w}) {
+                EXPECT_EQ(std::bit_cast<u32>(field), std::bit_cast<u32>(*fields[i]))
+                    << i << ": " << *fields[i] << " came back as " << field;
+                ++i;
+            }
+    // The shortest exact form: no digits beyond those the value needs.
+    EXPECT_NE(std::string(text.CStr()).find("0.1,"), std::string::npos) << text.CStr();
+    EXPECT_NE(std::string(text.CStr()).find("1234.5677"), std::string::npos) << text.CStr();
+
+    // Outside the save the engine's text form stays six significant digits.
+    StringBuilder builder;
+    TextForm<float>::Write(1234.5677f, builder);
+    EXPECT_STREQ(builder.CStr(), "1234.57");
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Containers/StringBuilder.h"
 #include "Meta/Components/MetaNumber.h"
+#include "Meta/Primitives/ToString.h"
 #include "Meta/Special/MetaSpecialStringize.h"
 #include "Meta/Variants/Variant.h"
 
@@ -212,6 +213,48 @@ TEST_F(ToStringTest, WrittenNumbersReadBackWithSixSignificantDigits)
                 EXPECT_NEAR(read.Number(), expected, std::fabs(expected) * 1e-5) << text;
         }
     }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(ToStringTest, ExactTextWritesTheShortestFormThatReadsBackToTheSameBits)
+{
+    ExactFloatText exact;
+    const double samples[] = {0.1, 1.0 / 3.0, 123456789.0, -2.5e-7, 6.02214076e23, 1e6, 99999.95, 5e-324, -0.0};
+    for (double sample : samples) {
+        for (MetaData* type : {GetMetaData<float>(), GetMetaData<double>()}) {
+            Value written = Value::Zero(type);
+            RefVariant::FromVariant(written.variant).SetNumber(sample);
+            std::string text = written.Text();
+            Value read = Value::Zero(type);
+            EXPECT_EQ(read.Read(text.c_str()), "") << text;
+            EXPECT_EQ(std::memcmp(read.variant.GetData(), written.variant.GetData(), type->Size()), 0) << text;
+        }
+    }
+    EXPECT_EQ(Value::Of(1e6f).Text(), "1e+006");
+    EXPECT_EQ(Value::Of(0.1f).Text(), "0.1");
+
+    // The engine's own spellings of what no digits give still read as they always did.
+    struct Case {
+        const char* text;
+        double value;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"1.#INF,", Infinity, ","},
+        {"-1.#INF", -Infinity, ""},
+        {"2e2 ", 200.0, " "},
+        {"-0.5)", -0.5, ")"},
+        {"1e999", Infinity, ""},
+        {"x", 0.0, "x"},
+    };
+    for (const Case& c : cases) {
+        Value read = Value::Zero(GetMetaData<float>());
+        EXPECT_EQ(read.Read(c.text), c.left) << c.text;
+        EXPECT_EQ(read.Number(), c.value) << c.text;
+    }
+    Value nan = Value::Zero(GetMetaData<double>());
+    nan.Read("-1.#IND");
+    EXPECT_TRUE(std::isnan(nan.Number()));
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
