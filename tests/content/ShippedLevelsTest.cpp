@@ -238,3 +238,38 @@ TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
     EXPECT_TRUE(reached) << "the avatar stopped at " << avatar->Get<Transform>()->GetPosition().x << ", "
                          << avatar->Get<Transform>()->GetPosition().y;
 }
+
+// The avatar's sprite over Level1's wall: the transparent margin of its frame leaves the wall
+// showing through, as it shows just beside the sprite, while its body covers the wall.
+TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level1"));
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    ASSERT_NE(avatar, nullptr);
+    const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+    const Vector centre = camera->Project(avatar->Get<Transform>()->GetPosition())
+        + Vector(0.0f, avatar->Get<ProjectedPlayer>()->m_spriteOffset, 0.0f, 0.0f);
+    const Vector size = avatar->Get<Transform>()->GetScale();
+    const float ratio =
+        static_cast<float>(camera->GetViewportHeight()) / static_cast<float>(camera->GetViewportWidth());
+    // Device points: inside the sprite's top left corner (transparent in every frame), just left of
+    // the sprite, and the middle of its body. The drawn square spans its scale either side.
+    const float halfWidth = size.x * ratio;
+    const float halfHeight = size.y;
+    auto colourAtDevice = [&](float x, float y) {
+        const Matrix inverse = Matrix::Inverse(camera->GetViewMatrix() * camera->GetProjection());
+        Vector far = Vector(x, y, 0.5f, 1.0f) * inverse;
+        return ColourAt(far / far.w);
+    };
+    const std::vector<int> margin = colourAtDevice(centre.x - 0.8f * halfWidth, centre.y + 0.85f * halfHeight);
+    const std::vector<int> beside = colourAtDevice(centre.x - 1.6f * halfWidth, centre.y + 0.85f * halfHeight);
+    const std::vector<int> body = colourAtDevice(centre.x, centre.y);
+    ASSERT_EQ(margin.size(), 3u);
+    ASSERT_EQ(beside.size(), 3u);
+    EXPECT_TRUE(Near(margin, beside, 24)) << Text(margin) << "/ " << Text(beside);
+    EXPECT_FALSE(Near(body, beside, 24)) << Text(body) << "/ " << Text(beside);
+}
