@@ -140,9 +140,21 @@ void GameplaySpace::RestoreEntryTransforms()
         avatar->Get<Transform>()->SetPosition(top.m_avatarPos);
 }
 
-// Waits for the avatar's screen point (the Project test): until then no point is recorded.
 void GameplaySpace::SaveProjPosition()
 {
+    // A point off the view is kept too: the avatar comes back there, cast from the same view.
+    Vector point(0.0f, 0.0f, 0.0f, 0.0f);
+    CanProject(&point);
+    GameObject* avatar = FindNamed("ProjectedPlayer");
+    const Transform* transform = ComponentOf<Transform>(avatar);
+    if (!transform) {
+        // The entry keeps what it held: there is no avatar to come back as.
+        LF_ERROR("Couldn't get ProjectedPlayer");
+        return;
+    }
+    PrevLevelData& top = m_saveData.GetCurrentLevelData();
+    top.m_projPos = point;
+    top.m_scale = transform->GetScale();
 }
 
 namespace {
@@ -186,7 +198,10 @@ void GameplaySpace::PlaceAtPortal()
     }
     GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
     if (avatar && avatar->Has<Transform>()) {
-        avatar->Get<Transform>()->SetScale(top.m_scale);
+        // An entry whose avatar was never recorded holds no scale: the avatar keeps its own size
+        // rather than shrinking to nothing.
+        if (top.m_scale.x != 0.0f && top.m_scale.y != 0.0f)
+            avatar->Get<Transform>()->SetScale(top.m_scale);
         PlaceProjectedPlayerAtScreenPoint(top.m_projPos);
     }
     SaveEntryTransforms();

@@ -199,6 +199,8 @@ TEST_F(LevelPortalTest, InteractOnTheScreenGlidesIntoItFromThe2DModeSavesAndStar
     const GameplaySpace::PrevLevelData& top = Flow().m_saveData.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Level1"));
     EXPECT_EQ(top.m_portalName, StringRange("Portal1"));
+    // The level's entry carries the avatar's size, which the level gives it back.
+    EXPECT_EQ(top.m_scale, Find("ProjectedPlayer")->Get<Transform>()->GetScale());
     Step(Tenth);
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
     EXPECT_NE(Find("crate1"), nullptr);
