@@ -65,7 +65,7 @@ void ReleaseCachedBuffer(SeUInt32 size, void* buffer);
 
 // Tools and tests: the output made at start and on each retry (null: the platform device).
 void SetOutputFactory(SeOutputFactory factory);
-CSeAudioOutput* CreateDirectSoundOutput(const SePlatformInitSettings& settings);
+CSeAudioOutput* CreateDeviceRingOutput(const SePlatformInitSettings& settings);
 CSeAudioOutput* CreateNullOutput(const SePlatformInitSettings& settings);
 // Stops and frees an output made by one of the factories above.
 void DestroyOutput(CSeAudioOutput* output);

@@ -1,5 +1,5 @@
 #include "LowerEngine/LEngineState.h"
-#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeDeviceRingOutput.h"
 #include "LowerEngine/Output/CSeNullOutput.h"
 #include "Memory/SeNew.h"
 #include "Platform/CSeThread.h"
@@ -32,7 +32,7 @@ void RunRetry(void*)
 {
     State& state = Globals();
     CSeAudioOutput* output =
-        state.outputFactory ? state.outputFactory(state.settings) : CreateDirectSoundOutput(state.settings);
+        state.outputFactory ? state.outputFactory(state.settings) : CreateDeviceRingOutput(state.settings);
     if (output && (output->Init() != SE_Success || output->Start() != SE_Success))
     {
         DestroyOutput(output);
@@ -90,12 +90,12 @@ void OnDeviceChange()
 }
 } // namespace
 
-CSeAudioOutput* CreateDirectSoundOutput(const SePlatformInitSettings& settings)
+CSeAudioOutput* CreateDeviceRingOutput(const SePlatformInitSettings& settings)
 {
     CSeAudioDevice* device = SeNew<CSeAudioDevice>(g_LEngineDefaultPoolId);
     if (!device)
         return nullptr;
-    CSeDirectSoundOutput* output = SeNew<CSeDirectSoundOutput>(g_LEngineDefaultPoolId, device, true);
+    CSeDeviceRingOutput* output = SeNew<CSeDeviceRingOutput>(g_LEngineDefaultPoolId, device, true);
     if (!output)
     {
         SeDelete(g_LEngineDefaultPoolId, device);
@@ -137,7 +137,7 @@ SERESULT CreateInitialOutput()
 {
     State& state = Globals();
     state.retryCounter = 0;
-    state.output = state.outputFactory ? state.outputFactory(state.settings) : CreateDirectSoundOutput(state.settings);
+    state.output = state.outputFactory ? state.outputFactory(state.settings) : CreateDeviceRingOutput(state.settings);
     if (!state.output)
         state.output = CreateNullOutput(state.settings);
     return state.output ? SE_Success : SE_Fail;

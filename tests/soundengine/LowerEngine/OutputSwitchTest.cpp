@@ -2,7 +2,7 @@
 // the null output's clock.
 #include "LowerEngineTestSupport.h"
 
-#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeDeviceRingOutput.h"
 #include "LowerEngine/Output/CSeNullOutput.h"
 #include "Platform/SeClock.h"
 
@@ -27,7 +27,7 @@ CSeAudioOutput* MakeRingOutput(const SePlatformInitSettings& settings)
     FakeRing* ring = SeNew<FakeRing>(g_LEngineDefaultPoolId);
     if (!g_deviceOpens)
         ring->refusedChannels = {2, 6};
-    auto* output = SeNew<CSeDirectSoundOutput>(g_LEngineDefaultPoolId, ring, true);
+    auto* output = SeNew<CSeDeviceRingOutput>(g_LEngineDefaultPoolId, ring, true);
     if (output->Open(settings, CSeAudioClock::SampleRate()) != SE_Success)
     {
         LEngine::DestroyOutput(output);

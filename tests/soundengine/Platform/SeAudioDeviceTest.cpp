@@ -3,7 +3,7 @@
 #include "../LowerEngine/LowerEngineTestSupport.h"
 
 #include "AudioAnalysis.h"
-#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeDeviceRingOutput.h"
 #include "LowerEngine/SeSampleBuffer.h"
 #include "Platform/SeAudioDevice.h"
 #include "TestSupport.h"
@@ -43,7 +43,7 @@ protected:
 std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wanted, float amplitude)
 {
     CSeAudioDevice device;
-    CSeDirectSoundOutput output(&device, false);
+    CSeDeviceRingOutput output(&device, false);
     SePlatformInitSettings settings;
     LEngine::GetDefaultPlatformSettings(settings);
     settings.channelMask = SE_CHANNEL_MASK_STEREO;

@@ -11,12 +11,12 @@ namespace SE
 {
 class ISeAudioRing;
 
-class CSeDirectSoundOutput : public CSeAudioOutput
+class CSeDeviceRingOutput : public CSeAudioOutput
 {
 public:
     // The ring is the output's own when ownsRing is set (freed to the lower-engine pool).
-    CSeDirectSoundOutput(ISeAudioRing* ring, bool ownsRing);
-    ~CSeDirectSoundOutput() override;
+    CSeDeviceRingOutput(ISeAudioRing* ring, bool ownsRing);
+    ~CSeDeviceRingOutput() override;
 
     // Chooses the channel mask and a format the device accepts (5.1 falls back to stereo).
     SERESULT Open(const SePlatformInitSettings& settings, SeUInt32 sampleRate);

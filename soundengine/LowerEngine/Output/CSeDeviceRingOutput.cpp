@@ -1,4 +1,4 @@
-#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeDeviceRingOutput.h"
 
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/SeSampleBuffer.h"
@@ -30,19 +30,19 @@ bool PassedWriteOffset(SeUInt32 oldPlay, SeUInt32 offset, SeUInt32 newWrite)
 }
 } // namespace
 
-CSeDirectSoundOutput::CSeDirectSoundOutput(ISeAudioRing* ring, bool ownsRing)
+CSeDeviceRingOutput::CSeDeviceRingOutput(ISeAudioRing* ring, bool ownsRing)
     : m_ring(ring), m_ownsRing(ownsRing), m_toInt16(SeMixConversion::SelectToInt16())
 {
 }
 
-CSeDirectSoundOutput::~CSeDirectSoundOutput()
+CSeDeviceRingOutput::~CSeDeviceRingOutput()
 {
     Stop();
     if (m_ownsRing)
         SeDelete(g_LEngineDefaultPoolId, m_ring);
 }
 
-SERESULT CSeDirectSoundOutput::Open(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
+SERESULT CSeDeviceRingOutput::Open(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
 {
     m_channelMask = SpeakerMask(*m_ring, settings.channelMask);
     SERESULT result = SetFormat(settings, sampleRate);
@@ -55,7 +55,7 @@ SERESULT CSeDirectSoundOutput::Open(const SePlatformInitSettings& settings, SeUI
     return result;
 }
 
-SERESULT CSeDirectSoundOutput::SetFormat(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
+SERESULT CSeDeviceRingOutput::SetFormat(const SePlatformInitSettings& settings, SeUInt32 sampleRate)
 {
     for (;;)
     {
@@ -78,7 +78,7 @@ SERESULT CSeDirectSoundOutput::SetFormat(const SePlatformInitSettings& settings,
     }
 }
 
-SERESULT CSeDirectSoundOutput::Init()
+SERESULT CSeDeviceRingOutput::Init()
 {
     if (!m_opened || (m_channelMask != SE_CHANNEL_MASK_STEREO && m_channelMask != SE_CHANNEL_MASK_5POINT1))
         return SE_Fail;
@@ -90,17 +90,17 @@ SERESULT CSeDirectSoundOutput::Init()
     return SE_Success;
 }
 
-SERESULT CSeDirectSoundOutput::Start()
+SERESULT CSeDeviceRingOutput::Start()
 {
     return m_opened ? m_ring->Play() : SE_Fail;
 }
 
-void CSeDirectSoundOutput::Stop()
+void CSeDeviceRingOutput::Stop()
 {
     FreeRing();
 }
 
-void CSeDirectSoundOutput::FreeRing()
+void CSeDeviceRingOutput::FreeRing()
 {
     if (m_opened)
     {
@@ -114,7 +114,7 @@ void CSeDirectSoundOutput::FreeRing()
     }
 }
 
-SERESULT CSeDirectSoundOutput::FreeBufferCount(SeUInt32& count)
+SERESULT CSeDeviceRingOutput::FreeBufferCount(SeUInt32& count)
 {
     SeUInt32 play = 0;
     SeUInt32 write = 0;
@@ -141,7 +141,7 @@ SERESULT CSeDirectSoundOutput::FreeBufferCount(SeUInt32& count)
     return SE_Success;
 }
 
-SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
+SERESULT CSeDeviceRingOutput::WriteMix(SeSampleBuffer& mix)
 {
     if (!m_opened)
         return SE_Fail;
@@ -169,7 +169,7 @@ SERESULT CSeDirectSoundOutput::WriteMix(SeSampleBuffer& mix)
     return SE_Success;
 }
 
-SERESULT CSeDirectSoundOutput::WriteSilence(SeUInt32 frames)
+SERESULT CSeDeviceRingOutput::WriteSilence(SeUInt32 frames)
 {
     if (!m_opened)
         return SE_Fail;

@@ -1,7 +1,7 @@
 // The device output's format choice, free space, underruns and write offset, on a scripted ring.
 #include "LowerEngineTestSupport.h"
 
-#include "LowerEngine/Output/CSeDirectSoundOutput.h"
+#include "LowerEngine/Output/CSeDeviceRingOutput.h"
 #include "LowerEngine/SeSampleBuffer.h"
 
 #include <cstring>
@@ -10,12 +10,12 @@ using namespace SE;
 
 namespace
 {
-class DirectSoundOutputTest : public LowerEnginePoolTest
+class DeviceRingOutputTest : public LowerEnginePoolTest
 {
 protected:
     FakeRing ring;
 
-    SERESULT Open(CSeDirectSoundOutput& output, SeUInt32 settingsMask = 0, SeUInt16 refill = 4)
+    SERESULT Open(CSeDeviceRingOutput& output, SeUInt32 settingsMask = 0, SeUInt16 refill = 4)
     {
         SePlatformInitSettings settings;
         LEngine::GetDefaultPlatformSettings(settings);
@@ -26,7 +26,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DirectSoundOutputTest, ChoosesSpeakersAndFallsBackToStereo)
+TEST_F(DeviceRingOutputTest, ChoosesSpeakersAndFallsBackToStereo)
 {
     struct Case
     {
@@ -51,7 +51,7 @@ TEST_F(DirectSoundOutputTest, ChoosesSpeakersAndFallsBackToStereo)
         ring = FakeRing{};
         ring.speakers = c.speakers;
         ring.refusedChannels = c.refused;
-        CSeDirectSoundOutput output(&ring, false);
+        CSeDeviceRingOutput output(&ring, false);
         EXPECT_EQ(Open(output, c.settingsMask), c.result) << c.settingsMask << " " << c.speakers;
         EXPECT_EQ(output.ChannelMask(), c.mask);
         if (c.result == SE_Success)
@@ -67,7 +67,7 @@ TEST_F(DirectSoundOutputTest, ChoosesSpeakersAndFallsBackToStereo)
     }
 }
 
-TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
+TEST_F(DeviceRingOutputTest, FreeSpaceUnderrunsAndResync)
 {
     // Stereo, 16384 bytes. Each step sets the cursors, asks, then writes some buffers.
     struct Step
@@ -85,7 +85,7 @@ TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
         {12288, 14336, 3, true, 14336, 1}, // the device passed 8192: resync to its write cursor
         {0, 2048, 3, false, 2048, 0}, // that buffer wrapped round to 2048
     };
-    CSeDirectSoundOutput output(&ring, false);
+    CSeDeviceRingOutput output(&ring, false);
     ASSERT_EQ(Open(output), SE_Success);
     ASSERT_EQ(output.Init(), SE_Success);
     SeSampleBuffer mix;
@@ -110,7 +110,7 @@ TEST_F(DirectSoundOutputTest, FreeSpaceUnderrunsAndResync)
     }
 }
 
-TEST_F(DirectSoundOutputTest, UnderrunRuleInAllThreeCircularOrders)
+TEST_F(DeviceRingOutputTest, UnderrunRuleInAllThreeCircularOrders)
 {
     struct Case
     {
@@ -126,7 +126,7 @@ TEST_F(DirectSoundOutputTest, UnderrunRuleInAllThreeCircularOrders)
     };
     for (const Case& c : cases)
     {
-        CSeDirectSoundOutput output(&ring, false);
+        CSeDeviceRingOutput output(&ring, false);
         ASSERT_EQ(Open(output), SE_Success);
         ASSERT_EQ(output.Init(), SE_Success);
         // Bring the output to the case's old play cursor and write offset.
@@ -148,9 +148,9 @@ TEST_F(DirectSoundOutputTest, UnderrunRuleInAllThreeCircularOrders)
     }
 }
 
-TEST_F(DirectSoundOutputTest, WritingTheLastBufferWrapsTheOffsetToZero)
+TEST_F(DeviceRingOutputTest, WritingTheLastBufferWrapsTheOffsetToZero)
 {
-    CSeDirectSoundOutput output(&ring, false);
+    CSeDeviceRingOutput output(&ring, false);
     ASSERT_EQ(Open(output), SE_Success);
     ASSERT_EQ(output.Init(), SE_Success);
     float frames[2048];
@@ -175,11 +175,11 @@ TEST_F(DirectSoundOutputTest, WritingTheLastBufferWrapsTheOffsetToZero)
     EXPECT_EQ(output.WriteOffset(), 0u);
 }
 
-TEST_F(DirectSoundOutputTest, FiveOneMixOnAStereoDeviceFoldsTheCentre)
+TEST_F(DeviceRingOutputTest, FiveOneMixOnAStereoDeviceFoldsTheCentre)
 {
     ring.speakers = 6;
     ring.refusedChannels = {6};
-    CSeDirectSoundOutput output(&ring, false);
+    CSeDeviceRingOutput output(&ring, false);
     ASSERT_EQ(Open(output), SE_Success);
     ASSERT_EQ(output.Init(), SE_Success);
     ASSERT_EQ(output.ChannelMask(), 3u);
@@ -198,9 +198,9 @@ TEST_F(DirectSoundOutputTest, FiveOneMixOnAStereoDeviceFoldsTheCentre)
     EXPECT_EQ(right, 23166);
 }
 
-TEST_F(DirectSoundOutputTest, AGoneDeviceFailsTheQuery)
+TEST_F(DeviceRingOutputTest, AGoneDeviceFailsTheQuery)
 {
-    CSeDirectSoundOutput output(&ring, false);
+    CSeDeviceRingOutput output(&ring, false);
     ASSERT_EQ(Open(output), SE_Success);
     ASSERT_EQ(output.Init(), SE_Success);
     ASSERT_EQ(output.Start(), SE_Success);
