@@ -55,7 +55,7 @@ SERESULT CSeAutoStmBase::Init(SeFileID fileIdForCache, const SeAutoStmHeuristics
     }
     if (result == SE_Success)
     {
-        m_fileIdForCache = fileIdForCache;
+        m_uFileIdForCache = fileIdForCache;
         m_uBlockSize = m_uLLBlockSize;
         m_fThroughput = heuristics.fThroughput > 1.0f ? heuristics.fThroughput : 1.0f;
         m_uRequestedLoopEnd = heuristics.uLoopEnd;
@@ -64,7 +64,7 @@ SERESULT CSeAutoStmBase::Init(SeFileID fileIdForCache, const SeAutoStmHeuristics
             loopEnd = static_cast<uint32_t>(FileSize());
         StoreLoop(heuristics.uLoopStart, loopEnd);
         m_uMinNumBuffers = heuristics.uMinNumBuffers ? heuristics.uMinNumBuffers : 1;
-        m_priority = heuristics.priority;
+        m_iPriority = heuristics.priority;
         m_uClientPosition = 0;
         if (IsFileOpen() && FileSize() == 0)
         {
@@ -249,7 +249,7 @@ SeBufferRecord* CSeAutoStmBase::RequestBuffer(SeHookTransfer& transfer, bool& tr
         UpdateSchedulingStatus();
         return nullptr;
     }
-    const SeAutoBufferRequest request{m_fileIdForCache, position, std::min(m_uMinBufferSize, size), m_uBlockSize, size,
+    const SeAutoBufferRequest request{m_uFileIdForCache, position, std::min(m_uMinBufferSize, size), m_uBlockSize, size,
         static_cast<uint64_t>(m_pFileDesc->uStartBlock) * m_uLLBlockSize};
     SeBufferRecord* record;
     {
@@ -306,7 +306,7 @@ void CSeAutoStmBase::GetHeuristics(SeAutoStmHeuristics& heuristics)
     heuristics.uLoopStart = m_uLoopStart;
     heuristics.uLoopEnd = m_uLoopEnd;
     heuristics.uMinNumBuffers = m_uMinNumBuffers;
-    heuristics.priority = m_priority;
+    heuristics.priority = m_iPriority;
 }
 
 SERESULT CSeAutoStmBase::SetHeuristics(const SeAutoStmHeuristics& heuristics)
@@ -315,7 +315,7 @@ SERESULT CSeAutoStmBase::SetHeuristics(const SeAutoStmHeuristics& heuristics)
         return SE_InvalidParameter;
     CSeAutoLock<CSeLock> guard(m_lockStatus);
     HandOverToIOThread();
-    m_priority = heuristics.priority;
+    m_iPriority = heuristics.priority;
     const float throughput = heuristics.fThroughput > 1.0f ? heuristics.fThroughput : 1.0f;
     const uint8_t minNumBuffers = heuristics.uMinNumBuffers ? heuristics.uMinNumBuffers : 1;
     m_uRequestedLoopEnd = heuristics.uLoopEnd;

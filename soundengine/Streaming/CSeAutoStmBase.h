@@ -96,7 +96,7 @@ protected:
     static constexpr uint8_t StmError = 2;
 
     uint64_t m_uClientPosition = 0;
-    SeFileID m_fileIdForCache = SE_INVALID_FILE_ID;
+    SeFileID m_uFileIdForCache = SE_INVALID_FILE_ID;
     float m_fThroughput = 1.0f;
     uint32_t m_uLoopStart = 0;
     uint32_t m_uLoopEnd = 0;

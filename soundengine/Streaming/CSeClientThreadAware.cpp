@@ -4,13 +4,13 @@ namespace SE::StreamMgr
 {
 void CSeClientThreadAware::PrepareClientWait()
 {
-    m_clientEvent.Reset();
+    m_hClientEvent.Reset();
     m_bIsClientWaiting = true;
 }
 
 void CSeClientThreadAware::WaitForIOThread()
 {
-    m_clientEvent.Wait();
+    m_hClientEvent.Wait();
 }
 
 void CSeClientThreadAware::ReleaseClient()
@@ -18,6 +18,6 @@ void CSeClientThreadAware::ReleaseClient()
     if (!m_bIsClientWaiting)
         return;
     m_bIsClientWaiting = false;
-    m_clientEvent.Set();
+    m_hClientEvent.Set();
 }
 } // namespace SE::StreamMgr

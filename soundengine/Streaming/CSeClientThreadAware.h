@@ -22,7 +22,7 @@ protected:
     // Under the stream's lock: wakes a waiting client.
     void ReleaseClient();
 
-    CSeEvent m_clientEvent{true, false};
+    CSeEvent m_hClientEvent{true, false};
     bool m_bIsClientWaiting = false;
 };
 } // namespace SE::StreamMgr

@@ -92,7 +92,7 @@ SERESULT CSeStdStmBase::ExecuteOp(
         SetFlag(FlagWrite);
     else
         ClearFlag(FlagWrite);
-    m_priority = priority;
+    m_iPriority = priority;
     m_fDeadline = deadlineMs;
     m_pBuffer = static_cast<uint8_t*>(buffer);
     m_uTotalSize = size;

@@ -48,7 +48,7 @@ public:
     bool IsFileOpen() const { return HasFlag(FlagFileOpen); }
     bool ReadyForIO() const { return HasFlag(FlagReadyForIO); }
     bool RequiresScheduling() const { return HasFlag(FlagRequiresScheduling); }
-    SePriority GetPriority() const { return m_priority; }
+    SePriority GetPriority() const { return m_iPriority; }
     int64_t GetIOStartTime() const { return m_iIOStartTime; }
     SeFileDesc& GetFileDesc() { return *m_pFileDesc; }
     CSeLock& StatusLock() { return m_lockStatus; }
@@ -62,9 +62,9 @@ public:
 protected:
     CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc);
 
-    bool HasFlag(uint8_t flag) const { return (m_flags.load(std::memory_order_relaxed) & flag) != 0; }
-    void SetFlag(uint8_t flag) { m_flags.fetch_or(flag, std::memory_order_relaxed); }
-    void ClearFlag(uint8_t flag) { m_flags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed); }
+    bool HasFlag(uint8_t flag) const { return (m_uFlags.load(std::memory_order_relaxed) & flag) != 0; }
+    void SetFlag(uint8_t flag) { m_uFlags.fetch_or(flag, std::memory_order_relaxed); }
+    void ClearFlag(uint8_t flag) { m_uFlags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed); }
 
     // Under the status lock: the task needs a transfer now, counted in the device's waiting count
     // of its kind (which wakes the I/O thread) unless its client serves it itself; or no longer.
@@ -87,8 +87,8 @@ protected:
     CSeDeviceBase* m_pDevice;
     SeWChar* m_pszStreamName = nullptr;
     uint32_t m_uLLBlockSize = 0;
-    SePriority m_priority = SE_DEFAULT_PRIORITY;
+    SePriority m_iPriority = SE_DEFAULT_PRIORITY;
     bool m_bClientServes = false;
-    std::atomic<uint8_t> m_flags{0};
+    std::atomic<uint8_t> m_uFlags{0};
 };
 } // namespace SE::StreamMgr

@@ -12,7 +12,7 @@
 
 namespace SE::StreamMgr
 {
-SeMemPoolId CSeStreamMgr::m_streamMgrPoolId = SE_INVALID_POOL_ID;
+SeMemPoolId CSeStreamMgr::m_iStreamMgrPoolId = SE_INVALID_POOL_ID;
 ISeFileLocationResolver* CSeStreamMgr::m_pFileLocationResolver = nullptr;
 CSeDeviceBase** CSeStreamMgr::m_pDevices = nullptr;
 uint32_t CSeStreamMgr::m_uNumDevices = 0;
@@ -56,17 +56,17 @@ ISeStreamMgr* CSeStreamMgr::Create(const SeStreamingSettings& settings)
     if (m_pStreamMgr)
         return m_pStreamMgr;
     m_szCurrentLanguage[0] = 0;
-    if (m_streamMgrPoolId == SE_INVALID_POOL_ID)
+    if (m_iStreamMgrPoolId == SE_INVALID_POOL_ID)
     {
-        m_streamMgrPoolId = MemoryMgr::CreatePool(nullptr, settings.uMemorySize, ManagerPoolBlockSize, SeMallocAlloc);
-        if (m_streamMgrPoolId == SE_INVALID_POOL_ID)
+        m_iStreamMgrPoolId = MemoryMgr::CreatePool(nullptr, settings.uMemorySize, ManagerPoolBlockSize, SeMallocAlloc);
+        if (m_iStreamMgrPoolId == SE_INVALID_POOL_ID)
             return nullptr;
     }
-    void* memory = MemoryMgr::Malign(m_streamMgrPoolId, sizeof(CSeStreamMgr), SE_OBJECT_ALIGN);
+    void* memory = MemoryMgr::Malign(m_iStreamMgrPoolId, sizeof(CSeStreamMgr), SE_OBJECT_ALIGN);
     if (!memory)
     {
-        MemoryMgr::DestroyPool(m_streamMgrPoolId);
-        m_streamMgrPoolId = SE_INVALID_POOL_ID;
+        MemoryMgr::DestroyPool(m_iStreamMgrPoolId);
+        m_iStreamMgrPoolId = SE_INVALID_POOL_ID;
         return nullptr;
     }
     new (memory) CSeStreamMgr();
@@ -81,23 +81,23 @@ SERESULT CSeStreamMgr::Destroy()
             m_pDevices[i]->Destroy();
     }
     if (m_pDevices)
-        MemoryMgr::Free(m_streamMgrPoolId, m_pDevices);
+        MemoryMgr::Free(m_iStreamMgrPoolId, m_pDevices);
     if (m_pObservers)
-        MemoryMgr::Free(m_streamMgrPoolId, m_pObservers);
+        MemoryMgr::Free(m_iStreamMgrPoolId, m_pObservers);
     m_pDevices = nullptr;
     m_uNumDevices = 0;
     m_pObservers = nullptr;
     m_uNumObservers = 0;
     m_pFileLocationResolver = nullptr;
 
-    const SeMemPoolId pool = m_streamMgrPoolId;
+    const SeMemPoolId pool = m_iStreamMgrPoolId;
     if (MemoryMgr::IsInitialized() && pool != SE_INVALID_POOL_ID)
     {
         this->~CSeStreamMgr();
         MemoryMgr::Free(pool, this);
     }
     const SERESULT result = MemoryMgr::DestroyPool(pool);
-    m_streamMgrPoolId = SE_INVALID_POOL_ID;
+    m_iStreamMgrPoolId = SE_INVALID_POOL_ID;
     return result;
 }
 
@@ -110,7 +110,7 @@ SeDeviceID CSeStreamMgr::CreateDevice(const SeStreamingDeviceSettings& settings,
         ++slot;
     if (slot == m_uNumDevices)
     {
-        if (!GrowByOne(m_streamMgrPoolId, m_pDevices, m_uNumDevices))
+        if (!GrowByOne(m_iStreamMgrPoolId, m_pDevices, m_uNumDevices))
             return SE_INVALID_DEVICE_ID;
         m_pDevices[slot] = nullptr;
     }
@@ -121,14 +121,14 @@ SeDeviceID CSeStreamMgr::CreateDevice(const SeStreamingDeviceSettings& settings,
         ISeIOHookBlocking* blockingHook = dynamic_cast<ISeIOHookBlocking*>(hook);
         if (!blockingHook)
             return SE_INVALID_DEVICE_ID;
-        device = SeNew<CSeDeviceBlocking>(m_streamMgrPoolId, blockingHook);
+        device = SeNew<CSeDeviceBlocking>(m_iStreamMgrPoolId, blockingHook);
     }
     else if (settings.uSchedulerTypeFlags & SE_SCHEDULER_DEFERRED_LINED_UP)
     {
         ISeIOHookDeferred* deferredHook = dynamic_cast<ISeIOHookDeferred*>(hook);
         if (!deferredHook)
             return SE_INVALID_DEVICE_ID;
-        device = SeNew<CSeDeviceDeferredLinedUp>(m_streamMgrPoolId, deferredHook);
+        device = SeNew<CSeDeviceDeferredLinedUp>(m_iStreamMgrPoolId, deferredHook);
     }
     if (!device)
         return SE_INVALID_DEVICE_ID;
@@ -173,7 +173,7 @@ SERESULT CSeStreamMgr::SetCurrentLanguage(const SeWChar* languageName)
 
 SERESULT CSeStreamMgr::AddLanguageChangeObserver(SeLanguageChangeHandler handler, void* cookie)
 {
-    if (!GrowByOne(m_streamMgrPoolId, m_pObservers, m_uNumObservers))
+    if (!GrowByOne(m_iStreamMgrPoolId, m_pObservers, m_uNumObservers))
         return SE_Fail;
     m_pObservers[m_uNumObservers - 1] = SeLanguageObserver{handler, cookie};
     return SE_Success;
@@ -204,7 +204,7 @@ SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFile
     bool& syncOpen, SeFileDesc*& outDesc, CSeDeviceBase*& outDevice)
 {
     SeFileDesc* desc =
-        static_cast<SeFileDesc*>(MemoryMgr::Malign(m_streamMgrPoolId, sizeof(SeFileDesc), alignof(SeFileDesc)));
+        static_cast<SeFileDesc*>(MemoryMgr::Malign(m_iStreamMgrPoolId, sizeof(SeFileDesc), alignof(SeFileDesc)));
     if (!desc)
         return SE_Fail;
     *desc = SeFileDesc{0, 0, 0, nullptr, SE_INVALID_FILE_HANDLE, SE_INVALID_DEVICE_ID, 0};
@@ -217,13 +217,13 @@ SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFile
     }
     if (result != SE_Success)
     {
-        MemoryMgr::Free(m_streamMgrPoolId, desc);
+        MemoryMgr::Free(m_iStreamMgrPoolId, desc);
         return result;
     }
     outDevice = GetDevice(desc->deviceID);
     if (!outDevice)
     {
-        MemoryMgr::Free(m_streamMgrPoolId, desc);
+        MemoryMgr::Free(m_iStreamMgrPoolId, desc);
         return SE_Fail;
     }
     outDesc = desc;
@@ -233,7 +233,7 @@ SERESULT CSeStreamMgr::OpenFile(const SeWChar* fileName, SeFileID fileId, SeFile
 bool CSeStreamMgr::SetDeferredOpen(
     CSeStmTask* task, const SeWChar* fileName, SeFileID fileId, const SeFileOpenFlags* flags, SeOpenMode openMode)
 {
-    const SeMemPoolId pool = m_streamMgrPoolId;
+    const SeMemPoolId pool = m_iStreamMgrPoolId;
     SeDeferredOpen* open =
         static_cast<SeDeferredOpen*>(MemoryMgr::Malign(pool, sizeof(SeDeferredOpen), alignof(SeDeferredOpen)));
     if (!open)
@@ -277,7 +277,7 @@ SERESULT CSeStreamMgr::CreateStream(const SeWChar* fileName, SeFileID fileId, Se
     {
         if (syncOpen)
             device->GetLowLevelHook()->Close(*desc);
-        MemoryMgr::Free(m_streamMgrPoolId, desc);
+        MemoryMgr::Free(m_iStreamMgrPoolId, desc);
         return SE_Fail;
     }
     if (syncOpen)

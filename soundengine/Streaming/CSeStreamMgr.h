@@ -49,7 +49,7 @@ public:
     static SERESULT AddLanguageChangeObserver(SeLanguageChangeHandler handler, void* cookie);
     static void RemoveLanguageChangeObserver(void* cookie);
 
-    static SeMemPoolId GetPoolID() { return m_streamMgrPoolId; }
+    static SeMemPoolId GetPoolID() { return m_iStreamMgrPoolId; }
 
     // Makes room after a stream could not be allocated: frees the streams waiting to be freed and,
     // on each device of the failing one's kind, kills the active stream of lowest priority below
@@ -83,7 +83,7 @@ private:
     static bool SetDeferredOpen(
         CSeStmTask* task, const SeWChar* fileName, SeFileID fileId, const SeFileOpenFlags* flags, SeOpenMode openMode);
 
-    static SeMemPoolId m_streamMgrPoolId;
+    static SeMemPoolId m_iStreamMgrPoolId;
     static ISeFileLocationResolver* m_pFileLocationResolver;
     static CSeDeviceBase** m_pDevices;
     static uint32_t m_uNumDevices;

@@ -42,7 +42,7 @@ SERESULT CSeDeviceBase::Init(const SeStreamingDeviceSettings& settings, SeDevice
     m_uGranularity = settings.uGranularity;
     m_fTargetAutoStmBufferLength = settings.fTargetAutoStmBufferLength;
     m_uMaxConcurrentIO = settings.uMaxConcurrentIO;
-    m_deviceID = deviceId;
+    m_uDeviceID = deviceId;
 
     if (m_ioMemMgr.Init(settings) != SE_Success)
         return SE_Fail;

@@ -60,7 +60,7 @@ public:
     ISeLowLevelIOHook* GetLowLevelHook() const { return m_pLowLevelHook; }
     uint32_t GetGranularity() const { return m_uGranularity; }
     float GetTargetAutoStmBufferLength() const { return m_fTargetAutoStmBufferLength; }
-    SeDeviceID GetDeviceID() const { return m_deviceID; }
+    SeDeviceID GetDeviceID() const { return m_uDeviceID; }
     int64_t GetTime() const { return m_iTime.load(std::memory_order_relaxed); }
     const CSeIOMemMgr& GetIOMemMgr() const { return m_ioMemMgr; }
 
@@ -111,7 +111,7 @@ protected:
     ISeLowLevelIOHook* m_pLowLevelHook;
     uint32_t m_uGranularity = 0;
     float m_fTargetAutoStmBufferLength = 0.0f;
-    SeDeviceID m_deviceID = SE_INVALID_DEVICE_ID;
+    SeDeviceID m_uDeviceID = SE_INVALID_DEVICE_ID;
     SeBufferRecord* m_pFreeRecords = nullptr;
     SeBufferRecord* m_pRecordBlock = nullptr;
 

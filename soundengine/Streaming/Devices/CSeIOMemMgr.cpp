@@ -19,13 +19,13 @@ SERESULT CSeIOMemMgr::Init(const SeStreamingDeviceSettings& settings)
     const uint32_t memorySize = numViews * granularity;
     if (memorySize != 0 && numViews <= MaxViews)
     {
-        m_poolId = MemoryMgr::CreatePool(settings.pIOMemory, memorySize, memorySize,
+        m_iPoolId = MemoryMgr::CreatePool(settings.pIOMemory, memorySize, memorySize,
             settings.ePoolAttributes | SeFixedSizeBlocksMode, settings.uIOMemoryAlignment);
     }
-    if (m_poolId == SE_INVALID_POOL_ID)
+    if (m_iPoolId == SE_INVALID_POOL_ID)
         return settings.uIOMemorySize != 0 ? SE_Fail : SE_Success;
 
-    m_pMemory = static_cast<uint8_t*>(MemoryMgr::GetBlock(m_poolId));
+    m_pMemory = static_cast<uint8_t*>(MemoryMgr::GetBlock(m_iPoolId));
     const SeMemPoolId viewPool = CSeStreamMgr::GetPoolID();
     m_pViews = static_cast<SeIOView*>(MemoryMgr::Malign(viewPool, sizeof(SeIOView) * numViews, alignof(SeIOView)));
     m_pCacheIndex = static_cast<uint16_t*>(MemoryMgr::Malloc(viewPool, sizeof(uint16_t) * numViews));
@@ -64,13 +64,13 @@ void CSeIOMemMgr::Term()
     if (m_pViews)
         MemoryMgr::Free(viewPool, m_pViews);
     if (m_pMemory)
-        MemoryMgr::ReleaseBlock(m_poolId, m_pMemory);
-    if (m_poolId != SE_INVALID_POOL_ID)
-        MemoryMgr::DestroyPool(m_poolId);
+        MemoryMgr::ReleaseBlock(m_iPoolId, m_pMemory);
+    if (m_iPoolId != SE_INVALID_POOL_ID)
+        MemoryMgr::DestroyPool(m_iPoolId);
     m_pCacheIndex = nullptr;
     m_pViews = nullptr;
     m_pMemory = nullptr;
-    m_poolId = SE_INVALID_POOL_ID;
+    m_iPoolId = SE_INVALID_POOL_ID;
     m_freeViews = SeFreeViews{};
     m_uNumViews = 0;
     m_uNumBufferRecords = 0;

@@ -55,7 +55,7 @@ private:
     SeIOView* m_pViews = nullptr;
     SeFreeViews m_freeViews;
     uint16_t* m_pCacheIndex = nullptr; // view indices sorted by file id, then position
-    SeMemPoolId m_poolId = SE_INVALID_POOL_ID;
+    SeMemPoolId m_iPoolId = SE_INVALID_POOL_ID;
     uint32_t m_uNumBufferRecords = 0;
     bool m_bUseCache = false;
     uint32_t m_uNumViews = 0;

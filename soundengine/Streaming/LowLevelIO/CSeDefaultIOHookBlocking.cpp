@@ -10,23 +10,23 @@ SERESULT CSeDefaultIOHookBlocking::Init(const SeStreamingDeviceSettings& setting
     m_bAsyncOpen = asyncOpen;
     if (!CSeStreamMgr::GetFileLocationResolver())
         CSeStreamMgr::SetFileLocationResolver(this);
-    m_deviceID = CSeStreamMgr::CreateDevice(settings, this);
-    return m_deviceID != SE_INVALID_DEVICE_ID ? SE_Success : SE_Fail;
+    m_uDeviceID = CSeStreamMgr::CreateDevice(settings, this);
+    return m_uDeviceID != SE_INVALID_DEVICE_ID ? SE_Success : SE_Fail;
 }
 
 void CSeDefaultIOHookBlocking::Term()
 {
     if (CSeStreamMgr::GetFileLocationResolver() == this)
         CSeStreamMgr::SetFileLocationResolver(nullptr);
-    if (CSeStreamMgr::GetDevice(m_deviceID))
-        CSeStreamMgr::DestroyDevice(m_deviceID);
-    m_deviceID = SE_INVALID_DEVICE_ID;
+    if (CSeStreamMgr::GetDevice(m_uDeviceID))
+        CSeStreamMgr::DestroyDevice(m_uDeviceID);
+    m_uDeviceID = SE_INVALID_DEVICE_ID;
 }
 
 SERESULT CSeDefaultIOHookBlocking::OpenPath(
     const SeWChar* path, SeOpenMode openMode, bool& syncOpen, SeFileDesc& outDesc)
 {
-    outDesc.deviceID = m_deviceID;
+    outDesc.deviceID = m_uDeviceID;
     outDesc.uStartBlock = 0;
     outDesc.uPackageBlockSize = 0;
     outDesc.pCustomParam = nullptr;

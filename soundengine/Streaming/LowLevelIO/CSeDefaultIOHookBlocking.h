@@ -22,7 +22,7 @@ public:
     // Leaves the manager's resolver and destroys the device.
     virtual void Term();
 
-    SeDeviceID GetDeviceID() const { return m_deviceID; }
+    SeDeviceID GetDeviceID() const { return m_uDeviceID; }
 
     SERESULT OpenById(
         SeFileID fileId, SeOpenMode openMode, SeFileOpenFlags* flags, bool& syncOpen, SeFileDesc& outDesc) override;
@@ -40,7 +40,7 @@ protected:
     // Opens the file at the path, or leaves it to the I/O thread.
     SERESULT OpenPath(const SeWChar* path, SeOpenMode openMode, bool& syncOpen, SeFileDesc& outDesc);
 
-    SeDeviceID m_deviceID = SE_INVALID_DEVICE_ID;
+    SeDeviceID m_uDeviceID = SE_INVALID_DEVICE_ID;
     bool m_bAsyncOpen = false;
 };
 } // namespace SE::StreamMgr

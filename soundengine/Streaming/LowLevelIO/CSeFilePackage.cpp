@@ -4,7 +4,7 @@ namespace SE::StreamMgr
 {
 void CSeFilePackage::Destroy()
 {
-    const SeMemPoolId poolId = m_poolID;
+    const SeMemPoolId poolId = m_iPoolId;
     void* memory = m_pHeaderMemory;
     const bool ownPool = m_bOwnPool;
     this->~CSeFilePackage();

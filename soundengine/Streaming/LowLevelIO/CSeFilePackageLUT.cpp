@@ -61,8 +61,8 @@ SERESULT CSeFilePackageLUT::Setup(const uint8_t* header, uint64_t headerBytes)
             }
         }
         m_pLangMap = cursor;
-        m_langMapSize = langMapSize;
-        m_numLanguages = count;
+        m_uLangMapSize = langMapSize;
+        m_uNumLanguages = count;
     }
     cursor += langMapSize;
 
@@ -129,7 +129,7 @@ int CSeFilePackageLUT::CompareLanguage(uint32_t index, const SeWChar* languageNa
 uint32_t CSeFilePackageLUT::FindLanguageID(const SeWChar* languageName) const
 {
     uint32_t low = 0;
-    uint32_t high = m_numLanguages;
+    uint32_t high = m_uNumLanguages;
     while (low < high)
     {
         const uint32_t middle = low + (high - low) / 2;
@@ -146,20 +146,20 @@ uint32_t CSeFilePackageLUT::FindLanguageID(const SeWChar* languageName) const
 
 bool CSeFilePackageLUT::SetCurrentLanguage(const SeWChar* languageName)
 {
-    m_curLangID = 0;
+    m_uCurLangID = 0;
     if (!m_pLangMap || !languageName)
         return true;
     const uint32_t id = FindLanguageID(languageName);
-    if (id == 0 && m_numLanguages >= 2)
+    if (id == 0 && m_uNumLanguages >= 2)
         return false;
-    m_curLangID = static_cast<uint16_t>(id);
+    m_uCurLangID = static_cast<uint16_t>(id);
     return true;
 }
 
 bool CSeFilePackageLUT::LookupFile(
     Table table, uint64_t fileId, bool languageSpecific, SeFilePackageEntry& outEntry) const
 {
-    const uint32_t language = languageSpecific ? m_curLangID : 0;
+    const uint32_t language = languageSpecific ? m_uCurLangID : 0;
     uint32_t low = 0;
     uint32_t high = m_tables[static_cast<int>(table)].count;
     while (low < high)

@@ -42,9 +42,9 @@ public:
     uint32_t FindLanguageID(const SeWChar* languageName) const;
     // Follows a language change; false when the map of two or more languages lacks the language.
     bool SetCurrentLanguage(const SeWChar* languageName);
-    uint16_t GetCurrentLanguageID() const { return m_curLangID; }
+    uint16_t GetCurrentLanguageID() const { return m_uCurLangID; }
 
-    uint32_t GetNumLanguages() const { return m_numLanguages; }
+    uint32_t GetNumLanguages() const { return m_uNumLanguages; }
     uint32_t GetNumFiles(Table table) const { return m_tables[static_cast<int>(table)].count; }
 
     // The entry for (id, current language) of a language-specific request, else (id, 0).
@@ -61,10 +61,10 @@ private:
     // -1, 0 or 1 as the map's name at that index orders against the name.
     int CompareLanguage(uint32_t index, const SeWChar* languageName) const;
 
-    uint16_t m_curLangID = 0;
+    uint16_t m_uCurLangID = 0;
     const uint8_t* m_pLangMap = nullptr;
-    uint32_t m_langMapSize = 0;
-    uint32_t m_numLanguages = 0;
+    uint32_t m_uLangMapSize = 0;
+    uint32_t m_uNumLanguages = 0;
     SeTableView m_tables[3];
 };
 } // namespace SE::StreamMgr

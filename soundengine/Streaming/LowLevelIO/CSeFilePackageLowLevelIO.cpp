@@ -157,7 +157,7 @@ void CSeFilePackageLowLevelIO::FillDesc(
     outDesc.uPackageBlockSize = entry.uBlockSize;
     outDesc.pCustomParam = nullptr;
     outDesc.hFile = package.GetHandle();
-    outDesc.deviceID = m_deviceID;
+    outDesc.deviceID = m_uDeviceID;
     syncOpen = true;
 }
 
