@@ -13,10 +13,12 @@
 #include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
+#include "Platform/NoticeBox.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Browser/JsonDepth.h"
+#include "UI/Browser/NetErrors.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/ClientHandler.h"
 #include "UI/DownloadedLevels.h"
@@ -50,6 +52,8 @@ int s_createTimeoutMs = Browser::CreateTimeoutMs;
 
 constexpr const char* BlankPage = "Resources/Default/UI/Html/blank.htm";
 constexpr const char* MainMenuPage = "./Resources/Default/UI/Html/main_menu.htm";
+// The title of the box that shows a page's alert to the player.
+constexpr const char* NoticeTitle = "Lanternfold page";
 // Values that the bridge's JSON form nests inside a call: the call object and its value list.
 constexpr std::size_t CallWrapperDepth = 2;
 
@@ -330,8 +334,10 @@ void Browser::HandleEvent(BrowserEvent& event)
         ServeRequest(event.id, event.text);
         break;
     case BrowserEvent::Kind::dialog:
+        // The page's script went on at once; the player reads the text before the game does.
         if (OutputManager* output = OutputManager::Instance())
             output->Print("Page dialog: %s", event.text.c_str());
+        ShowNoticeBox(StringRange(NoticeTitle), StringRange(event.text.c_str()));
         break;
     case BrowserEvent::Kind::loadFailed:
         OnLoadError(event.url, event.text, event.flag);
@@ -370,8 +376,8 @@ void Browser::PushMirrorIfChanged()
 void Browser::OnLoadError(const std::string& url, const std::string& errorText, bool alerted)
 {
     if (!alerted) {
-        // The main menu follows once the player has been told (the alert is answered at once).
-        int code = errorText.find("ERR_CONNECTION_REFUSED") != std::string::npos ? -102 : -2;
+        // The main menu follows once the player has been told.
+        int code = NetErrorCode(errorText);
         if (HasPage()) {
             std::weak_ptr<ClientHandler> client = m_client;
             m_page->EvaluateInPage("alert(\"Failed to connect to server. (Error: " + std::to_string(code) + ")\")",

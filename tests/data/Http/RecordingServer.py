@@ -8,6 +8,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /attachment/<name>?file=<f>   the file <f> of the folder as a download named <name>
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
   /Levels/Stall<...>            never answers: the client has to give up
+  /hangup                       closes the connection without an answer
   anything else    answers 200 with a body that must never reach the client's standard output
 """
 import http.server
@@ -28,6 +29,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         code, body = 200, BODY
         if self.path.startswith("/Levels/Stall"):
             threading.Event().wait()
+        if self.path == "/hangup":
+            self.close_connection = True
+            return
         if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
             self.send_download()
             return

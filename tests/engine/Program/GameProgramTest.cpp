@@ -4,6 +4,7 @@
 // closes it, after telling "MainSpace" that the level is being left.
 #include "../Engine/ChildProgram.h"
 #include "Program/GameMain.h"
+#include "RecordingServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,46 @@ TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
     RequestClose(display, window);
     EXPECT_EQ(game.WaitForExit(std::chrono::seconds(30)), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
+}
+
+// A shared level fetched from the web host on 127.0.0.1 whose preview never comes: the program
+// keeps the level, its fetch is still running when the window is closed, and the program still
+// ends with code 0 and no crash report.
+TEST_F(GameProgram, EndsWithCodeZeroWhileALevelFetchIsStillRunning)
+{
+    TestSupport::TempDir folder;
+    TestSupport::TempDir home;
+    TestSupport::TempDir served;
+    TestSupport::RecordingServer server(served.Path());
+    ASSERT_TRUE(server.Running());
+    std::filesystem::copy(
+        std::string(LF_SOURCE_DIR) + "/Resources", folder / "Resources", std::filesystem::copy_options::recursive);
+    // The host is the test's server, and the first page fetches a level from it at once.
+    std::filesystem::path settings = folder / "Resources/Default/DefaultSettings.trr";
+    std::string text = TestSupport::ReadWholeFile(settings);
+    std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+    std::size_t host = text.find("\"127.0.0.1:9\"");
+    ASSERT_NE(host, std::string::npos);
+    text.replace(host, std::string("\"127.0.0.1:9\"").size(), "\"127.0.0.1:" + port + "\"");
+    TestSupport::WriteWholeFile(settings, text);
+    TestSupport::WriteWholeFile(served / "Stall7.trr", "resource = {\n  Level = { },\n}\n");
+    TestSupport::WriteWholeFile(folder / "Resources/Default/UI/Html/splash.htm",
+        "<script>location.href = '" + server.Url("/attachment/Stall7.trr?file=Stall7.trr") + "';</script>");
+
+    ChildProgram game(LF_GAME_PROGRAM, folder.Path().string(), {"XDG_DATA_HOME=" + home.Path().string()});
+    ASSERT_GT(game.Pid(), 0);
+    // Parenthesised: Xlib has a NextRequest macro.
+    EXPECT_EQ((server.NextRequest)(), "GET /attachment/Stall7.trr?file=Stall7.trr");
+    // The preview of a level named "Stall..." is never answered.
+    EXPECT_EQ((server.NextRequest)(), "GET /Levels/Stall7/Stall7_preview.png");
+    Window window = 0;
+    ASSERT_TRUE(
+        game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
+        << "no window shown";
+    RequestClose(display, window);
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
+    EXPECT_TRUE(std::filesystem::exists(home / "Sennacor/Lanternfold/Downloads/Levels/Stall7/Stall7.trr"));
 }
 
 // Started where there is no display, as over a plain remote login: the window cannot be made, and

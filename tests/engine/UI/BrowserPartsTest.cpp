@@ -8,6 +8,7 @@
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Browser/FrameClaim.h"
 #include "UI/Browser/JsonDepth.h"
+#include "UI/Browser/NetErrors.h"
 #include "UI/Browser/PipeFrames.h"
 #include "UI/LevelSharing.h"
 #include "UI/LocalAddress.h"
@@ -116,6 +117,22 @@ TEST(FrameClaimTest, AClosedPageGivesUpItsTurnAndALoneAskerIsNeverHeldBack)
         slot.Release(held);
     }
     EXPECT_FALSE(slot.IsHeld());
+}
+
+TEST(NetErrorsTest, TheBrowsersErrorNamesGiveItsNumbersAndOthersTheGeneralFailure)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"net::ERR_CONNECTION_REFUSED", -102},
+        {"net::ERR_NAME_NOT_RESOLVED", -105},
+        {"net::ERR_EMPTY_RESPONSE", -324},
+        {"net::ERR_FAILED", -2},
+        {"net::ERR_CONNECTION_REFUSED_AGAIN", -2},
+        {"ERR_CONNECTION_REFUSED", -2},
+        {"net::ERR_", -2},
+        {"", -2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NetErrorCode(c.first), c.second) << c.first;
 }
 
 TEST(LocalAddressTest, PagesOfTheTreeAreLocalAndAddressesWithASchemeAreNot)

@@ -85,6 +85,27 @@ TEST_F(BrowserTest, FramesRunThePageThroughItsActionListAndResendItsTextureOnce)
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();
 }
 
+TEST_F(BrowserTest, APageOfAPausedSpaceHearsEveryFramesRealStep)
+{
+    Browser* browser = StartWithPage("blank.htm", 64, 64);
+    ASSERT_TRUE(browser) << Reports();
+    auto& updates = Record(m_object, "Update");
+    TimeSpace* clock = m_space->Get<TimeSpace>();
+    ASSERT_TRUE(clock);
+    Frame(); // starts the clock
+    clock->m_paused = true;
+    updates.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a step above 0, whatever the clock
+        Frame();
+    }
+    ASSERT_EQ(updates.size(), 3u);
+    for (const Received& update : updates) {
+        EXPECT_GT(std::stof(update.texts[0]), 0.0f) << "the page's step goes on while its space is paused";
+    }
+    EXPECT_EQ(clock->m_step, 0.0f);
+}
+
 TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparent)
 {
     Browser* browser = StartWithPage("splash.htm");
@@ -442,19 +463,58 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
     EXPECT_EQ(keyUps[0].texts[0], "Enter");
 }
 
-TEST_F(BrowserTest, AFailedLoadAlertsItsCodeAndShowsTheMainMenu)
+TEST_F(BrowserTest, AFailedLoadAlertsTheBrowsersErrorCodeAndShowsTheMainMenu)
 {
+    TestSupport::TempDir served;
+    TestSupport::RecordingServer server(served.Path());
+    ASSERT_TRUE(server.Running());
+    struct Case {
+        std::string url;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {TestSupport::RefusedUrl("/level"), "Page dialog: Failed to connect to server. (Error: -102)"},
+        {server.Url("/hangup"), "Page dialog: Failed to connect to server. (Error: -324)"},
+    };
+    WritePage("main_menu.htm", "<script>SendMessage('MainMenuLoaded');</script>");
+    Browser* browser = StartWithPage("blank.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& menu = Record(m_object, "MainMenuLoaded");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        menu.clear();
+        browser->LoadURL(String::FromRange(StringRange(c.url)));
+        ASSERT_TRUE(Pump([&] { return !menu.empty(); })) << Reports();
+        bool alerted = false;
+        for (const std::string& line : m_errors.Lines())
+            alerted |= line.find(c.alert) != std::string::npos;
+        EXPECT_TRUE(alerted) << Reports();
+        EXPECT_NE(browser->GetPageAddress().find("/Resources/Default/UI/Html/main_menu.htm"), std::string::npos);
+    }
+}
+
+TEST_F(BrowserTest, AFailedLoadsAlertIsShownToThePlayerWhoClosesIt)
+{
+    // The box is a real window of the display; the player's Return closes it.
+    ScopedEnvironment shown("LF_TEST", nullptr);
+    std::atomic<int> found{-1};
+    std::thread player([&] {
+        // The box's window is looked for by its title and answered once it is up, within a bound.
+        found = std::system(R"(for i in $(seq 600); do
+                id=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Lanternfold page".*/\1/p' | head -n 1)
+                if [ -n "$id" ]; then sleep 0.5; xdotool key --window "$id" Return 2>/dev/null; exit $?; fi
+                sleep 0.2
+            done; exit 1)");
+    });
     WritePage("main_menu.htm", "<script>SendMessage('MainMenuLoaded');</script>");
     Browser* browser = StartWithPage("blank.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& menu = Record(m_object, "MainMenuLoaded");
     browser->LoadURL(String::FromRange(StringRange(TestSupport::RefusedUrl("/level"))));
-    ASSERT_TRUE(Pump([&] { return !menu.empty(); })) << Reports();
-    bool alerted = false;
-    for (const std::string& line : m_errors.Lines())
-        alerted |= line.find("Page dialog: Failed to connect to server. (Error: -102)") != std::string::npos;
-    EXPECT_TRUE(alerted);
-    EXPECT_NE(browser->GetPageAddress().find("/Resources/Default/UI/Html/main_menu.htm"), std::string::npos);
+    bool menuShown = Pump([&] { return !menu.empty(); });
+    player.join();
+    EXPECT_EQ(found, 0) << "no box titled \"Lanternfold page\" came up";
+    EXPECT_TRUE(menuShown) << Reports();
 }
 
 TEST_F(BrowserTest, AMainMenuThatFailsIsReportedNotReloadedForEver)

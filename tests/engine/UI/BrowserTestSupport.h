@@ -180,9 +180,11 @@ private:
             return *static_cast<bool*>(value.GetData()) ? "true" : "false";
         if (type == GetMetaData<i32>())
             return std::to_string(*static_cast<i32*>(value.GetData()));
-        if (type == GetMetaData<double>()) {
+        if (type == GetMetaData<double>() || type == GetMetaData<float>()) {
             char text[64];
-            std::snprintf(text, sizeof text, "%g", *static_cast<double*>(value.GetData()));
+            double number = type == GetMetaData<float>() ? *static_cast<float*>(value.GetData())
+                                                         : *static_cast<double*>(value.GetData());
+            std::snprintf(text, sizeof text, "%g", number);
             return text;
         }
         if (type == GetMetaData<IVector2>()) {
