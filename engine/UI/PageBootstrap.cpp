@@ -12,6 +12,12 @@ constexpr const char* Script = R"JS((function (origin, binding, initialMirror) {
   "use strict";
   const send = globalThis[binding];
   try { delete globalThis[binding]; } catch (e) {}
+  // Drop-down lists open inside the page, so that their choices are part of the page's pictures.
+  try {
+    const pickers = new CSSStyleSheet();
+    pickers.replaceSync("select, ::picker(select) { appearance: base-select; }");
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, pickers];
+  } catch (e) {}
   if (typeof send !== "function" || location.origin !== origin) return;
   const maxDepth = 32;
   const objectIds = new WeakMap();

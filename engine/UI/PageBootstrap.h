@@ -1,7 +1,7 @@
 #pragma once
 // The script every document runs before its own: in a local frame it takes the bridge binding
 // out of sight and defines the twelve window functions over it; elsewhere it only removes the
-// binding. The getters answer from a mirror of engine values built into the script and replaced
+// binding. In every frame it makes drop-down lists open inside the page. The getters answer from a mirror of engine values built into the script and replaced
 // whenever the values change.
 #include <string>
 

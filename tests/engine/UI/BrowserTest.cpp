@@ -95,13 +95,16 @@ TEST_F(BrowserTest, APageOfAPausedSpaceHearsEveryFramesRealStep)
     Frame(); // starts the clock
     clock->m_paused = true;
     updates.clear();
+    std::vector<float> realSteps;
     for (int frame = 0; frame < 3; ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a step above 0, whatever the clock
         Frame();
+        realSteps.push_back(clock->m_realStep);
     }
     ASSERT_EQ(updates.size(), 3u);
-    for (const Received& update : updates) {
-        EXPECT_GT(std::stof(update.texts[0]), 0.0f) << "the page's step goes on while its space is paused";
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        EXPECT_GT(realSteps[i], 0.0f);
+        EXPECT_NEAR(std::stof(updates[i].texts[0]), realSteps[i], realSteps[i] * 1e-5f)
+            << "the page's step goes on while its space is paused";
     }
     EXPECT_EQ(clock->m_step, 0.0f);
 }
@@ -461,6 +464,37 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
     ASSERT_TRUE(Pump([&] { return !keyUps.empty(); })) << Reports();
     EXPECT_EQ(keys[0].texts[0], "Enter");
     EXPECT_EQ(keyUps[0].texts[0], "Enter");
+}
+
+TEST_F(BrowserTest, ADropDownListOpensInsideThePagesPicture)
+{
+    // Green choices under a list at the top left; the page is black elsewhere.
+    WritePage("select.htm",
+        "<body style='margin:0;background:#000'>"
+        "<select id=s style='position:absolute;left:10px;top:10px;width:200px;height:30px'>"
+        "<option style='background:#0f0;color:#0f0'>one</option><option style='background:#0f0;color:#0f0'>two</option>"
+        "</select><script>addEventListener('load', () => SendMessage('Ready'));"
+        "s.addEventListener('mousedown', () => SendMessage('Clicked'));</script></body>");
+    Browser* browser = StartWithPage("select.htm", 400, 300);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& clicked = Record(m_object, "Clicked");
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
+    auto greenBelowTheList = [] {
+        const RecordedUpload& last = RecordingTexture::Uploads().back();
+        int green = 0;
+        for (u32 y = 45; y < 100 && y < last.height; ++y)
+            for (u32 x = 20; x < 200 && x < last.width; ++x) {
+                std::vector<int> p = Pixel(last, x, y); // BGRA
+                green += p[1] > 200 && p[0] < 80 && p[2] < 80;
+            }
+        return green;
+    };
+    EXPECT_EQ(greenBelowTheList(), 0) << "closed";
+    browser->HandleRawInput(0x0201, 0, (25u << 16) | 50u);
+    browser->HandleRawInput(0x0202, 0, (25u << 16) | 50u);
+    ASSERT_TRUE(Pump([&] { return !clicked.empty(); })) << Reports();
+    EXPECT_TRUE(Pump([&] { return greenBelowTheList() > 1000; })) << "the open list's choices are in the picture";
 }
 
 TEST_F(BrowserTest, AFailedLoadAlertsTheBrowsersErrorCodeAndShowsTheMainMenu)
