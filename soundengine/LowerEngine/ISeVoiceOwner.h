@@ -81,6 +81,9 @@ public:
     // The bus the voice mixes into: its mixing bus, else the master bus; null without either.
     virtual ISeBusNode* OutputBusNode() = 0;
     virtual void SetStartOffset(SeInt32 frames) = 0;
+    // The sample of this frame at which the voice falls silent (a stop placed inside the frame);
+    // all-ones for none.
+    virtual SeUInt32 FrameStopOffset() const { return 0xFFFFFFFFu; }
     virtual bool HasAuxSends() = 0;
     // Up to 8 {aux bus, linear gain}: the game object's sends, then the node's; a bus id of 0 ends a
     // shorter list.

@@ -14,6 +14,7 @@
 #include "LowerEngine/Voice/CSeInsertEffectStage.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -437,6 +438,10 @@ void CSeVoicePipeline::Render(SeVoiceRenderState& state)
     if (state.status != SE_DataReady && state.status != SE_NoMoreData)
         return;
     PostMarkers(state.buffer);
+    // A looping source would play on past a stop inside the frame: it ends on its sample.
+    const SeUInt32 stop = m_pInstance->FrameStopOffset();
+    for (SeUInt32 c = 0; stop < state.buffer.validFrames && c < state.buffer.NumChannels(); ++c)
+        std::fill(state.buffer.Plane(c) + stop, state.buffer.Plane(c) + state.buffer.validFrames, 0.0f);
     // The game may ask where the source is: the first frame of the buffer just rendered.
     const SeBufferPosition& at = state.buffer.position;
     if (at.position != -1 && g_pPositionTable && m_pInstance->WantsPositionReports())

@@ -113,6 +113,7 @@ void CSeMusicPlaybackInstance::RunDueStops()
         s_pFirstDue = instance->m_pNextDue;
         instance->m_pNextDue = nullptr;
         instance->m_stopDue = false;
+        instance->m_stopPassed = true;
         instance->StopWithFade(TransParams{0, SeCurveInterpolation_Linear}, true);
     }
 }

@@ -51,6 +51,12 @@ public:
     void SetFadeOutFlag() { m_musicFlags |= Music_FadeOut; }
     const SeTrackClip& Clip() const { return *m_pClip; }
     SeUInt32 PendingStopOffset() const { return m_stopOffset; }
+    // A stop due at an offset of this frame; once it has passed, the frames the voice still takes
+    // to stop are silent.
+    SeUInt32 FrameStopOffset() const override
+    {
+        return m_stopPassed ? 0 : m_stopDue ? m_stopOffset : SE_MUSIC_NO_STOP_OFFSET;
+    }
 
     // The stops due at an offset of the last frame take effect now: the voice has played that frame.
     static void RunDueStops();
@@ -69,6 +75,7 @@ private:
     SeInt64 m_sourcePosition = 0;
     SeUInt8 m_musicFlags = 0;
     bool m_stopDue = false;
+    bool m_stopPassed = false;
     CSeMusicPlaybackInstance* m_pNextDue = nullptr;
 };
 } // namespace SE

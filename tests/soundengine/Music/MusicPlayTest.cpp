@@ -33,6 +33,22 @@ TEST_F(MusicPlayTest, ASegmentSoundsForItsLengthReportsItsPositionAndEndsItsEven
     EXPECT_EQ(LastSound(wav), start + DurationSamples - 1);
 }
 
+TEST_F(MusicPlayTest, ALoopingClipEndsOnTheSampleOfItsStopInsideAFrame)
+{
+    // The segment's end at 228,000 falls 672 samples into a frame; a looping source would play
+    // that frame out.
+    BankMusicClip clip = ToneClip(0, 4750.0);
+    clip.sourceMs = 1000.0;
+    clip.endTrimMs = 3750.0;
+    LoadA({{TrackA, ToneTrack(MediaA, {clip})}}, {{MediaA, Tone(1000.0, 48000)}});
+    PostA(0);
+    ASSERT_TRUE(Pump(DurationSamples / CSeAudioClock::FrameLength + 4));
+    const RenderedWav wav = StopAndRead();
+    const size_t start = m_firstFrame * CSeAudioClock::FrameLength;
+    ASSERT_EQ(wav.FirstSound(), start + 1);
+    EXPECT_EQ(LastSound(wav), start + DurationSamples - 1);
+}
+
 TEST_F(MusicPlayTest, ClipsStartOnTheirSampleAndSameTimeClipsInTrackOrder)
 {
     // A clip at 10,000 samples (208.333 ms) on one track, two same-time clips on the other two.
