@@ -1,0 +1,169 @@
+// Whole frames of the started engine playing music: 64 segments posted on 16 game objects, each
+// with four tracks whose clips loop a one-second 48 kHz mono tone, 256 clip voices in all (frame
+// preparation, the music's frame of 64 single-segment chains, the voice pipelines, bus mixing and
+// the output), one frame of 1024 samples per iteration from the grant until it is rendered. The
+// peer renders the same 256 looping voices of the same media on OpenAL Soft's loopback device (as
+// VoicePipeline256 does), one 1024-frame render per iteration.
+#include "BankItems.h"
+#include "BankWriter.h"
+#include "BenchSoundEngine.h"
+#include "MusicItems.h"
+#include "ToneBank.h"
+
+#include "Api/MusicEngine.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using namespace SE;
+using namespace SE::Tools;
+
+constexpr int Segments = 64;
+constexpr int TracksPerSegment = 4;
+constexpr int Voices = Segments * TracksPerSegment;
+constexpr uint32_t MasterBus = 0x100, Media = 0x3001;
+constexpr uint32_t FirstSegment = 0x1000, FirstTrack = 0x2000, FirstAction = 0x3000, FirstEvent = 0x4000;
+constexpr SeGameObjectID Objects = 16;
+
+std::vector<uint8_t> ToneMedia()
+{
+    WavDescription wav = ToneDescription(440.0);
+    wav.markers.clear();
+    return WriteWav(wav);
+}
+
+std::vector<uint8_t> InitBank()
+{
+    BankDescription bank;
+    bank.bankId = 1;
+    bank.items = {BankItems::Bus(MasterBus)};
+    return BankWriter::Write(bank);
+}
+
+// Segments of a minute, each track a clip over the whole of it looping the one-second tone.
+std::vector<uint8_t> MusicBank()
+{
+    BankDescription bank;
+    bank.bankId = 2;
+    bank.media = {{Media, ToneMedia()}};
+    BankSourceRecord source = BankItems::InBankSource(Media, 0);
+    source.pluginId = BankItems::PcmCodec;
+    for (uint32_t s = 0; s < Segments; ++s)
+    {
+        BankMusicNode segment;
+        segment.params.outputBusId = MasterBus;
+        segment.meter = BankMusicMeter::Of(120.0f, 4, 4);
+        for (uint32_t t = 0; t < TracksPerSegment; ++t)
+        {
+            BankMusicTrack track;
+            track.sources = {source};
+            BankMusicClip clip;
+            clip.sourceId = Media;
+            clip.sourceMs = 1000.0;
+            clip.endTrimMs = 59000.0;
+            track.clips = {clip};
+            const uint32_t id = FirstTrack + s * TracksPerSegment + t;
+            bank.items.push_back(BankMusicItems::MusicTrack(id, track));
+            segment.children.push_back(id);
+        }
+        bank.items.push_back(
+            BankMusicItems::MusicSegment(FirstSegment + s, segment, 60000.0, {{0xC0, 0.0, ""}, {0xC1, 60000.0, ""}}));
+        bank.items.push_back(BankItems::PlayAction(FirstAction + s, FirstSegment + s));
+        bank.items.push_back(BankWriter::EventItem(FirstEvent + s, {FirstAction + s}));
+    }
+    return BankWriter::Write(bank);
+}
+
+void MusicFrame256_Ours(benchmark::State& state)
+{
+    BenchSoundEngine engine(InitBank());
+    MusicEngine::Init(nullptr);
+    const std::vector<uint8_t> music = MusicBank();
+    SeBankID id = 0;
+    if (SoundEngine::LoadBank(music.data(), static_cast<SeUInt32>(music.size()), id) != SE_Success)
+    {
+        state.SkipWithError("the music bank did not load");
+        return;
+    }
+    for (SeGameObjectID object = 1; object <= Objects; ++object)
+        SoundEngine::RegisterGameObj(object);
+    for (int s = 0; s < Segments; ++s)
+        SoundEngine::PostEvent(FirstEvent + s, 1 + s % Objects);
+    BenchSoundEngine::RenderFrames(4);
+    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0)
+    {
+        state.SkipWithError("the clips did not all start");
+        return;
+    }
+    for (auto _ : state)
+        BenchSoundEngine::RenderFrames(1);
+    state.counters["voices"] = CSeVoiceManager::LiveCount();
+    SoundEngine::StopAll();
+    BenchSoundEngine::RenderFrames(2);
+    MusicEngine::Term();
+}
+
+void MusicFrame256_OpenalSoft(benchmark::State& state)
+{
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
+    if (!device || !render)
+    {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+        ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, Voices, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    alcMakeContextCurrent(context);
+    const WavDescription wav = ToneDescription(440.0);
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, wav.data.data(), static_cast<ALsizei>(wav.data.size()), 48000);
+    std::vector<ALuint> sources(Voices);
+    alGenSources(Voices, sources.data());
+    for (ALuint source : sources)
+    {
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    alSourcePlayv(Voices, sources.data());
+    std::vector<float> interleaved(2 * 1024);
+    for (auto _ : state)
+    {
+        render(device, interleaved.data(), 1024);
+        benchmark::DoNotOptimize(interleaved.data());
+    }
+    ALint playing = 0;
+    for (ALuint source : sources)
+    {
+        ALint sourceState = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &sourceState);
+        playing += sourceState == AL_PLAYING;
+    }
+    state.counters["voices"] = playing;
+    alSourceStopv(Voices, sources.data());
+    alDeleteSources(Voices, sources.data());
+    alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+}
+
+BENCHMARK(MusicFrame256_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(MusicFrame256_OpenalSoft)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
