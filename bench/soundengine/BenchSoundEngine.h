@@ -12,6 +12,8 @@
 #include "Streaming/CSeStreamMgr.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +51,22 @@ public:
     BenchSoundEngine(const BenchSoundEngine&) = delete;
     BenchSoundEngine& operator=(const BenchSoundEngine&) = delete;
 
+    // Renders two frames granted at once, so that one wake-up renders both, and gives the time from
+    // the first's start to the second's on the audio thread: one whole frame, without the grant
+    // and the wait. The engine calls its global callbacks once at the start of every rendered
+    // frame, after the posted messages. False when a frame went unstamped.
+    static bool TimeOneFrame(double& seconds)
+    {
+        s_frameStarts.store(0, std::memory_order_relaxed);
+        SE::SoundEngine::RegisterGlobalCallback(&StampFrameStart);
+        RenderFrames(2);
+        SE::SoundEngine::UnregisterGlobalCallback(&StampFrameStart);
+        if (s_frameStarts.load(std::memory_order_acquire) != 2)
+            return false;
+        seconds = std::chrono::duration<double>(s_frameStart[1] - s_frameStart[0]).count();
+        return true;
+    }
+
     // Closes the batch, lets the audio thread render count frames and waits until it has.
     static void RenderFrames(SE::SeUInt32 count)
     {
@@ -60,6 +78,19 @@ public:
     }
 
 private:
+    static void StampFrameStart(bool lastCall)
+    {
+        const SE::SeUInt32 n = s_frameStarts.load(std::memory_order_relaxed);
+        if (!lastCall && n < 2)
+        {
+            s_frameStart[n] = std::chrono::steady_clock::now();
+            s_frameStarts.store(n + 1, std::memory_order_release);
+        }
+    }
+
+    static inline std::atomic<SE::SeUInt32> s_frameStarts{0};
+    static inline std::chrono::steady_clock::time_point s_frameStart[2];
+
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
     {
         static const std::string path = (std::filesystem::temp_directory_path() / "bench-sound-engine.wav").string();

@@ -1,8 +1,8 @@
 // Whole frames of the started engine playing music: 64 segments posted on 16 game objects, each
 // with four tracks whose clips loop a one-second 48 kHz mono tone, 256 clip voices in all (frame
 // preparation, the music's frame of 64 single-segment chains, the voice pipelines, bus mixing and
-// the output), one frame of 1024 samples per iteration from the grant until it is rendered. The
-// peer renders the same 256 looping voices of the same media on OpenAL Soft's loopback device (as
+// the output), one frame of 1024 samples per iteration timed on the audio thread from its start to
+// the next frame's. The peer renders the same 256 looping voices of the same media on OpenAL Soft's loopback device (as
 // VoicePipeline256 does), one 1024-frame render per iteration.
 #include "BankItems.h"
 #include "BankWriter.h"
@@ -18,6 +18,7 @@
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,7 +50,7 @@ std::vector<uint8_t> InitBank()
     return BankWriter::Write(bank);
 }
 
-// Segments of a minute, each track a clip over the whole of it looping the one-second tone.
+// Segments of ten minutes, each track a clip over the whole of it looping the one-second tone.
 std::vector<uint8_t> MusicBank()
 {
     BankDescription bank;
@@ -69,14 +70,14 @@ std::vector<uint8_t> MusicBank()
             BankMusicClip clip;
             clip.sourceId = Media;
             clip.sourceMs = 1000.0;
-            clip.endTrimMs = 59000.0;
+            clip.endTrimMs = 599000.0;
             track.clips = {clip};
             const uint32_t id = FirstTrack + s * TracksPerSegment + t;
             bank.items.push_back(BankMusicItems::MusicTrack(id, track));
             segment.children.push_back(id);
         }
         bank.items.push_back(
-            BankMusicItems::MusicSegment(FirstSegment + s, segment, 60000.0, {{0xC0, 0.0, ""}, {0xC1, 60000.0, ""}}));
+            BankMusicItems::MusicSegment(FirstSegment + s, segment, 600000.0, {{0xC0, 0.0, ""}, {0xC1, 600000.0, ""}}));
         bank.items.push_back(BankItems::PlayAction(FirstAction + s, FirstSegment + s));
         bank.items.push_back(BankWriter::EventItem(FirstEvent + s, {FirstAction + s}));
     }
@@ -105,7 +106,15 @@ void MusicFrame256_Ours(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        BenchSoundEngine::RenderFrames(1);
+    {
+        double seconds = 0.0;
+        if (!BenchSoundEngine::TimeOneFrame(seconds))
+        {
+            state.SkipWithError("a frame went unstamped");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
     state.counters["voices"] = CSeVoiceManager::LiveCount();
     SoundEngine::StopAll();
     BenchSoundEngine::RenderFrames(2);
@@ -143,7 +152,9 @@ void MusicFrame256_OpenalSoft(benchmark::State& state)
     std::vector<float> interleaved(2 * 1024);
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         render(device, interleaved.data(), 1024);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(interleaved.data());
     }
     ALint playing = 0;
@@ -162,8 +173,8 @@ void MusicFrame256_OpenalSoft(benchmark::State& state)
     alcCloseDevice(device);
 }
 
-BENCHMARK(MusicFrame256_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(MusicFrame256_OpenalSoft)->Unit(benchmark::kMillisecond);
+BENCHMARK(MusicFrame256_Ours)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(MusicFrame256_OpenalSoft)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();

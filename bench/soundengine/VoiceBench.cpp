@@ -28,7 +28,6 @@
 #include <AL/efx.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -340,21 +339,6 @@ std::vector<uint8_t> PipelineBank()
     return BankWriter::Write(bank);
 }
 
-// When each frame began on the audio thread: the engine calls its global callbacks once at the
-// start of every rendered frame, after the posted messages.
-std::atomic<SeUInt32> g_frameStarts{0};
-std::chrono::steady_clock::time_point g_frameStart[2];
-
-void StampFrameStart(bool lastCall)
-{
-    const SeUInt32 n = g_frameStarts.load(std::memory_order_relaxed);
-    if (!lastCall && n < 2)
-    {
-        g_frameStart[n] = std::chrono::steady_clock::now();
-        g_frameStarts.store(n + 1, std::memory_order_release);
-    }
-}
-
 void VoicePipeline256_Ours(benchmark::State& state)
 {
     BenchSoundEngine engine(PipelineBank());
@@ -368,21 +352,16 @@ void VoicePipeline256_Ours(benchmark::State& state)
         state.SkipWithError("the voices did not all start");
         return;
     }
-    SoundEngine::RegisterGlobalCallback(&StampFrameStart);
-    // Two frames per iteration, granted at once so that one wake-up renders both: the time from
-    // the first's start to the second's is one whole frame, without the grant and the wait.
     for (auto _ : state)
     {
-        g_frameStarts.store(0, std::memory_order_relaxed);
-        BenchSoundEngine::RenderFrames(2);
-        if (g_frameStarts.load(std::memory_order_acquire) != 2)
+        double seconds = 0.0;
+        if (!BenchSoundEngine::TimeOneFrame(seconds))
         {
             state.SkipWithError("a frame went unstamped");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(g_frameStart[1] - g_frameStart[0]).count());
+        state.SetIterationTime(seconds);
     }
-    SoundEngine::UnregisterGlobalCallback(&StampFrameStart);
     state.counters["voices"] = CSeVoiceManager::LiveCount();
     state.counters["virtual"] = CSeVoiceManager::VirtualCount();
 }
