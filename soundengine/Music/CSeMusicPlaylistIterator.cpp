@@ -178,6 +178,53 @@ void CSeMusicPlaylistIterator::Advance()
         Descend();
 }
 
+SERESULT CSeMusicPlaylistIterator::SeekToItem(SeUniqueID itemId)
+{
+    // Depth first without recursion: a bank's tree may be deep.
+    const SePlaylistItem* found = nullptr;
+    CSeArray<const SePlaylistItem*, 8> pending;
+    bool ok = m_pRoot && pending.AddLast(m_pRoot);
+    while (ok && !found && !pending.IsEmpty())
+    {
+        const SePlaylistItem* item = pending[pending.Length() - 1];
+        pending.Erase(pending.Length() - 1);
+        if (item->itemId == itemId)
+            found = item;
+        for (SeUInt32 i = 0; ok && !found && i < item->children.Length(); ++i)
+            ok = pending.AddLast(item->children[i]) != nullptr;
+    }
+    pending.Term();
+    if (!found)
+        return SE_Fail;
+    while (!m_stack.IsEmpty())
+        Pop();
+    m_pCurrent = nullptr;
+    CSeArray<const SePlaylistItem*, 8> path;
+    for (const SePlaylistItem* item = found; ok && item; item = item->parent)
+        ok = path.AddLast(item) != nullptr;
+    // The groups from the root down, each as if it had just chosen the child on the way.
+    for (SeUInt32 i = path.Length(); ok && i-- > 1;)
+    {
+        const SePlaylistItem* group = path[i];
+        ok = Push(group);
+        for (SeUInt32 child = 0; ok && child < group->children.Length(); ++child)
+            if (group->children[child] == path[i - 1] && !IsRandom(*group))
+                m_stack[m_stack.Length() - 1].state->sequence.lastPosition = static_cast<SeInt16>(child);
+    }
+    path.Term();
+    if (!ok)
+        return SE_Fail;
+    if (!found->IsGroup())
+    {
+        m_pCurrent = found;
+        m_remainingLoops = found->loopCount;
+        return SE_Success;
+    }
+    if (found->children.IsEmpty() || !found->hasSegment || !Push(found))
+        return SE_Fail;
+    return Descend() ? SE_Success : SE_Fail;
+}
+
 SeUniqueID CSeMusicPlaylistIterator::CurrentSegment() const
 {
     return m_pCurrent ? m_pCurrent->segmentId : 0;

@@ -32,6 +32,9 @@ public:
     SERESULT Start();
     // One play of the current leaf is consumed: the next one becomes current, or none.
     void Advance();
+    // The item of that id becomes current (a group: its first leaf by the usual choices), the
+    // sequences above it going on after it: 1, or 2 when the tree has no such item.
+    SERESULT SeekToItem(SeUniqueID itemId);
 
     bool HasCurrent() const { return m_pCurrent != nullptr; }
     // 0 without a current leaf.

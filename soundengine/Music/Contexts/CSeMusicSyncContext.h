@@ -64,6 +64,8 @@ public:
     virtual SERESULT ScheduleStateChange(SePendingStateChange* change, SeUInt32 depth, SeInt64 time);
 
     void MarkStopped() override;
+    // The context as a playlist, when it is one.
+    virtual class CSePlaylistPlayContext* AsPlaylist() { return nullptr; }
     // The sequencer's clock on this context's timeline.
     SeInt64 Now() const;
 

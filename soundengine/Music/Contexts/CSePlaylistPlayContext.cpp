@@ -52,6 +52,28 @@ CSeScheduledItem* CSePlaylistPlayContext::EndChain()
     return m_pTail;
 }
 
+CSeScheduledItem* CSePlaylistPlayContext::JumpToItem(SeUniqueID itemId)
+{
+    if (itemId == 0)
+        return m_pHead;
+    DropItems();
+    if (m_iterator.SeekToItem(itemId) != SE_Success)
+    {
+        EndChain();
+        return nullptr;
+    }
+    // The walk may have ended while scheduling ahead: it goes on from the item.
+    m_valid = true;
+    m_segmentSync = true;
+    bool playPreEntry = false;
+    if (!ScheduleNextItem(playPreEntry) || !m_pHead || !m_pHead->Segment())
+    {
+        DropItems();
+        return nullptr;
+    }
+    return m_pHead;
+}
+
 bool CSePlaylistPlayContext::CountAddition()
 {
     const SeUInt32 frame = CSeAudioClock::FrameCounter();

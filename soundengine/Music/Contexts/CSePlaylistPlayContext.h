@@ -28,6 +28,10 @@ public:
     bool ExtendChain() override;
     void PrepareFrame(SeInt64 time) override;
     CSeScheduledItem* EndChain() override;
+    CSePlaylistPlayContext* AsPlaylist() override { return this; }
+    // The playlist plays from the item of that id (0: as scheduled): its first scheduled item, or
+    // null when it cannot.
+    CSeScheduledItem* JumpToItem(SeUniqueID itemId);
 
 private:
     CSePlaylistPlayContext(CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent);

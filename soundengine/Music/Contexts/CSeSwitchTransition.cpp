@@ -5,6 +5,7 @@
 #include "Music/CSeMusicSequencer.h"
 #include "Music/CSeScheduleWindowIterator.h"
 #include "Music/CSeScheduledItem.h"
+#include "Music/Contexts/CSePlaylistPlayContext.h"
 #include "Music/Contexts/CSeSwitchPlayContext.h"
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/Nodes/CSeMusicSwitchNode.h"
@@ -97,6 +98,9 @@ bool CSeSwitchPlayContext::ScheduleSwitchTransition(SeUniqueID childId, CSeMusic
         bool toPlaylist = false;
         const SeMusicTransitionRule& rule = m_pNode->FindRuleForNodes(
             source ? source->ID() : 0, source, destination ? destination->ID() : 0, destination, toPlaylist);
+        // The rule may send a playlist to one of its items.
+        if (toPlaylist && next->AsPlaylist() && !next->AsPlaylist()->JumpToItem(rule.destination.playlistItemId))
+            break;
         plan = HandOverPlan{};
         plan.rule = &rule;
         const SeMusicTransitionRule::Segment& between = rule.transitionSegment;

@@ -17,6 +17,8 @@ constexpr SeUniqueID SegmentS = 0x503;
 constexpr SeUniqueID TrackS = 0x603;
 constexpr SeUniqueID MediaS = 0x3104;
 constexpr SeTriggerID Hit = 0x61;
+constexpr SeUniqueID PlaylistTB = 0x521;
+constexpr SeUniqueID ItemB = 0x902;
 constexpr SeStateGroupID Mood = 0x79;
 constexpr SeStateID Quiet = 0x1001;
 constexpr SeSwitchGroupID Group = 0x77;
@@ -35,9 +37,9 @@ protected:
     // from silence at once), the state group Mood that A and B take at their exit cues, the
     // switch's stinger S (one beat, 1500 Hz) at the next user cue,
     // which may wait for the next segment, and the event that plays the switch with the group at
-    // A. With aLoops,
-    // A plays for ever in a playlist of its own, the switch's child in its place.
-    void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false)
+    // A. With aLoops, A plays for ever in a playlist of its own, the switch's child in its place;
+    // with bInPlaylist, B is the second item of a playlist T B, the child of B's value.
+    void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false, bool bInPlaylist = false)
     {
         BankMusicRule enter;
         enter.syncType = SeMusicSync_Immediate;
@@ -62,11 +64,17 @@ protected:
         map.groupId = Group;
         map.continuePlay = continuePlay;
         const SeUniqueID a = aLoops ? Playlist : SegmentA;
-        map.map = {{ValueA, a}, {ValueB, SegmentB}};
+        const SeUniqueID b = bInPlaylist ? PlaylistTB : SegmentB;
+        map.map = {{ValueA, a}, {ValueB, b}};
+        if (bInPlaylist)
+            bank.items.push_back(BankMusicItems::MusicPlaylist(PlaylistTB, MusicNode(Meter120(), {SegmentT, SegmentB}),
+                {BankMusicRule{}},
+                BankPlaylistItem::Group(0,
+                    {BankPlaylistItem::Segment(SegmentT, 1, 0x901), BankPlaylistItem::Segment(SegmentB, 1, ItemB)})));
         if (aLoops)
             bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA}),
                 {BankMusicRule{}}, BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA, 0)}, 0)));
-        const std::vector<uint32_t> children = {a, SegmentB};
+        const std::vector<uint32_t> children = {a, b};
         bank.items.push_back(BankMusicItems::MusicSwitch(Switch,
             MusicNode(Meter120(), children, {{Hit, SegmentS, SeMusicSync_NextUserCue, 0, 0, 1}}), {enter, rule}, map));
         bank.items.push_back(BankItems::PlayAction(0x413, Switch));
@@ -273,5 +281,19 @@ TEST_F(MusicSwitchTest, AStateChangeHeldPastTheSyncPointWaitsForTheDestinationsO
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(1));
     EXPECT_EQ(state(), Quiet);
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ARuleIntoAPlaylistStartsItAtTheRulesItem)
+{
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    rule.destination = PlaylistTB;
+    rule.playlistItem = ItemB;
+    LoadSwitch(rule, false, false, true);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(260 - ChangeFrame));
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{120000 - Entry}) << "B, the rule's item, first";
+    EXPECT_TRUE(StartsOf(TrackT).empty()) << "T comes before B in the playlist";
     StopAndRead();
 }
