@@ -6,10 +6,9 @@
 // by arithmetic.
 #include "BankItems.h"
 #include "BankWriter.h"
-#include "BenchSoundEngine.h"
+#include "BenchMusicEngine.h"
 #include "MusicItems.h"
 
-#include "Api/MusicEngine.h"
 #include "Base/SeGlobalLock.h"
 #include "Events/SeCallback.h"
 #include "Music/CSeMusicManager.h"
@@ -29,7 +28,7 @@ using namespace SE;
 using namespace SE::Tools;
 
 constexpr int Chains = 64;
-constexpr uint32_t MasterBus = 0x100;
+constexpr uint32_t MasterBus = BenchMusicEngine::MasterBus;
 constexpr uint32_t SegmentA = 0x500, SegmentB = 0x501, Playlist = 0x520, Play = 0x710;
 constexpr int64_t Bar = 96000, Beat = 24000;
 
@@ -38,14 +37,6 @@ SeUInt64 g_notifications = 0;
 void CountNotification(SeUInt32, void*)
 {
     ++g_notifications;
-}
-
-std::vector<uint8_t> InitBank()
-{
-    BankDescription bank;
-    bank.bankId = 1;
-    bank.items = {BankItems::Bus(MasterBus)};
-    return BankWriter::Write(bank);
 }
 
 std::vector<uint8_t> MusicBank()
@@ -68,11 +59,8 @@ std::vector<uint8_t> MusicBank()
 
 void MusicChains64_Ours(benchmark::State& state)
 {
-    BenchSoundEngine engine(InitBank());
-    MusicEngine::Init(nullptr);
-    const std::vector<uint8_t> music = MusicBank();
-    SeBankID id = 0;
-    if (SoundEngine::LoadBank(music.data(), static_cast<SeUInt32>(music.size()), id) != SE_Success)
+    BenchMusicEngine engine(MusicBank());
+    if (!engine.Loaded())
     {
         state.SkipWithError("the music bank did not load");
         return;
@@ -116,9 +104,6 @@ void MusicChains64_Ours(benchmark::State& state)
     state.counters["playing"] = contexts;
     state.counters["notifications"] =
         benchmark::Counter(static_cast<double>(g_notifications), benchmark::Counter::kAvgIterations);
-    SoundEngine::StopAll();
-    BenchSoundEngine::RenderFrames(2);
-    MusicEngine::Term();
 }
 
 // A segment start or stop of one chain at a time on the chains' clock.

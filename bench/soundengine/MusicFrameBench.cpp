@@ -6,11 +6,10 @@
 // VoicePipeline256 does), one 1024-frame render per iteration.
 #include "BankItems.h"
 #include "BankWriter.h"
-#include "BenchSoundEngine.h"
+#include "BenchMusicEngine.h"
 #include "MusicItems.h"
 #include "ToneBank.h"
 
-#include "Api/MusicEngine.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 
 #include <AL/al.h>
@@ -31,7 +30,7 @@ using namespace SE::Tools;
 constexpr int Segments = 64;
 constexpr int TracksPerSegment = 4;
 constexpr int Voices = Segments * TracksPerSegment;
-constexpr uint32_t MasterBus = 0x100, Media = 0x3001;
+constexpr uint32_t MasterBus = BenchMusicEngine::MasterBus, Media = 0x3001;
 constexpr uint32_t FirstSegment = 0x1000, FirstTrack = 0x2000, FirstAction = 0x3000, FirstEvent = 0x4000;
 constexpr SeGameObjectID Objects = 16;
 
@@ -40,14 +39,6 @@ std::vector<uint8_t> ToneMedia()
     WavDescription wav = ToneDescription(440.0);
     wav.markers.clear();
     return WriteWav(wav);
-}
-
-std::vector<uint8_t> InitBank()
-{
-    BankDescription bank;
-    bank.bankId = 1;
-    bank.items = {BankItems::Bus(MasterBus)};
-    return BankWriter::Write(bank);
 }
 
 // Segments of ten minutes, each track a clip over the whole of it looping the one-second tone.
@@ -86,11 +77,8 @@ std::vector<uint8_t> MusicBank()
 
 void MusicFrame256_Ours(benchmark::State& state)
 {
-    BenchSoundEngine engine(InitBank());
-    MusicEngine::Init(nullptr);
-    const std::vector<uint8_t> music = MusicBank();
-    SeBankID id = 0;
-    if (SoundEngine::LoadBank(music.data(), static_cast<SeUInt32>(music.size()), id) != SE_Success)
+    BenchMusicEngine engine(MusicBank());
+    if (!engine.Loaded())
     {
         state.SkipWithError("the music bank did not load");
         return;
@@ -116,9 +104,6 @@ void MusicFrame256_Ours(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
     state.counters["voices"] = CSeVoiceManager::LiveCount();
-    SoundEngine::StopAll();
-    BenchSoundEngine::RenderFrames(2);
-    MusicEngine::Term();
 }
 
 void MusicFrame256_OpenalSoft(benchmark::State& state)
