@@ -127,8 +127,19 @@ void GameObject::DestroyComponents(u32 initialised)
     }
 }
 
+ObjectComponent* GameObject::HeldExactly(MetaData* type) const
+{
+    const u32 index = static_cast<u32>(type->ComponentId());
+    if (index >= ComponentCount())
+        return nullptr;
+    ObjectComponent* component = Components()[index];
+    return component && component->GetMeta() == type ? component : nullptr;
+}
+
 bool GameObject::Has(MetaData* type) const
 {
+    if (HeldExactly(type))
+        return true;
     LF_FAIL_IF(!ComponentTypeAt(type), false, "Tried to Has<%s>() when %s is not a component of GameObject",
         type->TypeName(), type->TypeName());
     ObjectComponent* component = Components()[type->ComponentId()];
@@ -142,6 +153,8 @@ bool GameObject::Has(MetaData* type) const
 
 ObjectComponent* GameObject::Get(MetaData* type) const
 {
+    if (ObjectComponent* component = HeldExactly(type))
+        return component;
     MetaData* registered = ComponentTypeAt(type);
     LF_FAIL_IF(!registered, nullptr, "Tried to Get<%s>() when %s is not a component of GameObject", type->TypeName(),
         type->TypeName());

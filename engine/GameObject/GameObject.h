@@ -81,6 +81,9 @@ public:
     static void RegisterMeta(MetaData* meta);
 
 private:
+    // The component in type's own slot when it is of exactly that type, the common case of Has
+    // and Get, found without the registry; null otherwise (the full lookup decides then).
+    ObjectComponent* HeldExactly(MetaData* type) const;
     // Uninitialises the components before index initialised, destroys every component.
     void DestroyComponents(u32 initialised);
 

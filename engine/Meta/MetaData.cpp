@@ -32,6 +32,17 @@ Registry& TheRegistry()
     return registry;
 }
 
+// The component slot of a kind. MetaComponent hands out the ids, its own (0, as the first kind
+// numbered) included, so until it has its id it is known by its record; every other lookup takes
+// the id without asking for that record.
+i32 KindSlot(const MetaData* kind)
+{
+    const i32 id = kind->ComponentId();
+    if (id >= 0)
+        return id;
+    return kind == MetaOf<MetaComponent>::Record() ? 0 : id;
+}
+
 // A fresh plain value: zero bytes, except a StringRange, whose zero bytes would be one character
 // at address 0.
 void MakePlainValue(const MetaData* type, void* address)
@@ -149,8 +160,7 @@ void MetaData::ForgetRegistrations()
 
 i32 MetaData::SlotOf(MetaData* kind) const
 {
-    // MetaComponent hands out the ids, its own included, so it cannot look its slot up.
-    i32 slot = kind == MetaOf<MetaComponent>::Record() ? 0 : kind->m_componentId;
+    i32 slot = KindSlot(kind);
     if (slot < 0 || slot >= static_cast<i32>(ComponentSlots)) {
         ReportError("FixedArray", 40, "Extraction index %u is out of bounds.", static_cast<unsigned>(slot));
         return -1;
@@ -195,7 +205,7 @@ MetaCompBase* MetaData::GetComponent(MetaData* kind) const
 
 MetaCompBase* MetaData::FindComponent(MetaData* kind) const
 {
-    i32 slot = kind == MetaOf<MetaComponent>::Record() ? 0 : kind->m_componentId;
+    i32 slot = KindSlot(kind);
     if (slot < 0 || slot >= static_cast<i32>(ComponentSlots))
         return nullptr;
     return m_components[slot];

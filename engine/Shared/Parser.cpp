@@ -3,7 +3,6 @@
 #include "Containers/Helpers.h"
 #include "Shared/OutputManager.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace Orlavane {
@@ -25,7 +24,9 @@ Parser::~Parser()
 
 void Parser::SkipWhitespace()
 {
-    while (m_cur <= m_last && !std::isgraph(static_cast<unsigned char>(*m_cur)))
+    // What the C locale's isgraph refuses (controls, spaces, DEL and every byte past ASCII),
+    // tested here rather than by a library call per character.
+    while (m_cur <= m_last && !(*m_cur > ' ' && *m_cur < '\x7f'))
         ++m_cur;
 }
 
