@@ -1,8 +1,8 @@
 // The game's own program on its shipped data, unpaired: the start-up in the program's order (the
 // main loop, its window and every system of "Systems.trr") to the main menu's first painted frame,
 // the menu's "New game" (its fade included) to the first frame of the game's first level, one
-// frame at the menu and one in that level with each system's share of it, and the peak resident
-// memory of this process (the browser's processes are apart) at the menu and in the level.
+// frame at the menu, in that level and in "Level1" with each system's share of it, and the peak
+// resident memory of this process (the browser's processes are apart) at each of them.
 // The program starts once per process: the start-up figures are counters of the first run.
 #include "Engine/Engine.h"
 #include "Engine/System.h"
@@ -102,6 +102,23 @@ struct Game {
         levelPeak = PeakResidentMegabytes();
     }
 
+    // Begins name as a level's own exit does ("StartLevelNoFade" to "MainSpace"), then frames
+    // until it has begun and drawn a frame; false when it did not.
+    bool EnterLevel(const char* name)
+    {
+        if (level == name)
+            return true;
+        String wanted = String::FromCString(name);
+        if (Messager* main = GetMessager(FindNamed("MainSpace")))
+            main->Send(StringRange("StartLevelNoFade"), wanted);
+        const GameplaySpace* flow = GetMainGameplaySpace();
+        if (!flow || !FramesUntil([&] { return flow->m_currentLevel == wanted.Range() && !flow->m_inTransition; }))
+            return false;
+        loop.RunFrame();
+        level = name;
+        return true;
+    }
+
     GameLoop loop;
     bool ok = false;
     bool levelStarted = false;
@@ -169,6 +186,19 @@ void GameFrame3D(benchmark::State& state)
     state.counters["peakResidentMB"] = game.levelPeak;
 }
 BENCHMARK(GameFrame3D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void GameFrameLevel1(benchmark::State& state)
+{
+    Game& game = TheGame();
+    game.StartLevel();
+    if (!game.ok || !game.EnterLevel("Level1")) {
+        state.SkipWithError("Level1 did not begin");
+        return;
+    }
+    RunFrames(state, game);
+    state.counters["peakResidentMB"] = PeakResidentMegabytes();
+}
+BENCHMARK(GameFrameLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }
 
