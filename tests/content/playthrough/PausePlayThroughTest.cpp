@@ -1,6 +1,7 @@
 // The built game paused and resumed as a player does it: Escape in the hub shows the pause page,
 // Resume gives the game back, the options change the volume and the mouse speed, the way back to
-// the main menu and Quit end the run, and a second run starts with the saved settings.
+// the main menu and its Quit end the run; a second run starts with the saved settings and ends by
+// the pause page's Quit.
 #include "PlayThrough.h"
 
 #include "../../engine/Graphics/Picture.h"
@@ -100,6 +101,25 @@ std::vector<Slider> Sliders(const Picture& picture)
     return sliders;
 }
 
+// The options view as soon as the game's settings have filled it in: the view shows its sliders
+// half way until then. The ticked "use the default server" box is the blue after the two sliders.
+std::vector<Slider> FilledOptions(PlayThrough::Game& game, const char* name, std::string& failure)
+{
+    const Step look{name, "", "", "", "", 5, SliderBlue};
+    for (int tries = 0; tries < 20; ++tries) {
+        std::string lookFailure;
+        if (!game.Play(look, lookFailure)) {
+            failure = lookFailure;
+            return {};
+        }
+        std::vector<Slider> sliders = Sliders(Load(game.ShotOf(look)));
+        if (sliders.size() >= 3)
+            return sliders;
+    }
+    failure = "the options view was never filled in";
+    return {};
+}
+
 struct SavedSettings {
     double volume = -1.0;
     double mouseSensitivity = -1.0;
@@ -195,8 +215,9 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         const Step optionsShown = clicks.At("Options shows the settings", options.first, options.second,
             "Page PauseMenu InitOptionsMenu", 30, SliderBlue);
         PLAY(game, optionsShown);
-        const std::vector<Slider> sliders = Sliders(Load(game.ShotOf(optionsShown)));
-        ASSERT_GE(sliders.size(), 2u) << "the volume and mouse-speed sliders are not shown";
+        std::string failure;
+        const std::vector<Slider> sliders = FilledOptions(game, "The settings fill the view", failure);
+        ASSERT_GE(sliders.size(), 3u) << failure;
         // The volume starts full: its blue part is the whole track.
         const Slider volume = sliders[0];
         volumeLeft = volume.left;
@@ -228,20 +249,26 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     PLAY(again, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
     const Step menu{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
     PLAY(again, menu);
-    // ... options, quit.
+    // ... new game, levels, options, quit.
     SHOWN_BUTTONS(menuButtons, again, menu, 4);
     const auto options = menuButtons[menuButtons.size() - 2];
     const Step optionsShown = clicks.At("Options shows the saved settings", options.first, options.second,
         "Page MainMenu InitOptionsMenu", 30, SliderBlue);
     PLAY(again, optionsShown);
-    const std::vector<Slider> sliders = Sliders(Load(again.ShotOf(optionsShown)));
-    ASSERT_GE(sliders.size(), 2u);
+    std::string failure;
+    const std::vector<Slider> sliders = FilledOptions(again, "The saved settings fill the view", failure);
+    ASSERT_GE(sliders.size(), 3u) << failure;
     EXPECT_EQ(sliders[0].left, volumeLeft);
     EXPECT_NEAR(static_cast<double>(sliders[0].right - volumeLeft) / volumeWidth, 0.4, 0.1);
-    PLAY(again,
-        (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
-    // Closing without saving keeps the file as the first run left it.
+    // Done, then a new game paused and left by the pause page's Quit.
+    PLAY(again, (Step{"Done returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton}));
+    const auto newGame = menuButtons[menuButtons.size() - 4];
+    PLAY(again, clicks.At("New game begins the hub", newGame.first, newGame.second, "Level Hub0", 60));
+    PLAY(again, (Step{"Escape pauses", "Escape", "", "", "Paused yes", 30}));
+    PLAY(again, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}));
+    PLAY(again, (Step{"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30}));
     const std::optional<SavedSettings> file = ReadSettings(data.Path());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->volume, saved.volume);
+    EXPECT_EQ(file->mouseSensitivity, saved.mouseSensitivity);
 }
