@@ -101,25 +101,6 @@ std::vector<Slider> Sliders(const Picture& picture)
     return sliders;
 }
 
-// The options view as soon as the game's settings have filled it in: the view shows its sliders
-// half way until then. The ticked "use the default server" box is the blue after the two sliders.
-std::vector<Slider> FilledOptions(PlayThrough::Game& game, const char* name, std::string& failure)
-{
-    const Step look{name, "", "", "", "", 5, SliderBlue};
-    for (int tries = 0; tries < 20; ++tries) {
-        std::string lookFailure;
-        if (!game.Play(look, lookFailure)) {
-            failure = lookFailure;
-            return {};
-        }
-        std::vector<Slider> sliders = Sliders(Load(game.ShotOf(look)));
-        if (sliders.size() >= 3)
-            return sliders;
-    }
-    failure = "the options view was never filled in";
-    return {};
-}
-
 struct SavedSettings {
     double volume = -1.0;
     double mouseSensitivity = -1.0;
@@ -162,6 +143,26 @@ private:
     PlayThrough::Game& m_game;
     std::deque<std::string> m_texts;
 };
+
+// Opens the options view by its button and gives its sliders as soon as the game's settings have
+// filled it in (the view shows its sliders half way until then; the ticked "use the default
+// server" box is the blue after the two sliders). Empty, with the reason in failure, when not.
+std::vector<Slider> OpenOptions(
+    PlayThrough::Game& game, Clicks& clicks, std::pair<int, int> button, const char* awaited, std::string& failure)
+{
+    if (!game.Play(clicks.At("Options opens", button.first, button.second, awaited, 30, SliderBlue), failure))
+        return {};
+    const Step look{"The settings fill the view", "", "", "", "", 5, SliderBlue};
+    for (int tries = 0; tries < 20; ++tries) {
+        if (!game.Play(look, failure))
+            return {};
+        std::vector<Slider> sliders = Sliders(Load(game.ShotOf(look)));
+        if (sliders.size() >= 3)
+            return sliders;
+    }
+    failure = "the options view was never filled in";
+    return {};
+}
 
 #define PLAY(game, step)                                                                                               \
     do {                                                                                                               \
@@ -212,11 +213,9 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         SHOWN_BUTTONS(againButtons, game, pausedAgain, 5);
         const auto options = againButtons[againButtons.size() - 3];
         const auto toMenu = againButtons[againButtons.size() - 2];
-        const Step optionsShown = clicks.At("Options shows the settings", options.first, options.second,
-            "Page PauseMenu InitOptionsMenu", 30, SliderBlue);
-        PLAY(game, optionsShown);
         std::string failure;
-        const std::vector<Slider> sliders = FilledOptions(game, "The settings fill the view", failure);
+        const std::vector<Slider> sliders =
+            OpenOptions(game, clicks, options, "Page PauseMenu InitOptionsMenu", failure);
         ASSERT_GE(sliders.size(), 3u) << failure;
         // The volume starts full: its blue part is the whole track.
         const Slider volume = sliders[0];
@@ -252,11 +251,8 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     // ... new game, levels, options, quit.
     SHOWN_BUTTONS(menuButtons, again, menu, 4);
     const auto options = menuButtons[menuButtons.size() - 2];
-    const Step optionsShown = clicks.At("Options shows the saved settings", options.first, options.second,
-        "Page MainMenu InitOptionsMenu", 30, SliderBlue);
-    PLAY(again, optionsShown);
     std::string failure;
-    const std::vector<Slider> sliders = FilledOptions(again, "The saved settings fill the view", failure);
+    const std::vector<Slider> sliders = OpenOptions(again, clicks, options, "Page MainMenu InitOptionsMenu", failure);
     ASSERT_GE(sliders.size(), 3u) << failure;
     EXPECT_EQ(sliders[0].left, volumeLeft);
     EXPECT_NEAR(static_cast<double>(sliders[0].right - volumeLeft) / volumeWidth, 0.4, 0.1);

@@ -196,16 +196,25 @@ TEST_F(ToStringTest, BoolsReadEitherWordInAnyCase)
     EXPECT_EQ(m_errors.Count("bool must be 'false' or 'true', String was yes"), 1u);
 }
 
+// sample as a number of type, written; its text read back into read leaves nothing over.
+std::string WriteAndReadBack(double sample, MetaData* type, Value& written, Value& read)
+{
+    written = Value::Zero(type);
+    RefVariant::FromVariant(written.variant).SetNumber(sample);
+    std::string text = written.Text();
+    read = Value::Zero(type);
+    EXPECT_EQ(read.Read(text.c_str()), "") << text;
+    return text;
+}
+
 TEST_F(ToStringTest, WrittenNumbersReadBackWithSixSignificantDigits)
 {
     const double samples[] = {0.1, 1.0 / 3.0, 123456789.0, -2.5e-7, 6.02214076e23, 1e6, 99999.95, Infinity, -Infinity};
     for (double sample : samples) {
         for (MetaData* type : {GetMetaData<float>(), GetMetaData<double>()}) {
-            Value written = Value::Zero(type);
-            RefVariant::FromVariant(written.variant).SetNumber(sample);
-            std::string text = written.Text();
-            Value read = Value::Zero(type);
-            EXPECT_EQ(read.Read(text.c_str()), "") << text;
+            Value written;
+            Value read;
+            const std::string text = WriteAndReadBack(sample, type, written, read);
             double expected = written.Number();
             if (std::isinf(expected))
                 EXPECT_EQ(read.Number(), expected) << text;
@@ -222,11 +231,9 @@ TEST_F(ToStringTest, ExactTextWritesTheShortestFormThatReadsBackToTheSameBits)
     const double samples[] = {0.1, 1.0 / 3.0, 123456789.0, -2.5e-7, 6.02214076e23, 1e6, 99999.95, 5e-324, -0.0};
     for (double sample : samples) {
         for (MetaData* type : {GetMetaData<float>(), GetMetaData<double>()}) {
-            Value written = Value::Zero(type);
-            RefVariant::FromVariant(written.variant).SetNumber(sample);
-            std::string text = written.Text();
-            Value read = Value::Zero(type);
-            EXPECT_EQ(read.Read(text.c_str()), "") << text;
+            Value written;
+            Value read;
+            const std::string text = WriteAndReadBack(sample, type, written, read);
             EXPECT_EQ(std::memcmp(read.variant.GetData(), written.variant.GetData(), type->Size()), 0) << text;
         }
     }
