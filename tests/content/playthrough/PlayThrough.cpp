@@ -156,7 +156,23 @@ bool Game::Await(const Step& step, std::size_t from)
             }
         return false;
     };
-    return m_program.ReadUntil(found, bound);
+    if (!*step.tapped)
+        return m_program.ReadUntil(found, bound);
+    // Each press is held, then released, while the trace is read for the line.
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto hold = std::chrono::milliseconds(350);
+    const auto rest = std::chrono::milliseconds(400);
+    const std::string key = step.tapped;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (m_program.ReadUntil(found, rest))
+            return true;
+        Run("xdotool keydown " + key);
+        const bool came = m_program.ReadUntil(found, hold);
+        Run("xdotool keyup " + key);
+        if (came)
+            return true;
+    }
+    return false;
 }
 
 bool Game::ClickButton(int index)

@@ -30,6 +30,9 @@ struct Step {
     int seconds;
     // A colour (r, g, b) the window shows once the step is done, or empty.
     std::vector<int> shown = {};
+    // A key pressed again and again while the line is waited for ("space"), or empty: each press is
+    // held for a while, since a tap shorter than a loaded frame may pass unseen.
+    const char* tapped = "";
 };
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";

@@ -39,7 +39,12 @@ const std::vector<Step> PackedStart = {
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
-// A new game: the hub, its first portal into Level1, played there in 2D.
+// Level2's portal screen frames its picture in rgb(64, 176, 224), which the hub's lamps and the
+// screen's shading show as about rgb(84, 168, 196) from before Portal1.
+const std::vector<int> LevelTwoFrame{84, 168, 196};
+
+// A new game: the hub, its first portal into Level1, played there in 2D to its exit and back to the
+// hub before the portal it left from.
 const std::vector<Step> NewGame = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
@@ -48,13 +53,19 @@ const std::vector<Step> NewGame = {
     {"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30},
     {"The game is in 2D", "", "", "", "Mode 2D", 30},
     {"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60},
+    // The post at the screen's far side stops it where the trace places it.
+    {"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30},
     {"Holding E enters Level1", "", "e", "", "Level Level1", 60},
     {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
+    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
+    {"The level is completed", "", "", "", "Completed Level1", 30},
+    {"The hub begins again", "", "", "", "Level Hub0", 60},
+    {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
 };
 
 }
 
-TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1)
+TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1AndBack)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
@@ -66,6 +77,12 @@ TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1)
         std::string failure;
         ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
     }
+    // The way back saved the progress in the player's own data folder.
+    std::string saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.DataFolder()))
+        if (entry.path().filename() == "Save.trr")
+            saved = TestSupport::ReadWholeFile(entry.path());
+    EXPECT_NE(saved.find("\"Level1\""), std::string::npos) << saved;
 }
 
 TEST(PlayThrough, TheGameIsPlayedStepByStep)
