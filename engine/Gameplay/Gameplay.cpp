@@ -143,6 +143,20 @@ void Gameplay::BuildTriggerTable()
 void Gameplay::AddTriggerFunction(const String& name, const VariantFunction& function)
 {
     m_triggerFunctions.Insert(name, function);
+    if (m_triggerTextCounts.Find(name.Range()))
+        m_triggerTextCounts.Remove(name.Range());
+}
+
+void Gameplay::AddTriggerFunction(const String& name, const TriggerRowFunction& row)
+{
+    m_triggerFunctions.Insert(name, row.function);
+    m_triggerTextCounts.Insert(name, static_cast<int>(row.texts));
+}
+
+int Gameplay::GetTriggerTextCount(StringRange name) const
+{
+    const HashMap<String, int>::Cell* cell = m_triggerTextCounts.Find(name);
+    return cell ? cell->value : -1;
 }
 
 const VariantFunction* Gameplay::FindTriggerFunction(StringRange name) const

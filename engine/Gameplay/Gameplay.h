@@ -18,6 +18,7 @@ class GameObject;
 class GameplaySpace;
 class GameplayUpdateBase;
 class GraphicsImageHost;
+struct TriggerRowFunction;
 struct TriggerText;
 
 class Gameplay : public System {
@@ -46,7 +47,11 @@ public:
     // Fills the table with the game's trigger functions; a name already there is replaced.
     void BuildTriggerTable();
     void AddTriggerFunction(const String& name, const VariantFunction& function);
+    void AddTriggerFunction(const String& name, const TriggerRowFunction& row);
     const VariantFunction* FindTriggerFunction(StringRange name) const;
+    // How many text pieces the named function reads; -1 when the table has no count for it (no such
+    // function, or one added as a bare function).
+    int GetTriggerTextCount(StringRange name) const;
 
     Array<GameplaySpace*>& GetSpaces() { return m_spaces; }
     Array<GameplayUpdateBase*>& GetUpdateList() { return m_updateList; }
@@ -54,6 +59,7 @@ public:
 private:
     Array<GameplaySpace*> m_spaces;
     HashMap<String, VariantFunction> m_triggerFunctions;
+    HashMap<String, int> m_triggerTextCounts;
     Array<GameplayUpdateBase*> m_updateList;
     std::unique_ptr<GraphicsImageHost> m_imageHost;
 };

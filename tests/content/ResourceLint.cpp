@@ -185,7 +185,7 @@ void LevelNames(const DataFile& file, const std::set<std::string>& names, std::v
                 file.path.string() + ": " + where + " names the level " + level + ", which does not exist");
 }
 
-// Trigger texts: each names a function of the game's table.
+// Trigger texts: each names a function of the game's table with as many arguments as it takes.
 void TriggerTexts(const DataFile& file, const Orlavane::Gameplay& table, std::vector<std::string>& problems)
 {
     static const std::regex trigger(R"re(\btrigger\s*=\s*"([^"]*)")re");
@@ -200,8 +200,16 @@ void TriggerTexts(const DataFile& file, const Orlavane::Gameplay& table, std::ve
                 file.path.string() + ": the trigger \"" + text + "\" is not a call such as Name(arguments)");
             continue;
         }
-        if (!table.FindTriggerFunction(parsed.name))
+        if (!table.FindTriggerFunction(parsed.name)) {
             problems.push_back(file.path.string() + ": the trigger \"" + text + "\" names no trigger function");
+            continue;
+        }
+        // A comma inside a message splits it: the function would read a piece of text as a number.
+        const int takes = table.GetTriggerTextCount(parsed.name);
+        if (takes >= 0 && parsed.arguments.Size() != static_cast<std::size_t>(takes))
+            problems.push_back(file.path.string() + ": the trigger \"" + text + "\" has "
+                + std::to_string(parsed.arguments.Size()) + " argument(s) but its function takes "
+                + std::to_string(takes));
     }
 }
 

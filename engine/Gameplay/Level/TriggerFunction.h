@@ -10,6 +10,7 @@
 #include "Meta/Variants/VariantFunction.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace Orlavane {
@@ -54,6 +55,9 @@ template <auto Function>
 struct Row;
 template <typename... P, void (*Function)(P...)>
 struct Row<Function> {
+    // The text pieces the function reads: every parameter but the handle.
+    static constexpr std::size_t Texts = ((std::is_same_v<P, GameObjectHandle> ? 0 : 1) + ... + 0);
+
     static void Invoke(Variant&, RefVariant** args) { Call(args, std::index_sequence_for<P...>()); }
 
     template <std::size_t... I>
@@ -71,11 +75,19 @@ struct Row<Function> {
 
 }
 
+// A row with the number of text pieces its function reads, which the table keeps beside it so a
+// trigger text can be checked before it runs.
+struct TriggerRowFunction {
+    VariantFunction function;
+    std::size_t texts = 0;
+};
+
 // The table row of a function taking StringRange, float and (last) GameObjectHandle parameters.
 template <auto Function>
-VariantFunction TriggerRow()
+TriggerRowFunction TriggerRow()
 {
-    return VariantFunction(&TriggerArguments::Row<Function>::Invoke);
+    using Row = TriggerArguments::Row<Function>;
+    return {VariantFunction(&Row::Invoke), Row::Texts};
 }
 
 }
