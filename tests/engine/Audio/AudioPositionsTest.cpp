@@ -184,3 +184,34 @@ TEST_F(AudioPositionsTest, ACopyOfAListedComponentIsNotListed)
     ASSERT_EQ(GetAudio().GetObjects().Size(), 1u);
     EXPECT_EQ(GetAudio().GetObjects()[0], emitter->Get<AudioObject>());
 }
+
+// Only eight listeners are heard. A ninth, which has the emitter on its left where the eight have
+// it on their right, adds nothing to the mix while it is reported; once the first listener leaves,
+// the ninth takes its place and is heard from then on.
+TEST_F(AudioPositionsTest, ANinthListenerIsNotHeardUntilItTakesAFreedPlace)
+{
+    StartAudio();
+    GameObject* first = Make("Ear", "First", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int i = 0; i < 7; ++i)
+        Make("Ear", "More", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    GameObject* ninth = Make("Ear", "Ninth", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    ninth->Get<Transform>()->SetRotation(Matrix::RotationAxis(Vector(0.0f, 1.0f, 0.0f, 0.0f), float(M_PI)));
+    GameObject* emitter = Make("Emitter", "Emitter", Vector(10.0f, 0.0f, 0.0f, 1.0f));
+    // Every listener the sound engine has hears the emitter.
+    ASSERT_EQ(SE::SoundEngine::SetActiveListeners(emitter->Get<AudioObject>()->SoundObjectId(), 0xFF), SE::SE_Success);
+    ASSERT_TRUE(Frames(20));
+    EXPECT_EQ(m_errors.Count("Too many AudioListeners!"), 20u);
+    Destroy(first);
+    EXPECT_EQ(ninth->Get<AudioListener>()->m_listIndex, 0);
+    ASSERT_TRUE(Frames(20));
+    EXPECT_EQ(m_errors.Count("Too many AudioListeners!"), 20u);
+    EXPECT_EQ(m_errors.Count(), 20u) << Reports();
+
+    const RenderedWav mix = StopAndReadMix();
+    const double right = mix.Level(1, 4 * FrameLength, 18 * FrameLength);
+    const double left = mix.Level(0, 4 * FrameLength, 18 * FrameLength);
+    EXPECT_GT(right, -20.0);
+    EXPECT_LT(left, right - 40.0);
+    const double leftAfter = mix.Level(0, 24 * FrameLength, 38 * FrameLength);
+    EXPECT_GT(leftAfter, left + 30.0);
+}
