@@ -17,6 +17,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/RenderComponent.h"
 #include "Input/Input.h"
 #include "Input/KeyNames.h"
 #include "Meta/Messaging/Messager.h"
@@ -27,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,7 @@ namespace {
 class ShippedLevels : public GameDataTest {
 protected:
     // Sound and pages have their own tests.
-    ShippedLevels() : GameDataTest("Gameplay, Graphics, Physics, Input") {}
+    explicit ShippedLevels(const std::string& systems = "Gameplay, Graphics, Physics, Input") : GameDataTest(systems) {}
 
     bool Start()
     {
@@ -51,6 +54,77 @@ protected:
         Level* level = GetLevel(StringRange(name));
         return level && !level->Instantiate(Name::FindObject(StringRange("MainSpace"))).Empty();
     }
+    static GameplaySpace* Flow() { return GetMainGameplaySpace(); }
+    // Begins level as the game flow does, and runs frames until its physics image is read back.
+    void Begin(const char* level)
+    {
+        Flow()->StartLevel(String::FromCString(level), false);
+        for (int i = 0; i < 12; ++i)
+            m_loop->RunFrame();
+    }
+    // Records the sound events posted from now on.
+    void HearSounds()
+    {
+        m_sounds.clear();
+        if (!m_hearing)
+            Name::FindObject(StringRange("MainSpace"))
+                ->Listen(m_loop->GetEngine(), String::FromLiteral("AudioEvent"),
+                    VariantFunction::BindLambda(
+                        [this](Object*, StringRange name) { m_sounds.emplace_back(name.View()); }));
+        m_hearing = true;
+    }
+    bool Heard(const char* sound) const { return std::find(m_sounds.begin(), m_sounds.end(), sound) != m_sounds.end(); }
+    // Places the avatar where point of the wall lies in the "Player" camera's view and projects it.
+    bool ProjectAt(const Vector& point)
+    {
+        const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+        PlaceProjectedPlayerAtScreenPoint(camera->Project(point));
+        return Flow()->SwitchTo2D();
+    }
+    // Holds right and jumps whenever the avatar stands, until done holds or frames have run. A
+    // death puts the game back in 3D with the avatar at its checkpoint, from where it is projected
+    // again.
+    bool RunRight(const std::function<bool()>& done, int frames)
+    {
+        GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange("D"))));
+        bool reached = false;
+        for (int frame = 0; frame < frames && !reached; ++frame) {
+            if (!Flow()->m_space2D)
+                Flow()->SwitchTo2D();
+            GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+            if (avatar && Flow()->m_space2D && avatar->Get<PixelController>()->IsGrounded())
+                GetMessager(Flow()->m_space2D)->Send(StringRange("Jump"));
+            m_loop->RunFrame();
+            reached = done();
+        }
+        GetInput()->ClearKeys();
+        return reached;
+    }
+    bool RunUntil(const std::function<bool()>& done, int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (done())
+                return true;
+            m_loop->RunFrame();
+        }
+        return done();
+    }
+    std::string AvatarPlace() const
+    {
+        GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+        if (!avatar)
+            return "no avatar";
+        const Vector at = avatar->Get<Transform>()->GetPosition();
+        return "the avatar stopped at " + std::to_string(at.x) + ", " + std::to_string(at.y);
+    }
+    std::string Report() const
+    {
+        std::string text;
+        for (const std::string& error : m_errors.Errors())
+            text += error + "\n";
+        return text;
+    }
+
     static Graphics* GraphicsSystem() { return Engine::Instance()->GetSystemManager()->GetSystem<Graphics>(); }
 
     // Where a world point lands in the picture, from the "Player" camera: (x, y) from the top left
@@ -88,6 +162,15 @@ protected:
             return -1;
         return graphics->GetPhysicsPixels()[static_cast<u32>(y * size.x + x)].m_bits;
     }
+
+    std::vector<std::string> m_sounds;
+    bool m_hearing = false;
+};
+
+// With the pages, as the program runs: a level's page objects open their pages.
+class ShippedLevelsWithPages : public ShippedLevels {
+protected:
+    ShippedLevelsWithPages() : ShippedLevels("Gameplay, Graphics, Physics, Input, UI") {}
 };
 
 bool Near(const std::vector<int>& pixel, const std::vector<int>& colour, int tolerance)
@@ -110,12 +193,12 @@ std::string Text(const std::vector<int>& pixel)
 
 }
 
-TEST_F(ShippedLevels, EachLevelInstantiatesWithoutAReport)
+TEST_F(ShippedLevelsWithPages, EachLevelInstantiatesWithoutAReport)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
     // The start reads every prototype the levels are made of: a fault in one is reported there,
-    // with its place in the file (this test runs without pages, whose absence is reported too).
+    // with its place in the file.
     EXPECT_FALSE(m_errors.Contains(", line ")) << m_errors.Errors().front();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "Resources/Default/Levels"))
@@ -213,30 +296,108 @@ TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
     ASSERT_TRUE(Instantiate("Level1"));
     for (int i = 0; i < 3; ++i)
         m_loop->RunFrame();
-    GameObject* mainSpace = Name::FindObject(StringRange("MainSpace"));
-    std::vector<std::string> sounds;
-    mainSpace->Listen(m_loop->GetEngine(), String::FromLiteral("AudioEvent"),
-        VariantFunction::BindLambda([&sounds](Object*, StringRange name) { sounds.emplace_back(name.View()); }));
-    const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
-    PlaceProjectedPlayerAtScreenPoint(camera->Project(Vector(-12.0f, 12.0f, 2.6f, 1.0f)));
-    ASSERT_TRUE(mainSpace->Get<GameplaySpace>()->SwitchTo2D())
-        << (m_errors.Errors().empty() ? "" : m_errors.Errors().front());
-    GameObject* avatar = Name::FindObject(StringRange("Player2D"));
-    ASSERT_NE(avatar, nullptr);
-    GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange("D"))));
-    GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange(" "))));
-    GameObject* space2D = mainSpace->Get<GameplaySpace>()->m_space2D;
-    ASSERT_NE(GetMessager(space2D), nullptr);
-    bool reached = false;
-    for (int frame = 0; frame < 600 && !reached; ++frame) {
-        if (avatar->Get<PixelController>()->IsGrounded())
-            GetMessager(space2D)->Send(StringRange("Jump"));
-        m_loop->RunFrame();
-        reached = std::find(sounds.begin(), sounds.end(), "Play_goal") != sounds.end();
+    HearSounds();
+    ASSERT_TRUE(ProjectAt(Vector(-12.0f, 12.0f, 2.6f, 1.0f))) << Report();
+    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600)) << AvatarPlace();
+}
+
+// The later levels on their own pictures, begun by the game flow as the program begins them: the
+// avatar projected from the player's start onto the wall above the first platform runs right and
+// jumps whenever it lands until the level plays the goal at its exit. Level2's steps, wall and gaps
+// under its ceiling, Level3's spikes and fan (a death on the way respawns it and the run goes on
+// from the checkpoint).
+TEST_F(ShippedLevelsWithPages, OnLevelsTwoAndThreeTheAvatarRunsAndJumpsToTheExit)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    struct Run {
+        const char* level;
+        Vector start;
+    };
+    const Run runs[] = {
+        {"Level2", Vector(-14.0f, 12.0f, 1.6f, 1.0f)},
+        {"Level3", Vector(-12.5f, 12.0f, 2.6f, 1.0f)},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.level);
+        Begin(run.level);
+        HearSounds();
+        // Projected again by the run when the first frames' picture does not take it yet.
+        ProjectAt(run.start);
+        EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 1500)) << AvatarPlace();
+        // A level's exit leads back to the hub.
+        EXPECT_TRUE(RunUntil([&] { return Flow()->m_currentLevel == StringRange("Hub0"); }, 600));
+        EXPECT_TRUE(m_errors.Errors().empty()) << Report();
     }
-    GetInput()->ClearKeys();
-    EXPECT_TRUE(reached) << "the avatar stopped at " << avatar->Get<Transform>()->GetPosition().x << ", "
-                         << avatar->Get<Transform>()->GetPosition().y;
+}
+
+// Level4: the switch touched in 2D opens the gate; from the player's start the gap behind it stays
+// open (the avatar falls to its death), from the green mark the beam before the wall closes it and
+// the avatar reaches the exit, which completes the level and returns to the hub.
+TEST_F(ShippedLevelsWithPages, OnLevelFourTheSwitchOpensTheGateAndTheGapClosesFromTheMarkOnly)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    Begin("Level4");
+    HearSounds();
+    GameObject* gate = Name::FindObject(StringRange("Gate"));
+    ASSERT_NE(gate, nullptr);
+    const float closed = gate->Get<Transform>()->GetPosition().z;
+    ASSERT_TRUE(ProjectAt(Vector(-13.0f, 12.0f, 2.6f, 1.0f))) << Report();
+    RenderComponent* lever = Name::FindObject(StringRange("Switch"))->Get<RenderComponent>();
+    ASSERT_TRUE(RunRight([&] { return lever->GetDiffuseFile() == StringRange("RedWall_Diffuse.png"); }, 600))
+        << AvatarPlace();
+    EXPECT_EQ(Flow()->m_space2D, nullptr) << Report();
+    RunUntil([&] { return gate->Get<Transform>()->GetPosition().z > closed + 6.9f; }, 600);
+    EXPECT_NEAR(gate->Get<Transform>()->GetPosition().z, closed + 7.0f, 0.1f);
+
+    // From the start the beam covers only part of the gap.
+    ASSERT_TRUE(ProjectAt(Vector(0.0f, 12.0f, 2.6f, 1.0f))) << Report();
+    EXPECT_TRUE(RunRight([&] { return Heard("Death") || Heard("Play_goal"); }, 900)) << AvatarPlace();
+    EXPECT_TRUE(Heard("Death"));
+    EXPECT_FALSE(Heard("Play_goal"));
+
+    // From the mark it closes the gap.
+    RunUntil([&] { return !Flow()->m_space2D; }, 300);
+    Name::FindObject(StringRange("Player"))->Get<Transform>()->SetPosition(Vector(8.0f, -2.0f, 1.5f, 1.0f));
+    for (int i = 0; i < 3; ++i)
+        m_loop->RunFrame();
+    HearSounds();
+    ASSERT_TRUE(ProjectAt(Vector(0.0f, 12.0f, 2.6f, 1.0f))) << Report();
+    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 900)) << AvatarPlace();
+    EXPECT_TRUE(RunUntil([&] { return Flow()->m_currentLevel == StringRange("Hub0"); }, 600));
+    EXPECT_TRUE(Flow()->IsLevelCompleted(StringRange("Level4")));
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
+}
+
+// The hub begun by the game flow: its portals find the titles object, whose page, once loaded and
+// asked, sends every portal's level its title's rectangle.
+TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    GameplaySpace* flow = GetMainGameplaySpace();
+    ASSERT_NE(flow, nullptr);
+    m_errors.Clear();
+    flow->StartLevel(String::FromLiteral("Hub0"), false);
+    m_loop->RunFrame();
+    GameObject* titles = Name::FindObject(StringRange("ArcadeCabinetTitles"));
+    ASSERT_NE(titles, nullptr);
+    std::vector<std::string> levels;
+    Name::FindObject(StringRange("MainSpace"))
+        ->Listen(titles, String::FromLiteral("LevelTitleRect"),
+            VariantFunction::BindLambda([&levels](Object*, RefVariant* level, RefVariant*) {
+                if (level)
+                    levels.emplace_back(level->ToStringRange().View());
+            }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (levels.size() < 5 && std::chrono::steady_clock::now() < deadline)
+        m_loop->RunFrame();
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, (std::vector<std::string>{"Finale", "Level1", "Level2", "Level3", "Level4"}));
+    for (const std::string& line : m_errors.Lines())
+        EXPECT_EQ(line.find("No title object"), std::string::npos) << line;
+    EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
 }
 
 // The avatar's sprite over Level1's wall: the transparent margin of its frame leaves the wall

@@ -106,3 +106,29 @@ TEST_F(ShippedPages, TheEndlessHubsPauseMenuAsksForItsSetUpAndShowsItsTwoButtons
     ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 236, 196, 120) > 1000; }))
         << Reports();
 }
+
+TEST_F(ShippedPages, TheHubsTitlesPageSaysItLoadedAndSendsEachLevelsRowWhenAsked)
+{
+    Browser* browser = StartWithPage("arcade_titles.htm", 512, 320);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "Loaded");
+    auto& rects = Record(m_object, "LevelTitleRect");
+    ASSERT_TRUE(Pump([&] { return !loaded.empty(); })) << Reports();
+    EXPECT_TRUE(rects.empty());
+    m_object->m_messager->Send(StringRange("InitCabinets"));
+    ASSERT_TRUE(Pump([&] { return rects.size() >= 5; })) << Reports();
+    // Five rows down the page, in order, each the page's full width and a fifth of its height.
+    const char* levels[] = {"Level1", "Level2", "Level3", "Level4", "Finale"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(levels[i]);
+        ASSERT_EQ(rects[i].texts.size(), 2u);
+        EXPECT_EQ(rects[i].texts[0], levels[i]);
+        float left = 0, width = 0, top = 0, height = 0;
+        ASSERT_EQ(std::sscanf(rects[i].texts[1].c_str(), "[%f %f %f %f]", &left, &width, &top, &height), 4)
+            << rects[i].texts[1];
+        EXPECT_NEAR(left, 0.0f, 1e-3f);
+        EXPECT_NEAR(width, 1.0f, 1e-3f);
+        EXPECT_NEAR(top, 0.2f * static_cast<float>(i), 1e-2f);
+        EXPECT_NEAR(height, 0.2f, 1e-2f);
+    }
+}

@@ -1,0 +1,18 @@
+// The titles over the hub's portals, one row each. Once loaded the page says so; asked to set up
+// the cabinets, it sends each level's row as [left, width, top, height] in fractions of the page,
+// and the engine cuts that portal's header out of this page's picture.
+(function () {
+  window.addEventListener("load", function () {
+    Listen("InitCabinets", function () {
+      var width = document.documentElement.clientWidth;
+      var height = document.documentElement.clientHeight;
+      var rows = document.querySelectorAll("[data-level]");
+      for (var i = 0; i < rows.length; ++i) {
+        var box = rows[i].getBoundingClientRect();
+        SendMessage("LevelTitleRect", rows[i].getAttribute("data-level"),
+          [box.left / width, box.width / width, box.top / height, box.height / height]);
+      }
+    });
+    SendMessage("Loaded");
+  });
+})();
