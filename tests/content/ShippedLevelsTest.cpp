@@ -84,9 +84,12 @@ protected:
     // Holds right and jumps whenever the avatar stands, until done holds or frames have run. A
     // death puts the game back in 3D with the avatar at its checkpoint, from where it is projected
     // again.
-    bool RunRight(const std::function<bool()>& done, int frames)
+    bool RunRight(const std::function<bool()>& done, int frames, bool highJumps = false)
     {
+        // The jump key held makes every jump as high as it goes; otherwise each is the shortest.
         GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange("D"))));
+        if (highJumps)
+            GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange(" "))));
         bool reached = false;
         for (int frame = 0; frame < frames && !reached; ++frame) {
             if (!Flow()->m_space2D)
@@ -298,7 +301,7 @@ TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
         m_loop->RunFrame();
     HearSounds();
     ASSERT_TRUE(ProjectAt(Vector(-12.0f, 12.0f, 2.6f, 1.0f))) << Report();
-    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600)) << AvatarPlace();
+    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600, true)) << AvatarPlace();
 }
 
 // The later levels on their own pictures, begun by the game flow as the program begins them: the
