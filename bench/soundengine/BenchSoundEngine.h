@@ -5,11 +5,14 @@
 #include "Api/CSeEventManager.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/Output/CSeFileOutput.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "Streaming/CSeStreamMgr.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +68,35 @@ public:
             return false;
         seconds = std::chrono::duration<double>(s_frameStart[1] - s_frameStart[0]).count();
         return true;
+    }
+
+    // Posts events firstEvent.. (count of them) on game objects 1..objects in turn, then times whole
+    // frames once all voices play and none is virtual; the state carries the error otherwise.
+    static void TimeFramesOfPostedEvents(
+        benchmark::State& state, SE::SeUInt32 firstEvent, int count, SE::SeUInt32 objects, SE::SeUInt32 voices)
+    {
+        for (SE::SeUInt32 object = 1; object <= objects; ++object)
+            SE::SoundEngine::RegisterGameObj(object);
+        for (int e = 0; e < count; ++e)
+            SE::SoundEngine::PostEvent(firstEvent + e, 1 + e % objects);
+        RenderFrames(4);
+        if (SE::CSeVoiceManager::LiveCount() != voices || SE::CSeVoiceManager::VirtualCount() != 0)
+        {
+            state.SkipWithError("the voices did not all start");
+            return;
+        }
+        for (auto _ : state)
+        {
+            double seconds = 0.0;
+            if (!TimeOneFrame(seconds))
+            {
+                state.SkipWithError("a frame went unstamped");
+                break;
+            }
+            state.SetIterationTime(seconds);
+        }
+        state.counters["voices"] = SE::CSeVoiceManager::LiveCount();
+        state.counters["virtual"] = SE::CSeVoiceManager::VirtualCount();
     }
 
     // Closes the batch, lets the audio thread render count frames and waits until it has.

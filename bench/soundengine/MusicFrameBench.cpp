@@ -10,7 +10,6 @@
 #include "MusicItems.h"
 #include "ToneBank.h"
 
-#include "Hierarchy/Playback/CSeVoiceManager.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -83,27 +82,7 @@ void MusicFrame256_Ours(benchmark::State& state)
         state.SkipWithError("the music bank did not load");
         return;
     }
-    for (SeGameObjectID object = 1; object <= Objects; ++object)
-        SoundEngine::RegisterGameObj(object);
-    for (int s = 0; s < Segments; ++s)
-        SoundEngine::PostEvent(FirstEvent + s, 1 + s % Objects);
-    BenchSoundEngine::RenderFrames(4);
-    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0)
-    {
-        state.SkipWithError("the clips did not all start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        double seconds = 0.0;
-        if (!BenchSoundEngine::TimeOneFrame(seconds))
-        {
-            state.SkipWithError("a frame went unstamped");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.counters["voices"] = CSeVoiceManager::LiveCount();
+    BenchSoundEngine::TimeFramesOfPostedEvents(state, FirstEvent, Segments, Objects, Voices);
 }
 
 void MusicFrame256_OpenalSoft(benchmark::State& state)

@@ -10,7 +10,6 @@
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
-#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/Bus/CSeBusMixer.h"
 #include "LowerEngine/Bus/ISeBusNode.h"
 #include "LowerEngine/Filters/CSeLowPassFilter.h"
@@ -342,28 +341,7 @@ std::vector<uint8_t> PipelineBank()
 void VoicePipeline256_Ours(benchmark::State& state)
 {
     BenchSoundEngine engine(PipelineBank());
-    for (SeUInt32 object = 1; object <= Objects; ++object)
-        SoundEngine::RegisterGameObj(object);
-    for (int v = 0; v < Voices; ++v)
-        SoundEngine::PostEvent(FirstEvent + v, 1 + v % Objects);
-    BenchSoundEngine::RenderFrames(4);
-    if (CSeVoiceManager::LiveCount() != static_cast<SeUInt32>(Voices) || CSeVoiceManager::VirtualCount() != 0)
-    {
-        state.SkipWithError("the voices did not all start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        double seconds = 0.0;
-        if (!BenchSoundEngine::TimeOneFrame(seconds))
-        {
-            state.SkipWithError("a frame went unstamped");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.counters["voices"] = CSeVoiceManager::LiveCount();
-    state.counters["virtual"] = CSeVoiceManager::VirtualCount();
+    BenchSoundEngine::TimeFramesOfPostedEvents(state, FirstEvent, Voices, Objects, Voices);
 }
 
 void VoicePipeline256_OpenalSoft(benchmark::State& state)
