@@ -104,7 +104,12 @@ void GameLoop::Start()
 
 void GameLoop::RunFrame()
 {
-    m_counter = Clock::Counter();
+    RunFrameAt(Clock::Counter());
+}
+
+void GameLoop::RunFrameAt(u64 counter)
+{
+    m_counter = counter;
     Array<TimeSpace*>& clocks = m_engine->GetTimeSpaces();
     for (std::size_t i = 0; i < clocks.Size(); ++i)
         clocks[i]->Update(m_counter, m_frequency);

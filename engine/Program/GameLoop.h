@@ -33,6 +33,9 @@ public:
     // One frame: every space clock steps to one counter reading, every system updates, objects
     // queued for destruction go, and the window's events of the frame are handled.
     void RunFrame();
+    // The same frame with the clocks stepped to the given counter reading instead of the clock's:
+    // a test steps the game by fixed times however loaded the machine is.
+    void RunFrameAt(u64 counter);
     // Frames while the running flag holds; no limit, no sleep, no fixed step.
     void Run();
 

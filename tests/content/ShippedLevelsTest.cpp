@@ -22,6 +22,7 @@
 #include "Input/KeyNames.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
+#include "Platform/Clock.h"
 #include "Platform/InputKey.h"
 #include "Platform/Window.h"
 
@@ -55,12 +56,21 @@ protected:
         return level && !level->Instantiate(Name::FindObject(StringRange("MainSpace"))).Empty();
     }
     static GameplaySpace* Flow() { return GetMainGameplaySpace(); }
+    // One frame of a 60th of a second: the runs below land their jumps however loaded the machine
+    // is, which frames timed by the clock did not.
+    void Frame()
+    {
+        if (m_counter == 0)
+            m_counter = Clock::Counter();
+        m_counter += Clock::Frequency() / 60;
+        m_loop->RunFrameAt(m_counter);
+    }
     // Begins level as the game flow does, and runs frames until its physics image is read back.
     void Begin(const char* level)
     {
         Flow()->StartLevel(String::FromCString(level), false);
         for (int i = 0; i < 12; ++i)
-            m_loop->RunFrame();
+            Frame();
     }
     // Records the sound events posted from now on.
     void HearSounds()
@@ -81,34 +91,73 @@ protected:
         PlaceProjectedPlayerAtScreenPoint(camera->Project(point));
         return Flow()->SwitchTo2D();
     }
-    // Holds right and jumps whenever the avatar stands, until done holds or frames have run. A
-    // death puts the game back in 3D with the avatar at its checkpoint, from where it is projected
-    // again.
-    bool RunRight(const std::function<bool()>& done, int frames, bool highJumps = false)
+    // Plays as a player runs a level: right held, a jump whenever the avatar stands, short unless
+    // the last one left it where it was (a wall too high for it), then as high as it goes; falling
+    // over ground it lets go of right to land there. A death puts the game back in 3D with the
+    // avatar at its checkpoint, from where it is projected again.
+    bool RunRight(const std::function<bool()>& done, int frames)
     {
-        // The jump key held makes every jump as high as it goes; otherwise each is the shortest.
-        GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange("D"))));
-        if (highJumps)
-            GetInput()->SetKeyDown(static_cast<u32>(KeyNameToCode(StringRange(" "))));
+        const u32 right = static_cast<u32>(KeyNameToCode(StringRange("D")));
+        const u32 jump = static_cast<u32>(KeyNameToCode(StringRange(" ")));
+        float lastJumpX = -2.0f;
+        float lastY = 0.0f;
+        bool highJump = false;
         bool reached = false;
         for (int frame = 0; frame < frames && !reached; ++frame) {
             if (!Flow()->m_space2D)
                 Flow()->SwitchTo2D();
             GameObject* avatar = Name::FindObject(StringRange("Player2D"));
-            if (avatar && Flow()->m_space2D && avatar->Get<PixelController>()->IsGrounded())
-                GetMessager(Flow()->m_space2D)->Send(StringRange("Jump"));
-            m_loop->RunFrame();
+            if (avatar && Flow()->m_space2D) {
+                const Vector at = avatar->Get<Transform>()->GetPosition();
+                if (avatar->Get<PixelController>()->IsGrounded()) {
+                    highJump = at.x - lastJumpX < 0.02f;
+                    lastJumpX = at.x;
+                    GetMessager(Flow()->m_space2D)->Send(StringRange("Jump"));
+                }
+                const bool landing = !avatar->Get<PixelController>()->IsGrounded() && at.y < lastY && GroundBelow(at);
+                Hold(right, !landing);
+                Hold(jump, highJump);
+                lastY = at.y;
+            }
+            Frame();
             reached = done();
         }
         GetInput()->ClearKeys();
         return reached;
+    }
+    // Presses or lets go of key when it is not so already: a press is an event of its own.
+    static void Hold(u32 key, bool down)
+    {
+        if (down && !GetInput()->IsKeyDown(key))
+            GetInput()->SetKeyDown(key);
+        else if (!down && GetInput()->IsKeyDown(key))
+            GetInput()->SetKeyUp(key);
+    }
+    // Whether solid ground lies under an on-screen point before anything deadly or the view's
+    // bottom.
+    static bool GroundBelow(const Vector& at)
+    {
+        Graphics* graphics = GraphicsSystem();
+        const IVector2 size = graphics->GetPhysicsImageSize();
+        const int column = static_cast<int>((at.x + 1.0f) / 2.0f * static_cast<float>(size.x));
+        if (column < 0 || column >= size.x)
+            return false;
+        for (int row = std::max(0, static_cast<int>((1.0f - at.y) / 2.0f * static_cast<float>(size.y))); row < size.y;
+             ++row) {
+            const PhysicsID bits = graphics->GetPhysicsPixels()[static_cast<u32>(row * size.x + column)];
+            if (bits.Shares(PhysicsID::Deadly))
+                return false;
+            if (bits.Shares(PhysicsID::Solid))
+                return true;
+        }
+        return false;
     }
     bool RunUntil(const std::function<bool()>& done, int frames)
     {
         for (int frame = 0; frame < frames; ++frame) {
             if (done())
                 return true;
-            m_loop->RunFrame();
+            Frame();
         }
         return done();
     }
@@ -167,6 +216,7 @@ protected:
     }
 
     std::vector<std::string> m_sounds;
+    u64 m_counter = 0;
     bool m_hearing = false;
 };
 
@@ -212,7 +262,7 @@ TEST_F(ShippedLevelsWithPages, EachLevelInstantiatesWithoutAReport)
         m_errors.Clear();
         ASSERT_TRUE(Instantiate(name.c_str()));
         for (int i = 0; i < 3; ++i)
-            m_loop->RunFrame();
+            Frame();
         EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
         // The next level replaces this one.
         GameObject* space = Name::FindObject(StringRange("MainSpace"));
@@ -221,7 +271,7 @@ TEST_F(ShippedLevelsWithPages, EachLevelInstantiatesWithoutAReport)
             objects.push_back(object);
         for (GameObject* object : objects)
             m_loop->GetEngine()->GetObjectManager()->Destroy(object->GetHandle());
-        m_loop->RunFrame();
+        Frame();
     }
 }
 
@@ -231,7 +281,7 @@ TEST_F(ShippedLevels, TheirPhysicsImagesMarkSpikesAndTurningPlatforms)
         GTEST_SKIP() << "no window";
     ASSERT_TRUE(Instantiate("Level3"));
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     // A spike (the middle of the third tooth) is deadly (2); the fan's hub is a platform (1) that turns (4); between them, wall.
     EXPECT_EQ(BitsAt(Vector(-6.5f, 11.4f, 0.2f, 1.0f)), 2);
     EXPECT_EQ(BitsAt(Vector(1.5f, 11.3f, 5.0f, 1.0f)), 5);
@@ -245,7 +295,7 @@ TEST_F(ShippedLevels, LevelOneShowsItsWallLedgesAndFloorAndTheirPhysicsBits)
     ASSERT_TRUE(Instantiate("Level1"));
     // A few frames: the camera takes the view's size, the physics image is read back.
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     // On the wall's face between the ledges, on a ledge's front, and on the floor before the wall.
     const Vector wall(-4.0f, 12.0f, 6.0f, 1.0f);
     const Vector ledge(-9.0f, 11.5f, 1.5f, 1.0f);
@@ -271,7 +321,7 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
         GTEST_SKIP() << "no window";
     ASSERT_TRUE(Instantiate("Hub0"));
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     // The wall under a lamp, and the wall between two lamps' reach: the lamp adds its warm light.
     const Vector lit(1.5f, 12.0f, 8.0f, 1.0f);
     const Vector unlit(-12.0f, 12.0f, 10.5f, 1.0f);
@@ -290,7 +340,7 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
 }
 
 // The avatar on Level1's own physics image, with the shipped tuning: projected onto the wall above
-// the low ledge, it runs right and jumps whenever it lands until it touches the exit, which
+// the low ledge, it runs right and jumps as a player would until it touches the exit, which
 // plays the goal.
 TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
 {
@@ -298,15 +348,15 @@ TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
         GTEST_SKIP() << "no window";
     ASSERT_TRUE(Instantiate("Level1"));
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     HearSounds();
     ASSERT_TRUE(ProjectAt(Vector(-12.0f, 12.0f, 2.6f, 1.0f))) << Report();
-    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600, true)) << AvatarPlace();
+    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600)) << AvatarPlace();
 }
 
 // The later levels on their own pictures, begun by the game flow as the program begins them: the
 // avatar projected from the player's start onto the wall above the first platform runs right and
-// jumps whenever it lands until the level plays the goal at its exit. Level2's steps, wall and gaps
+// jumps as a player would until the level plays the goal at its exit. Level2's steps, wall and gaps
 // under its ceiling, Level3's spikes and fan (a death on the way respawns it and the run goes on
 // from the checkpoint).
 TEST_F(ShippedLevelsWithPages, OnLevelsTwoAndThreeTheAvatarRunsAndJumpsToTheExit)
@@ -364,7 +414,7 @@ TEST_F(ShippedLevelsWithPages, OnLevelFourTheSwitchOpensTheGateAndTheGapClosesFr
     RunUntil([&] { return !Flow()->m_space2D; }, 300);
     Name::FindObject(StringRange("Player"))->Get<Transform>()->SetPosition(Vector(8.0f, -2.0f, 1.5f, 1.0f));
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     HearSounds();
     ASSERT_TRUE(ProjectAt(Vector(0.0f, 12.0f, 2.6f, 1.0f))) << Report();
     EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 900)) << AvatarPlace();
@@ -383,7 +433,7 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
     ASSERT_NE(flow, nullptr);
     m_errors.Clear();
     flow->StartLevel(String::FromLiteral("Hub0"), false);
-    m_loop->RunFrame();
+    Frame();
     GameObject* titles = Name::FindObject(StringRange("ArcadeCabinetTitles"));
     ASSERT_NE(titles, nullptr);
     std::vector<std::string> levels;
@@ -395,7 +445,7 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
             }));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (levels.size() < 5 && std::chrono::steady_clock::now() < deadline)
-        m_loop->RunFrame();
+        Frame();
     std::sort(levels.begin(), levels.end());
     EXPECT_EQ(levels, (std::vector<std::string>{"Finale", "Level1", "Level2", "Level3", "Level4"}));
     for (const std::string& line : m_errors.Lines())
@@ -411,7 +461,7 @@ TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
         GTEST_SKIP() << "no window";
     ASSERT_TRUE(Instantiate("Level1"));
     for (int i = 0; i < 3; ++i)
-        m_loop->RunFrame();
+        Frame();
     GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
     ASSERT_NE(avatar, nullptr);
     const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();

@@ -112,6 +112,19 @@ protected:
         const unsigned char* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2]};
     }
+    // What a wait for the page that ran out saw: the middle pixel, the dim level, the page's last
+    // picture and every line the engine reported.
+    std::string Waited() const
+    {
+        const BgraImage& frame = Name::FindObject(StringRange("MainMenu"))->Get<Browser>()->GetLastFrame();
+        const std::vector<int> middle = Pixel(640, 360);
+        std::string text = "middle red " + std::to_string(middle.empty() ? -1 : middle[0]) + ", dim level "
+            + std::to_string(DimLevel()) + ", page picture " + std::to_string(frame.width) + " x "
+            + std::to_string(frame.height);
+        for (const std::string& line : m_errors.Lines())
+            text += "\n" + line;
+        return text;
+    }
     static float DimLevel()
     {
         GameObject* space = Name::FindObject(StringRange("UISpace"));
@@ -165,7 +178,7 @@ TEST_F(FirstLightTest, TheUISpaceIsDarkUntilTheSplashPageReportsThenThePageShows
     EXPECT_EQ(DimLevel(), 1.0f);
     EXPECT_TRUE(Near(Pixel(640, 360), Black)) << Pixel(640, 360)[0];
     EXPECT_TRUE(Near(Pixel(5, 5), Black)) << Pixel(5, 5)[0];
-    ASSERT_TRUE(RunUntil([] { return Near(Pixel(640, 360), Lantern); })) << Pixel(640, 360)[0];
+    ASSERT_TRUE(RunUntil([] { return Near(Pixel(640, 360), Lantern); })) << Waited();
     EXPECT_EQ(DimLevel(), 0.0f);
     EXPECT_TRUE(Near(Pixel(5, 5), PageBackground)) << Pixel(5, 5)[0];
 }
