@@ -479,7 +479,8 @@ TEST_F(BrowserTest, ADropDownListOpensInsideThePagesPicture)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& ready = Record(m_object, "Ready");
     auto& clicked = Record(m_object, "Clicked");
-    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
+    // "Ready" can come before the first picture does.
+    ASSERT_TRUE(Pump([&] { return !ready.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
     auto greenBelowTheList = [] {
         const RecordedUpload& last = RecordingTexture::Uploads().back();
         int green = 0;
