@@ -1,15 +1,15 @@
 #include "Platform/NoticeBox.h"
+#include "Shared/PlayerBoxes.h"
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace Orlavane {
 
 bool ShowNoticeBox(StringRange title, StringRange text)
 {
-    if (std::getenv("LF_TEST") || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
+    if (!PlayerBoxesShown())
         return false;
     // The ranges need not end with a NUL.
     std::string titleText(title.View());

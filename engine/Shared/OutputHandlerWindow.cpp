@@ -1,4 +1,5 @@
 #include "Shared/OutputHandlerWindow.h"
+#include "Shared/PlayerBoxes.h"
 
 #include <cstdlib>
 
@@ -10,9 +11,7 @@ ErrorBoxFunction TheErrorBox = nullptr;
 
 bool BoxAvailable()
 {
-    if (!TheErrorBox || std::getenv("LF_TEST"))
-        return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    return TheErrorBox && PlayerBoxesShown();
 }
 
 }

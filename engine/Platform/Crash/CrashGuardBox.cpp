@@ -1,14 +1,13 @@
 #include "Platform/Crash/CrashGuardBox.h"
+#include "Shared/PlayerBoxes.h"
 
 #include <SDL2/SDL.h>
-
-#include <cstdlib>
 
 namespace Orlavane {
 
 void ShowCrashBox()
 {
-    if (std::getenv("LF_TEST") || !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
+    if (!PlayerBoxesShown())
         return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Woops!",
         "Woops! That shouldn't have happened...\nA small crash report will be created.\n", nullptr);
