@@ -64,19 +64,20 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
     ListenToNewPages();
 }
 
-// A page object made later (the pause menu, on the first pause) is heard from the frame it appears.
+// A page object made later (the pause menu, on the first pause) is heard from the frame it appears;
+// one made again is a new object with a new id.
 void PlayTrace::ListenToNewPages()
 {
+    std::set<u32> found;
     for (const auto& [object, message] : PageMessages) {
         GameObject* page = Name::FindObject(StringRange(object));
-        if (!page || m_heardPages.contains(page))
+        if (!page || m_heardPages.contains(page->GetHandle().m_id))
             continue;
+        found.insert(page->GetHandle().m_id);
         std::string& label = m_pageLabels.emplace_back(std::string(object) + " " + message);
         m_engine.Listen(page, String::FromCString(message), VariantFunction::BindPointer(&label, &PrintPageMessage));
     }
-    for (const auto& [object, message] : PageMessages)
-        if (GameObject* page = Name::FindObject(StringRange(object)))
-            m_heardPages.insert(page);
+    m_heardPages.merge(found);
 }
 
 void PlayTrace::AfterFrame()

@@ -11,6 +11,7 @@
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
 // Main thread only.
 #include "Containers/String.h"
+#include "Meta/PrimitiveTypes.h"
 
 #include <deque>
 #include <set>
@@ -19,7 +20,6 @@
 namespace Orlavane {
 
 class Engine;
-class GameObject;
 
 class PlayTrace {
 public:
@@ -36,7 +36,8 @@ private:
     Engine& m_engine;
     // The labels the page listeners print; a deque keeps each where its listener points.
     std::deque<std::string> m_pageLabels;
-    std::set<const GameObject*> m_heardPages;
+    // The ids of the page objects listened to.
+    std::set<u32> m_heardPages;
     bool m_paused = false;
     String m_level;
     bool m_in2D = false;
