@@ -56,10 +56,10 @@ void GraphicsPass::Load(const String& path)
     LoadRendererFile(*this, path);
 }
 
-void GraphicsPass::LoadFromMemory(const String&, StringRange bytes)
+void GraphicsPass::LoadFromMemory(const String& path, StringRange bytes)
 {
     m_passes.Clear();
-    JSONInput input(bytes);
+    JSONInput input(bytes, path.Range());
     if (input.BeginMember(StringRange("GraphicsPass"))) {
         GetMetaData<PassArray>()->Serialize(input, &m_passes, StringRange("Passes"));
         input.EndMember();

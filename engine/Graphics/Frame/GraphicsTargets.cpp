@@ -48,9 +48,9 @@ void GraphicsTargets::Load(const String& path)
     LoadRendererFile(*this, path);
 }
 
-void GraphicsTargets::LoadFromMemory(const String&, StringRange bytes)
+void GraphicsTargets::LoadFromMemory(const String& path, StringRange bytes)
 {
-    JSONInput input(bytes);
+    JSONInput input(bytes, path.Range());
     if (input.BeginMember(StringRange("GraphicsTargets"))) {
         GetMetaData<BufferMap>()->Serialize(input, &m_buffers, StringRange("RenderTargets"));
         input.EndMember();

@@ -17,7 +17,7 @@ protected:
     template <typename R>
     static void Read(R& resource, const std::string& text)
     {
-        resource.LoadFromMemory(String::FromLiteral("test"), StringRange(text));
+        resource.LoadFromMemory(String::FromLiteral("Resources/Default/Frame.data"), StringRange(text));
     }
     static const GraphicsTargets::RenderTargetData* Target(const GraphicsTargets& targets, const char* name)
     {
@@ -151,8 +151,8 @@ TEST_F(GraphicsFilesTest, APassFileReadTwiceHoldsTheSecondReadsPasses)
     EXPECT_TRUE(pass.GetPasses()[0].m_floatConstantsPixel.Empty());
 }
 
-// Text the reader cannot parse is reported by it; a file of another shape reads as nothing. The
-// resources keep whatever was read either way.
+// Text the reader cannot parse is reported by it, naming the file; a file of another shape reads
+// as nothing. The resources keep whatever was read either way.
 TEST_F(GraphicsFilesTest, BrokenFilesAreReadAsFarAsTheyGo)
 {
     const struct {
@@ -179,6 +179,8 @@ TEST_F(GraphicsFilesTest, BrokenFilesAreReadAsFarAsTheyGo)
         for (const auto& cell : targets.GetBuffers())
             EXPECT_EQ(cell.value.name.Range().View(), cell.key.Range().View());
         EXPECT_TRUE(!c.reported || m_errors.Count() > 0);
+        for (const std::string& report : m_errors.Errors())
+            EXPECT_NE(report.find("in Resources/Default/Frame.data, line "), std::string::npos) << report;
     }
 }
 
