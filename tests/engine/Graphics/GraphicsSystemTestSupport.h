@@ -42,7 +42,7 @@ protected:
                 fs::copy_options::recursive);
         fs::create_directories(m_dir / "Resources/Default/Test");
         for (const char* file : {"Color.ps", "Clip.vs", "PassSizes.ps", "Square.obj", "SlotColors.ps", "Red.png",
-                 "Green.png", "Light.vs", "Light.ps", "Constants.vs", "Constants.ps"})
+                 "Green.png", "Light.vs", "Light.ps", "Constants.vs", "Constants.ps", "Camera.gs"})
             fs::copy_file(
                 TestSupport::DataPath(std::string("Graphics/") + file), m_dir / "Resources/Default/Test" / file);
         WriteSystems("Graphics");

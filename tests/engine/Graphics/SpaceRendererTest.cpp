@@ -195,6 +195,80 @@ TEST_F(SpaceRendererTest, BatchConstantsAndTheObjectColourRule)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// A tiled texture's scale is its object's scale times the tile scale, as they were when the
+// component joined its batch; a later change of the object's scale waits for the next join.
+TEST_F(SpaceRendererTest, ATiledTextureScalesWithItsObjectAsItWasWhenItJoined)
+{
+    StartGraphics();
+    AddCamera();
+    GameObject* box = Place("Box", "Box");
+    RenderComponent* render = box->Get<RenderComponent>();
+    box->Get<Transform>()->SetScale(Vector(2.0f, 3.0f, 4.0f, 0.0f));
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Constants.vs", "scale"), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    render->m_tileTexture = true;
+    render->m_tileScale = Vector(0.5f, 2.0f, 1.0f, 1.0f);
+    render->SetDrawGroups(render->GetDrawGroups());
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Constants.vs", "scale"), (std::vector<float>{1.0f, 6.0f, 4.0f, 0.0f}));
+    box->Get<Transform>()->SetScale(Vector(8.0f, 8.0f, 8.0f, 0.0f));
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Constants.vs", "scale"), (std::vector<float>{1.0f, 6.0f, 4.0f, 0.0f}));
+    render->SetDrawGroups(render->GetDrawGroups());
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Constants.vs", "scale"), (std::vector<float>{4.0f, 16.0f, 8.0f, 0.0f}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A pass's geometry shader gets the camera's place, its viewing direction (the negated third row
+// of its world matrix) and the view matrices; a later pass without one draws with the stage empty.
+TEST_F(SpaceRendererTest, TheGeometryStageGetsTheCameraAndTheViewMatrices)
+{
+    const std::string scene = "vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], "
+                              "outputs = [ Scene, ], enableAlpha = false, ";
+    WritePasses({"name = Edges, gshader = \"Camera.gs\", " + scene, "name = Plain, " + scene});
+    StartGraphics();
+    GameObject* eye = AddCamera();
+    // At (1, 2, 3), looking along +Y.
+    eye->Get<Transform>()->Set(Vector(1, 2, 3, 1),
+        Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1)), Vector::s_oneXYZ);
+    Place("Box", "Box");
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Camera.gs", "cam_pos"), (std::vector<float>{1.0f, 2.0f, 3.0f, 1.0f}));
+    EXPECT_EQ(Constant<float>("Camera.gs", "cam_forward"), (std::vector<float>{0.0f, 1.0f, 0.0f, 0.0f}));
+    Camera* camera = eye->Get<Camera>();
+    const Matrix view = camera->GetViewMatrix();
+    const Matrix viewProjection = view * camera->GetProjection();
+    auto floats = [](const Matrix& m) {
+        std::vector<float> values(16);
+        std::memcpy(values.data(), &m, sizeof(Matrix));
+        return values;
+    };
+    EXPECT_EQ(Constant<float>("Camera.gs", "viewMatrix"), floats(view));
+    EXPECT_EQ(Constant<float>("Camera.gs", "viewProjMatrix"), floats(viewProjection));
+    EXPECT_FALSE(GraphicsContext::GetBoundShader(ShaderStage::Geometry).Valid());
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The rows of a batch are built once per update of the space's clock, however many passes draw it
+// in that update; the next update builds them again.
+TEST_F(SpaceRendererTest, ABatchIsBuiltOncePerUpdateOfTheSpacesClock)
+{
+    StartGraphics();
+    AddCamera();
+    Transform* box = Place("Box", "Box")->Get<Transform>();
+    RunFrame();
+    std::vector<InstanceGroup*> batches = Batches("Default");
+    ASSERT_EQ(batches.size(), 1u);
+    InstanceGroup& batch = *batches[0];
+    ASSERT_EQ(batch.m_instances.Size(), 1u);
+    box->SetPosition(Vector(7.0f, 0.0f, 0.0f, 1.0f));
+    Space()->BuildInstanceBuffer(batch, Matrix::s_identity);
+    EXPECT_EQ(batch.m_instances[0].world0.w, 0.0f);
+    RunFrame();
+    EXPECT_EQ(batch.m_instances[0].world0.w, 7.0f);
+}
+
 // The avatar is drawn at its projected point raised by its sprite offset, squeezed by the view's
 // height over its width; without ProjectedPlayer there is no offset, and a point at the eye's
 // plane (clip w 0) gives no instance.
@@ -277,8 +351,8 @@ TEST_F(SpaceRendererTest, PassesWithoutTargetsOrWithTooManyAreReported)
     }
 }
 
-// A pass with an empty draw-group list or naming a missing object does nothing; a space without a
-// camera is not drawn and its shader time stands still.
+// A pass with an empty draw-group list, or naming an object that does not exist yet, does nothing;
+// a space without a camera is not drawn and its shader time stands still.
 TEST_F(SpaceRendererTest, PassesAndSpacesThatAreLeftOut)
 {
     WritePasses(
@@ -296,5 +370,9 @@ TEST_F(SpaceRendererTest, PassesAndSpacesThatAreLeftOut)
     EXPECT_NEAR(Space()->m_shaderTime, 1.0f / 60.0f, 1e-6f);
     std::vector<unsigned char> frame = ReadBackBuffer();
     EXPECT_EQ(Pixel(frame, WindowWidth, 640, 512), (std::vector<int>{0, 0, 0, 255}));
+    // Once the object the pass waits for exists, the pass is drawn.
+    Place("Box", "Nobody");
+    RunFrame();
+    EXPECT_EQ(Pixel(ReadBackBuffer(), WindowWidth, 640, 512), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
