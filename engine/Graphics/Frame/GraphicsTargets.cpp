@@ -30,7 +30,7 @@ void RegisterRenderTargetData(MetaData* meta)
 }
 
 LF_META_DEFINE(GraphicsTargets, "GraphicsTargets", RegisterResourceType<GraphicsTargets>)
-LF_META_DEFINE(GraphicsTargets::RenderTargetData, "RenderTargetData", RegisterRenderTargetData)
+LF_META_DEFINE(GraphicsTargets::RenderTargetData, "GraphicsTargets::RenderTargetData", RegisterRenderTargetData)
 LF_META_DEFINE(GraphicsTargets::BufferMap, "GraphicsTargets::BufferMap",
     (RegisterHashMapMeta<String, GraphicsTargets::RenderTargetData>))
 

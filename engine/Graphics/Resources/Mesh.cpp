@@ -71,7 +71,7 @@ Vector Perpendicular(const Vector& n)
 
 LF_META_DEFINE(Mesh, "Mesh", RegisterResourceType<Mesh>)
 LF_META_DEFINE_POD(Mesh::Vertex, "Mesh::Vertex", RegisterMeshVertexMeta)
-LF_META_DEFINE(Array<Mesh::Vertex>, "Array< Mesh::Vertex >", RegisterArrayMeta<Mesh::Vertex>)
+LF_META_DEFINE(Array<Mesh::Vertex>, "Array<Mesh::Vertex>", RegisterArrayMeta<Mesh::Vertex>)
 LF_META_DEFINE_POD(InstanceVertex, "InstanceVertex", RegisterInstanceVertexMeta)
 
 Mesh::~Mesh()

@@ -3,6 +3,8 @@
 
 #include "Graphics/Frame/GraphicsPass.h"
 #include "Graphics/Frame/GraphicsTargets.h"
+#include "Graphics/Resources/Mesh.h"
+#include "Meta/MetaTypeOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,31 @@ TEST_F(GraphicsFilesTest, BrokenFilesAreReadAsFarAsTheyGo)
         EXPECT_TRUE(!c.reported || m_errors.Count() > 0);
         for (const std::string& report : m_errors.Errors())
             EXPECT_NE(report.find("in Resources/Default/Frame.data, line "), std::string::npos) << report;
+    }
+}
+
+// The renderer's file types and the mesh's vertex list are registered under the names the
+// program's numbering lists, nested and container names spelled as listed, and so take their ids.
+TEST_F(GraphicsFilesTest, RendererTypesTakeTheirPlacesInTheProgramsNumbering)
+{
+    const struct {
+        MetaData* type;
+        const char* name;
+    } cases[] = {
+        {GetMetaData<GraphicsTargets>(), "GraphicsTargets"},
+        {GetMetaData<GraphicsTargets::RenderTargetData>(), "GraphicsTargets::RenderTargetData"},
+        {GetMetaData<GraphicsTargets::BufferMap>(), "GraphicsTargets::BufferMap"},
+        {GetMetaData<GraphicsPass>(), "GraphicsPass"},
+        {GetMetaData<GraphicsPass::Pass>(), "GraphicsPass::Pass"},
+        {GetMetaData<GraphicsPass::PassArray>(), "GraphicsPass::PassArray"},
+        {GetMetaData<GraphicsPass::FloatConstantMap>(), "GraphicsPass::FloatConstantMap"},
+        {GetMetaData<Array<Mesh::Vertex>>(), "Array<Mesh::Vertex>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(c.type->TypeName(), c.name);
+        ASSERT_GE(MetaTypeOrderIndex(c.name), 0);
+        EXPECT_EQ(c.type->Id(), MetaTypeOrderIndex(c.name));
     }
 }
 
