@@ -14,9 +14,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace Orlavane {
 
@@ -58,81 +56,15 @@ bool PageFrame::DecodePng(const std::string& png, BgraImage& image, std::string&
     return true;
 }
 
-PopupRect PageFrame::PlacePopup(PopupRect rect, u32 width, u32 height)
-{
-    i64 left = rect.x;
-    i64 top = rect.y;
-    i64 w = std::max(rect.width, 0);
-    i64 h = std::max(rect.height, 0);
-    if (left < 0)
-        left = 0;
-    if (top < 0)
-        top = 0;
-    if (left + w >= i64(width))
-        left = i64(width) - w;
-    if (top + h >= i64(height))
-        top = i64(height) - h;
-    return PopupRect{static_cast<i32>(std::clamp<i64>(left, INT_MIN, INT_MAX)),
-        static_cast<i32>(std::clamp<i64>(top, INT_MIN, INT_MAX)), static_cast<i32>(w), static_cast<i32>(h)};
-}
-
-void PageFrame::Compose(const BgraImage& view, const BgraImage* popup, PopupRect popupRect, BgraImage& out)
-{
-    out.width = view.width;
-    out.height = view.height;
-    out.pixels = view.pixels;
-    if (!popup || popup->width == 0 || popup->height == 0)
-        return;
-    PopupRect place = PlacePopup(popupRect, view.width, view.height);
-    // The image may be smaller than its rect (a resize in between): copy the overlap only.
-    i64 columns = std::min<i64>(place.width, popup->width);
-    i64 rows = std::min<i64>(place.height, popup->height);
-    i64 firstX = std::max<i64>(0, place.x);
-    i64 firstY = std::max<i64>(0, place.y);
-    i64 endX = std::min<i64>(i64(place.x) + columns, view.width);
-    i64 endY = std::min<i64>(i64(place.y) + rows, view.height);
-    if (firstX >= endX)
-        return;
-    for (i64 y = firstY; y < endY; ++y) {
-        const u8* source = popup->pixels.data() + ((y - place.y) * i64(popup->width) + (firstX - place.x)) * 4;
-        u8* target = out.pixels.data() + (y * i64(view.width) + firstX) * 4;
-        std::memcpy(target, source, std::size_t(endX - firstX) * 4);
-    }
-}
-
 bool PageFrame::SetViewPng(const std::string& png, std::string& error)
 {
     BgraImage decoded;
     if (!DecodePng(png, decoded, error))
         return false;
     std::lock_guard<std::mutex> hold(m_lock);
-    m_view = std::move(decoded);
-    ComposeLocked();
-    return true;
-}
-
-void PageFrame::SetPopupVisible(bool visible)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_popupVisible = visible;
-}
-
-void PageFrame::SetPopupRect(PopupRect rect)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_popupRect = rect;
-}
-
-void PageFrame::SetPopupImage(BgraImage image)
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_popup = std::move(image);
-}
-
-void PageFrame::ComposeLocked()
-{
-    Compose(m_view, m_popupVisible ? &m_popup : nullptr, m_popupRect, m_back);
+    m_back = std::move(decoded);
     m_fresh = true;
+    return true;
 }
 
 bool PageFrame::TakeNewest(BgraImage& image)

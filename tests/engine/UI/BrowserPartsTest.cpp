@@ -173,51 +173,48 @@ TEST(LocalAddressTest, FilePathsAreDecodedAndMadeNormal)
     }
 }
 
-TEST(PageFrameTest, APopupIsMovedIntoTheViewAndCopiedWhereItOverlaps)
+namespace {
+
+// A 1×1 PNG whose one pixel is RGBA (10, 20, 31, 128).
+const unsigned char OnePixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89,
+    0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0, 0x12, 0x91, 0x6f, 0x00, 0x00, 0x01, 0xd5,
+    0x00, 0xbd, 0x70, 0x2e, 0x6d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::string OnePixel(std::size_t size = sizeof OnePixelPng)
 {
-    const std::pair<PopupRect, PopupRect> placements[] = {
-        {{-10, 5, 100, 40}, {0, 5, 100, 40}},
-        {{750, 580, 100, 40}, {700, 560, 100, 40}},
-        {{10, 10, 20, 20}, {10, 10, 20, 20}},
-    };
-    for (const auto& [given, placed] : placements) {
-        PopupRect got = PageFrame::PlacePopup(given, 800, 600);
-        EXPECT_EQ(
-            std::tie(got.x, got.y, got.width, got.height), std::tie(placed.x, placed.y, placed.width, placed.height));
-    }
-    BgraImage view{4, 3, std::vector<u8>(4 * 3 * 4, 1)};
-    // A popup image smaller than its rect (the view was resized in between): only its pixels go.
-    BgraImage popup{2, 1, std::vector<u8>(2 * 1 * 4, 9)};
-    BgraImage out;
-    PageFrame::Compose(view, &popup, PopupRect{3, 2, 3, 3}, out);
-    ASSERT_EQ(out.pixels.size(), view.pixels.size());
-    int popupPixels = 0;
-    for (std::size_t i = 0; i < out.pixels.size(); i += 4)
-        popupPixels += out.pixels[i] == 9;
-    EXPECT_EQ(popupPixels, 2);
-    EXPECT_EQ(out.pixels[(0 * 4 + 1) * 4], 9); // placed at (1, 0), two wide
-    PageFrame::Compose(view, nullptr, PopupRect{0, 0, 2, 2}, out);
-    EXPECT_EQ(out.pixels, view.pixels);
+    return std::string(reinterpret_cast<const char*>(OnePixelPng), size);
+}
+
 }
 
 TEST(PageFrameTest, DecodesPngToBgraAndRefusesWhatIsNoFrame)
 {
-    // A 1×1 PNG whose one pixel is RGBA (10, 20, 31, 128).
-    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4,
-        0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0, 0x12, 0x91, 0x6f, 0x00, 0x00,
-        0x01, 0xd5, 0x00, 0xbd, 0x70, 0x2e, 0x6d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
-        0x60, 0x82};
     BgraImage image;
     std::string error;
-    ASSERT_TRUE(PageFrame::DecodePng(std::string(reinterpret_cast<const char*>(png), sizeof png), image, error))
-        << error;
+    ASSERT_TRUE(PageFrame::DecodePng(OnePixel(), image, error)) << error;
     EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
-    for (const std::string& bad :
-        {std::string(), std::string("not a png"), std::string(reinterpret_cast<const char*>(png), 30)}) {
+    for (const std::string& bad : {std::string(), std::string("not a png"), OnePixel(30)}) {
         EXPECT_FALSE(PageFrame::DecodePng(bad, image, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The main thread takes each new frame once; a frame that cannot be decoded leaves the last good
+// one waiting.
+TEST(PageFrameTest, TheNewestGoodFrameIsTakenOnce)
+{
+    PageFrame frame;
+    BgraImage image;
+    std::string error;
+    EXPECT_FALSE(frame.TakeNewest(image));
+    ASSERT_TRUE(frame.SetViewPng(OnePixel(), error)) << error;
+    EXPECT_FALSE(frame.SetViewPng(OnePixel(30), error));
+    ASSERT_TRUE(frame.TakeNewest(image));
+    EXPECT_EQ(image.width * image.height, 1u);
+    EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
+    EXPECT_FALSE(frame.TakeNewest(image));
+    EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
 }
 
 TEST(LevelSharingTest, OnlyPlainLevelFileNamesAreLevels)
