@@ -86,6 +86,21 @@ TEST_F(SpaceRendererTest, PassConstantsCarryTheSizeOfTheFirstOutput)
     ExpectNear(at(1000, 700), {1280.0f, 720.0f, 0.0f, 0.0f});
 }
 
+// A pass into the back buffer takes the swap chain's size, and "scale_y" squeezes it to the
+// camera's viewport: 720 of the 1024-row window.
+TEST_F(SpaceRendererTest, BackBufferPassesTakeTheSwapChainsSizeAndTheViewportsShare)
+{
+    WritePasses({"name = Direct, vshader = \"Constants.vs\", pshader = \"Constants.ps\", drawGroups = [ Default, ], "
+                 "outputs = [ BackBuffer, ], enableAlpha = false,"});
+    StartGraphics();
+    AddCamera();
+    Place("Box", "Box");
+    RunFrame();
+    EXPECT_EQ(Constant<float>("Constants.vs", "buffer_dim"), (std::vector<float>{1280.0f, 1024.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Constant<float>("Constants.vs", "scale_y"), (std::vector<float>{720.0f / 1024.0f}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 // Components of one key share a batch and one instanced draw; the invisible one gets no instance.
 TEST_F(SpaceRendererTest, EqualKeysShareABatchAndOnlyVisibleComponentsAreInstances)
 {
