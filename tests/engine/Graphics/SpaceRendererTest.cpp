@@ -328,6 +328,26 @@ TEST_F(SpaceRendererTest, AProjectedAvatarIsPlacedOverTheView)
     }
 }
 
+// An avatar with children is told, at each build, that the three placements it is given belong to
+// the setters; it is still drawn.
+TEST_F(SpaceRendererTest, AProjectedAvatarWithChildrenIsToldAndStillDrawn)
+{
+    WritePrototype("Parent",
+        "    Transform = { },\n    RenderComponent = { projected = true, drawGroups = [ Default, ], },\n"
+        "    Children = { },");
+    StartGraphics();
+    AddCamera();
+    Place("Parent", "Parent")->Get<Transform>()->SetPosition(Vector(0.0f, 0.0f, -5.0f, 1.0f));
+    RunFrame();
+    for (const char* what : {"ModifyPosition", "ModifyRotation", "ModifyScale"})
+        EXPECT_EQ(
+            m_errors.Count(std::string("Cannot use ") + what + " on objects with children. Switch to Get/Set."), 1u)
+            << Reports();
+    std::vector<InstanceGroup*> batches = Batches("Default");
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0]->m_instances.Size(), 1u);
+}
+
 // Passes the renderer cannot draw as written are reported; the frame goes on and the passes that
 // can be drawn are.
 TEST_F(SpaceRendererTest, PassesWithoutTargetsOrWithTooManyAreReported)
