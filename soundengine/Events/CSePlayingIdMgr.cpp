@@ -220,7 +220,8 @@ void CSePlayingIdMgr::NotifyMusicSync(SePlayingID playingId, SeUInt32 syncType, 
     Notify(playingId, syncType, info);
 }
 
-void CSePlayingIdMgr::NotifyMusicCue(SePlayingID playingId, const SeReal32 durations[4], SeUInt32 cueId)
+void CSePlayingIdMgr::NotifyMusicCue(
+    SePlayingID playingId, const SeReal32 durations[4], SeUInt32 cueId, const char* cueName)
 {
     SeMusicSyncCallbackInfo info{};
     info.callbackType = SeCallback_MusicSyncUserCue;
@@ -229,6 +230,7 @@ void CSePlayingIdMgr::NotifyMusicCue(SePlayingID playingId, const SeReal32 durat
     info.gridDuration = durations[2];
     info.gridOffset = durations[3];
     info.userCueId = cueId;
+    info.userCueName = cueName;
     Notify(playingId, SeCallback_MusicSyncUserCue, info);
 }
 

@@ -51,7 +51,7 @@ public:
     void NotifySpeakerVolumes(SePlayingID playingId, SeSpeakerVolumeMatrixCallbackInfo& info);
     // durations: beat, bar, grid and grid offset in seconds.
     void NotifyMusicSync(SePlayingID playingId, SeUInt32 syncType, const SeReal32 durations[4]);
-    void NotifyMusicCue(SePlayingID playingId, const SeReal32 durations[4], SeUInt32 cueId);
+    void NotifyMusicCue(SePlayingID playingId, const SeReal32 durations[4], SeUInt32 cueId, const char* cueName);
 
     // Clear the callback of one playing id, or of every one with the cookie, then wait until no
     // callback runs (not on the audio thread).

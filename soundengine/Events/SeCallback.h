@@ -72,7 +72,8 @@ struct SeSpeakerVolumeMatrixCallbackInfo : SeEventCallbackInfo
     SeUInt32 channelMask;
 };
 
-// Music sync points and user cues: the segment's four lengths in seconds.
+// Music sync points and user cues: the segment's four lengths in seconds, and for a user cue its id
+// and name (valid only during the callback).
 struct SeMusicSyncCallbackInfo : SeCallbackInfo
 {
     SeUInt32 callbackType;
@@ -81,6 +82,7 @@ struct SeMusicSyncCallbackInfo : SeCallbackInfo
     SeReal32 gridDuration;
     SeReal32 gridOffset;
     SeUInt32 userCueId; // 0 for sync points
+    const char* userCueName; // null for sync points and unnamed cues
 };
 
 // Notifications a post asked for: (callback type bit, its information record).

@@ -33,8 +33,8 @@ BankMusicNode Node(std::vector<uint32_t> children = {}, std::vector<BankMusicSti
     return node;
 }
 
-// A segment of one track playing a tone from its entry to its exit; the tone's media goes into
-// the bank.
+// A segment of one track playing a tone from its entry to its exit, with the user cue "second bar"
+// when it is longer than a bar; the tone's media goes into the bank.
 void AddToneSegment(BankDescription& bank, uint32_t segment, double frequency, double ms)
 {
     const uint32_t track = segment + 0x100;
@@ -52,8 +52,10 @@ void AddToneSegment(BankDescription& bank, uint32_t segment, double frequency, d
     clip.sourceMs = ms;
     tone.clips = {clip};
     bank.items.push_back(BankMusicItems::MusicTrack(track, tone));
-    bank.items.push_back(
-        BankMusicItems::MusicSegment(segment, Node({track}), ms, {{0xC0, 0.0, "entry"}, {0xC1, ms, "exit"}}));
+    std::vector<BankMusicCue> cues = {{0xC0, 0.0, "entry"}, {0xC1, ms, "exit"}};
+    if (ms > MusicToneBank::BarMs)
+        cues.insert(cues.begin() + 1, {MusicToneBank::SecondBarCue, MusicToneBank::BarMs, "second bar"});
+    bank.items.push_back(BankMusicItems::MusicSegment(segment, Node({track}), ms, cues));
 }
 } // namespace
 

@@ -19,7 +19,7 @@
 // --device (play on the sound device instead of writing a file; renders pace with real time),
 // --log file (one JSON line per command, voice start and stop, a voice made that waits for its
 // stream, end of event, marker with its position, duration, and the music's entry, bar, beat, user
-// cue, exit and switch sync point; "frames" is where the output stood).
+// cue with its id and name, exit and switch sync point; "frames" is where the output stood).
 // The music engine runs as the game runs it.
 // The in-memory and streamed Vorbis codec and the pitch shifter and time-stretch effects are
 // registered as the game registers them.
@@ -127,6 +127,27 @@ constexpr struct
     {SeCallback_MusicSyncBeat, "music-beat"}, {SeCallback_MusicSyncUserCue, "music-cue"},
     {SeCallback_MusicSyncExit, "music-exit"}, {SeCallback_MusicSyncPoint, "music-sync-point"}};
 
+// A name from a bank as a JSON string: quotes, backslashes and control characters escaped.
+std::string JsonString(const char* text)
+{
+    std::string out = "\"";
+    for (const char* c = text ? text : ""; *c; ++c)
+    {
+        const auto u = static_cast<unsigned char>(*c);
+        if (u == '"' || u == '\\')
+            out += std::string("\\") + *c;
+        else if (u < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        }
+        else
+            out += *c;
+    }
+    return out + "\"";
+}
+
 SeUInt32 MusicCallbackFlags()
 {
     SeUInt32 flags = 0;
@@ -145,7 +166,9 @@ void OnCallback(SeUInt32 type, void* data)
             if (type == callback.type)
                 g_log.Line(std::string("\"event\":\"") + callback.name
                     + "\",\"playingId\":" + std::to_string(sync->playingId)
-                    + (type == SeCallback_MusicSyncUserCue ? ",\"cue\":" + std::to_string(sync->userCueId) : ""));
+                    + (type == SeCallback_MusicSyncUserCue ? ",\"cue\":" + std::to_string(sync->userCueId)
+                                + ",\"name\":" + JsonString(sync->userCueName)
+                                                           : ""));
         return;
     }
     const auto* info = static_cast<const SeEventCallbackInfo*>(data);

@@ -237,7 +237,7 @@ void CSeMusicSegmentNode::NotifyCuesInWindow(SeInt64 a, SeInt64 n, SePlayingID p
         if (position >= end)
             break;
         if (position >= start)
-            g_pPlayingIdMgr->NotifyMusicCue(playingId, durations, m_cues[i].id);
+            g_pPlayingIdMgr->NotifyMusicCue(playingId, durations, m_cues[i].id, m_cues[i].name);
     }
 }
 } // namespace SE

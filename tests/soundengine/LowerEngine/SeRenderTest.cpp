@@ -337,6 +337,16 @@ TEST(SeRender, PlaysTheMusicToneBankWithItsStingerAndSwitchAndLogsTheMusicsBeats
     EXPECT_EQ(FramesOf(log, "music-sync-point"), (std::vector<long>{0, 384000 / 1024 * 1024}))
         << "the entry from silence and the turn to C";
     EXPECT_EQ(FramesOf(log, "music-entry").size(), 3u);
+    // The named user cue of A, B and C, each a bar after its entry.
+    const std::vector<std::string> cues = Lines(log, "\"music-cue\"");
+    const long cueFrames[] = {96000 / 1024 * 1024, 288000 / 1024 * 1024, 480000 / 1024 * 1024};
+    ASSERT_EQ(cues.size(), std::size(cueFrames));
+    for (size_t i = 0; i < cues.size(); ++i)
+    {
+        EXPECT_EQ(Field(cues[i], "frames"), cueFrames[i]) << i;
+        EXPECT_EQ(Field(cues[i], "cue"), static_cast<long>(MusicToneBank::SecondBarCue)) << i;
+        EXPECT_NE(cues[i].find("\"name\":\"second bar\""), std::string::npos) << cues[i];
+    }
     // S sounds from A's beat at 2.5 s, after the trigger at 100 buffers.
     std::vector<long> stinger;
     for (const std::string& line : Lines(log, "\"voice-start\""))

@@ -13,6 +13,7 @@
 #include "ToneBank.h"
 
 #include <mutex>
+#include <string>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -45,6 +46,7 @@ struct Notification
     SeUInt32 type;
     SeUInt32 frame;
     SeUInt32 cueId;
+    std::string cueName; // a user cue's
 };
 
 std::mutex g_mutex;
@@ -52,9 +54,14 @@ std::vector<Notification> g_notifications;
 
 void Record(SeUInt32 type, void* info)
 {
-    Notification n{type, CSeAudioClock::FrameCounter(), 0};
+    Notification n{type, CSeAudioClock::FrameCounter(), 0, {}};
     if (type & 0x7F00)
-        n.cueId = static_cast<SeMusicSyncCallbackInfo*>(info)->userCueId;
+    {
+        const auto* sync = static_cast<SeMusicSyncCallbackInfo*>(info);
+        n.cueId = sync->userCueId;
+        // The name lives only as long as the callback.
+        n.cueName = sync->userCueName ? sync->userCueName : "";
+    }
     std::lock_guard<std::mutex> guard(g_mutex);
     g_notifications.push_back(n);
 }

@@ -126,6 +126,7 @@ TEST_F(MusicPlayTest, SyncNotificationsComeInTheFrameThatHoldsThem)
     ASSERT_EQ(cues.size(), 1u);
     EXPECT_EQ(cues[0].frame, FrameOf(UserCue));
     EXPECT_EQ(cues[0].cueId, 0xC1u);
+    EXPECT_EQ(cues[0].cueName, "C1");
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].frame, FrameOf(Exit));
 }
