@@ -33,6 +33,57 @@ CSeMusicPlaylistIterator::~CSeMusicPlaylistIterator()
     while (!m_stack.IsEmpty())
         Pop();
     m_stack.Term();
+    // Choices never committed are forgotten.
+    for (const Tentative& tentative : m_tentativeStates)
+        SeDelete(g_DefaultPoolId, tentative.state);
+    m_tentativeStates.Term();
+}
+
+SePlaylistGroupState* CSeMusicPlaylistIterator::StepState(const SePlaylistItem& group)
+{
+    auto* owner = const_cast<SePlaylistItem*>(&group);
+    if (!owner->stepState)
+        owner->stepState = MakeGroupState(group);
+    if (!m_tentative || !owner->stepState)
+        return owner->stepState;
+    for (const Tentative& tentative : m_tentativeStates)
+        if (tentative.group == &group)
+            return tentative.state;
+    SePlaylistGroupState* copy = MakeGroupState(group);
+    if (!copy)
+        return nullptr;
+    copy->sequence = owner->stepState->sequence;
+    if ((IsRandom(group) && !copy->random.CopyFrom(owner->stepState->random))
+        || !m_tentativeStates.AddLast(Tentative{&group, copy}))
+    {
+        SeDelete(g_DefaultPoolId, copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+void CSeMusicPlaylistIterator::CommitTentativeStates()
+{
+    for (const Tentative& tentative : m_tentativeStates)
+    {
+        // The group's state is copied into rather than replaced: another play of the container
+        // may be walking it.
+        SePlaylistGroupState* own = tentative.group->stepState;
+        own->sequence = tentative.state->sequence;
+        if (IsRandom(*tentative.group))
+            own->random.CopyFrom(tentative.state->random);
+        for (Entry& entry : m_stack)
+            if (entry.state == tentative.state)
+                entry.state = own;
+        SeDelete(g_DefaultPoolId, tentative.state);
+    }
+    m_tentativeStates.RemoveAll();
+}
+
+void CSeMusicPlaylistIterator::EndTentative()
+{
+    CommitTentativeStates();
+    m_tentative = false;
 }
 
 SePlaylistGroupState* CSeMusicPlaylistIterator::MakeGroupState(const SePlaylistItem& group)
@@ -58,18 +109,7 @@ SePlaylistGroupState* CSeMusicPlaylistIterator::MakeGroupState(const SePlaylistI
 
 bool CSeMusicPlaylistIterator::Push(const SePlaylistItem* group)
 {
-    SePlaylistGroupState* state = nullptr;
-    if (IsStep(*group))
-    {
-        auto* owner = const_cast<SePlaylistItem*>(group);
-        if (!owner->stepState)
-            owner->stepState = MakeGroupState(*group);
-        state = owner->stepState;
-    }
-    else
-    {
-        state = MakeGroupState(*group);
-    }
+    SePlaylistGroupState* state = IsStep(*group) ? StepState(*group) : MakeGroupState(*group);
     if (!state)
         return false;
     if (!m_stack.AddLast(Entry{group, LoopOf(*group), state}))
@@ -196,6 +236,7 @@ SERESULT CSeMusicPlaylistIterator::SeekToItem(SeUniqueID itemId)
     pending.Term();
     if (!found)
         return SE_Fail;
+    CommitTentativeStates();
     while (!m_stack.IsEmpty())
         Pop();
     m_pCurrent = nullptr;

@@ -23,7 +23,13 @@ struct SePlaylistGroupState
 class CSeMusicPlaylistIterator
 {
 public:
-    explicit CSeMusicPlaylistIterator(const SePlaylistItem* root) : m_pRoot(root) {}
+    // tentative: step groups choose on copies of their states until EndTentative, so that what is
+    // only scheduled while a context starts up consumes nothing of the container's order or
+    // avoid-repeat history unless that context is kept.
+    explicit CSeMusicPlaylistIterator(const SePlaylistItem* root, bool tentative = false)
+        : m_pRoot(root), m_tentative(tentative)
+    {
+    }
     ~CSeMusicPlaylistIterator();
     CSeMusicPlaylistIterator(const CSeMusicPlaylistIterator&) = delete;
     CSeMusicPlaylistIterator& operator=(const CSeMusicPlaylistIterator&) = delete;
@@ -35,6 +41,9 @@ public:
     // The item of that id becomes current (a group: its first leaf by the usual choices), the
     // sequences above it going on after it: 1, or 2 when the tree has no such item.
     SERESULT SeekToItem(SeUniqueID itemId);
+    // The choices made so far become the step groups' own, and later ones are made on them
+    // directly.
+    void EndTentative();
 
     bool HasCurrent() const { return m_pCurrent != nullptr; }
     // 0 without a current leaf.
@@ -57,10 +66,22 @@ private:
     bool Descend();
     // The top entry's next child, or -1 when it is finished.
     SeInt32 Choose(Entry& entry);
+    // The state a step group chooses with: its own, or in tentative mode a copy made on first use.
+    SePlaylistGroupState* StepState(const SePlaylistItem& group);
+    // The copies replace the step groups' own states (a copy that cannot be taken over leaves the
+    // group's state as it was).
+    void CommitTentativeStates();
 
     const SePlaylistItem* m_pRoot;
     CSeArray<Entry, 5> m_stack;
     const SePlaylistItem* m_pCurrent = nullptr;
     SeUInt16 m_remainingLoops = 0;
+    struct Tentative
+    {
+        const SePlaylistItem* group;
+        SePlaylistGroupState* state; // owned
+    };
+    CSeArray<Tentative, 2> m_tentativeStates;
+    bool m_tentative;
 };
 } // namespace SE

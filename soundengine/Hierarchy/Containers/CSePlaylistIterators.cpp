@@ -114,6 +114,31 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     return true;
 }
 
+bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
+{
+    if (!m_history.Reserve(other.m_history.Length()) || !m_played.Reserve(other.m_played.Length())
+        || !m_blocked.Reserve(other.m_blocked.Length()))
+        return false;
+    m_history.RemoveAll();
+    m_played.RemoveAll();
+    m_blocked.RemoveAll();
+    for (SeUInt32 i = 0; i < other.m_history.Length(); ++i)
+        m_history.AddLast(other.m_history[i]);
+    for (SeUInt32 i = 0; i < other.m_played.Length(); ++i)
+    {
+        m_played.AddLast(other.m_played[i]);
+        m_blocked.AddLast(other.m_blocked[i]);
+    }
+    m_totalWeight = other.m_totalWeight;
+    m_remainingWeight = other.m_remainingWeight;
+    m_available = other.m_available;
+    m_cycleCount = other.m_cycleCount;
+    m_avoidRepeat = other.m_avoidRepeat;
+    m_length = other.m_length;
+    m_weighted = other.m_weighted;
+    return true;
+}
+
 SeUInt64 CSePlaylistRandomInfo::Selectable(SeUInt32 word, Mode mode) const
 {
     const SeUInt32 tail = m_length - word * 64u;

@@ -38,6 +38,9 @@ public:
 
     // Room for a playlist of length items; false when memory runs out.
     bool Init(const CSePlaylist& playlist, SeUInt16 avoidRepeat, bool weighted);
+    // Becomes a clone of other (draws already made, history, cycle); false when memory runs out,
+    // leaving this one as it was.
+    bool CopyFrom(const CSePlaylistRandomInfo& other);
 
     // The next position; ok turns false when a loop record says the playlist is done.
     SeUInt16 Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop);

@@ -18,7 +18,7 @@ CSePlaylistPlayContext* CSePlaylistPlayContext::Create(
 }
 
 CSePlaylistPlayContext::CSePlaylistPlayContext(CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent)
-    : CSeChainedSegmentsBase(parent), m_pNode(node), m_iterator(node->Root())
+    : CSeChainedSegmentsBase(parent), m_pNode(node), m_iterator(node->Root(), true)
 {
     m_pNode->AddRef();
 }

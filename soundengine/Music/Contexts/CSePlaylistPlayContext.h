@@ -24,6 +24,8 @@ public:
     ~CSePlaylistPlayContext() override;
 
     CSeMusicNodeBase* GetNode() const override;
+    // The context is kept: the step choices made while it was set up become the playlist's own.
+    void EndStartup() override { m_iterator.EndTentative(); }
     bool AllowsSegmentSync() const override { return m_segmentSync; }
     bool ExtendChain() override;
     void PrepareFrame(SeInt64 time) override;

@@ -4,6 +4,7 @@
 // found by its voice's first sample.
 #include "MusicPlayFixture.h"
 
+#include "Music/Nodes/CSeMusicPlaylistNode.h"
 #include "Music/Nodes/CSeMusicSwitchNode.h"
 
 namespace
@@ -19,6 +20,7 @@ constexpr SeUniqueID MediaS = 0x3104;
 constexpr SeTriggerID Hit = 0x61;
 constexpr SeUniqueID PlaylistTB = 0x521;
 constexpr SeUniqueID ItemB = 0x902;
+constexpr SeUniqueID PlayTB = 0x714;
 constexpr SeStateGroupID Mood = 0x79;
 constexpr SeStateID Quiet = 0x1001;
 constexpr SeSwitchGroupID Group = 0x77;
@@ -38,8 +40,10 @@ protected:
     // switch's stinger S (one beat, 1500 Hz) at the next user cue,
     // which may wait for the next segment, and the event that plays the switch with the group at
     // A. With aLoops, A plays for ever in a playlist of its own, the switch's child in its place;
-    // with bInPlaylist, B is the second item of a playlist T B, the child of B's value.
-    void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false, bool bInPlaylist = false)
+    // with bInPlaylist, B is the second item of a playlist T B (a group of the type given, played
+    // alone by the event PlayTB), the child of B's value.
+    void LoadSwitch(BankMusicRule rule, bool continuePlay = false, bool aLoops = false, bool bInPlaylist = false,
+        uint32_t tbGroupType = SePlaylistItem::SequenceContinuous)
     {
         BankMusicRule enter;
         enter.syncType = SeMusicSync_Immediate;
@@ -69,8 +73,13 @@ protected:
         if (bInPlaylist)
             bank.items.push_back(BankMusicItems::MusicPlaylist(PlaylistTB, MusicNode(Meter120(), {SegmentT, SegmentB}),
                 {BankMusicRule{}},
-                BankPlaylistItem::Group(0,
+                BankPlaylistItem::Group(tbGroupType,
                     {BankPlaylistItem::Segment(SegmentT, 1, 0x901), BankPlaylistItem::Segment(SegmentB, 1, ItemB)})));
+        if (bInPlaylist)
+        {
+            bank.items.push_back(BankItems::PlayAction(0x415, PlaylistTB));
+            bank.items.push_back(BankWriter::EventItem(PlayTB, {0x415}));
+        }
         if (aLoops)
             bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA}),
                 {BankMusicRule{}}, BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA, 0)}, 0)));
@@ -295,5 +304,36 @@ TEST_F(MusicSwitchTest, ARuleIntoAPlaylistStartsItAtTheRulesItem)
     ASSERT_TRUE(Pump(260 - ChangeFrame));
     EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{120000 - Entry}) << "B, the rule's item, first";
     EXPECT_TRUE(StartsOf(TrackT).empty()) << "T comes before B in the playlist";
+    StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ADestinationDroppedBeforeItStartsUsesNoStepChoice)
+{
+    // B's value is a sequence-step playlist T B; the rule waits for a cue no segment has, so the
+    // playlist made for the change is dropped while A loops on.
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextUserCue;
+    rule.sourceCueFilter = 0xBAD;
+    LoadSwitch(rule, false, true, true, SePlaylistItem::SequenceStep);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(60));
+    EXPECT_TRUE(StartsOf(TrackT).empty());
+    EXPECT_TRUE(StartsOf(TrackB).empty());
+    SoundEngine::StopAll();
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(2));
+    // Played on its own, the playlist opens with T, its first child, then the next play has B.
+    for (const SeUniqueID track : {TrackT, TrackB})
+    {
+        m_log.Clear();
+        Post(PlayTB, 0);
+        ASSERT_TRUE(Pump(4));
+        const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].first, track);
+        SoundEngine::StopAll();
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+    }
     StopAndRead();
 }
