@@ -39,7 +39,8 @@ void CSeChainedSegmentsBase::DropItems()
     }
 }
 
-SeInt64 CSeChainedSegmentsBase::PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position)
+SeInt64 CSeChainedSegmentsBase::PrepareStart(
+    const SeMusicTransitionRule::Destination* destination, SeInt32 position, SeUniqueID sourceCue)
 {
     SeInt32 start = position;
     SeMusicFade fade;
@@ -51,7 +52,7 @@ SeInt64 CSeChainedSegmentsBase::PrepareStart(const SeMusicTransitionRule::Destin
         SeInt32 entry = 0;
         SeUniqueID cue = 0;
         const SeUInt16 flags = destination->jumpFlags;
-        segment->ComputeEntryPosition(flags, position, 0, destination->cueFilter, entry, cue);
+        segment->ComputeEntryPosition(flags, position, sourceCue, destination->cueFilter, entry, cue);
         start = entry;
         if ((flags & CSeMusicSegmentNode::Jump_PlayPreEntry) && entry == 0
             && (flags & CSeMusicSegmentNode::Jump_KindMask) != CSeMusicSegmentNode::Jump_SameTime)

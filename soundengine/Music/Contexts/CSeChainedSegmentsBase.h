@@ -25,7 +25,8 @@ public:
     // No item is added any more: the last one.
     virtual CSeScheduledItem* EndChain() { return m_pTail; }
 
-    SeInt64 PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position) override;
+    SeInt64 PrepareStart(
+        const SeMusicTransitionRule::Destination* destination, SeInt32 position, SeUniqueID sourceCue) override;
 
     void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) override;
     bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const override;

@@ -34,8 +34,9 @@ public:
     // Runs frames samples from time on the parent's timeline.
     virtual void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) = 0;
     // Places the music to start from the source position (with the destination part of a rule, or
-    // none): how long it must run before its musical start.
-    virtual SeInt64 PrepareStart(const SeMusicTransitionRule::Destination*, SeInt32) { return 0; }
+    // none; sourceCue: the cue the source's sync point fell on, which a destination matching the
+    // source's cue enters at): how long it must run before its musical start.
+    virtual SeInt64 PrepareStart(const SeMusicTransitionRule::Destination*, SeInt32, SeUniqueID) { return 0; }
     // A schedule-window iterator enters the context: its window current now (or its first). A
     // context without scheduled music leaves it empty.
     virtual void EnterWindows(CSeScheduleWindowIterator&) {}

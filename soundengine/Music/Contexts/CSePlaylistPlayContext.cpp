@@ -41,7 +41,7 @@ SERESULT CSePlaylistPlayContext::Init(CSeRegisteredObj* gameObj, const SeCustomP
     bool playPreEntry = false;
     if (!ScheduleNextItem(playPreEntry) || !m_pHead || !m_pHead->Segment())
         return SE_Fail;
-    m_offset = PrepareStart(nullptr, playPreEntry ? -m_pHead->Segment()->PreEntryDuration() : 0);
+    m_offset = PrepareStart(nullptr, playPreEntry ? -m_pHead->Segment()->PreEntryDuration() : 0, 0);
     return SE_Success;
 }
 

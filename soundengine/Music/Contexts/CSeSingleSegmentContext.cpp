@@ -63,7 +63,7 @@ SERESULT CSeSingleSegmentContext::Schedule(SeInt32 position, SeInt64& lookAhead)
     if (!item)
         return SE_Fail;
     m_offset = 0;
-    lookAhead = PrepareStart(nullptr, position);
+    lookAhead = PrepareStart(nullptr, position, 0);
     item->SetStop(0, SeCurveInterpolation_Linear, end);
     // The exit cue, a point for the sync searches.
     return AppendItem(m_pSegment->ActiveDuration(), nullptr) ? SE_Success : SE_Fail;

@@ -101,7 +101,7 @@ SERESULT CSeSwitchPlayContext::SetupFirstChild(SeUInt32 value, bool forceSilence
     child->Release();
     AppendRecord(record);
     m_pCurrent = record;
-    child->PrepareStart(nullptr, 0);
+    child->PrepareStart(nullptr, 0, 0);
     FreeRecords(aside);
     return SE_Success;
 }
@@ -240,9 +240,10 @@ void CSeSwitchPlayContext::EndStartup()
         record->child->EndStartup();
 }
 
-SeInt64 CSeSwitchPlayContext::PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position)
+SeInt64 CSeSwitchPlayContext::PrepareStart(
+    const SeMusicTransitionRule::Destination* destination, SeInt32 position, SeUniqueID sourceCue)
 {
-    return m_pFirst ? m_pFirst->child->PrepareStart(destination, position) : 0;
+    return m_pFirst ? m_pFirst->child->PrepareStart(destination, position, sourceCue) : 0;
 }
 
 void CSeSwitchPlayContext::EnterWindows(CSeScheduleWindowIterator& it)

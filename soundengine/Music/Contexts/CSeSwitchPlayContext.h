@@ -51,7 +51,8 @@ public:
 
     void EndStartup() override;
     void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) override;
-    SeInt64 PrepareStart(const SeMusicTransitionRule::Destination* destination, SeInt32 position) override;
+    SeInt64 PrepareStart(
+        const SeMusicTransitionRule::Destination* destination, SeInt32 position, SeUniqueID sourceCue) override;
     void EnterWindows(CSeScheduleWindowIterator& it) override;
     void ProcessPendingSwitch() override;
     bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const override;

@@ -120,12 +120,12 @@ bool CSeSwitchPlayContext::ScheduleSwitchTransition(SeUniqueID childId, CSeMusic
         plan.outOfTransition.syncType = SeMusicSync_ExitCue;
         plan.outOfTransition.playPostExit = between.playPostExit;
 
-        plan.nextLookAhead = next->PrepareStart(&rule.destination, 0);
+        plan.nextLookAhead = next->PrepareStart(&rule.destination, 0, 0);
         SeInt64 transitionActive = 0;
         SeInt64 earliest = now + std::max(Lead(rule.source), plan.nextLookAhead);
         if (plan.transition)
         {
-            plan.transitionLookAhead = plan.transition->PrepareStart(&plan.intoTransition, 0);
+            plan.transitionLookAhead = plan.transition->PrepareStart(&plan.intoTransition, 0, 0);
             transitionActive = static_cast<CSeMusicSegmentNode*>(plan.transition->GetNode())->ActiveDuration();
             earliest = std::max(now + std::max(Lead(rule.source), plan.transitionLookAhead),
                 now + std::max(Lead(plan.outOfTransition), plan.nextLookAhead) - transitionActive);
@@ -144,9 +144,9 @@ bool CSeSwitchPlayContext::ScheduleSwitchTransition(SeUniqueID childId, CSeMusic
                 accepted = true;
                 break;
             }
-            // The destination enters where the source stands at the sync point: it may need more
-            // look-ahead from there.
-            plan.nextLookAhead = next->PrepareStart(&rule.destination, ToInt32(it.ToSegment(plan.syncTime)));
+            // The destination enters where the source stands at the sync point, or at its cue
+            // matching the one the source is on: it may need more look-ahead from there.
+            plan.nextLookAhead = next->PrepareStart(&rule.destination, ToInt32(it.ToSegment(plan.syncTime)), cue);
             const SeInt64 needed = plan.nextLookAhead - transitionActive;
             if (plan.syncTime - now >= needed)
             {

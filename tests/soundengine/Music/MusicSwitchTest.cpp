@@ -5,6 +5,7 @@
 #include "MusicPlayFixture.h"
 
 #include "Music/Nodes/CSeMusicPlaylistNode.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/Nodes/CSeMusicSwitchNode.h"
 
 namespace
@@ -60,7 +61,7 @@ protected:
         }
         bank.items.push_back(BankMusicItems::MusicTrack(TrackT, ToneTrack(MediaT, {ToneClip(0, 2000.0)})));
         bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
-        bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
+        bank.items.push_back(Segment(SegmentB, DurationMs, m_bCuesMs, {TrackB}));
         bank.items.push_back(Segment(SegmentT, 2000.0, {0.0, 2000.0}, {TrackT}));
         bank.items.push_back(BankMusicItems::MusicTrack(TrackS, ToneTrack(MediaS, {ToneClip(0, 500.0)})));
         bank.items.push_back(Segment(SegmentS, 500.0, {0.0, 500.0}, {TrackS}));
@@ -130,6 +131,8 @@ protected:
     }
 
     int64_t m_changeSample = 0;
+    // B's cues, as A's unless a test gives others (their ids count from 0xC0 in order).
+    std::vector<double> m_bCuesMs = CuesMs;
 };
 
 struct SyncCase
@@ -336,4 +339,28 @@ TEST_F(MusicSwitchTest, ADestinationDroppedBeforeItStartsUsesNoStepChoice)
         ASSERT_TRUE(Pump(2));
     }
     StopAndRead();
+}
+
+TEST_F(MusicSwitchTest, ADestinationMatchingTheSourceCueEntersAtItsCueOfThatId)
+{
+    // A leaves at its user cue 0xC1 (144,000). B's user cues are 0xC1 at 1,500 ms and 0xC2 at
+    // 3,000 ms: a random user cue matching the source's is always 0xC1, 48,000 after B's entry,
+    // not the source's own position there (120,000) nor B's entry. Heard through real voices.
+    m_bCuesMs = {500.0, 1500.0, 3000.0, 4500.0};
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextUserCue;
+    rule.jumpKind = CSeMusicSegmentNode::Jump_RandomUserCue;
+    rule.matchSourceCue = true;
+    LoadSwitch(rule);
+    Post(PlaySwitch, 0);
+    ASSERT_TRUE(Pump(ChangeFrame));
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueB, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(320 - ChangeFrame));
+    const RenderedWav wav = StopAndRead();
+    const size_t start = static_cast<size_t>(m_firstFrame) * CSeAudioClock::FrameLength;
+    EXPECT_NEAR(wav.Pitch(0, start + 100000, start + 100000 + 16384), 1000.0, 5.0) << "A before its cue";
+    EXPECT_NEAR(wav.Pitch(0, start + 150000, start + 150000 + 16384), 500.0, 5.0) << "B after it";
+    // B plays from 48,000 after its entry to its end: 156,000 samples more.
+    EXPECT_EQ(LastSound(wav), start + 144000 + 156000 - 1);
 }
