@@ -341,7 +341,12 @@ void CSeSwitchPlayContext::Process(SeInt64 time, SeUInt32 frames, const SeMusicC
         if (record != m_pCurrent && record->child->Offset() >= t && record->child->Offset() < end)
             started = record;
     if (started)
+    {
+        // Changes held for this start happen before the children run, so that what they
+        // schedule from now on plays in this frame.
         m_pCurrent = started;
+        OnRecordStarts(started);
+    }
     const SeMusicCut local{cut.position - m_offset, cut.active};
     for (SeSwitchChildRecord* record = m_pFirst; record; record = record->next)
         ProcessRecord(record, t, frames, local);
@@ -361,8 +366,6 @@ void CSeSwitchPlayContext::Process(SeInt64 time, SeUInt32 frames, const SeMusicC
         record->child->Release();
         SeDelete(g_DefaultPoolId, record);
     }
-    if (started)
-        OnRecordStarts(started);
     if (!m_pParent && m_pSequencer)
         m_pSequencer->ProcessFrame(t, frames);
     if (IsStopping())

@@ -18,6 +18,37 @@
 using namespace SE;
 using namespace SE::Tools;
 
+// The notifications are one record for every test file that includes this fixture: the
+// fixture's functions are shared between them.
+namespace MusicPlayRecord
+{
+struct Notification
+{
+    SeUInt32 type;
+    SeUInt32 frame;
+    SeUInt32 cueId;
+    std::string cueName; // a user cue's
+};
+
+inline std::mutex g_mutex;
+inline std::vector<Notification> g_notifications;
+
+inline void Record(SeUInt32 type, void* info)
+{
+    Notification n{type, CSeAudioClock::FrameCounter(), 0, {}};
+    if (type & 0x7F00)
+    {
+        const auto* sync = static_cast<SeMusicSyncCallbackInfo*>(info);
+        n.cueId = sync->userCueId;
+        // The name lives only as long as the callback.
+        n.cueName = sync->userCueName ? sync->userCueName : "";
+    }
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_notifications.push_back(n);
+}
+} // namespace MusicPlayRecord
+using namespace MusicPlayRecord;
+
 namespace
 {
 constexpr SeUniqueID SegmentA = 0x500;
@@ -40,31 +71,6 @@ constexpr uint32_t Entry = 24000;
 constexpr uint32_t Beat = 24000;
 constexpr uint32_t UserCue = 144000;
 constexpr uint32_t Exit = 216000;
-
-struct Notification
-{
-    SeUInt32 type;
-    SeUInt32 frame;
-    SeUInt32 cueId;
-    std::string cueName; // a user cue's
-};
-
-std::mutex g_mutex;
-std::vector<Notification> g_notifications;
-
-void Record(SeUInt32 type, void* info)
-{
-    Notification n{type, CSeAudioClock::FrameCounter(), 0, {}};
-    if (type & 0x7F00)
-    {
-        const auto* sync = static_cast<SeMusicSyncCallbackInfo*>(info);
-        n.cueId = sync->userCueId;
-        // The name lives only as long as the callback.
-        n.cueName = sync->userCueName ? sync->userCueName : "";
-    }
-    std::lock_guard<std::mutex> guard(g_mutex);
-    g_notifications.push_back(n);
-}
 
 BankMusicClip ToneClip(double playAtMs, double sourceMs)
 {
