@@ -51,6 +51,19 @@ void CSeMusicPlaybackInstance::PositionSource(SeInt64 sourceOffset)
     m_seek.pending = true;
 }
 
+SeUInt32 CSeMusicPlaybackInstance::PrepareSourceStart()
+{
+    SeInt64 sourceOffset = 0;
+    SeInt32 frameOffset = 0;
+    if (!m_pContext || !m_pContext->GetResumePosition(*this, sourceOffset, frameOffset))
+        return 2;
+    PositionSource(sourceOffset);
+    // The source seeks even to its start: it stands wherever the voice left off.
+    m_seek.pending = true;
+    SetStartOffset(frameOffset);
+    return 1;
+}
+
 void CSeMusicPlaybackInstance::AlignStartToFrame()
 {
     const SeInt32 frameLength = static_cast<SeInt32>(CSeAudioClock::FrameLength);

@@ -33,6 +33,9 @@ public:
     // A music voice is placed by its context, never by a seek.
     void SeekToTime(SeReal32, bool) override {}
     void SeekToPercent(SeReal32, bool) override {}
+    // A voice back from virtual goes on where the music stands, not where the voice left off: 1
+    // with the source positioned there, 2 when the clip has nothing left to play.
+    SeUInt32 PrepareSourceStart() override;
 
     // ISeMusicChild. A stop at an offset lets the voice play the frame out and ends it at the
     // next frame. Resume also serves the playback instance's own resume: the pause factor is full.

@@ -1,9 +1,11 @@
 #include "Music/Contexts/CSeSegmentPlayContext.h"
 
+#include "Base/CSeAudioClock.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Memory/SeNew.h"
+#include "Music/Contexts/CSeChainedSegmentsBase.h"
 #include "Music/Contexts/CSeMusicPlaybackInstance.h"
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/CSeMusicSequencer.h"
@@ -288,6 +290,30 @@ void CSeSegmentPlayContext::Pause()
     CSeMusicPlayContext::Pause();
     if (m_pItem)
         m_pItem->ApplyHeldStateChanges();
+}
+
+bool CSeSegmentPlayContext::GetResumePosition(
+    const CSeMusicPlaybackInstance& instance, SeInt64& sourceOffset, SeInt32& frameOffset) const
+{
+    const auto* chain = static_cast<const CSeChainedSegmentsBase*>(SyncParent());
+    if (IsStopping() || IsStopped() || !m_pItem || !chain || !chain->Sequencer())
+        return false;
+    const SeInt64 frame = CSeAudioClock::FrameLength;
+    const CSeSourceDescription* source = instance.Source();
+    SeInt64 lookAhead = source && source->StorageKind() == SeStorage_Streamed ? source->m_lookAhead : 0;
+    lookAhead = (lookAhead + frame - 1) / frame * frame;
+    // The tick has already advanced the clock past the frame being rendered.
+    const SeInt64 position = chain->Now() + chain->Base() - m_pItem->Time() - chain->Sequencer()->LastFrameLength();
+    const SeTrackClip& clip = instance.Clip();
+    const SeInt64 at = position + m_pSegment->PreEntryDuration() + lookAhead;
+    if (at >= static_cast<SeInt64>(clip.start) + clip.duration)
+        return false;
+    sourceOffset = clip.sourceDuration == 0
+        ? 0
+        : (static_cast<SeInt64>(clip.sourceOffset) + at - clip.start) % static_cast<SeInt64>(clip.sourceDuration);
+    sourceOffset = std::max<SeInt64>(sourceOffset, 0);
+    frameOffset = static_cast<SeInt32>(lookAhead);
+    return true;
 }
 
 SERESULT PlayMusicClip(CSeSegmentPlayContext* context, CSeMusicTrackNode* track, CSeSourceDescription* source,

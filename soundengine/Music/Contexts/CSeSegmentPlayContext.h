@@ -48,6 +48,11 @@ public:
     void Process(SeInt64 a, SeUInt32 frames);
     // An instance ended: its stop command and automation go.
     void RemoveInstance(CSeMusicPlaybackInstance* instance);
+    // Where the voice of the instance goes on when it comes back (from virtual) in the frame being
+    // rendered: its source position at the music's position then, and the frames it waits first
+    // (a streamed source's look-ahead, whole frames). False while the context stops or once the
+    // clip is over by then.
+    bool GetResumePosition(const CSeMusicPlaybackInstance& instance, SeInt64& sourceOffset, SeInt32& frameOffset) const;
 
 private:
     struct Track

@@ -4,6 +4,9 @@
 // tone has its own pitch.
 #include "MusicPlayFixture.h"
 
+#include "Hierarchy/Playback/CSeVoiceManager.h"
+#include "Objects/CSeGlobalLimits.h"
+
 TEST_F(MusicPlayTest, ASegmentSoundsForItsLengthReportsItsPositionAndEndsItsEvent)
 {
     LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})}}, {{MediaA, Tone(1000.0, DurationSamples)}});
@@ -381,4 +384,96 @@ TEST_F(MusicPlayTest, ASeekRestartsTheSegmentWithItsClipsAtTheSeekedPhaseOrAtThe
         ASSERT_TRUE(Pump(2));
     }
     StopAndRead();
+}
+
+TEST_F(MusicPlayTest, AVoiceBackFromVirtualGoesOnWhereTheMusicStands)
+{
+    // Track A plays its tone over the whole segment; track B loops a 1,000 ms source over it.
+    BankMusicClip looped = ToneClip(0, 4750.0);
+    looped.sourceMs = 1000.0;
+    looped.endTrimMs = 3750.0;
+    LoadA({{TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})}, {TrackB, ToneTrack(MediaB, {looped})}},
+        {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, 48000)}});
+    PostA(0);
+    struct Answer
+    {
+        SeUInt32 result = 0;
+        SeUInt64 seek = 0;
+        bool pending = false;
+        SeInt32 startOffset = -1;
+    };
+    // What the voice's instance answers when the lower engine asks where a returning voice goes on.
+    auto ask = [](SeUniqueID track)
+    {
+        return Locked(
+            [track]
+            {
+                Answer answer;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == track && !i->IsStopping())
+                        answer = {i->PrepareSourceStart(), i->SeekRequest().samples, i->SeekRequest().pending,
+                            i->StartOffset()};
+                return answer;
+            });
+    };
+    for (const SeUInt32 frames : {100u, 151u})
+    {
+        ASSERT_TRUE(Pump(m_firstFrame + frames - Frame()));
+        // The first sample of the frame the music's last tick ran for, which is the frame the lower
+        // engine renders when it asks: on A's timeline from its first sample.
+        const SeUInt64 position = static_cast<SeUInt64>(Frame() - 1 - m_firstFrame) * CSeAudioClock::FrameLength;
+        const Answer a = ask(TrackA);
+        const Answer b = ask(TrackB);
+        EXPECT_EQ(a.result, 1u);
+        EXPECT_TRUE(a.pending);
+        EXPECT_EQ(a.seek, position) << frames;
+        EXPECT_EQ(a.startOffset, 0);
+        EXPECT_EQ(b.result, 1u);
+        EXPECT_EQ(b.seek, position % 48000) << "in the looped source's pass: " << frames;
+    }
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, AClipVoiceThatWentVirtualComesBackInStepWithTheMusic)
+{
+    // B loops a 1,000 ms source of 500 Hz (period 96 samples) over the segment; the state Hush
+    // takes it 96 dB down, below the threshold, where it goes virtual until Hush is left.
+    constexpr SeStateGroupID Group = 0x79;
+    constexpr SeStateID Hush = 0x1003, Open = 0x1004;
+    constexpr SeUniqueID HushSet = 0x901;
+    Locked([] { return g_pStateGroupMgr->AddStateGroup(Group); });
+    BankMusicClip looped = ToneClip(0, 4750.0);
+    looped.sourceMs = 1000.0;
+    looped.endTrimMs = 3750.0;
+    BankMusicTrack track = ToneTrack(MediaB, {looped});
+    track.params.stateGroups = {{Group, SeMusicSync_Immediate, {{Hush, HushSet}}}};
+    track.params.advanced.useVirtualBehaviour = true;
+    track.params.advanced.virtualOverridesParent = true;
+    track.params.advanced.virtualBehaviour = SeVirtualBehaviour_GoVirtual;
+    track.params.advanced.virtualResumeMode = SeVirtualResume_FromElapsedTime;
+    LoadA({{TrackB, track}}, {{MediaB, Tone(500.0, 48000)}},
+        {BankWriter::StateItem(HushSet, {BankStateProperty::Float(0, -96.0f)})});
+    ASSERT_EQ(SoundEngine::SetVolumeThreshold(-50.0f), SE_Success);
+    PostA(0);
+    // Hushed from frame 40 to frame 101: 61 frames, no whole number of the tone's periods.
+    ASSERT_TRUE(Pump(40));
+    ASSERT_EQ(SoundEngine::SetState(Group, Hush), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(m_firstFrame + 101 - Frame()));
+    ASSERT_EQ(SoundEngine::SetState(Group, Open), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(40));
+    const RenderedWav wav = StopAndRead();
+    SoundEngine::SetVolumeThreshold(CSeGlobalLimits::MinVolumeThresholdDb);
+    const size_t start = static_cast<size_t>(m_firstFrame) * CSeAudioClock::FrameLength;
+    EXPECT_LT(wav.PeakOf(0, start + 60 * 1024, start + 100 * 1024), 2) << "silent while virtual";
+    // Back from virtual, every sample is the one the tone had a whole number of periods earlier,
+    // before it went virtual.
+    const size_t back = start + 110 * 1024;
+    const size_t earlier = start + 20 * 1024 + (back - start - 20 * 1024) % 96;
+    int mismatches = 0;
+    for (size_t i = 0; i < 4096; ++i)
+        mismatches += std::abs(wav.At(back + i, 0) - wav.At(earlier + i, 0)) > 1;
+    EXPECT_GT(wav.PeakOf(0, back, back + 4096), 1000);
+    EXPECT_EQ(mismatches, 0);
 }
