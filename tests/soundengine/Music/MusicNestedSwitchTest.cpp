@@ -89,15 +89,6 @@ protected:
         EXPECT_TRUE(Flush());
         return static_cast<int64_t>(Frame() - m_firstFrame) * CSeAudioClock::FrameLength;
     }
-
-    std::vector<int64_t> StartsOf(SeUniqueID sound)
-    {
-        std::vector<int64_t> starts;
-        for (const auto& [id, at] : Starts())
-            if (id == sound)
-                starts.push_back(at);
-        return starts;
-    }
 };
 
 TEST_F(MusicNestedSwitchTest, TheInnerSwitchEntersWithItsParentAndThenFollowsItsOwnGroup)

@@ -205,6 +205,30 @@ protected:
         return starts;
     }
 
+    // The first sample of each voice of the sound.
+    std::vector<int64_t> StartsOf(SeUniqueID sound)
+    {
+        std::vector<int64_t> starts;
+        for (const auto& [id, at] : Starts())
+            if (id == sound)
+                starts.push_back(at);
+        return starts;
+    }
+
+    // Posts the event, lets it run until its first voices have started, and stops everything: the
+    // voices that started.
+    std::vector<std::pair<SeUniqueID, int64_t>> StartsOfOnePlay(SeUniqueID event)
+    {
+        m_log.Clear();
+        Post(event, 0);
+        EXPECT_TRUE(Pump(4));
+        std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+        SoundEngine::StopAll();
+        EXPECT_TRUE(Flush());
+        EXPECT_TRUE(Pump(2));
+        return starts;
+    }
+
     static size_t Count(SeUInt32 type)
     {
         size_t count = 0;

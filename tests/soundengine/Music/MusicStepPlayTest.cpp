@@ -55,14 +55,8 @@ protected:
         std::vector<int> children;
         for (int i = 0; i < plays; ++i)
         {
-            m_log.Clear();
-            Post(PlayList, 0);
-            EXPECT_TRUE(Pump(4));
-            const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+            const std::vector<std::pair<SeUniqueID, int64_t>> starts = StartsOfOnePlay(PlayList);
             children.push_back(starts.size() == 1 ? static_cast<int>(starts[0].first - FirstTrack) : -1);
-            SoundEngine::StopAll();
-            EXPECT_TRUE(Flush());
-            EXPECT_TRUE(Pump(2));
         }
         return children;
     }

@@ -108,16 +108,6 @@ protected:
         m_changeSample = static_cast<int64_t>(Frame() - m_firstFrame) * CSeAudioClock::FrameLength;
     }
 
-    // The first sample of each voice of the sound.
-    std::vector<int64_t> StartsOf(SeUniqueID sound)
-    {
-        std::vector<int64_t> starts;
-        for (const auto& [id, at] : Starts())
-            if (id == sound)
-                starts.push_back(at);
-        return starts;
-    }
-
     // The gain the sound's first voice had in the frame holding the sample; -1 when it had none.
     float GainAt(SeUniqueID sound, int64_t sample)
     {
@@ -328,15 +318,9 @@ TEST_F(MusicSwitchTest, ADestinationDroppedBeforeItStartsUsesNoStepChoice)
     // Played on its own, the playlist opens with T, its first child, then the next play has B.
     for (const SeUniqueID track : {TrackT, TrackB})
     {
-        m_log.Clear();
-        Post(PlayTB, 0);
-        ASSERT_TRUE(Pump(4));
-        const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+        const std::vector<std::pair<SeUniqueID, int64_t>> starts = StartsOfOnePlay(PlayTB);
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].first, track);
-        SoundEngine::StopAll();
-        ASSERT_TRUE(Flush());
-        ASSERT_TRUE(Pump(2));
     }
     StopAndRead();
 }
