@@ -17,6 +17,11 @@ bool IsRandom(const SePlaylistItem& group)
     return group.groupType == SePlaylistItem::RandomContinuous || group.groupType == SePlaylistItem::RandomStep;
 }
 
+CSePlaylistRandomInfo::Mode RandomMode(const SePlaylistItem& group)
+{
+    return group.randomMode == 1 ? CSePlaylistRandomInfo::Mode_Shuffle : CSePlaylistRandomInfo::Mode_Standard;
+}
+
 // A step group chooses without end; a continuous group counts its loops (0: for ever).
 SeLoopRecord LoopOf(const SePlaylistItem& group)
 {
@@ -136,9 +141,7 @@ SeInt32 CSeMusicPlaylistIterator::Choose(Entry& entry)
     SeUInt16 index = 0;
     if (IsRandom(group))
     {
-        const auto mode =
-            group.randomMode == 1 ? CSePlaylistRandomInfo::Mode_Shuffle : CSePlaylistRandomInfo::Mode_Standard;
-        index = entry.state->random.Next(entry.state->playlist, mode, ok, &entry.loop);
+        index = entry.state->random.Next(entry.state->playlist, RandomMode(group), ok, &entry.loop);
     }
     else
     {
@@ -249,8 +252,15 @@ SERESULT CSeMusicPlaylistIterator::SeekToItem(SeUniqueID itemId)
         const SePlaylistItem* group = path[i];
         ok = Push(group);
         for (SeUInt32 child = 0; ok && child < group->children.Length(); ++child)
-            if (group->children[child] == path[i - 1] && !IsRandom(*group))
-                m_stack[m_stack.Length() - 1].state->sequence.lastPosition = static_cast<SeInt16>(child);
+        {
+            if (group->children[child] != path[i - 1])
+                continue;
+            SePlaylistGroupState& state = *m_stack[m_stack.Length() - 1].state;
+            if (IsRandom(*group))
+                state.random.Take(state.playlist, RandomMode(*group), static_cast<SeUInt16>(child));
+            else
+                state.sequence.lastPosition = static_cast<SeInt16>(child);
+        }
     }
     path.Term();
     if (!ok)

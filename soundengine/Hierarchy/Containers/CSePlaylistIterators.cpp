@@ -252,24 +252,49 @@ SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, boo
         StartCycle(playlist, mode);
     }
     const SeUInt16 pick = Draw(playlist, mode);
-    const SeUInt32 weight = Weight(playlist, pick);
+    Record(playlist, mode, pick);
+    return pick;
+}
+
+void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
+{
     if (mode == Mode_Shuffle)
     {
-        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, weight);
+        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
         if (m_available > 0)
             --m_available;
         if (m_cycleCount > 0)
             --m_cycleCount;
         Assign(m_played, pick, true);
         Remember(playlist, pick, true);
-        return pick;
+        return;
     }
     if (!Test(m_played, pick))
     {
         Assign(m_played, pick, true);
-        --m_cycleCount;
+        if (m_cycleCount > 0)
+            --m_cycleCount;
     }
     Avoid(playlist, pick);
-    return pick;
+}
+
+void CSePlaylistRandomInfo::Take(const CSePlaylist& playlist, Mode mode, SeUInt16 position)
+{
+    if (position >= m_length)
+        return;
+    if (m_cycleCount == 0 || m_available == 0)
+        StartCycle(playlist, mode);
+    const SeUInt32 at = m_history.IndexOf(position);
+    if (at < m_history.Length())
+    {
+        m_history.Erase(at);
+        Assign(m_blocked, position, false);
+        if (mode != Mode_Shuffle || !Test(m_played, position))
+        {
+            m_remainingWeight += Weight(playlist, position);
+            ++m_available;
+        }
+    }
+    Record(playlist, mode, position);
 }
 } // namespace SE

@@ -44,6 +44,9 @@ public:
 
     // The next position; ok turns false when a loop record says the playlist is done.
     SeUInt16 Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop);
+    // The position is taken as if it had been drawn now (a walk sent straight to it): out of the
+    // avoid-repeat history first, then recorded as a pick.
+    void Take(const CSePlaylist& playlist, Mode mode, SeUInt16 position);
 
 private:
     // One bit per position, 64 to a word.
@@ -60,6 +63,8 @@ private:
     {
         return (Selectable(position >> 6, mode) >> (position & 63)) & 1;
     }
+    // The pick is played, and enters the avoid-repeat history.
+    void Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick);
     // A standard pick enters the avoid-repeat history.
     void Avoid(const CSePlaylist& playlist, SeUInt16 position);
     SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const;

@@ -16,13 +16,15 @@ namespace
 {
 constexpr SeUniqueID FirstSegment = 0x500;
 constexpr SeUniqueID Playlist = 0x520;
+constexpr SeUniqueID FirstItem = 0x900;
 } // namespace
 
 class MusicPlaylistIteratorTest : public MusicTest
 {
 protected:
     // A playlist over count segments whose root is a group of the type given.
-    void LoadGroup(uint32_t groupType, uint32_t count, uint16_t avoidRepeat = 0, uint8_t randomMode = 0)
+    void LoadGroup(
+        uint32_t groupType, uint32_t count, uint16_t avoidRepeat = 0, uint8_t randomMode = 0, uint16_t loopCount = 1)
     {
         std::vector<BankItem> items;
         std::vector<uint32_t> children;
@@ -31,9 +33,9 @@ protected:
         {
             items.push_back(Segment(FirstSegment + i, 1000.0, {0.0, 500.0}));
             children.push_back(FirstSegment + i);
-            leaves.push_back(BankPlaylistItem::Segment(FirstSegment + i));
+            leaves.push_back(BankPlaylistItem::Segment(FirstSegment + i, 1, FirstItem + i));
         }
-        BankPlaylistItem root = BankPlaylistItem::Group(groupType, leaves);
+        BankPlaylistItem root = BankPlaylistItem::Group(groupType, leaves, loopCount);
         root.avoidRepeat = avoidRepeat;
         root.randomMode = randomMode;
         items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), children), {}, root));
@@ -111,4 +113,32 @@ TEST_F(MusicPlaylistIteratorTest, AContinuousSequenceWalksItsLoopsThenEnds)
         });
     Drop(node);
     EXPECT_EQ(walk, (std::vector<int>{0, 1}));
+}
+
+TEST_F(MusicPlaylistIteratorTest, AWalkSentToAnItemOfARandomGroupCountsItAsThatGroupsPick)
+{
+    // A random group of 3 that avoids its last 2 picks, looping for ever: after a seek to an item
+    // (as a switch rule into the playlist makes), the next two choices are the two others.
+    LoadGroup(SePlaylistItem::RandomContinuous, 3, 2, 0, 0);
+    auto* node = Node<CSeMusicPlaylistNode>(Playlist);
+    Locked(
+        [&]
+        {
+            for (int i = 0; i < 30; ++i)
+            {
+                const int sought = i % 3;
+                CSeMusicPlaylistIterator it(node->Root());
+                ASSERT_EQ(it.Start(), SE_Success);
+                ASSERT_EQ(it.SeekToItem(FirstItem + static_cast<SeUniqueID>(sought)), SE_Success);
+                ASSERT_EQ(static_cast<int>(it.CurrentSegment() - FirstSegment), sought);
+                it.Advance();
+                const int next = static_cast<int>(it.CurrentSegment() - FirstSegment);
+                it.Advance();
+                const int after = static_cast<int>(it.CurrentSegment() - FirstSegment);
+                EXPECT_NE(next, sought) << i;
+                EXPECT_NE(after, sought) << i;
+                EXPECT_NE(after, next) << i;
+            }
+        });
+    Drop(node);
 }
