@@ -2,7 +2,6 @@
 #include "Containers/Range.h"
 #include "Containers/ReportError.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace Orlavane {
@@ -46,10 +45,10 @@ bool StringRange::StartsWithNoCase(StringRange text, StringRange prefix)
     std::size_t size = prefix.Size();
     if (text.Size() < size)
         return false;
+    // ASCII letters only fold, as in the "C" locale, without a call into the C library per letter.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
     for (std::size_t i = 0; i < size; ++i) {
-        int a = std::tolower(static_cast<unsigned char>(text.first[i]));
-        int b = std::tolower(static_cast<unsigned char>(prefix.first[i]));
-        if (a != b)
+        if (lower(text.first[i]) != lower(prefix.first[i]))
             return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include "Shared/OutputManager.h"
 #include "Shared/ReportText.h"
 
+#include <cstring>
+
 namespace Orlavane {
 
 namespace {
@@ -117,9 +119,11 @@ JSONInput::Node* JSONInput::FindChild(StringRange name, int& index, std::uint32_
         return nullptr;
     const JSONTree::List& list = m_tree.ListOf(*m_current);
     node = list.m_first;
+    // Most names differ in length from the one sought: their text is compared only otherwise.
+    const std::size_t size = name.Size();
     for (std::uint32_t i = 0; i < list.m_count; ++i, node = m_tree.After(node)) {
         Node& child = m_tree.NodeAt(node);
-        if (StringRange::Equals(m_tree.Text(child.m_name), name)) {
+        if (child.m_name.m_length == size && std::memcmp(m_tree.Text(child.m_name).first, name.first, size) == 0) {
             index = static_cast<int>(i);
             return &child;
         }
@@ -150,15 +154,15 @@ void JSONInput::ReadValue(const Part& part, const RefVariant& value)
 
 bool JSONInput::BeginMember(StringRange name)
 {
-    if (IsNext(name)) {
+    if (IsSpecial(name)) {
+        if (!IsNext(name))
+            return true;
         Node* node = NextChild();
         if (!node)
             return false;
         Enter(node->m_value);
         return true;
     }
-    if (IsSpecial(name))
-        return true;
     int index = 0;
     std::uint32_t at = 0;
     Node* node = FindChild(name, index, at);
@@ -187,20 +191,23 @@ bool JSONInput::SerializeName(const RefVariant& value)
 
 bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
 {
-    if (IsNamed(name, SizeName)) {
-        value.SetNumber(static_cast<double>(m_tree.Count(*m_current)));
-        return true;
-    }
-    if (IsNamed(name, SelfName)) {
-        ReadValue(*m_current, value);
-        return true;
-    }
-    if (IsNext(name)) {
-        Node* node = NextChild();
-        if (!node)
-            return false;
-        ReadValue(node->m_value, value);
-        return true;
+    // Every special name starts with '!'; a member's name is tested against them only then.
+    if (IsSpecial(name)) {
+        if (IsNamed(name, SizeName)) {
+            value.SetNumber(static_cast<double>(m_tree.Count(*m_current)));
+            return true;
+        }
+        if (IsNamed(name, SelfName)) {
+            ReadValue(*m_current, value);
+            return true;
+        }
+        if (IsNext(name)) {
+            Node* node = NextChild();
+            if (!node)
+                return false;
+            ReadValue(node->m_value, value);
+            return true;
+        }
     }
     if (m_tree.Count(*m_current) == 0)
         return false;

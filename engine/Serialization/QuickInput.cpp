@@ -50,7 +50,8 @@ bool QuickInput::SerializeValue(StringRange name, const RefVariant& value)
     m_parser.SkipWhitespace();
     ParserGet(m_parser, value);
     m_needComma = true;
-    if (StringRange::Equals(name, StringRange(SizeName))) {
+    // The special names start with '!'; a member's name is compared only then.
+    if (!name.Empty() && name.Front() == '!' && StringRange::Equals(name, StringRange(SizeName))) {
         // Every element takes at least one character, so a larger count cannot be true; an
         // untrusted text must not make the reader allocate for it.
         double room = static_cast<double>(m_parser.Remaining().Size());
