@@ -4,7 +4,6 @@
 #include "Platform/SeRandom.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace SE
 {
@@ -39,22 +38,40 @@ SeUInt32 CountBits(SeUInt64 bits)
     return static_cast<SeUInt32>(ByteCounts(bits) >> 56);
 }
 
-// The position of the set bit of bits that has k set bits below it; bits has more than k.
-SeUInt32 SelectBit(SeUInt64 bits, SeUInt32 k)
+// For each byte and each k below 8, the position of the byte's set bit that has k set bits below
+// it: looked up, since clearing k bits one by one is a branch mispredicted on most draws.
+struct ByteSelectTable
+{
+    constexpr ByteSelectTable()
+    {
+        for (SeUInt32 byte = 0; byte < 256; ++byte)
+        {
+            SeUInt32 k = 0;
+            for (SeUInt8 bit = 0; bit < 8; ++bit)
+            {
+                if (byte & (1u << bit))
+                    position[byte][k++] = bit;
+            }
+        }
+    }
+    SeUInt8 position[256][8] = {};
+};
+constexpr ByteSelectTable SelectInByte;
+
+// The position of the set bit of bits that has k set bits below it; bits has more than k, and
+// counts is ByteCounts(bits).
+SeUInt32 SelectBit(SeUInt64 bits, SeUInt64 counts, SeUInt32 k)
 {
     constexpr SeUInt64 Ones = 0x0101010101010101ull;
     constexpr SeUInt64 High = Ones * 0x80;
-    const SeUInt64 counts = ByteCounts(bits);
     // The bytes whose running count is k or less come before the one holding the bit (counts are
     // at most 64, so each byte's subtraction stays inside it).
     const SeUInt64 before = ((Ones * k | High) - counts) & High;
     const SeUInt32 byte = static_cast<SeUInt32>(((before >> 7) * Ones) >> 56);
     if (byte > 0)
         k -= static_cast<SeUInt32>((counts >> (8 * (byte - 1))) & 0xFF);
-    SeUInt64 rest = (bits >> (8 * byte)) & 0xFF;
-    for (; k > 0; --k)
-        rest &= rest - 1;
-    return 8 * byte + static_cast<SeUInt32>(std::countr_zero(rest));
+    const SeUInt32 rest = static_cast<SeUInt32>((bits >> (8 * byte)) & 0xFF);
+    return 8 * byte + SelectInByte.position[rest][k];
 }
 } // namespace
 
@@ -191,6 +208,16 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
             return pick;
     }
     const SeUInt32 words = m_played.Length();
+    if (words == 1)
+    {
+        // Up to 64 positions, the usual playlist: one count serves the total and the pick.
+        const SeUInt64 bits = Selectable(0, mode);
+        const SeUInt64 counts = ByteCounts(bits);
+        const SeUInt32 selectable = static_cast<SeUInt32>(counts >> 56);
+        if (selectable == 0)
+            return static_cast<SeUInt16>(Rand() % m_length);
+        return static_cast<SeUInt16>(SelectBit(bits, counts, static_cast<SeUInt32>(Rand()) % selectable));
+    }
     SeUInt32 selectable = 0;
     for (SeUInt32 w = 0; w < words; ++w)
         selectable += CountBits(Selectable(w, mode));
@@ -199,14 +226,15 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
     SeUInt32 k = static_cast<SeUInt32>(Rand()) % selectable;
     for (SeUInt32 w = 0; w < words; ++w)
     {
-        SeUInt64 bits = Selectable(w, mode);
-        const SeUInt32 count = CountBits(bits);
+        const SeUInt64 bits = Selectable(w, mode);
+        const SeUInt64 counts = ByteCounts(bits);
+        const SeUInt32 count = static_cast<SeUInt32>(counts >> 56);
         if (k >= count)
         {
             k -= count;
             continue;
         }
-        return static_cast<SeUInt16>(w * 64 + SelectBit(bits, k));
+        return static_cast<SeUInt16>(w * 64 + SelectBit(bits, counts, k));
     }
     return 0;
 }
