@@ -100,7 +100,15 @@ void PlayerController::OnInitialize(GameObject* space, Engine*)
         m_owner->Listen(space, String::FromLiteral("Jump"), VariantFunction::BindLambda([this](Object*) { OnJump(); }));
 }
 
-bool PlayerController::HasParts()
+struct PlayerController::Parts {
+    GameObject* space = nullptr;
+    Transform* transform = nullptr;
+    RigidBody* body = nullptr;
+    Camera* camera = nullptr;
+    GameplaySpace* gameplay = nullptr;
+};
+
+bool PlayerController::FindParts(Parts& parts)
 {
     GameObject* space = m_owner->GetSpace();
     const char* missing = !m_owner->Has<Transform>() ? "Transform"
@@ -113,27 +121,33 @@ bool PlayerController::HasParts()
         LF_ERROR(
             "The first-person controller of %s needs a %s; it does nothing.", m_owner->GetNameText().CStr(), missing);
     m_partsReported = m_partsReported || missing;
-    return !missing;
+    if (missing)
+        return false;
+    parts.space = space;
+    parts.transform = m_owner->Get<Transform>();
+    parts.body = m_owner->Get<RigidBody>();
+    parts.camera = m_owner->Get<Camera>();
+    parts.gameplay = space->Get<GameplaySpace>();
+    return true;
 }
 
 void PlayerController::Update(float dt)
 {
-    if (!HasParts())
+    Parts parts;
+    if (!FindParts(parts))
         return;
-    GameObject* space = m_owner->GetSpace();
-    RigidBody& body = *m_owner->Get<RigidBody>();
-    if (space->Get<GameplaySpace>()->m_inTransition) {
-        body.SetVelocity(Vector());
+    if (parts.gameplay->m_inTransition) {
+        parts.body->SetVelocity(Vector());
         return;
     }
-    if (!space->Has<InputSpace>() || !GameWindowHasFocus())
+    if (!parts.space->Has<InputSpace>() || !GameWindowHasFocus())
         return;
     if (dt > 0.0f)
-        Look(dt);
-    TellAudio(Move(*space->Get<InputSpace>(), dt));
+        Look(parts);
+    TellAudio(parts, Move(parts, *parts.space->Get<InputSpace>(), dt));
 }
 
-void PlayerController::Look(float)
+void PlayerController::Look(const Parts& parts)
 {
     Vector look = -Input::GetMouseDelta();
     const Input* input = GetInput();
@@ -142,10 +156,10 @@ void PlayerController::Look(float)
         look = Vector(-stick.x, stick.y, 0.0f, 0.0f) * StickLookScale * m_controllerCameraSpeed;
     }
     if (!(look == Vector()))
-        m_owner->GetSpace()->Get<GameplaySpace>()->m_tutorialState.m_looked = true;
+        parts.gameplay->m_tutorialState.m_looked = true;
 
-    Transform& transform = *m_owner->Get<Transform>();
-    Camera& camera = *m_owner->Get<Camera>();
+    Transform& transform = *parts.transform;
+    Camera& camera = *parts.camera;
     const Settings& settings = *GetSettings();
     const Vector right = camera.GetRight();
     const float yaw = m_rotateSpeed * look.x * settings.m_mouseSensitivity;
@@ -160,19 +174,19 @@ void PlayerController::Look(float)
     camera.OrthonormalizeWithUp(WorldUp);
 }
 
-Vector PlayerController::Move(InputSpace& input, float dt)
+Vector PlayerController::Move(const Parts& parts, InputSpace& input, float dt)
 {
     const Vector in = GetMovementInput(input);
     if (!(in == Vector()))
-        m_owner->GetSpace()->Get<GameplaySpace>()->m_tutorialState.m_moved = true;
+        parts.gameplay->m_tutorialState.m_moved = true;
     const Vector v = in * -m_movementAcc;
     const bool run = input.IsBindingDown(StringRange("Run"));
 
-    const Matrix& rotation = m_owner->Get<Transform>()->GetRotation();
+    const Matrix& rotation = parts.transform->GetRotation();
     const Vector wanted =
         v.x * Flattened(rotation[0]) + v.y * WorldUp + v.z * Flattened(rotation[2]) + v.w * rotation[3];
 
-    RigidBody& body = *m_owner->Get<RigidBody>();
+    RigidBody& body = *parts.body;
     Vector velocity = body.GetVelocity();
     // No input, or input against the motion, stops the player at once.
     if (velocity.x * wanted.x + velocity.y * wanted.y < 0.1f) {
@@ -195,7 +209,7 @@ Vector PlayerController::Move(InputSpace& input, float dt)
     return wanted;
 }
 
-void PlayerController::TellAudio(const Vector& wanted)
+void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
 {
     GameObject* goal = Live(m_goal);
     if (!goal) {
@@ -203,9 +217,8 @@ void PlayerController::TellAudio(const Vector& wanted)
         m_goal = HandleOf(goal);
     }
     if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)
-        SendAudioParam(
-            "distanceToGoal", Length(goalTransform->GetPosition() - m_owner->Get<Transform>()->GetPosition()));
-    if (m_owner->GetSpace()->Get<GameplaySpace>()->m_currentLevel == StringRange("Ending1"))
+        SendAudioParam("distanceToGoal", Length(goalTransform->GetPosition() - parts.transform->GetPosition()));
+    if (parts.gameplay->m_currentLevel == StringRange("Ending1"))
         SendToEngine("AudioEvent", String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
 }
 

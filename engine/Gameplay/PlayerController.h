@@ -38,12 +38,15 @@ public:
     float m_controllerCameraSpeed = 1.0f;
 
 private:
-    // Whether the owner and its space hold what the controller works on; told once when not.
-    bool HasParts();
-    void Look(float dt);
+    // What a frame works on, looked up once per frame.
+    struct Parts;
+    // Whether the owner and its space hold what the controller works on, filling parts; told
+    // once when not.
+    bool FindParts(Parts& parts);
+    void Look(const Parts& parts);
     // Sets the horizontal velocity and returns the wanted horizontal acceleration.
-    Vector Move(InputSpace& input, float dt);
-    void TellAudio(const Vector& wanted);
+    Vector Move(const Parts& parts, InputSpace& input, float dt);
+    void TellAudio(const Parts& parts, const Vector& wanted);
 
     bool m_partsReported = false;
     // "Goal3D", found by name only when the one found last is gone.
