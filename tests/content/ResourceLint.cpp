@@ -7,6 +7,7 @@
 #include "Input/KeyNames.h"
 #include "TestSupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -295,6 +296,47 @@ void PixelTriggers(
             + " projected objects with triggers; the physics image has " + std::to_string(Slots) + " trigger slots");
 }
 
+
+// An object placed from a prototype may change the prototype's components but not add one:
+// reading the level drops a component its prototype lacks, with its trigger or settings.
+void InstanceComponents(
+    const DataFile& file, const std::map<std::string, std::string>& prototypes, std::vector<std::string>& problems)
+{
+    static const std::regex proto(R"re(\bprotoBase\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    const std::string& text = file.text;
+    for (std::sregex_iterator it(text.begin(), text.end(), proto), end; it != end; ++it) {
+        const auto found = prototypes.find((*it)[1]);
+        if (found == prototypes.end())
+            continue;
+        // The instance's own members, up to the brace that closes it.
+        int depth = 0;
+        for (std::size_t at = static_cast<std::size_t>(it->position() + it->length()); at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '"') {
+                at = text.find('"', at + 1);
+                if (at == std::string::npos)
+                    break;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && std::isupper(static_cast<unsigned char>(c))
+                && !std::isalnum(static_cast<unsigned char>(text[at - 1]))) {
+                std::size_t stop = at;
+                while (stop < text.size() && std::isalnum(static_cast<unsigned char>(text[stop])))
+                    ++stop;
+                static const std::regex opens(R"re(^\s*=\s*\{)re");
+                const std::string component = text.substr(at, stop - at);
+                if (std::regex_search(text.substr(stop, 8), opens)
+                    && !std::regex_search(found->second, std::regex("\\b" + component + "\\s*=\\s*\\{")))
+                    problems.push_back(file.path.string() + ": an object of prototype " + found->first + " sets "
+                        + component + ", which the prototype lacks, so the object is built without it");
+                at = stop - 1;
+            }
+        }
+    }
+}
 }
 
 std::vector<std::string> LintResources(const fs::path& resources)
@@ -317,6 +359,7 @@ std::vector<std::string> LintResources(const fs::path& resources)
         AnimationFrames(file, root, names, problems);
         Globals(file, problems);
         PixelTriggers(file, prototypes, problems);
+        InstanceComponents(file, prototypes, problems);
     }
     SoundNames(resources, files, problems);
     return problems;

@@ -115,6 +115,10 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         {"Default/Box.trr", animatedBox, "the frame picture HeroGlow-Run0.png does not exist", "Default/Hero.trr",
             "resource = { AnimationInfo = { states = [ { name = Run, state = [ ( 0, 0.1 ), ], }, ], }, }"},
         {"Default/GameplayGlobals.trr", "data = { firstRotationTime = { float = 0, }, }", "firstRotationTime is 0"},
+        {"Default/Level.trr",
+            "resource = { Level = { objects = [ { protoBase = Box, name = Door, "
+            "LevelRequirements = { trigger = \"InitDoor()\", }, }, ], }, }",
+            "an object of prototype Box sets LevelRequirements, which the prototype lacks"},
         {"Default/Level.trr", crowded, "11 projected objects with triggers", "Default/Box.trr", projectedBox},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The shipped levels in the engine started as the program starts it (from a copy of the game's
 // data tree), instantiated in "MainSpace" and drawn from their "Player" camera.
 #include "../engine/Engine/GameDataTest.h"
+#include "../engine/FileIO/FileTestSupport.h"
 
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
@@ -190,19 +191,30 @@ protected:
     // The back buffer's colour where the point lands.
     static std::vector<int> ColourAt(const Vector& point)
     {
-        const IVector2 size = GraphicsContext::GetSwapChainSize();
-        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(size.x, size.y, DxgiFormat::R8G8B8A8Unorm);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(size.x) * size.y * 4);
+        const Picture picture = BackBuffer();
+        const auto [x, y] = PixelOf(point, picture.width, picture.height);
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+            return {};
+        const unsigned char* p = &picture.bytes[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    struct Picture {
         int width = 0;
         int height = 0;
+        std::vector<unsigned char> bytes;
+    };
+    // The back buffer as RGBA rows from the top; empty when it cannot be read.
+    static Picture BackBuffer()
+    {
+        const IVector2 size = GraphicsContext::GetSwapChainSize();
+        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(size.x, size.y, DxgiFormat::R8G8B8A8Unorm);
+        Picture picture;
+        picture.bytes.resize(static_cast<std::size_t>(size.x) * size.y * 4);
         if (!GraphicsContext::CopyBackBuffer(staging->texture)
-            || !GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height))
+            || !GraphicsContext::MapForRead(
+                staging, picture.bytes.data(), picture.bytes.size(), picture.width, picture.height))
             return {};
-        const auto [x, y] = PixelOf(point, width, height);
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return {};
-        const unsigned char* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
+        return picture;
     }
     // The physics image's bits where the point lands.
     static int BitsAt(const Vector& point)
@@ -393,7 +405,7 @@ TEST_F(ShippedLevelsWithPages, OnLevelFourTheSwitchOpensTheGateAndTheGapClosesFr
         GTEST_SKIP() << "no window";
     Begin("Level4");
     HearSounds();
-    GameObject* gate = Name::FindObject(StringRange("Gate"));
+    GameObject* gate = Name::FindObject(StringRange("Level4Gate"));
     ASSERT_NE(gate, nullptr);
     const float closed = gate->Get<Transform>()->GetPosition().z;
     ASSERT_TRUE(ProjectAt(Vector(-13.0f, 12.0f, 2.6f, 1.0f))) << Report();
@@ -420,6 +432,72 @@ TEST_F(ShippedLevelsWithPages, OnLevelFourTheSwitchOpensTheGateAndTheGapClosesFr
     EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 900)) << AvatarPlace();
     EXPECT_TRUE(RunUntil([&] { return Flow()->m_currentLevel == StringRange("Hub0"); }, 600));
     EXPECT_TRUE(Flow()->IsLevelCompleted(StringRange("Level4")));
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
+}
+
+// Level4's gate is a saved door: once the level is completed it opens as the level next begins,
+// is recorded as opened (once) in the save, and is gone on every visit after that, also when the
+// save is read back into a fresh game.
+TEST_F(ShippedLevelsWithPages, LevelFoursGateOpensOnceTheLevelIsCompletedAndStaysOpen)
+{
+    FileTestSupport::ScopedEnvironment dataHome("XDG_DATA_HOME", (m_dir / "data").string().c_str());
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    auto gate = [] { return Name::FindObject(StringRange("Level4Gate")); };
+    // Not completed yet: the gate stays shut for the switch to open.
+    Begin("Level4");
+    ASSERT_NE(gate(), nullptr);
+    const float closed = gate()->Get<Transform>()->GetPosition().z;
+    EXPECT_FALSE(Flow()->m_openedDoorSet.Find(StringRange("Level4Gate")));
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(gate()->Get<Transform>()->GetPosition().z, closed);
+
+    Flow()->m_completedLevelSet.Insert(String::FromLiteral("Level4"), true);
+    Flow()->m_saveData.m_completedLevels.PushBack(String::FromLiteral("Level4"));
+    Begin("Level4");
+    ASSERT_NE(gate(), nullptr);
+    EXPECT_TRUE(Flow()->m_openedDoorSet.Find(StringRange("Level4Gate")));
+    ASSERT_EQ(Flow()->m_saveData.m_openedDoors.Size(), 1u);
+    EXPECT_EQ(Flow()->m_saveData.m_openedDoors[0], StringRange("Level4Gate"));
+    EXPECT_TRUE(RunUntil([&] { return gate()->Get<Transform>()->GetPosition().z > closed + 6.9f; }, 120));
+
+    // Leaving and coming back: the door is gone and recorded once.
+    Begin("Hub0");
+    Begin("Level4");
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(Flow()->m_saveData.m_openedDoors.Size(), 1u);
+
+    // The save read back into a new game's flow keeps it open.
+    Flow()->SaveGame(Flow()->m_saveData);
+    Flow()->m_openedDoorSet = HashMap<String, bool>();
+    Flow()->m_saveData.Reset();
+    ASSERT_TRUE(Flow()->LoadGame(Flow()->m_saveData));
+    Begin("Level4");
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
+}
+
+// The hub's screens open in turn: each portal after the first waits for the level before it, and
+// shows its level's picture only once that level is completed; the others stay black.
+TEST_F(ShippedLevelsWithPages, TheHubsPortalsOpenOneAfterAnotherAsTheLevelsAreCompleted)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    auto screens = [] {
+        std::string shown;
+        for (const char* screen : {"Screen1", "Screen2", "Screen3", "Screen4", "Screen5"})
+            shown += std::string(
+                         Name::FindObject(StringRange(screen))->Get<RenderComponent>()->GetDiffuseFile().Range().View())
+                + " ";
+        return shown;
+    };
+    Begin("Hub0");
+    EXPECT_EQ(screens(), "Level1_Portal.png Black.png Black.png Black.png Black.png ");
+    for (const char* level : {"Level1", "Level2"})
+        Flow()->m_completedLevelSet.Insert(String::FromCString(level), true);
+    Begin("Hub0");
+    EXPECT_EQ(screens(), "Level1_Portal.png Level2_Portal.png Level3_Portal.png Black.png Black.png ");
     EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
