@@ -8,6 +8,7 @@
 #include "GameObject/Level.h"
 #include "GameObject/Name.h"
 #include "GameObject/GameObjectManager.h"
+#include "GameObject/GameObjectPrototype.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/Transform.h"
 #include "Graphics/Camera.h"
@@ -531,6 +532,74 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
     EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
 }
 
+// The avatar's sprite is as large as its scale says, as any object is: the figure drawn over
+// Level1's wall (the pixels that change when it is shown) lies inside the box of the scale's
+// size around the sprite's place and fills most of its height, and its feet come down to where the
+// 2D controller's feet are.
+TEST_F(ShippedLevels, TheAvatarsSpriteIsDrawnAtTheSizeOfItsScale)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level1"));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    ASSERT_NE(avatar, nullptr);
+    RenderComponent* sprite = avatar->Get<RenderComponent>();
+    sprite->SetVisible(false);
+    Frame();
+    const Picture without = BackBuffer();
+    sprite->SetVisible(true);
+    Frame();
+    const Picture with = BackBuffer();
+    ASSERT_GT(with.width, 0);
+    ASSERT_EQ(with.bytes.size(), without.bytes.size());
+    const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+    const Vector at = camera->Project(avatar->Get<Transform>()->GetPosition());
+    const float centreY = at.y + avatar->Get<ProjectedPlayer>()->m_spriteOffset;
+    const Vector scale = avatar->Get<Transform>()->GetScale();
+    const float ratio = static_cast<float>(with.height) / static_cast<float>(with.width);
+    // The box in pixels: the scale is the sprite's full width and height in device units, its
+    // width shrunk by the view's aspect so that the figure keeps its shape.
+    const float boxLeft = (at.x - scale.x * ratio / 2.0f + 1.0f) / 2.0f * with.width;
+    const float boxRight = (at.x + scale.x * ratio / 2.0f + 1.0f) / 2.0f * with.width;
+    const float boxTop = (1.0f - (centreY + scale.y / 2.0f)) / 2.0f * with.height;
+    const float boxBottom = (1.0f - (centreY - scale.y / 2.0f)) / 2.0f * with.height;
+    int left = with.width, right = -1, top = with.height, bottom = -1;
+    // Searched in twice the box's size either side, for clear changes only: the lamps flicker.
+    const int searchLeft = std::max(0, static_cast<int>(2.0f * boxLeft - boxRight));
+    const int searchRight = std::min(with.width - 1, static_cast<int>(2.0f * boxRight - boxLeft));
+    const int searchTop = std::max(0, static_cast<int>(2.0f * boxTop - boxBottom));
+    const int searchBottom = std::min(with.height - 1, static_cast<int>(2.0f * boxBottom - boxTop));
+    for (int y = searchTop; y <= searchBottom; ++y)
+        for (int x = searchLeft; x <= searchRight; ++x) {
+            const std::size_t pixel = (static_cast<std::size_t>(y) * with.width + x) * 4;
+            int change = 0;
+            for (int c = 0; c < 3; ++c)
+                change += std::abs(with.bytes[pixel + c] - without.bytes[pixel + c]);
+            if (change < 48)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "the sprite changed nothing";
+    const std::string where = "figure " + std::to_string(left) + ".." + std::to_string(right) + " x "
+        + std::to_string(top) + ".." + std::to_string(bottom) + ", box " + std::to_string(boxLeft) + ".."
+        + std::to_string(boxRight) + " x " + std::to_string(boxTop) + ".." + std::to_string(boxBottom);
+    EXPECT_GE(left, boxLeft - 1.0f) << where;
+    EXPECT_LE(right, boxRight + 1.0f) << where;
+    EXPECT_GE(top, boxTop - 1.0f) << where;
+    EXPECT_LE(bottom, boxBottom + 1.0f) << where;
+    EXPECT_GT(bottom - top, 0.8f * (boxBottom - boxTop)) << where;
+    // The figure stands on the 2D controller's feet, within their circle.
+    const PixelController* controller =
+        GameObjectPrototype::Find(StringRange("Player2D"))->GetComponent<PixelController>();
+    const float figureFoot = 1.0f - 2.0f * static_cast<float>(bottom + 1) / static_cast<float>(with.height);
+    EXPECT_NEAR(figureFoot, at.y + controller->m_feetHeight, 2.0f * controller->m_feetRadius) << where;
+}
+
 // The avatar's sprite over Level1's wall: the transparent margin of its frame leaves the wall
 // showing through, as it shows just beside the sprite, while its body covers the wall.
 TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
@@ -549,9 +618,9 @@ TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
     const float ratio =
         static_cast<float>(camera->GetViewportHeight()) / static_cast<float>(camera->GetViewportWidth());
     // Device points: inside the sprite's top left corner (transparent in every frame), just left of
-    // the sprite, and the middle of its body. The drawn square spans its scale either side.
-    const float halfWidth = size.x * ratio;
-    const float halfHeight = size.y;
+    // the sprite, and the middle of its body. The drawn square is as large as its scale.
+    const float halfWidth = size.x * ratio / 2.0f;
+    const float halfHeight = size.y / 2.0f;
     auto colourAtDevice = [&](float x, float y) {
         const Matrix inverse = Matrix::Inverse(camera->GetViewMatrix() * camera->GetProjection());
         Vector far = Vector(x, y, 0.5f, 1.0f) * inverse;
