@@ -15,12 +15,14 @@
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsSpace.h"
 #include "Graphics/PhysicsID.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/RenderComponent.h"
 #include "Input/Input.h"
+#include "UI/Browser.h"
 #include "Input/KeyNames.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -530,6 +532,64 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
     for (const std::string& line : m_errors.Lines())
         EXPECT_EQ(line.find("No title object"), std::string::npos) << line;
     EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();
+}
+
+// Each portal's header shows its level's title: once the titles page has loaded and sent its
+// rows, every header draws the page's own picture through its row, so the title's letters (the
+// page's amber on its dark ground) show on the header, and each header its own title.
+TEST_F(ShippedLevelsWithPages, TheHubsPortalHeadersShowTheirLevelsTitles)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    Begin("Hub0");
+    const Browser* titles = Name::FindObject(StringRange("ArcadeCabinetTitles"))->Get<Browser>();
+    const char* const headers[] = {"Header1", "Header2", "Header3", "Header4", "Header5"};
+    auto render = [](const char* header) { return Name::FindObject(StringRange(header))->Get<RenderComponent>(); };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const char* header : headers)
+                if (!titles->GetPageTexture() || render(header)->GetDiffuseTexture() != titles->GetPageTexture())
+                    return false;
+            return true;
+        },
+        3000))
+        << Report();
+    // The pages drawn over the view (the menu, the HUD) are put out of the picture, and so is the
+    // dark the start leaves for the menu that this test does not show.
+    GameObject* ui = Name::FindObject(StringRange("UISpace"));
+    for (GameObject* page : ui->Get<ObjectSpace>()->GetObjects())
+        if (page->Has<RenderComponent>())
+            page->Get<RenderComponent>()->SetVisible(false);
+    ui->Get<GraphicsSpace>()->m_dimLevel = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    const Picture picture = BackBuffer();
+    ASSERT_GT(picture.width, 0);
+    std::vector<std::string> rows;
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        const Vector offset = render(header)->GetTexOffset();
+        rows.push_back(std::to_string(offset.y));
+        // Along the header's middle, across its face.
+        const Transform* place = Name::FindObject(StringRange(header))->Get<Transform>();
+        const Vector centre = place->GetPosition();
+        const float halfWidth = place->GetScale().x / 2.0f;
+        int letters = 0;
+        for (int step = -40; step <= 40; ++step) {
+            const Vector point(
+                centre.x + halfWidth * static_cast<float>(step) / 41.0f, centre.y - 0.06f, centre.z, 1.0f);
+            const auto [x, y] = PixelOf(point, picture.width, picture.height);
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
+            const unsigned char* p = &picture.bytes[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            if (p[0] > 100 && p[0] > p[1] + 30 && p[1] > p[2] + 30)
+                ++letters;
+        }
+        EXPECT_GT(letters, 3);
+    }
+    // Every header cuts a row of its own out of the page.
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(std::unique(rows.begin(), rows.end()), rows.end());
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
 // The avatar's sprite is as large as its scale says, as any object is: the figure drawn over
