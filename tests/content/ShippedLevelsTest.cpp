@@ -18,6 +18,8 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/PhysicsID.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Gameplay/Level/Rail.h"
+#include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/RenderComponent.h"
@@ -501,6 +503,35 @@ TEST_F(ShippedLevelsWithPages, TheHubsPortalsOpenOneAfterAnotherAsTheLevelsAreCo
         Flow()->m_completedLevelSet.Insert(String::FromCString(level), true);
     Begin("Hub0");
     EXPECT_EQ(screens(), "Level1_Portal.png Level2_Portal.png Level3_Portal.png Black.png Black.png ");
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
+}
+
+// The finale begins in 2D on the rail's first point. The avatar run onto the Turn panel plays the
+// first rotation once: its sound, the ride to the rail's second point, where the player ends on
+// that point's transform, and back in 2D; from there the avatar runs on over the bridge to the goal.
+TEST_F(ShippedLevelsWithPages, OnTheFinaleTheTurnPanelRidesTheRailOnceAndTheAvatarRunsOnToTheGoal)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    // The finale starts in 2D as it loads: the physics image it starts on is read from a frame
+    // drawn before it, as the menu draws one in the game.
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    Begin("Finale");
+    HearSounds();
+    GameObject* player = Name::FindObject(StringRange("Player"));
+    RailPlayer* rail = player->Get<RailPlayer>();
+    ASSERT_EQ(rail->m_currentPoint, 0);
+    EXPECT_TRUE(RunRight([&] { return Heard("FirstRotation"); }, 900)) << AvatarPlace();
+    EXPECT_TRUE(RunUntil([&] { return !rail->m_moving && Flow()->m_space2D; }, 600));
+    EXPECT_EQ(rail->m_currentPoint, 1);
+    const Transform& second = player->Get<Rail>()->m_transforms[1];
+    const Vector at = player->Get<Transform>()->GetPosition();
+    EXPECT_NEAR(Length3(at - second.GetPosition()), 0.0f, 0.001f);
+    EXPECT_EQ(std::count(m_sounds.begin(), m_sounds.end(), "FirstRotation"), 1);
+    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 900)) << AvatarPlace();
+    EXPECT_EQ(std::count(m_sounds.begin(), m_sounds.end(), "FirstRotation"), 1);
+    EXPECT_EQ(rail->m_currentPoint, 1);
     EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
