@@ -232,6 +232,35 @@ protected:
         return graphics->GetPhysicsPixels()[static_cast<u32>(y * size.x + x)].m_bits;
     }
 
+    // Level1 instantiated and drawn a few frames, with its avatar on the wall; null when it cannot
+    // be had.
+    GameObject* AvatarOnLevelOne()
+    {
+        if (!Instantiate("Level1"))
+            return nullptr;
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        return Name::FindObject(StringRange("ProjectedPlayer"));
+    }
+    // Where the avatar's sprite is drawn, in device units: its centre (the projected position
+    // raised by the sprite offset) and half its width and height. The scale is the sprite's full
+    // size, its width shrunk by the view's aspect so that the figure keeps its shape.
+    struct SpriteBox {
+        Vector centre;
+        float halfWidth = 0.0f;
+        float halfHeight = 0.0f;
+    };
+    static SpriteBox SpriteOf(const GameObject* avatar)
+    {
+        const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
+        const Vector scale = avatar->Get<Transform>()->GetScale();
+        const float ratio =
+            static_cast<float>(camera->GetViewportHeight()) / static_cast<float>(camera->GetViewportWidth());
+        return {camera->Project(avatar->Get<Transform>()->GetPosition())
+                + Vector(0.0f, avatar->Get<ProjectedPlayer>()->m_spriteOffset, 0.0f, 0.0f),
+            scale.x * ratio / 2.0f, scale.y / 2.0f};
+    }
+
     std::vector<std::string> m_sounds;
     u64 m_counter = 0;
     bool m_hearing = false;
@@ -631,10 +660,7 @@ TEST_F(ShippedLevels, TheAvatarsSpriteIsDrawnAtTheSizeOfItsScale)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
-    ASSERT_TRUE(Instantiate("Level1"));
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    GameObject* avatar = AvatarOnLevelOne();
     ASSERT_NE(avatar, nullptr);
     RenderComponent* sprite = avatar->Get<RenderComponent>();
     sprite->SetVisible(false);
@@ -645,17 +671,12 @@ TEST_F(ShippedLevels, TheAvatarsSpriteIsDrawnAtTheSizeOfItsScale)
     const Picture with = BackBuffer();
     ASSERT_GT(with.width, 0);
     ASSERT_EQ(with.bytes.size(), without.bytes.size());
-    const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
-    const Vector at = camera->Project(avatar->Get<Transform>()->GetPosition());
-    const float centreY = at.y + avatar->Get<ProjectedPlayer>()->m_spriteOffset;
-    const Vector scale = avatar->Get<Transform>()->GetScale();
-    const float ratio = static_cast<float>(with.height) / static_cast<float>(with.width);
-    // The box in pixels: the scale is the sprite's full width and height in device units, its
-    // width shrunk by the view's aspect so that the figure keeps its shape.
-    const float boxLeft = (at.x - scale.x * ratio / 2.0f + 1.0f) / 2.0f * with.width;
-    const float boxRight = (at.x + scale.x * ratio / 2.0f + 1.0f) / 2.0f * with.width;
-    const float boxTop = (1.0f - (centreY + scale.y / 2.0f)) / 2.0f * with.height;
-    const float boxBottom = (1.0f - (centreY - scale.y / 2.0f)) / 2.0f * with.height;
+    // The box of the scale's size, in pixels.
+    const SpriteBox box = SpriteOf(avatar);
+    const float boxLeft = (box.centre.x - box.halfWidth + 1.0f) / 2.0f * with.width;
+    const float boxRight = (box.centre.x + box.halfWidth + 1.0f) / 2.0f * with.width;
+    const float boxTop = (1.0f - (box.centre.y + box.halfHeight)) / 2.0f * with.height;
+    const float boxBottom = (1.0f - (box.centre.y - box.halfHeight)) / 2.0f * with.height;
     int left = with.width, right = -1, top = with.height, bottom = -1;
     // Searched in twice the box's size either side, for clear changes only: the lamps flicker.
     const int searchLeft = std::max(0, static_cast<int>(2.0f * boxLeft - boxRight));
@@ -688,7 +709,8 @@ TEST_F(ShippedLevels, TheAvatarsSpriteIsDrawnAtTheSizeOfItsScale)
     const PixelController* controller =
         GameObjectPrototype::Find(StringRange("Player2D"))->GetComponent<PixelController>();
     const float figureFoot = 1.0f - 2.0f * static_cast<float>(bottom + 1) / static_cast<float>(with.height);
-    EXPECT_NEAR(figureFoot, at.y + controller->m_feetHeight, 2.0f * controller->m_feetRadius) << where;
+    const float standing = box.centre.y - avatar->Get<ProjectedPlayer>()->m_spriteOffset;
+    EXPECT_NEAR(figureFoot, standing + controller->m_feetHeight, 2.0f * controller->m_feetRadius) << where;
 }
 
 // The avatar's sprite over Level1's wall: the transparent margin of its frame leaves the wall
@@ -697,21 +719,15 @@ TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
-    ASSERT_TRUE(Instantiate("Level1"));
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    GameObject* avatar = AvatarOnLevelOne();
     ASSERT_NE(avatar, nullptr);
     const Camera* camera = Name::FindObject(StringRange("Player"))->Get<Camera>();
-    const Vector centre = camera->Project(avatar->Get<Transform>()->GetPosition())
-        + Vector(0.0f, avatar->Get<ProjectedPlayer>()->m_spriteOffset, 0.0f, 0.0f);
-    const Vector size = avatar->Get<Transform>()->GetScale();
-    const float ratio =
-        static_cast<float>(camera->GetViewportHeight()) / static_cast<float>(camera->GetViewportWidth());
     // Device points: inside the sprite's top left corner (transparent in every frame), just left of
-    // the sprite, and the middle of its body. The drawn square is as large as its scale.
-    const float halfWidth = size.x * ratio / 2.0f;
-    const float halfHeight = size.y / 2.0f;
+    // the sprite, and the middle of its body.
+    const SpriteBox box = SpriteOf(avatar);
+    const Vector& centre = box.centre;
+    const float halfWidth = box.halfWidth;
+    const float halfHeight = box.halfHeight;
     auto colourAtDevice = [&](float x, float y) {
         const Matrix inverse = Matrix::Inverse(camera->GetViewMatrix() * camera->GetProjection());
         Vector far = Vector(x, y, 0.5f, 1.0f) * inverse;
