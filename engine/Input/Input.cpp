@@ -7,6 +7,7 @@
 #include "Meta/Messaging/Messager.h"
 #include "Platform/GamePad.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Orlavane {
@@ -88,6 +89,21 @@ struct Input::DispatchScope {
     bool m_outer;
 };
 
+template <typename Hand>
+void Input::ForEachHearing(const Hand& hand)
+{
+    // A space switched on by a handler of this event (a menu giving the game its keys back) hears
+    // the next event, not this one: one key press acts in one place.
+    Array<InputSpace*> hearing;
+    for (InputSpace* space : m_listeners)
+        if (space->IsActive())
+            hearing.PushBack(space);
+    for (InputSpace* space : hearing)
+        // One that left meanwhile is not called; none joins during the walk (see AddListener).
+        if (std::find(m_listeners.begin(), m_listeners.end(), space) != m_listeners.end())
+            hand(space);
+}
+
 Input::Input()
 {
     ClearKeys();
@@ -140,8 +156,7 @@ void Input::PollPad()
         if (down == (held != 0))
             continue;
         held = down ? 1 : 0;
-        for (std::size_t i = 0; i < m_listeners.Size(); ++i)
-            m_listeners[i]->HandlePadButton(index, down);
+        ForEachHearing([&](InputSpace* space) { space->HandlePadButton(index, down); });
         SendPadEdge(index, down);
     }
 }
@@ -199,9 +214,9 @@ void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
         break;
     }
 
-    for (std::size_t i = 0; i < m_listeners.Size(); ++i)
-        m_listeners[i]->HandleInputEvent(event, info);
+    ForEachHearing([&](InputSpace* space) { space->HandleInputEvent(event, info); });
 }
+
 
 void Input::HandleRawMessage(u32 message, WParam wParam, LParam lParam)
 {

@@ -69,6 +69,9 @@ private:
     // directions.
     void UpdateStickAxis(float& stored, i16 raw, u32 negative, u32 positive);
     void SendPadEdge(u32 index, bool pressed);
+    // Calls hand with each listener that is on as the event begins and still listening.
+    template <typename Hand>
+    void ForEachHearing(const Hand& hand);
 
     FixedArray<u8, InputKey::Count> m_keyStates;
     FixedArray<u8, InputKey::Count> m_pressedThisFrame;

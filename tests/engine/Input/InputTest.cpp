@@ -5,6 +5,7 @@
 #include "../GameObject/TestComponents.h"
 #include "Containers/Allocation.h"
 #include "GameObject/GameObjectManager.h"
+#include "Input/KeyNames.h"
 #include "InputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,38 @@ TEST_F(InputSystemTest, ASpaceMadeWhileAnEventIsHandedOutHearsFromTheNextEventOn
     Event(WindowEvent::keyPressed, 'W');
     EXPECT_EQ(Heard(), Lines{});
     EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(InputSystemTest, ASpaceSwitchedOnWhileAnEventIsHandedOutHearsFromTheNextEventOn)
+{
+    // Two spaces bound to one key hand it to each other, as the game and its pause menu do.
+    WritePrototype(
+        "Overlay", "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"Escape\", \"Close\" ) ], },");
+    StartWith("downBindings = [ ( \"Escape\", \"Open\" ) ],");
+    GameObject* overlay = Create("Overlay", nullptr, "Overlay");
+    ASSERT_NE(overlay, nullptr);
+    InputSpace* overlayKeys = overlay->Get<InputSpace>();
+    overlayKeys->SetActive(false);
+    m_log.Hear(m_space, "Open");
+    m_log.Hear(overlay, "Close");
+    m_log.Listen(m_space, String::FromLiteral("Open"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
+        Bindings()->SetActive(false);
+        overlayKeys->SetActive(true);
+    }));
+    m_log.Listen(overlay, String::FromLiteral("Close"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
+        overlayKeys->SetActive(false);
+        Bindings()->SetActive(true);
+    }));
+
+    const u32 escape = KeyNameToCode(StringRange("Escape"));
+    Event(WindowEvent::keyPressed, escape);
+    EXPECT_EQ(Heard(), (Lines{"Open 27"}));
+    Event(WindowEvent::keyReleased, escape);
+    Event(WindowEvent::keyPressed, escape);
+    EXPECT_EQ(Heard(), (Lines{"Close 27"}));
+    Event(WindowEvent::keyReleased, escape);
+    Event(WindowEvent::keyPressed, escape);
+    EXPECT_EQ(Heard(), (Lines{"Open 27"}));
 }
 
 TEST_F(InputSystemTest, ASpaceWhoseObjectFailsWhileAnEventIsHandedOutNeverJoins)

@@ -4,7 +4,9 @@
 #include "BrowserTestSupport.h"
 
 #include "Gameplay/GameplaySpace.h"
+#include "Input/Input.h"
 #include "Input/InputSpace.h"
+#include "Platform/WindowMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,54 @@ TEST_F(PauseMenuTest, ThePageIsMadeOnTheFirstPauseHearsItsSetUpAndResumesTheGame
     ASSERT_TRUE(Pump([&] { return !open.empty() && !Paused(); })) << Reports();
     EXPECT_EQ(open[0].texts, std::vector<std::string>{"false"});
     EXPECT_EQ(m_object->Get<Browser>()->GetCurrentPath(), StringRange("Resources/Default/UI/Html/blank.htm"));
+}
+
+TEST_F(PauseMenuTest, OneEscapeOverTheShippedPauseMenuResumesTheGameOnce)
+{
+    // The game's keys as it ships them: Escape toggles the pause menu from either space.
+    WriteSystems("Gameplay, UI, Input");
+    WriteSystem("Input", "");
+    const char* escape = "    InputSpace = { downBindings = [ ( \"Escape\", \"PauseMenu\" ), ], },";
+    WritePrototype("MainSpace",
+        std::string("    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n    ActionList = { },\n")
+            + escape);
+    WritePrototype(
+        "UISpace", std::string("    ObjectSpace = { },\n    TimeSpace = { },\n    ActionList = { },\n") + escape);
+    WriteBrowserPrototype("PauseMenu", "pause_menu.htm", 800, 600);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    ASSERT_TRUE(m_space);
+    // In a level the menu's keys are off until the game pauses.
+    m_space->Get<InputSpace>()->SetActive(false);
+    Flow().m_currentLevel = String::FromLiteral("Level1");
+    // A key press as the window hands it on: the raw message to the pages, the event to the spaces.
+    auto press = [](u32 message, WindowEvent event) {
+        GetInput()->HandleRawMessage(message, 0x1B, 0x00010001 | (message == WindowMessage::KeyUp ? 0xC0000000 : 0));
+        WindowEventInfo info;
+        info.key.id = 0x1B;
+        GetInput()->HandleWindowEvent(event, info);
+    };
+
+    press(WindowMessage::KeyDown, WindowEvent::keyPressed);
+    press(WindowMessage::KeyUp, WindowEvent::keyReleased);
+    m_object = Find("PauseMenu");
+    ASSERT_TRUE(m_object && Paused()) << Reports();
+    auto& init = Record(m_object, "InitPauseMenu");
+    auto& resumed = Record(m_object, "ResumeGame");
+    auto& sounds = Record(m_engine.get(), "AudioEvent");
+    ASSERT_TRUE(Pump([&] { return !init.empty() && m_space->Get<InputSpace>()->IsActive(); })) << Reports();
+
+    press(WindowMessage::KeyDown, WindowEvent::keyPressed);
+    press(WindowMessage::KeyUp, WindowEvent::keyReleased);
+    EXPECT_FALSE(Paused());
+    ASSERT_TRUE(Pump([&] { return !m_space->Get<InputSpace>()->IsActive(); })) << Reports();
+    // Time for a second resume from the page to come through, were it sent.
+    PumpFor(1500);
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(Find("MainSpace")->Get<InputSpace>()->IsActive());
+    EXPECT_TRUE(resumed.empty());
+    // One hide: the music is raised once.
+    EXPECT_EQ(sounds.size(), 1u);
 }
 
 TEST_F(PauseMenuTest, TheSharedOptionsViewFillsThePagesEmptyViewBeforeThePageScriptRuns)

@@ -1,5 +1,6 @@
 // The pause menu: resume, restart, back to the hub (when the engine allows it), options, the main
-// menu and quit; Escape resumes.
+// menu and quit. Escape resumes through the game's own key binding, not here, so one press
+// resumes once.
 (function () {
   function el(id) { return document.getElementById(id); }
   function showView(id) {
@@ -14,7 +15,6 @@
     el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
     el("options").addEventListener("click", function () { showView("options-view"); OptionsView.open(); });
     el("options-done").addEventListener("click", function () { OptionsView.save(); showView("main"); });
-    window.addEventListener("keydown", function (e) { if (e.key === "Escape") SendMessage("ResumeGame"); });
     Listen("SetReturnToHubVisible", function (visible) { el("hub").classList.toggle("hidden", !visible); });
     OptionsView.listen();
     SendMessage("InitPauseMenu");
