@@ -139,8 +139,10 @@ void Browser::HandleRawInput(u32 message, u32 wParam, u32 lParam)
         break;
     case WindowMessage::KeyDown:
     case WindowMessage::SysKeyDown:
+        // A held key's repeats reach the page marked as such: text fields repeat, menus act once.
         m_page->DispatchKey("rawKeyDown", static_cast<int>(wParam), KeyName(wParam),
-            message == WindowMessage::SysKeyDown ? AltModifier : 0, std::string());
+            message == WindowMessage::SysKeyDown ? AltModifier : 0, std::string(),
+            (lParam & KeyFlags::PreviouslyDown) != 0);
         break;
     case WindowMessage::KeyUp:
     case WindowMessage::SysKeyUp:
@@ -150,7 +152,8 @@ void Browser::HandleRawInput(u32 message, u32 wParam, u32 lParam)
     case WindowMessage::Char:
     case SysChar:
     case ImeChar:
-        m_page->DispatchKey("char", 0, std::string(), message == SysChar ? AltModifier : 0, CharacterText(wParam));
+        m_page->DispatchKey("char", 0, std::string(), message == SysChar ? AltModifier : 0, CharacterText(wParam),
+            (lParam & KeyFlags::PreviouslyDown) != 0);
         break;
     case WindowMessage::MouseMove:
         // One move per page per frame: the first one's position.

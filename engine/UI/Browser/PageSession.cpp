@@ -287,10 +287,12 @@ void PageSession::ContinueRequest(const std::string& requestId)
     Command("Fetch.continueRequest", Json{{"requestId", requestId}});
 }
 
-void PageSession::DispatchKey(
-    const std::string& type, int windowsKeyCode, const std::string& key, int modifiers, const std::string& text)
+void PageSession::DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
+    const std::string& text, bool autoRepeat)
 {
     Json params{{"type", type}, {"windowsKeyCode", windowsKeyCode}, {"modifiers", modifiers}};
+    if (autoRepeat)
+        params["autoRepeat"] = true;
     if (!key.empty()) {
         params["key"] = key;
         // Without a code the page's keyCode stays 0.

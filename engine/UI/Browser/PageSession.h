@@ -68,9 +68,10 @@ public:
     void FailRequest(const std::string& requestId, const std::string& reason);
     void ContinueRequest(const std::string& requestId);
 
-    // type: "keyDown", "keyUp", "rawKeyDown" or "char"; key is the key's name ("Enter", "a").
-    void DispatchKey(
-        const std::string& type, int windowsKeyCode, const std::string& key, int modifiers, const std::string& text);
+    // type: "keyDown", "keyUp", "rawKeyDown" or "char"; key is the key's name ("Enter", "a");
+    // autoRepeat marks a key held down, which the page sees as the event's repeat flag.
+    void DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
+        const std::string& text, bool autoRepeat = false);
     // type: "mouseMoved", "mousePressed", "mouseReleased" or "mouseWheel"; button "none", "left",
     // "right".
     void DispatchMouse(

@@ -9,6 +9,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
+#include "Platform/WindowMessage.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/UI.h"
@@ -172,4 +173,38 @@ TEST_F(MainMenuTest, ABrowserThatDiesBeforeTheSplashPageReportsLiftsTheDark)
     ASSERT_EQ(kill(connection->Pid(), SIGKILL), 0);
     ASSERT_TRUE(Pump([&] { return DimLevel() == 0.0f; })) << Reports();
     EXPECT_EQ(m_errors.Count("The browser process ended"), 1u) << Reports();
+}
+
+// Enter held on the shipped menu page as the window reports it: a press, then repeats marked as
+// keys already down, each with its character. The page hears the repeats as such and starts one
+// game; a later fresh press still chooses.
+TEST_F(MainMenuTest, AHeldEnterStartsOneGame)
+{
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "MainMenuLoaded");
+    auto& started = Record(m_object, "StartGame");
+    auto& levels = Record(m_object, "InitLevelSelect");
+    ASSERT_TRUE(Pump([&] { return !loaded.empty(); })) << Reports();
+
+    constexpr u32 Enter = 0x0D;
+    constexpr u32 Down = 0x28;
+    constexpr u32 Pressed = 0x001C0001;
+    const u32 repeated = Pressed | static_cast<u32>(KeyFlags::PreviouslyDown);
+    const u32 released = Pressed | static_cast<u32>(KeyFlags::PreviouslyDown | KeyFlags::Released);
+    browser->HandleRawInput(WindowMessage::KeyDown, Enter, Pressed);
+    browser->HandleRawInput(WindowMessage::Char, Enter, Pressed);
+    for (int i = 0; i < 6; ++i) {
+        browser->HandleRawInput(WindowMessage::KeyDown, Enter, repeated);
+        browser->HandleRawInput(WindowMessage::Char, Enter, repeated);
+    }
+    browser->HandleRawInput(WindowMessage::KeyUp, Enter, released);
+    // Then Down and Enter choose the level list: its request comes after all that the held key sent.
+    browser->HandleRawInput(WindowMessage::KeyDown, Down, 0x01500001);
+    browser->HandleRawInput(WindowMessage::KeyUp, Down, 0xC1500001);
+    browser->HandleRawInput(WindowMessage::KeyDown, Enter, Pressed);
+    browser->HandleRawInput(WindowMessage::KeyUp, Enter, released);
+    ASSERT_TRUE(Pump([&] { return !levels.empty(); })) << Reports();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].texts, std::vector<std::string>{"true"});
 }

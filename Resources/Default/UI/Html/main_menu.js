@@ -37,7 +37,8 @@
       if (!button("menu").classList.contains("hidden")) {
         if (e.key === "ArrowUp") step(-1);
         else if (e.key === "ArrowDown") step(1);
-        else if (e.key === "Enter") choose(order[selected]);
+        // A held Enter chooses once; its repeats (and a key still held from the splash) do not.
+        else if (e.key === "Enter" && !e.repeat) choose(order[selected]);
       } else if (e.key === "Escape") {
         showView("menu");
       }

@@ -5,7 +5,8 @@
   }
   window.addEventListener("load", function () {
     if (typeof SendMessage === "function") SendMessage("SplashLoaded");
-    window.addEventListener("keydown", function (e) { if (e.key === "Enter" || e.key === " ") begin(); });
+    // A held key's repeats do not count: only a press leaves.
+    window.addEventListener("keydown", function (e) { if (!e.repeat && (e.key === "Enter" || e.key === " ")) begin(); });
     window.addEventListener("mousedown", begin);
   });
 })();
