@@ -36,11 +36,23 @@ bool ToolsPresent()
     return Run("command -v xdotool") && Run("command -v xwd");
 }
 
-Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root, const std::filesystem::path& data)
+namespace {
+
+std::vector<std::string> With(std::vector<std::string> variables, const std::vector<std::string>& more)
+{
+    variables.insert(variables.end(), more.begin(), more.end());
+    return variables;
+}
+
+}
+
+Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root, const std::filesystem::path& data,
+    const std::vector<std::string>& environment)
     : m_dataFolder(data.empty() ? m_data.Path() : data), m_shots(shots), m_audio(m_dataFolder / "audio.raw"),
       m_program(LF_GAME_PROGRAM, root.string(),
-          {"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_dataFolder.string(), "SDL_AUDIODRIVER=disk",
-              "SDL_DISKAUDIOFILE=" + m_audio.string()})
+          With({"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_dataFolder.string(), "SDL_AUDIODRIVER=disk",
+                   "SDL_DISKAUDIOFILE=" + m_audio.string()},
+              environment))
 {
     std::filesystem::create_directories(m_shots);
 }
@@ -87,7 +99,14 @@ bool Game::Play(const Step& step, std::string& failure)
     if (*step.held)
         Run(std::string("xdotool keydown ") + step.held);
     const std::string mouse = step.mouse;
-    if (mouse.rfind("click button ", 0) == 0) {
+    const std::string side = ClickSideButton;
+    if (mouse.rfind(side, 0) == 0) {
+        // Beside the labels of buttons wider than this on both sides of the middle.
+        if (!ClickButton(std::atoi(mouse.c_str() + side.size()), 100)) {
+            failure = "the window shows no such button to click";
+            return false;
+        }
+    } else if (mouse.rfind("click button ", 0) == 0) {
         if (!ClickButton(std::atoi(mouse.c_str() + 13))) {
             failure = "the window shows no such button to click";
             return false;
@@ -175,10 +194,10 @@ bool Game::Await(const Step& step, std::size_t from)
     return false;
 }
 
-bool Game::ClickButton(int index)
+bool Game::ClickButton(int index, int offset)
 {
     const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
-    const int x = picture.width / 2;
+    const int x = picture.width / 2 - offset;
     // The menus' buttons, rgb(236, 196, 120).
     auto isButton = [&](int y) {
         const std::vector<int> pixel = picture.At(x, y);

@@ -42,14 +42,18 @@ inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 // menus' button colour down the middle of the window's picture; CloseWindow asks the window to
 // close as a window manager does.
 inline constexpr const char* ClickLowestButton = "click button -1";
+// "click side button <n>": as "click button <n>", the buttons found beside the middle, where no
+// centred label splits one in two: for the pause page's and the main menu's wide buttons.
+inline constexpr const char* ClickSideButton = "click side button ";
 inline constexpr const char* CloseWindow = "close the window";
 
 class Game {
 public:
     // The program started in root (the repository's root unless given); pictures go to shots. Its
     // data folder is its own, or data when given, so a second run finds what the first one saved.
+    // environment adds variables of the program's own ("LF_ANALYTICS_HOST=...").
     explicit Game(const std::filesystem::path& shots, const std::filesystem::path& root = LF_SOURCE_DIR,
-        const std::filesystem::path& data = {});
+        const std::filesystem::path& data = {}, const std::vector<std::string>& environment = {});
     ~Game();
 
     // Sends the step's input and waits for its line; false with the reason in failure.
@@ -66,8 +70,9 @@ private:
     bool Await(const Step& step, std::size_t from);
     // Takes the step's screenshot until it shows the step's colour or the time is up.
     bool Shoot(const Step& step, std::chrono::steady_clock::time_point deadline);
-    // Clicks the index-th button of the window's picture; false when it shows no such button.
-    bool ClickButton(int index);
+    // Clicks the index-th button of the window's picture, found down the column offset pixels
+    // left of its middle; false when it shows no such button.
+    bool ClickButton(int index, int offset = 0);
     void RequestClose();
 
     TestSupport::TempDir m_data;
