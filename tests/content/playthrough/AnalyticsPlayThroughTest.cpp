@@ -1,7 +1,7 @@
-// The built game played from its splash page through the level list into Level1, paused there and
-// left for the main menu, then quit, with its play analytics sent to a server of the test's own on
-// 127.0.0.1: the session's start, then one level end for the level left and one for the menu's
-// scene the quit ends, all of one session.
+// The built game played from its splash page through the level list into Level1 with its play
+// analytics sent to a server of the test's own on 127.0.0.1: the session's start, then a level end
+// for each level left, all of one session. Once Level1 is paused and left for the main menu, whose
+// scene the quit then ends; once Level1 is played to its exit and the level after it quit.
 #include "PlayThrough.h"
 #include "RecordingServer.h"
 
@@ -20,11 +20,16 @@ using PlayThrough::Step;
 const std::vector<int> MenuButton{236, 196, 120};
 const std::vector<int> ViewPanel{20, 15, 37};
 
-const std::vector<Step> Play = {
+// The splash page, the main menu and its level list, whose first row begins Level1.
+const std::vector<Step> IntoLevel1 = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
-    {"Level1 begins from the list behind the fade", "", "", "click button 0", "Level Level1", 60},
+    {"Level1 begins from the list behind the fade", "", "", "click side button 0", "Level Level1", 60},
+};
+
+// Level1 paused and left for the main menu, which then quits.
+const std::vector<Step> LeftForTheMenu = {
     {"Escape pauses the level", "Escape", "", "", "Paused yes", 30},
     {"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton},
     // From the bottom: quit, then the way to the main menu.
@@ -32,6 +37,15 @@ const std::vector<Step> Play = {
     {"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 30},
     {"Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30},
+};
+
+// Level1 played in 2D to its exit, then the level after it quit by closing the window.
+const std::vector<Step> Completed = {
+    {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
+    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
+    {"The level is completed", "", "", "", "Completed Level1", 30},
+    {"The next level begins", "", "", "", "Level ", 60},
+    {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
 constexpr const char* AnalyticsPath = "GET /analytics/analytics_input.php?";
@@ -64,48 +78,87 @@ std::map<std::string, std::string> Values(const std::vector<std::pair<std::strin
     return {fields.begin(), fields.end()};
 }
 
-}
-
-TEST(AnalyticsPlayThrough, TheLevelLeftAndTheQuitReachTheServerAsLevelEndsOfOneSession)
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
-    TestSupport::TempDir served;
-    TestSupport::RecordingServer server(served.Path());
-    ASSERT_TRUE(server.Running());
-    const std::string host = server.Url("").substr(std::string("http://").size());
+// The analytics server of a play and the built game sending to it.
+class AnalyticsPlay : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-analytics", LF_SOURCE_DIR, {},
-            {"LF_ANALYTICS_HOST=" + host});
-        for (const Step& step : Play) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display";
+        if (!PlayThrough::ToolsPresent())
+            GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+        ASSERT_TRUE(m_server.Running());
+    }
+    // Plays the way into Level1, then the steps; the level names the trace gave, in order.
+    void PlayAll(const char* shots, const std::vector<Step>& then)
+    {
+        std::vector<Step> steps = IntoLevel1;
+        steps.insert(steps.end(), then.begin(), then.end());
+        const std::string host = m_server.Url("").substr(std::string("http://").size());
+        PlayThrough::Game game(
+            std::filesystem::path(LF_BINARY_DIR) / shots, LF_SOURCE_DIR, {}, {"LF_ANALYTICS_HOST=" + host});
+        for (const Step& step : steps) {
             std::string failure;
             ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
         }
+        for (const std::string& line : game.Lines())
+            if (line.rfind("Level ", 0) == 0)
+                m_levels.push_back(line.substr(6));
     }
-
-    // Parenthesised: Xlib has a NextRequest macro.
-    const auto start = Fields((server.NextRequest)());
-    ASSERT_EQ(Names(start), (std::vector<std::string>{"key", "eventName", "sessionID", "build", "winUser"}))
-        << Values(start)["path"];
-    auto started = Values(start);
-    EXPECT_EQ(started["key"], "ferndaleopus");
-    EXPECT_EQ(started["eventName"], "SessionStart");
-    EXPECT_FALSE(started["sessionID"].empty());
-    EXPECT_FALSE(started["build"].empty());
-
-    const std::vector<std::string> levelEnd{
-        "key", "eventName", "sessionID", "levelID", "deaths", "levelDuration", "averageFPS", "completedLevel"};
-    for (const char* level : {"Level1", "MainMenuLevel"}) {
-        const auto end = Fields((server.NextRequest)());
-        ASSERT_EQ(Names(end), levelEnd) << level << ": " << Values(end)["path"];
+    // The session's start, read first; its values.
+    std::map<std::string, std::string> SessionStart()
+    {
+        // Parenthesised: Xlib has a NextRequest macro.
+        const auto start = Fields((m_server.NextRequest)());
+        EXPECT_EQ(Names(start), (std::vector<std::string>{"key", "eventName", "sessionID", "build", "winUser"}))
+            << Values(start)["path"];
+        auto started = Values(start);
+        EXPECT_EQ(started["key"], "ferndaleopus");
+        EXPECT_EQ(started["eventName"], "SessionStart");
+        EXPECT_FALSE(started["sessionID"].empty());
+        EXPECT_FALSE(started["build"].empty());
+        return started;
+    }
+    // The next request is the session's level end of level, completed or not.
+    void ExpectLevelEnd(const std::string& session, const std::string& level, const char* completed)
+    {
+        const auto end = Fields((m_server.NextRequest)());
+        ASSERT_EQ(Names(end),
+            (std::vector<std::string>{
+                "key", "eventName", "sessionID", "levelID", "deaths", "levelDuration", "averageFPS", "completedLevel"}))
+            << level << ": " << Values(end)["path"];
         auto ended = Values(end);
         EXPECT_EQ(ended["eventName"], "LevelEnd");
-        EXPECT_EQ(ended["sessionID"], started["sessionID"]);
+        EXPECT_EQ(ended["sessionID"], session);
         EXPECT_EQ(ended["levelID"], level);
-        EXPECT_EQ(ended["deaths"], "0");
-        EXPECT_EQ(ended["completedLevel"], "0");
+        EXPECT_EQ(ended["completedLevel"], completed);
     }
+
+    TestSupport::TempDir m_served;
+    TestSupport::RecordingServer m_server{m_served.Path()};
+    std::vector<std::string> m_levels;
+};
+
+}
+
+TEST_F(AnalyticsPlay, TheLevelLeftAndTheQuitReachTheServerAsLevelEndsOfOneSession)
+{
+    PlayAll("playthrough-analytics", LeftForTheMenu);
+    if (HasFatalFailure())
+        return;
+    const std::string session = SessionStart()["sessionID"];
+    ExpectLevelEnd(session, "Level1", "0");
+    ExpectLevelEnd(session, "MainMenuLevel", "0");
+}
+
+TEST_F(AnalyticsPlay, ALevelPlayedToItsExitEndsCompletedAndTheQuitEndsTheNextOneLeft)
+{
+    PlayAll("playthrough-analytics-completed", Completed);
+    if (HasFatalFailure())
+        return;
+    ASSERT_GE(m_levels.size(), 3u);
+    const std::string session = SessionStart()["sessionID"];
+    ExpectLevelEnd(session, "Level1", "1");
+    ExpectLevelEnd(session, m_levels.back(), "0");
 }

@@ -101,10 +101,14 @@ bool Game::Play(const Step& step, std::string& failure)
     const std::string mouse = step.mouse;
     const std::string side = ClickSideButton;
     if (mouse.rfind(side, 0) == 0) {
-        // Beside the labels of buttons wider than this on both sides of the middle.
-        if (!ClickButton(std::atoi(mouse.c_str() + side.size()), 100)) {
-            failure = "the window shows no such button to click";
-            return false;
+        const int index = std::atoi(mouse.c_str() + side.size());
+        while (!ClickButton(index, 140)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                failure = "the window shows no such button to click";
+                return false;
+            }
+            // Lets the output drain while the view paints.
+            m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
         }
     } else if (mouse.rfind("click button ", 0) == 0) {
         if (!ClickButton(std::atoi(mouse.c_str() + 13))) {

@@ -42,8 +42,10 @@ inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 // menus' button colour down the middle of the window's picture; CloseWindow asks the window to
 // close as a window manager does.
 inline constexpr const char* ClickLowestButton = "click button -1";
-// "click side button <n>": as "click button <n>", the buttons found beside the middle, where no
-// centred label splits one in two: for the pause page's and the main menu's wide buttons.
+// "click side button <n>": as "click button <n>", among the buttons of the pause page and the main
+// menu's views (300 pixels wide), found 140 pixels left of the middle: beside the centred labels,
+// which would split one in two, and beside the main menu's narrower buttons, so that a view still
+// coming in is waited for until the step's time is up.
 inline constexpr const char* ClickSideButton = "click side button ";
 inline constexpr const char* CloseWindow = "close the window";
 
