@@ -25,7 +25,9 @@ const std::vector<Step> IntoLevel1 = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
-    {"Level1 begins from the list behind the fade", "", "", "click side button 0", "Level Level1", 60},
+    // Counted from Back, under the four levels of the list: the list is clicked only once it is
+    // filled in, as the view shows Back alone before.
+    {"Level1 begins from the list behind the fade", "", "", "click side button -5", "Level Level1", 60},
 };
 
 // Level1 paused and left for the main menu, which then quits.
