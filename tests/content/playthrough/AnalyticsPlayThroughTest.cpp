@@ -16,9 +16,8 @@ namespace {
 
 using PlayThrough::Step;
 
-// The menus' buttons, rgb(236, 196, 120), and the panel of a menu's view over the dark frame.
-const std::vector<int> MenuButton{236, 196, 120};
-const std::vector<int> ViewPanel{20, 15, 37};
+using PlayThrough::MenuButton;
+using PlayThrough::ViewPanel;
 
 // The splash page, the main menu and its level list, whose first row begins Level1.
 const std::vector<Step> IntoLevel1 = {

@@ -4,10 +4,7 @@
 // the pause page's Quit.
 #include "PlayThrough.h"
 
-#include "../../engine/Graphics/Picture.h"
-
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <deque>
@@ -20,42 +17,12 @@ namespace {
 
 using PlayThrough::Step;
 
-// The menus' buttons, rgb(236, 196, 120); the browser's own slider colour, rgb(0, 117, 255).
-const std::vector<int> MenuButton{236, 196, 120};
+using PlayThrough::Bands;
+using PlayThrough::MenuButton;
+using PlayThrough::Near;
+
+// The browser's own slider colour, rgb(0, 117, 255).
 const std::vector<int> SliderBlue{0, 117, 255};
-
-bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)
-{
-    return std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12
-        && std::abs(pixel[2] - colour[2]) <= 12;
-}
-
-Picture Load(const std::filesystem::path& file)
-{
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 3);
-    if (!pixels)
-        return picture;
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-    return picture;
-}
-
-// The rows [first, last] where a column shows colour without a break.
-std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std::vector<int>& colour)
-{
-    std::vector<std::pair<int, int>> bands;
-    for (int y = 0; y < picture.height; ++y) {
-        if (!Near(picture.At(x, y), colour))
-            continue;
-        if (bands.empty() || bands.back().second != y - 1)
-            bands.emplace_back(y, y);
-        else
-            bands.back().second = y;
-    }
-    return bands;
-}
 
 // Where the menu page's buttons are: the middle of each, from the top, looked for beside the
 // labels (a label across the middle would split its button in two).
@@ -156,7 +123,7 @@ std::vector<Slider> OpenOptions(
     for (int tries = 0; tries < 20; ++tries) {
         if (!game.Play(look, failure))
             return {};
-        std::vector<Slider> sliders = Sliders(Load(game.ShotOf(look)));
+        std::vector<Slider> sliders = Sliders(PlayThrough::LoadShot(game.ShotOf(look)));
         if (sliders.size() >= 3)
             return sliders;
     }
@@ -172,7 +139,7 @@ std::vector<Slider> OpenOptions(
     } while (false)
 
 #define SHOWN_BUTTONS(buttons, game, step, least)                                                                      \
-    const std::vector<std::pair<int, int>> buttons = Buttons(Load((game).ShotOf(step)));                               \
+    const std::vector<std::pair<int, int>> buttons = Buttons(PlayThrough::LoadShot((game).ShotOf(step)));              \
     ASSERT_GE(buttons.size(), std::size_t(least)) << (step).name << ": too few buttons shown"
 
 }

@@ -198,24 +198,36 @@ bool Game::Await(const Step& step, std::size_t from)
     return false;
 }
 
-bool Game::ClickButton(int index, int offset)
+bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)
 {
-    const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
-    const int x = picture.width / 2 - offset;
-    // The menus' buttons, rgb(236, 196, 120).
-    auto isButton = [&](int y) {
-        const std::vector<int> pixel = picture.At(x, y);
-        return std::abs(pixel[0] - 236) <= 12 && std::abs(pixel[1] - 196) <= 12 && std::abs(pixel[2] - 120) <= 12;
-    };
+    return pixel.size() >= 3 && std::abs(pixel[0] - colour[0]) <= 12 && std::abs(pixel[1] - colour[1]) <= 12
+        && std::abs(pixel[2] - colour[2]) <= 12;
+}
+
+std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std::vector<int>& colour)
+{
     std::vector<std::pair<int, int>> bands;
     for (int y = 0; y < picture.height; ++y) {
-        if (!isButton(y))
+        if (!Near(picture.At(x, y), colour))
             continue;
         if (bands.empty() || bands.back().second != y - 1)
             bands.emplace_back(y, y);
         else
             bands.back().second = y;
     }
+    return bands;
+}
+
+Picture LoadShot(const std::filesystem::path& png)
+{
+    return LoadPng(png);
+}
+
+bool Game::ClickButton(int index, int offset)
+{
+    const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
+    const int x = picture.width / 2 - offset;
+    const std::vector<std::pair<int, int>> bands = Bands(picture, x, MenuButton);
     const int count = static_cast<int>(bands.size());
     const int chosen = index < 0 ? count + index : index;
     if (chosen < 0 || chosen >= count)

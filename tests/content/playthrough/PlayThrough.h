@@ -4,11 +4,13 @@
 // extension (xdotool) one step at a time. Each step sends its input, waits for the trace line it
 // brings within its time limit, and keeps a screenshot of the window.
 #include "../../engine/Engine/ChildProgram.h"
+#include "../../engine/Graphics/Picture.h"
 #include "TestSupport.h"
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlayThrough {
@@ -36,6 +38,18 @@ struct Step {
 };
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
+
+// The menus' buttons, rgb(236, 196, 120), and the panel of a menu's view, rgba(24, 18, 44, 0.85)
+// over the dark frame behind.
+inline const std::vector<int> MenuButton{236, 196, 120};
+inline const std::vector<int> ViewPanel{20, 15, 37};
+
+// Whether pixel (r, g, b) is colour within the play's tolerance of 12 a channel.
+bool Near(const std::vector<int>& pixel, const std::vector<int>& colour);
+// The rows [first, last] where column x shows colour without a break, from the top.
+std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std::vector<int>& colour);
+// A step's screenshot as r, g, b; empty when it cannot be read.
+Picture LoadShot(const std::filesystem::path& png);
 
 // Mouse commands of the play itself: "click button <n>" clicks the middle of a menu page's n-th
 // button from the top (from the bottom for a negative n: -1 is the lowest), found as a band of the

@@ -29,7 +29,7 @@ const std::vector<Step> Play = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30},
-    {"Level1 begins from the list", "", "", "click button 0", "Level Level1", 60},
+    {"Level1 begins from the list", "", "", "click side button -5", "Level Level1", 60},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30},
     WalkRight,
     WalkRight,

@@ -13,10 +13,8 @@ namespace {
 
 using PlayThrough::Step;
 
-// The menus' buttons, rgb(236, 196, 120), and the panel of a menu's view, rgba(24, 18, 44, 0.85) over
-// the dark frame behind.
-const std::vector<int> MenuButton{236, 196, 120};
-const std::vector<int> ViewPanel{20, 15, 37};
+using PlayThrough::MenuButton;
+using PlayThrough::ViewPanel;
 
 const std::vector<Step> Play = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
@@ -24,7 +22,7 @@ const std::vector<Step> Play = {
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
     {"Back returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton},
     {"Levels again", "Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
-    {"Level1 begins from the list", "", "", "click button 0", "Level Level1", 60},
+    {"Level1 begins from the list", "", "", "click side button -5", "Level Level1", 60},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30},
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };

@@ -60,6 +60,19 @@ inline Picture FromXwd(const std::vector<unsigned char>& file)
     return picture;
 }
 
+// A PNG file's pixels as r, g, b; empty when it cannot be read.
+inline Picture LoadPng(const std::filesystem::path& png)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!pixels)
+        return {};
+    picture.rgb.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+    return picture;
+}
+
 // The window of process pid as xwd dumps it, converted to a PNG file and read back from it; empty
 // when the process shows no window.
 inline Picture Screenshot(const std::filesystem::path& png, pid_t pid)
@@ -84,12 +97,5 @@ inline Picture Screenshot(const std::filesystem::path& png, pid_t pid)
     if (dumped.rgb.empty()
         || !stbi_write_png(png.c_str(), dumped.width, dumped.height, 3, dumped.rgb.data(), dumped.width * 3))
         return {};
-    Picture picture;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (!pixels)
-        return {};
-    picture.rgb.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-    return picture;
+    return LoadPng(png);
 }
