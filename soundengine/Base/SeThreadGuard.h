@@ -2,11 +2,14 @@
 
 // Debug builds check the thread an entry is documented for: SE_ASSERT_AUDIO_THREAD() at the top of
 // an audio-thread-only function stops the program, naming its file and line, when another thread
-// calls it while the audio thread runs. Without a running audio thread (start-up, shut-down, a
+// calls it while the audio thread runs. The audio thread holds the global lock for its whole pass,
+// so a thread holding that lock (an API or bank thread, a host driving the engine) owns the
+// audio thread's state as well and passes. Without a running audio thread (start-up, shut-down, a
 // host that renders frames itself) the calling thread is the audio thread. Release builds compile
 // the check away.
 
 #include "Base/CSeAudioClock.h"
+#include "Base/SeGlobalLock.h"
 #include "Platform/CSeThread.h"
 
 #include <cstdio>
@@ -17,7 +20,7 @@ namespace SE
 inline bool SeOnAudioThread()
 {
     const SeUInt32 audioThread = CSeAudioClock::AudioThreadId();
-    return audioThread == 0 || audioThread == CSeThread::CurrentThreadId();
+    return audioThread == 0 || audioThread == CSeThread::CurrentThreadId() || SeGlobalLock().HeldByCurrentThread();
 }
 
 [[noreturn]] inline void SeWrongThread(const char* fileName, int lineNumber, const char* expected)
@@ -35,6 +38,6 @@ inline bool SeOnAudioThread()
     do                                                                                                                 \
     {                                                                                                                  \
         if (!::SE::SeOnAudioThread())                                                                                  \
-            ::SE::SeWrongThread(__FILE__, __LINE__, "the audio thread");                                               \
+            ::SE::SeWrongThread(__FILE__, __LINE__, "the audio thread without the global lock");                       \
     } while (false)
 #endif

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 using namespace SE;
@@ -22,14 +23,12 @@ private:
     SeUInt32 m_previous;
 };
 
-#ifndef NDEBUG
 SeUInt32 OtherThreadId()
 {
     SeUInt32 id = 0;
     std::thread([&] { id = CSeThread::CurrentThreadId(); }).join();
     return id;
 }
-#endif
 } // namespace
 
 TEST(SeThreadGuard, AnyThreadIsTheAudioThreadWhileNoneRuns)
@@ -48,6 +47,29 @@ TEST(SeThreadGuard, WhileTheAudioThreadRunsOnlyItPasses)
     bool other = true;
     std::thread([&] { other = SeOnAudioThread(); }).join();
     EXPECT_FALSE(other);
+}
+
+TEST(SeThreadGuard, WhileTheAudioThreadRunsTheGlobalLockHolderPassesUntilItLetsGo)
+{
+    AudioThreadIs running(OtherThreadId());
+    EXPECT_FALSE(SeOnAudioThread());
+    bool other = true;
+    {
+        std::lock_guard<CSeLock> outer(SeGlobalLock());
+        EXPECT_TRUE(SeOnAudioThread());
+        {
+            std::lock_guard<CSeLock> inner(SeGlobalLock());
+            EXPECT_TRUE(SeOnAudioThread());
+        }
+        EXPECT_TRUE(SeOnAudioThread()) << "still held once after the inner release";
+        std::thread([&] { other = SeOnAudioThread(); }).join();
+    }
+    EXPECT_FALSE(other) << "a thread waiting beside the holder is not the holder";
+    EXPECT_FALSE(SeOnAudioThread());
+    ASSERT_TRUE(SeGlobalLock().TryLock());
+    EXPECT_TRUE(SeOnAudioThread());
+    SeGlobalLock().Unlock();
+    EXPECT_FALSE(SeOnAudioThread());
 }
 
 #ifndef NDEBUG
