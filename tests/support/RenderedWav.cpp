@@ -24,7 +24,8 @@ RenderedWav RenderedWav::Read(const std::string& path)
         if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             const size_t count = std::min<size_t>(size, bytes.size() - body) / 2;
             wav.samples.resize(count);
-            std::memcpy(wav.samples.data(), bytes.data() + body, count * 2);
+            if (count > 0) // an empty vector's data may be null, which memcpy may not take
+                std::memcpy(wav.samples.data(), bytes.data() + body, count * 2);
             break;
         }
         if (size > bytes.size() - body)
