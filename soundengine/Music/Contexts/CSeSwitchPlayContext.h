@@ -62,7 +62,6 @@ public:
     void MarkPlaying() override;
     void MarkStopped() override;
 
-    SeSwitchChildRecord* FirstRecord() const { return m_pFirst; }
     // A later record than the current one is still to start or to take over.
     bool InTransition() const { return m_pCurrent && m_pCurrent->next; }
 

@@ -380,8 +380,7 @@ TEST(SeRender, PlaysTheMusicToneBankOnTheDeviceTonesInOrderBarsTwoSecondsApart)
             left.insert(left.end(), captured.begin() + i, captured.begin() + i + std::max<size_t>(run, 1));
         i += std::max<size_t>(run, 1);
     }
-    const size_t first = 0;
-    ASSERT_LT(first + 9 * 48000, left.size());
+    ASSERT_LT(size_t{9 * 48000}, left.size());
     constexpr size_t Window = 2048;
     auto pitchAt = [&](size_t at)
     { return TestSupport::PeakFrequency(std::vector<float>(left.begin() + at, left.begin() + at + Window), 48000.0); };
@@ -393,11 +392,11 @@ TEST(SeRender, PlaysTheMusicToneBankOnTheDeviceTonesInOrderBarsTwoSecondsApart)
                 return at;
         return left.size();
     };
-    EXPECT_NEAR(pitchAt(first + 48000), MusicToneBank::FrequencyA, 12.0);
-    const size_t b = startOf(first + 192000, MusicToneBank::FrequencyB, MusicToneBank::FrequencyA);
-    const size_t c = startOf(first + 384000, MusicToneBank::FrequencyC, MusicToneBank::FrequencyB);
+    EXPECT_NEAR(pitchAt(48000), MusicToneBank::FrequencyA, 12.0);
+    const size_t b = startOf(192000, MusicToneBank::FrequencyB, MusicToneBank::FrequencyA);
+    const size_t c = startOf(384000, MusicToneBank::FrequencyC, MusicToneBank::FrequencyB);
     // Two bars of 2 s each, within 50 ms.
-    EXPECT_NEAR(static_cast<double>(b - first), 192000.0, 2400.0);
+    EXPECT_NEAR(static_cast<double>(b), 192000.0, 2400.0);
     EXPECT_NEAR(static_cast<double>(c - b), 192000.0, 2400.0);
 }
 
