@@ -32,6 +32,9 @@ struct SeVoiceLevels
     SeReal32 objectDryLevel = 1.0f; // the game object's output-bus volume, linear (with sends)
 };
 
+// No stop inside the frame: the voice (or music child) plays the frame to its end.
+inline constexpr SeUInt32 SE_NO_STOP_OFFSET = 0xFFFFFFFFu;
+
 // The game object's four sends and the node's four.
 inline constexpr SeUInt32 SE_MAX_VOICE_AUX_SENDS = 8;
 
@@ -82,8 +85,8 @@ public:
     virtual ISeBusNode* OutputBusNode() = 0;
     virtual void SetStartOffset(SeInt32 frames) = 0;
     // The sample of this frame at which the voice falls silent (a stop placed inside the frame);
-    // all-ones for none.
-    virtual SeUInt32 FrameStopOffset() const { return 0xFFFFFFFFu; }
+    // SE_NO_STOP_OFFSET for none.
+    virtual SeUInt32 FrameStopOffset() const { return SE_NO_STOP_OFFSET; }
     virtual bool HasAuxSends() = 0;
     // Up to 8 {aux bus, linear gain}: the game object's sends, then the node's; a bus id of 0 ends a
     // shorter list.

@@ -234,7 +234,7 @@ void CSeMusicManager::StopContextsOfNode(const CSeHierarchyNode* node, CSeRegist
 {
     ForEachContextOf(node, gameObj, playingId,
         [&](CSeMusicSyncContext& context) {
-            context.StopWithFade(SeMusicFade{fadeTime, curve, 0}, SE_MUSIC_NO_STOP_OFFSET);
+            context.StopWithFade(SeMusicFade{fadeTime, curve, 0}, SE_NO_STOP_OFFSET);
         });
 }
 

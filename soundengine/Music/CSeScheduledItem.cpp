@@ -81,7 +81,7 @@ void CSeScheduledItem::StopFromPosition(SeInt64 x)
     {
         const SeMusicFade fade{
             SamplesToMs(std::max<SeInt64>(0, x - m_pContext->StartPosition())), SeCurveInterpolation_Linear, 0};
-        m_pContext->StopWithFade(fade, SE_MUSIC_NO_STOP_OFFSET);
+        m_pContext->StopWithFade(fade, SE_NO_STOP_OFFSET);
     }
     m_flags |= Flag_StopIssued;
 }

@@ -122,7 +122,7 @@ void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusi
     const SeInt64 local = time - m_offset;
     const SeInt64 cutAt = cut.position - m_offset;
     AddRef();
-    if (IsStopping() && m_stopOffset != SE_MUSIC_NO_STOP_OFFSET)
+    if (IsStopping() && m_stopOffset != SE_NO_STOP_OFFSET)
         frames = m_stopOffset;
     const SeInt64 t = m_base + local;
     PrepareFrame(t);

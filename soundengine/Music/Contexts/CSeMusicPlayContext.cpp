@@ -195,7 +195,7 @@ void CSeMusicPlayContext::TransUpdateValue(SeUInt32 kind, SeReal32 value, bool d
         {
             ForgetTransition(m_pPlayStopTransition);
             if (kind == SeMusicFade_Stop)
-                Stop(SE_MUSIC_NO_STOP_OFFSET);
+                Stop(SE_NO_STOP_OFFSET);
         }
         break;
     case SeMusicFade_Pause:

@@ -101,7 +101,7 @@ protected:
     ISeMusicChild* m_pFirstChild = nullptr;
     SeUInt32 m_callbackFlags = 0;
     SeUInt32 m_refCount = 1;
-    SeUInt32 m_stopOffset = SE_MUSIC_NO_STOP_OFFSET;
+    SeUInt32 m_stopOffset = SE_NO_STOP_OFFSET;
     SeUInt16 m_pauseCount = 0;
     SeUInt8 m_state = State_Idle;
 

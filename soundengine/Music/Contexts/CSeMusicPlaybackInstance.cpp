@@ -104,7 +104,7 @@ void CSeMusicPlaybackInstance::Stop(SeUInt32 stopOffset)
 {
     if (stopOffset < m_stopOffset)
         m_stopOffset = stopOffset;
-    const bool atOnce = m_stopOffset == SE_MUSIC_NO_STOP_OFFSET || m_stopOffset == 0 || (m_musicFlags & Music_FadeOut);
+    const bool atOnce = m_stopOffset == SE_NO_STOP_OFFSET || m_stopOffset == 0 || (m_musicFlags & Music_FadeOut);
     if (!atOnce && !IsStopped())
     {
         if (!m_stopDue)

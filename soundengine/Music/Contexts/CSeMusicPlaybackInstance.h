@@ -58,7 +58,7 @@ public:
     // to stop are silent.
     SeUInt32 FrameStopOffset() const override
     {
-        return m_stopPassed ? 0 : m_stopDue ? m_stopOffset : SE_MUSIC_NO_STOP_OFFSET;
+        return m_stopPassed ? 0 : m_stopDue ? m_stopOffset : SE_NO_STOP_OFFSET;
     }
 
     // The stops due at an offset of the last frame take effect now: the voice has played that frame.
@@ -74,7 +74,7 @@ private:
 
     CSeSegmentPlayContext* m_pContext;
     const SeTrackClip* m_pClip;
-    SeUInt32 m_stopOffset = SE_MUSIC_NO_STOP_OFFSET;
+    SeUInt32 m_stopOffset = SE_NO_STOP_OFFSET;
     SeInt64 m_sourcePosition = 0;
     SeUInt8 m_musicFlags = 0;
     bool m_stopDue = false;

@@ -165,7 +165,7 @@ void CSeSegmentPlayContext::BuildClipCommands()
 void CSeSegmentPlayContext::Process(SeInt64 a, SeUInt32 frames)
 {
     AddRef();
-    if (IsStopping() && m_stopOffset != SE_MUSIC_NO_STOP_OFFSET)
+    if (IsStopping() && m_stopOffset != SE_NO_STOP_OFFSET)
         frames = m_stopOffset;
     ScheduleClips(a, frames);
     ApplyBindings(nullptr, a + frames, false);

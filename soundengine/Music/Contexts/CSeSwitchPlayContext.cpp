@@ -300,7 +300,7 @@ void CSeSwitchPlayContext::StopAt(SeInt64 position)
         MarkStopped();
     else if (IsPlaying())
         StopWithFade(SeMusicFade{std::max(SamplesToMs(m_offset - position), 0), SeCurveInterpolation_Linear, 0},
-            SE_MUSIC_NO_STOP_OFFSET);
+            SE_NO_STOP_OFFSET);
 }
 
 void CSeSwitchPlayContext::MarkPlaying()
@@ -333,7 +333,7 @@ void CSeSwitchPlayContext::Process(SeInt64 time, SeUInt32 frames, const SeMusicC
 {
     const SeInt64 t = time - m_offset;
     AddRef();
-    if (IsStopping() && m_stopOffset != SE_MUSIC_NO_STOP_OFFSET)
+    if (IsStopping() && m_stopOffset != SE_NO_STOP_OFFSET)
         frames = m_stopOffset;
     const SeInt64 end = t + frames;
     SeSwitchChildRecord* started = nullptr;

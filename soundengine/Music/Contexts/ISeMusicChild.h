@@ -2,16 +2,14 @@
 // What a music context drives in each of its children (nested contexts and the voices of clips),
 // and the link that chains the children of one parent.
 #include "Base/SeTypes.h"
+#include "LowerEngine/ISeVoiceOwner.h"
 
 namespace SE
 {
-// No stop offset: the child stops at the end of the frame.
-inline constexpr SeUInt32 SE_MUSIC_NO_STOP_OFFSET = 0xFFFFFFFFu;
-
 class ISeMusicChild
 {
 public:
-    // Stops stopOffset samples into the current frame (SE_MUSIC_NO_STOP_OFFSET: at its end).
+    // Stops stopOffset samples into the current frame (SE_NO_STOP_OFFSET: at its end).
     virtual void Stop(SeUInt32 stopOffset) = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;

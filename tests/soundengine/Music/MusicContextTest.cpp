@@ -383,7 +383,7 @@ TEST_F(MusicContextTest, AStopDuringAFadeInTurnsThatFadeBack)
     Locked(
         [&]
         {
-            context->StopWithFade({500, SeCurveInterpolation_Linear, 0}, SE_MUSIC_NO_STOP_OFFSET);
+            context->StopWithFade({500, SeCurveInterpolation_Linear, 0}, SE_NO_STOP_OFFSET);
             EXPECT_EQ(g_pTransitionMgr->Count(SeTransitionArray_Fade), before + 1) << "one transition only";
             EXPECT_TRUE(context->IsPlaying());
         });
@@ -431,7 +431,7 @@ TEST_F(MusicContextTest, PausesCountAndAStopWhilePausedIsImmediate)
         [&]
         {
             ASSERT_TRUE(context->IsPaused());
-            context->StopWithFade({1000, SeCurveInterpolation_Linear, 0}, SE_MUSIC_NO_STOP_OFFSET);
+            context->StopWithFade({1000, SeCurveInterpolation_Linear, 0}, SE_NO_STOP_OFFSET);
             EXPECT_TRUE(context->IsStopped()) << "at once, without a fade";
         });
 }
@@ -464,7 +464,7 @@ TEST_F(MusicContextTest, AFadeThatCannotBeMadeTakesItsEndValueAtOnce)
             EXPECT_TRUE(context->IsPlaying());
             EXPECT_EQ(context->PlayStopFadeValue(), 1.0f);
             EXPECT_FALSE(context->HasPlayStopTransition());
-            context->StopWithFade({500, SeCurveInterpolation_Linear, 0}, SE_MUSIC_NO_STOP_OFFSET);
+            context->StopWithFade({500, SeCurveInterpolation_Linear, 0}, SE_NO_STOP_OFFSET);
             EXPECT_EQ(context->PlayStopFadeValue(), 0.0f);
             EXPECT_TRUE(context->IsStopping()) << "the stop the fade's end makes";
             context->PauseWithFade({500, SeCurveInterpolation_Linear, 0});
