@@ -35,6 +35,14 @@ struct SeVoiceLevels
 // No stop inside the frame: the voice (or music child) plays the frame to its end.
 inline constexpr SeUInt32 SE_NO_STOP_OFFSET = 0xFFFFFFFFu;
 
+// How a voice back from virtual goes on with its source.
+enum SeSourceStart : SeUInt32
+{
+    SeSourceStart_AsResumeMode = 0, // as the voice's resume mode says
+    SeSourceStart_FromSeek = 1, // from the seek and start offset the instance has just set
+    SeSourceStart_Fail = 2, // the voice cannot go on
+};
+
 // The game object's four sends and the node's four.
 inline constexpr SeUInt32 SE_MAX_VOICE_AUX_SENDS = 8;
 
@@ -98,9 +106,8 @@ public:
     virtual SeUniqueID SoundID() const = 0;
     // The voice went virtual (true) or came back.
     virtual void NotifyVoiceVirtual(bool isVirtual) = 0;
-    // Asked before a voice back from virtual goes on with its source: 0 as the resume mode says,
-    // 1 from the seek and start offset the instance has just set, 2 the voice cannot go on.
-    virtual SeUInt32 PrepareSourceStart() { return 0; }
+    // Asked before a voice back from virtual goes on with its source.
+    virtual SeSourceStart PrepareSourceStart() { return SeSourceStart_AsResumeMode; }
     // The effect in an insert slot (0 for none) and whether it is a share-set; whether it, or every
     // effect of the instance, is bypassed this frame.
     virtual SeUniqueID InsertEffectID(SeUInt32 /*slot*/, bool& isShareSet) const

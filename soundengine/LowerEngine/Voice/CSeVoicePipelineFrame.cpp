@@ -58,12 +58,12 @@ bool CSeVoicePipeline::PrepareFrame(SeVoiceRenderState& state, SeUInt16 frames)
         {
             // Back from virtual: the source goes on as its resume mode says, or from where the
             // instance puts it.
-            const SeUInt32 start = m_pInstance->PrepareSourceStart();
-            if (start == 1 && m_hasStages)
+            const SeSourceStart start = m_pInstance->PrepareSourceStart();
+            if (start == SeSourceStart_FromSeek && m_hasStages)
                 m_pitch.RestartOffset();
-            SERESULT result = start == 2 ? SE_Fail : SE_Success;
+            SERESULT result = start == SeSourceStart_Fail ? SE_Fail : SE_Success;
             if (result == SE_Success && m_hasStages)
-                result = LastStage().VirtualOff(m_resumeMode, start == 1);
+                result = LastStage().VirtualOff(m_resumeMode, start == SeSourceStart_FromSeek);
             if (result == SE_Success)
                 render = true;
             else

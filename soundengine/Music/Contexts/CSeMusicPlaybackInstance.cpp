@@ -51,17 +51,17 @@ void CSeMusicPlaybackInstance::PositionSource(SeInt64 sourceOffset)
     m_seek.pending = true;
 }
 
-SeUInt32 CSeMusicPlaybackInstance::PrepareSourceStart()
+SeSourceStart CSeMusicPlaybackInstance::PrepareSourceStart()
 {
     SeInt64 sourceOffset = 0;
     SeInt32 frameOffset = 0;
     if (!m_pContext || !m_pContext->GetResumePosition(*this, sourceOffset, frameOffset))
-        return 2;
+        return SeSourceStart_Fail;
     PositionSource(sourceOffset);
     // The source seeks even to its start: it stands wherever the voice left off.
     m_seek.pending = true;
     SetStartOffset(frameOffset);
-    return 1;
+    return SeSourceStart_FromSeek;
 }
 
 void CSeMusicPlaybackInstance::AlignStartToFrame()

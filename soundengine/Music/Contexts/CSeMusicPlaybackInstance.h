@@ -35,7 +35,7 @@ public:
     void SeekToPercent(SeReal32, bool) override {}
     // A voice back from virtual goes on where the music stands, not where the voice left off: 1
     // with the source positioned there, 2 when the clip has nothing left to play.
-    SeUInt32 PrepareSourceStart() override;
+    SeSourceStart PrepareSourceStart() override;
 
     // ISeMusicChild. A stop at an offset lets the voice play the frame out and ends it at the
     // next frame. Resume also serves the playback instance's own resume: the pause factor is full.

@@ -397,7 +397,7 @@ TEST_F(MusicPlayTest, AVoiceBackFromVirtualGoesOnWhereTheMusicStands)
     PostA(0);
     struct Answer
     {
-        SeUInt32 result = 0;
+        SeSourceStart result = SeSourceStart_AsResumeMode;
         SeUInt64 seek = 0;
         bool pending = false;
         SeInt32 startOffset = -1;
@@ -424,11 +424,11 @@ TEST_F(MusicPlayTest, AVoiceBackFromVirtualGoesOnWhereTheMusicStands)
         const SeUInt64 position = static_cast<SeUInt64>(Frame() - 1 - m_firstFrame) * CSeAudioClock::FrameLength;
         const Answer a = ask(TrackA);
         const Answer b = ask(TrackB);
-        EXPECT_EQ(a.result, 1u);
+        EXPECT_EQ(a.result, SeSourceStart_FromSeek);
         EXPECT_TRUE(a.pending);
         EXPECT_EQ(a.seek, position) << frames;
         EXPECT_EQ(a.startOffset, 0);
-        EXPECT_EQ(b.result, 1u);
+        EXPECT_EQ(b.result, SeSourceStart_FromSeek);
         EXPECT_EQ(b.seek, position % 48000) << "in the looped source's pass: " << frames;
     }
     StopAndRead();

@@ -271,15 +271,15 @@ TEST_F(VoicePipeline, AVoiceBackFromVirtualGoesOnWhereItsInstanceSaysOrEnds)
 {
     struct Case
     {
-        SeUInt32 sourceStart;
+        SeSourceStart sourceStart;
         long expectedFrame; // a frame after the fade-in; -1 silent
     };
     const size_t back = 6 * CSeAudioClock::FrameLength;
     const size_t probe = back + CSeAudioClock::FrameLength + 10;
     const Case cases[] = {
-        {0, static_cast<long>(probe)}, // where it would have played by now
-        {1, 20000 + static_cast<long>(probe - back)}, // from the instance's seek
-        {2, -1},
+        {SeSourceStart_AsResumeMode, static_cast<long>(probe)}, // where it would have played by now
+        {SeSourceStart_FromSeek, 20000 + static_cast<long>(probe - back)}, // from the instance's seek
+        {SeSourceStart_Fail, -1},
     };
     Finish();
     for (const Case& c : cases)

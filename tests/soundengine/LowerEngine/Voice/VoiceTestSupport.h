@@ -82,12 +82,12 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
         return nullptr;
     }
     void NotifyVoiceVirtual(bool isVirtual) override { told.push_back(isVirtual ? "virtual" : "audible"); }
-    // The answer to a voice back from virtual; with 1 the source goes to startSeek.
-    SE::SeUInt32 sourceStart = 0;
+    // The answer to a voice back from virtual; from the seek the source goes to startSeek.
+    SE::SeSourceStart sourceStart = SE::SeSourceStart_AsResumeMode;
     SE::SeSeekRequest startSeek;
-    SE::SeUInt32 PrepareSourceStart() override
+    SE::SeSourceStart PrepareSourceStart() override
     {
-        if (sourceStart == 1)
+        if (sourceStart == SE::SeSourceStart_FromSeek)
             seek = startSeek;
         return sourceStart;
     }
