@@ -46,24 +46,6 @@ public:
 protected:
     explicit CSeChainedSegmentsBase(CSeMusicSyncContext* parent) : CSeMusicSyncContext(parent) {}
 
-    // A chain of the node made under the parent (null: at the top) and started up, referenced for
-    // the caller; one whose start-up fails is stopped and let go (null).
-    template <class TChain, class TNode>
-    static TChain* MakeStarted(
-        TNode* node, CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
-    {
-        auto* chain = SeNew<TChain>(g_DefaultPoolId, node, parent);
-        if (!chain)
-            return nullptr;
-        if (chain->Init(gameObj, params) != SE_Success)
-        {
-            chain->Stop(0);
-            chain->Release();
-            return nullptr;
-        }
-        return chain;
-    }
-
     // A new item at the tail; null when memory runs out.
     CSeScheduledItem* AppendItem(SeInt64 time, CSeSegmentPlayContext* context);
     void DropItems();

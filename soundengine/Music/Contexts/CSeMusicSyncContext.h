@@ -2,6 +2,7 @@
 // A context with a timeline of its own, which can be the top of a tree: it shares its tree's
 // sequencer and places its timeline's origin on its parent's (or, at the top, on the sequencer's
 // clock).
+#include "Memory/SeNew.h"
 #include "Music/Contexts/CSeMusicPlayContext.h"
 #include "Music/Nodes/CSeMusicTransitionNode.h"
 #include "Music/SeMusicTypes.h"
@@ -85,6 +86,23 @@ public:
 protected:
     explicit CSeMusicSyncContext(CSeMusicSyncContext* parent) : CSeMusicPlayContext(parent) {}
     void LeaveTopLevel() override;
+
+    // A context made of the arguments (its node and parent, null at the top) and started up by its
+    // Init, referenced for the caller; one whose start-up fails is stopped and let go (null).
+    template <class TContext, class... TArgs>
+    static TContext* MakeStarted(CSeRegisteredObj* gameObj, const SeCustomParams& params, TArgs... args)
+    {
+        auto* context = SeNew<TContext>(g_DefaultPoolId, args...);
+        if (!context)
+            return nullptr;
+        if (context->Init(gameObj, params) != SE_Success)
+        {
+            context->Stop(0);
+            context->Release();
+            return nullptr;
+        }
+        return context;
+    }
 
     CSeMusicSequencer* m_pSequencer = nullptr;
     SeInt64 m_offset = 0;

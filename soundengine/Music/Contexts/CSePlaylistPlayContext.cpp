@@ -14,7 +14,7 @@ namespace SE
 CSePlaylistPlayContext* CSePlaylistPlayContext::Create(
     CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {
-    return MakeStarted<CSePlaylistPlayContext>(node, parent, gameObj, params);
+    return MakeStarted<CSePlaylistPlayContext>(gameObj, params, node, parent);
 }
 
 CSePlaylistPlayContext::CSePlaylistPlayContext(CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent)

@@ -39,7 +39,7 @@ private:
     CSePlaylistPlayContext(CSeMusicPlaylistNode* node, CSeMusicSyncContext* parent);
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
-    friend class CSeChainedSegmentsBase;
+    friend class CSeMusicSyncContext;
 
     SERESULT Init(CSeRegisteredObj* gameObj, const SeCustomParams& params);
     // Places the iterator's segment after the last item (through a transition segment when the

@@ -5,15 +5,13 @@ namespace SE
 CSeSilentChainContext* CSeSilentChainContext::Create(
     CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {
-    auto* chain = SeNew<CSeSilentChainContext>(g_DefaultPoolId, parent);
-    if (!chain)
-        return nullptr;
-    if (chain->CSeMusicSyncContext::Init(gameObj, params) != SE_Success || !chain->AppendItem(0, nullptr))
-    {
-        chain->Stop(0);
-        chain->Release();
-        return nullptr;
-    }
-    return chain;
+    return MakeStarted<CSeSilentChainContext>(gameObj, params, parent);
+}
+
+SERESULT CSeSilentChainContext::Init(CSeRegisteredObj* gameObj, const SeCustomParams& params)
+{
+    if (CSeMusicSyncContext::Init(gameObj, params) != SE_Success || !AppendItem(0, nullptr))
+        return SE_Fail;
+    return SE_Success;
 }
 } // namespace SE

@@ -18,5 +18,9 @@ private:
     explicit CSeSilentChainContext(CSeMusicSyncContext* parent) : CSeChainedSegmentsBase(parent) {}
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
+    friend class CSeMusicSyncContext;
+
+    // Started up as a context, with its one point at the start.
+    SERESULT Init(CSeRegisteredObj* gameObj, const SeCustomParams& params);
 };
 } // namespace SE

@@ -18,7 +18,7 @@ CSeSingleSegmentContext* CSeSingleSegmentContext::Create(
 {
     if (!segment || segment->CueCount() == 0)
         return nullptr;
-    return MakeStarted<CSeSingleSegmentContext>(segment, parent, gameObj, params);
+    return MakeStarted<CSeSingleSegmentContext>(gameObj, params, segment, parent);
 }
 
 CSeSingleSegmentContext::CSeSingleSegmentContext(CSeMusicSegmentNode* segment, CSeMusicSyncContext* parent)

@@ -25,7 +25,7 @@ private:
     CSeSingleSegmentContext(CSeMusicSegmentNode* segment, CSeMusicSyncContext* parent);
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
-    friend class CSeChainedSegmentsBase;
+    friend class CSeMusicSyncContext;
 
     SERESULT Init(CSeRegisteredObj* gameObj, const SeCustomParams& params);
     // Schedules the segment from segment position s: 2 past its end or without memory.

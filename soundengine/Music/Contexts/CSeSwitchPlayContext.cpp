@@ -28,16 +28,7 @@ bool IsSwitch(const CSeMusicPlayContext* context)
 CSeSwitchPlayContext* CSeSwitchPlayContext::Create(
     CSeMusicSwitchNode* node, CSeMusicSyncContext* parent, CSeRegisteredObj* gameObj, const SeCustomParams& params)
 {
-    auto* context = SeNew<CSeSwitchPlayContext>(g_DefaultPoolId, node, parent);
-    if (!context)
-        return nullptr;
-    if (context->Init(gameObj, params) != SE_Success)
-    {
-        context->Stop(0);
-        context->Release();
-        return nullptr;
-    }
-    return context;
+    return MakeStarted<CSeSwitchPlayContext>(gameObj, params, node, parent);
 }
 
 CSeSwitchPlayContext::CSeSwitchPlayContext(CSeMusicSwitchNode* node, CSeMusicSyncContext* parent)

@@ -69,6 +69,7 @@ private:
     CSeSwitchPlayContext(CSeMusicSwitchNode* node, CSeMusicSyncContext* parent);
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
+    friend class CSeMusicSyncContext;
 
     using ActionList = CSeArray<SeScheduledAction, 2>;
 
