@@ -150,10 +150,7 @@ bool CSePlaylistPlayContext::ScheduleNextItem(bool& playPreEntry)
     playPreEntry = between.playPreEntry;
     SeMusicTransitionRule into = rule;
     into.hasTransitionSegment = false;
-    into.destination = SeMusicTransitionRule::Destination{};
-    into.destination.fadeIn = between.fadeIn;
-    into.destination.jumpFlags = static_cast<SeUInt16>(
-        CSeMusicSegmentNode::Jump_EntryCue | (between.playPreEntry ? CSeMusicSegmentNode::Jump_PlayPreEntry : 0));
+    into.destination = between.Entry();
     CSeScheduledItem* transition = PlaceItem(into, last, between.segmentId);
     if (!transition || !transition->Segment())
     {
@@ -162,10 +159,7 @@ bool CSePlaylistPlayContext::ScheduleNextItem(bool& playPreEntry)
     }
     SeMusicTransitionRule outOf = rule;
     outOf.hasTransitionSegment = false;
-    outOf.source = SeMusicTransitionRule::Source{};
-    outOf.source.fadeOut = between.fadeOut;
-    outOf.source.syncType = SeMusicSync_ExitCue;
-    outOf.source.playPostExit = between.playPostExit;
+    outOf.source = between.Exit();
     return PlaceItem(outOf, transition, destination) != nullptr;
 }
 

@@ -113,12 +113,8 @@ bool CSeSwitchPlayContext::ScheduleSwitchTransition(SeUniqueID childId, CSeMusic
                 segment->Release();
             }
         }
-        plan.intoTransition.fadeIn = between.fadeIn;
-        plan.intoTransition.jumpFlags = static_cast<SeUInt16>(
-            CSeMusicSegmentNode::Jump_EntryCue | (between.playPreEntry ? CSeMusicSegmentNode::Jump_PlayPreEntry : 0));
-        plan.outOfTransition.fadeOut = between.fadeOut;
-        plan.outOfTransition.syncType = SeMusicSync_ExitCue;
-        plan.outOfTransition.playPostExit = between.playPostExit;
+        plan.intoTransition = between.Entry();
+        plan.outOfTransition = between.Exit();
 
         plan.nextLookAhead = next->PrepareStart(&rule.destination, 0, 0);
         SeInt64 transitionActive = 0;

@@ -2,11 +2,30 @@
 
 #include "Base/CSeBankView.h"
 #include "LowerEngine/LEngine.h"
+#include "Music/Nodes/CSeMusicSegmentNode.h"
 
 #include <limits>
 
 namespace SE
 {
+SeMusicTransitionRule::Destination SeMusicTransitionRule::Segment::Entry() const
+{
+    Destination entry;
+    entry.fadeIn = fadeIn;
+    entry.jumpFlags = static_cast<SeUInt16>(
+        CSeMusicSegmentNode::Jump_EntryCue | (playPreEntry ? CSeMusicSegmentNode::Jump_PlayPreEntry : 0));
+    return entry;
+}
+
+SeMusicTransitionRule::Source SeMusicTransitionRule::Segment::Exit() const
+{
+    Source exit;
+    exit.fadeOut = fadeOut;
+    exit.syncType = SeMusicSync_ExitCue;
+    exit.playPostExit = playPostExit;
+    return exit;
+}
+
 namespace
 {
 constexpr SeUInt64 RuleBytes = 84;

@@ -37,6 +37,10 @@ struct SeMusicTransitionRule
         SeMusicFade fadeOut;
         bool playPreEntry = false;
         bool playPostExit = false;
+
+        // How the music enters the segment (at its entry cue) and leaves it (at its exit cue).
+        Destination Entry() const;
+        Source Exit() const;
     };
     bool hasTransitionSegment = false;
     Segment transitionSegment;
