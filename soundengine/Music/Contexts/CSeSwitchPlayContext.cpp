@@ -129,11 +129,25 @@ SeSwitchChildRecord* CSeSwitchPlayContext::NewRecord(CSeMusicSyncContext* child)
 
 void CSeSwitchPlayContext::AppendRecord(SeSwitchChildRecord* record)
 {
-    SeSwitchChildRecord** link = &m_pFirst;
-    while (*link)
-        link = &(*link)->next;
-    *link = record;
+    if (SeSwitchChildRecord* last = LastRecord())
+        last->next = record;
+    else
+        m_pFirst = record;
     record->next = nullptr;
+}
+
+SeSwitchChildRecord* CSeSwitchPlayContext::LastRecord() const
+{
+    SeSwitchChildRecord* last = m_pFirst;
+    while (last && last->next)
+        last = last->next;
+    return last;
+}
+
+void CSeSwitchPlayContext::DeleteRecord(SeSwitchChildRecord* record)
+{
+    record->child->Release();
+    SeDelete(g_DefaultPoolId, record);
 }
 
 void CSeSwitchPlayContext::FreeRecords(SeSwitchChildRecord* records)
@@ -142,8 +156,7 @@ void CSeSwitchPlayContext::FreeRecords(SeSwitchChildRecord* records)
     {
         records = record->next;
         record->child->Stop(0);
-        record->child->Release();
-        SeDelete(g_DefaultPoolId, record);
+        DeleteRecord(record);
     }
 }
 
@@ -279,9 +292,7 @@ bool CSeSwitchPlayContext::IsPlayingWithoutStop() const
 {
     if (!IsPlaying() && !IsIdle())
         return false;
-    const SeSwitchChildRecord* last = m_pFirst;
-    while (last && last->next)
-        last = last->next;
+    const SeSwitchChildRecord* last = LastRecord();
     return last && last->child->IsPlayingWithoutStop();
 }
 
@@ -313,8 +324,7 @@ void CSeSwitchPlayContext::MarkStopped()
     while (SeSwitchChildRecord* record = records)
     {
         records = record->next;
-        record->child->Release();
-        SeDelete(g_DefaultPoolId, record);
+        DeleteRecord(record);
     }
     CSeMusicSyncContext::MarkStopped();
     Release();
@@ -354,8 +364,7 @@ void CSeSwitchPlayContext::Process(SeInt64 time, SeUInt32 frames, const SeMusicC
             continue;
         }
         *link = record->next;
-        record->child->Release();
-        SeDelete(g_DefaultPoolId, record);
+        DeleteRecord(record);
     }
     if (!m_pParent && m_pSequencer)
         m_pSequencer->ProcessFrame(t, frames);

@@ -81,6 +81,10 @@ private:
     CSeMusicSyncContext* CreateChildContext(SeUniqueID childId);
     SeSwitchChildRecord* NewRecord(CSeMusicSyncContext* child);
     void AppendRecord(SeSwitchChildRecord* record);
+    // The newest record, null when there is none.
+    SeSwitchChildRecord* LastRecord() const;
+    // Lets go of the child of a record already out of the list and frees the record.
+    static void DeleteRecord(SeSwitchChildRecord* record);
     // Stops the records' children at once and frees the records.
     static void FreeRecords(SeSwitchChildRecord* records);
     // The records after this one leave the list (returned, in order).

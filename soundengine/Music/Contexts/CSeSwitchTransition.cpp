@@ -214,9 +214,7 @@ bool CSeSwitchPlayContext::ScheduleSwitchTransition(SeUniqueID childId, CSeMusic
     if (!kept)
     {
         next->Stop(0);
-        SeSwitchChildRecord* last = m_pFirst;
-        while (last && last->next)
-            last = last->next;
+        SeSwitchChildRecord* last = LastRecord();
         if (last && last->child->IsPlayingWithoutStop())
             CancelStop(last, now, 0, false);
     }
@@ -231,9 +229,7 @@ void CSeSwitchPlayContext::ScheduleHandOver(SeInt64 now, SeSwitchChildRecord* de
     const SeMusicTransitionRule::Source& source, const SeMusicTransitionRule::Destination& entry,
     const CSeMusicSegmentNode* sourceSegment, bool atExit, SeInt64 lookAhead, SeInt64 syncTime, bool firstStage)
 {
-    SeSwitchChildRecord* last = m_pFirst;
-    while (last && last->next)
-        last = last->next;
+    SeSwitchChildRecord* last = LastRecord();
     if (last)
     {
         if ((last->flags & SeSwitchChildRecord::StopByTransition) && !(last->flags & SeSwitchChildRecord::StopPending))
