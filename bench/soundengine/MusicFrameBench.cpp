@@ -46,22 +46,13 @@ std::vector<uint8_t> MusicBank()
     BankDescription bank;
     bank.bankId = 2;
     bank.media = {{Media, ToneMedia()}};
-    BankSourceRecord source = BankItems::InBankSource(Media, 0);
-    source.pluginId = BankItems::PcmCodec;
     for (uint32_t s = 0; s < Segments; ++s)
     {
-        BankMusicNode segment;
-        segment.params.outputBusId = MasterBus;
-        segment.meter = BankMusicMeter::Of(120.0f, 4, 4);
+        BankMusicNode segment = BankMusicNode::At120(MasterBus, {});
         for (uint32_t t = 0; t < TracksPerSegment; ++t)
         {
-            BankMusicTrack track;
-            track.sources = {source};
-            BankMusicClip clip;
-            clip.sourceId = Media;
-            clip.sourceMs = 1000.0;
-            clip.endTrimMs = 599000.0;
-            track.clips = {clip};
+            BankMusicTrack track = BankMusicTrack::PcmTone(Media, 1000.0);
+            track.clips[0].endTrimMs = 599000.0;
             const uint32_t id = FirstTrack + s * TracksPerSegment + t;
             bank.items.push_back(BankMusicItems::MusicTrack(id, track));
             segment.children.push_back(id);

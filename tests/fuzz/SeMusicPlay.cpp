@@ -132,24 +132,12 @@ void Start()
 
 BankMusicNode Node(std::vector<uint32_t> children, std::vector<BankMusicStinger> stingers = {})
 {
-    BankMusicNode node;
-    node.params.outputBusId = MasterBus;
-    node.meter = BankMusicMeter::Of(120.0f, 4, 4);
-    node.children = std::move(children);
-    node.stingers = std::move(stingers);
-    return node;
+    return BankMusicNode::At120(MasterBus, std::move(children), std::move(stingers));
 }
 
 BankMusicTrack Tone(uint32_t media)
 {
-    BankMusicTrack track;
-    BankSourceRecord source = BankItems::InBankSource(media, 0);
-    source.pluginId = BankItems::PcmCodec;
-    track.sources = {source};
-    BankMusicClip clip;
-    clip.sourceId = media;
-    clip.sourceMs = 1000.0;
-    track.clips = {clip};
+    BankMusicTrack track = BankMusicTrack::PcmTone(media, 1000.0);
     track.params.stateGroups = {{Mood, SeMusicSync_NextBeat, {}}};
     return track;
 }

@@ -6,6 +6,30 @@
 namespace SE::Tools
 {
 
+BankMusicNode BankMusicNode::At120(
+    uint32_t outputBusId, std::vector<uint32_t> children, std::vector<BankMusicStinger> stingers)
+{
+    BankMusicNode node;
+    node.params.outputBusId = outputBusId;
+    node.meter = BankMusicMeter::Of(120.0f, 4, 4);
+    node.children = std::move(children);
+    node.stingers = std::move(stingers);
+    return node;
+}
+
+BankMusicTrack BankMusicTrack::PcmTone(uint32_t media, double sourceMs)
+{
+    BankMusicTrack track;
+    BankSourceRecord source = BankItems::InBankSource(media, 0);
+    source.pluginId = BankItems::PcmCodec;
+    track.sources = {source};
+    BankMusicClip clip;
+    clip.sourceId = media;
+    clip.sourceMs = sourceMs;
+    track.clips = {clip};
+    return track;
+}
+
 namespace
 {
 ItemWriter MusicNode(uint32_t id, const BankMusicNode& node)

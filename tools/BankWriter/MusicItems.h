@@ -46,6 +46,10 @@ struct BankMusicNode
     std::vector<uint32_t> children;
     BankMusicMeter meter;
     std::vector<BankMusicStinger> stingers;
+
+    // A node into the bus at 120 bpm in 4/4, the meter the tone banks are timed by.
+    static BankMusicNode At120(
+        uint32_t outputBusId, std::vector<uint32_t> children, std::vector<BankMusicStinger> stingers = {});
 };
 
 struct BankMusicCue
@@ -82,6 +86,9 @@ struct BankMusicTrack
     BankNodeParams params;
     uint32_t type = 0; // 0 normal, 1 random, 2 sequence
     uint32_t lookAheadMs = 0;
+
+    // One clip playing sourceMs of the bank's PCM media from its start.
+    static BankMusicTrack PcmTone(uint32_t media, double sourceMs);
 };
 
 struct BankMusicFade

@@ -25,12 +25,7 @@ uint32_t Id(const char* name)
 
 BankMusicNode Node(std::vector<uint32_t> children = {}, std::vector<BankMusicStinger> stingers = {})
 {
-    BankMusicNode node;
-    node.params.outputBusId = ToneBank::MasterBus;
-    node.meter = BankMusicMeter::Of(120.0f, 4, 4);
-    node.children = std::move(children);
-    node.stingers = std::move(stingers);
-    return node;
+    return BankMusicNode::At120(ToneBank::MasterBus, std::move(children), std::move(stingers));
 }
 
 // A segment of one track playing a tone from its entry to its exit, with the user cue "second bar"
@@ -43,15 +38,7 @@ void AddToneSegment(BankDescription& bank, uint32_t segment, double frequency, d
     WavDescription wav = ToneDescription(frequency);
     wav.data = SineMedia(frequency, 48000, frames, 0.5);
     bank.media.push_back({media, WriteWav(wav)});
-    BankMusicTrack tone;
-    BankSourceRecord source = BankItems::InBankSource(media, 0);
-    source.pluginId = BankItems::PcmCodec;
-    tone.sources = {source};
-    BankMusicClip clip;
-    clip.sourceId = media;
-    clip.sourceMs = ms;
-    tone.clips = {clip};
-    bank.items.push_back(BankMusicItems::MusicTrack(track, tone));
+    bank.items.push_back(BankMusicItems::MusicTrack(track, BankMusicTrack::PcmTone(media, ms)));
     std::vector<BankMusicCue> cues = {{0xC0, 0.0, "entry"}, {0xC1, ms, "exit"}};
     if (ms > MusicToneBank::BarMs)
         cues.insert(cues.begin() + 1, {MusicToneBank::SecondBarCue, MusicToneBank::BarMs, "second bar"});

@@ -83,10 +83,7 @@ BankMusicClip ToneClip(double playAtMs, double sourceMs)
 
 BankMusicTrack ToneTrack(SeUniqueID media, std::vector<BankMusicClip> clips)
 {
-    BankMusicTrack track;
-    BankSourceRecord source = BankItems::InBankSource(media, 0);
-    source.pluginId = BankItems::PcmCodec;
-    track.sources = {source};
+    BankMusicTrack track = BankMusicTrack::PcmTone(media, 0.0);
     for (BankMusicClip& clip : clips)
         clip.sourceId = media;
     track.clips = std::move(clips);
