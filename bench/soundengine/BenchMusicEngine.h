@@ -5,6 +5,7 @@
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
+#include "ToneBank.h"
 
 #include "Api/MusicEngine.h"
 
@@ -14,7 +15,7 @@
 class BenchMusicEngine
 {
 public:
-    static constexpr uint32_t MasterBus = 0x100;
+    static constexpr uint32_t MasterBus = SE::Tools::ToneBank::MasterBus;
 
     explicit BenchMusicEngine(const std::vector<uint8_t>& music) : m_music(music), m_engine(InitBank())
     {
@@ -35,13 +36,7 @@ public:
     bool Loaded() const { return m_loaded; }
 
 private:
-    static std::vector<uint8_t> InitBank()
-    {
-        SE::Tools::BankDescription bank;
-        bank.bankId = 1;
-        bank.items = {SE::Tools::BankItems::Bus(MasterBus)};
-        return SE::Tools::BankWriter::Write(bank);
-    }
+    static std::vector<uint8_t> InitBank() { return SE::Tools::BankWriter::Write(SE::Tools::ToneBank::InitBank()); }
 
     // Declared first: the bank's memory outlives the engine that holds it.
     std::vector<uint8_t> m_music;

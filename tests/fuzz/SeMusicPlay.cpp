@@ -37,7 +37,7 @@ using namespace SE::Tools;
 
 namespace {
 constexpr uint32_t Frames = 200;
-constexpr uint32_t MasterBus = 0x100;
+constexpr uint32_t MasterBus = ToneBank::MasterBus;
 constexpr uint32_t TrackA = 0x600, TrackB = 0x601, TrackS = 0x602;
 constexpr uint32_t SegmentA = 0x500, SegmentB = 0x501, SegmentS = 0x502;
 constexpr uint32_t Playlist = 0x520, Switch = 0x540, Play = 0x710;
@@ -108,12 +108,7 @@ void Start()
         SoundEngine::GetDefaultPlatformInitSettings(platform);
         Check(SoundEngine::Init(&settings, &platform) == SE_Success && g_output);
         Check(MusicEngine::Init(nullptr) == SE_Success);
-        static std::vector<uint8_t> init = [] {
-            BankDescription bank;
-            bank.bankId = 1;
-            bank.items = {BankItems::Bus(MasterBus)};
-            return BankWriter::Write(bank);
-        }();
+        static std::vector<uint8_t> init = BankWriter::Write(ToneBank::InitBank());
         SeBankID id = 0;
         Check(SoundEngine::LoadBank(init.data(), static_cast<SeUInt32>(init.size()), id) == SE_Success);
         Check(SoundEngine::RegisterGameObj(1) == SE_Success);

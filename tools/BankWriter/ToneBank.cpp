@@ -32,12 +32,17 @@ WavDescription ToneDescription(double frequency)
     return wav;
 }
 
-bool ToneBank::WriteInit(const std::filesystem::path& file)
+BankDescription ToneBank::InitBank()
 {
     BankDescription init;
     init.bankId = 1;
     init.items = {BankItems::Bus(MasterBus)};
-    return BankWriter::WriteFile(init, file);
+    return init;
+}
+
+bool ToneBank::WriteInit(const std::filesystem::path& file)
+{
+    return BankWriter::WriteFile(InitBank(), file);
 }
 
 std::string ToneBank::Write(const std::filesystem::path& dir, const BankEffectObject* insert)

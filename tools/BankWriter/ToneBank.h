@@ -26,7 +26,9 @@ struct ToneBank
     // Writes the three files into dir (with an insert effect on the sound if given) and returns
     // the script's path, or an empty string when a file could not be written.
     static std::string Write(const std::filesystem::path& dir, const BankEffectObject* insert = nullptr);
-    // "Init.bnk": the master bus alone.
+    // The init bank (id 1): the master bus alone.
+    static BankDescription InitBank();
+    // "Init.bnk": the init bank.
     static bool WriteInit(const std::filesystem::path& file);
 };
 
