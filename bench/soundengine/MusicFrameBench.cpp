@@ -6,14 +6,12 @@
 // VoicePipeline256 does), one 1024-frame render per iteration.
 #include "BankItems.h"
 #include "BankWriter.h"
+#include "OpenalLoopback.h"
 #include "BenchMusicEngine.h"
 #include "MusicItems.h"
 #include "ToneBank.h"
 
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,19 +76,12 @@ void MusicFrame256_Ours(benchmark::State& state)
 
 void MusicFrame256_OpenalSoft(benchmark::State& state)
 {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render)
+    OpenalLoopback loopback(Voices);
+    if (!loopback.IsOpen())
     {
         state.SkipWithError("no loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-        ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, Voices, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     const WavDescription wav = ToneDescription(440.0);
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -108,7 +99,7 @@ void MusicFrame256_OpenalSoft(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        render(device, interleaved.data(), 1024);
+        loopback.Render(interleaved.data(), 1024);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(interleaved.data());
     }
@@ -123,9 +114,6 @@ void MusicFrame256_OpenalSoft(benchmark::State& state)
     alSourceStopv(Voices, sources.data());
     alDeleteSources(Voices, sources.data());
     alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 
 BENCHMARK(MusicFrame256_Ours)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -9,6 +9,7 @@
 //   peer's render is timed by hand too, so that the two pair).
 #include "BankItems.h"
 #include "BankWriter.h"
+#include "OpenalLoopback.h"
 #include "BenchSoundEngine.h"
 #include "LowerEngine/Bus/CSeBusMixer.h"
 #include "LowerEngine/Bus/ISeBusNode.h"
@@ -21,9 +22,6 @@
 #include "Memory/SeMemoryMgr.h"
 #include "WavWriter.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <AL/efx.h>
 #include <benchmark/benchmark.h>
 
@@ -222,19 +220,12 @@ void VoiceStages256_Ours(benchmark::State& state)
 // timed by hand where our side of the pair is.
 void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
 {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render)
+    OpenalLoopback loopback(Voices);
+    if (!loopback.IsOpen())
     {
         state.SkipWithError("no loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-        ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, Voices, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     auto genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
     auto deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
     auto filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
@@ -245,7 +236,7 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
         for (ALint i = 0; i < alGetInteger(AL_NUM_RESAMPLERS_SOFT); ++i)
             if (std::string(resamplerName(AL_RESAMPLER_NAME_SOFT, i)).find("Linear") != std::string::npos)
                 linear = i;
-    if (!context || !genFilters || linear < 0)
+    if (!loopback.HasContext() || !genFilters || linear < 0)
     {
         state.SkipWithError("no filter or linear resampler");
         return;
@@ -279,7 +270,7 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        render(device, interleaved.data(), Frames);
+        loopback.Render(interleaved.data(), Frames);
         if (manualTime)
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(interleaved.data());
@@ -296,9 +287,6 @@ void RenderOnOpenalLoopback(benchmark::State& state, bool manualTime)
     alDeleteSources(Voices, sources.data());
     deleteFilters(Voices, filters.data());
     alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 
 void VoiceStages256_OpenalSoft(benchmark::State& state)
