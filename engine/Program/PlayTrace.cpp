@@ -8,6 +8,7 @@
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/VariantFunction.h"
 
 #include <cstdio>
@@ -61,6 +62,11 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
             [](Object*, StringRange name) { PrintLine("Sound %s\n", String::FromRange(name).CStr()); }));
     engine.Listen(&engine, String::FromLiteral("AudioEventStr"),
         VariantFunction::BindLambda([](Object*, const String& name) { PrintLine("Sound %s\n", name.CStr()); }));
+    engine.Listen(&engine, String::FromLiteral("AudioParam"),
+        VariantFunction::BindLambda([](Object*, StringRange name, const RefVariant& value) {
+            std::printf("AudioParam %s %g\n", String::FromRange(name).CStr(), value.ToNumber());
+            std::fflush(stdout);
+        }));
     ListenToNewPages();
 }
 

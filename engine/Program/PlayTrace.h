@@ -5,6 +5,7 @@
 //   Mode 2D | Mode 3D             the game switched between the two modes
 //   Completed <name>              the save data gained a completed level
 //   Sound <event>                 a sound event was posted
+//   AudioParam <name> <value>     a game parameter was set
 //   Page <object> <message>       a page sent the engine one of the messages a player causes
 //   Surface <object>              the avatar stands on another object ("-" for none)
 //   Paused yes | Paused no        the main space's clock stopped or went on

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <deque>
 #include <fstream>
 #include <optional>
@@ -227,6 +229,14 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     PLAY(again, (Step{"Done returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton}));
     const auto newGame = menuButtons[menuButtons.size() - 4];
     PLAY(again, clicks.At("New game begins the hub", newGame.first, newGame.second, "Level Hub0", 60));
+    // The hub's begin sets the saved volume, in the frame the trace names the level.
+    const std::vector<std::string>& lines = again.Lines();
+    const auto hub = std::find(lines.begin(), lines.end(), "Level Hub0");
+    const std::string volumeLine = "AudioParam VolumeSetting ";
+    const auto set = std::find_if(std::make_reverse_iterator(hub), lines.rend(),
+        [&](const std::string& line) { return line.rfind(volumeLine, 0) == 0; });
+    ASSERT_NE(set, lines.rend()) << "no volume set before the hub began";
+    EXPECT_NEAR(std::atof(set->c_str() + volumeLine.size()), saved.volume, 0.01);
     PLAY(again, (Step{"Escape pauses", "Escape", "", "", "Paused yes", 30}));
     PLAY(again, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}));
     PLAY(again, (Step{"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30}));
