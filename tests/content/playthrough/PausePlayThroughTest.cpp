@@ -162,8 +162,12 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         PlayThrough::Game game(shots / "first", LF_SOURCE_DIR, data.Path());
         Clicks clicks(game);
         PLAY(game, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
-        PLAY(game,
-            (Step{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));
+        const Step firstMenu{
+            "Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
+        PLAY(game, firstMenu);
+        // On a fresh data folder Continue is disabled, drawn faded: New game, Levels, Options and Quit show.
+        SHOWN_BUTTONS(freshMenu, game, firstMenu, 4);
+        EXPECT_EQ(freshMenu.size(), 4u) << "Continue is shown enabled without a save";
         PLAY(game, (Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
         PLAY(game, (Step{"Escape stops the game's clock", "Escape", "", "", "Paused yes", 30}));
         const Step paused{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton};
