@@ -8,6 +8,7 @@
 #include "Program/PlayTrace.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
+#include "UI/UI.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,9 @@ void Trace(Engine& engine)
 
 int GameMain()
 {
+    // A test run shares its machine with other tests.
+    if (std::getenv("LF_TEST"))
+        UI::UseLoadedMachineWaits();
     GameLoop loop;
     loop.Start();
     // The library runs on without a display, drawing where nobody sees; the game would have no

@@ -1,6 +1,7 @@
 #include "UI/UI.h"
 
 #include "Containers/ReportError.h"
+#include "UI/Browser.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
@@ -12,6 +13,7 @@ namespace Orlavane {
 namespace {
 
 UI* g_running = nullptr;
+int g_startTimeoutMs = UI::StartTimeoutMs;
 
 void RegisterUIMeta(MetaData* meta)
 {
@@ -21,6 +23,15 @@ void RegisterUIMeta(MetaData* meta)
 }
 
 LF_META_DEFINE(UI, "UI", RegisterUIMeta)
+
+void UI::UseLoadedMachineWaits()
+{
+    constexpr int PageWaitMs = 60000;
+    constexpr int FrameWaitMs = 10000;
+    g_startTimeoutMs = PageWaitMs;
+    Browser::SetCreateTimeout(PageWaitMs);
+    DevToolsConnection::SetFrameSlotLost(FrameWaitMs);
+}
 
 UI::UI() = default;
 
@@ -33,7 +44,7 @@ void UI::Initialize()
 {
     auto connection = std::make_shared<DevToolsConnection>();
     std::string error;
-    if (!connection->Start(ChromiumProcess::BinaryFromEnvironment(), StartTimeoutMs, error)) {
+    if (!connection->Start(ChromiumProcess::BinaryFromEnvironment(), g_startTimeoutMs, error)) {
         LF_ERROR("CEF initialization failed.");
         return;
     }

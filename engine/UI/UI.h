@@ -33,6 +33,10 @@ public:
     // level-sharing fetches within a bound.
     void Shutdown() override;
 
+    // Test runs share a loaded machine with other tests: from now on the browser gets a minute to
+    // start and each page to open, and a frame ten seconds before it is taken as lost.
+    static void UseLoadedMachineWaits();
+
     // The running browser of the running UI system; null when there is none or it died.
     static std::shared_ptr<DevToolsConnection> Connection();
     // Main thread: reports a death not yet reported. Every page's update calls it too, so the

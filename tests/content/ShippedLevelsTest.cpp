@@ -578,6 +578,10 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
     GameObject* titles = Name::FindObject(StringRange("ArcadeCabinetTitles"));
     ASSERT_NE(titles, nullptr);
     std::vector<std::string> levels;
+    bool loaded = false;
+    Name::FindObject(StringRange("MainSpace"))
+        ->Listen(
+            titles, String::FromLiteral("Loaded"), VariantFunction::BindLambda([&loaded](Object*) { loaded = true; }));
     Name::FindObject(StringRange("MainSpace"))
         ->Listen(titles, String::FromLiteral("LevelTitleRect"),
             VariantFunction::BindLambda([&levels](Object*, RefVariant* level, RefVariant*) {
@@ -588,7 +592,15 @@ TEST_F(ShippedLevelsWithPages, TheHubsTitlesPageAnswersEveryPortalWithoutAReport
     while (levels.size() < 5 && std::chrono::steady_clock::now() < deadline)
         Frame();
     std::sort(levels.begin(), levels.end());
-    EXPECT_EQ(levels, (std::vector<std::string>{"Finale", "Level1", "Level2", "Level3", "Level4"}));
+    // The titles object may have gone with a level begun meanwhile.
+    GameObject* still = Name::FindObject(StringRange("ArcadeCabinetTitles"));
+    const Browser* page = still && still->Has<Browser>() ? still->Get<Browser>() : nullptr;
+    std::string said;
+    for (const std::string& line : m_errors.Lines())
+        said += "\n" + line;
+    EXPECT_EQ(levels, (std::vector<std::string>{"Finale", "Level1", "Level2", "Level3", "Level4"}))
+        << "level " << flow->m_currentLevel.CStr() << ", page open " << (page && page->HasPage()) << ", contexts "
+        << (page ? page->GetContextCount() : -1) << ", loaded " << loaded << said;
     for (const std::string& line : m_errors.Lines())
         EXPECT_EQ(line.find("No title object"), std::string::npos) << line;
     EXPECT_TRUE(m_errors.Errors().empty()) << m_errors.Errors().front();

@@ -163,7 +163,12 @@ TEST(FirstLight, TheProgramShowsTheSplashPageOverItsFrame)
         game.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
         picture = Screenshot(png, game.Pid());
     }
-    ASSERT_TRUE(shown(picture)) << picture.width << " x " << picture.height << "; running " << game.Running();
+    std::string said;
+    for (const std::string& line : game.Lines())
+        if (line.rfind("SystemTimes", 0) != 0)
+            said += "\n" + line;
+    ASSERT_TRUE(shown(picture)) << picture.width << " x " << picture.height << "; running " << game.Running()
+                                << "; the game said:" << said;
     RecordProperty("SecondsToSplash", std::to_string(std::chrono::duration<double>(Clock::now() - started).count()));
 }
 
