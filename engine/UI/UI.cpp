@@ -1,6 +1,7 @@
 #include "UI/UI.h"
 
 #include "Containers/ReportError.h"
+#include "Shared/OutputManager.h"
 #include "UI/Browser.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/DownloadedLevels.h"
@@ -60,6 +61,11 @@ void UI::Initialize()
 void UI::Update()
 {
     CheckAlive();
+    // A slow machine rather than a fault, but a picture that lags is explained.
+    if (int lost = m_connection ? m_connection->TakeLostFrames() : 0)
+        if (OutputManager* output = OutputManager::Instance())
+            output->Print("The browser left %d page frame(s) unanswered for %d ms; the next was asked for.", lost,
+                m_connection->FrameSlotWaitMs());
 }
 
 void UI::Shutdown()

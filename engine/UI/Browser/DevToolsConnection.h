@@ -74,6 +74,10 @@ public:
     std::uint64_t TakeFrameSlot(std::uintptr_t asker) { return m_frameSlot.Take(asker); }
     void ReleaseFrameSlot(std::uint64_t holder) { m_frameSlot.Release(holder); }
     void ForgetFrameAsker(std::uintptr_t asker) { m_frameSlot.Forget(asker); }
+    // Frames taken as lost since the last call.
+    int TakeLostFrames() { return m_frameSlot.TakeLost(); }
+    // How long this connection awaits a frame before taking it as lost.
+    int FrameSlotWaitMs() const { return m_frameSlot.WaitMs(); }
 
     bool IsAlive() const { return m_alive.load(); }
     pid_t Pid() const { return m_process.Pid(); }

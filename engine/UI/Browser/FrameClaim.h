@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Orlavane {
@@ -37,6 +38,8 @@ public:
         }
         if (!m_line.empty())
             m_line.erase(m_line.begin());
+        if (m_holder != 0)
+            ++m_lost;
         m_holder = ++m_lastHolder;
         m_takenAt = now;
         return m_holder;
@@ -56,6 +59,15 @@ public:
         std::erase_if(m_line, [&](const Waiting& waiting) { return waiting.asker == asker; });
     }
 
+    int WaitMs() const { return static_cast<int>(m_lostAfter.count()); }
+
+    // Frames taken as lost since the last call.
+    int TakeLost()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return std::exchange(m_lost, 0);
+    }
+
     bool IsHeld() const
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -69,11 +81,12 @@ private:
     };
 
     const std::chrono::milliseconds m_lostAfter;
-    mutable std::mutex m_lock; // guards the four below
+    mutable std::mutex m_lock; // guards the five below
     std::uint64_t m_holder = 0; // 0 while free
     std::uint64_t m_lastHolder = 0;
     std::chrono::steady_clock::time_point m_takenAt;
     std::vector<Waiting> m_line;
+    int m_lost = 0;
 };
 
 }

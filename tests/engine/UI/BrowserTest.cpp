@@ -857,6 +857,13 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     // The first page's answer, still held, is taken as lost: the second page's frame goes out.
     std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
     ASSERT_TRUE(second.BeginFrame(countInto(secondAnswers)));
+    // The game says why the first page's picture lags.
+    auto lagReports = [&] {
+        return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(), [](const std::string& line) {
+            return line.find("1 page frame(s) unanswered for 1000 ms") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(Pump([&] { return lagReports() == 1; })) << Reports();
     held.Let(1);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
     // Two frames in flight at once would bring the browser's GPU process down.
