@@ -326,6 +326,9 @@ void Browser::HandleEvent(BrowserEvent& event)
         // A new document starts without listeners; it registers its own again.
         m_pageListeners.clear();
         m_contextObjects[event.contextId];
+        // It may have begun with the script of older values, if they changed while it loaded.
+        if (event.flag && HasPage())
+            m_page->Evaluate(event.contextId, PageBootstrap::MirrorUpdate(m_mirror));
         break;
     case BrowserEvent::Kind::contextDestroyed:
         m_contextObjects.erase(event.contextId);
@@ -368,7 +371,7 @@ void Browser::PushMirrorIfChanged()
     if (mirror == m_mirror)
         return;
     m_mirror = mirror;
-    m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror), s_createTimeoutMs);
+    m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror));
     for (const auto& context : m_contextObjects)
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
 }

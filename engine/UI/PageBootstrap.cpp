@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* Script = R"JS((function (origin, binding, initialMirror) {
   "use strict";
+  // A document begun while a newer script was added and the older not yet removed runs both.
+  if (globalThis.__lanternfold) { globalThis.__lanternfold.mirror(initialMirror); return; }
   const send = globalThis[binding];
   try { delete globalThis[binding]; } catch (e) {}
   // Drop-down lists open inside the page, so that their choices are part of the page's pictures.

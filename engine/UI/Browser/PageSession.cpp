@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <mutex>
 
 namespace Orlavane {
@@ -141,27 +142,38 @@ bool PageSession::Open(const Options& options, int timeoutMs, std::string& error
             return false;
         }
     }
-    if (!options.bootstrap.empty() && !ReplaceBootstrap(options.bootstrap, left())) {
-        error = "the bootstrap script was refused";
-        Close();
-        return false;
+    if (!options.bootstrap.empty()) {
+        if (!m_connection->Call("Page.addScriptToEvaluateOnNewDocument", Json{{"source", options.bootstrap}}, m_session,
+                result, left(), nullptr)) {
+            error = "the bootstrap script was refused";
+            Close();
+            return false;
+        }
+        std::lock_guard<std::mutex> hold(m_bootstrap->lock);
+        m_bootstrap->id = Text(result, "identifier");
     }
     return true;
 }
 
-bool PageSession::ReplaceBootstrap(const std::string& source, int timeoutMs)
+void PageSession::ReplaceBootstrap(const std::string& source)
 {
-    if (m_session.empty())
-        return false;
-    if (!m_bootstrapId.empty())
-        m_connection->Send("Page.removeScriptToEvaluateOnNewDocument", Json{{"identifier", m_bootstrapId}}, m_session);
-    m_bootstrapId.clear();
-    Json result;
-    if (!m_connection->Call(
-            "Page.addScriptToEvaluateOnNewDocument", Json{{"source", source}}, m_session, result, timeoutMs, nullptr))
-        return false;
-    m_bootstrapId = Text(result, "identifier");
-    return true;
+    std::shared_ptr<BootstrapScript> script = m_bootstrap;
+    DevToolsConnection* connection = m_connection.get();
+    std::string session = m_session;
+    Command("Page.addScriptToEvaluateOnNewDocument", Json{{"source", source}},
+        [script, connection, session](const Json& answer) {
+            auto result = answer.find("result");
+            if (result == answer.end() || !result->is_object())
+                return; // the script before stays
+            std::string previous;
+            {
+                std::lock_guard<std::mutex> hold(script->lock);
+                previous = std::exchange(script->id, Text(*result, "identifier"));
+            }
+            // A document begun while both were in runs both; the later one only hands over its values.
+            if (!previous.empty())
+                connection->Send("Page.removeScriptToEvaluateOnNewDocument", Json{{"identifier", previous}}, session);
+        });
 }
 
 void PageSession::Close()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Orlavane {
@@ -41,8 +42,10 @@ public:
     void Close();
     bool IsOpen() const { return !m_session.empty(); }
 
-    // Main thread: the script new documents run first becomes source (waits up to timeoutMs).
-    bool ReplaceBootstrap(const std::string& source, int timeoutMs);
+    // Main thread: the script new documents run first becomes source once the browser has it; the
+    // one before stays until then, so no document begins without the bridge. Not awaited: the
+    // browser may hold its answer until this thread has served the page's paused requests.
+    void ReplaceBootstrap(const std::string& source);
 
     void Navigate(const std::string& url, NavigateReply reply);
     void Reload(bool ignoreCache);
@@ -87,7 +90,12 @@ private:
     std::shared_ptr<PageEvents> m_events;
     std::string m_target;
     std::string m_session;
-    std::string m_bootstrapId;
+    // The identifier of the script new documents run, set by the browser side's answers.
+    struct BootstrapScript {
+        std::mutex lock;
+        std::string id;
+    };
+    std::shared_ptr<BootstrapScript> m_bootstrap = std::make_shared<BootstrapScript>();
 };
 
 }

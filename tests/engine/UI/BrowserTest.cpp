@@ -325,6 +325,42 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     EXPECT_EQ(echoed.size(), 2u);
 }
 
+namespace {
+
+int g_hostNumber = 0;
+
+void NumberedHost(PageValues& values)
+{
+    values.host = String::FromCString(("host" + std::to_string(g_hostNumber)).c_str());
+}
+
+}
+
+// The engine's values change as pages load (a level begun, a save read): every page loaded meanwhile
+// still has its bridge, so each can say that it loaded.
+TEST_F(BrowserTest, PagesLoadedWhileTheEngineValuesChangeKeepTheirBridge)
+{
+    WritePage("hello.htm", "<script>SendMessage('Hello', GetHost());</script>");
+    g_hostNumber = 0;
+    SetPageValuesSource(&NumberedHost);
+    Browser* browser = StartWithPage("hello.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& hello = Record(m_object, "Hello");
+    ASSERT_TRUE(Pump([&] { return hello.size() == 1; })) << Reports();
+    for (std::size_t load = 1; load <= 20; ++load) {
+        SCOPED_TRACE(load);
+        browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/hello.htm"));
+        ++g_hostNumber;
+        ASSERT_TRUE(Pump([&] { return hello.size() == load + 1; }, 20000)) << Reports();
+    }
+    // Once the values stay, the next page begins with the newest.
+    PumpFor(200);
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/hello.htm"));
+    ASSERT_TRUE(Pump([&] { return hello.size() == 22; })) << Reports();
+    EXPECT_EQ(hello.back().texts, (std::vector<std::string>{"host20"}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(BrowserTest, HostileBridgeCallsAreReportedAndEndTheCall)
 {
     WritePage("hostile.htm",
