@@ -177,7 +177,10 @@ TEST_F(MetaDataTest, FirstUseRunsARegistrationOnceWithItsDependenciesFirst)
 TEST_F(MetaDataTest, ComponentSlotsFollowTheKindsIds)
 {
     MetaData* meta = GetMetaData<RegistryHolder>();
-    int destroyed = 0;
+    // The record outlives the test and a later teardown deletes the component it keeps, which
+    // counts then: the count must outlive the test too.
+    static int destroyed;
+    destroyed = 0;
     meta->Set(new CountingNumber(destroyed));
     EXPECT_TRUE(meta->HasComponent<MetaNumber>());
     EXPECT_FALSE(meta->HasComponent<MetaArray>());
