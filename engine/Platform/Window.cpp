@@ -136,6 +136,10 @@ Window::~Window()
 
     if (m_relativeMouse)
         SDL_SetRelativeMouseMode(SDL_FALSE);
+    // With no window left there is nothing to hide the cursor over, whoever hid it: the next
+    // window opens with it shown.
+    if (windows.Empty())
+        ShowCursor(true);
     if (m_handle)
         SDL_DestroyWindow(m_handle);
     if (windows.Empty())

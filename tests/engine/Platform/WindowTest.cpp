@@ -389,6 +389,33 @@ TEST_F(WindowTest, SetSizeMeasuresTheMouseAgainAndClearsTheMotion)
     EXPECT_FLOAT_EQ(m_window.GetInfo().mouseY, y / 480.0f);
 }
 
+// Hidden by the focus a window gained or by the game, the cursor comes back with the last window
+// closed, and not before.
+TEST(WindowCursorTest, TheLastWindowClosedShowsTheCursorAgain)
+{
+    TestSupport::ErrorCapture errors;
+    const struct {
+        const char* hiddenBy;
+        void (*hide)(Window&);
+    } cases[] = {
+        {"focus", [](Window& window) { window.HandleMessage(WindowMessage::Activate, ActivateKind::Active, 0); }},
+        {"the game", [](Window&) { ShowCursor(false); }},
+    };
+    ASSERT_TRUE(Window::LiveWindows().Empty());
+    for (const auto& c : cases) {
+        {
+            Window first(IVector2(64, 64), IVector2(0, 0), "first");
+            {
+                Window second(IVector2(64, 64), IVector2(0, 0), "second");
+                c.hide(second);
+                ASSERT_FALSE(IsCursorShown()) << c.hiddenBy;
+            }
+            EXPECT_FALSE(IsCursorShown()) << c.hiddenBy;
+        }
+        EXPECT_TRUE(IsCursorShown()) << c.hiddenBy;
+    }
+}
+
 TEST(WindowDefaultTest, StartsWithNoKeyAndNoWheel)
 {
     TestSupport::ErrorCapture errors;
