@@ -5,9 +5,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
-#include "Graphics/Frame/ViewportFit.h"
 #include "Meta/MetaClass.h"
-#include "Platform/Window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,7 +54,7 @@ Graphics::~Graphics()
 
 void Graphics::SetWindow(Window* window, SDL_Window* handle)
 {
-    m_window = window;
+    m_display.SetWindow(window);
     m_handle = handle;
 }
 
@@ -65,8 +63,8 @@ void Graphics::Initialize()
     m_startFullscreen = true;
     // The default depth buffer covers the letter-boxed viewport, so the device asks this system.
     GraphicsContext::SetViewportSizeSource(&ViewportOfRunningGraphics, this);
-    GraphicsContext::Initialize(m_window);
-    m_currentAspect = m_aspectRatio;
+    GraphicsContext::Initialize(m_display.GetWindow());
+    m_display.SetAspect(m_aspectRatio);
 
     m_readback = new ReadbackSurface;
     RebuildRenderTargets();
@@ -143,11 +141,6 @@ void Graphics::RemoveSpace(GraphicsSpace* space)
     }
 }
 
-IVector2 Graphics::GetViewportSize() const
-{
-    return FitToAspect(m_windowSize, m_currentAspect);
-}
-
 IVector2 Graphics::SizeOf(const RenderTarget& target)
 {
     if (target.m_surface.Valid() && target.m_surface->backBuffer)
@@ -175,13 +168,6 @@ VertexDeclaration* Graphics::GetVertexDeclaration()
 VertexDeclaration* Graphics::GetInstancedVertexDeclaration()
 {
     return &Mesh::GetInstancedVertexDeclaration();
-}
-
-void Graphics::SetWindowedResolution(const IVector2& size)
-{
-    m_windowedSize = size;
-    if (m_window)
-        m_window->SetSize(size);
 }
 
 void Graphics::SetDesktopImage(const Array<u8>& image, IVector2 size)

@@ -1,15 +1,15 @@
 #pragma once
 // The renderer's system, which owns the frame: the device on the game window, the named render
 // targets of the targets file, the spaces drawn in ascending draw priority, the present, and the
-// physics image read back and sent as "PhysicsData" with the pixel-trigger registry. It also keeps
-// the window's display state: its size, the design aspect with the letter-boxed viewport fitted to
-// it, the switch between the windowed and the screen-sized window, the mouse lock and the draw mode
-// that shows one target over the whole frame. Main thread only.
+// physics image read back and sent as "PhysicsData" with the pixel-trigger registry. It hears the
+// requests for the window's display state (DisplayState) and keeps the draw mode that shows one
+// target over the whole frame. Main thread only.
 #include "Containers/Array.h"
 #include "Containers/HashMap.h"
 #include "Containers/String.h"
 #include "Engine/System.h"
 #include "Graphics/Resources/DynamicTexture.h"
+#include "Graphics/Frame/DisplayState.h"
 #include "Graphics/Frame/GraphicsTargets.h"
 #include "Graphics/PhysicsID.h"
 #include "Graphics/Resources/RenderTarget.h"
@@ -55,7 +55,7 @@ public:
 
     // Given by the program before Initialize.
     void SetWindow(Window* window, SDL_Window* handle);
-    Window* GetWindow() const { return m_window; }
+    Window* GetWindow() const { return m_display.GetWindow(); }
 
     // Keeps the list sorted by draw priority; equal priorities stay in the order added.
     void AddSpace(GraphicsSpace* space);
@@ -67,7 +67,7 @@ public:
     void SetResolution(int width, int height);
     // The window size fitted to the current aspect: a wider window keeps its height, a taller one
     // its width.
-    IVector2 GetViewportSize() const;
+    IVector2 GetViewportSize() const { return m_display.ViewportSize(); }
     // The size of the back-buffer target.
     IVector2 GetBackBufferSize() const;
     // The device's buffers to the window size (the old size stays when the device refuses every
@@ -110,14 +110,14 @@ public:
     // W and H of a target: the device's back-buffer size for the back buffer's own target.
     static IVector2 SizeOf(const RenderTarget& target);
     Mesh* GetFullscreenQuad() const { return m_fullscreenQuad; }
-    IVector2 GetCurrentAspect() const { return m_currentAspect; }
-    IVector2 GetWindowSize() const { return m_windowSize; }
-    IVector2 GetWindowedSize() const { return m_windowedSize; }
-    void SetWindowedResolution(const IVector2& size);
+    const DisplayState& GetDisplay() const { return m_display; }
+    IVector2 GetCurrentAspect() const { return m_display.Aspect(); }
+    IVector2 GetWindowSize() const { return m_display.WindowSize(); }
+    // The reflected "windowedResolution".
+    IVector2 GetWindowedSize() const { return m_display.WindowedSize(); }
+    void SetWindowedResolution(const IVector2& size) { m_display.SetWindowedSize(size); }
     int GetDrawMode() const { return m_drawMode; }
     const Array<RenderTarget*>& GetDrawModeTargets() const { return m_drawModeTargets; }
-    bool IsWindowChangePending() const { return m_windowChangePending; }
-    bool IsFullscreenWanted() const { return m_fullscreenWanted; }
 
     // Read at Initialize: whether "ToggleDebugDraw" is heard for the whole run.
     bool m_debugDrawEnabled = true;
@@ -141,10 +141,7 @@ private:
     void ListenForMessages();
     void ToggleDrawMode();
     void OnResolutionChange(const IVector2& size);
-    void OnToggleFullscreen();
-    void OnSetFullscreen(bool fullscreen);
     void OnNativeFullscreen();
-    void LockMouse(bool lock);
 
     void BuildTarget(const String& name, const GraphicsTargets::RenderTargetData& description, IVector2 viewport);
     void DeleteRenderTargets();
@@ -152,17 +149,12 @@ private:
 
     DynamicTexture m_desktopImage;
     Array<GraphicsSpace*> m_spaces;
-    Window* m_window = nullptr;
+    DisplayState m_display;
     SDL_Window* m_handle = nullptr;
     Mesh* m_fullscreenQuad = nullptr;
     HashMap<String, RenderTarget*> m_renderTargets;
     Array<RenderTarget*> m_drawModeTargets;
-    bool m_windowChangePending = false;
-    bool m_fullscreenWanted = false;
-    IVector2 m_windowSize{1280, 720};
-    IVector2 m_windowedSize{1280, 720};
     int m_drawMode = -1;
-    IVector2 m_currentAspect{16, 9};
     ReadbackSurface* m_readback = nullptr;
     Array<PhysicsID> m_physicsPixels;
     struct PixelTriggerSlot {

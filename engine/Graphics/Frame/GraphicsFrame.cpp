@@ -10,7 +10,6 @@
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Shader.h"
 #include "Graphics/Resources/ShaderConstant.h"
-#include "Platform/Window.h"
 #include "Resource/ResourceManager.h"
 
 #include <cmath>
@@ -61,19 +60,12 @@ void Graphics::Update()
 
 void Graphics::ApplyWindowChange()
 {
-    if (!m_windowChangePending)
+    if (!m_display.IsChangePending())
         return;
-    if (m_window) {
-        if (m_fullscreenWanted) {
-            m_window->SetFormat(WindowFormat::windowedFullscreen);
-        } else {
-            m_window->SetFormat(WindowFormat::windowed);
-            m_window->SetSize(m_windowedSize);
-        }
-    }
+    m_display.ApplyFormat();
     ResizeBackBuffer();
-    m_windowChangePending = false;
-    IVector2 size = m_window ? m_window->GetSize() : m_windowSize;
+    m_display.EndChange();
+    IVector2 size = m_display.ShownSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
         messager->Send(StringRange("WindowResized"), size);
 }

@@ -6,8 +6,6 @@
 #include "Graphics/Debug/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
-#include "Platform/Cursor.h"
-#include "Platform/Window.h"
 #include "Shared/BrowserOutput.h"
 
 namespace Orlavane {
@@ -32,14 +30,15 @@ void Graphics::ListenForMessages()
     Listen(engine, String::FromLiteral("ResolutionChange"),
         VariantFunction::BindLambda([this](Object*, IVector2 size) { OnResolutionChange(size); }));
     Listen(engine, String::FromLiteral("ToggleFullscreen"),
-        VariantFunction::BindLambda([this](Object*) { OnToggleFullscreen(); }));
+        VariantFunction::BindLambda([this](Object*) { m_display.ToggleFullscreen(); }));
     Listen(engine, String::FromLiteral("SetFullscreen"),
-        VariantFunction::BindLambda([this](Object*, bool fullscreen) { OnSetFullscreen(fullscreen); }));
+        VariantFunction::BindLambda([this](Object*, bool fullscreen) { m_display.SetFullscreen(fullscreen); }));
     Listen(engine, String::FromLiteral("NativeFullscreen"),
         VariantFunction::BindLambda([this](Object*) { OnNativeFullscreen(); }));
-    Listen(engine, String::FromLiteral("LockMouse"), VariantFunction::BindLambda([this](Object*) { LockMouse(true); }));
-    Listen(
-        engine, String::FromLiteral("UnlockMouse"), VariantFunction::BindLambda([this](Object*) { LockMouse(false); }));
+    Listen(engine, String::FromLiteral("LockMouse"),
+        VariantFunction::BindLambda([this](Object*) { m_display.LockMouse(true); }));
+    Listen(engine, String::FromLiteral("UnlockMouse"),
+        VariantFunction::BindLambda([this](Object*) { m_display.LockMouse(false); }));
 }
 
 void Graphics::ToggleDrawMode()
@@ -55,22 +54,7 @@ void Graphics::OnResolutionChange(const IVector2& size)
     if (size.x <= 0 || size.y <= 0)
         return;
     SetResolution(size.x, size.y);
-    m_windowSize = size;
-    m_windowChangePending = true;
-    if (!m_window || m_window->GetFormat() != WindowFormat::windowedFullscreen)
-        m_windowedSize = size;
-}
-
-void Graphics::OnToggleFullscreen()
-{
-    m_windowChangePending = true;
-    m_fullscreenWanted = !m_window || m_window->GetFormat() == WindowFormat::windowed;
-}
-
-void Graphics::OnSetFullscreen(bool fullscreen)
-{
-    m_windowChangePending = m_windowChangePending || fullscreen;
-    m_fullscreenWanted = fullscreen;
+    m_display.TakeResolution(size);
 }
 
 void Graphics::OnNativeFullscreen()
@@ -80,19 +64,9 @@ void Graphics::OnNativeFullscreen()
     // Without a desktop picture there is no screen size to take.
     if (screen.x <= 0 || screen.y <= 0)
         return;
-    m_currentAspect = screen;
+    m_display.SetAspect(screen);
     SetResolution(screen.x, screen.y);
-    m_windowChangePending = true;
-    m_fullscreenWanted = true;
-}
-
-void Graphics::LockMouse(bool lock)
-{
-    if (!m_window)
-        return;
-    m_window->SetLockCursor(lock);
-    m_window->SetKeepCursorVisible(!lock);
-    ShowCursor(!lock);
+    m_display.SetFullscreen(true);
 }
 
 }

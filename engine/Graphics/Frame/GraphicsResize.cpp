@@ -60,9 +60,9 @@ void Graphics::SetResolution(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    m_windowSize = IVector2(width, height);
+    m_display.SetWindowSize(IVector2(width, height));
     ResizeBackBuffer();
-    IVector2 size = m_windowSize;
+    IVector2 size = m_display.WindowSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
         messager->Send(StringRange("WindowResized"), size);
 }
@@ -70,20 +70,20 @@ void Graphics::SetResolution(int width, int height)
 void Graphics::ResizeBackBuffer()
 {
     const IVector2 old = GraphicsContext::GetSwapChainSize();
+    const IVector2 wanted = m_display.WindowSize();
     bool resized = false;
     for (int attempt = 0; attempt < ResizeAttempts && !resized; ++attempt) {
-        resized = GraphicsContext::ResizeBuffers(m_windowSize.x, m_windowSize.y);
+        resized = GraphicsContext::ResizeBuffers(wanted.x, wanted.y);
         if (!resized && attempt + 1 < ResizeAttempts)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     if (!resized && GraphicsContext::IsDeviceReady()) {
-        LF_ERROR("The back buffer could not be made %i x %i; it stays %i x %i.", m_windowSize.x, m_windowSize.y, old.x,
-            old.y);
-        m_windowSize = old;
+        LF_ERROR("The back buffer could not be made %i x %i; it stays %i x %i.", wanted.x, wanted.y, old.x, old.y);
+        m_display.SetWindowSize(old);
         GraphicsContext::ResizeBuffers(old.x, old.y);
     }
     RebuildRenderTargets();
-    IVector2 size = m_windowSize;
+    IVector2 size = m_display.WindowSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
         messager->Send(StringRange("ResolutionChanged"), size);
 }

@@ -132,9 +132,9 @@ TEST_F(GraphicsFrameTest, AResolutionChangeResizesAtOnceAndSwitchesTheWindowNext
     EXPECT_EQ(resized, (std::vector<IVector2>{{1600, 900}}));
     EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(1600, 900));
     EXPECT_EQ(m_graphics->GetWindowedSize(), IVector2(1600, 900));
-    EXPECT_TRUE(m_graphics->IsWindowChangePending());
+    EXPECT_TRUE(m_graphics->GetDisplay().IsChangePending());
     RunFrame();
-    EXPECT_FALSE(m_graphics->IsWindowChangePending());
+    EXPECT_FALSE(m_graphics->GetDisplay().IsChangePending());
     EXPECT_EQ(m_window.GetSize(), IVector2(1600, 900));
     EXPECT_EQ(resized.back(), IVector2(1600, 900));
     EXPECT_EQ(m_graphics->FindRenderTarget(StringRange("Scene"))->m_width, 1600);
@@ -146,12 +146,12 @@ TEST_F(GraphicsFrameTest, SetFullscreenFalseRedirectsAPendingToggle)
     StartGraphics();
     RunFrame();
     Send("SetFullscreen", false);
-    EXPECT_FALSE(m_graphics->IsWindowChangePending());
+    EXPECT_FALSE(m_graphics->GetDisplay().IsChangePending());
     Send("ToggleFullscreen");
-    EXPECT_TRUE(m_graphics->IsFullscreenWanted());
+    EXPECT_TRUE(m_graphics->GetDisplay().IsFullscreenWanted());
     Send("SetFullscreen", false);
-    EXPECT_TRUE(m_graphics->IsWindowChangePending());
-    EXPECT_FALSE(m_graphics->IsFullscreenWanted());
+    EXPECT_TRUE(m_graphics->GetDisplay().IsChangePending());
+    EXPECT_FALSE(m_graphics->GetDisplay().IsFullscreenWanted());
     RunFrame();
     EXPECT_EQ(m_window.GetFormat(), WindowFormat::windowed);
 }
@@ -193,7 +193,7 @@ TEST_F(GraphicsFrameTest, ZeroSizesAreIgnored)
     EXPECT_TRUE(resized.empty());
     EXPECT_EQ(m_graphics->GetWindowSize(), IVector2(1280, 1024));
     EXPECT_EQ(m_graphics->GetCurrentAspect(), IVector2(16, 9));
-    EXPECT_FALSE(m_graphics->IsWindowChangePending());
+    EXPECT_FALSE(m_graphics->GetDisplay().IsChangePending());
     RunFrame();
     EXPECT_EQ(GraphicsContext::GetSwapChainSize(), IVector2(1280, 1024));
 }
@@ -293,7 +293,7 @@ TEST_F(GraphicsFrameTest, TheDesktopPictureTakesOnlyTheRowsItsBytesHold)
     // "NativeFullscreen" takes the picture's size as the aspect and the window size.
     Send("NativeFullscreen");
     EXPECT_EQ(m_graphics->GetCurrentAspect(), IVector2(4, 4));
-    EXPECT_TRUE(m_graphics->IsFullscreenWanted());
+    EXPECT_TRUE(m_graphics->GetDisplay().IsFullscreenWanted());
 }
 
 // Target descriptions no device could make are reported and left out; the frame goes on.
