@@ -3,6 +3,7 @@
 #include "Audio/AudioListener.h"
 #include "Audio/AudioObject.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "Meta/MetaClass.h"
 
 #include "Api/SoundEngine.h"
@@ -38,11 +39,11 @@ void Audio::Initialize()
     Engine* engine = Engine::Instance();
     if (!engine)
         return;
-    Listen(engine, String::FromLiteral("AudioEvent"),
+    Listen(engine, String::FromLiteral(EngineMessages::AudioEvent),
         VariantFunction::BindLambda([this](Object*, StringRange name) { PostEvent(name, GlobalObject); }));
-    Listen(engine, String::FromLiteral("AudioEventStr"),
+    Listen(engine, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name.Range(), GlobalObject); }));
-    Listen(engine, String::FromLiteral("AudioParam"),
+    Listen(engine, String::FromLiteral(EngineMessages::AudioParam),
         VariantFunction::BindLambda(
             [this](Object*, StringRange name, const RefVariant& value) { SetParameter(name, value); }));
     Listen(engine, String::FromLiteral("AudioParamJS"),

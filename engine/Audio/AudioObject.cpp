@@ -1,6 +1,7 @@
 #include "Audio/AudioObject.h"
 
 #include "Audio/Audio.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Meta/MetaClass.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -41,13 +42,13 @@ std::uint32_t AudioObject::SoundObjectId() const
 
 void AudioObject::Initialize(GameObject*, Engine*)
 {
-    m_owner->Listen(
-        m_owner, String::FromLiteral("AudioEvent"), VariantFunction::BindLambda([this](Object*, StringRange name) {
+    m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEvent),
+        VariantFunction::BindLambda([this](Object*, StringRange name) {
             if (Audio* audio = Audio::Running())
                 audio->PostEvent(name, SoundObjectId());
         }));
-    m_owner->Listen(
-        m_owner, String::FromLiteral("AudioEventStr"), VariantFunction::BindLambda([this](Object*, const String& name) {
+    m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEventStr),
+        VariantFunction::BindLambda([this](Object*, const String& name) {
             if (Audio* audio = Audio::Running())
                 audio->PostEvent(name.Range(), SoundObjectId());
         }));

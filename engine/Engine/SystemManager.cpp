@@ -1,6 +1,7 @@
 #include "Engine/SystemManager.h"
 
 #include "Containers/ReportError.h"
+#include "Engine/EngineMessages.h"
 #include "Engine/System.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
@@ -155,13 +156,13 @@ void SystemManager::SendStatistics()
     if (!hud)
         return;
     if (Messager* messager = GetMessager(hud))
-        messager->Send(StringRange("SystemTimes"), m_systemTimes);
+        messager->Send(StringRange(EngineMessages::SystemTimes), m_systemTimes);
     // The handlers of the first message may have destroyed the page.
     hud = Name::FindObject(StringRange("HUDBrowser"));
     if (!hud)
         return;
     if (Messager* messager = GetMessager(hud))
-        messager->Send(StringRange("SystemNames"), m_systemNames);
+        messager->Send(StringRange(EngineMessages::SystemNames), m_systemNames);
 }
 
 void SystemManager::ShutdownAll()

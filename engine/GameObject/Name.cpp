@@ -2,6 +2,7 @@
 
 #include "GameObject/Children.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/SpaceMessages.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClass.h"
@@ -61,7 +62,7 @@ void Name::Register()
     if (GameObject* space = m_owner->GetSpace()) {
         String text = m_text;
         if (Messager* messager = GetMessager(space))
-            messager->Send(StringRange("NameChanged"), text);
+            messager->Send(StringRange(SpaceMessages::NameChanged), text);
     }
 }
 

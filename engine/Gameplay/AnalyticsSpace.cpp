@@ -1,11 +1,13 @@
 #include "Gameplay/AnalyticsSpace.h"
 
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/TimeSpace.h"
 #include "FileIO/CurlHandle.h"
 #include "FileIO/LibCurl.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
 #include "Meta/MetaClass.h"
@@ -41,13 +43,13 @@ void AnalyticsSpace::Initialize(GameObject*, Engine*)
     auto connect = [&](const char* name, const VariantFunction& handler) {
         messager->Connect(String::FromCString(name), m_owner, handler);
     };
-    connect("LevelLoaded", VariantFunction::BindMember(this, &AnalyticsSpace::BeginLevelRecord));
+    connect(SpaceMessages::LevelLoaded, VariantFunction::BindMember(this, &AnalyticsSpace::BeginLevelRecord));
     connect("KillPlayer2D", VariantFunction::BindLambda([this](Object*) { ++m_record.m_deaths; }));
     connect("To2D", VariantFunction::BindLambda([this](Object*) { ++m_record.m_switchesTo2D; }));
     connect("To3D", VariantFunction::BindLambda([this](Object*) { ++m_record.m_switchesTo3D; }));
     connect("RespawnTo3D", VariantFunction::BindLambda([this](Object*) { ++m_record.m_switchesTo3D; }));
     connect("LevelCompleted", VariantFunction::BindMember(this, &AnalyticsSpace::OnLevelCompleted));
-    connect("QuitLevel", VariantFunction::BindMember(this, &AnalyticsSpace::OnQuitLevel));
+    connect(GameplayMessages::QuitLevel, VariantFunction::BindMember(this, &AnalyticsSpace::OnQuitLevel));
     connect("PlayerJump", VariantFunction::BindLambda([this](Object*) { ++m_record.m_jumps; }));
 }
 
@@ -108,7 +110,7 @@ void SendQuitLevel()
     GameObject* main = Name::FindObject(StringRange("MainSpace"));
     if (main && main->Has<AnalyticsSpace>())
         if (Messager* messager = GetMessager(main->Get<AnalyticsSpace>()->GetOwner()))
-            messager->Send(StringRange("QuitLevel"));
+            messager->Send(StringRange(GameplayMessages::QuitLevel));
 }
 
 }

@@ -1,5 +1,6 @@
 #include "Gameplay/FlowSupport.h"
 
+#include "Engine/EngineMessages.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
 #include "Resource/ResourceManager.h"
@@ -24,12 +25,12 @@ bool LevelExists(const String& level)
 
 void SendAudioEvent(StringRange event)
 {
-    SendToEngine("AudioEvent", String::FromRange(event));
+    SendToEngine(EngineMessages::AudioEvent, String::FromRange(event));
 }
 
 void SendAudioParam(const char* name, float value)
 {
-    SendToEngine("AudioParam", String::FromCString(name), value);
+    SendToEngine(EngineMessages::AudioParam, String::FromCString(name), value);
 }
 
 }

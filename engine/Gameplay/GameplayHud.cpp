@@ -8,6 +8,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Settings.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
@@ -88,7 +89,7 @@ void GameplaySpace::SetPauseMenuVisible(bool show)
         page->LoadURL(String::FromLiteral(FakePausePage));
     SetClockPaused(m_space2D, show);
     ShowCursor(show);
-    SendToEngine(show ? "UnlockMouse" : "LockMouse");
+    SendToEngine(show ? GraphicsMessages::UnlockMouse : GraphicsMessages::LockMouse);
     SetClockPaused(m_owner, show);
     if (InputSpace* input = ComponentOf<InputSpace>(m_owner))
         input->SetActive(!show);

@@ -2,12 +2,14 @@
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
 #include "GameObject/ObjectSpace.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/FadeTransition.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
@@ -60,7 +62,7 @@ void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
     SetInputActive(FindNamed("UISpace"), false);
     SetInputActive(m_owner, true);
     ShowCursor(false);
-    SendToEngine("LockMouse");
+    SendToEngine(GraphicsMessages::LockMouse);
 }
 
 void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
@@ -118,7 +120,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     SendAudioParam("VolumeSetting", GetSettings()->m_volume);
     if (m_owner)
         m_owner->RefreshFromPrototype();
-    SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 0.0f));
+    SendToObject(FindNamed("MainSpace"), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 0.0f));
 
     if (GameObject* hud = FindNamed("HUDBrowser")) {
         if (RenderComponent* render = ComponentOf<RenderComponent>(hud))
@@ -130,8 +132,8 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     }
     PlaceAtPortal();
     if (level == StringRange(TestLevelName))
-        SendToObject(m_owner, "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f));
-    SendToObject(m_owner, "LevelLoaded");
+        SendToObject(m_owner, GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    SendToObject(m_owner, SpaceMessages::LevelLoaded);
     if (GameObject* titles = FindNamed("ArcadeCabinetTitles"))
         titles->Listen(titles, String::FromLiteral("Loaded"),
             VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, "InitCabinets"); }));

@@ -4,6 +4,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/Action.h"
 #include "Gameplay/Actions/ActionList.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/PlayerController.h"
@@ -143,7 +144,7 @@ bool GameplaySpace::SwitchTo2D()
         SetPaused(m_space2D, false);
     }
     bool paused = true;
-    SendToObject(FindNamed("ProjectedPlayer"), "SetAnimationPaused", paused);
+    SendToObject(FindNamed("ProjectedPlayer"), AnimationMessages::SetAnimationPaused, paused);
     SendAudioEvent(StringRange("To2D"));
     return true;
 }

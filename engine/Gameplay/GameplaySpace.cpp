@@ -7,8 +7,10 @@
 #include "Gameplay/Animation/Animation.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/Projected/Background2DComponent.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Meta/MetaClass.h"
 
 #include <algorithm>
@@ -90,12 +92,12 @@ void GameplaySpace::Initialize(GameObject*, Engine* engine)
         IntrusiveAppend(gameplay->GetSpaces(), this);
     GameObject* space = m_owner;
     RegisterInputActions(space);
-    ListenOn(space, "ViewportResized", [this](Object*) { OnViewportResized(); });
-    ListenOn(space, "DisplayHUDMessage", [](Object*, RefVariant* text, RefVariant* seconds) {
+    ListenOn(space, GraphicsMessages::ViewportResized, [this](Object*) { OnViewportResized(); });
+    ListenOn(space, GameplayMessages::DisplayHUDMessage, [](Object*, RefVariant* text, RefVariant* seconds) {
         if (text && seconds)
             ShowHUDMessage(String::FromRange(text->ToStringRange()), static_cast<float>(seconds->ToNumber()));
     });
-    ListenOn(space, "HideHUDMessage", [this](Object*) { OnHideHUDMessage(); });
+    ListenOn(space, GameplayMessages::HideHUDMessage, [this](Object*) { OnHideHUDMessage(); });
     ListenOn(space, "DebugToggleFPSGraph", [this](Object*) { OnDebugToggleFPSGraph(); });
     // Only the main space begins levels for the engine's messages: the backdrop's instance would
     // begin them a second time in its own space.
@@ -103,13 +105,13 @@ void GameplaySpace::Initialize(GameObject*, Engine* engine)
         m_engineMessager = std::make_unique<Messager>(this);
         Object::Listen(engine, String::FromLiteral("EndCredits"),
             VariantFunction::BindLambda([this](Object*) { OnEndCredits(); }));
-        Object::Listen(engine, String::FromLiteral("StartLevel"),
+        Object::Listen(engine, String::FromLiteral(GameplayMessages::StartLevel),
             VariantFunction::BindLambda([this](Object*, RefVariant* level, const bool* rate) {
                 if (level && rate)
                     OnStartLevel(String::FromRange(level->ToStringRange()), *rate);
             }));
     }
-    ListenOn(space, "StartLevelNoFade", [this](Object*, RefVariant* level) {
+    ListenOn(space, GameplayMessages::StartLevelNoFade, [this](Object*, RefVariant* level) {
         if (level)
             StartLevel(String::FromRange(level->ToStringRange()), false);
     });
@@ -118,16 +120,16 @@ void GameplaySpace::Initialize(GameObject*, Engine* engine)
         if (function)
             AddEndOfFrameAction(*function);
     });
-    ListenOn(space, "ReloadFiles", [](Object*) { SendToEngine("ReloadFiles"); });
+    ListenOn(space, "ReloadFiles", [](Object*) { SendToEngine(GraphicsMessages::ReloadFiles); });
     ListenOn(space, "AddTicket", [this](Object*) { AddTicket(); });
 }
 
 void GameplaySpace::RegisterInputActions(GameObject* space)
 {
-    ListenOn(space, "ToggleFullscreen", [](Object*) { SendToEngine("ToggleFullscreen"); });
+    ListenOn(space, "ToggleFullscreen", [](Object*) { SendToEngine(GraphicsMessages::ToggleFullscreen); });
     ListenOn(space, "Orlavane", [](Object*) { SendAudioEvent(StringRange("Orlavane")); });
     ListenOn(space, "PreviousLevel", [this](Object*) { GoToPreviousLevel(); });
-    ListenOn(space, "NextLevel", [this](Object*) { GoToNextLevel(); });
+    ListenOn(space, GameplayMessages::NextLevel, [this](Object*) { GoToNextLevel(); });
     ListenOn(space, "Project", [this](Object*) { OnProject(); });
     ListenOn(space, "RestartLevel", [this](Object*) { OnRestartLevel(); });
     ListenOn(space, "DebugMenu", [this](Object*) { OnDebugMenu(); });

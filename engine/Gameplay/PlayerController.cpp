@@ -2,6 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
@@ -219,7 +220,8 @@ void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
     if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)
         SendAudioParam("distanceToGoal", Length(goalTransform->GetPosition() - parts.transform->GetPosition()));
     if (parts.gameplay->m_currentLevel == StringRange("Ending1"))
-        SendToEngine("AudioEvent", String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
+        SendToEngine(EngineMessages::AudioEvent,
+            String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
 }
 
 void PlayerController::OnDeactivate()

@@ -3,6 +3,7 @@
 #include "Engine/Engine.h"
 #include "Graphics/Debug/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Meta/MetaClass.h"
@@ -82,9 +83,9 @@ void Graphics::Initialize()
     ListenForMessages();
 
     if (Messager* messager = GetMessager(engine)) {
-        messager->Send(StringRange("ToggleFullscreen"));
-        messager->Send(StringRange("LoadTexture"));
-        messager->Send(StringRange("AddTextureToArray"), m_pendingTextures);
+        messager->Send(StringRange(GraphicsMessages::ToggleFullscreen));
+        messager->Send(StringRange(GraphicsMessages::LoadTexture));
+        messager->Send(StringRange(GraphicsMessages::AddTextureToArray), m_pendingTextures);
     }
 }
 

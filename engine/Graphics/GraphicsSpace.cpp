@@ -1,10 +1,12 @@
 #include "Graphics/GraphicsSpace.h"
 
 #include "Engine/Engine.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/RenderComponent.h"
 #include "Graphics/Frame/ViewportFit.h"
 #include "Meta/MetaClass.h"
@@ -34,13 +36,13 @@ void GraphicsSpace::Initialize(GameObject*, Engine* engine)
     if (Graphics* graphics = GetGraphics())
         graphics->AddSpace(this);
     if (engine)
-        m_owner->Listen(engine, String::FromLiteral("ResolutionChanged"),
+        m_owner->Listen(engine, String::FromLiteral(GraphicsMessages::ResolutionChanged),
             VariantFunction::BindLambda([this](Object*, IVector2) { OnResolutionChanged(); }));
     m_owner->Listen(m_owner, String::FromLiteral("SetSelfIllumination"),
         VariantFunction::BindLambda([this](Object*, float level) { m_selfIllumination = level; }));
-    m_owner->Listen(m_owner, String::FromLiteral("SetObjectColor"),
+    m_owner->Listen(m_owner, String::FromLiteral(GraphicsMessages::SetObjectColor),
         VariantFunction::BindLambda([this](Object*, const Vector& color) { m_objectColor = color; }));
-    m_owner->Listen(m_owner, String::FromLiteral("LevelLoaded"), VariantFunction::BindLambda([](Object*) {
+    m_owner->Listen(m_owner, String::FromLiteral(SpaceMessages::LevelLoaded), VariantFunction::BindLambda([](Object*) {
         if (Graphics* graphics = GetGraphics())
             graphics->ClearPhysicsPixels();
     }));
@@ -117,7 +119,7 @@ void GraphicsSpace::OnResolutionChanged()
         }
     }
     if (m_owner->m_messager)
-        m_owner->m_messager->Send(StringRange("ViewportResized"));
+        m_owner->m_messager->Send(StringRange(GraphicsMessages::ViewportResized));
 }
 
 void GraphicsSpace::DrawPasses(float frameAspect)

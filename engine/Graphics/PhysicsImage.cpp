@@ -7,6 +7,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GameplayLinks.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 
 #include <bit>
 
@@ -59,7 +60,7 @@ void Graphics::ReadPhysicsImage()
     m_readback->m_width = width;
     m_readback->m_height = height;
     if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("PhysicsData"), m_physicsPixels, width, height);
+        messager->Send(StringRange(GraphicsMessages::PhysicsData), m_physicsPixels, width, height);
 }
 
 Projected* Graphics::RegisterPixelTrigger(GameObject* object, const VariantFunction& callback)

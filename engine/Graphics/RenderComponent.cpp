@@ -2,6 +2,7 @@
 
 #include "GameObject/ComponentRegistration.h"
 #include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Texture.h"
@@ -147,9 +148,9 @@ void RenderComponent::Initialize(GameObject*, Engine*)
         m_mesh->Upload();
     Leave();
     Rejoin();
-    m_owner->Listen(m_owner, String::FromLiteral("SetDiffuseTexture"),
+    m_owner->Listen(m_owner, String::FromLiteral(GraphicsMessages::SetDiffuseTexture),
         VariantFunction::BindLambda([this](Object*, Texture* texture) { SetDiffuseTexture(texture); }));
-    m_owner->Listen(m_owner, String::FromLiteral("SetEmissiveTexture"),
+    m_owner->Listen(m_owner, String::FromLiteral(GraphicsMessages::SetEmissiveTexture),
         VariantFunction::BindLambda([this](Object*, Texture* texture) { SetEmissiveTexture(texture); }));
 }
 

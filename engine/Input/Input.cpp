@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
+#include "Input/InputMessages.h"
 #include "Input/InputSpace.h"
 #include "Meta/MetaClass.h"
 #include "Meta/Messaging/Messager.h"
@@ -179,7 +180,7 @@ void Input::UpdateStickAxis(float& stored, i16 raw, u32 negative, u32 positive)
 void Input::SendPadEdge(u32 index, bool pressed)
 {
     if (Messager* messager = EngineMessager())
-        messager->Send(StringRange("XBOXInput"), index, pressed);
+        messager->Send(StringRange(InputMessages::XBOXInput), index, pressed);
 }
 
 void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
@@ -188,7 +189,7 @@ void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
     switch (event) {
     case WindowEvent::closed:
         if (Messager* messager = EngineMessager())
-            messager->Send(StringRange("QuitGame"));
+            messager->Send(StringRange(InputMessages::QuitGame));
         break;
     case WindowEvent::lostFocus:
     case WindowEvent::gainedFocus:
@@ -225,7 +226,7 @@ void Input::HandleRawMessage(u32 message, WParam wParam, LParam lParam)
         return;
     u32 sentWParam = static_cast<u32>(wParam);
     u32 sentLParam = static_cast<u32>(lParam);
-    messager->Send(StringRange("RawInput"), message, sentWParam, sentLParam);
+    messager->Send(StringRange(InputMessages::RawInput), message, sentWParam, sentLParam);
 }
 
 Vector Input::GetMouseDelta()

@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "Input/Input.h"
+#include "Input/InputMessages.h"
 #include "Input/KeyNames.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/Messaging/Messager.h"
@@ -112,7 +113,7 @@ void InputSpace::HandleInputEvent(WindowEvent event, const WindowEventInfo& info
     if (!messager)
         return;
     WindowEventInfo sent = info;
-    messager->Send(StringRange("AnyInput"), event, sent);
+    messager->Send(StringRange(InputMessages::AnyInput), event, sent);
 
     const MessageMap* map = nullptr;
     switch (event) {

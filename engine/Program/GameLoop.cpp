@@ -1,6 +1,7 @@
 #include "Program/GameLoop.h"
 
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/TimeSpace.h"
@@ -96,7 +97,7 @@ void GameLoop::Start()
 
     String music = String::FromLiteral("BeginMusic");
     if (Messager* messager = GetMessager(m_engine))
-        messager->Send(StringRange("AudioEvent"), music);
+        messager->Send(StringRange(EngineMessages::AudioEvent), music);
     ShowMainMenu();
 
     m_frequency = Clock::Frequency();

@@ -1,8 +1,10 @@
 #include "Program/GameMain.h"
 
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
 #include "Program/PlayTrace.h"
@@ -50,11 +52,11 @@ void PrintQuitLevel(Variant&, RefVariant**)
 void Trace(Engine& engine)
 {
     if (GameObject* hud = Name::FindObject(StringRange("HUDBrowser"))) {
-        engine.Listen(hud, String::FromLiteral("SystemTimes"), VariantFunction(&PrintSystemTimes));
-        engine.Listen(hud, String::FromLiteral("SystemNames"), VariantFunction(&PrintSystemNames));
+        engine.Listen(hud, String::FromLiteral(EngineMessages::SystemTimes), VariantFunction(&PrintSystemTimes));
+        engine.Listen(hud, String::FromLiteral(EngineMessages::SystemNames), VariantFunction(&PrintSystemNames));
     }
     if (GameObject* mainSpace = Name::FindObject(StringRange("MainSpace")))
-        engine.Listen(mainSpace, String::FromLiteral("QuitLevel"), VariantFunction(&PrintQuitLevel));
+        engine.Listen(mainSpace, String::FromLiteral(GameplayMessages::QuitLevel), VariantFunction(&PrintQuitLevel));
 }
 
 }

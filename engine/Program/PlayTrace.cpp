@@ -1,6 +1,7 @@
 #include "Program/PlayTrace.h"
 
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
@@ -57,12 +58,12 @@ void PrintPageMessage(Variant&, RefVariant** args)
 
 PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
 {
-    engine.Listen(&engine, String::FromLiteral("AudioEvent"),
+    engine.Listen(&engine, String::FromLiteral(EngineMessages::AudioEvent),
         VariantFunction::BindLambda(
             [](Object*, StringRange name) { PrintLine("Sound %s\n", String::FromRange(name).CStr()); }));
-    engine.Listen(&engine, String::FromLiteral("AudioEventStr"),
+    engine.Listen(&engine, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([](Object*, const String& name) { PrintLine("Sound %s\n", name.CStr()); }));
-    engine.Listen(&engine, String::FromLiteral("AudioParam"),
+    engine.Listen(&engine, String::FromLiteral(EngineMessages::AudioParam),
         VariantFunction::BindLambda([](Object*, StringRange name, const RefVariant& value) {
             std::printf("AudioParam %s %g\n", String::FromRange(name).CStr(), value.ToNumber());
             std::fflush(stdout);

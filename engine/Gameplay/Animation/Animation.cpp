@@ -4,6 +4,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Graphics/RenderComponent.h"
 #include "Meta/MetaClass.h"
 #include "Resource/ResourceManager.h"
@@ -50,14 +51,14 @@ void Animation::OnInitialize(GameObject*, Engine*)
     if (!info)
         LF_ERROR("%s has no animation description %s.", m_owner->GetNameText().CStr(), file.CStr());
     SetDescription(info);
-    m_owner->Listen(m_owner, String::FromLiteral("SetAnimationState"),
+    m_owner->Listen(m_owner, String::FromLiteral(AnimationMessages::SetAnimationState),
         VariantFunction::BindLambda([this](Object*, StringRange name) { SetState(String::FromRange(name)); }));
-    m_owner->Listen(m_owner, String::FromLiteral("ForceUpdateAnimation"),
+    m_owner->Listen(m_owner, String::FromLiteral(AnimationMessages::ForceUpdateAnimation),
         VariantFunction::BindLambda([this](Object*, RefVariant* seconds) {
             if (seconds)
                 ForceUpdate(seconds->ToNumber());
         }));
-    m_owner->Listen(m_owner, String::FromLiteral("SetAnimationPaused"),
+    m_owner->Listen(m_owner, String::FromLiteral(AnimationMessages::SetAnimationPaused),
         VariantFunction::BindLambda([this](Object*, bool paused) { SetPaused(paused); }));
     Advance();
     UpdateTextures();

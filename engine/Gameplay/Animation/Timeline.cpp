@@ -1,9 +1,12 @@
 #include "Gameplay/Animation/Timeline.h"
 
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "GameObject/SpaceMessages.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/Gameplay.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClass.h"
@@ -65,16 +68,16 @@ LF_META_DEFINE(Array<TimelineTriggers>, "Array<TimelineTriggers>", RegisterArray
 
 void Timeline::OnInitialize(GameObject* space, Engine*)
 {
-    m_owner->Listen(
-        m_owner, String::FromLiteral("PlayTimeline"), VariantFunction::BindLambda([this](Object*) { Play(); }));
+    m_owner->Listen(m_owner, String::FromLiteral(AnimationMessages::PlayTimeline),
+        VariantFunction::BindLambda([this](Object*) { Play(); }));
     m_owner->Listen(
         m_owner, String::FromLiteral("PauseTimeline"), VariantFunction::BindLambda([this](Object*) { Pause(); }));
     m_owner->Listen(
         m_owner, String::FromLiteral("StopTimeline"), VariantFunction::BindLambda([this](Object*) { Stop(); }));
     if (space) {
-        m_owner->Listen(space, String::FromLiteral("NameChanged"),
+        m_owner->Listen(space, String::FromLiteral(SpaceMessages::NameChanged),
             VariantFunction::BindLambda([this](Object*, StringRange name) { CaptureBaseValues(name); }));
-        m_owner->Listen(space, String::FromLiteral("LevelLoaded"),
+        m_owner->Listen(space, String::FromLiteral(SpaceMessages::LevelLoaded),
             VariantFunction::BindLambda([this](Object*) { CaptureBaseValues(); }));
     }
     m_playing = m_playByDefault;
@@ -147,7 +150,7 @@ void Timeline::RunTrigger(const String& text)
         constexpr std::size_t prefix = sizeof("AudioEvent(") - 1;
         StringRange name = StringRange::FromSize(range.first + prefix, range.Size() - prefix - 1);
         if (Engine* engine = Engine::Instance())
-            GetMessager(engine)->Send(StringRange("AudioEvent"), name);
+            GetMessager(engine)->Send(StringRange(EngineMessages::AudioEvent), name);
     } else if (Gameplay* gameplay = GetGameplay()) {
         gameplay->CallTrigger(range, m_owner);
     }

@@ -4,16 +4,19 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/NameRegistry.h"
 #include "GameObject/ObjectSpace.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/BlockingActions.h"
 #include "Gameplay/Actions/LerpAction.h"
 #include "Gameplay/Actions/TimerAction.h"
 #include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/LevelRequirements.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/PointLight.h"
 #include "Graphics/RenderComponent.h"
 #include "Graphics/Resources/Texture.h"
@@ -98,8 +101,8 @@ void LevelPortal::OnInitialize(GameObject* space, Engine*)
 {
     if (!space)
         return;
-    m_owner->Listen(
-        space, String::FromLiteral("LevelLoaded"), VariantFunction::BindLambda([this](Object*) { OnLevelLoaded(); }));
+    m_owner->Listen(space, String::FromLiteral(SpaceMessages::LevelLoaded),
+        VariantFunction::BindLambda([this](Object*) { OnLevelLoaded(); }));
     if (GameplaySpace* flow = ComponentOf<GameplaySpace>(space))
         flow->AddPortalLevel(m_level);
 }
@@ -204,7 +207,7 @@ void LevelPortal::EndGlide(const Glide& glide)
     if (flow && !glide.back) {
         flow->m_saveData.PushLevelData(m_level, m_owner->GetNameText());
         flow->SaveProjPosition();
-        SendToObject(m_owner->GetSpace(), "StartLevelNoFade", m_level);
+        SendToObject(m_owner->GetSpace(), GameplayMessages::StartLevelNoFade, m_level);
     }
     if (flow && glide.back) {
         GameplaySpace::PrevLevelData& top = flow->m_saveData.GetCurrentLevelData();
@@ -334,8 +337,8 @@ void LevelPortal::SetTitleRect(const float (&rect)[4]) const
         return;
     // The handlers take the page's own texture, never a copy of it.
     if (Texture* texture = page->GetPageTexture(); texture && header->m_messager) {
-        header->m_messager->Send(StringRange("SetDiffuseTexture"), *texture);
-        header->m_messager->Send(StringRange("SetEmissiveTexture"), *texture);
+        header->m_messager->Send(StringRange(GraphicsMessages::SetDiffuseTexture), *texture);
+        header->m_messager->Send(StringRange(GraphicsMessages::SetEmissiveTexture), *texture);
     }
     if (RenderComponent* render = ComponentOf<RenderComponent>(header))
         render->SetTexOffset(Vector(rect[0], rect[2], rect[1], rect[3]));

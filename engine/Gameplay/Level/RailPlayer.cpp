@@ -3,9 +3,11 @@
 #include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Name.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/Rail.h"
 #include "Gameplay/Projected/PixelController.h"
@@ -33,12 +35,13 @@ void RailPlayer::Initialize(GameObject* space, Engine*)
             }));
         m_owner->Listen(space, String::FromLiteral("RailBackwards"),
             VariantFunction::BindLambda([this](Object*) { MoveBackwards(); }));
-        m_owner->Listen(space, String::FromLiteral("LevelLoaded"), VariantFunction::BindLambda([this](Object*) {
-            if (GameplaySpace* flow = GetGameplaySpaceOf(m_owner))
-                flow->SwitchTo2D();
-        }));
+        m_owner->Listen(
+            space, String::FromLiteral(SpaceMessages::LevelLoaded), VariantFunction::BindLambda([this](Object*) {
+                if (GameplaySpace* flow = GetGameplaySpaceOf(m_owner))
+                    flow->SwitchTo2D();
+            }));
     }
-    m_owner->Listen(m_owner, String::FromLiteral("SetActive"),
+    m_owner->Listen(m_owner, String::FromLiteral(GameplayMessages::SetActive),
         VariantFunction::BindLambda([this](Object*, bool active) { m_active = active; }));
 }
 

@@ -9,15 +9,18 @@
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/BlockingActions.h"
 #include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/GameplayGlobals.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Input/InputSpace.h"
 #include "Math/Matrix.h"
@@ -110,7 +113,7 @@ void TriggerExit(StringRange name, GameObjectHandle handle)
     if (GameObject* exit = Name::FindObject(name)) {
         if (GameplaySpace* flow = GetGameplaySpaceOf(exit))
             flow->SwitchTo3D();
-        SendToObject(exit, "PlayTimeline");
+        SendToObject(exit, AnimationMessages::PlayTimeline);
     } else {
         TriggerGoal(handle);
     }
@@ -130,7 +133,7 @@ void FirstRotation(GameObjectHandle handle)
     RunGoalSequence(seconds, false, false, handle, VariantFunction(&TriggerNothing));
     rail->MoveForwards(seconds);
     QueueAction(player, new LerpAction(seconds, VariantFunction::BindLambda([](float t, float) {
-        SendToObject(FindNamed("MainSpace"), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f - t * t));
+        SendToObject(FindNamed("MainSpace"), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 1.0f - t * t));
     })));
     SendAudioEvent(StringRange("FirstRotation"));
 }
@@ -190,14 +193,14 @@ void RailExitLevel(StringRange name)
     ride->Add(walk);
     QueueAction(player, ride);
     bool active = false;
-    SendToObject(player, "SetActive", active);
+    SendToObject(player, GameplayMessages::SetActive, active);
     if (GameplaySpace* flow = GetGameplaySpaceOf(player))
         flow->SwitchTo3D();
 }
 
 void Start2DLevel(GameObjectHandle handle)
 {
-    SendToObject(SpaceObjectOf(handle.Get()), "SetObjectColor", Vector(0.0f, 0.0f, 0.0f, 1.0f));
+    SendToObject(SpaceObjectOf(handle.Get()), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 void UnlockLevel(StringRange level, GameObjectHandle handle)
@@ -227,9 +230,9 @@ void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle
     Transform* avatarTransform = ComponentOf<Transform>(avatar);
     Vector avatarScale = avatarTransform ? avatarTransform->GetScale() : Vector::s_oneXYZ;
     if (celebrate && avatar) {
-        SendToObject(avatar, "SetAnimationState", String::FromLiteral("LevelComplete"));
+        SendToObject(avatar, AnimationMessages::SetAnimationState, String::FromLiteral("LevelComplete"));
         bool paused = false;
-        SendToObject(avatar, "SetAnimationPaused", paused);
+        SendToObject(avatar, AnimationMessages::SetAnimationPaused, paused);
         if (avatarTransform)
             avatarTransform->SetScale(avatarScale * CelebrationScale);
     }
@@ -283,7 +286,7 @@ void TriggerGoal(GameObjectHandle handle)
     SendAudioEvent(StringRange("Play_goal"));
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
     RunGoalSequence(GoalSeconds, true, true, handle,
-        VariantFunction::BindLambda([space]() { SendToObject(Live(space), "NextLevel"); }));
+        VariantFunction::BindLambda([space]() { SendToObject(Live(space), GameplayMessages::NextLevel); }));
 }
 
 void AddGoalTriggers(Gameplay& gameplay)

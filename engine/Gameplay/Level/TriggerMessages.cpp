@@ -5,6 +5,7 @@
 #include "Gameplay/Actions/TimerAction.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "GameObject/Transform.h"
 
@@ -119,12 +120,12 @@ StringRange GetHintText(StringRange tag)
 
 void DisplayMessageTimed(StringRange text, float seconds, GameObjectHandle handle)
 {
-    SendToObject(SpaceObjectOf(handle.Get()), "DisplayHUDMessage", String::FromRange(text), seconds);
+    SendToObject(SpaceObjectOf(handle.Get()), GameplayMessages::DisplayHUDMessage, String::FromRange(text), seconds);
 }
 
 void HideMessage(GameObjectHandle handle)
 {
-    SendToObject(SpaceObjectOf(handle.Get()), "HideHUDMessage");
+    SendToObject(SpaceObjectOf(handle.Get()), GameplayMessages::HideHUDMessage);
 }
 
 void AddMessageTriggers(Gameplay& gameplay)

@@ -4,9 +4,11 @@
 #include "GameObject/Children.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/NameRegistry.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/LerpAction.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/Animation/Timeline.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
@@ -84,7 +86,7 @@ void OpenBlastDoor(StringRange name, GameObjectHandle)
     LF_FAIL_IF(!door, void(), "OpenBlastDoor: GameObject %s doesn't exist", String::FromRange(name).CStr());
     if (GameplaySpace* flow = GetGameplaySpaceOf(door))
         flow->SwitchTo3D();
-    SendToObject(door, "PlayTimeline");
+    SendToObject(door, AnimationMessages::PlayTimeline);
 }
 
 void ToggleWallSwitch(StringRange name, GameObjectHandle handle)
@@ -140,7 +142,7 @@ void OpenDoor(GameObjectHandle handle)
     GameObject* space = SpaceObjectOf(door);
     if (GameplaySpace* flow = GetGameplaySpaceOf(door))
         flow->SwitchTo3D();
-    door->Listen(space, String::FromLiteral("LevelLoaded"), timeline->BindPlay());
+    door->Listen(space, String::FromLiteral(SpaceMessages::LevelLoaded), timeline->BindPlay());
 }
 
 void InitDoor(GameObjectHandle handle)

@@ -8,9 +8,11 @@
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/LerpAction.h"
 #include "Gameplay/Actions/TimerAction.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/Animation/Timeline.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Level/RailPlayer.h"
 #include "Gameplay/Level/Trigger3D.h"
@@ -18,8 +20,10 @@
 #include "Gameplay/Level/TriggerGoals.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
+#include "Input/InputMessages.h"
 #include "Meta/Components/MetaArray.h"
 #include "Meta/Components/MetaNumber.h"
 #include "Platform/Window.h"
@@ -111,7 +115,7 @@ void SetUpFakePauseMenu(GameObjectHandle handle)
             graphics->m_dimLevel = 1.0f;
     });
     trigger->Listen(engine, String::FromLiteral("FakeQuitGame"), quit);
-    trigger->Listen(engine, String::FromLiteral("QuitGame"), quit);
+    trigger->Listen(engine, String::FromLiteral(InputMessages::QuitGame), quit);
 }
 
 void FakeGameEnd(GameObjectHandle handle)
@@ -122,7 +126,7 @@ void FakeGameEnd(GameObjectHandle handle)
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
     RunGoalSequence(FakeGameEndSeconds, false, true, handle, VariantFunction::BindLambda([space]() {
         bool fullscreen = true;
-        SendToEngine("SetFullscreen", fullscreen);
+        SendToEngine(GraphicsMessages::SetFullscreen, fullscreen);
         RunGraphicsOnce();
         if (GameplaySpace* flow = ComponentOf<GameplaySpace>(Live(space)))
             flow->m_pendingLevel = String::FromLiteral("FakeGameEndLevel");
@@ -162,12 +166,12 @@ void StartFakeGameEndLevel(StringRange name)
     if (RenderComponent* hud = ComponentOf<RenderComponent>(FindNamed("HUDBrowser")))
         hud->m_alpha = 0.0f;
     IVector2 windowSize = graphics ? graphics->GetWindowSize() : IVector2(1280, 720);
-    SendToEngine("NativeFullscreen");
+    SendToEngine(GraphicsMessages::NativeFullscreen);
     RunGraphicsOnce();
     // The next level gets the window back as it was before the scene took the screen.
     if (GameplaySpace* flow = GetGameplaySpaceOf(desktop))
-        flow->m_levelStartActions.PushBack(
-            VariantFunction::BindLambda([windowSize]() { SendToEngine("ResolutionChange", windowSize); }));
+        flow->m_levelStartActions.PushBack(VariantFunction::BindLambda(
+            [windowSize]() { SendToEngine(GraphicsMessages::ResolutionChange, windowSize); }));
 }
 
 void FinalGoal(GameObjectHandle handle)
@@ -225,7 +229,7 @@ void SetUpHubNeg(GameObjectHandle handle)
             GameObject* desktop = Live(wall);
             if (PlayerLooksAt(desktop, HubNegGlance)) {
                 *seen = true;
-                SendToObject(desktop, "PlayTimeline");
+                SendToObject(desktop, AnimationMessages::PlayTimeline);
             }
         });
         QueueAction(desktop, watch);
@@ -300,7 +304,7 @@ void SetUpEnding1(GameObjectHandle handle)
         watch->m_condition = VariantFunction::BindLambda([looked, wall]() {
             if (*looked < EndingLookSeconds)
                 return true;
-            SendToObject(Live(wall), "PlayTimeline");
+            SendToObject(Live(wall), AnimationMessages::PlayTimeline);
             return false;
         });
         watch->m_autoDelete = true;
@@ -328,7 +332,7 @@ void SetUpOrthographicMenu(GameObjectHandle handle)
         return;
     auto selected = std::make_shared<bool>(false);
     GameObjectHandle spaceHandle = space->GetHandle();
-    trigger->Listen(space, String::FromLiteral("AnyInput"),
+    trigger->Listen(space, String::FromLiteral(InputMessages::AnyInput),
         VariantFunction::BindLambda([selected, spaceHandle](Object*, const WindowEvent* event) {
             if (!event || *event != WindowEvent::keyPressed || *selected)
                 return;
@@ -338,8 +342,8 @@ void SetUpOrthographicMenu(GameObjectHandle handle)
             SendToObject(menu, "Select");
             SendAudioEvent(StringRange("Play_selection"));
             QueueAction(menu,
-                new TimerAction(
-                    VariantFunction::BindLambda([spaceHandle]() { SendToObject(Live(spaceHandle), "NextLevel"); }),
+                new TimerAction(VariantFunction::BindLambda(
+                                    [spaceHandle]() { SendToObject(Live(spaceHandle), GameplayMessages::NextLevel); }),
                     MenuSelectSeconds));
         }));
 }
@@ -370,8 +374,8 @@ void ShowBrowserTextureOn(GameObject* browser, StringRange name, float e0, float
     Array<GameObject*> objects = entry->value;
     for (GameObject* object : objects) {
         if (texture && object->m_messager) {
-            object->m_messager->Send(StringRange("SetDiffuseTexture"), *texture);
-            object->m_messager->Send(StringRange("SetEmissiveTexture"), *texture);
+            object->m_messager->Send(StringRange(GraphicsMessages::SetDiffuseTexture), *texture);
+            object->m_messager->Send(StringRange(GraphicsMessages::SetEmissiveTexture), *texture);
         }
         if (RenderComponent* render = ComponentOf<RenderComponent>(object))
             render->SetTexOffset(Vector(e0, e2, e1, e3));

@@ -2,11 +2,13 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Gameplay/Animation/AnimationMessages.h"
 #include "Graphics/Debug/Debug.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/FlowSupport.h"
@@ -15,6 +17,7 @@
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/PlayerController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
 #include "Meta/MetaClass.h"
@@ -73,7 +76,7 @@ void SendAudioEvent(const char* event)
 {
     String name = String::FromLiteral(event);
     if (Engine* engine = Engine::Instance())
-        GetMessager(engine)->Send(StringRange("AudioEvent"), name);
+        GetMessager(engine)->Send(StringRange(EngineMessages::AudioEvent), name);
 }
 
 // The input system when one is listed; the controller also runs without one.
@@ -121,7 +124,7 @@ void PixelController::OnInitialize(GameObject* space, Engine* engine)
     if (space)
         m_owner->Listen(space, String::FromLiteral("Jump"), VariantFunction::BindLambda([this](Object*) { OnJump(); }));
     if (engine)
-        m_owner->Listen(engine, String::FromLiteral("PhysicsData"),
+        m_owner->Listen(engine, String::FromLiteral(GraphicsMessages::PhysicsData),
             VariantFunction::BindLambda([this](Object*, RefVariant* pixels, RefVariant* width, RefVariant* height) {
                 if (!pixels || !width || !height)
                     return;
@@ -134,7 +137,7 @@ void PixelController::OnInitialize(GameObject* space, Engine* engine)
 
 void PixelController::OnUninitialize(GameObject*, Engine*)
 {
-    SendTo(Avatar(), "SetAnimationPaused", true);
+    SendTo(Avatar(), AnimationMessages::SetAnimationPaused, true);
 }
 
 void PixelController::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height)
@@ -423,8 +426,8 @@ void PixelController::Animate(float dt, bool credits)
         float& scaleX = avatar->Get<Transform>()->ModifyScale().x;
         scaleX = std::copysign(scaleX, m_velocity.x);
     }
-    SendTo(avatar, "SetAnimationState", StringRange(state));
-    SendTo(avatar, "ForceUpdateAnimation", dt);
+    SendTo(avatar, AnimationMessages::SetAnimationState, StringRange(state));
+    SendTo(avatar, AnimationMessages::ForceUpdateAnimation, dt);
 }
 
 void PixelController::FirePixelTriggers(const Vector& p)
@@ -458,7 +461,7 @@ void PixelController::Kill()
     GameObject* avatar = Avatar();
     if (!avatar || m_dead)
         return;
-    SendTo(avatar, "SetAnimationState", String::FromLiteral("Death"));
+    SendTo(avatar, AnimationMessages::SetAnimationState, String::FromLiteral("Death"));
     SendTo(Name::FindObject(StringRange("MainSpace")), "KillPlayer2D");
     m_dead = true;
     if (m_owner->Has<ActionList>()) {
@@ -468,7 +471,7 @@ void PixelController::Kill()
                 LF_ERROR("Projected player could not be found!");
                 return;
             }
-            SendTo(avatar, "ForceUpdateAnimation", dt);
+            SendTo(avatar, AnimationMessages::ForceUpdateAnimation, dt);
         }));
         death->m_end = VariantFunction::BindLambda([this](ActionList*) { Respawn(); });
         m_owner->Get<ActionList>()->AddAction(death);
@@ -484,8 +487,8 @@ void PixelController::Respawn()
     GameObject* avatar = Avatar();
     if (!avatar)
         LF_ERROR("Projected player could not be found!");
-    SendTo(avatar, "SetAnimationState", String::FromLiteral("Stand"));
-    SendTo(avatar, "ForceUpdateAnimation", 0);
+    SendTo(avatar, AnimationMessages::SetAnimationState, String::FromLiteral("Stand"));
+    SendTo(avatar, AnimationMessages::ForceUpdateAnimation, 0);
     m_dead = false;
     GameObject* player = Name::FindObject(StringRange("Player"));
     if (player && player->Has<PlayerController>() && avatar && avatar->Has<ProjectedPlayer>()) {

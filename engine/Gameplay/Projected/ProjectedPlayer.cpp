@@ -5,11 +5,13 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "GameObject/SpaceMessages.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Debug/Debug.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Math/FiniteVector.h"
 #include "Math/Matrix.h"
 #include "Meta/Components/VectorMetaArray.h"
@@ -75,14 +77,14 @@ void ProjectedPlayer::OnInitialize(GameObject* space, Engine* engine)
         GetMessager(space)->Send(StringRange("ProjectedPlayerCreated"));
     SaveCheckpoint();
     if (engine)
-        m_owner->Listen(engine, String::FromLiteral("PhysicsData"),
+        m_owner->Listen(engine, String::FromLiteral(GraphicsMessages::PhysicsData),
             VariantFunction::BindLambda([this](Object*, RefVariant* pixels, RefVariant* width, RefVariant* height) {
                 if (pixels && width && height)
                     OnPhysicsData(pixels->As<Array<PhysicsID>>(), NumberFromDouble<u32>(width->ToNumber()),
                         NumberFromDouble<u32>(height->ToNumber()));
             }));
     if (space)
-        m_owner->Listen(space, String::FromLiteral("LevelLoaded"),
+        m_owner->Listen(space, String::FromLiteral(SpaceMessages::LevelLoaded),
             VariantFunction::BindLambda([this](Object*) { OnLevelLoaded(); }));
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics/Debug/DebugLines.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Shader.h"
@@ -67,7 +68,7 @@ void Graphics::ApplyWindowChange()
     m_display.EndChange();
     IVector2 size = m_display.ShownSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("WindowResized"), size);
+        messager->Send(StringRange(GraphicsMessages::WindowResized), size);
 }
 
 void Graphics::ReloadChangedTargets()

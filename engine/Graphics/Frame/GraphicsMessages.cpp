@@ -6,6 +6,7 @@
 #include "Graphics/Debug/Debug.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Shared/BrowserOutput.h"
 
 namespace Orlavane {
@@ -27,17 +28,17 @@ void Graphics::ListenForMessages()
     Engine* engine = Engine::Instance();
     if (!engine)
         return;
-    Listen(engine, String::FromLiteral("ResolutionChange"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::ResolutionChange),
         VariantFunction::BindLambda([this](Object*, IVector2 size) { OnResolutionChange(size); }));
-    Listen(engine, String::FromLiteral("ToggleFullscreen"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::ToggleFullscreen),
         VariantFunction::BindLambda([this](Object*) { m_display.ToggleFullscreen(); }));
-    Listen(engine, String::FromLiteral("SetFullscreen"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::SetFullscreen),
         VariantFunction::BindLambda([this](Object*, bool fullscreen) { m_display.SetFullscreen(fullscreen); }));
-    Listen(engine, String::FromLiteral("NativeFullscreen"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::NativeFullscreen),
         VariantFunction::BindLambda([this](Object*) { OnNativeFullscreen(); }));
-    Listen(engine, String::FromLiteral("LockMouse"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::LockMouse),
         VariantFunction::BindLambda([this](Object*) { m_display.LockMouse(true); }));
-    Listen(engine, String::FromLiteral("UnlockMouse"),
+    Listen(engine, String::FromLiteral(GraphicsMessages::UnlockMouse),
         VariantFunction::BindLambda([this](Object*) { m_display.LockMouse(false); }));
 }
 

@@ -5,6 +5,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
 #include "Graphics/Frame/GraphicsTargets.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Resource/ResourceManager.h"
 #include "Containers/ReportError.h"
 
@@ -64,7 +65,7 @@ void Graphics::SetResolution(int width, int height)
     ResizeBackBuffer();
     IVector2 size = m_display.WindowSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("WindowResized"), size);
+        messager->Send(StringRange(GraphicsMessages::WindowResized), size);
 }
 
 void Graphics::ResizeBackBuffer()
@@ -85,7 +86,7 @@ void Graphics::ResizeBackBuffer()
     RebuildRenderTargets();
     IVector2 size = m_display.WindowSize();
     if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("ResolutionChanged"), size);
+        messager->Send(StringRange(GraphicsMessages::ResolutionChanged), size);
 }
 
 void Graphics::RebuildRenderTargets()

@@ -4,6 +4,7 @@
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "Graphics/GL/GraphicsContext.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Resource/ResourceRegistration.h"
@@ -88,19 +89,21 @@ void Texture::ConnectHooks()
         return;
     m_hooks = Handle<HookTarget>::Make(HookTarget{this});
     Handle<HookTarget> hooks = m_hooks;
-    engine->Listen(engine, String::FromLiteral("LoadTexture"), VariantFunction::BindLambda([hooks](Object*) {
-        if (hooks->texture)
-            hooks->texture->Create();
-    }));
-    engine->Listen(engine, String::FromLiteral("AddTextureToArray"),
+    engine->Listen(
+        engine, String::FromLiteral(GraphicsMessages::LoadTexture), VariantFunction::BindLambda([hooks](Object*) {
+            if (hooks->texture)
+                hooks->texture->Create();
+        }));
+    engine->Listen(engine, String::FromLiteral(GraphicsMessages::AddTextureToArray),
         VariantFunction::BindLambda([hooks](Object*, PendingList* pending) {
             if (hooks->texture && pending)
                 pending->PushBack(reinterpret_cast<u64>(hooks->texture));
         }));
-    engine->Listen(engine, String::FromLiteral("ReloadFiles"), VariantFunction::BindLambda([hooks](Object*) {
-        if (hooks->texture && hooks->texture->m_volume)
-            hooks->texture->Reload();
-    }));
+    engine->Listen(
+        engine, String::FromLiteral(GraphicsMessages::ReloadFiles), VariantFunction::BindLambda([hooks](Object*) {
+            if (hooks->texture && hooks->texture->m_volume)
+                hooks->texture->Reload();
+        }));
 }
 
 }
