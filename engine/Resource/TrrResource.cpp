@@ -52,11 +52,14 @@ void TrrResource::LoadFromMemory(const String& path, StringRange bytes)
 {
     Path parsed(path.Range());
     JSONInput input(bytes, path.Range());
-    m_object = RefVariant::DeserializeTyped(input, StringRange("resource"));
-    if (!m_object.m_data) {
-        LF_ERROR("%s holds no object: its member \"resource\" could not be read.", path.CStr());
-        m_object.SetVoidType();
+    if (input.EnterRoot(StringRange("resource"))) {
+        m_object = RefVariant::DeserializeTyped(input, StringRange());
+        input.EndMember();
+        if (!m_object.m_data)
+            LF_ERROR("%s holds no object: its member \"resource\" could not be read.", path.CStr());
     }
+    if (!m_object.m_data)
+        m_object.SetVoidType();
 
     StringRange fileName = parsed.GetFileName();
     StringRange extension = parsed.GetExtensionWithDot();

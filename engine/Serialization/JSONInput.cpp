@@ -90,6 +90,22 @@ void JSONInput::ReportRootItems()
         output->PopMessage();
 }
 
+bool JSONInput::EnterRoot(StringRange expected)
+{
+    if (BeginMember(expected))
+        return true;
+    const Part& root = m_tree.Root();
+    if (m_tree.Count(root) == 0)
+        return false;
+    const Node& first = m_tree.Child(root, 0);
+    m_parser.SetRemaining(m_tree.Text(first.m_name));
+    String found = DataExcerpt(m_tree.Text(first.m_name));
+    String wanted = DataExcerpt(expected);
+    ReportError(Source, __LINE__, "%s holds \"%s\" at its root where \"%s\" was expected; nothing of it is read.",
+        m_origin.Empty() ? "The text" : m_origin.CStr(), found.CStr(), wanted.CStr());
+    return false;
+}
+
 void JSONInput::Enter(Part& part)
 {
     m_path.PushBack(m_current);

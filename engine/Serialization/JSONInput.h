@@ -33,6 +33,11 @@ public:
 
     const JSONTree& Tree() const { return m_tree; }
 
+    // Enters the root member named expected, as BeginMember does. A text whose root holds no such
+    // member is reported once, naming the origin, the root name found and the one expected, and
+    // nothing is entered: its reader keeps what it held. An empty text was reported on parsing.
+    bool EnterRoot(StringRange expected);
+
 private:
     // Reports a fault of the walk at the current part.
     void ReportAtCurrent(const char* message);

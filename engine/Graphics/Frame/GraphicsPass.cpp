@@ -58,12 +58,12 @@ void GraphicsPass::Load(const String& path)
 
 void GraphicsPass::LoadFromMemory(const String& path, StringRange bytes)
 {
-    m_passes.Clear();
     JSONInput input(bytes, path.Range());
-    if (input.BeginMember(StringRange("GraphicsPass"))) {
-        GetMetaData<PassArray>()->Serialize(input, &m_passes, StringRange("Passes"));
-        input.EndMember();
-    }
+    if (!input.EnterRoot(StringRange("GraphicsPass")))
+        return;
+    m_passes.Clear();
+    GetMetaData<PassArray>()->Serialize(input, &m_passes, StringRange("Passes"));
+    input.EndMember();
 }
 
 void GraphicsPass::Reload()

@@ -51,10 +51,10 @@ void GraphicsTargets::Load(const String& path)
 void GraphicsTargets::LoadFromMemory(const String& path, StringRange bytes)
 {
     JSONInput input(bytes, path.Range());
-    if (input.BeginMember(StringRange("GraphicsTargets"))) {
-        GetMetaData<BufferMap>()->Serialize(input, &m_buffers, StringRange("RenderTargets"));
-        input.EndMember();
-    }
+    if (!input.EnterRoot(StringRange("GraphicsTargets")))
+        return;
+    GetMetaData<BufferMap>()->Serialize(input, &m_buffers, StringRange("RenderTargets"));
+    input.EndMember();
     for (BufferMap::Cell& cell : m_buffers)
         cell.value.name = cell.key;
 }

@@ -153,8 +153,8 @@ TEST_F(GraphicsFilesTest, APassFileReadTwiceHoldsTheSecondReadsPasses)
     EXPECT_TRUE(pass.GetPasses()[0].m_floatConstantsPixel.Empty());
 }
 
-// Text the reader cannot parse is reported by it, naming the file; a file of another shape reads
-// as nothing. The resources keep whatever was read either way.
+// Text the reader cannot parse is reported by it, naming the file, and so is a file whose root is
+// not the resource's own. The resources keep whatever was read either way.
 TEST_F(GraphicsFilesTest, BrokenFilesAreReadAsFarAsTheyGo)
 {
     const struct {
@@ -162,7 +162,7 @@ TEST_F(GraphicsFilesTest, BrokenFilesAreReadAsFarAsTheyGo)
         bool reported;
     } cases[] = {
         {"", true},
-        {"Something = { }", false},
+        {"Something = { }", true},
         {"GraphicsTargets = { RenderTargets = { A = { width = \"wide\", }, }, }", false},
         {"GraphicsTargets = { RenderTargets = { A = { format = , }, ", true},
         {"GraphicsTargets = { RenderTargets = [ 1, 2 ], }", true},
