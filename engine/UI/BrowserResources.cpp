@@ -162,14 +162,28 @@ void Browser::OnDownloadBegin(const std::string& guid, const std::string& url, c
     else
         download.accepted = true;
     m_downloads[guid] = download;
+    // A refused download is stopped at once: its bytes would only be deleted.
+    if (!download.accepted && HasPage())
+        m_page->CancelDownload(guid);
 }
 
 void Browser::OnDownloadDone(
     const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total)
 {
+    auto found = m_downloads.find(guid);
+    if (state == "inProgress") {
+        // Past the largest level kept while still arriving: stopped, and its end removes it.
+        if (found != m_downloads.end() && found->second.accepted) {
+            LF_ERROR("The level %s is more than %lld bytes; its download is stopped and not kept.",
+                found->second.name.c_str(), static_cast<long long>(MaxDownloadBytes));
+            found->second.accepted = false;
+            if (HasPage())
+                m_page->CancelDownload(guid);
+        }
+        return;
+    }
     // An id that is no plain name ("..", a path) names no staged file: nothing is touched.
     std::string staged = DownloadedLevels::StagedPath(guid);
-    auto found = m_downloads.find(guid);
     if (found == m_downloads.end()) {
         if (!staged.empty())
             RemoveQuietly(staged);

@@ -1,5 +1,6 @@
 #include "UI/ClientHandler.h"
 
+#include "UI/Browser.h"
 #include "UI/Browser/Base64.h"
 #include "UI/LocalAddress.h"
 
@@ -139,7 +140,9 @@ void ClientHandler::OnDownloadBegin(const std::string& guid, const std::string& 
 void ClientHandler::OnDownloadProgress(
     const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total)
 {
-    if (state == "inProgress")
+    // A download still running matters only once it is past the largest level kept: it is then
+    // stopped rather than left to fill the disk.
+    if (state == "inProgress" && received <= Browser::MaxDownloadBytes && total <= Browser::MaxDownloadBytes)
         return;
     BrowserEvent event;
     event.kind = BrowserEvent::Kind::downloadProgress;

@@ -299,6 +299,12 @@ void PageSession::ContinueRequest(const std::string& requestId)
     Command("Fetch.continueRequest", Json{{"requestId", requestId}});
 }
 
+void PageSession::CancelDownload(const std::string& guid)
+{
+    if (!m_session.empty())
+        m_connection->Send("Browser.cancelDownload", Json{{"guid", guid}});
+}
+
 void PageSession::DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
     const std::string& text, bool autoRepeat)
 {

@@ -70,6 +70,8 @@ public:
     // reason is a network error name ("Failed", "ConnectionRefused", ...).
     void FailRequest(const std::string& requestId, const std::string& reason);
     void ContinueRequest(const std::string& requestId);
+    // Stops a download of the browser; it then ends as "canceled".
+    void CancelDownload(const std::string& guid);
 
     // type: "keyDown", "keyUp", "rawKeyDown" or "char"; key is the key's name ("Enter", "a");
     // autoRepeat marks a key held down, which the page sees as the event's repeat flag.

@@ -7,6 +7,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /attachment/<name>?size=<n>   n bytes (a fixed pattern) as a download named <name>
   /attachment/<name>?file=<f>   the file <f> of the folder as a download named <name>
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
+  /endless/<name>               a download of no announced length that never ends
   /Levels/Stall<...>            never answers: the client has to give up
   /hangup                       closes the connection without an answer
   anything else    answers 200 with a body that must never reach the client's standard output
@@ -31,6 +32,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             threading.Event().wait()
         if self.path == "/hangup":
             self.close_connection = True
+            return
+        if self.path.startswith("/endless/"):
+            self.send_endless(self.path[len("/endless/"):])
             return
         if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
             self.send_download()
@@ -73,6 +77,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         self.wfile.write(body)
+
+    def send_endless(self, name):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        block = bytes(range(256)) * 256
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
 
     def log_message(self, *args):
         pass

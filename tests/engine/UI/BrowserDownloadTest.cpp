@@ -160,6 +160,9 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
         other + "/attachment/Other.trr?size=10",
         m_server.Url("/early/Early.trr?size=100000"),
         m_server.Url("/attachment/Big.trr?size=20971520"),
+        // No length announced and no end: stopped once past the bound, or at once when refused.
+        m_server.Url("/endless/Endless.trr"),
+        other + "/endless/Far.trr",
     };
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
@@ -172,7 +175,7 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
     }
     // Names the browser itself made harmless ("a_b") may start; none of the refused ones does.
     for (const auto& start : started)
-        for (const char* refused : {"MainSpace", "ab", "Other", "Early", "Big", "evil", "..", "a/b"})
+        for (const char* refused : {"MainSpace", "ab", "Other", "Early", "Big", "Endless", "Far", "evil", "..", "a/b"})
             EXPECT_NE(start.texts[0], refused);
     for (const std::string& file : FilesUnder(Player())) {
         // A name the browser made harmless may land as a level; nothing lands anywhere else.
