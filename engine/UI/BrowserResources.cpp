@@ -145,6 +145,10 @@ void Browser::ServeRequest(const std::string& requestId, const std::string& url)
         m_page->FulfillRequest(requestId, 200, fileMime ? fileMime : "application/octet-stream", bytes);
         return;
     }
+    // A page part of a kind we serve that is missing (from the archive, most often) is named, where
+    // the page itself would only show a failed load.
+    if (fileMime)
+        LF_ERROR("The page part %s is neither a resource nor a file the pages may read.", path.c_str());
     m_page->FailRequest(requestId, "Failed");
 }
 

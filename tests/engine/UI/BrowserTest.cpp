@@ -419,6 +419,25 @@ TEST_F(BrowserTest, APagePictureHeldOnlyAsTheBytesOfItsTextureIsServed)
     EXPECT_EQ(image[0].texts, (std::vector<std::string>{"1024", "32"}));
 }
 
+// A page part that neither the resources nor the folders the pages may read hold is named once,
+// and the page goes on without it: its own error handlers run, and a file outside is not served.
+TEST_F(BrowserTest, AMissingOrOutsidePagePartIsNamedAndThePageGoesOn)
+{
+    TestSupport::WriteWholeFile(m_dir / "Elsewhere/secret.js", "SendMessage('Leaked');");
+    WritePage("parts.htm",
+        "<img src='Gone.png' onerror=\"SendMessage('Gone', 'png')\">"
+        "<script src='../../../../Elsewhere/secret.js' onerror=\"SendMessage('Gone', 'outside')\"></script>");
+    Browser* browser = StartWithPage("parts.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& gone = Record(m_object, "Gone");
+    auto& leaked = Record(m_object, "Leaked");
+    ASSERT_TRUE(Pump([&] { return gone.size() == 2; })) << Reports();
+    EXPECT_TRUE(leaked.empty());
+    EXPECT_EQ(m_errors.Count("The page part "), 2u) << Reports();
+    EXPECT_EQ(m_errors.Count("/Resources/Default/UI/Html/Gone.png is neither a resource"), 1u) << Reports();
+    EXPECT_EQ(m_errors.Count("/Elsewhere/secret.js is neither a resource"), 1u) << Reports();
+}
+
 TEST_F(BrowserTest, PagesOfOtherHostsGetNoBridge)
 {
     TestSupport::TempDir served;
