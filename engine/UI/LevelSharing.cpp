@@ -107,11 +107,6 @@ void FetchPreviewAndReport(const std::string& host, const std::string& level, co
     });
 }
 
-void WaitForFetches()
-{
-    JoinAll();
-}
-
 bool EndFetches(unsigned graceMs)
 {
     bool ended;

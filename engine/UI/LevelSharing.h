@@ -24,8 +24,6 @@ void SendRating(const String& host, const String& level, const String& author, i
 // On a short-lived thread: the level's preview picture into previewPath, then the download
 // report; both logged when they end.
 void FetchPreviewAndReport(const std::string& host, const std::string& level, const std::string& previewPath);
-// Waits for every fetch started above to end.
-void WaitForFetches();
 // Lets the fetches still running finish within graceMs, then gives up on those left (their files
 // are removed as failed downloads) and joins every fetch thread, so none outlives the caller.
 // True when all finished within the grace.

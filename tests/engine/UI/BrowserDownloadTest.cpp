@@ -65,7 +65,6 @@ protected:
     }
     ~BrowserDownloadTest() override
     {
-        LevelSharing::WaitForFetches();
         m_engine.reset();
         SetPageValuesSource(nullptr);
         DownloadedLevels::Forget();
@@ -107,7 +106,8 @@ TEST_F(BrowserDownloadTest, ALevelIsKeptStartedPreviewedAndReported)
     TestSupport::WriteWholeFile(m_served / "Level7.trr", sent);
     Get(m_server.Url("/attachment/Level7.trr?file=Level7.trr"));
     ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
-    LevelSharing::WaitForFetches();
+    // The preview and the report are answered at once: they end well within the bound.
+    EXPECT_TRUE(LevelSharing::EndFetches(60000));
     PumpFor(100);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].texts, (std::vector<std::string>{"Level7", "true"}));
