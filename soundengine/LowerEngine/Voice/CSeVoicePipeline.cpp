@@ -43,6 +43,13 @@ CSeVoicePipeline::CSeVoicePipeline(ISeVoiceOwner* instance) : CSeVoice(instance)
 CSeVoicePipeline::~CSeVoicePipeline()
 {
     ReleaseStages();
+    if (m_pNextSource)
+    {
+        // Freed without a word at shut-down: the next instance must not keep pointing here.
+        auto& next = static_cast<ISeVoiceOwner&>(m_pNextSource->Owner());
+        if (next.VoiceContext() == this)
+            next.SetVoiceContext(nullptr);
+    }
     LEngine::DestroySource(m_pNextSource);
     LEngine::DestroySource(m_pSource);
     if (m_pBus)
@@ -255,6 +262,17 @@ void CSeVoicePipeline::SwitchToNextSource()
     StartSource();
 }
 
+void CSeVoicePipeline::DropNextSource()
+{
+    if (!m_pNextSource)
+        return;
+    // The queued media never plays; its instance ends instead of waiting on this voice.
+    auto& next = static_cast<ISeVoiceOwner&>(m_pNextSource->Owner());
+    LEngine::DestroySource(m_pNextSource);
+    m_pNextSource = nullptr;
+    next.NotifyVoiceDestroyed(false);
+}
+
 void CSeVoicePipeline::Stop()
 {
     if (m_state == State_Stopped)
@@ -306,8 +324,7 @@ void CSeVoicePipeline::StopLooping(ISeVoiceOwner* instance)
     }
     else if (m_pNextSource && &m_pNextSource->Owner() == instance)
     {
-        LEngine::DestroySource(m_pNextSource);
-        m_pNextSource = nullptr;
+        DropNextSource();
     }
 }
 
@@ -369,6 +386,7 @@ void CSeVoicePipeline::Destroy(bool failed)
         --m_pBus->connected;
         m_pBus = nullptr;
     }
+    DropNextSource();
     m_pInstance->NotifyVoiceDestroyed(failed);
 }
 

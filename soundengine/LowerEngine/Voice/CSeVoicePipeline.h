@@ -105,6 +105,8 @@ private:
     // The next source becomes current: the ended instance is told its voice is gone, the new one
     // that it started.
     void SwitchToNextSource();
+    // A next source that will not play goes; its instance is told its voice is gone.
+    void DropNextSource();
     void StartSource();
     // The game hears of the markers the buffer carries (those its post asked for).
     static void PostMarkers(const SeSampleBuffer& buffer);

@@ -253,6 +253,51 @@ TEST_F(VoicePipeline, ASecondMediaOfTheChainContinuesTheFirstSampleForSample)
     EXPECT_EQ(wav.FirstSound(5500), wav.Frames());
 }
 
+TEST_F(VoicePipeline, AQueuedNextMediaThatNeverPlaysStillEndsItsInstance)
+{
+    // The second instance of the chain waits as the voice's next source when its own loop is
+    // broken, or the voice is stopped: it never plays, and its instance must still hear that its
+    // voice is gone rather than wait on a voice that no longer exists.
+    struct Case
+    {
+        const char* name;
+        bool stopFirst; // else the second's loop is broken
+    };
+    const Case cases[] = {{"loop broken", false}, {"voice stopped", true}};
+    Finish();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_wavPath = (m_dir / (std::string(c.stopFirst ? "stop" : "break") + ".wav")).string();
+        ASSERT_EQ(Start(&MakeOutput), SE_Success);
+        ASSERT_EQ(LEngine::InitCommands(), SE_Success);
+        m_finished = false;
+        owner = TestVoiceOwner{};
+        TestVoiceOwner second;
+        owner.bus = second.bus = &m_master;
+        owner.media = PositionMedia(3000);
+        second.media = PositionMedia(2500, 3000);
+        owner.chain = second.chain = 7;
+        owner.startOffset = second.startOffset = 0;
+        Play();
+        Frame();
+        ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &second), SE_Success);
+        Frame();
+        ASSERT_EQ(second.told, (std::vector<std::string>{"continues"}));
+        if (c.stopFirst)
+            ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
+        else
+            ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_StopLooping, &second), SE_Success);
+        Frame(6);
+        EXPECT_EQ(owner.told, (std::vector<std::string>{"started", "stopped", "gone"}));
+        EXPECT_EQ(second.told, (std::vector<std::string>{"continues", "gone"}));
+        EXPECT_EQ(second.voice, nullptr);
+        const RenderedWav wav = Finish();
+        // Nothing of the second media is heard.
+        EXPECT_EQ(wav.FirstSound(3000), wav.Frames());
+    }
+}
+
 TEST_F(VoicePipeline, TheOutputBusLowPassFiltersA3DVoiceWithoutObstruction)
 {
     // Centred as the 2D voices are, and no obstruction: only the output bus's low-pass filters.
