@@ -79,6 +79,9 @@ public:
     virtual bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) = 0;
     // True when the voice would not be heard at the volume threshold.
     virtual bool IsBelowThreshold() = 0;
+    // Asked to fall silent this frame (an instance limit sends it to virtual): every volume is 0 and
+    // the voice's virtual behaviour takes over.
+    virtual bool IsSilenced() const { return false; }
     // The post asked to see (and change) the voice's speaker volumes each frame.
     virtual bool WantsSpeakerVolumes() const { return false; }
 

@@ -155,6 +155,8 @@ public:
     // In SeVoiceSpatialization.cpp.
     bool ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output) override;
     bool IsBelowThreshold() override;
+    // Over an instance limit that sends it to virtual: its voice falls silent and goes virtual.
+    bool IsSilenced() const override { return HasVirtualRequest(); }
     // The 3D path of a user-defined positioning (in SeInstancePath.cpp): made at Init, started
     // with the voice, paused with the instance, left when it stops.
     SERESULT InitPath();

@@ -177,6 +177,12 @@ bool CSeVoicePipeline::ComputeVolumes(SeVoiceRenderState& state)
     {
         Compute2DVolumes(state, below);
     }
+    if (m_pInstance->IsSilenced())
+    {
+        for (SeUInt32 c = 0; c < SE_MAX_VOICE_CHANNELS; ++c)
+            state.dryNext[c] = state.wetNext[c] = SeSpeakerVector{};
+        below = true;
+    }
     if (m_pInstance->WantsSpeakerVolumes() && channels > 0)
         NotifySpeakerVolumes(state, mask, channels);
     SetPreviousVolumes(state);

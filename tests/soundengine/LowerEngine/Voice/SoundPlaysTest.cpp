@@ -56,7 +56,8 @@ protected:
     // The tone sound on the master bus (or a bus with an effect under it), 2D, its pans,
     // speaker-panning flag and loop count as given.
     void LoadTone(bool speakerPanning, float panLeftRight, double frequency = 1000.0,
-        const BankBusParams* bus = nullptr, const BankEffectObject* effect = nullptr, SeInt32 loopCount = 1)
+        const BankBusParams* bus = nullptr, const BankEffectObject* effect = nullptr, SeInt32 loopCount = 1,
+        const BankAdvancedSettings* advanced = nullptr)
     {
         BankDescription init;
         init.items = {BankItems::Bus(MasterBus)};
@@ -69,6 +70,8 @@ protected:
         sound.outputBusId = bus ? ShiftedBus : MasterBus;
         sound.positioning.overridesParent = true;
         sound.positioning.panning2D = speakerPanning;
+        if (advanced)
+            sound.advanced = *advanced;
         sound.properties = {
             BankProperty::Float(11, panLeftRight), BankProperty::Float(13, 0.0f), BankProperty::Int(7, loopCount)};
         BankSourceRecord source = BankItems::InBankSource(ToneMedia, 0);
@@ -118,6 +121,31 @@ TEST_F(SoundPlays, AnEventRendersItsToneThroughTheMasterBus)
     EXPECT_EQ(wav.FirstSound(first + 48000), wav.Frames());
     EXPECT_GT(wav.Frames(), first + 48000 + 1024);
     EXPECT_EQ(g_endOfEvent.load(), 1);
+}
+
+TEST_F(SoundPlays, ASoundOverItsInstanceLimitThatGoesVirtualIsNotHeard)
+{
+    // Two voices of the tone start in one frame, in phase; the limit of one sends the second to
+    // virtual: it lives on, and only a single tone is heard.
+    BankAdvancedSettings limit;
+    limit.maxInstances = 1;
+    limit.useVirtualBehaviour = true;
+    limit.virtualBehaviour = 2;
+    limit.virtualResumeMode = 1;
+    limit.limitOverridesParent = limit.virtualOverridesParent = true;
+    LoadTone(false, 0.0f, 1000.0, nullptr, nullptr, 1, &limit);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(SoundEngine::PostEvent(PlayTone, 7), SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(12));
+    EXPECT_EQ(Locked([] { return CSeVoiceManager::LiveCount(); }), 2u);
+    EXPECT_EQ(Locked([] { return CSeVoiceManager::VirtualCount(); }), 1u);
+    Stop();
+    const RenderedWav wav = RenderedWav::Read(s_wavPath);
+    const size_t first = wav.FirstSound();
+    ASSERT_LT(first + 8 * 1024, wav.Frames());
+    const double single = 0.5 * std::sqrt(0.5) * DbToLinear(0.0f) * 32767.0;
+    EXPECT_NEAR(wav.PeakOf(0, first + 4 * 1024), single, 1.0);
 }
 
 TEST_F(SoundPlays, ASoundPlaysItsMediaAsManyTimesAsItsLoopCountSays)

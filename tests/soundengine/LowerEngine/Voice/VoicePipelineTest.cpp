@@ -76,16 +76,21 @@ protected:
         LEngine::NextCommandBatch();
     }
     // Two frames heard, four quiet below the threshold (two of them to decide), three loud again;
-    // a quiet voice comes back where it would have played.
-    void PlayQuietThenLoud(SeVirtualBehaviour behaviour)
+    // a quiet voice comes back where it would have played. Quiet by its gain, or silenced as an
+    // instance limit silences it.
+    void PlayQuietThenLoud(SeVirtualBehaviour behaviour, bool bySilence = false)
     {
         owner.startOffset = 0;
         owner.behaviour = behaviour;
         owner.resumeMode = SeVirtualResume_FromElapsedTime;
         Play();
         Frame(2);
-        owner.levels.gain = 1e-6f;
+        if (bySilence)
+            owner.silenced = true;
+        else
+            owner.levels.gain = 1e-6f;
         Frame(4);
+        owner.silenced = false;
         owner.levels.gain = 1.0f;
         Frame(3);
     }
@@ -101,6 +106,8 @@ protected:
     }
     // The source frame a rendered sample at full volume comes from, centred (half power a side).
     static long SourceFrame(int16_t sample) { return std::lround(sample / (std::sqrt(0.5) * 0.999039)) - 1; }
+    // After PlayQuietThenLoud with the virtual behaviour.
+    static void ExpectSilentWhileVirtualThenBack(const RenderedWav& wav);
 
     TestSupport::TempDir m_dir;
     TestBusNode m_master;
@@ -174,27 +181,41 @@ TEST_F(VoicePipeline, VirtualBehaviours)
         {SeVirtualBehaviour_Kill, {"started", "stopped", "gone"}},
         {SeVirtualBehaviour_GoVirtual, {"started", "virtual", "audible"}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.behaviour);
-        owner = TestVoiceOwner{};
-        owner.bus = &m_master;
-        owner.media = PositionMedia(48000);
-        PlayQuietThenLoud(c.behaviour);
-        EXPECT_EQ(owner.told, c.told);
-        if (owner.voice)
+    for (const bool bySilence : {false, true})
+        for (const Case& c : cases)
         {
-            ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
-            Frame();
+            SCOPED_TRACE(testing::Message() << c.behaviour << (bySilence ? " silenced" : " quiet"));
+            owner = TestVoiceOwner{};
+            owner.bus = &m_master;
+            owner.media = PositionMedia(48000);
+            PlayQuietThenLoud(c.behaviour, bySilence);
+            EXPECT_EQ(owner.told, c.told);
+            if (owner.voice)
+            {
+                ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
+                Frame();
+            }
+            EXPECT_EQ(owner.voice, nullptr);
         }
-        EXPECT_EQ(owner.voice, nullptr);
-    }
 }
 
 TEST_F(VoicePipeline, AVirtualVoiceComesBackAtTheElapsedPositionWithAFadeIn)
 {
     PlayQuietThenLoud(SeVirtualBehaviour_GoVirtual);
     const RenderedWav wav = Finish();
+    ExpectSilentWhileVirtualThenBack(wav);
+}
+
+TEST_F(VoicePipeline, AVoiceSilencedByItsInstanceGoesVirtualAndComesBackAsAQuietOne)
+{
+    // An instance limit sends the instance to virtual by silencing it, whatever its own levels.
+    PlayQuietThenLoud(SeVirtualBehaviour_GoVirtual, true);
+    EXPECT_EQ(owner.told, (std::vector<std::string>{"started", "virtual", "audible"}));
+    ExpectSilentWhileVirtualThenBack(Finish());
+}
+
+void VoicePipeline::ExpectSilentWhileVirtualThenBack(const RenderedWav& wav)
+{
     // Frames 2 and 3 decide and fade; 4 and 5 are silent (virtual); 6 fades in from silence.
     const size_t back = 6 * CSeAudioClock::FrameLength;
     EXPECT_EQ(wav.PeakOf(0, 4 * CSeAudioClock::FrameLength, back), 0);

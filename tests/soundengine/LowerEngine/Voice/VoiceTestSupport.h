@@ -22,6 +22,7 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
     bool stopped = false;
     bool paused = false;
     bool belowThreshold = false;
+    bool silenced = false; // as an instance limit asks
     SE::SeUInt32 chain = 0;
     SE::SeAuxSendValue sends[SE::SE_MAX_VOICE_AUX_SENDS] = {};
     std::vector<SE::ISeBusNode*> auxBuses;
@@ -52,6 +53,7 @@ struct TestVoiceOwner : BasicSourceOwner<SE::ISeVoiceOwner>
         return spatialized;
     }
     bool IsBelowThreshold() override { return belowThreshold; }
+    bool IsSilenced() const override { return silenced; }
     void GetSourceKind(SE::SeUInt32& kind, SE::SePluginID& key) const override
     {
         kind = storage;
