@@ -52,8 +52,12 @@ void CSePitchStage::GetBuffer(SeVoiceRenderState& state)
     m_outputPositionRecorded = false;
     m_resampler.SetPitch(m_pInstance->Pitch());
     // A pitch change may move a starved, half-filled output to the other layout.
-    if (m_output.data && m_resampler.outputOffset > 0 && m_outputInterleaved != m_resampler.NeedsDeinterleave())
-        ConvertWrittenOutput(m_resampler.NeedsDeinterleave());
+    if (m_output.data && m_resampler.outputOffset > 0 && m_outputInterleaved != m_resampler.NeedsDeinterleave()
+        && !ConvertWrittenOutput(m_resampler.NeedsDeinterleave()))
+    {
+        state.status = SE_Fail;
+        return;
+    }
     if (m_input.validFrames > 0)
         ConsumeBuffer(state);
     else if (m_inputEnded)
@@ -163,24 +167,25 @@ void CSePitchStage::ConsumeBuffer(SeVoiceRenderState& state)
         if (m_inputEnded)
             result = SE_NoMoreData;
     }
-    if (result == SE_DataReady || result == SE_NoMoreData)
-        HandOut(state);
+    if ((result == SE_DataReady || result == SE_NoMoreData) && !HandOut(state))
+        result = SE_Fail;
     state.status = result;
 }
 
-void CSePitchStage::HandOut(SeVoiceRenderState& state)
+bool CSePitchStage::HandOut(SeVoiceRenderState& state)
 {
-    if (m_outputInterleaved)
-        ConvertWrittenOutput(false);
+    if (m_outputInterleaved && !ConvertWrittenOutput(false))
+        return false;
     state.buffer = m_output;
     state.buffer.validFrames = static_cast<SeUInt16>(m_resampler.outputOffset);
+    return true;
 }
 
-void CSePitchStage::ConvertWrittenOutput(bool toInterleaved)
+bool CSePitchStage::ConvertWrittenOutput(bool toInterleaved)
 {
     void* other = LEngine::GetCachedBuffer(m_outputBytes);
     if (!other)
-        return;
+        return false;
     const SeUInt32 frames = m_resampler.outputOffset;
     SeSampleBuffer converted = m_output;
     converted.data = other;
@@ -200,6 +205,7 @@ void CSePitchStage::ConvertWrittenOutput(bool toInterleaved)
     LEngine::ReleaseCachedBuffer(m_outputBytes, m_output.data);
     m_output.data = other;
     m_outputInterleaved = toInterleaved;
+    return true;
 }
 
 void CSePitchStage::ReleaseBuffer()

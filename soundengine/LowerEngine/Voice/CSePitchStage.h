@@ -66,9 +66,11 @@ private:
     bool EnsureOutput();
     void DropSeekFrames(SeVoiceRenderState& state, bool& done);
     void CopyConsumedMarkers(SeUInt32 from, SeUInt32 count);
-    // Moves the frames written so far between the interleaved and the planar layout.
-    void ConvertWrittenOutput(bool toInterleaved);
-    void HandOut(SeVoiceRenderState& state);
+    // Moves the frames written so far between the interleaved and the planar layout; false (and
+    // nothing moved) when the cache has no second buffer.
+    bool ConvertWrittenOutput(bool toInterleaved);
+    // The written frames, planar, into the render state; false when they cannot be made planar.
+    bool HandOut(SeVoiceRenderState& state);
 
     SePitchResampler m_resampler;
     SeAudioFormat m_format;

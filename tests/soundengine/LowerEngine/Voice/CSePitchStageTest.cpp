@@ -258,6 +258,29 @@ TEST_F(PitchStage, A51SourceComesOutInPipelinePlanesWithTheLowFrequencyLast)
     source.Close();
 }
 
+TEST_F(PitchStage, AFullPoolFailsTheDeinterleavingPassInsteadOfHandingOutInterleavedFrames)
+{
+    // The 5.1 samples are converted interleaved and then need a second buffer for the planes.
+    owner.media = Tools::WriteWav(CountingPcm(4000, 6, 0x3F, 48000));
+    CSeMemoryPCMSource source(owner);
+    ASSERT_EQ(source.Prepare(), SE_Success);
+    CSePitchStage stage;
+    ASSERT_EQ(stage.Init(owner.format, &source, 48000), SE_Success);
+    ASSERT_EQ(Pull(stage, source, 512).status, SE_DataReady);
+    // The pass gave both its buffers back to the cache: hold one, and take everything the pool has.
+    const SeUInt32 bytes = 6 * 512 * sizeof(SeReal32);
+    void* held = LEngine::GetCachedBuffer(bytes);
+    ASSERT_NE(held, nullptr);
+    std::vector<void*> taken;
+    while (void* block = MemoryMgr::Malloc(g_LEngineDefaultPoolId, 1024))
+        taken.push_back(block);
+    EXPECT_EQ(Pull(stage, source, 512).status, SE_Fail);
+    for (void* block : taken)
+        MemoryMgr::Free(g_LEngineDefaultPoolId, block);
+    LEngine::ReleaseCachedBuffer(bytes, held);
+    source.Close();
+}
+
 TEST_F(PitchStage, MarkersAndPositionsFollowTheFramesThatSound)
 {
     auto media = CountingPcm(3000, 1, 4, 48000);
