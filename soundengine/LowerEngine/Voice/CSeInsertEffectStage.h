@@ -51,6 +51,9 @@ public:
     SERESULT Seek() override;
     // The stage before, after the one there was recreated.
     void SetInput(ISeStageInput* input) { m_pInput = input; }
+    // Before a stage of the chain is replaced: input kept from an earlier pass goes back to the
+    // stage before; true when there was some.
+    virtual bool DropPendingInput() { return false; }
 
     // The voice's next source took over: the stage plays for its instance from now on.
     void SetVoice(ISeVoiceOwner* voice);

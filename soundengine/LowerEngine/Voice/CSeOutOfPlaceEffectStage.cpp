@@ -186,6 +186,13 @@ void CSeOutOfPlaceEffectStage::DropInput()
     DropInputCopy();
 }
 
+bool CSeOutOfPlaceEffectStage::DropPendingInput()
+{
+    const bool held = m_holdingInput;
+    DropInput();
+    return held;
+}
+
 void CSeOutOfPlaceEffectStage::ReleaseBuffer()
 {
     if (m_output.data)

@@ -27,6 +27,7 @@ public:
 
     // Whether the instance wants its source position reported (the stage's rate changes it).
     void SetPositionReports(bool report) { m_reportPositions = report; }
+    bool DropPendingInput() override;
     // Input frames still to be consumed.
     SeUInt32 PendingInput() const { return m_input.validFrames; }
 

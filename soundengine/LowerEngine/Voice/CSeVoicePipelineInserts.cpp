@@ -63,18 +63,21 @@ void CSeVoicePipeline::CreateInsert(SeUInt32 slot, SeAudioFormat format)
     m_inserts[slot] = LEngine::CreateInsertEffectStage(
         static_cast<CSeEffectObject*>(object), m_pInstance, slot, format, &StageBefore(slot), result);
     object->Release();
-    for (SeUInt32 next = slot + 1; next < SE_VOICE_INSERT_SLOTS; ++next)
-        if (m_inserts[next])
-        {
-            m_inserts[next]->SetInput(&StageBefore(next));
-            break;
-        }
 }
 
 void CSeVoicePipeline::RecreateInsertEffect(SeUInt32 slot)
 {
     if (slot >= SE_VOICE_INSERT_SLOTS)
         return;
+    if (m_inserts[slot])
+    {
+        // Input held across passes goes back through the chain as it still stands: the stage and
+        // the ones after it let go of theirs, up to the first later one that held some.
+        m_inserts[slot]->DropPendingInput();
+        for (SeUInt32 later = slot + 1; later < SE_VOICE_INSERT_SLOTS; ++later)
+            if (m_inserts[later] && m_inserts[later]->DropPendingInput())
+                break;
+    }
     LEngine::DestroyInsertEffectStage(m_inserts[slot]);
     m_inserts[slot] = nullptr;
     // The pitch stage hands float planes on: a recreated effect is told so.
@@ -82,6 +85,13 @@ void CSeVoicePipeline::RecreateInsertEffect(SeUInt32 slot)
     const SeUInt32 channels = SeChannelCount(m_channelMask);
     format.Set(m_rate, m_channelMask, 32, 4 * channels, SE_SAMPLE_TYPE_FLOAT, SE_NONINTERLEAVED);
     CreateInsert(slot, format);
+    // The next stage pulls from the new one, or from the stage before when the slot stays empty.
+    for (SeUInt32 next = slot + 1; next < SE_VOICE_INSERT_SLOTS; ++next)
+        if (m_inserts[next])
+        {
+            m_inserts[next]->SetInput(&StageBefore(next));
+            break;
+        }
 }
 
 void CSeVoicePipeline::RefreshInserts()

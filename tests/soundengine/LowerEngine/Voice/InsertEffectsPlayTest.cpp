@@ -18,6 +18,8 @@ constexpr SeUniqueID SurroundMedia = 0x3001;
 constexpr SeUniqueID HalfEffect = 0x3002;
 constexpr SeUniqueID QuarterEffect = 0x3003;
 constexpr SeUniqueID PlaySurround = 0x310;
+constexpr SeUniqueID Layered = 0x201; // the half effect in slot 0, the quarter in slot 1
+constexpr SeUniqueID PlayLayered = 0x311;
 
 // Two seconds of 5.1 16-bit PCM, each channel a constant of its own: front left 1000, front right
 // 2000, centre 3000, low frequency 4000, back left 5000, back right 6000 (file order).
@@ -66,11 +68,14 @@ protected:
         sound.effects = {BankEffect{0, HalfEffect, false, false}};
         BankSourceRecord source = BankItems::InBankSource(SurroundMedia, 0);
         source.pluginId = BankItems::PcmCodec;
+        BankNodeParams layered = sound;
+        layered.effects = {BankEffect{0, HalfEffect, false, false}, BankEffect{1, QuarterEffect, true, false}};
         BankDescription game;
         game.media = {{SurroundMedia, SurroundWav()}};
         game.items = {BankItems::CustomEffect(HalfEffect, half), BankItems::EffectShareSet(QuarterEffect, quarter),
             BankItems::Sound(Surround, source, sound), BankItems::PlayAction(0x401, Surround),
-            BankWriter::EventItem(PlaySurround, {0x401})};
+            BankWriter::EventItem(PlaySurround, {0x401}), BankItems::Sound(Layered, source, layered),
+            BankItems::PlayAction(0x402, Layered), BankWriter::EventItem(PlayLayered, {0x402})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
     }
@@ -109,5 +114,29 @@ TEST_F(InsertEffectsPlay, A51SourceReachesItsEffectDeinterleavedAndARecreatedEff
     EXPECT_EQ(planar.BlockAlign(), 24u);
     EXPECT_EQ(planar.sampleRate, 48000u);
     EXPECT_EQ(ScaleEffectPlugin::g_record.masks.back(), 0x3Fu);
+    EXPECT_FLOAT_EQ(ScaleEffectPlugin::g_record.planes.back()[2], 3000 / 32768.0f);
+}
+
+TEST_F(InsertEffectsPlay, AnEffectTakenOutOfItsSlotLeavesTheNextEffectFedByThePitchStage)
+{
+    ASSERT_NE(SoundEngine::PostEvent(PlayLayered, 7), SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(4));
+    {
+        std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);
+        ASSERT_EQ(ScaleEffectPlugin::g_record.formats.size(), 2u);
+        // The quarter effect hears the centre halved by the effect before it.
+        EXPECT_FLOAT_EQ(ScaleEffectPlugin::g_record.planes.back()[2], 1500 / 32768.0f);
+    }
+    // The first slot emptied while the voice plays: the second effect is fed straight from the
+    // pitch stage, and the buffers it gives back go there, not to the effect that went.
+    ASSERT_EQ(SoundEngine::SetActorMixerEffect(Layered, 0, 0), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(4));
+    ASSERT_EQ(SoundEngine::SeekOnEvent(PlayLayered, 7, static_cast<SeTimeMs>(0)), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(4));
+    std::lock_guard<std::mutex> lock(ScaleEffectPlugin::g_record.mutex);
+    EXPECT_EQ(ScaleEffectPlugin::g_record.formats.size(), 2u);
     EXPECT_FLOAT_EQ(ScaleEffectPlugin::g_record.planes.back()[2], 3000 / 32768.0f);
 }
