@@ -205,12 +205,12 @@ bool ConnectWaitingVoice(CSeVoice* voice)
     return true;
 }
 
-// The voice a command reaches: a connected voice playing for the instance (for stop looping also
-// one whose next source is the instance's), else the instance's own (still waiting) voice; null
-// when it has none.
+// The voice a command reaches: a connected voice playing for the instance (for stop and stop
+// looping also one whose next source is the instance's), else the instance's own (still waiting)
+// voice; null when it has none.
 CSeVoice* FindVoice(CommandNode* node)
 {
-    const bool orNext = node->command == SeLECommand_StopLooping;
+    const bool orNext = node->command == SeLECommand_StopLooping || node->command == SeLECommand_Stop;
     for (CSeVoice* voice = g_state.voices.head; voice; voice = voice->m_pNext)
     {
         if (!voice->PlaysFor(node->instance, orNext))

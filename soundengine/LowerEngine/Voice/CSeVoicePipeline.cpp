@@ -355,7 +355,11 @@ void CSeVoicePipeline::Execute(SeUInt32 command, ISeVoiceOwner* instance)
         Pause();
         break;
     case LEngine::SeLECommand_Stop:
-        Stop();
+        // A stopped instance that waits as the next media never plays; the current one goes on.
+        if (m_pNextSource && &m_pNextSource->Owner() == instance)
+            DropNextSource();
+        else
+            Stop();
         break;
     case LEngine::SeLECommand_Pause:
         Pause();

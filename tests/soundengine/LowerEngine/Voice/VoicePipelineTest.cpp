@@ -277,19 +277,20 @@ TEST_F(VoicePipeline, ASecondMediaOfTheChainContinuesTheFirstSampleForSample)
 TEST_F(VoicePipeline, AQueuedNextMediaThatNeverPlaysStillEndsItsInstance)
 {
     // The second instance of the chain waits as the voice's next source when its own loop is
-    // broken, or the voice is stopped: it never plays, and its instance must still hear that its
-    // voice is gone rather than wait on a voice that no longer exists.
+    // broken, the voice is stopped, or the second itself is stopped: it never plays, and its
+    // instance must still hear that its voice is gone rather than wait on a voice that no longer
+    // exists.
     struct Case
     {
         const char* name;
-        bool stopFirst; // else the second's loop is broken
+        int how; // 0 the second's loop is broken, 1 the voice is stopped, 2 the second is stopped
     };
-    const Case cases[] = {{"loop broken", false}, {"voice stopped", true}};
+    const Case cases[] = {{"loop broken", 0}, {"voice stopped", 1}, {"second stopped", 2}};
     Finish();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        g_wavPath = (m_dir / (std::string(c.stopFirst ? "stop" : "break") + ".wav")).string();
+        g_wavPath = (m_dir / (std::string(c.name) + ".wav")).string();
         ASSERT_EQ(Start(&MakeOutput), SE_Success);
         ASSERT_EQ(LEngine::InitCommands(), SE_Success);
         m_finished = false;
@@ -305,8 +306,10 @@ TEST_F(VoicePipeline, AQueuedNextMediaThatNeverPlaysStillEndsItsInstance)
         ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_Play, &second), SE_Success);
         Frame();
         ASSERT_EQ(second.told, (std::vector<std::string>{"continues"}));
-        if (c.stopFirst)
+        if (c.how == 1)
             ASSERT_EQ(LEngine::EnqueueStop(&owner), SE_Success);
+        else if (c.how == 2)
+            ASSERT_EQ(LEngine::EnqueueStop(&second), SE_Success);
         else
             ASSERT_EQ(LEngine::EnqueueCommand(LEngine::SeLECommand_StopLooping, &second), SE_Success);
         Frame(6);
