@@ -1,5 +1,6 @@
 #include "Music/CSeMusicSequencer.h"
 
+#include "Api/SoundEngine.h"
 #include "Base/CSeAudioClock.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeCallback.h"
@@ -11,6 +12,8 @@
 #include "Music/CSeScheduleWindowIterator.h"
 #include "Objects/CSeRegisteredObj.h"
 #include "Sync/CSeStateGroupMgr.h"
+
+#include <cstdio>
 
 namespace SE
 {
@@ -280,5 +283,16 @@ void CSeMusicSequencer::ClearStingerRecords()
             record->context->Release();
         SeDelete(g_DefaultPoolId, record);
     }
+}
+
+void CSeMusicSequencer::ReportTooDeep(SeUniqueID switchId)
+{
+    if (m_reportedTooDeep || !g_pAssertHook)
+        return;
+    m_reportedTooDeep = true;
+    char message[128];
+    std::snprintf(message, sizeof(message), "music switch %u nested deeper than %u switches: it plays silence",
+        static_cast<unsigned>(switchId), static_cast<unsigned>(CSeScheduleWindowIterator::MaxDepth));
+    g_pAssertHook(message, __FILE__, __LINE__);
 }
 } // namespace SE

@@ -60,6 +60,10 @@ public:
     // Frees every stinger record, releasing its context.
     void ClearStingerRecords();
 
+    // A switch of this music was refused for nesting deeper than the schedule windows follow:
+    // told through the engine's assert hook, once for the music.
+    void ReportTooDeep(SeUniqueID switchId);
+
     SeUInt64 Clock() const { return m_clock; }
     // The clock on the top-level context's timeline.
     SeInt64 Now() const;
@@ -89,5 +93,6 @@ private:
     CSeRegisteredObj* m_pGameObj;
     SeStingerRecord* m_pStingers = nullptr;
     SeUInt32 m_frameLength = 0;
+    bool m_reportedTooDeep = false;
 };
 } // namespace SE

@@ -101,16 +101,26 @@ CSeMusicSyncContext* CSeSwitchPlayContext::CreateChildContext(SeUniqueID childId
 {
     CSeRegisteredObj* gameObj = m_pSequencer ? m_pSequencer->GameObj() : nullptr;
     const SeCustomParams params = m_pSequencer ? m_pSequencer->CustomParams() : SeCustomParams{};
-    SeUInt32 depth = 0;
-    for (const CSeMusicPlayContext* context = this; context; context = context->Parent())
-        depth += IsSwitch(context);
     CSeMusicSyncContext* child = nullptr;
-    // Deeper switches than the schedule windows follow play nothing.
-    if (childId != 0 && g_pIndex && depth < CSeScheduleWindowIterator::MaxDepth)
+    if (childId != 0 && g_pIndex)
     {
         auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(childId, false));
         if (node && CSeMusicNodeBase::IsMusicNode(node))
-            child = static_cast<CSeMusicNodeBase*>(node)->CreatePlayContext(this, gameObj, params);
+        {
+            auto* music = static_cast<CSeMusicNodeBase*>(node);
+            // The schedule windows follow one switch per level of their stack: a switch deeper
+            // than that (a bank's switch that nests itself, say) would never be reached, and
+            // plays silence instead.
+            if (music->GetNodeKind() == SeNodeKind_MusicSwitch && SwitchDepth() >= CSeScheduleWindowIterator::MaxDepth)
+            {
+                if (m_pSequencer)
+                    m_pSequencer->ReportTooDeep(childId);
+            }
+            else
+            {
+                child = music->CreatePlayContext(this, gameObj, params);
+            }
+        }
         if (node)
             node->Release();
     }
@@ -168,6 +178,14 @@ SeSwitchChildRecord* CSeSwitchPlayContext::TakeOutAfter(SeSwitchChildRecord* rec
         if (r == m_pCurrent)
             m_pCurrent = record;
     return out;
+}
+
+SeUInt32 CSeSwitchPlayContext::SwitchDepth() const
+{
+    SeUInt32 depth = 0;
+    for (const CSeMusicPlayContext* context = this; context; context = context->Parent())
+        depth += IsSwitch(context);
+    return depth;
 }
 
 bool CSeSwitchPlayContext::AncestorInTransition() const

@@ -77,7 +77,8 @@ private:
     // The child of the value (or silence) replaces every record, started from its beginning.
     SERESULT SetupFirstChild(SeUInt32 value, bool forceSilence);
     // The node's context for the child id; a silent chain for id 0, for a child that cannot play,
-    // or past the depth the schedule windows can follow. Referenced for the caller.
+    // or for a switch past the depth the schedule windows can follow (reported). Referenced for
+    // the caller.
     CSeMusicSyncContext* CreateChildContext(SeUniqueID childId);
     SeSwitchChildRecord* NewRecord(CSeMusicSyncContext* child);
     void AppendRecord(SeSwitchChildRecord* record);
@@ -108,6 +109,8 @@ private:
     void OnRecordStarts(SeSwitchChildRecord* record);
     // A switch above is between two children.
     bool AncestorInTransition() const;
+    // The switches from the top of the tree down to this one, this one counted.
+    SeUInt32 SwitchDepth() const;
 
     enum : SeUInt8
     {

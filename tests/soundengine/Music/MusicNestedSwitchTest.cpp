@@ -1,7 +1,8 @@
 // A music switch inside a music switch, heard: the outer one follows a switch group on the music's
 // object, the inner one the state group Layer. The inner switch enters with its parent's hand-over
 // and follows its own group afterwards; a change of its group that arrives while its parent is
-// still handing over waits until the parent's destination starts.
+// still handing over waits until the parent's destination starts. Past 32 nested switches a
+// switch plays silence and is reported.
 #include "MusicPlayFixture.h"
 
 namespace
@@ -119,4 +120,85 @@ TEST_F(MusicNestedSwitchTest, AnInnerChangeDuringTheParentsTransitionWaitsForThe
     // Applied in the frame holding 120,000: C's pre-entry from that frame's first sample.
     EXPECT_EQ(StartsOf(TrackC), std::vector<int64_t>{120000 / CSeAudioClock::FrameLength * CSeAudioClock::FrameLength});
     StopAndRead();
+}
+
+namespace
+{
+// What the engine's assert hook was told.
+std::mutex g_reportMutex;
+std::vector<std::string> g_reports;
+
+void CaptureReport(const char* message, const char*, int)
+{
+    std::lock_guard<std::mutex> guard(g_reportMutex);
+    g_reports.emplace_back(message);
+}
+} // namespace
+
+// Switches nested in switches: the schedule windows follow 32 levels, so a 33rd switch plays
+// silence in its parent's place and is reported once; a switch that nests itself stops there too.
+TEST_F(MusicNestedSwitchTest, SwitchesNestedPastThirtyTwoLevelsPlaySilenceAndAreReportedOnce)
+{
+    constexpr SeUniqueID FirstSwitch = 0x560;
+    struct Case
+    {
+        SeUInt32 depth; // switches from the posted one down
+        bool selfNesting; // one switch whose child is itself
+        bool heard;
+    };
+    const Case cases[] = {{32, false, true}, {33, false, false}, {1, true, false}};
+    g_pAssertHook = &CaptureReport;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.depth << (c.selfNesting ? " nesting itself" : ""));
+        if (&c != cases)
+        {
+            Start();
+            StartMusic();
+            g_pAssertHook = &CaptureReport;
+        }
+        {
+            std::lock_guard<std::mutex> guard(g_reportMutex);
+            g_reports.clear();
+        }
+        BankMusicRule immediate;
+        immediate.syncType = SeMusicSync_Immediate;
+        immediate.playPreEntry = true;
+        BankDescription bank;
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
+        // The deepest first: children come before their parents.
+        for (SeUInt32 level = c.depth; level-- > 0;)
+        {
+            const SeUniqueID id = FirstSwitch + level;
+            const SeUniqueID child = c.selfNesting ? id : level + 1 == c.depth ? SegmentA : id + 1;
+            BankMusicSwitch group;
+            group.groupId = Group;
+            group.map = {{ValueA, child}};
+            const std::vector<uint32_t> children = c.selfNesting ? std::vector<uint32_t>{} : std::vector{child};
+            bank.items.push_back(BankMusicItems::MusicSwitch(id, MusicNode(Meter120(), children), {immediate}, group));
+        }
+        bank.items.push_back(BankItems::PlayAction(0x417, FirstSwitch));
+        bank.items.push_back(BankWriter::EventItem(PlayOuter, {0x417}));
+        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}};
+        ASSERT_EQ(Load("Deep", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+        ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueA, Object), SE_Success);
+        ASSERT_TRUE(Flush());
+        LEngine::SetRecorder(&m_log);
+        m_log.Clear();
+        Post(PlayOuter, 0);
+        ASSERT_TRUE(Pump(8));
+        EXPECT_EQ(StartsOf(TrackA).size(), c.heard ? 1u : 0u);
+        StopAndRead();
+        g_pAssertHook = nullptr;
+        std::lock_guard<std::mutex> guard(g_reportMutex);
+        if (c.heard)
+        {
+            EXPECT_TRUE(g_reports.empty());
+            continue;
+        }
+        ASSERT_EQ(g_reports.size(), 1u);
+        EXPECT_NE(g_reports[0].find("nested deeper than 32 switches"), std::string::npos) << g_reports[0];
+    }
 }
