@@ -1,7 +1,8 @@
 // A clip whose media streams from its own file through the game's low-level I/O: its voice is made
 // the track's look-ahead before the clip's musical start, so that the stream buffers meanwhile,
 // and it first sounds on the very sample an in-memory clip does. A source whose beginning is
-// prefetched in the bank needs no look-ahead.
+// prefetched in the bank needs no look-ahead; a streamed clip at the segment's very start delays
+// the whole music by it.
 #include "MusicPlayFixture.h"
 
 #include "LowerEngine/ISeVoiceLog.h"
@@ -10,9 +11,7 @@
 
 namespace
 {
-// The clip's musical start, 10,000 samples from A's first sample, and the track's look-ahead of
-// 100 ms.
-constexpr int64_t ClipStart = 10000;
+// The track's look-ahead of 100 ms.
 constexpr int64_t LookAhead = 4800;
 
 // The frame in which the first voice of each sound was made (waiting for its stream or started).
@@ -118,12 +117,12 @@ protected:
         MusicPlayTest::TearDown();
     }
 
-    // Segment A with one 1000 Hz clip at ClipStart on a track with 100 ms look-ahead; the clip's
-    // media in the bank, in its own file, or in its own file with its head in the bank.
-    void LoadClip(Storage storage)
+    // Segment A with one 1000 Hz clip at clipStart samples on a track with 100 ms look-ahead; the
+    // clip's media in the bank, in its own file, or in its own file with its head in the bank.
+    void LoadClip(Storage storage, int64_t clipStart)
     {
         const BankMedia file{MediaA, Tone(1000.0, 24000)};
-        BankMusicTrack track = ToneTrack(MediaA, {ToneClip(ClipStart / 48.0, 500.0)});
+        BankMusicTrack track = ToneTrack(MediaA, {ToneClip(static_cast<double>(clipStart) / 48.0, 500.0)});
         track.lookAheadMs = 100;
         std::vector<std::pair<SeUniqueID, std::vector<uint8_t>>> media;
         if (storage == Storage::InMemory)
@@ -149,19 +148,24 @@ protected:
 
 TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirstSoundsOnTheClipsSample)
 {
+    // Samples from the frame the music starts in.
     struct Case
     {
         Storage storage;
-        int64_t voiceMadeAt; // on A's timeline
+        int64_t clipStart; // from A's first sample
+        int64_t voiceMadeAt;
+        int64_t firstSound;
+        SeInt32 lookAheadMs; // of the whole music
     };
     const Case cases[] = {
-        {Storage::InMemory, ClipStart},
-        {Storage::Streamed, ClipStart - LookAhead},
-        {Storage::PrefetchedHead, ClipStart},
+        {Storage::InMemory, 10000, 10000, 10000, 0},
+        {Storage::Streamed, 10000, 10000 - LookAhead, 10000, 0},
+        {Storage::PrefetchedHead, 10000, 10000, 10000, 0},
+        {Storage::Streamed, 0, 0, LookAhead, 100},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(static_cast<int>(c.storage));
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.storage) << " at " << c.clipStart);
         if (&c != cases)
         {
             // Each case reads its WAV once the engine has stopped: a fresh start for the next.
@@ -173,15 +177,21 @@ TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirst
         LEngine::SetVoiceLog(&log);
         // Outlives the engine's stop, which destroys the stream manager through it.
         const auto streams = std::make_unique<StreamWatch>();
-        LoadClip(c.storage);
+        LoadClip(c.storage, c.clipStart);
         m_io.ClearReads();
-        PostA(0);
+        const SePlayingID id = PostA(SeCallback_EnableGetMusicPlayPosition);
+        ASSERT_TRUE(Pump(1));
+        // In the music's first frame the segment reports how far it still is from its start.
+        SeSegmentInfo info;
+        ASSERT_EQ(MusicEngine::GetPlayingSegmentInfo(id, info, false), SE_Success);
+        EXPECT_EQ(info.remainingLookAhead, c.lookAheadMs);
+        EXPECT_EQ(info.currentPosition, -500 - c.lookAheadMs);
         // Up to the frame the voice is made in, then frame by frame to the clip's start, each once
         // the stream has read what its source last asked for.
         const SeUInt32 made = FrameOf(static_cast<uint32_t>(c.voiceMadeAt));
         ASSERT_TRUE(Pump(made + 1 - Frame()));
         EXPECT_EQ(log.FrameOf(TrackA), made);
-        while (c.storage != Storage::InMemory && Frame() <= FrameOf(ClipStart))
+        while (c.storage != Storage::InMemory && Frame() <= FrameOf(static_cast<uint32_t>(c.firstSound)))
         {
             ASSERT_TRUE(WaitFor([&streams] { return streams->Settled(); }));
             ASSERT_TRUE(Pump(1));
@@ -191,7 +201,7 @@ TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirst
         const RenderedWav wav = StopAndRead();
         LEngine::SetVoiceLog(nullptr);
         const size_t start = static_cast<size_t>(m_firstFrame) * CSeAudioClock::FrameLength;
-        EXPECT_EQ(wav.FirstSound(), start + ClipStart + 1) << "the sine's first sample is 0";
-        EXPECT_NEAR(wav.Pitch(0, start + ClipStart, start + ClipStart + 8192), 1000.0, 10.0);
+        EXPECT_EQ(wav.FirstSound(), start + c.firstSound + 1) << "the sine's first sample is 0";
+        EXPECT_NEAR(wav.Pitch(0, start + c.firstSound, start + c.firstSound + 8192), 1000.0, 10.0);
     }
 }
