@@ -91,6 +91,12 @@ void CSeMusicPlaybackInstance::SetAutomationValue(SeUInt32 type, SeReal32 value)
     case SeClipAutomation::Volume:
         SetMuteRatio(identity, value + 1.0f, false);
         break;
+    case SeClipAutomation::LowPass:
+        // Computed parameters take the change now; otherwise their computation adds it.
+        if (m_flags & Flag_ParamsComputed)
+            m_lowPass += value - m_clipLowPass;
+        m_clipLowPass = value;
+        break;
     case SeClipAutomation::FadeIn:
     case SeClipAutomation::FadeOut:
         SetMuteRatio(identity, value, false);
@@ -98,6 +104,14 @@ void CSeMusicPlaybackInstance::SetAutomationValue(SeUInt32 type, SeReal32 value)
     default:
         break;
     }
+}
+
+void CSeMusicPlaybackInstance::CalcParametersIfNeeded()
+{
+    if (m_flags & Flag_ParamsComputed)
+        return;
+    CSePlaybackInstance::CalcParametersIfNeeded();
+    m_lowPass += m_clipLowPass;
 }
 
 void CSeMusicPlaybackInstance::Stop(SeUInt32 stopOffset)

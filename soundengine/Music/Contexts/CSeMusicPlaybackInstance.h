@@ -51,6 +51,8 @@ public:
     void AlignStartToFrame();
     // Automation of the given type (SeClipAutomation::Type) reached value.
     void SetAutomationValue(SeUInt32 type, SeReal32 value);
+    // The hierarchy's parameters, with the clip's low-pass automation on top.
+    void CalcParametersIfNeeded() override;
     void SetFadeOutFlag() { m_musicFlags |= Music_FadeOut; }
     const SeTrackClip& Clip() const { return *m_pClip; }
     SeUInt32 PendingStopOffset() const { return m_stopOffset; }
@@ -76,6 +78,7 @@ private:
     const SeTrackClip* m_pClip;
     SeUInt32 m_stopOffset = SE_NO_STOP_OFFSET;
     SeInt64 m_sourcePosition = 0;
+    SeReal32 m_clipLowPass = 0.0f;
     SeUInt8 m_musicFlags = 0;
     bool m_stopDue = false;
     bool m_stopPassed = false;

@@ -5,6 +5,7 @@
 #include "MusicPlayFixture.h"
 
 #include "Hierarchy/Playback/CSeVoiceManager.h"
+#include "Music/Nodes/CSeMusicTrackNode.h"
 #include "Objects/CSeGlobalLimits.h"
 
 TEST_F(MusicPlayTest, ASegmentSoundsForItsLengthReportsItsPositionAndEndsItsEvent)
@@ -476,4 +477,48 @@ TEST_F(MusicPlayTest, AClipVoiceThatWentVirtualComesBackInStepWithTheMusic)
         mismatches += std::abs(wav.At(back + i, 0) - wav.At(earlier + i, 0)) > 1;
     EXPECT_GT(wav.PeakOf(0, back, back + 4096), 1000);
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(MusicPlayTest, ALowPassAutomationFiltersItsClipsVoice)
+{
+    struct Case
+    {
+        float automation; // < 0: none
+        SeReal32 lowPass; // of the clip's voice
+    };
+    const Case cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {70.0f, 70.0f}};
+    double levels[3] = {};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.automation);
+        if (i > 0)
+        {
+            Start();
+            LEngine::SetRecorder(nullptr);
+            StartMusic();
+        }
+        BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
+        if (c.automation >= 0.0f)
+            track.automation = {{0, SeClipAutomation::LowPass,
+                {BankGraphPoint::Value(0, c.automation), BankGraphPoint::Value(5.0f, c.automation)}}};
+        LoadA({{TrackA, track}}, {{MediaA, Tone(1000.0, DurationSamples)}});
+        PostA(0);
+        ASSERT_TRUE(Pump(20));
+        const std::vector<SeReal32> lowPass = Locked(
+            []
+            {
+                std::vector<SeReal32> values;
+                for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                    if (i->Sound()->ID() == TrackA)
+                        values.push_back(i->LowPass());
+                return values;
+            });
+        EXPECT_EQ(lowPass, std::vector<SeReal32>{c.lowPass});
+        const RenderedWav wav = StopAndRead();
+        const size_t start = static_cast<size_t>(m_firstFrame) * CSeAudioClock::FrameLength;
+        levels[i] = wav.Level(0, start + 4096, start + 16384);
+    }
+    EXPECT_NEAR(levels[1], levels[0], 0.01) << "a curve at 0 leaves the tone as it is";
+    EXPECT_LT(levels[2], levels[0] - 3.0) << levels[2] << " vs " << levels[0];
 }
