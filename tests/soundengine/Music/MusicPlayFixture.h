@@ -165,19 +165,25 @@ protected:
     }
 
     // Segments A and B, each with one tone track (1000 and 500 Hz) from start to end, and the
-    // playlist over them with the rule given; the event plays the playlist.
-    void LoadPlaylist(const BankPlaylistItem& root, const BankMusicRule& rule)
+    // playlist over them with the rule and stingers given; the event plays the playlist. Extra
+    // items (children first) and media join the bank.
+    void LoadPlaylist(const BankPlaylistItem& root, const BankMusicRule& rule,
+        std::vector<BankMusicStinger> stingers = {}, std::vector<BankItem> extra = {},
+        std::vector<BankMedia> media = {})
     {
         BankDescription bank;
+        bank.items = std::move(extra);
         bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
         bank.items.push_back(BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})));
         bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
         bank.items.push_back(Segment(SegmentB, DurationMs, CuesMs, {TrackB}));
-        bank.items.push_back(
-            BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {SegmentA, SegmentB}), {rule}, root));
+        bank.items.push_back(BankMusicItems::MusicPlaylist(
+            Playlist, MusicNode(Meter120(), {SegmentA, SegmentB}, std::move(stingers)), {rule}, root));
         bank.items.push_back(BankItems::PlayAction(0x412, Playlist));
         bank.items.push_back(BankWriter::EventItem(PlayList, {0x412}));
-        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}, {MediaB, Tone(500.0, DurationSamples)}};
+        bank.media = std::move(media);
+        bank.media.push_back({MediaA, Tone(1000.0, DurationSamples)});
+        bank.media.push_back({MediaB, Tone(500.0, DurationSamples)});
         ASSERT_EQ(Load("List", bank), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
     }

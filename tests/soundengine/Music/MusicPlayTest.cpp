@@ -522,3 +522,45 @@ TEST_F(MusicPlayTest, ALowPassAutomationFiltersItsClipsVoice)
     EXPECT_NEAR(levels[1], levels[0], 0.01) << "a curve at 0 leaves the tone as it is";
     EXPECT_LT(levels[2], levels[0] - 3.0) << levels[2] << " vs " << levels[0];
 }
+
+TEST_F(MusicPlayTest, AStingerWithNoSyncPointLeftInItsSegmentTakesTheNextSegmentsOnlyWithALookAheadOfOne)
+{
+    constexpr SeUniqueID Stinger = 0x540, StingerTrack = 0x640, StingerMedia = 0x3140;
+    constexpr SeTriggerID Hit = 0x61;
+    // Posted after A's user cue (144,000), with NextUserCue: A has none left, B's is at 336,000.
+    struct Case
+    {
+        SeUInt32 lookAheadCount;
+        std::vector<int64_t> starts;
+    };
+    const Case cases[] = {{1, {336000}}, {0, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lookAheadCount);
+        if (&c != cases)
+        {
+            Start();
+            LEngine::SetRecorder(nullptr);
+            StartMusic();
+        }
+        BankMusicRule exitRule;
+        exitRule.syncType = SeMusicSync_ExitCue;
+        exitRule.playPostExit = true;
+        exitRule.playPreEntry = true;
+        LoadPlaylist(
+            BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA), BankPlaylistItem::Segment(SegmentB)}, 1),
+            exitRule, {{Hit, Stinger, SeMusicSync_NextUserCue, 0, 1000, c.lookAheadCount}},
+            {BankMusicItems::MusicTrack(StingerTrack, ToneTrack(StingerMedia, {ToneClip(0, 500.0)})),
+                Segment(Stinger, 500.0, {0.0, 500.0}, {StingerTrack})},
+            {{StingerMedia, Tone(1500.0, 24000)}});
+        LEngine::SetRecorder(&m_log);
+        m_log.Clear();
+        Post(PlayList, 0);
+        ASSERT_TRUE(Pump(150));
+        ASSERT_EQ(SoundEngine::PostTrigger(Hit, Object), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(FrameOf(336000) + 4 - Frame()));
+        EXPECT_EQ(StartsOf(StingerTrack), c.starts);
+        StopAndRead();
+    }
+}
