@@ -564,3 +564,49 @@ TEST_F(MusicPlayTest, AStingerWithNoSyncPointLeftInItsSegmentTakesTheNextSegment
         StopAndRead();
     }
 }
+
+TEST_F(MusicPlayTest, ClipsWithFadeInAutomationStartOnAFrameBoundary)
+{
+    // At 10,000, 784 samples into its frame: the nearer boundary is the next, 10,240. At 10,300,
+    // 60 samples in, the previous boundary lies before the clip's source begins: the next, 11,264.
+    BankMusicTrack early = ToneTrack(MediaA, {ToneClip(10000.0 / 48.0, 500.0)});
+    BankMusicTrack late = ToneTrack(MediaB, {ToneClip(10300.0 / 48.0, 500.0)});
+    for (BankMusicTrack* track : {&early, &late})
+        track->automation = {
+            {0, SeClipAutomation::FadeIn, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(0.1f, 1)}}};
+    LoadA({{TrackA, early}, {TrackB, late}}, {{MediaA, Tone(1000.0, 24000)}, {MediaB, Tone(500.0, 24000)}});
+    LEngine::SetRecorder(&m_log);
+    PostA(0);
+    ASSERT_TRUE(Pump(FrameOf(11264) + 2 - Frame()));
+    EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{10240});
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{11264});
+    StopAndRead();
+}
+
+TEST_F(MusicPlayTest, PausingTheMusicAppliesAStateChangeItHeldAtOnce)
+{
+    constexpr SeStateGroupID Group = 0x77;
+    constexpr SeStateID Quiet = 0x1001;
+    constexpr SeUniqueID QuietSet = 0x900;
+    Locked([] { return g_pStateGroupMgr->AddStateGroup(Group); });
+    BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
+    track.params.stateGroups = {{Group, SeMusicSync_NextBar, {{Quiet, QuietSet}}}};
+    LoadA({{TrackA, track}}, {{MediaA, Tone(1000.0, DurationSamples)}},
+        {BankWriter::StateItem(QuietSet, {BankStateProperty::Float(0, -12.0f)})});
+    PostA(0);
+    ASSERT_TRUE(Pump(30));
+    ASSERT_EQ(SoundEngine::SetState(Group, Quiet), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    auto state = [] { return Locked([] { return g_pStateGroupMgr->GetState(Group); }); };
+    ASSERT_NE(state(), Quiet) << "held until the bar at 120,000";
+    ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(PlayA, SeActionOnEvent_Pause), SE_Success);
+    ASSERT_TRUE(Flush());
+    // The pause's frame queues the change; the game's next RenderAudio lets it run.
+    ASSERT_TRUE(Pump(1));
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(state(), Quiet);
+    EXPECT_LT(Frame(), FrameOf(120000));
+    StopAndRead();
+}
