@@ -97,11 +97,12 @@ protected:
         ASSERT_TRUE(Flush());
     }
 
-    // Plays the switch, lets it run to the change frame and changes the group there.
-    void PlayAndChange(SeSwitchStateID value)
+    // Plays the switch with the callback flags given, lets it run to the change frame and changes
+    // the group there.
+    void PlayAndChange(SeSwitchStateID value, SeUInt32 flags = 0)
     {
         LEngine::SetRecorder(&m_log);
-        Post(PlaySwitch, 0);
+        Post(PlaySwitch, flags);
         ASSERT_TRUE(Pump(ChangeFrame));
         ASSERT_EQ(SoundEngine::SetSwitch(Group, value, Object), SE_Success);
         ASSERT_TRUE(Flush());
@@ -147,10 +148,16 @@ TEST_P(MusicSwitchSyncTest, TheSwitchEntersItsFirstChildFromSilenceAndHandsOverA
     BankMusicRule rule;
     rule.syncType = c.syncType;
     LoadSwitch(rule);
-    PlayAndChange(ValueB);
+    PlayAndChange(ValueB, SeCallback_MusicSyncPoint);
     ASSERT_TRUE(Pump(260 - ChangeFrame));
     EXPECT_EQ(StartsOf(TrackA), std::vector<int64_t>{0});
     EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{c.entryOfB - Entry}) << "B's pre-entry, then its entry";
+    // Each hand-over is told in the frame holding it: A's from silence, then B's.
+    std::vector<SeUInt32> handOvers;
+    for (const Notification& n : Notifications())
+        if (n.type == SeCallback_MusicSyncPoint)
+            handOvers.push_back(n.frame);
+    EXPECT_EQ(handOvers, (std::vector<SeUInt32>{FrameOf(Entry), FrameOf(static_cast<uint32_t>(c.entryOfB))}));
     // A stops at the sync point (at its exit it plays its post-exit out).
     const int64_t stop = c.syncType == SeMusicSync_ExitCue ? DurationSamples : c.entryOfB;
     EXPECT_GT(GainAt(TrackA, stop - 2048), 0.0f);
