@@ -4,6 +4,7 @@
 // found by its voice's first sample.
 #include "MusicPlayFixture.h"
 
+#include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Music/Nodes/CSeMusicPlaylistNode.h"
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/Nodes/CSeMusicSwitchNode.h"
@@ -354,4 +355,28 @@ TEST_F(MusicSwitchTest, ADestinationMatchingTheSourceCueEntersAtItsCueOfThatId)
     EXPECT_NEAR(wav.Pitch(0, start + 150000, start + 150000 + 16384), 500.0, 5.0) << "B after it";
     // B plays from 48,000 after its entry to its end: 156,000 samples more.
     EXPECT_EQ(LastSound(wav), start + 144000 + 156000 - 1);
+}
+
+TEST_F(MusicSwitchTest, ASameTimeDestinationGoesOnFromTheSourcesPosition)
+{
+    // At the bar at 120,000 A stands 96,000 samples past its entry: B enters there too, its clip
+    // from B's sample 120,000.
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextBar;
+    rule.jumpKind = CSeMusicSegmentNode::Jump_SameTime;
+    LoadSwitch(rule);
+    PlayAndChange(ValueB);
+    ASSERT_TRUE(Pump(FrameOf(120000) + 2 - Frame()));
+    EXPECT_EQ(StartsOf(TrackB), std::vector<int64_t>{120000});
+    const std::vector<SeUInt64> sought = Locked(
+        []
+        {
+            std::vector<SeUInt64> samples;
+            for (CSePlaybackInstance* i = CSeVoiceManager::FirstLive(); i; i = i->m_pNextLive)
+                if (i->Sound()->ID() == TrackB)
+                    samples.push_back(i->SeekRequest().samples);
+            return samples;
+        });
+    EXPECT_EQ(sought, std::vector<SeUInt64>{120000});
+    StopAndRead();
 }
