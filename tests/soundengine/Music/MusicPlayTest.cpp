@@ -610,3 +610,30 @@ TEST_F(MusicPlayTest, PausingTheMusicAppliesAStateChangeItHeldAtOnce)
     EXPECT_LT(Frame(), FrameOf(120000));
     StopAndRead();
 }
+
+TEST_F(MusicPlayTest, AFadeOutThatWouldBeginBeforeTheSourcesEntryStopsTheSourceAtOnce)
+{
+    // A 1,000 ms fade-out offset 5 s before A's exit would begin before A's entry: what is left of
+    // it is less than nothing, so A stops without a fade where B enters, at the bar at 120,000.
+    BankMusicRule barRule;
+    barRule.syncType = SeMusicSync_NextBar;
+    barRule.fadeOut = {1000, 4, -5000};
+    barRule.playPreEntry = true;
+    LoadPlaylist(BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(SegmentA), BankPlaylistItem::Segment(SegmentB)}),
+        barRule);
+    LEngine::SetRecorder(&m_log);
+    Post(PlayList, 0);
+    ASSERT_TRUE(Pump(200));
+    const std::vector<std::pair<SeUniqueID, int64_t>> starts = Starts();
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts[1], (std::pair<SeUniqueID, int64_t>{TrackB, 120000 - Entry}));
+    const std::vector<RecordedVoiceFrame> frames = m_log.Frames(TrackA);
+    ASSERT_FALSE(frames.empty());
+    // Its stop falls inside the frame holding 120,000, which it plays at full gain up to the stop;
+    // the voice is stopped in the next.
+    EXPECT_EQ(frames.back().frame, FrameOf(120000) + 1);
+    for (const RecordedVoiceFrame& f : frames)
+        if (f.frame <= FrameOf(120000))
+            EXPECT_FLOAT_EQ(f.gain, 1.0f) << f.frame - m_firstFrame;
+    StopAndRead();
+}
