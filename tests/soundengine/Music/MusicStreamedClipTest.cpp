@@ -2,7 +2,7 @@
 // the track's look-ahead before the clip's musical start, so that the stream buffers meanwhile,
 // and it first sounds on the very sample an in-memory clip does. A source whose beginning is
 // prefetched in the bank needs no look-ahead; a streamed clip at the segment's very start delays
-// the whole music by it.
+// the whole music by it. The music engine's look-ahead ratio scales every track's.
 #include "MusicPlayFixture.h"
 
 #include "LowerEngine/ISeVoiceLog.h"
@@ -156,22 +156,27 @@ TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirst
         int64_t voiceMadeAt;
         int64_t firstSound;
         SeInt32 lookAheadMs; // of the whole music
+        SeReal32 ratio = 1.0f; // the music engine's look-ahead ratio
     };
     const Case cases[] = {
         {Storage::InMemory, 10000, 10000, 10000, 0},
         {Storage::Streamed, 10000, 10000 - LookAhead, 10000, 0},
         {Storage::PrefetchedHead, 10000, 10000, 10000, 0},
         {Storage::Streamed, 0, 0, LookAhead, 100},
+        {Storage::Streamed, 10000, 10000 - 2 * LookAhead, 10000, 0, 2.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.storage) << " at " << c.clipStart);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.storage) << " at " << c.clipStart << " x" << c.ratio);
         if (&c != cases)
         {
             // Each case reads its WAV once the engine has stopped: a fresh start for the next.
             Start();
             LEngine::SetRecorder(nullptr);
-            StartMusic();
+            SeMusicSettings settings;
+            MusicEngine::GetDefaultInitSettings(settings);
+            settings.fStreamingLookAheadRatio = c.ratio;
+            StartMusic(&settings);
         }
         VoiceMadeLog log;
         LEngine::SetVoiceLog(&log);

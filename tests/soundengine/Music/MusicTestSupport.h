@@ -28,10 +28,11 @@ protected:
         HierarchyTest::TearDown();
     }
 
-    // The music engine and a bank holding only the master bus.
-    void StartMusic()
+    // The music engine (with its defaults, or the settings given) and a bank holding only the
+    // master bus.
+    void StartMusic(SE::SeMusicSettings* settings = nullptr)
     {
-        ASSERT_EQ(SE::MusicEngine::Init(nullptr), SE::SE_Success);
+        ASSERT_EQ(SE::MusicEngine::Init(settings), SE::SE_Success);
         SE::Tools::BankDescription init;
         init.items = {SE::Tools::BankItems::Bus(MasterBus)};
         ASSERT_EQ(Load("Init", init), SE::SE_Success);
