@@ -196,9 +196,11 @@ TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirst
         const SeUInt32 made = FrameOf(static_cast<uint32_t>(c.voiceMadeAt));
         ASSERT_TRUE(Pump(made + 1 - Frame()));
         EXPECT_EQ(log.FrameOf(TrackA), made);
-        while (c.storage != Storage::InMemory && Frame() <= FrameOf(static_cast<uint32_t>(c.firstSound)))
+        while (c.storage != Storage::InMemory)
         {
             ASSERT_TRUE(WaitFor([&streams] { return streams->Settled(); }));
+            if (Frame() > FrameOf(static_cast<uint32_t>(c.firstSound)))
+                break;
             ASSERT_TRUE(Pump(1));
         }
         EXPECT_EQ(m_io.Reads().empty(), c.storage == Storage::InMemory) << "read through the game's low-level I/O";
