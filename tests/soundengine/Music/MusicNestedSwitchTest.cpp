@@ -153,8 +153,7 @@ TEST_F(MusicNestedSwitchTest, SwitchesNestedPastThirtyTwoLevelsPlaySilenceAndAre
         SCOPED_TRACE(testing::Message() << c.depth << (c.selfNesting ? " nesting itself" : ""));
         if (&c != cases)
         {
-            Start();
-            StartMusic();
+            Restart();
             g_pAssertHook = &CaptureReport;
         }
         {

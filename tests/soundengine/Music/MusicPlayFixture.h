@@ -134,6 +134,15 @@ protected:
     // Posts A, waits for the post to have run, and answers the frame its music starts in.
     SePlayingID PostA(SeUInt32 flags) { return Post(PlayA, flags); }
 
+    // The engine and the music again after StopAndRead, real voices rendering, for a test's next
+    // case.
+    void Restart(SeMusicSettings* settings = nullptr)
+    {
+        Start();
+        LEngine::SetRecorder(nullptr);
+        StartMusic(settings);
+    }
+
     // Stops the music while frames still render, so that its contexts can leave, then the engine.
     RenderedWav StopAndRead()
     {

@@ -493,11 +493,7 @@ TEST_F(MusicPlayTest, ALowPassAutomationFiltersItsClipsVoice)
         const Case& c = cases[i];
         SCOPED_TRACE(c.automation);
         if (i > 0)
-        {
-            Start();
-            LEngine::SetRecorder(nullptr);
-            StartMusic();
-        }
+            Restart();
         BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
         if (c.automation >= 0.0f)
             track.automation = {{0, SeClipAutomation::LowPass,
@@ -538,11 +534,7 @@ TEST_F(MusicPlayTest, AStingerWithNoSyncPointLeftInItsSegmentTakesTheNextSegment
     {
         SCOPED_TRACE(c.lookAheadCount);
         if (&c != cases)
-        {
-            Start();
-            LEngine::SetRecorder(nullptr);
-            StartMusic();
-        }
+            Restart();
         BankMusicRule exitRule;
         exitRule.syncType = SeMusicSync_ExitCue;
         exitRule.playPostExit = true;

@@ -171,12 +171,10 @@ TEST_F(MusicStreamedClipTest, AStreamedClipsVoiceIsMadeItsLookAheadEarlyAndFirst
         if (&c != cases)
         {
             // Each case reads its WAV once the engine has stopped: a fresh start for the next.
-            Start();
-            LEngine::SetRecorder(nullptr);
             SeMusicSettings settings;
             MusicEngine::GetDefaultInitSettings(settings);
             settings.fStreamingLookAheadRatio = c.ratio;
-            StartMusic(&settings);
+            Restart(&settings);
         }
         VoiceMadeLog log;
         LEngine::SetVoiceLog(&log);
