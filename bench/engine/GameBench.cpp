@@ -15,7 +15,6 @@
 using namespace Orlavane;
 
 using GameProgram::Game;
-using GameProgram::TheGame;
 
 namespace {
 
@@ -45,37 +44,27 @@ void RunFrames(benchmark::State& state, Game& game)
 
 void GameFrameMenu(benchmark::State& state)
 {
-    Game& game = TheGame();
-    if (!game.ok || game.levelStarted) {
-        state.SkipWithError("the main menu was not painted");
-        return;
-    }
-    RunFrames(state, game);
+    if (Game* game = GameProgram::AtMenu(state))
+        RunFrames(state, *game);
 }
 BENCHMARK(GameFrameMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void GameFrame3D(benchmark::State& state)
 {
-    Game& game = TheGame();
-    game.StartLevel();
-    if (!game.ok) {
-        state.SkipWithError("the first level did not begin");
-        return;
+    if (Game* game = GameProgram::InLevel(state)) {
+        RunFrames(state, *game);
+        state.SetLabel(game->level);
     }
-    RunFrames(state, game);
-    state.SetLabel(game.level);
 }
 BENCHMARK(GameFrame3D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void GameFrameLevel1(benchmark::State& state)
 {
-    Game& game = TheGame();
-    game.StartLevel();
-    if (!game.ok || !game.EnterLevel("Level1")) {
+    Game* game = GameProgram::InLevel(state);
+    if (game && !game->EnterLevel("Level1"))
         state.SkipWithError("Level1 did not begin");
-        return;
-    }
-    RunFrames(state, game);
+    else if (game)
+        RunFrames(state, *game);
 }
 BENCHMARK(GameFrameLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -83,10 +72,5 @@ BENCHMARK(GameFrameLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game ends its process inside its own quit; nothing here takes it down piece by piece.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    GameProgram::RunBenchmarks(argc, argv);
 }

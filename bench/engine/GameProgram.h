@@ -12,7 +12,10 @@
 #include "Program/GameLoop.h"
 #include "UI/Browser.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,42 @@ inline Game& TheGame()
 {
     static Game* game = new Game;
     return *game;
+}
+
+// The game at its main menu; null, the benchmark skipped, when the menu was not painted or has
+// been left.
+inline Game* AtMenu(benchmark::State& state)
+{
+    Game& game = TheGame();
+    if (!game.ok || game.levelStarted) {
+        state.SkipWithError("the main menu was not painted");
+        return nullptr;
+    }
+    return &game;
+}
+
+// The game in the first level "New game" begins (begun here the first time); null, the benchmark
+// skipped, when it did not begin.
+inline Game* InLevel(benchmark::State& state)
+{
+    Game& game = TheGame();
+    game.StartLevel();
+    if (!game.ok) {
+        state.SkipWithError("the first level did not begin");
+        return nullptr;
+    }
+    return &game;
+}
+
+// Runs the benchmarks asked for, then ends the process: the game ends its process inside its own
+// quit, and nothing here takes it down piece by piece.
+[[noreturn]] inline void RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }

@@ -19,7 +19,6 @@
 
 using GameProgram::Clock;
 using GameProgram::Game;
-using GameProgram::TheGame;
 
 namespace {
 
@@ -110,51 +109,36 @@ void Idle(benchmark::State& state, Game& game)
 
 void StartToMenu(benchmark::State& state)
 {
-    Game& game = TheGame();
-    if (!game.ok) {
-        state.SkipWithError("the main menu was not painted");
-        return;
+    if (Game* game = GameProgram::AtMenu(state)) {
+        for (auto _ : state)
+            state.SetIterationTime(game->startToMenu);
     }
-    for (auto _ : state)
-        state.SetIterationTime(game.startToMenu);
 }
 BENCHMARK(StartToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void MenuIdle(benchmark::State& state)
 {
-    Game& game = TheGame();
-    if (!game.ok || game.levelStarted) {
-        state.SkipWithError("the main menu was not painted");
-        return;
-    }
-    Idle(state, game);
+    if (Game* game = GameProgram::AtMenu(state))
+        Idle(state, *game);
 }
 BENCHMARK(MenuIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void StartToLevel(benchmark::State& state)
 {
-    Game& game = TheGame();
-    game.StartLevel();
-    if (!game.ok) {
-        state.SkipWithError("the first level did not begin");
-        return;
+    if (Game* game = GameProgram::InLevel(state)) {
+        for (auto _ : state)
+            state.SetIterationTime(game->startToLevel);
+        state.SetLabel(game->level);
     }
-    for (auto _ : state)
-        state.SetIterationTime(game.startToLevel);
-    state.SetLabel(game.level);
 }
 BENCHMARK(StartToLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void LevelIdle(benchmark::State& state)
 {
-    Game& game = TheGame();
-    game.StartLevel();
-    if (!game.ok) {
-        state.SkipWithError("the first level did not begin");
-        return;
+    if (Game* game = GameProgram::InLevel(state)) {
+        Idle(state, *game);
+        state.SetLabel(game->level);
     }
-    Idle(state, game);
-    state.SetLabel(game.level);
 }
 BENCHMARK(LevelIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -162,10 +146,5 @@ BENCHMARK(LevelIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game ends its process inside its own quit; nothing here takes it down piece by piece.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    GameProgram::RunBenchmarks(argc, argv);
 }
