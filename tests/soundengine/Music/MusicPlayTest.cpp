@@ -625,7 +625,11 @@ TEST_F(MusicPlayTest, AFadeOutThatWouldBeginBeforeTheSourcesEntryStopsTheSourceA
     // the voice is stopped in the next.
     EXPECT_EQ(frames.back().frame, FrameOf(120000) + 1);
     for (const RecordedVoiceFrame& f : frames)
+    {
         if (f.frame <= FrameOf(120000))
+        {
             EXPECT_FLOAT_EQ(f.gain, 1.0f) << f.frame - m_firstFrame;
+        }
+    }
     StopAndRead();
 }
