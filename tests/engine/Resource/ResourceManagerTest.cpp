@@ -251,7 +251,7 @@ TEST_F(ResourceTest, HostileFilesAreReportedAndNeverCrash)
         {"type that cannot be made", "Extensions = { .trr = Object, }", {{"Systems.trr", good}},
             "'Object' is not a kind of resource", {}},
         {"root is not resource", trr, {{"Systems.trr", "thing = { TuningRecord = { speed = 1, }, }"}},
-            "Could find no parameter named \"resource\"", {"Systems.trr"}},
+            "holds \"thing\" at its root where \"resource\" was expected", {"Systems.trr"}},
         {"unknown typed value", trr, {{"Systems.trr", "resource = { Nope = { }, }"}}, "Could find no meta named 'Nope'",
             {"Systems.trr"}},
         {"no typed value", trr, {{"Systems.trr", "resource = { }"}},
