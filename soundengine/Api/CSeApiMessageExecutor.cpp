@@ -10,12 +10,14 @@
 #include "Hierarchy/Actions/CSePlaybackControlAction.h"
 #include "Hierarchy/Buses/SeMasterBuses.h"
 #include "Hierarchy/CSeEventAction.h"
+#include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineBuses.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
 #include "Memory/SeNew.h"
+#include "Objects/CSeEffectObject.h"
 #include "Objects/CSeListeners.h"
 #include "Objects/CSeRegistryMgr.h"
 #include "Sync/CSeRTPCMgr.h"
@@ -52,8 +54,7 @@ void ReleaseObject(CSeRegisteredObj* object)
         object->Release();
 }
 
-// Handlers, one per message type. The ones marked "Seam" belong to subsystems that are not built
-// yet; each fills its own when it arrives.
+// Handlers, one per message type.
 
 void PostEvent(const SeApiMsgPostEvent& message)
 {
@@ -412,9 +413,71 @@ void Seek(const SeApiMsgSeek& message)
     message.event->Release();
 }
 
-void SourcePlugin(const SeApiMsgSourcePlugin&)
+// A source plug-in played without a bank: a custom effect naming its class and a sound using it as
+// source, made on the first play under an id of the engine's own and kept for later plays.
+void StopSourcePlugin(SeUniqueID objectId, SePlayingID playingId)
 {
-} // Seam: plug-in registry and sound nodes
+    auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(objectId, false));
+    if (!node)
+        return;
+    SeNodeActionParams params;
+    params.kind = SeNodeAction_Stop;
+    params.playingId = playingId;
+    params.curve = SeCurveInterpolation_Linear;
+    node->ApplyAction(params);
+    node->Release();
+}
+
+CSeHierarchyNode* SourcePluginSound(SeUniqueID objectId, SeUInt32 classKey)
+{
+    if (auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(objectId, false)))
+        return node;
+    auto* effect = static_cast<CSeEffectObject*>(g_pIndex->Table(SeIndexType_FxCustom).GetPtrAndAddRef(objectId));
+    if (!effect)
+    {
+        // The index keeps the creation reference until Term.
+        effect = CSeCustomEffect::Create(objectId);
+        if (!effect)
+            return nullptr;
+        effect->SetPluginParams(classKey, nullptr);
+        effect->AddRef();
+    }
+    CSeSoundNode* sound = CSeSoundNode::Create(objectId);
+    if (sound)
+    {
+        sound->Source().SetPluginSource(objectId);
+        sound->AddRef();
+    }
+    effect->Release();
+    return sound;
+}
+
+void SourcePlugin(const SeApiMsgSourcePlugin& message)
+{
+    const SeUInt32 classKey = (message.pluginId << 16) + (message.companyId << 4) + SePluginTypeSource;
+    const SeUniqueID objectId = classKey | SE_RUNTIME_ID_BIT;
+    if (message.stop)
+    {
+        StopSourcePlugin(objectId, message.playingId);
+        return;
+    }
+    CSeRegisteredObj* gameObj = g_pRegistryMgr->GetObjAndAddref(message.gameObj);
+    if (!gameObj)
+        return;
+    if (CSeHierarchyNode* node = SourcePluginSound(objectId, classKey))
+    {
+        const TransParams noFade{0, SeCurveInterpolation_Linear};
+        SeNodePlayParams params;
+        params.instigator = node;
+        params.gameObj = gameObj;
+        params.fadeIn = &noFade;
+        params.customParams.playingId = message.playingId;
+        node->Play(params);
+        node->Release();
+    }
+    gameObj->Release();
+}
+
 void SetEffect(const SeApiMsgSetEffect& message)
 {
     auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(message.nodeId, message.nodeIsBus != 0));
