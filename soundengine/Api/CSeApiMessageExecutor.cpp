@@ -311,29 +311,31 @@ void EventAction(const SeApiMsgEventAction& message)
         const SePlayingID playingId = message.playingId;
         for (CSeEventAction* action = message.event->FirstAction(); action; action = action->m_pNextAction)
         {
-            if (action->ActionType() != SeActionType_Play)
+            // A play whose target is not loaded has no node to match its delayed plays by: they are
+            // found by the action's own id, so that a stopped play cannot start once its bank loads.
+            const bool play = action->ActionType() == SeActionType_Play;
+            CSeHierarchyNode* node = play ? action->GetTargetNode() : nullptr;
+            if (!node)
             {
+                // Plays act on the posting object; other actions' delays are found for every object.
+                CSeRegisteredObj* of = play ? gameObj : nullptr;
                 switch (message.actionKind)
                 {
                 case SeActionOnEvent_Stop:
                 case SeActionOnEvent_Break:
-                    g_pDelayedActions->DiscardDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->DiscardDelayedActionsOfAction(action->ID(), playingId, of);
                     break;
                 case SeActionOnEvent_Pause:
-                    g_pDelayedActions->PauseDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->PauseDelayedActionsOfAction(action->ID(), playingId, of);
                     break;
                 case SeActionOnEvent_Resume:
-                    g_pDelayedActions->ResumeDelayedActionsOfAction(action->ID(), playingId);
+                    g_pDelayedActions->ResumeDelayedActionsOfAction(action->ID(), playingId, of);
                     break;
                 default:
                     break;
                 }
                 continue;
             }
-            // A play whose target is not loaded has nothing of its own to act on.
-            CSeHierarchyNode* node = action->GetTargetNode();
-            if (!node)
-                continue;
             switch (message.actionKind)
             {
             case SeActionOnEvent_Stop:

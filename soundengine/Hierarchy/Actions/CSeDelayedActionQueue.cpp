@@ -379,30 +379,36 @@ void CSeDelayedActionQueue::RemovePausedActionsOfNode(CSeIndexedObject* node)
     DiscardMatches(match, false, true);
 }
 
-void CSeDelayedActionQueue::DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::DiscardDelayedActionsOfAction(
+    SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj)
 {
     Match match;
     match.actionGiven = true;
     match.actionId = actionId;
     match.playingId = playingId;
+    match.gameObj = gameObj;
     DiscardMatches(match, true, true);
 }
 
-void CSeDelayedActionQueue::PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::PauseDelayedActionsOfAction(
+    SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj)
 {
     Match match;
     match.actionGiven = true;
     match.actionId = actionId;
     match.playingId = playingId;
+    match.gameObj = gameObj;
     PauseMatches(match);
 }
 
-void CSeDelayedActionQueue::ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId)
+void CSeDelayedActionQueue::ResumeDelayedActionsOfAction(
+    SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj)
 {
     Match match;
     match.actionGiven = true;
     match.actionId = actionId;
     match.playingId = playingId;
+    match.gameObj = gameObj;
     ResumeMatches(match, false);
 }
 

@@ -56,10 +56,10 @@ public:
     void RemoveWaitingActionsOfNode(CSeIndexedObject* node);
     void RemovePausedActionsOfNode(CSeIndexedObject* node);
 
-    // By the id of the action they run.
-    void DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId);
-    void PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId);
-    void ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId);
+    // By the id of the action they run, and of one game object when one is given.
+    void DiscardDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj = nullptr);
+    void PauseDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj = nullptr);
+    void ResumeDelayedActionsOfAction(SeUniqueID actionId, SePlayingID playingId, CSeRegisteredObj* gameObj = nullptr);
 
     // By playing id alone.
     void DiscardDelayedActionsOfPlayingID(SePlayingID playingId);

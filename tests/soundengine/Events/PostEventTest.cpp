@@ -292,6 +292,48 @@ TEST_F(EventEngineTest, CommandsOnEventsAndPlayingIdsReachTheirDelayedActions)
     EXPECT_EQ(m_owned[1]->RefCount(), 1);
 }
 
+TEST_F(EventEngineTest, CommandsOnEventsReachDelayedPlaysOfNodesNotLoaded)
+{
+    // Node 901 is in no bank: a stopped play must not start once a bank brings it.
+    MakeEvent(610, {{PlayOnObject, 1000 * 1024}}, 901);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(1), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(2), SE_Success);
+    SoundEngine::PostEvent(610u, 1, SeCallback_EndOfEvent, CallbackRecorder::Callback);
+    SoundEngine::PostEvent(610u, 2, SeCallback_EndOfEvent, CallbackRecorder::Callback);
+    ASSERT_TRUE(Flush());
+
+    auto counts = []
+    {
+        std::lock_guard<CSeLock> global(SeGlobalLock());
+        return std::make_pair(g_pDelayedActions->WaitingActionCount(), g_pDelayedActions->PausedActionCount());
+    };
+    using Counts = std::pair<SeUInt32, SeUInt32>;
+    EXPECT_EQ(counts(), Counts(2, 0));
+    struct Step
+    {
+        SeActionOnEventType action;
+        SeGameObjectID gameObj;
+        Counts after; // waiting, paused
+        const char* what;
+    };
+    const Step steps[] = {
+        {SeActionOnEvent_Pause, 1, {1, 1}, "pause one object's play"},
+        {SeActionOnEvent_Resume, 1, {2, 0}, "resume it"},
+        {SeActionOnEvent_Stop, 2, {1, 0}, "stop the other object's play"},
+        {SeActionOnEvent_Break, SE_INVALID_GAME_OBJECT, {0, 0}, "break every object's play"},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(SoundEngine::ExecuteActionOnEvent(610u, step.action, step.gameObj), SE_Success);
+        ASSERT_TRUE(Flush());
+        EXPECT_EQ(counts(), step.after);
+    }
+    ASSERT_TRUE(CallbackRecorder::WaitForCount(2));
+    EXPECT_EQ(LivePlayingIds(), 0u);
+    EXPECT_TRUE(RecordingAction::Runs().empty());
+}
+
 TEST_F(EventEngineTest, StopAllDropsTheDelayedActionsOfOneObjectOrOfAll)
 {
     MakeEvent(800, {{PlayOnObject, 1000 * 1024}, {PlayOnAll, 1000 * 1024}});
