@@ -485,6 +485,13 @@ void SetEffect(const SeApiMsgSetEffect& message)
     auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(message.nodeId, message.nodeIsBus != 0));
     if (!node)
         return;
+    // Motion data runs through no effect.
+    const SeHierarchyNodeKind kind = node->GetNodeKind();
+    if (kind == SeNodeKind_MotionBus || kind == SeNodeKind_MotionNode)
+    {
+        node->Release();
+        return;
+    }
     if (message.effectId == SE_INVALID_UNIQUE_ID)
         node->ClearEffect(message.slot);
     else
