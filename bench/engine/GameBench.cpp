@@ -1,10 +1,15 @@
 // The game's own program on its shipped data, unpaired: one frame at the main menu, in the first
-// level "New game" begins and in "Level1", with each system's share of it. Its start-up, idle cost
-// and memory are measured per launch by the launch benchmark.
+// level "New game" begins, in "Level1", and in "Level1" with the avatar projected onto its wall (the
+// 2D mode a click enters), with each system's share of it. Its start-up, idle cost and memory are
+// measured per launch by the launch benchmark.
 #include "GameProgram.h"
 
 #include "Engine/System.h"
 #include "Engine/SystemManager.h"
+#include "Input/Input.h"
+#include "Input/KeyNames.h"
+#include "Platform/WindowEvent.h"
+#include "Platform/WindowEventInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +72,46 @@ void GameFrameLevel1(benchmark::State& state)
         RunFrames(state, *game);
 }
 BENCHMARK(GameFrameLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Clicks the left mouse button as the window hands a click to the input system: "Project" in a
+// level, as a player projects the avatar where it stands in the view.
+void Click()
+{
+    Input* input = GetInput();
+    if (!input)
+        return;
+    WindowEventInfo click;
+    click.key.id = KeyNameToCode(StringRange("LeftClick"));
+    input->HandleWindowEvent(WindowEvent::keyPressed, click);
+    input->HandleWindowEvent(WindowEvent::keyReleased, click);
+}
+
+void GameFrame2D(benchmark::State& state)
+{
+    Game* game = GameProgram::InLevel(state);
+    if (game && !game->EnterLevel("Level1")) {
+        state.SkipWithError("Level1 did not begin");
+        return;
+    }
+    if (!game)
+        return;
+    const GameplaySpace* flow = GetMainGameplaySpace();
+    if (!flow->m_space2D) {
+        Click();
+        // The click is read by the next frame; a few more let the avatar land on the wall.
+        if (!game->FramesUntil([flow] { return flow->m_space2D != nullptr; })) {
+            state.SkipWithError("the click did not project the avatar");
+            return;
+        }
+        for (int i = 0; i < 30; ++i)
+            game->loop.RunFrame();
+    }
+    RunFrames(state, *game);
+    state.SetLabel(game->level);
+    if (!flow->m_space2D)
+        state.SkipWithError("the game left the 2D mode while measured");
+}
+BENCHMARK(GameFrame2D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }
 
