@@ -1,6 +1,7 @@
 #pragma once
 // For the renderer's benchmarks: the engine with the given systems on a hidden 1280 × 720 window,
-// the demo scene in "MainSpace", kept windowed, and frames stepped by a fixed clock.
+// the demo scene (or another level, or none) in "MainSpace", kept windowed, and frames stepped by a
+// fixed clock.
 // "MainSpace" holds physics and input spaces: list "Physics" and "Input" among the systems.
 #include "BenchEngine.h"
 
@@ -18,7 +19,7 @@ struct DemoEngine {
     static constexpr int Width = 1280;
     static constexpr int Height = 720;
 
-    DemoEngine(std::initializer_list<const char*> systemNames, const char* title)
+    DemoEngine(std::initializer_list<const char*> systemNames, const char* title, const char* level = "DemoScene")
         : window(Orlavane::IVector2(Width, Height), Orlavane::IVector2(0, 0), title)
     {
         using namespace Orlavane;
@@ -34,7 +35,8 @@ struct DemoEngine {
         engine->GetSystemManager()->InitializeAll();
         bool windowed = false;
         GetMessager(engine)->Send(StringRange("SetFullscreen"), windowed);
-        GetLevel(StringRange("DemoScene"))->Instantiate(mainSpace);
+        if (level)
+            GetLevel(StringRange(level))->Instantiate(mainSpace);
         for (int frame = 0; frame < 3; ++frame)
             Frame();
     }
