@@ -177,4 +177,15 @@ void LevelFrame_Ogre(benchmark::State& state)
 BENCHMARK(LevelFrame_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LevelFrame_Ogre)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // A shared machine's load drifts over seconds: the two sides' repetitions take turns in a random
+    // order, so that a drift weighs on both alike (a flag given after it still decides).
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
