@@ -90,6 +90,28 @@ TEST_F(PathTest, SegmentsLastTheirVertexDurationInWholeFrames)
     EXPECT_FLOAT_EQ(user.positions.back().z, 50.0f);
 }
 
+TEST_F(PathTest, WithARandomRangeEachSegmentLeavesFromWhereTheLastArrived)
+{
+    // Two frames per segment: the middle frame lies halfway, so the arrival is where the
+    // segment was heading; the next segment must not draw that vertex again and jump.
+    const SePathVertex vertices[] = {{0, 0, 0, 42}, {10, 0, 0, 42}, {20, 0, 0, 42}, {30, 0, 0, 0}};
+    RecordingUser user;
+    Run({{vertices, 4, 2.0f, 2.0f}}, false, false, user);
+    std::vector<SeVector> frames = {user.positions.back()};
+    for (SeUInt32 frame = 1; frame <= 6; ++frame)
+    {
+        m_paths.ProcessPaths(frame);
+        frames.push_back(user.positions.back());
+    }
+    for (SeUInt32 arrival : {2u, 4u, 6u})
+    {
+        const SeVector& before = frames[arrival - 2];
+        const SeVector& half = frames[arrival - 1];
+        EXPECT_NEAR(frames[arrival].x, 2 * half.x - before.x, 1e-4) << "frame " << arrival;
+        EXPECT_NEAR(frames[arrival].z, 2 * half.z - before.z, 1e-4) << "frame " << arrival;
+    }
+}
+
 TEST_F(PathTest, PausingForTenFramesDelaysTheArrivalByTen)
 {
     const SePathVertex vertices[] = {{0, 0, 0, 105}, {0, 0, 50, 0}};
