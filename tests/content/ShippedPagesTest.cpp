@@ -2,6 +2,9 @@
 // has run, and shows what the engine sends it.
 #include "../engine/UI/BrowserTestSupport.h"
 
+#include "Platform/WindowMessage.h"
+#include "UI/Menus/OptionsMenu.h"
+
 #include <gtest/gtest.h>
 
 using namespace Orlavane;
@@ -95,6 +98,53 @@ TEST_F(ShippedPages, TheMainMenuReportsItselfAndOffersToContinueWhenTold)
     ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
         return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
     })) << Reports();
+}
+
+// The options view shows the offered resolutions as buttons; choosing one hands back the very value
+// the engine offered, so the engine gets a resolution, not an object it cannot read.
+TEST_F(ShippedPages, ChoosingAnOfferedResolutionSendsThatResolutionBack)
+{
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "MainMenuLoaded");
+    auto& opened = Record(m_object, "InitOptionsMenu");
+    auto& chosen = Record(m_object, "SetResolution");
+    int menuButtons = 0;
+    ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+    ASSERT_TRUE(
+        Shows([&](const RecordedUpload& frame) { return (menuButtons = CountColour(frame, 236, 196, 120)) > 0; }));
+
+    constexpr u32 Enter = 0x0D;
+    constexpr u32 Down = 0x28;
+    constexpr u32 Tab = 0x09;
+    auto press = [&](u32 key) {
+        browser->HandleRawInput(WindowMessage::KeyDown, key, 0x00000001);
+        browser->HandleRawInput(WindowMessage::Char, key, 0x00000001);
+        browser->HandleRawInput(WindowMessage::KeyUp, key, 0xC0000001);
+    };
+    // "New game" is chosen at first, with "Continue" off: two steps down is "Options".
+    press(Down);
+    press(Down);
+    press(Enter);
+    ASSERT_TRUE(Pump([&] { return !opened.empty(); })) << Reports();
+    // The options view in place of the menu has one button, "Done"; then the two resolutions join it.
+    int doneButton = 0;
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+        return (doneButton = CountColour(frame, 236, 196, 120)) < menuButtons / 2;
+    })) << Reports();
+    Array<IVector2> offered;
+    offered.PushBack(IVector2{1024, 768});
+    offered.PushBack(IVector2{1280, 720});
+    m_object->m_messager->Send(StringRange("SetResolutions"), offered);
+    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+        return CountColour(frame, 236, 196, 120) > doneButton + doneButton / 4;
+    })) << Reports();
+    // The first button of the shown view is the first offered resolution.
+    press(Tab);
+    press(Enter);
+    ASSERT_TRUE(Pump([&] { return !chosen.empty(); })) << Reports();
+    ASSERT_EQ(chosen[0].types, std::vector<std::string>{"IVector2"}) << Reports();
+    EXPECT_EQ(chosen[0].texts, std::vector<std::string>{"1024,768"});
 }
 
 TEST_F(ShippedPages, TheEndlessHubsPauseMenuAsksForItsSetUpAndShowsItsTwoButtons)

@@ -26,7 +26,8 @@ var OptionsView = (function () {
         choice.addEventListener("click", function () {
           Array.prototype.forEach.call(box.children, function (c) { c.classList.remove("chosen"); });
           choice.classList.add("chosen");
-          SendMessage("SetResolution", { x: r.x, y: r.y });
+          // The offered object itself: the engine reads it back as the resolution it was made from.
+          SendMessage("SetResolution", r);
         });
         box.appendChild(choice);
       });
