@@ -104,12 +104,23 @@ void OnSubmitRating(Variant&, RefVariant** args)
     ShowMainMenu();
 }
 
+// Whether the way back leads to a level: the entry below the top of the level stack, or the only
+// one. A level begun from the level select has nothing beneath it to go back to.
+bool HasWayBack(GameplaySpace& flow)
+{
+    const Array<GameplaySpace::PrevLevelData>& stack = flow.m_saveData.m_prevLevelData;
+    if (stack.Empty())
+        return false;
+    return LevelExists(stack.Size() > 1 ? stack[stack.Size() - 2].m_levelName : stack.Back().m_levelName);
+}
+
 void OnInitPauseMenu(Variant&, RefVariant** args)
 {
     GameplaySpace* flow = FlowFor("InitPauseMenu");
     if (!flow)
         return;
-    SendToObject(MenuArguments::Menu(args), "SetReturnToHubVisible", flow->m_levelProperties.m_canReturnToHub);
+    bool wayBack = flow->m_levelProperties.m_canReturnToHub && HasWayBack(*flow);
+    SendToObject(MenuArguments::Menu(args), "SetReturnToHubVisible", wayBack);
 }
 
 // pause listens to sender for message; the handler holds pause.

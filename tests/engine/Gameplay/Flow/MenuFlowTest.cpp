@@ -330,6 +330,45 @@ TEST_F(MenuFlowTest, ThePauseMenusHandlersAreBoundOnceAndLeaveTheWayThePageAsks)
     EXPECT_EQ(TakeHeard("QuitLevel").size(), 3u);
 }
 
+// The pause page shows its way back to the hub only when that way leads to a level: not in a level
+// begun from the level select, whose level stack holds nothing to go back to.
+TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
+{
+    StartAtMenu();
+    Play("HubInfinity");
+    SendToMain("PauseMenu");
+    Step(0.06);
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    m_heard.Record(pause, "SetReturnToHubVisible");
+    const struct {
+        const char* below;
+        const char* top;
+        bool canReturn;
+        const char* shown;
+    } cases[] = {
+        {nullptr, nullptr, true, "SetReturnToHubVisible false"},
+        {"HubInfinity", "Sealed", true, "SetReturnToHubVisible true"},
+        {"HubInfinity", "Sealed", false, "SetReturnToHubVisible false"},
+        {"NoSuchLevel", "Sealed", true, "SetReturnToHubVisible false"},
+        {nullptr, "HubInfinity", true, "SetReturnToHubVisible true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.below ? c.below : "-") + " " + (c.top ? c.top : "-"));
+        GameplaySpace::SaveData& save = Flow().m_saveData;
+        save.Reset();
+        if (c.below || c.top)
+            save.m_prevLevelData.Clear();
+        if (c.below)
+            save.PushLevelData(String::FromCString(c.below), String::FromLiteral("Portal1"));
+        if (c.top)
+            save.PushLevelData(String::FromCString(c.top), String::FromLiteral("Portal2"));
+        Flow().m_levelProperties.m_canReturnToHub = c.canReturn;
+        SendToMenu(pause, "InitPauseMenu");
+        EXPECT_EQ(TakeHeard("SetReturnToHubVisible"), std::vector<std::string>{c.shown});
+    }
+}
+
 TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksForARating)
 {
     StartAtMenu();
