@@ -42,16 +42,9 @@ SeInt32 CSeEventAction::RandomizedInt(SeUInt8 id) const
 {
     SeInt32 value = static_cast<SeInt32>(PropertyDefault(id));
     m_props.GetInt(id, value);
-    const SeRangedPropertyBundle::Range* range = m_ranges.Find(id);
-    if (!range)
-        return value;
-    const SeInt32 min = static_cast<SeInt32>(range->minRaw);
-    const SeInt32 max = static_cast<SeInt32>(range->maxRaw);
-    SeInt32 random = 0;
-    if (max != min)
-        random = static_cast<SeInt32>(
-            static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
-    return value + min + random;
+    SeInt32 offset = 0;
+    m_ranges.DrawInt(id, offset);
+    return value + offset;
 }
 
 SeInt32 CSeEventAction::GetDelay() const

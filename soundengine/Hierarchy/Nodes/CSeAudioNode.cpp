@@ -353,6 +353,13 @@ SeUInt16 CSeAudioNode::GetVirtualVoiceSettings(SeUInt16& resumeMode) const
     return node->m_virtualBehaviour;
 }
 
+SeUInt16 CSeAudioNode::GetLoopCount() const
+{
+    SeInt32 offset = 0;
+    m_ranges.DrawInt(SeProp_LoopCount, offset);
+    return static_cast<SeUInt16>(static_cast<SeInt32>(GetPropertyRaw(SeProp_LoopCount)) + offset);
+}
+
 bool CSeAudioNode::OverridesProperty(SeUInt32 parameterId) const
 {
     if (parameterId >= 15 && parameterId <= 18)

@@ -20,6 +20,8 @@ public:
         CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) override;
     // Behaviour over a limit (0 keep playing, 1 kill, 2 go virtual) and the resume mode.
     SeUInt16 GetVirtualVoiceSettings(SeUInt16& resumeMode) const;
+    // The loop count (0 = infinite), with a fresh draw from its random range when it has one.
+    SeUInt16 GetLoopCount() const;
     bool OverridesProperty(SeUInt32 parameterId) const override;
     bool AcceptsParentProperty(SeUInt32 parameterId) const override;
 

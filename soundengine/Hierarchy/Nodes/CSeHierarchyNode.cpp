@@ -257,12 +257,6 @@ void CSeHierarchyNode::GetPriority(CSeRegisteredObj* gameObj, SeReal32& priority
         node->HasFlag(Flag_ApplyDistanceOffset) ? node->GetPropertyFloat(SeProp_PriorityDistanceOffset) : 0.0f;
 }
 
-SeUInt16 CSeHierarchyNode::GetLoopCount() const
-{
-    SeInt32 count = static_cast<SeInt32>(GetPropertyRaw(SeProp_LoopCount));
-    return static_cast<SeUInt16>(count);
-}
-
 SERESULT CSeHierarchyNode::SetPropertyWithRange(SeUInt8 id, SeUInt32 raw, SeUInt32, SeUInt32)
 {
     if (GetPropertyRaw(id) == raw)

@@ -198,7 +198,6 @@ public:
     // The value of the node's curves for parameter id, or 0 while no curve drives it.
     SeReal32 RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
     bool IsRtpcBound(SeUInt32 parameterId) const { return parameterId < 32 && (m_rtpcMask & (1u << parameterId)) != 0; }
-    SeUInt16 GetLoopCount() const;
 
     virtual SERESULT SetPropertyValue(SeUInt8 id, SeReal32 value, SeReal32 rangeMin, SeReal32 rangeMax);
     virtual SERESULT SetPropertyWithRange(SeUInt8 id, SeUInt32 raw, SeUInt32 rawMin, SeUInt32 rawMax);

@@ -82,4 +82,18 @@ bool SeRangedPropertyBundle::DrawFloat(SeUInt8 id, SeReal32& offset) const
         offset += static_cast<SeReal32>(Rand()) * (1.0f / SE_RAND_MAX) * (max - min);
     return true;
 }
+
+bool SeRangedPropertyBundle::DrawInt(SeUInt8 id, SeInt32& offset) const
+{
+    const Range* range = Find(id);
+    if (!range)
+        return false;
+    const SeInt32 min = static_cast<SeInt32>(range->minRaw);
+    const SeInt32 max = static_cast<SeInt32>(range->maxRaw);
+    offset = min;
+    if (max != min)
+        offset += static_cast<SeInt32>(
+            static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
+    return true;
+}
 } // namespace SE

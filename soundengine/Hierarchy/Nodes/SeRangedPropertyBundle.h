@@ -26,6 +26,9 @@ public:
     bool GetFloat(SeUInt8 id, SeReal32& min, SeReal32& max) const;
     // min + rand()/32767 x (max - min), nothing drawn for equal bounds; false without a range.
     bool DrawFloat(SeUInt8 id, SeReal32& offset) const;
+    // The same for integer properties, rounded to the nearest step: min + (int)(rand()/32767 x
+    // (max - min) + 0.5); false without a range.
+    bool DrawInt(SeUInt8 id, SeInt32& offset) const;
     void Term() { m_ranges.Term(); }
     SeUInt32 Count() const { return m_ranges.Length(); }
 

@@ -347,7 +347,7 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
         return SE_Fail;
     }
     instance->SetStartOffset(params.sampleOffset);
-    instance->SetLoopCount(sound->GetLoopCount());
+    instance->SetLoopCount(audioNode->GetLoopCount());
     VoiceManagerState& s = State();
     (s.liveTail ? s.liveTail->m_pNextLive : s.liveHead) = instance;
     s.liveTail = instance;

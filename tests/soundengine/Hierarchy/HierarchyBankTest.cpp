@@ -7,6 +7,8 @@
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Sync/CSeEnvCurveMgr.h"
 
+#include <set>
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -140,6 +142,32 @@ TEST_F(HierarchyBankTest, ASoundWithoutASourceTakesItFromALaterBank)
             EXPECT_EQ(sound->Source().m_sourceId, 9u);
             EXPECT_EQ(sound->RefCount(), 3) << "listed by both banks";
             sound->Release();
+        });
+}
+
+TEST_F(HierarchyBankTest, ALoopCountRangeDrawsEveryCountBetweenItsBoundsOnTopOfTheStoredCount)
+{
+    BankNodeParams ranged = ToMaster();
+    ranged.properties = {BankProperty::Int(7, 1)};
+    ranged.ranges = {BankRange::Int(7, 0, 2)};
+    BankNodeParams fixed = ToMaster();
+    fixed.properties = {BankProperty::Int(7, 4)};
+    ASSERT_EQ(LoadItems("Loops",
+                  {BankItems::Sound(0x200, BankItems::InBankSource(1, 0), ranged),
+                      BankItems::Sound(0x201, BankItems::InBankSource(1, 0), fixed)}),
+        SE_Success);
+    Locked(
+        []
+        {
+            auto* sound = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x200, false));
+            std::set<SeUInt16> counts;
+            for (int draw = 0; draw < 300; ++draw)
+                counts.insert(sound->GetLoopCount());
+            EXPECT_EQ(counts, (std::set<SeUInt16>{1, 2, 3}));
+            sound->Release();
+            auto* plain = static_cast<CSeSoundNode*>(g_pIndex->GetNodePtrAndAddRef(0x201, false));
+            EXPECT_EQ(plain->GetLoopCount(), 4u);
+            plain->Release();
         });
 }
 
