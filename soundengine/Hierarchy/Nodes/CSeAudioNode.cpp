@@ -471,6 +471,15 @@ void CSeAudioNode::ClearGameObjectModifiers(CSeRegisteredObj* gameObj)
     }
 }
 
+void CSeAudioNode::ResetPropertyOffsets(SeUInt8 id, SeCurveInterpolation curve, SeTimeMs time)
+{
+    // The objects' own offsets go at once; only the offset of every object fades.
+    for (SeUInt32 i = 0; i < m_objectModifiers.Length(); ++i)
+        if (m_objectModifiers[i].modifiers->Get(id, 0.0f) != 0.0f)
+            SetPropertyOffset(id, m_objectModifiers[i].gameObj, 0, 0.0f, SeCurveInterpolation_Linear, 0);
+    CSeHierarchyNode::ResetPropertyOffsets(id, curve, time);
+}
+
 void CSeAudioNode::RemoveAllMutes(SeCurveInterpolation curve, SeTimeMs time)
 {
     RemoveMute(nullptr, curve, time);

@@ -32,6 +32,7 @@ public:
     SeNodeModifiers* GetGameObjectModifiers(CSeRegisteredObj* gameObj) override;
     // Drops that object's record.
     void ClearGameObjectModifiers(CSeRegisteredObj* gameObj) override;
+    void ResetPropertyOffsets(SeUInt8 id, SeCurveInterpolation curve, SeTimeMs time) override;
     void RemoveAllMutes(SeCurveInterpolation curve, SeTimeMs time) override;
     void RemoveGameObjectMutes(SeCurveInterpolation curve, SeTimeMs time);
     SeNodeModifiers* FindObjectModifiers(const CSeRegisteredObj* gameObj) const override;

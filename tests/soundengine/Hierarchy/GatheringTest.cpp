@@ -54,13 +54,19 @@ protected:
         quieter.base = -4.0f;
         BankAction mute = OnSound(0x0602); // mute on every object
         mute.properties = {BankProperty::Int(15, 210)};
+        BankAction quieterEverywhere = OnSound(0x0A02); // volume offset on every object
+        quieterEverywhere.base = -2.0f;
+        BankAction resetVolume = OnSound(0x0B02); // volume offsets of every object back to 0
+        resetVolume.properties = {BankProperty::Int(15, 210)};
         BankDescription game;
         game.items = {BankWriter::StateItem(SetMinusOne, {BankStateProperty::Float(0, -1.0f)}),
             BankWriter::StateItem(SetMinusTwelve, {BankStateProperty::Float(0, -12.0f)}),
             BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), sound),
             BankItems::ActorMixer(MixerM, mixer, {SoundS}), BankItems::Action(0x301, play),
             BankItems::Action(0x302, quieter), BankItems::Action(0x303, mute), BankWriter::EventItem(0x310, {0x301}),
-            BankWriter::EventItem(0x320, {0x302}), BankWriter::EventItem(0x330, {0x303})};
+            BankWriter::EventItem(0x320, {0x302}), BankWriter::EventItem(0x330, {0x303}),
+            BankItems::Action(0x304, quieterEverywhere), BankItems::Action(0x305, resetVolume),
+            BankWriter::EventItem(0x340, {0x304}), BankWriter::EventItem(0x350, {0x305})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(8), SE_Success);
@@ -94,6 +100,28 @@ TEST_F(GatheringTest, VolumesAddUpTheParentChainStatesAndObjectOffsets)
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(Pump(1));
     EXPECT_FLOAT_EQ(LastVolume(7), -10.0f);
+    EXPECT_FLOAT_EQ(LastVolume(8), -6.0f);
+}
+
+TEST_F(GatheringTest, AResetForEveryObjectDropsObjectOffsetsAtOnceAndFadesOnlyTheSharedOne)
+{
+    SoundEngine::PostEvent(0x310u, 7);
+    SoundEngine::PostEvent(0x310u, 8);
+    SoundEngine::PostEvent(0x320u, 7);
+    SoundEngine::PostEvent(0x340u, 8);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    ASSERT_FLOAT_EQ(LastVolume(7), -12.0f);
+    ASSERT_FLOAT_EQ(LastVolume(8), -8.0f);
+
+    SoundEngine::PostEvent(0x350u, 8); // over 210 ms, 10 frames
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_LT(LastVolume(8), -6.1f) << "the offset of every object fades";
+    EXPECT_GT(LastVolume(8), -8.0f);
+    EXPECT_FLOAT_EQ(LastVolume(7), LastVolume(8)) << "object 7's own -4 dB is gone at once";
+    ASSERT_TRUE(Pump(10));
+    EXPECT_FLOAT_EQ(LastVolume(7), -6.0f);
     EXPECT_FLOAT_EQ(LastVolume(8), -6.0f);
 }
 
