@@ -9,6 +9,7 @@
 #include "Hierarchy/Nodes/CSeAudioNode.h"
 #include "Hierarchy/Playback/CSeDynamicSequence.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "Hierarchy/Positioning/SeDistancePriority.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
 #include "LowerEngine/LEngine.h"
@@ -298,7 +299,9 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     SE_ASSERT_AUDIO_THREAD();
     SePriorityRecord priority;
     sound->GetPriority(params.gameObj, priority.basePriority, priority.distanceOffset);
-    priority.priority = priority.basePriority;
+    const SeReal32 maxDistance = ScaledMaxDistance(sound, params.gameObj);
+    priority.priority =
+        DistanceScaledPriority(priority.basePriority, priority.distanceOffset, maxDistance, params.gameObj);
     if (!CheckMemory(priority.priority))
         return SE_NotHandled;
     const SERESULT voiceResult = CheckVoiceCount(priority.priority);
@@ -348,6 +351,7 @@ SERESULT CSeVoiceManager::PlaySound(CSeHierarchyNode* sound, CSeSourceDescriptio
     }
     instance->SetStartOffset(params.sampleOffset);
     instance->SetLoopCount(audioNode->GetLoopCount());
+    instance->SetMaxDistance(maxDistance);
     VoiceManagerState& s = State();
     (s.liveTail ? s.liveTail->m_pNextLive : s.liveHead) = instance;
     s.liveTail = instance;

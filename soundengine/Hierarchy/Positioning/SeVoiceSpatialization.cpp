@@ -5,6 +5,7 @@
 #include "Base/SeRef.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
+#include "Hierarchy/Positioning/SeDistancePriority.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
 #include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
@@ -483,17 +484,23 @@ bool Get2DPanning(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj, SeRea
     x = node.RtpcValue(panX, gameObj);
     y = node.RtpcValue(panY, gameObj);
     const CSePositioning3D* positioning = node.IsBus() ? nullptr : static_cast<const CSeAudioNode&>(node).Positioning();
-    if (!positioning)
-        return true;
     // With 3D positioning the game parameter is a percentage of how far the attenuation reaches.
-    const AttenuationRef attenuation(positioning->m_attenuationId);
-    const CSeGraphCurve* curve = attenuation.Curve(SeAttenuated_DryVolume);
-    if (curve && curve->Count() > 0)
+    SeReal32 range;
+    if (positioning && AttenuationRange(*positioning, range))
     {
-        const SeReal32 range = curve->Points()[curve->Count() - 1].x;
         x *= range * 0.01f;
         y *= range * 0.01f;
     }
+    return true;
+}
+
+bool AttenuationRange(const CSePositioning3D& positioning, SeReal32& range)
+{
+    const AttenuationRef attenuation(positioning.m_attenuationId);
+    const CSeGraphCurve* curve = attenuation.Curve(SeAttenuated_DryVolume);
+    if (!curve || curve->Count() == 0)
+        return false;
+    range = curve->Points()[curve->Count() - 1].x;
     return true;
 }
 
@@ -568,8 +575,15 @@ bool CSePlaybackInstance::ComputeSpatialization(SeUInt32 channelMask, SeSpatialO
     SeSpatialInput input = SeSpatialInput::From(*this);
     if (!input.positioning || (input.positioning->m_kind != 2 && input.positioning->m_kind != 3))
         return false;
-    if (input.positioning->m_kind == SeMotionVoiceParams::GameDefinedPositioning && MotionBusID() != 0)
-        input.motionRows = GetMotionParams();
+    if (input.positioning->m_kind == SeMotionVoiceParams::GameDefinedPositioning)
+    {
+        // The object moves: its distance to the listeners sets the priority afresh every frame.
+        const SeReal32 priority = DistanceScaledPriority(m_basePriority, m_distanceOffset, m_maxDistance, m_pGameObj);
+        if (priority != m_priority)
+            SetPriority(priority);
+        if (MotionBusID() != 0)
+            input.motionRows = GetMotionParams();
+    }
     ComputeVoiceSpatialization(input, channelMask, output);
     return true;
 }

@@ -54,6 +54,10 @@ struct SeSpatialInput
 const CSePositioning3D* FindPositioning(
     CSeHierarchyNode* node, SeReal32* centre = nullptr, CSeHierarchyNode** owner = nullptr);
 
+// The largest distance of the positioning's attenuation: the last point of its dry-volume curve.
+// False without an attenuation or that curve.
+bool AttenuationRange(const CSePositioning3D& positioning, SeReal32& range);
+
 // The pans x (left-right) and y (front-rear) of the node that positions an instance: its
 // properties, or the game parameters bound to them, each then a percentage of the range of the
 // node's attenuation when it has 3D positioning. True when a game parameter gave them.

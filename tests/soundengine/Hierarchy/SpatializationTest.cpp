@@ -44,7 +44,9 @@ protected:
         sound.positioning.kind = 3;
         sound.positioning.attenuationId = Falloff;
         sound.positioning.spatialize = true;
+        sound.priorityDistanceOffset = true; // -10 at the end of the curve's 10 m
         BankNodeParams user = sound;
+        user.priorityDistanceOffset = false;
         user.positioning.kind = 2;
         BankAction play;
         play.type = 0x0403;
@@ -252,4 +254,33 @@ TEST_F(SpatializationTest, TheLowerEngineAsksThroughTheVoiceOwner)
     ASSERT_EQ(SoundEngine::SetActiveListeners(7, 0), SE_Success);
     ASSERT_TRUE(Flush());
     Locked([&] { EXPECT_TRUE(static_cast<ISeVoiceOwner&>(*instance).IsBelowThreshold()); });
+}
+
+TEST_F(SpatializationTest, AVoicesPriorityFallsWithItsDistanceToTheNearestListener)
+{
+    PlayAt({5.0f, 0.0f, 0.0f});
+    CSePlaybackInstance* instance = m_log.Frames(SoundS).back().instance;
+    EXPECT_FLOAT_EQ(Locked([&] { return instance->Priority(); }), 45.0f) << "half way: half the offset";
+
+    // Each frame's spatialisation follows the object: beyond the curve's end the whole offset.
+    ASSERT_EQ(SoundEngine::SetPosition(7, SeSoundPosition{{30.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}), SE_Success);
+    ASSERT_TRUE(Flush());
+    const SeReal32 far = Locked(
+        [&]
+        {
+            SeSpatialOutput output;
+            static_cast<ISeVoiceOwner&>(*instance).ComputeSpatialization(Mono, output);
+            return instance->Priority();
+        });
+    EXPECT_FLOAT_EQ(far, 40.0f);
+
+    // The object's scaling stretches the reach: 30 m of 40 m.
+    ASSERT_EQ(SoundEngine::SetAttenuationScalingFactor(7, 4.0f), SE_Success);
+    PlayAt({30.0f, 0.0f, 0.0f});
+    CSePlaybackInstance* second = nullptr;
+    for (const RecordedVoiceFrame& frame : m_log.Frames(SoundS))
+        if (frame.instance != instance)
+            second = frame.instance;
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(Locked([&] { return second->Priority(); }), 42.5f);
 }
