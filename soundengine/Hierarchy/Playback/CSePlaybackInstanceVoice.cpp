@@ -169,11 +169,11 @@ void CSePlaybackInstance::GetPanning(SeVoicePanning& panning)
     // game parameters bound to them while they are.
     panning = SeVoicePanning{};
     CSeHierarchyNode* owner = nullptr;
-    FindPositioning(m_pSound, nullptr, &owner);
+    FindPositioning(m_pSound, &owner);
     if (!owner)
         return;
     Get2DPanning(*owner, m_pGameObj, panning.leftRight, panning.frontRear);
-    panning.centrePercent = owner->GetPropertyFloat(SeProp_CenterPercent);
+    panning.centrePercent = CentrePercent(*owner, m_pGameObj);
     panning.speakerPanning = owner->HasFlag(CSeHierarchyNode::Flag_Panning2D);
 }
 

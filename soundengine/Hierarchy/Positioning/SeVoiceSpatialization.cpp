@@ -453,7 +453,7 @@ void Spatializer::Finish(bool gameDefined)
 }
 } // namespace
 
-const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre, CSeHierarchyNode** owner)
+const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, CSeHierarchyNode** owner)
 {
     for (; node; node = node->Parent())
     {
@@ -462,14 +462,19 @@ const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, SeReal32* centre
         const CSePositioning3D* positioning = static_cast<CSeAudioNode*>(node)->Positioning();
         if (positioning || node->HasFlag(CSeHierarchyNode::Flag_PositioningOverridesParent) || !node->Parent())
         {
-            if (centre)
-                *centre = node->GetPropertyFloat(SeProp_CenterPercent) * 0.01f;
             if (owner)
                 *owner = node;
             return positioning;
         }
     }
     return nullptr;
+}
+
+SeReal32 CentrePercent(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
+{
+    constexpr SeUInt32 centreParameter = 11;
+    return node.IsRtpcBound(centreParameter) ? node.RtpcValue(centreParameter, gameObj)
+                                             : node.GetPropertyFloat(SeProp_CenterPercent);
 }
 
 bool Get2DPanning(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj, SeReal32& x, SeReal32& y)
@@ -508,7 +513,9 @@ SeSpatialInput SeSpatialInput::From(CSePlaybackInstance& instance)
 {
     SeSpatialInput input;
     CSeHierarchyNode* owner = nullptr;
-    input.positioning = FindPositioning(instance.Sound(), &input.centre, &owner);
+    input.positioning = FindPositioning(instance.Sound(), &owner);
+    if (owner)
+        input.centre = CentrePercent(*owner, instance.GameObj()) * 0.01f;
     SeReal32 x, z;
     if (input.positioning && input.positioning->m_kind == 2 && Get2DPanning(*owner, instance.GameObj(), x, z))
     {

@@ -49,10 +49,13 @@ struct SeSpatialInput
     static SeSpatialInput From(CSePlaybackInstance& instance);
 };
 
-// The positioning of the nearest node from this one up that defines its own (or the top one's),
-// and the centre percentage (0..1) of that node; owner: that node.
-const CSePositioning3D* FindPositioning(
-    CSeHierarchyNode* node, SeReal32* centre = nullptr, CSeHierarchyNode** owner = nullptr);
+// The positioning of the nearest node from this one up that defines its own (or the top one's);
+// owner: that node.
+const CSePositioning3D* FindPositioning(CSeHierarchyNode* node, CSeHierarchyNode** owner = nullptr);
+
+// The centre percentage (0..100) of the node that positions an instance: its property, or the game
+// parameter bound to it while it is.
+SeReal32 CentrePercent(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj);
 
 // The largest distance of the positioning's attenuation: the last point of its dry-volume curve.
 // False without an attenuation or that curve.

@@ -14,6 +14,7 @@ constexpr SeUniqueID Attenuation = 0x120;
 constexpr SeUniqueID Flat = 0x200; // 2D, pans from properties
 constexpr SeUniqueID Driven2D = 0x201; // 2D, left-right from the game parameter
 constexpr SeUniqueID Driven3D = 0x202; // 3D user-defined, attenuation reaching 50
+constexpr SeUniqueID Centred = 0x203; // 2D, centre percentage from the game parameter
 constexpr SeRtpcID PanParameter = 0x61;
 
 class PanningParameterTest : public HierarchyTest
@@ -46,8 +47,12 @@ protected:
         driven3D.positioning.is3D = true;
         driven3D.positioning.kind = 2;
         driven3D.positioning.attenuationId = Attenuation;
-        for (const auto& [id, params] :
-            {std::pair{Flat, flat}, std::pair{Driven2D, driven2D}, std::pair{Driven3D, driven3D}})
+        BankNodeParams centred = flat;
+        centred.properties.push_back(BankProperty::Float(13, 25.0f));
+        centred.rtpcs = {identity};
+        centred.rtpcs[0].parameterId = 11;
+        for (const auto& [id, params] : {std::pair{Flat, flat}, std::pair{Driven2D, driven2D},
+                 std::pair{Driven3D, driven3D}, std::pair{Centred, centred}})
         {
             game.items.push_back(BankItems::Sound(id, BankItems::InBankSource(id, 0), params));
             game.items.push_back(BankItems::PlayAction(id + 0x1000, id));
@@ -92,6 +97,28 @@ TEST_F(PanningParameterTest, ABoundGameParameterMovesAPlayingSound)
                 const SeSpatialInput input = SeSpatialInput::From(*Instance(Driven3D));
                 EXPECT_FLOAT_EQ(input.userPosition.position.x, value * 0.5f) << "a percentage of a range of 50";
                 EXPECT_EQ(input.userPosition.position.z, 0.0f);
+            });
+    }
+}
+
+TEST_F(PanningParameterTest, ABoundGameParameterSetsTheCentreShareOfAPlayingSound)
+{
+    ASSERT_NE(SoundEngine::PostEvent(Centred + 0x2000, 7), SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    for (SeReal32 value : {40.0f, 75.0f})
+    {
+        ASSERT_EQ(SoundEngine::SetRTPCValue(PanParameter, value, 7), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(1));
+        Locked(
+            [&]
+            {
+                ASSERT_TRUE(Instance(Centred));
+                SeVoicePanning panning;
+                Instance(Centred)->GetPanning(panning);
+                EXPECT_FLOAT_EQ(panning.centrePercent, value) << "not the stored 25";
+                EXPECT_FLOAT_EQ(SeSpatialInput::From(*Instance(Centred)).centre, value * 0.01f);
             });
     }
 }
