@@ -202,12 +202,29 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
 
 namespace
 {
-// A property of the sound and its parents, and one of its motion buses, added up.
-SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, SeUInt32 nodeProperty, SeUInt32 busProperty)
+constexpr SeUInt32 MotionVolumeParameter = 29;
+constexpr SeUInt32 MotionLowPassParameter = 30;
+
+// A node's motion volume: the game parameter bound to it replaces the property.
+SeReal32 NodeMotionVolume(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
+{
+    return node.IsRtpcBound(MotionVolumeParameter) ? node.RtpcValue(MotionVolumeParameter, gameObj)
+                                                   : node.GetPropertyFloat(SeProp_MotionVolume);
+}
+
+// A node's motion low-pass: the game parameter bound to it adds to the property.
+SeReal32 NodeMotionLowPass(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
+{
+    return node.GetPropertyFloat(SeProp_MotionLowPass) + node.RtpcValue(MotionLowPassParameter, gameObj);
+}
+
+// A node value of the sound and its parents, and a property of its motion buses, added up.
+SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
+    SeReal32 (*nodeValue)(const CSeHierarchyNode&, CSeRegisteredObj*), SeUInt32 busProperty)
 {
     SeReal32 sum = 0.0f;
     for (const CSeHierarchyNode* node = sound; node; node = node->Parent())
-        sum += node->GetPropertyFloat(nodeProperty);
+        sum += nodeValue(*node, gameObj);
     // Motion buses chain through their own motion bus; a bus naming itself must not spin.
     const CSeHierarchyNode* bus = sound->NearestMotionBus();
     for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth)
@@ -222,12 +239,12 @@ SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, SeUInt32 nodeProperty, 
 
 SeReal32 CSePlaybackInstance::MotionVolumeDb() const
 {
-    return SumOfMotionChain(m_pSound, SeProp_MotionVolume, SeProp_Volume);
+    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionVolume, SeProp_Volume);
 }
 
 SeReal32 CSePlaybackInstance::MotionLowPass() const
 {
-    return SumOfMotionChain(m_pSound, SeProp_MotionLowPass, SeProp_MotionLowPass);
+    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionLowPass, SeProp_MotionLowPass);
 }
 
 SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()

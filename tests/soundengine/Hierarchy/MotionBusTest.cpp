@@ -14,6 +14,7 @@ constexpr SeUniqueID MotionTop = 0x110;
 constexpr SeUniqueID MotionSub = 0x111;
 constexpr SeUniqueID SoundS = 0x200;
 constexpr SeUniqueID SoundT = 0x201;
+constexpr SeRtpcID Rumble = 0x61;
 
 class MotionBusTest : public HierarchyTest
 {
@@ -23,6 +24,9 @@ protected:
         HierarchyTest::SetUp();
         BankDescription init;
         init.feedback = 1;
+        BankProjectSettings settings;
+        settings.gameParameters = {{Rumble, 0.0f}};
+        init.settings = settings;
         BankBusParams master;
         master.motionBusId = 0;
         BankBusParams top = master;
@@ -183,4 +187,35 @@ TEST_F(MotionBusTest, PlaysCountOnTheirMotionBusesWhoseLimitAndStopAllReachThem)
     ASSERT_TRUE(Pump(3));
     EXPECT_EQ(LiveVoices(), 0u) << "stop all reaches what only a motion bus holds";
     EXPECT_EQ(counts(), (std::pair<SeUInt32, SeUInt32>{0, 0}));
+}
+
+TEST_F(MotionBusTest, GameParametersOnTheMotionVolumeAndLowPassReachAPlayingSound)
+{
+    BankDescription bank = SoundBank("Game", SoundS, MotionSub);
+    BankNodeParams params;
+    params.outputBusId = MasterBus;
+    params.motionBusId = MotionSub;
+    params.properties = {BankProperty::Float(8, -3.0f), BankProperty::Float(9, 10.0f)};
+    const std::vector<BankGraphPoint> identity{BankGraphPoint::Value(-100, -100), BankGraphPoint::Value(100, 100)};
+    params.rtpcs = {{Rumble, 29, 1, 0, identity}, {Rumble, 30, 2, 0, identity}};
+    bank.items = {BankItems::Sound(SoundS, BankItems::InBankSource(1, 0), params), BankItems::PlayAction(0x301, SoundS),
+        BankWriter::EventItem(0x310, {0x301})};
+    ASSERT_EQ(Load("Game", bank), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    ASSERT_NE(SoundEngine::PostEvent(0x310u, 7), SE_INVALID_PLAYING_ID);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    for (SeReal32 value : {-12.0f, 4.0f})
+    {
+        ASSERT_EQ(SoundEngine::SetRTPCValue(Rumble, value, 7), SE_Success);
+        ASSERT_TRUE(Flush());
+        Locked(
+            [&]
+            {
+                CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
+                ASSERT_NE(instance, nullptr);
+                EXPECT_FLOAT_EQ(instance->MotionVolumeDb(), value) << "the parameter replaces the stored -3 dB";
+                EXPECT_FLOAT_EQ(instance->MotionLowPass(), 10.0f + value) << "and adds to the stored low-pass";
+            });
+    }
 }
