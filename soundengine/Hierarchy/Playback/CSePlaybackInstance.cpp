@@ -9,6 +9,7 @@
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
+#include "Hierarchy/Positioning/SeDistancePriority.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"
 #include "Memory/SeNew.h"
@@ -386,7 +387,7 @@ void CSePlaybackInstance::CalcParameters()
         if (base != m_basePriority)
         {
             m_basePriority = base;
-            SetPriority(base);
+            SetPriority(DistanceScaledPriority(base, offset, m_maxDistance, m_pGameObj));
         }
     }
     m_flags |= Flag_ParamsComputed;

@@ -262,6 +262,17 @@ TEST_F(SpatializationTest, AVoicesPriorityFallsWithItsDistanceToTheNearestListen
     CSePlaybackInstance* instance = m_log.Frames(SoundS).back().instance;
     EXPECT_FLOAT_EQ(Locked([&] { return instance->Priority(); }), 45.0f) << "half way: half the offset";
 
+    // A new base priority keeps the distance's share.
+    Locked(
+        [&]
+        {
+            auto* sound = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(SoundS, false));
+            sound->SetPropertyValue(5, 80.0f, 0.0f, 0.0f);
+            sound->Release();
+        });
+    ASSERT_TRUE(Pump(1));
+    EXPECT_FLOAT_EQ(Locked([&] { return instance->Priority(); }), 75.0f);
+
     // Each frame's spatialisation follows the object: beyond the curve's end the whole offset.
     ASSERT_EQ(SoundEngine::SetPosition(7, SeSoundPosition{{30.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}), SE_Success);
     ASSERT_TRUE(Flush());
@@ -272,7 +283,7 @@ TEST_F(SpatializationTest, AVoicesPriorityFallsWithItsDistanceToTheNearestListen
             static_cast<ISeVoiceOwner&>(*instance).ComputeSpatialization(Mono, output);
             return instance->Priority();
         });
-    EXPECT_FLOAT_EQ(far, 40.0f);
+    EXPECT_FLOAT_EQ(far, 70.0f);
 
     // The object's scaling stretches the reach: 30 m of 40 m.
     ASSERT_EQ(SoundEngine::SetAttenuationScalingFactor(7, 4.0f), SE_Success);
@@ -282,5 +293,5 @@ TEST_F(SpatializationTest, AVoicesPriorityFallsWithItsDistanceToTheNearestListen
         if (frame.instance != instance)
             second = frame.instance;
     ASSERT_NE(second, nullptr);
-    EXPECT_FLOAT_EQ(Locked([&] { return second->Priority(); }), 42.5f);
+    EXPECT_FLOAT_EQ(Locked([&] { return second->Priority(); }), 72.5f);
 }
