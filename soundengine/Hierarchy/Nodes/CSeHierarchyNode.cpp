@@ -374,8 +374,8 @@ void CSeHierarchyNode::RTPCValueChanged(const SeRTPCSubscription& subscription, 
         NotifyEffectBypass(value != 0.0f ? SE_BYPASS_ALL_BIT : 0, SE_BYPASS_ALL_BIT, gameObj, exceptions);
         break;
     default:
-        // Positioning parameters reach instances once 3D spatialisation exists; the others do
-        // nothing.
+        // Positioning parameters (pans, centre, 3D position) are read by the voices at every
+        // frame; the others do nothing.
         break;
     }
 }
