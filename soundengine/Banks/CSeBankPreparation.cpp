@@ -97,6 +97,11 @@ SERESULT CSeBankManager::PrepareBank(SeBankID bankId, bool withMedia, bool expli
     }
     if (created)
     {
+        // Media copied before a later chunk failed would stay prepared with nobody to free them.
+        {
+            CSeAutoLock<CSeLock> lock(CSeLoadedBank::BankLock());
+            UnprepareBankMedia(*bank);
+        }
         bank->ReleaseObjects(0);
         bank->FreeMedia();
         bank->Destroy();

@@ -346,12 +346,16 @@ TEST_F(MediaPreparation, HostileMediaIndexesFailThePreparationAndLeaveNothing)
         const char* what;
         std::vector<uint8_t> index;
         std::vector<uint8_t> data;
+        std::vector<uint8_t> hierarchy; // a "HIRC" body after the media, when not empty
     };
     const Case cases[] = {
-        {"offsets going backwards", join({entry(0xB1, 32, 8), entry(0xB2, 0, 8)}), std::vector<uint8_t>(64, 4)},
-        {"overlapping media", join({entry(0xB1, 0, 16), entry(0xB2, 8, 8)}), std::vector<uint8_t>(64, 4)},
-        {"a media past the data", join({entry(0xB1, 0, 8), entry(0xB2, 60, 8)}), std::vector<uint8_t>(64, 4)},
-        {"a second index", join({entry(0xB1, 0, 8)}), std::vector<uint8_t>(64, 4)},
+        {"offsets going backwards", join({entry(0xB1, 32, 8), entry(0xB2, 0, 8)}), std::vector<uint8_t>(64, 4), {}},
+        {"overlapping media", join({entry(0xB1, 0, 16), entry(0xB2, 8, 8)}), std::vector<uint8_t>(64, 4), {}},
+        {"a media past the data", join({entry(0xB1, 0, 8), entry(0xB2, 60, 8)}), std::vector<uint8_t>(64, 4), {}},
+        {"a second index", join({entry(0xB1, 0, 8)}), std::vector<uint8_t>(64, 4), {}},
+        // Good media, then an item count the chunk cannot hold: the media copied already go too.
+        {"a hierarchy cut after good media", join({entry(0xB1, 0, 8), entry(0xB2, 8, 8)}), std::vector<uint8_t>(64, 4),
+            {1, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -361,6 +365,8 @@ TEST_F(MediaPreparation, HostileMediaIndexesFailThePreparationAndLeaveNothing)
         hostile.extraChunks = {{BankWriter::Tag("DIDX"), c.index}, {BankWriter::Tag("DATA"), c.data}};
         if (std::string(c.what) == "a second index")
             hostile.extraChunks.insert(hostile.extraChunks.begin(), {BankWriter::Tag("DIDX"), c.index});
+        if (!c.hierarchy.empty())
+            hostile.extraChunks.push_back({BankWriter::Tag("HIRC"), c.hierarchy});
         BankWriter::WriteFile(hostile, m_dir / "Hostile.bnk");
         EXPECT_NE(SoundEngine::PrepareBank(SePreparation_Load, "Hostile.bnk", SeBankContent_All), SE_Success);
         EXPECT_FALSE(BankListed(hostile.bankId));
