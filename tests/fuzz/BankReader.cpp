@@ -1,10 +1,12 @@
 // fuzz-target-of: soundengine
-// Any bytes as a soundbank, from memory and from a file through the streaming manager: the load
-// answers with a documented result, never crashes, and once the bank is unloaded no object and
-// no memory of it is left.
+// Any bytes as a soundbank, from memory and from a file through the streaming manager, loaded,
+// prepared with its media, and loaded on top of its preparation: each answers with a documented
+// result, never crashes, and once the bank is unloaded and unprepared no object, media and memory
+// of it is left.
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
+#include "Banks/CSeBankManager.h"
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -89,6 +91,25 @@ uint32_t LoadAndUnload(const void* bank, uint32_t size)
     return DefaultPoolUsed();
 }
 
+// Prepares the bank's file with its media, loads it on top of the preparation, then unloads and
+// unprepares it; returns the default pool's use afterwards.
+uint32_t PrepareLoadAndUndo()
+{
+    SERESULT prepared = SoundEngine::PrepareBank(SePreparation_Load, "Fuzz.bnk", SeBankContent_All);
+    Check(Documented(prepared), "undocumented result of a preparation");
+    SeBankID bankId = 0;
+    SERESULT loaded = SoundEngine::LoadBank("Fuzz.bnk", SE_INVALID_POOL_ID, bankId);
+    Check(Documented(loaded), "undocumented result of a load over a preparation");
+    if (loaded == SE_Success)
+        Check(SoundEngine::UnloadBank(bankId) == SE_Success, "unload over a preparation failed");
+    if (prepared == SE_Success)
+        Check(SoundEngine::PrepareBank(SePreparation_Unload, "Fuzz.bnk") == SE_Success, "unprepare failed");
+    Check(IndexedObjects() == 0, "objects left in the index after a preparation");
+    Check(g_pBankMgr->Media().Count() == 0, "media left after a preparation");
+    Check(MemoryMgr::GetNumPools() == g_baselinePools, "a bank pool was left after a preparation");
+    return DefaultPoolUsed();
+}
+
 // Loads and unloads the same bank three times. Bank names and global settings stay for the
 // engine's life, so the first pass may add to the pool; after that a leak grows the pool on every
 // pass, while blocks that land elsewhere only round differently and never grow it twice in a row.
@@ -157,5 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WriteBankFile(data, size);
     CheckNothingLeft(nullptr, 0, "memory left in the default pool after a file");
+    uint32_t first = PrepareLoadAndUndo();
+    uint32_t second = PrepareLoadAndUndo();
+    uint32_t third = PrepareLoadAndUndo();
+    Check(!(first < second && second < third), "memory left in the default pool after a preparation");
     return 0;
 }
