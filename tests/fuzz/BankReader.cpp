@@ -91,10 +91,15 @@ uint32_t LoadAndUnload(const void* bank, uint32_t size)
     return DefaultPoolUsed();
 }
 
-// Prepares the bank's file with its media, loads it on top of the preparation, then unloads and
-// unprepares it; returns the default pool's use afterwards.
-uint32_t PrepareLoadAndUndo()
+// Prepares the bank's file with its media (first as structure only, then adding the media, when
+// structureFirst), loads it on top of the preparation, then unloads and unprepares it; returns the
+// default pool's use afterwards.
+uint32_t PrepareLoadAndUndo(bool structureFirst)
 {
+    SERESULT structure = structureFirst
+        ? SoundEngine::PrepareBank(SePreparation_Load, "Fuzz.bnk", SeBankContent_StructureOnly)
+        : SE_Fail;
+    Check(Documented(structure), "undocumented result of a structure preparation");
     SERESULT prepared = SoundEngine::PrepareBank(SePreparation_Load, "Fuzz.bnk", SeBankContent_All);
     Check(Documented(prepared), "undocumented result of a preparation");
     SeBankID bankId = 0;
@@ -102,8 +107,9 @@ uint32_t PrepareLoadAndUndo()
     Check(Documented(loaded), "undocumented result of a load over a preparation");
     if (loaded == SE_Success)
         Check(SoundEngine::UnloadBank(bankId) == SE_Success, "unload over a preparation failed");
-    if (prepared == SE_Success)
-        Check(SoundEngine::PrepareBank(SePreparation_Unload, "Fuzz.bnk") == SE_Success, "unprepare failed");
+    for (SERESULT undo : {prepared, structure})
+        if (undo == SE_Success)
+            Check(SoundEngine::PrepareBank(SePreparation_Unload, "Fuzz.bnk") == SE_Success, "unprepare failed");
     Check(IndexedObjects() == 0, "objects left in the index after a preparation");
     Check(g_pBankMgr->Media().Count() == 0, "media left after a preparation");
     Check(MemoryMgr::GetNumPools() == g_baselinePools, "a bank pool was left after a preparation");
@@ -178,9 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WriteBankFile(data, size);
     CheckNothingLeft(nullptr, 0, "memory left in the default pool after a file");
-    uint32_t first = PrepareLoadAndUndo();
-    uint32_t second = PrepareLoadAndUndo();
-    uint32_t third = PrepareLoadAndUndo();
-    Check(!(first < second && second < third), "memory left in the default pool after a preparation");
+    for (bool structureFirst : {false, true}) {
+        uint32_t first = PrepareLoadAndUndo(structureFirst);
+        uint32_t second = PrepareLoadAndUndo(structureFirst);
+        uint32_t third = PrepareLoadAndUndo(structureFirst);
+        Check(!(first < second && second < third), "memory left in the default pool after a preparation");
+    }
     return 0;
 }
