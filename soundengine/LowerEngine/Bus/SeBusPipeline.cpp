@@ -101,8 +101,10 @@ SeBusPipeline* Create(BusList& list, ISeBusNode* node, SeBusPipeline* parent, bo
         pipeline->parent = parent;
         ++parent->connected;
     }
-    else
+    else if (node->IsMasterBus())
     {
+        // Only the master bus lends the master mixer its volume and effects: another bus without a
+        // parent mixes straight in, and its going must not take the master's effects with it.
         Globals().master.RefreshVolumeFromNode(node);
         Globals().master.SetMasterNode(node);
     }
