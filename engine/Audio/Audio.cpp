@@ -2,6 +2,7 @@
 
 #include "Audio/AudioListener.h"
 #include "Audio/AudioObject.h"
+#include "Audio/SoundReports.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineMessages.h"
 #include "Meta/MetaClass.h"
@@ -53,6 +54,7 @@ void Audio::Initialize()
 
 void Audio::Update()
 {
+    SoundReports::Print();
     if (!IsRunning())
         return;
     SendListenerPositions();

@@ -32,7 +32,8 @@ public:
 
     // Starts the sound stack, then listens for the four messages on the engine.
     void Initialize() override;
-    // Listener positions, then moved objects' positions, then the sound engine's frame.
+    // What the sound engine reported since the last frame, through the error output; then listener
+    // positions, moved objects' positions and the sound engine's frame.
     void Update() override;
     // Tears the sound stack down; from then on the messages and components do nothing.
     void Shutdown() override;

@@ -1,5 +1,6 @@
 #include "Audio/SoundStack.h"
 
+#include "Audio/SoundReports.h"
 #include "Containers/ReportError.h"
 
 #include "Api/MusicEngine.h"
@@ -75,6 +76,7 @@ void SoundStack::StartSoundEngine()
     SE::SePlatformInitSettings platform;
     SE::SoundEngine::GetDefaultPlatformInitSettings(platform);
     platform.windowHandle = m_window.NativeHandle();
+    settings.assertHook = &SoundReports::Keep;
     const SE::SERESULT result = SE::SoundEngine::Init(&settings, &platform);
     m_soundEngine = result == SE::SE_Success;
     if (!m_soundEngine)
@@ -123,6 +125,10 @@ void SoundStack::Stop()
         SE::MusicEngine::Term();
     if (m_soundEngine)
         SE::SoundEngine::Term();
+    // Its threads are gone: nothing reports any more, and what it reported while stopping is shown.
+    if (g_pAssertHook == &SoundReports::Keep)
+        g_pAssertHook = nullptr;
+    SoundReports::Print();
     // The low-level I/O may have become the resolver even when its device was refused.
     if (m_streamManager)
         m_io.Term();

@@ -3,7 +3,8 @@
 // streaming manager with its one blocking device, the sound engine, the music engine, the plug-ins
 // and the game's two banks. Start brings them up in that fixed order; a step that fails is reported
 // once with the sound engine's result, and the steps that need it are skipped, so the game runs on
-// silent. Stop tears down, in reverse, only what Start brought up. Main thread only.
+// silent. The sound engine reports of itself through SoundReports while it runs. Stop tears down,
+// in reverse, only what Start brought up. Main thread only.
 #include "Platform/Window.h"
 
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
