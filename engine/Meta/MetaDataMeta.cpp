@@ -3,7 +3,7 @@
 #include "Containers/StringBuilder.h"
 #include "Meta/Components/MetaComposite.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/Special/DerivedMetaSpecialStringize.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -67,15 +67,13 @@ void RegisterMetaDataMeta(MetaData* meta)
 {
     meta->Set(new MetaComposite);
     meta->Set(new DerivedMetaNotInstantiable<MetaData>);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddFunction(String::FromLiteral("GetTypeInfo"), VariantFunction::FromFunction<&GetTypeInfo>());
-    metaClass->AddFunction(String::FromLiteral("GetTypeName"), VariantFunction::FromFunction<&GetTypeName>());
-    metaClass->AddFunction(String::FromLiteral("GetSize"), VariantFunction::FromFunction<&GetSize>());
-    metaClass->AddFunction(String::FromLiteral("GetID"), VariantFunction::FromFunction<&GetID>());
-    metaClass->AddFunction(
-        String::FromLiteral("GetMaxStringEstimate"), VariantFunction::FromFunction<&GetMaxStringEstimate>());
-    metaClass->AddFunction(String::FromLiteral("IsImmortal"), VariantFunction::FromFunction<&IsImmortal>());
-    meta->Set(metaClass);
+    MetaClassBuilder<MetaData> metaClass(meta);
+    metaClass.Function("GetTypeInfo", VariantFunction::FromFunction<&GetTypeInfo>());
+    metaClass.Function("GetTypeName", VariantFunction::FromFunction<&GetTypeName>());
+    metaClass.Function("GetSize", VariantFunction::FromFunction<&GetSize>());
+    metaClass.Function("GetID", VariantFunction::FromFunction<&GetID>());
+    metaClass.Function("GetMaxStringEstimate", VariantFunction::FromFunction<&GetMaxStringEstimate>());
+    metaClass.Function("IsImmortal", VariantFunction::FromFunction<&IsImmortal>());
     meta->SetTypeInfo(static_cast<u16>(MetaTypeInfo::notBinarySerializeable));
 }
 

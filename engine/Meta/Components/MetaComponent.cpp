@@ -22,10 +22,9 @@ KindsState s_kindsState = KindsState::none;
 
 void RegisterMetaComponentMeta(MetaData* meta)
 {
-    MetaClass* metaClass = RegisterMetaKind<MetaComponent>(meta);
-    metaClass->AddFunction(
-        String::FromLiteral("GetCompositeMeta"), VariantFunction::FromMethod<&MetaComponent::GetCompositeMeta>());
-    metaClass->AddFunction(String::FromLiteral("GetID"), VariantFunction::FromMethod<&MetaComponent::GetID>());
+    MetaClassBuilder<MetaComponent> metaClass = RegisterMetaKind<MetaComponent>(meta);
+    metaClass.Function("GetCompositeMeta", VariantFunction::FromMethod<&MetaComponent::GetCompositeMeta>());
+    metaClass.Function("GetID", VariantFunction::FromMethod<&MetaComponent::GetID>());
 }
 
 }

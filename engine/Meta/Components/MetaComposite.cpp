@@ -9,9 +9,8 @@ namespace {
 
 void RegisterMetaCompositeMeta(MetaData* meta)
 {
-    MetaClass* metaClass = RegisterMetaKind<MetaComposite>(meta);
-    metaClass->AddFunction(
-        String::FromLiteral("GetCompCount"), VariantFunction::FromMethod<&MetaComposite::GetCompCount>());
+    MetaClassBuilder<MetaComposite> metaClass = RegisterMetaKind<MetaComposite>(meta);
+    metaClass.Function("GetCompCount", VariantFunction::FromMethod<&MetaComposite::GetCompCount>());
 }
 
 }
