@@ -1,7 +1,7 @@
 // The registration of Path: one property, "Data", the path's text.
 #include "FileIO/Path.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/VariantFunction.h"
 
@@ -12,10 +12,8 @@ namespace {
 void RegisterPathMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Path>);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Data"), GetMetaData<StringRange>(), 0,
-        VariantFunction::FromMethod<&Path::Text>(), VariantFunction::FromMethod<&Path::SetText>());
-    meta->Set(metaClass);
+    MetaClassBuilder<Path> metaClass(meta);
+    metaClass.GetSet<&Path::Text, &Path::SetText>("Data", 0);
 }
 
 }

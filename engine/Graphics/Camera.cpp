@@ -6,7 +6,7 @@
 #include "Graphics/GameplayLinks.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Math/Viewport.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Physics/Raycast.h"
 
 #include <cmath>
@@ -19,12 +19,11 @@ namespace {
 void RegisterCameraMeta(MetaData* meta)
 {
     RegisterComponent<Camera>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Camera, m_offset, 1);
-    LF_META_ADD_MEMBER(metaClass, Camera, m_near, 1);
-    LF_META_ADD_MEMBER(metaClass, Camera, m_far, 1);
-    LF_META_ADD_MEMBER(metaClass, Camera, m_priority, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<Camera> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_offset, 1);
+    LF_META_MEMBER(metaClass, m_near, 1);
+    LF_META_MEMBER(metaClass, m_far, 1);
+    LF_META_MEMBER(metaClass, m_priority, 1);
 }
 
 // v over its length when that is a positive number, else null.

@@ -6,7 +6,7 @@
 #include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,17 +18,14 @@ namespace {
 void RegisterGraphicsMeta(MetaData* meta)
 {
     RegisterSystemType<Graphics>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_debugDrawEnabled, 1);
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_aspectRatio, 1);
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_startFullscreen, 0);
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_targetsName, 0);
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_backBufferName, 1);
-    LF_META_ADD_MEMBER(metaClass, Graphics, m_physicsBufferName, 1);
-    metaClass->AddGetSet(String::FromLiteral("windowedResolution"), GetMetaData<IVector2>(), 1,
-        VariantFunction::FromMethod<&Graphics::GetWindowedSize>(),
-        VariantFunction::FromMethod<&Graphics::SetWindowedResolution>());
-    meta->Set(metaClass);
+    MetaClassBuilder<Graphics> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_debugDrawEnabled, 1);
+    LF_META_MEMBER(metaClass, m_aspectRatio, 1);
+    LF_META_MEMBER(metaClass, m_startFullscreen, 0);
+    LF_META_MEMBER(metaClass, m_targetsName, 0);
+    LF_META_MEMBER(metaClass, m_backBufferName, 1);
+    LF_META_MEMBER(metaClass, m_physicsBufferName, 1);
+    metaClass.GetSet<&Graphics::GetWindowedSize, &Graphics::SetWindowedResolution>("windowedResolution", 1);
     GetMetaData<Array<PhysicsID>>();
     GetMetaData<Array<u16>>();
 }

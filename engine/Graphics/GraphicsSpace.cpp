@@ -9,7 +9,7 @@
 #include "Graphics/GraphicsMessages.h"
 #include "Graphics/RenderComponent.h"
 #include "Graphics/Frame/ViewportFit.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 
 namespace Orlavane {
@@ -19,11 +19,10 @@ namespace {
 void RegisterGraphicsSpaceMeta(MetaData* meta)
 {
     RegisterComponent<GraphicsSpace>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, GraphicsSpace, m_passName, 0);
-    LF_META_ADD_MEMBER(metaClass, GraphicsSpace, m_drawPriority, 0);
-    LF_META_ADD_MEMBER(metaClass, GraphicsSpace, m_selfIllumination, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<GraphicsSpace> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_passName, 0);
+    LF_META_MEMBER(metaClass, m_drawPriority, 0);
+    LF_META_MEMBER(metaClass, m_selfIllumination, 1);
 }
 
 }

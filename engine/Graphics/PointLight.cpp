@@ -8,7 +8,7 @@
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Shader.h"
 #include "Graphics/Resources/ShaderConstant.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 
 namespace Orlavane {
@@ -18,13 +18,12 @@ namespace {
 void RegisterPointLightMeta(MetaData* meta)
 {
     RegisterComponent<PointLight>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, PointLight, m_radius, 1);
-    LF_META_ADD_MEMBER(metaClass, PointLight, m_diffuse, 1);
-    LF_META_ADD_MEMBER(metaClass, PointLight, m_positionOffset, 1);
-    LF_META_ADD_MEMBER(metaClass, PointLight, m_meshFile, 0);
-    LF_META_ADD_MEMBER(metaClass, PointLight, m_enabled, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<PointLight> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_radius, 1);
+    LF_META_MEMBER(metaClass, m_diffuse, 1);
+    LF_META_MEMBER(metaClass, m_positionOffset, 1);
+    LF_META_MEMBER(metaClass, m_meshFile, 0);
+    LF_META_MEMBER(metaClass, m_enabled, 0);
 }
 
 GraphicsSpace* SpaceRendererOf(GameObject* space, GameObject* owner)

@@ -6,7 +6,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Texture.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 #include "Containers/ReportError.h"
 
@@ -17,41 +17,26 @@ namespace {
 void RegisterRenderComponentMeta(MetaData* meta)
 {
     RegisterComponent<RenderComponent>(meta);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, RenderComponent, m_projected, 0);
-    c->AddGetSet(String::FromLiteral("Visible"), GetMetaData<bool>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::IsVisible>(),
-        VariantFunction::FromMethod<&RenderComponent::SetVisible>());
-    LF_META_ADD_MEMBER(c, RenderComponent, m_fullscreenQuad, 0);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_alpha, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_emissivePower, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_normalMapPower, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_transparent, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_useLightAsEmissive, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_emissiveColor, 1);
-    c->AddGetSet(String::FromLiteral("MeshFile"), GetMetaData<String>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetMeshFile>(),
-        VariantFunction::FromMethod<&RenderComponent::SetMeshFile>());
-    c->AddGetSet(String::FromLiteral("DiffuseFile"), GetMetaData<String>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetDiffuseFile>(),
-        VariantFunction::FromMethod<&RenderComponent::SetDiffuseFile>());
-    c->AddGetSet(String::FromLiteral("EmissiveFile"), GetMetaData<String>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetEmissiveFile>(),
-        VariantFunction::FromMethod<&RenderComponent::SetEmissiveFile>());
-    c->AddGetSet(String::FromLiteral("NormalMapFile"), GetMetaData<String>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetNormalMapFile>(),
-        VariantFunction::FromMethod<&RenderComponent::SetNormalMapFile>());
-    c->AddGetSet(String::FromLiteral("DrawGroups"), GetMetaData<StringArray>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetDrawGroups>(),
-        VariantFunction::FromMethod<&RenderComponent::SetDrawGroups>());
-    LF_META_ADD_MEMBER(c, RenderComponent, m_occlusionPointOffset, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_tileTexture, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_tileScale, 1);
-    LF_META_ADD_MEMBER(c, RenderComponent, m_staticObject, 1);
-    c->AddGetSet(String::FromLiteral("ScreenTexture"), GetMetaData<bool>(), 1,
-        VariantFunction::FromMethod<&RenderComponent::GetScreenTexture>(),
-        VariantFunction::FromMethod<&RenderComponent::SetScreenTexture>());
-    meta->Set(c);
+    MetaClassBuilder<RenderComponent> c(meta);
+    LF_META_MEMBER(c, m_projected, 0);
+    c.GetSet<&RenderComponent::IsVisible, &RenderComponent::SetVisible>("Visible", 1);
+    LF_META_MEMBER(c, m_fullscreenQuad, 0);
+    LF_META_MEMBER(c, m_alpha, 1);
+    LF_META_MEMBER(c, m_emissivePower, 1);
+    LF_META_MEMBER(c, m_normalMapPower, 1);
+    LF_META_MEMBER(c, m_transparent, 1);
+    LF_META_MEMBER(c, m_useLightAsEmissive, 1);
+    LF_META_MEMBER(c, m_emissiveColor, 1);
+    c.GetSet<&RenderComponent::GetMeshFile, &RenderComponent::SetMeshFile>("MeshFile", 1);
+    c.GetSet<&RenderComponent::GetDiffuseFile, &RenderComponent::SetDiffuseFile>("DiffuseFile", 1);
+    c.GetSet<&RenderComponent::GetEmissiveFile, &RenderComponent::SetEmissiveFile>("EmissiveFile", 1);
+    c.GetSet<&RenderComponent::GetNormalMapFile, &RenderComponent::SetNormalMapFile>("NormalMapFile", 1);
+    c.GetSet<&RenderComponent::GetDrawGroups, &RenderComponent::SetDrawGroups>("DrawGroups", 1);
+    LF_META_MEMBER(c, m_occlusionPointOffset, 1);
+    LF_META_MEMBER(c, m_tileTexture, 1);
+    LF_META_MEMBER(c, m_tileScale, 1);
+    LF_META_MEMBER(c, m_staticObject, 1);
+    c.GetSet<&RenderComponent::GetScreenTexture, &RenderComponent::SetScreenTexture>("ScreenTexture", 1);
 }
 
 }

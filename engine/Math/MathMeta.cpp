@@ -5,7 +5,7 @@
 #include "Math/Quaternion.h"
 #include "Math/RGBA.h"
 #include "Math/Vector.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 #include "Meta/Special/MetaSpecialProperty.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -79,56 +79,51 @@ void VectorCompare(Variant& result, RefVariant** args)
     }
 }
 
-MetaClass* FourFloats(MetaData* meta, u32 x, u32 y, u32 z, u32 w)
+template <typename T>
+void FourFloats(MetaClassBuilder<T>& metaClass)
 {
-    MetaClass* metaClass = new MetaClass;
-    MetaData* type = GetMetaData<float>();
-    metaClass->AddMember(String::FromLiteral("x"), type, x, 0);
-    metaClass->AddMember(String::FromLiteral("y"), type, y, 0);
-    metaClass->AddMember(String::FromLiteral("z"), type, z, 0);
-    metaClass->AddMember(String::FromLiteral("w"), type, w, 0);
-    meta->Set(metaClass);
-    return metaClass;
+    LF_META_MEMBER(metaClass, x, 0);
+    LF_META_MEMBER(metaClass, y, 0);
+    LF_META_MEMBER(metaClass, z, 0);
+    LF_META_MEMBER(metaClass, w, 0);
 }
 
 void RegisterIVector2(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, IVector2, x, 0);
-    LF_META_ADD_MEMBER(metaClass, IVector2, y, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<IVector2> metaClass(meta);
+    LF_META_MEMBER(metaClass, x, 0);
+    LF_META_MEMBER(metaClass, y, 0);
     meta->Set(new DerivedMetaPrimitiveSerialize<IVector2>);
 }
 
 void RegisterVector(MetaData* meta)
 {
-    MetaClass* metaClass = FourFloats(
-        meta, LF_OFFSET_OF(Vector, x), LF_OFFSET_OF(Vector, y), LF_OFFSET_OF(Vector, z), LF_OFFSET_OF(Vector, w));
-    metaClass->AddStaticFunction(String::FromLiteral("_add"), VariantFunction(&VectorAdd));
-    metaClass->AddStaticFunction(String::FromLiteral("_sub"), VariantFunction(&VectorSubtract));
-    metaClass->AddStaticFunction(String::FromLiteral("_mul"), VariantFunction(&VectorMultiply));
-    metaClass->AddStaticFunction(String::FromLiteral("_div"), VariantFunction(&VectorDivide));
-    metaClass->AddStaticFunction(String::FromLiteral("_cmp"), VariantFunction(&VectorCompare));
+    MetaClassBuilder<Vector> metaClass(meta);
+    FourFloats(metaClass);
+    metaClass.StaticFunction("_add", VariantFunction(&VectorAdd));
+    metaClass.StaticFunction("_sub", VariantFunction(&VectorSubtract));
+    metaClass.StaticFunction("_mul", VariantFunction(&VectorMultiply));
+    metaClass.StaticFunction("_div", VariantFunction(&VectorDivide));
+    metaClass.StaticFunction("_cmp", VariantFunction(&VectorCompare));
     meta->Set(new DerivedMetaPrimitiveSerialize<Vector>);
     meta->Set(new MetaSpecialProperty);
 }
 
 void RegisterQuaternion(MetaData* meta)
 {
-    FourFloats(meta, LF_OFFSET_OF(Quaternion, x), LF_OFFSET_OF(Quaternion, y), LF_OFFSET_OF(Quaternion, z),
-        LF_OFFSET_OF(Quaternion, w));
+    MetaClassBuilder<Quaternion> metaClass(meta);
+    FourFloats(metaClass);
     meta->Set(new DerivedMetaPrimitiveSerialize<Quaternion>);
     meta->Set(new MetaSpecialProperty);
 }
 
 void RegisterMatrix(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Matrix, m_0, 0);
-    LF_META_ADD_MEMBER(metaClass, Matrix, m_1, 0);
-    LF_META_ADD_MEMBER(metaClass, Matrix, m_2, 0);
-    LF_META_ADD_MEMBER(metaClass, Matrix, m_3, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Matrix> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_0, 0);
+    LF_META_MEMBER(metaClass, m_1, 0);
+    LF_META_MEMBER(metaClass, m_2, 0);
+    LF_META_MEMBER(metaClass, m_3, 0);
     meta->Set(new DerivedMetaPrimitiveSerialize<Matrix>);
     meta->Set(new MetaSpecialProperty);
 }
@@ -136,12 +131,11 @@ void RegisterMatrix(MetaData* meta)
 // Listed alpha first, though alpha is the highest byte.
 void RegisterRGBA(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, RGBA, a, 0);
-    LF_META_ADD_MEMBER(metaClass, RGBA, r, 0);
-    LF_META_ADD_MEMBER(metaClass, RGBA, g, 0);
-    LF_META_ADD_MEMBER(metaClass, RGBA, b, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<RGBA> metaClass(meta);
+    LF_META_MEMBER(metaClass, a, 0);
+    LF_META_MEMBER(metaClass, r, 0);
+    LF_META_MEMBER(metaClass, g, 0);
+    LF_META_MEMBER(metaClass, b, 0);
     meta->Set(new DerivedMetaPrimitiveSerialize<RGBA>);
     meta->Set(new MetaSpecialProperty);
 }

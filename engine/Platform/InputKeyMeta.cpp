@@ -1,5 +1,5 @@
 // The registration of InputKey: one member, "id".
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Platform/InputKey.h"
 
@@ -9,9 +9,8 @@ namespace {
 
 void RegisterInputKey(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, InputKey, id, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<InputKey> metaClass(meta);
+    LF_META_MEMBER(metaClass, id, 0);
 }
 
 }

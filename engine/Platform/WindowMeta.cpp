@@ -1,7 +1,7 @@
 // The registrations of the window, its events and their enums.
 #include "Meta/Components/MetaInherited.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
@@ -57,28 +57,22 @@ void RegisterMouseButtons(MetaData* meta)
 // The file-change record is only meaningful while its event is delivered: it is not registered.
 void RegisterWindowEventInfo(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, mouseX, 0);
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, mouseY, 0);
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, mouseDX, 0);
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, mouseDY, 0);
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, wheel, 0);
-    LF_META_ADD_MEMBER(metaClass, WindowEventInfo, key, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<WindowEventInfo> metaClass(meta);
+    LF_META_MEMBER(metaClass, mouseX, 0);
+    LF_META_MEMBER(metaClass, mouseY, 0);
+    LF_META_MEMBER(metaClass, mouseDX, 0);
+    LF_META_MEMBER(metaClass, mouseDY, 0);
+    LF_META_MEMBER(metaClass, wheel, 0);
+    LF_META_MEMBER(metaClass, key, 0);
 }
 
 void RegisterWindow(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("WindowFormat"), GetMetaData<WindowFormat>(), 0,
-        VariantFunction::FromMethod<&Window::GetFormat>(), VariantFunction::FromMethod<&Window::SetFormat>());
-    metaClass->AddGetSet(String::FromLiteral("Position"), GetMetaData<IVector2>(), 0,
-        VariantFunction::FromMethod<&Window::GetPosition>(), VariantFunction::FromMethod<&Window::SetPosition>());
-    metaClass->AddGetSet(String::FromLiteral("Scale"), GetMetaData<IVector2>(), 0,
-        VariantFunction::FromMethod<&Window::GetSize>(), VariantFunction::FromMethod<&Window::SetSize>());
-    metaClass->AddGetSet(String::FromLiteral("Text"), GetMetaData<String>(), 0,
-        VariantFunction::FromMethod<&Window::GetTitle>(), VariantFunction::FromMethod<&Window::SetTitle>());
-    meta->Set(metaClass);
+    MetaClassBuilder<Window> metaClass(meta);
+    metaClass.GetSet<&Window::GetFormat, &Window::SetFormat>("WindowFormat", 0);
+    metaClass.GetSet<&Window::GetPosition, &Window::SetPosition>("Position", 0);
+    metaClass.GetSet<&Window::GetSize, &Window::SetSize>("Scale", 0);
+    metaClass.GetSet<&Window::GetTitle, &Window::SetTitle>("Text", 0);
     meta->Set(new DerivedMetaNotPODNoCopy<Window>);
     CreateMetaInheritable<Window, Object>(meta);
 }

@@ -5,7 +5,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Resources/ShaderConstant.h"
 #include "Graphics/Resources/VertexDeclaration.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {
@@ -14,10 +14,9 @@ namespace {
 
 void RegisterDebugVertexMeta(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Debug::Vertex, pos, 0);
-    LF_META_ADD_MEMBER(metaClass, Debug::Vertex, color, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Debug::Vertex> metaClass(meta);
+    LF_META_MEMBER(metaClass, pos, 0);
+    LF_META_MEMBER(metaClass, color, 0);
 }
 
 }

@@ -4,7 +4,7 @@
 #include "Meta/Components/HashMapMeta.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 
@@ -16,32 +16,31 @@ void RegisterPass(MetaData* meta)
 {
     using Pass = GraphicsPass::Pass;
     meta->Set(new DerivedMetaNotPOD<Pass>);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, Pass, m_name, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_vshader, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_pshader, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_gshader, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_clearColor, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_clearDepth, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_shouldClearColor, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_shouldClearDepth, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_enableAlpha, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_wireframeEnabled, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_alphaDestBlendMode, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_alphaSourceBlendMode, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_blendOp, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_cullMode, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_zTestEnabled, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_zWriteEnabled, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_zTestMode, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_floatConstantsPixel, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_drawGroups, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_outputs, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_inputs, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_depthBias, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_scaledSlopeDepthBias, 0);
-    LF_META_ADD_MEMBER(c, Pass, m_ifObjectExists, 0);
-    meta->Set(c);
+    MetaClassBuilder<Pass> c(meta);
+    LF_META_MEMBER(c, m_name, 0);
+    LF_META_MEMBER(c, m_vshader, 0);
+    LF_META_MEMBER(c, m_pshader, 0);
+    LF_META_MEMBER(c, m_gshader, 0);
+    LF_META_MEMBER(c, m_clearColor, 0);
+    LF_META_MEMBER(c, m_clearDepth, 0);
+    LF_META_MEMBER(c, m_shouldClearColor, 0);
+    LF_META_MEMBER(c, m_shouldClearDepth, 0);
+    LF_META_MEMBER(c, m_enableAlpha, 0);
+    LF_META_MEMBER(c, m_wireframeEnabled, 0);
+    LF_META_MEMBER(c, m_alphaDestBlendMode, 0);
+    LF_META_MEMBER(c, m_alphaSourceBlendMode, 0);
+    LF_META_MEMBER(c, m_blendOp, 0);
+    LF_META_MEMBER(c, m_cullMode, 0);
+    LF_META_MEMBER(c, m_zTestEnabled, 0);
+    LF_META_MEMBER(c, m_zWriteEnabled, 0);
+    LF_META_MEMBER(c, m_zTestMode, 0);
+    LF_META_MEMBER(c, m_floatConstantsPixel, 0);
+    LF_META_MEMBER(c, m_drawGroups, 0);
+    LF_META_MEMBER(c, m_outputs, 0);
+    LF_META_MEMBER(c, m_inputs, 0);
+    LF_META_MEMBER(c, m_depthBias, 0);
+    LF_META_MEMBER(c, m_scaledSlopeDepthBias, 0);
+    LF_META_MEMBER(c, m_ifObjectExists, 0);
 }
 
 }

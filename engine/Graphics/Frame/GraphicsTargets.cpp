@@ -5,7 +5,7 @@
 #include "FileIO/Path.h"
 #include "Meta/Components/HashMapMeta.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceRegistration.h"
 #include "Serialization/JSONInput.h"
 
@@ -17,14 +17,13 @@ void RegisterRenderTargetData(MetaData* meta)
 {
     using Data = GraphicsTargets::RenderTargetData;
     meta->Set(new DerivedMetaNotPOD<Data>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Data, m_format, 0);
-    LF_META_ADD_MEMBER(metaClass, Data, m_width, 0);
-    LF_META_ADD_MEMBER(metaClass, Data, m_height, 0);
-    LF_META_ADD_MEMBER(metaClass, Data, m_widthFraction, 0);
-    LF_META_ADD_MEMBER(metaClass, Data, m_heightFraction, 0);
-    LF_META_ADD_MEMBER(metaClass, Data, m_depth, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Data> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_format, 0);
+    LF_META_MEMBER(metaClass, m_width, 0);
+    LF_META_MEMBER(metaClass, m_height, 0);
+    LF_META_MEMBER(metaClass, m_widthFraction, 0);
+    LF_META_MEMBER(metaClass, m_heightFraction, 0);
+    LF_META_MEMBER(metaClass, m_depth, 0);
 }
 
 }

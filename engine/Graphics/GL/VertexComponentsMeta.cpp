@@ -1,6 +1,6 @@
 // The reflection of the vertex component types: plain data with their fields listed by name.
 #include "Graphics/GL/VertexComponents.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {
@@ -11,10 +11,9 @@ namespace {
 void Fields(MetaData* meta, MetaData* fieldType, u32 count)
 {
     static constexpr const char* names[] = {"x", "y", "z", "w"};
-    MetaClass* metaClass = new MetaClass;
+    MetaClassBuilder<> metaClass(meta);
     for (u32 i = 0; i < count; ++i)
-        metaClass->AddMember(String::FromLiteral(names[i]), fieldType, i * fieldType->Size(), 0);
-    meta->Set(metaClass);
+        metaClass.Member(names[i], fieldType, i * fieldType->Size(), 0);
 }
 
 // Half4 shares Half2's registration: only its first two patterns are listed.

@@ -9,7 +9,7 @@
 #include "Graphics/Resources/VertexBuffer.h"
 #include "Graphics/Resources/VertexDeclaration.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Resource/ResourceRegistration.h"
 
@@ -24,21 +24,19 @@ namespace {
 // The vertex declaration follows this order, not the order in memory.
 void RegisterMeshVertexMeta(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Mesh::Vertex, m_position, 0);
-    LF_META_ADD_MEMBER(metaClass, Mesh::Vertex, m_texcoord, 0);
-    LF_META_ADD_MEMBER(metaClass, Mesh::Vertex, m_normal, 0);
-    LF_META_ADD_MEMBER(metaClass, Mesh::Vertex, m_tangent, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Mesh::Vertex> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_position, 0);
+    LF_META_MEMBER(metaClass, m_texcoord, 0);
+    LF_META_MEMBER(metaClass, m_normal, 0);
+    LF_META_MEMBER(metaClass, m_tangent, 0);
 }
 
 void RegisterInstanceVertexMeta(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, InstanceVertex, world0, 0);
-    LF_META_ADD_MEMBER(metaClass, InstanceVertex, world1, 0);
-    LF_META_ADD_MEMBER(metaClass, InstanceVertex, world2, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<InstanceVertex> metaClass(meta);
+    LF_META_MEMBER(metaClass, world0, 0);
+    LF_META_MEMBER(metaClass, world1, 0);
+    LF_META_MEMBER(metaClass, world2, 0);
 }
 
 Vector PositionOf(const Mesh::Vertex& v)
