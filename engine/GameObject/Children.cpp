@@ -4,7 +4,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -13,10 +13,9 @@ namespace {
 void RegisterChildrenMeta(MetaData* meta)
 {
     RegisterComponent<Children>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Children, m_instances, 0);
-    LF_META_ADD_MEMBER(metaClass, Children, m_rotationOffset, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Children> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_instances, 0);
+    LF_META_MEMBER(metaClass, m_rotationOffset, 0);
 }
 
 }

@@ -10,7 +10,7 @@
 #include "Meta/Components/MetaHandleHolder.h"
 #include "Meta/Components/MetaInherited.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ReloadableMembers.h"
 
 namespace Orlavane {
@@ -34,10 +34,9 @@ void GameObject::RegisterMeta(MetaData* meta)
     meta->Set(new DerivedMetaNotInstantiable<GameObject>);
     GameObjectHandle::s_table = new MetaHandleHolder(LF_OFFSET_OF(GameObject, m_handle));
     meta->Set(GameObjectHandle::s_table);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, GameObject, m_protoName, 0);
-    LF_META_ADD_MEMBER(metaClass, GameObject, m_name, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<GameObject> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_protoName, 0);
+    LF_META_MEMBER(metaClass, m_name, 0);
 }
 
 MetaData* GameObject::ComponentTypeAt(MetaData* type)

@@ -10,7 +10,7 @@
 #include "GameObject/ObjectComponent.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Special/MetaSpecialSerialize.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Serialization/JSONInput.h"
@@ -33,10 +33,9 @@ LF_META_DEFINE(GameObjectInstanceArray, "Array<GameObjectInstance>", RegisterArr
 void GameObjectInstance::RegisterMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<GameObjectInstance>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, GameObjectInstance, m_protoBase, 0);
-    LF_META_ADD_MEMBER(metaClass, GameObjectInstance, m_name, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<GameObjectInstance> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_protoBase, 0);
+    LF_META_MEMBER(metaClass, m_name, 0);
     meta->Set(new DerivedMetaSpecialSerialize<GameObjectInstance>(&GameObjectInstance::Serialize));
 }
 

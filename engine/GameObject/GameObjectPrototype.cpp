@@ -8,7 +8,7 @@
 #include "Meta/Components/MetaComposite.h"
 #include "Meta/Components/MetaHandleHolder.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Serializer.h"
 #include "Meta/Special/MetaSpecialSerialize.h"
 #include "Meta/Variants/RefVariant.h"
@@ -113,10 +113,8 @@ LF_META_DEFINE(GameObjectPrototype, "GameObjectPrototype", GameObjectPrototype::
 
 void GameObjectPrototype::RegisterMeta(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddFunction(
-        String::FromLiteral("SetFilename"), VariantFunction::FromMethod<&GameObjectPrototype::SetFilename>());
-    meta->Set(metaClass);
+    MetaClassBuilder<GameObjectPrototype> metaClass(meta);
+    metaClass.Function("SetFilename", VariantFunction::FromMethod<&GameObjectPrototype::SetFilename>());
     meta->Set(new MetaHandleHolder(LF_OFFSET_OF(GameObjectPrototype, m_handle)));
     meta->Set(new MetaComposite);
     meta->Set(new DerivedMetaProto);

@@ -5,7 +5,7 @@
 #include "FileIO/Path.h"
 #include "GameObject/GameObject.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 #include "Serialization/JSONOutput.h"
 
@@ -16,11 +16,10 @@ namespace {
 void RegisterLevelMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Level>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Level, m_objects, 0);
-    LF_META_ADD_MEMBER(metaClass, Level, m_groups, 0);
-    LF_META_ADD_MEMBER(metaClass, Level, m_properties, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<Level> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_objects, 0);
+    LF_META_MEMBER(metaClass, m_groups, 0);
+    LF_META_MEMBER(metaClass, m_properties, 1);
 }
 
 }

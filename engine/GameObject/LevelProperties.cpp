@@ -1,7 +1,7 @@
 #include "GameObject/LevelProperties.h"
 
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {
@@ -12,16 +12,15 @@ namespace {
 void RegisterLevelPropertiesMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<LevelProperties>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_music, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_tagline, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_layer, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_awardsTicket, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_canReturnToHub, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_showTagline, 1);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_colorMapping, 1);
-    LF_META_ADD_MEMBER(metaClass, LevelProperties, m_showCredits, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<LevelProperties> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_music, 0);
+    LF_META_MEMBER(metaClass, m_tagline, 0);
+    LF_META_MEMBER(metaClass, m_layer, 0);
+    LF_META_MEMBER(metaClass, m_awardsTicket, 0);
+    LF_META_MEMBER(metaClass, m_canReturnToHub, 0);
+    LF_META_MEMBER(metaClass, m_showTagline, 1);
+    LF_META_MEMBER(metaClass, m_colorMapping, 1);
+    LF_META_MEMBER(metaClass, m_showCredits, 1);
 }
 
 }

@@ -5,7 +5,7 @@
 #include "GameObject/SpaceMessages.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Messaging/Messager.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
@@ -15,10 +15,8 @@ namespace {
 void RegisterNameMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Name>);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Name"), GetMetaData<String>(), 0,
-        VariantFunction::FromMethod<&Name::GetText>(), VariantFunction::FromMethod<&Name::Set>());
-    meta->Set(metaClass);
+    MetaClassBuilder<Name> metaClass(meta);
+    metaClass.GetSet<&Name::GetText, &Name::Set>("Name", 0);
 }
 
 }

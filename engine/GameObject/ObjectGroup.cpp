@@ -2,7 +2,7 @@
 
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {
@@ -12,10 +12,9 @@ namespace {
 void RegisterObjectGroupMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<ObjectGroup>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, ObjectGroup, m_name, 0);
-    LF_META_ADD_MEMBER(metaClass, ObjectGroup, m_indices, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<ObjectGroup> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_name, 0);
+    LF_META_MEMBER(metaClass, m_indices, 0);
 }
 
 }

@@ -4,7 +4,7 @@
 #include "GameObject/Children.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
@@ -15,14 +15,10 @@ namespace {
 void RegisterTransformMeta(MetaData* meta)
 {
     RegisterComponent<Transform>(meta);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Position"), GetMetaData<Vector>(), 0,
-        VariantFunction::FromMethod<&Transform::GetPosition>(), VariantFunction::FromMethod<&Transform::SetPosition>());
-    metaClass->AddGetSet(String::FromLiteral("Rotation"), GetMetaData<Matrix>(), 0,
-        VariantFunction::FromMethod<&Transform::GetRotation>(), VariantFunction::FromMethod<&Transform::SetRotation>());
-    metaClass->AddGetSet(String::FromLiteral("Scale"), GetMetaData<Vector>(), 0,
-        VariantFunction::FromMethod<&Transform::GetScale>(), VariantFunction::FromMethod<&Transform::SetScale>());
-    meta->Set(metaClass);
+    MetaClassBuilder<Transform> metaClass(meta);
+    metaClass.GetSet<&Transform::GetPosition, &Transform::SetPosition>("Position", 0);
+    metaClass.GetSet<&Transform::GetRotation, &Transform::SetRotation>("Rotation", 0);
+    metaClass.GetSet<&Transform::GetScale, &Transform::SetScale>("Scale", 0);
 }
 
 // 2^-23: below it a scale is taken to be unset.

@@ -3,7 +3,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Transform.h"
 #include "Graphics/Debug/Debug.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Physics/PhysicsSpace.h"
 
 namespace Orlavane {
@@ -15,10 +15,9 @@ void RegisterColliderMeta(MetaData* meta)
 {
     RegisterComponentType<Collider>(meta);
     meta->Set(new DerivedMetaNotInstantiable<Collider>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Collider, m_offset, 0);
-    LF_META_ADD_MEMBER(metaClass, Collider, m_resolves, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Collider> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_offset, 0);
+    LF_META_MEMBER(metaClass, m_resolves, 0);
 }
 
 const Vector s_origin(0.0f, 0.0f, 0.0f, 1.0f);

@@ -2,7 +2,7 @@
 
 #include "GameObject/ComponentRegistration.h"
 #include "Graphics/Debug/Debug.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -11,9 +11,8 @@ namespace {
 void RegisterColliderAABBMeta(MetaData* meta)
 {
     RegisterRefinedComponent<ColliderAABB, Collider>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, ColliderAABB, m_extents, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<ColliderAABB> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_extents, 0);
 }
 
 }

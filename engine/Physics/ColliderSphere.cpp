@@ -2,7 +2,7 @@
 
 #include "GameObject/ComponentRegistration.h"
 #include "Graphics/Debug/Debug.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,8 @@ namespace {
 void RegisterColliderSphereMeta(MetaData* meta)
 {
     RegisterRefinedComponent<ColliderSphere, Collider>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, ColliderSphere, m_radius, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<ColliderSphere> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_radius, 0);
 }
 
 constexpr float UnitSphereVolume = 4.1887903f;

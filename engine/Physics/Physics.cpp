@@ -3,7 +3,7 @@
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Physics/PhysicsSpace.h"
 
 namespace Orlavane {
@@ -12,7 +12,7 @@ namespace {
 
 void RegisterPhysicsMeta(MetaData* meta)
 {
-    meta->Set(new MetaClass);
+    MetaClassBuilder<Physics> noMembers(meta);
     RegisterSystemType<Physics>(meta);
 }
 

@@ -3,7 +3,7 @@
 #include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/Transform.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Physics/Collider.h"
 #include "Physics/PhysicsSpace.h"
@@ -15,17 +15,11 @@ namespace {
 void RegisterRigidBodyMeta(MetaData* meta)
 {
     RegisterComponent<RigidBody>(meta);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Density"), GetMetaData<float>(), 0,
-        VariantFunction::FromMethod<&RigidBody::GetDensity>(), VariantFunction::FromMethod<&RigidBody::SetDensity>());
-    metaClass->AddGetSet(String::FromLiteral("Velocity"), GetMetaData<Vector>(), 0,
-        VariantFunction::FromMethod<&RigidBody::GetVelocity>(), VariantFunction::FromMethod<&RigidBody::SetVelocity>());
-    metaClass->AddGetSet(String::FromLiteral("AngularVelocity"), GetMetaData<Quaternion>(), 0,
-        VariantFunction::FromMethod<&RigidBody::GetAngularVelocity>(),
-        VariantFunction::FromMethod<&RigidBody::SetAngularVelocity>());
-    metaClass->AddGetSet(String::FromLiteral("Enabled"), GetMetaData<bool>(), 0,
-        VariantFunction::FromMethod<&RigidBody::IsEnabled>(), VariantFunction::FromMethod<&RigidBody::SetEnabled>());
-    meta->Set(metaClass);
+    MetaClassBuilder<RigidBody> metaClass(meta);
+    metaClass.GetSet<&RigidBody::GetDensity, &RigidBody::SetDensity>("Density", 0);
+    metaClass.GetSet<&RigidBody::GetVelocity, &RigidBody::SetVelocity>("Velocity", 0);
+    metaClass.GetSet<&RigidBody::GetAngularVelocity, &RigidBody::SetAngularVelocity>("AngularVelocity", 0);
+    metaClass.GetSet<&RigidBody::IsEnabled, &RigidBody::SetEnabled>("Enabled", 0);
 }
 
 // Below it a body is static.
