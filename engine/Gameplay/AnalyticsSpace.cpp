@@ -10,7 +10,7 @@
 #include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/UserName.h"
 
@@ -21,9 +21,8 @@ namespace {
 void RegisterAnalyticsSpaceMeta(MetaData* meta)
 {
     RegisterComponent<AnalyticsSpace>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, AnalyticsSpace, m_output, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<AnalyticsSpace> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_output, 0);
 }
 
 }

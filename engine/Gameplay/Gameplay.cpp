@@ -26,7 +26,7 @@
 #include "Gameplay/Projected/GraphicsImageHost.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Graphics.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -35,7 +35,7 @@ namespace {
 void RegisterGameplayMeta(MetaData* meta)
 {
     RegisterSystemType<Gameplay>(meta);
-    meta->Set(new MetaClass);
+    MetaClassBuilder<Gameplay> noMembers(meta);
 }
 
 }

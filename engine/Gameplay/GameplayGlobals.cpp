@@ -4,7 +4,7 @@
 #include "Meta/Components/HashMapMeta.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/MetaNumber.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 
 #include <cmath>
@@ -16,9 +16,8 @@ namespace {
 void RegisterGameplayGlobalsMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<GameplayGlobalsImpl>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, GameplayGlobalsImpl, m_data, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<GameplayGlobalsImpl> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_data, 1);
 }
 
 }

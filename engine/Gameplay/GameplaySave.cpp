@@ -13,7 +13,7 @@
 #include "Gameplay/SaveFile.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include <cmath>
 
@@ -28,25 +28,23 @@ using PrevLevelData = GameplaySpace::PrevLevelData;
 void RegisterPrevLevelDataMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<PrevLevelData>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_projPos, 0);
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_scale, 0);
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_avatarPos, 0);
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_portalName, 0);
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_levelName, 0);
-    LF_META_ADD_MEMBER(metaClass, PrevLevelData, m_transform, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<PrevLevelData> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_projPos, 0);
+    LF_META_MEMBER(metaClass, m_scale, 0);
+    LF_META_MEMBER(metaClass, m_avatarPos, 0);
+    LF_META_MEMBER(metaClass, m_portalName, 0);
+    LF_META_MEMBER(metaClass, m_levelName, 0);
+    LF_META_MEMBER(metaClass, m_transform, 0);
 }
 
 void RegisterSaveDataMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<SaveData>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, SaveData, m_completedLevels, 0);
-    LF_META_ADD_MEMBER(metaClass, SaveData, m_completedTutorial, 0);
-    LF_META_ADD_MEMBER(metaClass, SaveData, m_prevLevelData, 0);
-    LF_META_ADD_MEMBER(metaClass, SaveData, m_openedDoors, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<SaveData> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_completedLevels, 0);
+    LF_META_MEMBER(metaClass, m_completedTutorial, 0);
+    LF_META_MEMBER(metaClass, m_prevLevelData, 0);
+    LF_META_MEMBER(metaClass, m_openedDoors, 0);
 }
 
 }

@@ -11,7 +11,7 @@
 #include "Gameplay/Projected/Background2DComponent.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/GraphicsMessages.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +25,9 @@ namespace {
 void RegisterGameplaySpaceMeta(MetaData* meta)
 {
     RegisterComponent<GameplaySpace>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, GameplaySpace, m_levelList, 1);
-    LF_META_ADD_MEMBER(metaClass, GameplaySpace, m_levelSelectList, 1);
-    meta->Set(metaClass);
+    MetaClassBuilder<GameplaySpace> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_levelList, 1);
+    LF_META_MEMBER(metaClass, m_levelSelectList, 1);
     GetMetaData<Background2DComponent>();
 }
 

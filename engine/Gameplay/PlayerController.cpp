@@ -16,7 +16,7 @@
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
 #include "Math/Matrix.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
 #include "Platform/Window.h"
@@ -30,13 +30,12 @@ namespace {
 void RegisterPlayerControllerMeta(MetaData* meta)
 {
     RegisterComponent<PlayerController>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, PlayerController, m_rotateSpeed, 0);
-    LF_META_ADD_MEMBER(metaClass, PlayerController, m_movementSpeed, 0);
-    LF_META_ADD_MEMBER(metaClass, PlayerController, m_movementAcc, 0);
-    LF_META_ADD_MEMBER(metaClass, PlayerController, m_runMult, 0);
-    LF_META_ADD_MEMBER(metaClass, PlayerController, m_controllerCameraSpeed, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<PlayerController> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_rotateSpeed, 0);
+    LF_META_MEMBER(metaClass, m_movementSpeed, 0);
+    LF_META_MEMBER(metaClass, m_movementAcc, 0);
+    LF_META_MEMBER(metaClass, m_runMult, 0);
+    LF_META_MEMBER(metaClass, m_controllerCameraSpeed, 0);
 }
 
 // The 3D player does not jump; only the 2D avatar does.

@@ -4,7 +4,7 @@
 #include "FileIO/LibCurl.h"
 #include "Gameplay/PlayerFiles.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TextResource.h"
@@ -28,14 +28,13 @@ constexpr std::size_t MaxFileBytes = 64 * 1024;
 void RegisterSettingsMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Settings>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Settings, m_mouseSensitivity, 0);
-    LF_META_ADD_MEMBER(metaClass, Settings, m_inverseMouse, 0);
-    LF_META_ADD_MEMBER(metaClass, Settings, m_defaultHost, 0);
-    LF_META_ADD_MEMBER(metaClass, Settings, m_host, 0);
-    LF_META_ADD_MEMBER(metaClass, Settings, m_useDefaultHost, 0);
-    LF_META_ADD_MEMBER(metaClass, Settings, m_volume, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Settings> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_mouseSensitivity, 0);
+    LF_META_MEMBER(metaClass, m_inverseMouse, 0);
+    LF_META_MEMBER(metaClass, m_defaultHost, 0);
+    LF_META_MEMBER(metaClass, m_host, 0);
+    LF_META_MEMBER(metaClass, m_useDefaultHost, 0);
+    LF_META_MEMBER(metaClass, m_volume, 0);
 }
 
 // Used when "DefaultSettings.trr" cannot be had, so that callers always get an object.

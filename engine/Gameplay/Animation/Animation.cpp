@@ -6,7 +6,7 @@
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Animation/AnimationMessages.h"
 #include "Graphics/RenderComponent.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/ResourceManager.h"
 
 #include <algorithm>
@@ -19,12 +19,11 @@ namespace {
 void RegisterAnimationMeta(MetaData* meta)
 {
     RegisterComponent<Animation>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Animation, m_nameDiffuse, 0);
-    LF_META_ADD_MEMBER(metaClass, Animation, m_nameEmissive, 0);
-    LF_META_ADD_MEMBER(metaClass, Animation, m_stateName, 0);
-    LF_META_ADD_MEMBER(metaClass, Animation, m_playWhileSpaceIsPaused, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Animation> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_nameDiffuse, 0);
+    LF_META_MEMBER(metaClass, m_nameEmissive, 0);
+    LF_META_MEMBER(metaClass, m_stateName, 0);
+    LF_META_MEMBER(metaClass, m_playWhileSpaceIsPaused, 0);
 }
 
 constexpr int NameBound = 256;

@@ -3,7 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 
 namespace Orlavane {
@@ -13,28 +13,25 @@ namespace {
 void RegisterAnimationInfoMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<AnimationInfo>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo, m_states, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<AnimationInfo> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_states, 0);
 }
 
 void RegisterFrameMeta(MetaData* meta)
 {
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo::Frame, m_id, 0);
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo::Frame, m_frameTime, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<AnimationInfo::Frame> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_id, 0);
+    LF_META_MEMBER(metaClass, m_frameTime, 0);
     meta->Set(new DerivedMetaPrimitiveSerialize<AnimationInfo::Frame>);
 }
 
 void RegisterNameAndStateMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<AnimationInfo::NameAndState>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo::NameAndState, m_name, 0);
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo::NameAndState, m_state, 0);
-    LF_META_ADD_MEMBER(metaClass, AnimationInfo::NameAndState, m_looping, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<AnimationInfo::NameAndState> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_name, 0);
+    LF_META_MEMBER(metaClass, m_state, 0);
+    LF_META_MEMBER(metaClass, m_looping, 0);
 }
 
 }

@@ -8,7 +8,7 @@
 #include "Math/Vector.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include <cctype>
 #include <string>
@@ -20,22 +20,20 @@ namespace {
 void RegisterKeyframeMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Keyframe>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Keyframe, m_time, 0);
-    LF_META_ADD_MEMBER(metaClass, Keyframe, m_value, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Keyframe> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_time, 0);
+    LF_META_MEMBER(metaClass, m_value, 0);
 }
 
 void RegisterPropertyKeysMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<PropertyKeys>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, PropertyKeys, m_compName, 0);
-    LF_META_ADD_MEMBER(metaClass, PropertyKeys, m_propName, 0);
-    LF_META_ADD_MEMBER(metaClass, PropertyKeys, m_frames, 0);
-    LF_META_ADD_MEMBER(metaClass, PropertyKeys, m_relative, 0);
-    LF_META_ADD_MEMBER(metaClass, PropertyKeys, m_relativeOffset, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<PropertyKeys> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_compName, 0);
+    LF_META_MEMBER(metaClass, m_propName, 0);
+    LF_META_MEMBER(metaClass, m_frames, 0);
+    LF_META_MEMBER(metaClass, m_relative, 0);
+    LF_META_MEMBER(metaClass, m_relativeOffset, 0);
 }
 
 // name with its first letter changed by convert.

@@ -9,7 +9,7 @@
 #include "Gameplay/Animation/AnimationMessages.h"
 #include "Gameplay/Gameplay.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Special/MetaSpecialProperty.h"
 
 #include <algorithm>
@@ -23,33 +23,29 @@ namespace {
 void RegisterTimelineMeta(MetaData* meta)
 {
     RegisterComponent<Timeline>(meta);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, Timeline, m_looping, 0);
-    LF_META_ADD_MEMBER(c, Timeline, m_playSpeed, 0);
-    LF_META_ADD_MEMBER(c, Timeline, m_triggers, 0);
-    LF_META_ADD_MEMBER(c, Timeline, m_playByDefault, 0);
-    c->AddGetSet(String::FromLiteral("Slots"), GetMetaData<Array<ObjectSlot>>(), 0,
-        VariantFunction::FromMethod<&Timeline::GetSlots>(), VariantFunction::FromMethod<&Timeline::SetSlots>());
-    LF_META_ADD_MEMBER(c, Timeline, m_duration, 0);
-    meta->Set(c);
+    MetaClassBuilder<Timeline> c(meta);
+    LF_META_MEMBER(c, m_looping, 0);
+    LF_META_MEMBER(c, m_playSpeed, 0);
+    LF_META_MEMBER(c, m_triggers, 0);
+    LF_META_MEMBER(c, m_playByDefault, 0);
+    c.GetSet<&Timeline::GetSlots, &Timeline::SetSlots>("Slots", 0);
+    LF_META_MEMBER(c, m_duration, 0);
 }
 
 void RegisterObjectSlotMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<ObjectSlot>);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, ObjectSlot, m_name, 0);
-    LF_META_ADD_MEMBER(c, ObjectSlot, m_properties, 0);
-    meta->Set(c);
+    MetaClassBuilder<ObjectSlot> c(meta);
+    LF_META_MEMBER(c, m_name, 0);
+    LF_META_MEMBER(c, m_properties, 0);
 }
 
 void RegisterTimelineTriggersMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<TimelineTriggers>);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, TimelineTriggers, m_time, 0);
-    LF_META_ADD_MEMBER(c, TimelineTriggers, m_triggers, 0);
-    meta->Set(c);
+    MetaClassBuilder<TimelineTriggers> c(meta);
+    LF_META_MEMBER(c, m_time, 0);
+    LF_META_MEMBER(c, m_triggers, 0);
 }
 
 void RegisterSlotArrayMeta(MetaData* meta)

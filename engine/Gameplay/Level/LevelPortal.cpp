@@ -24,7 +24,7 @@
 #include "Math/Quaternion.h"
 #include "Meta/Components/MetaArray.h"
 #include "Meta/Components/MetaNumber.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/Variant.h"
 #include "Shared/OutputManager.h"
 #include "UI/Browser.h"
@@ -38,14 +38,13 @@ namespace {
 void RegisterLevelPortalMeta(MetaData* meta)
 {
     RegisterComponent<LevelPortal>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_level, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_screenName, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_lightName, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_headerName, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_lightTrailName, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelPortal, m_permaLocked, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<LevelPortal> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_level, 0);
+    LF_META_MEMBER(metaClass, m_screenName, 0);
+    LF_META_MEMBER(metaClass, m_lightName, 0);
+    LF_META_MEMBER(metaClass, m_headerName, 0);
+    LF_META_MEMBER(metaClass, m_lightTrailName, 0);
+    LF_META_MEMBER(metaClass, m_permaLocked, 0);
 }
 
 constexpr float TrailOffPower = 0.1f;

@@ -3,7 +3,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/GameplaySpace.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -12,10 +12,9 @@ namespace {
 void RegisterLevelRequirementsMeta(MetaData* meta)
 {
     RegisterComponent<LevelRequirements>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, LevelRequirements, m_levels, 0);
-    LF_META_ADD_MEMBER(metaClass, LevelRequirements, m_trigger, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<LevelRequirements> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_levels, 0);
+    LF_META_MEMBER(metaClass, m_trigger, 0);
 }
 
 }

@@ -6,7 +6,7 @@
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -15,9 +15,8 @@ namespace {
 void RegisterRailMeta(MetaData* meta)
 {
     RegisterComponent<Rail>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Rail, m_transforms, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Rail> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_transforms, 0);
 }
 
 // What the steps of one move share.

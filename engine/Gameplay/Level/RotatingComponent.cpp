@@ -4,7 +4,7 @@
 #include "GameObject/Transform.h"
 #include "Graphics/Debug/Debug.h"
 #include "Math/Matrix.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -13,14 +13,9 @@ namespace {
 void RegisterRotatingComponentMeta(MetaData* meta)
 {
     RegisterComponent<RotatingComponent>(meta);
-    MetaClass* metaClass = new MetaClass;
-    metaClass->AddGetSet(String::FromLiteral("Speed"), GetMetaData<float>(), 0,
-        VariantFunction::FromMethod<&RotatingComponent::GetSpeed>(),
-        VariantFunction::FromMethod<&RotatingComponent::SetSpeed>());
-    metaClass->AddGetSet(String::FromLiteral("Axis"), GetMetaData<Vector>(), 0,
-        VariantFunction::FromMethod<&RotatingComponent::GetAxis>(),
-        VariantFunction::FromMethod<&RotatingComponent::SetAxis>());
-    meta->Set(metaClass);
+    MetaClassBuilder<RotatingComponent> metaClass(meta);
+    metaClass.GetSet<&RotatingComponent::GetSpeed, &RotatingComponent::SetSpeed>("Speed", 0);
+    metaClass.GetSet<&RotatingComponent::GetAxis, &RotatingComponent::SetAxis>("Axis", 0);
 }
 
 }

@@ -11,7 +11,7 @@
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/Projected.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Physics/CollisionPair.h"
 
 namespace Orlavane {
@@ -21,12 +21,11 @@ namespace {
 void RegisterTrigger3DMeta(MetaData* meta)
 {
     RegisterComponent<Trigger3D>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_trigger, 0);
-    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onCollide2D, 0);
-    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onCollide, 0);
-    LF_META_ADD_MEMBER(metaClass, Trigger3D, m_onLoad, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Trigger3D> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_trigger, 0);
+    LF_META_MEMBER(metaClass, m_onCollide2D, 0);
+    LF_META_MEMBER(metaClass, m_onCollide, 0);
+    LF_META_MEMBER(metaClass, m_onLoad, 0);
 }
 
 // A side without a RigidBody still has its Transform.

@@ -20,7 +20,7 @@
 #include "Graphics/GraphicsMessages.h"
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Primitives/NumberConversion.h"
 
 #include <algorithm>
@@ -34,29 +34,28 @@ namespace {
 void RegisterPixelControllerMeta(MetaData* meta)
 {
     RegisterComponent<PixelController>(meta);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, PixelController, m_gravity, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_jumpVel, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_jumpMinTime, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_jumpMaxDelay, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_maxStep, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_maxPush, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_radius, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_respawnCheckRadius, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_termVel, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_moveAccelTime, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_maxMoveSpeed, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_feetRadius, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_feetOffset, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_feetHeight, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_fixedTimeStep, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_fixedFPS, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_slope, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_headRadius, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_headHeight, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_deathRadius, 0);
-    LF_META_ADD_MEMBER(c, PixelController, m_jumpDecel, 0);
-    meta->Set(c);
+    MetaClassBuilder<PixelController> c(meta);
+    LF_META_MEMBER(c, m_gravity, 0);
+    LF_META_MEMBER(c, m_jumpVel, 0);
+    LF_META_MEMBER(c, m_jumpMinTime, 0);
+    LF_META_MEMBER(c, m_jumpMaxDelay, 0);
+    LF_META_MEMBER(c, m_maxStep, 0);
+    LF_META_MEMBER(c, m_maxPush, 0);
+    LF_META_MEMBER(c, m_radius, 0);
+    LF_META_MEMBER(c, m_respawnCheckRadius, 0);
+    LF_META_MEMBER(c, m_termVel, 0);
+    LF_META_MEMBER(c, m_moveAccelTime, 0);
+    LF_META_MEMBER(c, m_maxMoveSpeed, 0);
+    LF_META_MEMBER(c, m_feetRadius, 0);
+    LF_META_MEMBER(c, m_feetOffset, 0);
+    LF_META_MEMBER(c, m_feetHeight, 0);
+    LF_META_MEMBER(c, m_fixedTimeStep, 0);
+    LF_META_MEMBER(c, m_fixedFPS, 0);
+    LF_META_MEMBER(c, m_slope, 0);
+    LF_META_MEMBER(c, m_headRadius, 0);
+    LF_META_MEMBER(c, m_headHeight, 0);
+    LF_META_MEMBER(c, m_deathRadius, 0);
+    LF_META_MEMBER(c, m_jumpDecel, 0);
 }
 
 void SendTo(GameObject* object, const char* name)

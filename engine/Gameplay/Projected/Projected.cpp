@@ -3,7 +3,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "Gameplay/Projected/ProjectedSpace.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -12,10 +12,9 @@ namespace {
 void RegisterProjectedMeta(MetaData* meta)
 {
     RegisterComponent<Projected>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Projected, m_id, 0);
-    LF_META_ADD_MEMBER(metaClass, Projected, m_meshFile, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Projected> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_id, 0);
+    LF_META_MEMBER(metaClass, m_meshFile, 0);
 }
 
 }

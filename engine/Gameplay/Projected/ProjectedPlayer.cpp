@@ -15,7 +15,7 @@
 #include "Math/FiniteVector.h"
 #include "Math/Matrix.h"
 #include "Meta/Components/VectorMetaArray.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Primitives/NumberConversion.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 #include "Physics/Raycast.h"
@@ -29,23 +29,21 @@ namespace {
 void RegisterProjectedPlayerMeta(MetaData* meta)
 {
     RegisterComponent<ProjectedPlayer>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_collisionOffset, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_spriteOffset, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_feetOffset, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_feetTexHeight, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_collidingPixelCountTolerance, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer, m_collisionCircles, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<ProjectedPlayer> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_collisionOffset, 0);
+    LF_META_MEMBER(metaClass, m_spriteOffset, 0);
+    LF_META_MEMBER(metaClass, m_feetOffset, 0);
+    LF_META_MEMBER(metaClass, m_feetTexHeight, 0);
+    LF_META_MEMBER(metaClass, m_collidingPixelCountTolerance, 0);
+    LF_META_MEMBER(metaClass, m_collisionCircles, 0);
 }
 
 void RegisterCircleMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<ProjectedPlayer::Circle>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer::Circle, m_radius, 0);
-    LF_META_ADD_MEMBER(metaClass, ProjectedPlayer::Circle, m_offset, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<ProjectedPlayer::Circle> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_radius, 0);
+    LF_META_MEMBER(metaClass, m_offset, 0);
 }
 
 ProjectedPlayer* FindProjectedPlayer()
