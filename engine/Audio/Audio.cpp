@@ -5,7 +5,7 @@
 #include "Audio/SoundReports.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineMessages.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 #include "Api/SoundEngine.h"
 
@@ -16,9 +16,8 @@ namespace {
 void RegisterAudioMeta(MetaData* meta)
 {
     RegisterSystemType<Audio>(meta);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, Audio, m_bankInit, 0);
-    meta->Set(c);
+    MetaClassBuilder<Audio> c(meta);
+    LF_META_MEMBER(c, m_bankInit, 0);
     GetMetaData<AudioObject>();
     GetMetaData<AudioListener>();
 }

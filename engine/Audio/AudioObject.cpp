@@ -3,7 +3,7 @@
 #include "Audio/Audio.h"
 #include "Engine/EngineMessages.h"
 #include "GameObject/ComponentRegistration.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Variants/VariantFunction.h"
 
 namespace Orlavane {
@@ -13,9 +13,8 @@ namespace {
 void RegisterAudioObjectMeta(MetaData* meta)
 {
     RegisterComponent<AudioObject>(meta);
-    MetaClass* c = new MetaClass;
-    LF_META_ADD_MEMBER(c, AudioObject, m_automaticEvents, 0);
-    meta->Set(c);
+    MetaClassBuilder<AudioObject> c(meta);
+    LF_META_MEMBER(c, m_automaticEvents, 0);
 }
 
 }

@@ -3,7 +3,7 @@
 #include "FileIO/LibCurl.h"
 #include "GameObject/GameObjectManager.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaStartup.h"
 #include "Platform/Crash/ErrorBox.h"
 #include "Resource/ResourceManager.h"
@@ -26,9 +26,8 @@ bool s_running = false;
 void Engine::RegisterMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotInstantiable<Engine>);
-    MetaClass* members = new MetaClass;
-    LF_META_ADD_MEMBER(members, Engine, m_systems, 0);
-    meta->Set(members);
+    MetaClassBuilder<Engine> members(meta);
+    LF_META_MEMBER(members, m_systems, 0);
 }
 
 LF_META_DEFINE(Engine, "Engine", Engine::RegisterMeta)

@@ -1,6 +1,6 @@
 #include "Engine/System.h"
 
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -10,7 +10,7 @@ namespace {
 void RegisterSystemMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotInstantiable<System>);
-    meta->Set(new MetaClass);
+    MetaClassBuilder<System> noMembers(meta);
 }
 
 }

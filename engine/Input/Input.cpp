@@ -4,7 +4,7 @@
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Input/InputMessages.h"
 #include "Input/InputSpace.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/Messaging/Messager.h"
 #include "Platform/GamePad.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 void RegisterInputMeta(MetaData* meta)
 {
-    meta->Set(new MetaClass);
+    MetaClassBuilder<Input> noMembers(meta);
     RegisterSystemType<Input>(meta);
 }
 

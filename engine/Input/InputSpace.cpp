@@ -7,7 +7,7 @@
 #include "Input/KeyNames.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/Messaging/Messager.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 
 namespace Orlavane {
 
@@ -46,12 +46,10 @@ LF_META_DEFINE(
 void InputSpace::RegisterMeta(MetaData* meta)
 {
     RegisterComponent<InputSpace>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, InputSpace, m_upBindings, 0);
-    LF_META_ADD_MEMBER(metaClass, InputSpace, m_downBindings, 0);
-    metaClass->AddMember(
-        String::FromLiteral("m_mouseMsgs"), MouseMessagesMeta(), LF_OFFSET_OF(InputSpace, m_mouseMsgs), 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<InputSpace> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_upBindings, 0);
+    LF_META_MEMBER(metaClass, m_downBindings, 0);
+    metaClass.Member("m_mouseMsgs", MouseMessagesMeta(), LF_OFFSET_OF(InputSpace, m_mouseMsgs), 0);
 }
 
 void InputSpace::ParseBindings(const SerializedMessageBindings& pairs, MessageMap& map)

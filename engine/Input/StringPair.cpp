@@ -2,7 +2,7 @@
 #include "Input/StringPair.h"
 
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 
@@ -13,10 +13,9 @@ namespace {
 void RegisterStringPair(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<StringPair>);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, StringPair, first, 0);
-    LF_META_ADD_MEMBER(metaClass, StringPair, second, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<StringPair> metaClass(meta);
+    LF_META_MEMBER(metaClass, first, 0);
+    LF_META_MEMBER(metaClass, second, 0);
     meta->Set(new DerivedMetaPrimitiveSerialize<StringPair>);
 }
 

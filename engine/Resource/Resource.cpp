@@ -1,7 +1,7 @@
 #include "Resource/Resource.h"
 
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 
 namespace Orlavane {
@@ -10,7 +10,7 @@ namespace {
 
 void RegisterResourceMeta(MetaData* meta)
 {
-    meta->Set(new MetaClass);
+    MetaClassBuilder<Resource> noMembers(meta);
     meta->Set(new DerivedMetaNotPODNoCopy<Resource>);
 }
 

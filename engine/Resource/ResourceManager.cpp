@@ -11,7 +11,7 @@
 #include "Meta/Components/MetaInherited.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MemberWalk.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Resource/Resource.h"
 #include "Resource/TrrResource.h"
@@ -28,7 +28,7 @@ namespace {
 
 void RegisterResourceManagerMeta(MetaData* meta)
 {
-    meta->Set(new MetaClass);
+    MetaClassBuilder<ResourceManager> noMembers(meta);
     meta->Set(new DerivedMetaNotInstantiable<ResourceManager>);
 }
 

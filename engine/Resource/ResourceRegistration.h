@@ -3,7 +3,7 @@
 // constructors, never copied, derived from Resource, with no members of their own.
 #include "Meta/Components/MetaInherited.h"
 #include "Meta/Components/MetaNotPOD.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Resource/Resource.h"
 
 namespace Orlavane {
@@ -11,7 +11,7 @@ namespace Orlavane {
 template <typename T>
 void RegisterResourceType(MetaData* meta)
 {
-    meta->Set(new MetaClass);
+    MetaClassBuilder<T> noMembers(meta);
     meta->Set(new DerivedMetaNotPODNoCopy<T>);
     CreateMetaInheritable<T, Resource>(meta);
 }

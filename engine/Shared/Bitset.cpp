@@ -2,7 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/Variant.h"
@@ -32,9 +32,8 @@ void ImplementBitset(const char* const* names, unsigned count, MetaClass& metaCl
 
 void RegisterBitsetMeta(MetaData* meta, const char* const* names, unsigned count, unsigned firstBit)
 {
-    MetaClass* metaClass = new MetaClass;
-    ImplementBitset(names, count, *metaClass, firstBit);
-    meta->Set(metaClass);
+    MetaClassBuilder<> metaClass(meta);
+    ImplementBitset(names, count, metaClass.Class(), firstBit);
     meta->Set(new DerivedMetaBitsetStringize);
 }
 

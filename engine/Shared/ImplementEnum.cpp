@@ -3,7 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Containers/StringBuilder.h"
 #include "Containers/StringText.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/Variant.h"
@@ -46,9 +46,8 @@ void ImplementEnum(const char* const* names, unsigned count, MetaClass& metaClas
 
 void RegisterEnumMeta(MetaData* meta, const char* const* names, unsigned count)
 {
-    MetaClass* metaClass = new MetaClass;
-    ImplementEnum(names, count, *metaClass);
-    meta->Set(metaClass);
+    MetaClassBuilder<> metaClass(meta);
+    ImplementEnum(names, count, metaClass.Class());
     meta->Set(new DerivedMetaEnumStringize);
 }
 

@@ -12,7 +12,7 @@
 #include "Gameplay/Actions/SingleCallAction.h"
 #include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
-#include "Meta/MetaClass.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Platform/NoticeBox.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
@@ -36,12 +36,11 @@ namespace Orlavane {
 void Browser::RegisterMeta(MetaData* meta)
 {
     RegisterComponent<Browser>(meta);
-    MetaClass* metaClass = new MetaClass;
-    LF_META_ADD_MEMBER(metaClass, Browser, m_homepage, 0);
-    LF_META_ADD_MEMBER(metaClass, Browser, m_width, 0);
-    LF_META_ADD_MEMBER(metaClass, Browser, m_height, 0);
-    LF_META_ADD_MEMBER(metaClass, Browser, m_mipmapped, 0);
-    meta->Set(metaClass);
+    MetaClassBuilder<Browser> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_homepage, 0);
+    LF_META_MEMBER(metaClass, m_width, 0);
+    LF_META_MEMBER(metaClass, m_height, 0);
+    LF_META_MEMBER(metaClass, m_mipmapped, 0);
 }
 
 LF_META_DEFINE(Browser, "Browser", Browser::RegisterMeta)
