@@ -10,7 +10,9 @@
 #include "Gameplay/Actions/Action.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/SingleCallAction.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/Resources/Texture.h"
+#include "Input/InputMessages.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/MetaClassBuilder.h"
 #include "Platform/NoticeBox.h"
@@ -24,6 +26,7 @@
 #include "UI/DownloadedLevels.h"
 #include "UI/LocalAddress.h"
 #include "UI/PageBootstrap.h"
+#include "UI/PageMessages.h"
 #include "UI/PageTexture.h"
 #include "UI/PageValues.h"
 #include "UI/UI.h"
@@ -166,14 +169,14 @@ void Browser::Initialize(GameObject*, Engine* engine)
     }
 
     GameObject* owner = GetOwner();
-    owner->Listen(
-        owner, String::FromLiteral("CefClientResize"), VariantFunction::BindLambda([this](Object*) { Resize(); }));
-    owner->Listen(
-        engine, String::FromLiteral("WindowResized"), VariantFunction::BindLambda([this](Object*) { Resize(); }));
-    owner->Listen(engine, String::FromLiteral("RawInput"),
+    owner->Listen(owner, String::FromLiteral(PageMessages::CefClientResize),
+        VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(engine, String::FromLiteral(GraphicsMessages::WindowResized),
+        VariantFunction::BindLambda([this](Object*) { Resize(); }));
+    owner->Listen(engine, String::FromLiteral(InputMessages::RawInput),
         VariantFunction::BindLambda(
             [this](Object*, u32 message, u32 wParam, u32 lParam) { HandleRawInput(message, wParam, lParam); }));
-    owner->Listen(engine, String::FromLiteral("XBOXInput"),
+    owner->Listen(engine, String::FromLiteral(InputMessages::XBOXInput),
         VariantFunction::BindLambda(
             [this](Object*, u32 button, bool pressed) { HandleGamepadInput(button, pressed); }));
     SendTexture();
@@ -194,7 +197,7 @@ void Browser::SendTexture()
 {
     Texture* texture = m_texture ? m_texture->GetTexture() : nullptr;
     if (texture && GetOwner() && GetOwner()->m_messager)
-        GetOwner()->m_messager->Send(StringRange("SetDiffuseTexture"), *texture);
+        GetOwner()->m_messager->Send(StringRange(GraphicsMessages::SetDiffuseTexture), *texture);
 }
 
 void Browser::Uninitialize(GameObject*, Engine*)
@@ -286,7 +289,7 @@ void Browser::Update()
         TimeSpace* clock = SpaceClock(owner);
         float step = clock ? clock->m_realStep : 0.0f;
         if (Messager* messager = owner->m_messager)
-            messager->Send(StringRange("Update"), step);
+            messager->Send(StringRange(PageMessages::Update), step);
     }
     if (!m_client)
         return;

@@ -4,6 +4,7 @@
 #include "GameObject/ComponentRegistration.h"
 #include "Meta/Messaging/Messager.h"
 #include "Shared/BrowserOutput.h"
+#include "UI/PageMessages.h"
 
 namespace Orlavane {
 
@@ -21,7 +22,7 @@ void BrowserOutputComponent::Update(float)
     }
     StringRange range = text.Range();
     if (GameObject* owner = GetOwner(); owner && owner->m_messager)
-        owner->m_messager->Send(StringRange("BrowserOutput"), range);
+        owner->m_messager->Send(StringRange(PageMessages::BrowserOutput), range);
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Graphics/Resources/Texture.h"
 #include "Meta/Messaging/Messager.h"
 #include "Resource/ResourceManager.h"
@@ -231,7 +232,7 @@ void Browser::OnDownloadDone(
     String level = String::FromRange(StringRange(download.name));
     bool rate = true;
     if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange("StartLevel"), level, rate);
+        messager->Send(StringRange(GameplayMessages::StartLevel), level, rate);
     if (OutputManager* output = OutputManager::Instance())
         output->Print("Downloaded level %s", download.name.c_str());
     std::string host(GatherPageValues().host.Range().View());

@@ -5,9 +5,11 @@
 #include "Gameplay/FadeTransition.h"
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
+#include "Graphics/GraphicsMessages.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/Menus/MenuArguments.h"
+#include "UI/PageMessages.h"
 
 namespace Orlavane {
 
@@ -27,7 +29,7 @@ void OnMainMenuLoaded(Variant&, RefVariant** args)
         return;
     }
     bool saved = flow->LoadGame(flow->m_saveData);
-    SendToObject(MenuArguments::Menu(args), "EnableContinue", saved);
+    SendToObject(MenuArguments::Menu(args), PageMessages::EnableContinue, saved);
 }
 
 // At the darkest moment of the fade: the level of the new or the saved game begins.
@@ -57,13 +59,13 @@ void BeginGame(bool newGame)
     Unpause(main);
     if (Browser* page = ComponentOf<Browser>(FindNamed("MainMenu")))
         page->LoadBlankPage();
-    SendToEngine("LockMouse");
+    SendToEngine(GraphicsMessages::LockMouse);
 }
 
 void OnStartGame(Variant&, RefVariant** args)
 {
     bool newGame = false;
-    if (!MenuArguments::Expect(args, 1, "StartGame") || !MenuArguments::Bool(args[2], newGame)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::StartGame) || !MenuArguments::Bool(args[2], newGame)) {
         LF_ERROR("\"StartGame\" needs whether the game is a new one; nothing starts.");
         return;
     }
@@ -85,8 +87,8 @@ void OnStartGame(Variant&, RefVariant** args)
 
 void BindGameStart(GameObject* menu)
 {
-    MenuArguments::Bind(menu, "MainMenuLoaded", &OnMainMenuLoaded);
-    MenuArguments::Bind(menu, "StartGame", &OnStartGame);
+    MenuArguments::Bind(menu, PageMessages::MainMenuLoaded, &OnMainMenuLoaded);
+    MenuArguments::Bind(menu, PageMessages::StartGame, &OnStartGame);
 }
 
 }

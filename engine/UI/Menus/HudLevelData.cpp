@@ -6,6 +6,7 @@
 #include "Gameplay/Settings.h"
 #include "Input/InputSpace.h"
 #include "UI/Menus/MenuArguments.h"
+#include "UI/PageMessages.h"
 
 namespace Orlavane {
 
@@ -35,10 +36,10 @@ void OnGetBrowserLevelData(Variant&, RefVariant**)
         SendDisplayHub0Credits();
     const LevelProperties& properties = flow->m_levelProperties;
     if (properties.m_showTagline)
-        SendToHud("DisplayTagline", properties.m_tagline);
+        SendToHud(PageMessages::DisplayTagline, properties.m_tagline);
     if (properties.m_layer == 2 && Contains(flow->m_saveData.m_completedLevels, flow->m_currentLevel))
         ShowHUDMessage(String::FromLiteral("To return to the Hub go to the pause menu."), HubHintSeconds);
-    SendToHud("SetBrowserLevelData", GetBuildVersion(), flow->HudLevelData(), 0);
+    SendToHud(PageMessages::SetBrowserLevelData, GetBuildVersion(), flow->HudLevelData(), 0);
     // A ticket just won is counted once the player comes back out of its screen.
     SendTicketCount(false);
     SetTicketVisible(properties.m_layer <= 1);
@@ -48,7 +49,7 @@ void OnGetBrowserLevelData(Variant&, RefVariant**)
 
 void BindHudLevelData(GameObject* hud)
 {
-    MenuArguments::Bind(hud, "GetBrowserLevelData", &OnGetBrowserLevelData);
+    MenuArguments::Bind(hud, PageMessages::GetBrowserLevelData, &OnGetBrowserLevelData);
 }
 
 }

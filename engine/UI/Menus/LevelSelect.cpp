@@ -5,6 +5,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Menus/MenuArguments.h"
+#include "UI/PageMessages.h"
 
 namespace Orlavane {
 
@@ -21,14 +22,14 @@ void OnInitLevelSelect(Variant&, RefVariant** args)
         LF_ERROR("The level list cannot be had without \"MainSpace\"; the page gets none.");
         return;
     }
-    messager->Send(StringRange("AllLevels"), flow->m_levelSelectList);
+    messager->Send(StringRange(PageMessages::AllLevels), flow->m_levelSelectList);
 }
 
 }
 
 void BindLevelSelect(GameObject* menu)
 {
-    MenuArguments::Bind(menu, "InitLevelSelect", &OnInitLevelSelect);
+    MenuArguments::Bind(menu, PageMessages::InitLevelSelect, &OnInitLevelSelect);
 }
 
 }

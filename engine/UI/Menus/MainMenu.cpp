@@ -10,6 +10,7 @@
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Input/InputSpace.h"
 #include "Meta/Messaging/Messager.h"
@@ -23,6 +24,7 @@
 #include "UI/Menus/MenuHandlers.h"
 #include "UI/Menus/MenuPageValues.h"
 #include "UI/Menus/OptionsMenu.h"
+#include "UI/PageMessages.h"
 
 #include <memory>
 
@@ -97,7 +99,7 @@ void BuildUISpace()
     BindOptionsMenu(menu);
     BindLevelSelect(menu);
     // The splash page says when it has loaded; until then the UI space stays dark.
-    MenuArguments::Bind(menu, "SplashLoaded", &OnSplashLoaded);
+    MenuArguments::Bind(menu, PageMessages::SplashLoaded, &OnSplashLoaded);
     BindDownloadAndUpdateHandlers(menu);
     BindPageAndQuitHandlers(menu);
     BindHudLevelData(CreateObject("HUDBrowser", space, "HUDBrowser"));
@@ -151,7 +153,7 @@ void ShowMainMenu()
     }
     if (TimeSpace* clock = ComponentOf<TimeSpace>(main))
         clock->m_paused = false;
-    SendToEngine("UnlockMouse");
+    SendToEngine(GraphicsMessages::UnlockMouse);
     SetDimLevel(1.0f);
     StartMenuCameraSoon();
     WatchForLostPage();

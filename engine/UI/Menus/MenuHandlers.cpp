@@ -12,6 +12,7 @@
 #include "UI/LevelSharing.h"
 #include "UI/LocalAddress.h"
 #include "UI/Menus/MenuArguments.h"
+#include "UI/PageMessages.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ bool IsControl(char c)
 void OnGoToUrl(Variant&, RefVariant** args)
 {
     String address;
-    if (!MenuArguments::Expect(args, 1, "GoToUrl") || !MenuArguments::Text(args[2], address)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::GoToUrl) || !MenuArguments::Text(args[2], address)) {
         LF_ERROR("\"GoToUrl\" needs an address; no page is loaded.");
         return;
     }
@@ -54,7 +55,7 @@ void OnQuitGame(Variant&, RefVariant**)
 void OnSaveDownloaded(Variant&, RefVariant** args)
 {
     String text;
-    if (!MenuArguments::Expect(args, 1, "SaveDownloaded") || !MenuArguments::Text(args[2], text)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::SaveDownloaded) || !MenuArguments::Text(args[2], text)) {
         LF_ERROR("\"SaveDownloaded\" needs the list's text; nothing is saved.");
         return;
     }
@@ -96,14 +97,14 @@ bool MenuAddressOf(const String& address, const String& hostAllowed, String& url
 
 void BindPageAndQuitHandlers(GameObject* menu)
 {
-    MenuArguments::Bind(menu, "GoToUrl", &OnGoToUrl);
-    MenuArguments::Bind(menu, "QuitGame", &OnQuitGame);
+    MenuArguments::Bind(menu, PageMessages::GoToUrl, &OnGoToUrl);
+    MenuArguments::Bind(menu, PageMessages::QuitGame, &OnQuitGame);
 }
 
 void BindDownloadAndUpdateHandlers(GameObject* menu)
 {
-    MenuArguments::Bind(menu, "SaveDownloaded", &OnSaveDownloaded);
-    MenuArguments::Bind(menu, "UpdatePage", &OnUpdatePage);
+    MenuArguments::Bind(menu, PageMessages::SaveDownloaded, &OnSaveDownloaded);
+    MenuArguments::Bind(menu, PageMessages::UpdatePage, &OnUpdatePage);
 }
 
 }

@@ -2,13 +2,16 @@
 
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
+#include "Engine/EngineMessages.h"
 #include "GameObject/GameObject.h"
 #include "Gameplay/Settings.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/GraphicsMessages.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Menus/MenuArguments.h"
+#include "UI/PageMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +50,16 @@ void OnInitOptionsMenu(Variant&, RefVariant** args)
     Messager* messager = GetMessager(MenuArguments::Menu(args));
     if (!messager)
         return;
-    messager->Send(StringRange("SetResolutions"), offered);
-    messager->Send(StringRange("SetMouseData"), settings->m_mouseSensitivity, settings->m_inverseMouse);
-    messager->Send(StringRange("SetHostData"), settings->m_defaultHost, settings->m_host, settings->m_useDefaultHost);
-    messager->Send(StringRange("SetVolumeData"), settings->m_volume);
+    messager->Send(StringRange(PageMessages::SetResolutions), offered);
+    messager->Send(StringRange(PageMessages::SetMouseData), settings->m_mouseSensitivity, settings->m_inverseMouse);
+    messager->Send(
+        StringRange(PageMessages::SetHostData), settings->m_defaultHost, settings->m_host, settings->m_useDefaultHost);
+    messager->Send(StringRange(PageMessages::SetVolumeData), settings->m_volume);
 }
 
 void OnSetResolution(Variant&, RefVariant** args)
 {
-    if (!MenuArguments::Expect(args, 1, "SetResolution"))
+    if (!MenuArguments::Expect(args, 1, PageMessages::SetResolution))
         return;
     IVector2* resolution =
         args[2]->m_type == GetMetaData<IVector2>() ? static_cast<IVector2*>(args[2]->m_data) : nullptr;
@@ -64,13 +68,13 @@ void OnSetResolution(Variant&, RefVariant** args)
         return;
     }
     if (Messager* engine = EngineMessager())
-        engine->Send(StringRange("ResolutionChange"), *resolution);
+        engine->Send(StringRange(GraphicsMessages::ResolutionChange), *resolution);
 }
 
 void OnSetVolume(Variant&, RefVariant** args)
 {
     double volume = 0.0;
-    if (!MenuArguments::Expect(args, 1, "SetVolume"))
+    if (!MenuArguments::Expect(args, 1, PageMessages::SetVolume))
         return;
     if (!MenuArguments::Number(args[2], volume) || !std::isfinite(volume)) {
         LF_ERROR("\"SetVolume\" needs a finite number; the volume stays.");
@@ -80,7 +84,7 @@ void OnSetVolume(Variant&, RefVariant** args)
     settings->m_volume = std::clamp(static_cast<float>(volume), 0.0f, Settings::MaxVolume);
     String parameter = String::FromLiteral("VolumeSetting");
     if (Messager* engine = EngineMessager())
-        engine->Send(StringRange("AudioParam"), parameter, settings->m_volume);
+        engine->Send(StringRange(EngineMessages::AudioParam), parameter, settings->m_volume);
 }
 
 void OnSaveOptions(Variant&, RefVariant** args)
@@ -89,7 +93,7 @@ void OnSaveOptions(Variant&, RefVariant** args)
     bool useDefaultHost = true;
     bool inverseMouse = false;
     double sensitivity = 0.0;
-    if (!MenuArguments::Expect(args, 4, "SaveOptions"))
+    if (!MenuArguments::Expect(args, 4, PageMessages::SaveOptions))
         return;
     if (!MenuArguments::Text(args[2], host) || !MenuArguments::Bool(args[3], useDefaultHost)
         || !MenuArguments::Bool(args[4], inverseMouse) || !MenuArguments::Number(args[5], sensitivity)
@@ -139,10 +143,10 @@ Array<IVector2> OfferedResolutions(const Array<IVector2>& modes, IVector2 curren
 
 void BindOptionsMenu(GameObject* menu)
 {
-    MenuArguments::Bind(menu, "InitOptionsMenu", &OnInitOptionsMenu);
-    MenuArguments::Bind(menu, "SetResolution", &OnSetResolution);
-    MenuArguments::Bind(menu, "SetVolume", &OnSetVolume);
-    MenuArguments::Bind(menu, "SaveOptions", &OnSaveOptions);
+    MenuArguments::Bind(menu, PageMessages::InitOptionsMenu, &OnInitOptionsMenu);
+    MenuArguments::Bind(menu, PageMessages::SetResolution, &OnSetResolution);
+    MenuArguments::Bind(menu, PageMessages::SetVolume, &OnSetVolume);
+    MenuArguments::Bind(menu, PageMessages::SaveOptions, &OnSaveOptions);
 }
 
 }

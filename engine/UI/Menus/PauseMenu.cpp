@@ -11,6 +11,7 @@
 #include "UI/Menus/MenuArguments.h"
 #include "UI/Menus/MenuHandlers.h"
 #include "UI/Menus/OptionsMenu.h"
+#include "UI/PageMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,22 +31,22 @@ GameplaySpace* FlowFor(const char* message)
 
 void OnResumeGame(Variant&, RefVariant**)
 {
-    SendToObject(FindNamed("MainSpace"), "ResumeGame");
+    SendToObject(FindNamed("MainSpace"), PageMessages::ResumeGame);
 }
 
 // Hides the menu and begins the level again at the next frame, from where the player last came in.
 void OnRestartLevel(Variant&, RefVariant**)
 {
-    GameplaySpace* flow = FlowFor("RestartLevel");
+    GameplaySpace* flow = FlowFor(PageMessages::RestartLevel);
     if (!flow)
         return;
-    SendToObject(FindNamed("MainSpace"), "PauseMenu");
+    SendToObject(FindNamed("MainSpace"), PageMessages::PauseMenu);
     flow->m_pendingLevel = flow->m_currentLevel;
 }
 
 void OnTogglePauseMenu(Variant&, RefVariant**)
 {
-    if (GameplaySpace* flow = FlowFor("PauseMenu"))
+    if (GameplaySpace* flow = FlowFor(PageMessages::PauseMenu))
         flow->TogglePauseMenu();
 }
 
@@ -57,7 +58,7 @@ void OnGoToMainMenu(Variant&, RefVariant**)
 
 void OnGoToCredits(Variant&, RefVariant**)
 {
-    GameplaySpace* flow = FlowFor("GoToCredits");
+    GameplaySpace* flow = FlowFor(PageMessages::GoToCredits);
     if (!flow)
         return;
     SendQuitLevel();
@@ -68,7 +69,7 @@ void OnGoToCredits(Variant&, RefVariant**)
 // Back to the level the player came from, placed where it was entered.
 void OnGoToArcade(Variant&, RefVariant**)
 {
-    GameplaySpace* flow = FlowFor("GoToArcade");
+    GameplaySpace* flow = FlowFor(PageMessages::GoToArcade);
     if (!flow)
         return;
     SendQuitLevel();
@@ -89,13 +90,13 @@ void OnSubmitRating(Variant&, RefVariant** args)
     String author;
     String comment;
     double rating = 0.0;
-    if (!MenuArguments::Expect(args, 3, "SubmitRating") || !MenuArguments::Text(args[2], author)
+    if (!MenuArguments::Expect(args, 3, PageMessages::SubmitRating) || !MenuArguments::Text(args[2], author)
         || !MenuArguments::Number(args[3], rating) || !MenuArguments::Text(args[4], comment)
         || !std::isfinite(rating)) {
         LF_ERROR("\"SubmitRating\" needs an author, a finite rating and a comment; nothing is sent.");
         return;
     }
-    GameplaySpace* flow = FlowFor("SubmitRating");
+    GameplaySpace* flow = FlowFor(PageMessages::SubmitRating);
     if (!flow)
         return;
     // Truncated toward zero, as the page's number is read as a whole one; held to int's range.
@@ -116,11 +117,11 @@ bool HasWayBack(GameplaySpace& flow)
 
 void OnInitPauseMenu(Variant&, RefVariant** args)
 {
-    GameplaySpace* flow = FlowFor("InitPauseMenu");
+    GameplaySpace* flow = FlowFor(PageMessages::InitPauseMenu);
     if (!flow)
         return;
     bool wayBack = flow->m_levelProperties.m_canReturnToHub && HasWayBack(*flow);
-    SendToObject(MenuArguments::Menu(args), "SetReturnToHubVisible", wayBack);
+    SendToObject(MenuArguments::Menu(args), PageMessages::SetReturnToHubVisible, wayBack);
 }
 
 // pause listens to sender for message; the handler holds pause.
@@ -146,15 +147,15 @@ void CreatePauseMenu()
         return;
     Engine* engine = Engine::Instance();
     BindOptionsMenu(pause);
-    MenuArguments::Bind(pause, "ResumeGame", &OnResumeGame);
-    MenuArguments::Bind(pause, "RestartLevel", &OnRestartLevel);
+    MenuArguments::Bind(pause, PageMessages::ResumeGame, &OnResumeGame);
+    MenuArguments::Bind(pause, PageMessages::RestartLevel, &OnRestartLevel);
     BindPageAndQuitHandlers(pause);
-    ui->Listen(ui, String::FromLiteral("PauseMenu"), VariantFunction::BindPointer(ui, &OnTogglePauseMenu));
-    BindFrom(pause, engine, "GoToMainMenu", &OnGoToMainMenu);
-    BindFrom(pause, engine, "GoToCredits", &OnGoToCredits);
-    MenuArguments::Bind(pause, "GoToArcade", &OnGoToArcade);
-    MenuArguments::Bind(pause, "SubmitRating", &OnSubmitRating);
-    MenuArguments::Bind(pause, "InitPauseMenu", &OnInitPauseMenu);
+    ui->Listen(ui, String::FromLiteral(PageMessages::PauseMenu), VariantFunction::BindPointer(ui, &OnTogglePauseMenu));
+    BindFrom(pause, engine, PageMessages::GoToMainMenu, &OnGoToMainMenu);
+    BindFrom(pause, engine, PageMessages::GoToCredits, &OnGoToCredits);
+    MenuArguments::Bind(pause, PageMessages::GoToArcade, &OnGoToArcade);
+    MenuArguments::Bind(pause, PageMessages::SubmitRating, &OnSubmitRating);
+    MenuArguments::Bind(pause, PageMessages::InitPauseMenu, &OnInitPauseMenu);
 }
 
 }
