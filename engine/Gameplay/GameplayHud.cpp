@@ -16,6 +16,7 @@
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/Menus/PauseMenu.h"
+#include "UI/PageMessages.h"
 
 // The HUD page's messages, the pause menu, the end of the credits, the tickets and the debug page.
 namespace Orlavane {
@@ -147,7 +148,7 @@ void GameplaySpace::SendLevelDataToHUD()
     if (m_levelList.Size() != 1) {
         // Paused frames count no time: no rate rather than an infinite one.
         float framesPerSecond = m_hudTimeSum > 0.0f ? static_cast<float>(m_hudFrameCount) / m_hudTimeSum : 0.0f;
-        SendToHud("SetBrowserLevelData", GetBuildVersion(), HudLevelData(), framesPerSecond);
+        SendToHud(PageMessages::SetBrowserLevelData, GetBuildVersion(), HudLevelData(), framesPerSecond);
     }
     m_hudTimeSum = 0.0f;
     m_hudFrameCount = 0;

@@ -17,6 +17,7 @@
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
+#include "UI/PageMessages.h"
 
 #include <algorithm>
 
@@ -135,8 +136,8 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
         SendToObject(m_owner, GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 1.0f));
     SendToObject(m_owner, SpaceMessages::LevelLoaded);
     if (GameObject* titles = FindNamed("ArcadeCabinetTitles"))
-        titles->Listen(titles, String::FromLiteral("Loaded"),
-            VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, "InitCabinets"); }));
+        titles->Listen(titles, String::FromLiteral(PageMessages::Loaded),
+            VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, PageMessages::InitCabinets); }));
 }
 
 void GameplaySpace::GoToNextLevel()

@@ -28,6 +28,7 @@
 #include "Meta/Variants/Variant.h"
 #include "Shared/OutputManager.h"
 #include "UI/Browser.h"
+#include "UI/PageMessages.h"
 
 #include <cmath>
 
@@ -271,7 +272,7 @@ void LevelPortal::OnLevelLoaded()
     }
 
     if (GameObject* titles = Name::FindObject(StringRange("ArcadeCabinetTitles"))) {
-        m_owner->Listen(titles, String::FromLiteral("LevelTitleRect"),
+        m_owner->Listen(titles, String::FromLiteral(PageMessages::LevelTitleRect),
             VariantFunction::BindLambda([this](Object*, RefVariant* name, RefVariant* rect) {
                 if (name && rect)
                     OnLevelTitleRect(name->ToStringRange(), *rect);

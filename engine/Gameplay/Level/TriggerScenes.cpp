@@ -30,6 +30,7 @@
 #include "Platform/WindowEvent.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
+#include "UI/PageMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +111,7 @@ void SetUpFakePauseMenu(GameObjectHandle handle)
         GameObject* spaceObject = Live(space);
         if (GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject))
             flow->m_pendingLevel = String::FromLiteral("Ending1");
-        SendToObject(FindNamed("PauseMenu"), "ResumeGame");
+        SendToObject(FindNamed("PauseMenu"), PageMessages::ResumeGame);
         if (GraphicsSpace* graphics = ComponentOf<GraphicsSpace>(spaceObject))
             graphics->m_dimLevel = 1.0f;
     });
@@ -312,15 +313,16 @@ void SetUpEnding1(GameObjectHandle handle)
     }
     if (GameObject* titles = FindNamed("CreditsTitles")) {
         GameObjectHandle browser = titles->GetHandle();
-        trigger->Listen(titles, String::FromLiteral("LevelTitleRect"),
+        trigger->Listen(titles, String::FromLiteral(PageMessages::LevelTitleRect),
             VariantFunction::BindLambda([browser](Object*, RefVariant* name, RefVariant* array) {
                 float rect[4] = {};
                 if (name && ReadRect(array, rect))
                     ShowBrowserTextureOn(Live(browser), name->ToStringRange(), rect[0], rect[1], rect[2], rect[3]);
             }));
-        SendToObject(titles, "InitCabinets");
-        titles->Listen(titles, String::FromLiteral("Loaded"),
-            VariantFunction::BindLambda([browser](Object*) { SendToObject(Live(browser), "InitCabinets"); }));
+        SendToObject(titles, PageMessages::InitCabinets);
+        titles->Listen(titles, String::FromLiteral(PageMessages::Loaded),
+            VariantFunction::BindLambda(
+                [browser](Object*) { SendToObject(Live(browser), PageMessages::InitCabinets); }));
     }
 }
 
