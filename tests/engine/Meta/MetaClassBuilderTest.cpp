@@ -7,6 +7,7 @@
 #include "Meta/MetaClassBuilder.h"
 
 #include <string>
+#include <type_traits>
 
 namespace Orlavane {
 
@@ -132,29 +133,28 @@ std::string ValueText(const MetaClass& list, MemberId id, const RefVariant& obje
     return text.CStr();
 }
 
+// The records of one table (fields or properties) agree in what both kinds of record hold, and
+// fields in their offsets.
+template <typename Record>
+void ExpectSameRecords(const Array<Record>& built, const Array<Record>& hand)
+{
+    ASSERT_EQ(built.Size(), hand.Size());
+    for (std::size_t i = 0; i < built.Size(); ++i) {
+        SCOPED_TRACE(hand[i].name.CStr());
+        EXPECT_EQ(built[i].name, hand[i].name);
+        EXPECT_EQ(built[i].type, hand[i].type);
+        EXPECT_EQ(built[i].flags, hand[i].flags);
+        EXPECT_EQ(built[i].reload, hand[i].reload);
+        if constexpr (std::is_same_v<Record, RawMember>) {
+            EXPECT_EQ(built[i].offset, hand[i].offset);
+        }
+    }
+}
+
 void ExpectSameLists(const MetaClass& built, const MetaClass& hand, const RefVariant& object)
 {
-    ASSERT_EQ(built.m_rawMembers.Size(), hand.m_rawMembers.Size());
-    for (std::size_t i = 0; i < built.m_rawMembers.Size(); ++i) {
-        const RawMember& b = built.m_rawMembers[i];
-        const RawMember& h = hand.m_rawMembers[i];
-        SCOPED_TRACE(h.name.CStr());
-        EXPECT_EQ(b.name, h.name);
-        EXPECT_EQ(b.type, h.type);
-        EXPECT_EQ(b.flags, h.flags);
-        EXPECT_EQ(b.offset, h.offset);
-        EXPECT_EQ(b.reload, h.reload);
-    }
-    ASSERT_EQ(built.m_getSetMembers.Size(), hand.m_getSetMembers.Size());
-    for (std::size_t i = 0; i < built.m_getSetMembers.Size(); ++i) {
-        const GetSetMember& b = built.m_getSetMembers[i];
-        const GetSetMember& h = hand.m_getSetMembers[i];
-        SCOPED_TRACE(h.name.CStr());
-        EXPECT_EQ(b.name, h.name);
-        EXPECT_EQ(b.type, h.type);
-        EXPECT_EQ(b.flags, h.flags);
-        EXPECT_EQ(b.reload, h.reload);
-    }
+    ExpectSameRecords(built.m_rawMembers, hand.m_rawMembers);
+    ExpectSameRecords(built.m_getSetMembers, hand.m_getSetMembers);
     ASSERT_EQ(built.m_functions.Size(), hand.m_functions.Size());
     for (std::size_t i = 0; i < built.m_functions.Size(); ++i)
         EXPECT_EQ(built.m_functions[i].name, hand.m_functions[i].name);
@@ -165,8 +165,9 @@ void ExpectSameLists(const MetaClass& built, const MetaClass& hand, const RefVar
         SCOPED_TRACE(name);
         MemberId id = hand.FindMember(StringRange(name));
         EXPECT_EQ(built.FindMember(StringRange(name)), id);
-        if (id.kind == MemberKind::raw || id.kind == MemberKind::getset)
+        if (id.kind == MemberKind::raw || id.kind == MemberKind::getset) {
             EXPECT_EQ(ValueText(built, id, object), ValueText(hand, id, object));
+        }
     }
 }
 
