@@ -12,10 +12,12 @@
 namespace Orlavane {
 
 // A base with fields, properties and a function, and a type refined from it that inherits them;
-// the virtual destructor puts the fields behind a table pointer, so offsets are not zero.
-class Rig {
+// the virtual destructor puts the fields behind a table pointer, so offsets are not zero. Each is
+// made twice (Form 0 and 1), so that its hand-written list binds to a record of its own.
+template <int Form>
+class RigOf {
 public:
-    virtual ~Rig() = default;
+    virtual ~RigOf() = default;
 
     i32 m_teeth = 12;
     float m_slack = 0.5f;
@@ -31,7 +33,8 @@ private:
     String m_label = String::FromLiteral("mast");
 };
 
-class Winch : public Rig {
+template <int Form>
+class WinchOf : public RigOf<Form> {
 public:
     bool m_locked = true;
     Vector m_hook = Vector(1.0f, 2.0f, 3.0f, 0.0f);
@@ -43,13 +46,20 @@ private:
     u32 m_turns = 7;
 };
 
+using Rig = RigOf<0>;
+using Winch = WinchOf<0>;
+using HandRig = RigOf<1>;
+using HandWinch = WinchOf<1>;
+
 LF_META_DECLARE(Rig)
 LF_META_DECLARE(Winch)
+LF_META_DECLARE(HandRig)
+LF_META_DECLARE(HandWinch)
 
 namespace {
 
-// Each type is listed twice: through the builder under its own name, and in the hand-written
-// form the builder replaced under a second name.
+// Each type is listed twice: through the builder, and in the hand-written form the builder
+// replaced for its twin.
 void ListRig(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Rig>);
@@ -63,15 +73,15 @@ void ListRig(MetaData* meta)
 
 void ListRigByHand(MetaData* meta)
 {
-    meta->Set(new DerivedMetaNotPOD<Rig>);
+    meta->Set(new DerivedMetaNotPOD<HandRig>);
     MetaClass* c = new MetaClass;
-    c->AddMember(String::FromLiteral("m_teeth"), GetMetaData<i32>(), LF_OFFSET_OF(Rig, m_teeth), 0);
+    c->AddMember(String::FromLiteral("m_teeth"), GetMetaData<i32>(), LF_OFFSET_OF(HandRig, m_teeth), 0);
     c->AddGetSet(String::FromLiteral("Tension"), GetMetaData<float>(), 1,
-        VariantFunction::FromMethod<&Rig::GetTension>(), VariantFunction::FromMethod<&Rig::SetTension>());
-    c->AddMember(String::FromLiteral("m_slack"), GetMetaData<float>(), LF_OFFSET_OF(Rig, m_slack), 1);
-    c->AddGetSet(String::FromLiteral("Label"), GetMetaData<String>(), 0, VariantFunction::FromMethod<&Rig::GetLabel>(),
-        VariantFunction::FromMethod<&Rig::SetLabel>());
-    c->AddFunction(String::FromLiteral("Spin"), VariantFunction::FromMethod<&Rig::Spin>());
+        VariantFunction::FromMethod<&HandRig::GetTension>(), VariantFunction::FromMethod<&HandRig::SetTension>());
+    c->AddMember(String::FromLiteral("m_slack"), GetMetaData<float>(), LF_OFFSET_OF(HandRig, m_slack), 1);
+    c->AddGetSet(String::FromLiteral("Label"), GetMetaData<String>(), 0,
+        VariantFunction::FromMethod<&HandRig::GetLabel>(), VariantFunction::FromMethod<&HandRig::SetLabel>());
+    c->AddFunction(String::FromLiteral("Spin"), VariantFunction::FromMethod<&HandRig::Spin>());
     meta->Set(c);
 }
 
@@ -87,22 +97,22 @@ void ListWinch(MetaData* meta)
 
 void ListWinchByHand(MetaData* meta)
 {
-    meta->Set(new DerivedMetaNotPOD<Winch>);
-    CreateMetaInheritable<Winch, Rig>(meta);
+    meta->Set(new DerivedMetaNotPOD<HandWinch>);
+    CreateMetaInheritable<HandWinch, HandRig>(meta);
     MetaClass* c = new MetaClass;
-    c->AddMember(String::FromLiteral("m_locked"), GetMetaData<bool>(), LF_OFFSET_OF(Winch, m_locked), 1);
-    c->AddGetSet(String::FromLiteral("Turns"), GetMetaData<u32>(), 0, VariantFunction::FromMethod<&Winch::GetTurns>(),
-        VariantFunction::FromMethod<&Winch::SetTurns>());
-    c->AddMember(String::FromLiteral("m_hook"), GetMetaData<Vector>(), LF_OFFSET_OF(Winch, m_hook), 0);
+    c->AddMember(String::FromLiteral("m_locked"), GetMetaData<bool>(), LF_OFFSET_OF(HandWinch, m_locked), 1);
+    c->AddGetSet(String::FromLiteral("Turns"), GetMetaData<u32>(), 0,
+        VariantFunction::FromMethod<&HandWinch::GetTurns>(), VariantFunction::FromMethod<&HandWinch::SetTurns>());
+    c->AddMember(String::FromLiteral("m_hook"), GetMetaData<Vector>(), LF_OFFSET_OF(HandWinch, m_hook), 0);
     meta->Set(c);
 }
 
 }
 
 LF_META_DEFINE(Rig, "BuilderRig", ListRig)
-LF_META_DEFINE_EXTRA(Rig, "BuilderRigByHand", false, ListRigByHand)
+LF_META_DEFINE(HandRig, "BuilderRigByHand", ListRigByHand)
 LF_META_DEFINE(Winch, "BuilderWinch", ListWinch)
-LF_META_DEFINE_EXTRA(Winch, "BuilderWinchByHand", false, ListWinchByHand)
+LF_META_DEFINE(HandWinch, "BuilderWinchByHand", ListWinchByHand)
 
 namespace {
 
@@ -151,7 +161,8 @@ void ExpectSameRecords(const Array<Record>& built, const Array<Record>& hand)
     }
 }
 
-void ExpectSameLists(const MetaClass& built, const MetaClass& hand, const RefVariant& object)
+void ExpectSameLists(
+    const MetaClass& built, const MetaClass& hand, const RefVariant& builtObject, const RefVariant& handObject)
 {
     ExpectSameRecords(built.m_rawMembers, hand.m_rawMembers);
     ExpectSameRecords(built.m_getSetMembers, hand.m_getSetMembers);
@@ -166,7 +177,7 @@ void ExpectSameLists(const MetaClass& built, const MetaClass& hand, const RefVar
         MemberId id = hand.FindMember(StringRange(name));
         EXPECT_EQ(built.FindMember(StringRange(name)), id);
         if (id.kind == MemberKind::raw || id.kind == MemberKind::getset) {
-            EXPECT_EQ(ValueText(built, id, object), ValueText(hand, id, object));
+            EXPECT_EQ(ValueText(built, id, builtObject), ValueText(hand, id, handObject));
         }
     }
 }
@@ -178,13 +189,16 @@ TEST_F(MetaClassBuilderTest, ListsWhatTheHandWrittenFormListedWithInheritedMembe
         const char* hand;
         std::size_t fields;
         std::size_t properties;
-        RefVariant object;
+        RefVariant builtObject;
+        RefVariant handObject;
     };
     Winch winch;
+    HandWinch handWinch;
     const Case cases[] = {
-        {"BuilderRig", "BuilderRigByHand", 2, 2, RefVariant::Of(static_cast<Rig&>(winch))},
+        {"BuilderRig", "BuilderRigByHand", 2, 2, RefVariant::Of(static_cast<Rig&>(winch)),
+            RefVariant::Of(static_cast<HandRig&>(handWinch))},
         // The refined type's own members first, then the ones it inherits.
-        {"BuilderWinch", "BuilderWinchByHand", 4, 3, RefVariant::Of(winch)},
+        {"BuilderWinch", "BuilderWinchByHand", 4, 3, RefVariant::Of(winch), RefVariant::Of(handWinch)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.built);
@@ -194,7 +208,7 @@ TEST_F(MetaClassBuilderTest, ListsWhatTheHandWrittenFormListedWithInheritedMembe
         ASSERT_NE(hand, nullptr);
         EXPECT_EQ(built->m_rawMembers.Size(), c.fields);
         EXPECT_EQ(built->m_getSetMembers.Size(), c.properties);
-        ExpectSameLists(*built, *hand, c.object);
+        ExpectSameLists(*built, *hand, c.builtObject, c.handObject);
     }
     EXPECT_EQ(m_errors.Count(), 0u);
 }
