@@ -32,18 +32,21 @@ int OpenFlags(std::uint8_t mode)
     }
 }
 
-// A descriptor of a file that is not a folder, or -1 with errno set.
+// A descriptor of a regular file, or -1 with errno set. Opened without waiting, as a pipe's
+// reading end would wait for a writer that may never come; folders, pipes and sockets are no files.
 int OpenFile(const std::string& native, int flags)
 {
-    int handle = open(native.c_str(), flags | O_CLOEXEC, 0666);
+    int handle = open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (handle < 0)
         return -1;
     struct stat info;
-    if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    int code = fstat(handle, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (code != 0) {
         close(handle);
-        errno = EISDIR;
+        errno = code;
         return -1;
     }
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 

@@ -80,7 +80,8 @@ String GetFileExtension(const String& fileName)
 char* ReadWholeFile(const String& fileName, std::uint32_t& size)
 {
     std::string native = NativePath(fileName.Range());
-    int handle = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe's reading end would wait for a writer; only regular files are read.
+    int handle = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
         return nullptr;
     struct stat info;

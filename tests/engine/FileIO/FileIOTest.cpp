@@ -1,15 +1,24 @@
 #include "FileIO/FileIO.h"
 
 #include "Containers/Allocation.h"
+#include "FileIO/File.h"
+#include "FileIO/Path.h"
 
 #include "ErrorCapture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace Orlavane;
@@ -27,6 +36,23 @@ std::vector<std::string> Names(const Array<String>& names)
 String StringOf(const std::string& text)
 {
     return String::FromRange(StringRange(text));
+}
+
+// Runs read on a thread of its own. A read that waits for a writer of the pipe is freed by opening
+// the pipe's writing end, so the test ends either way; true when read came back by itself.
+bool ReturnsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& read)
+{
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread reader([&] {
+        read();
+        done.set_value();
+    });
+    bool byItself = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!byItself)
+        close(open(pipe.c_str(), O_WRONLY));
+    reader.join();
+    return byItself;
 }
 
 }
@@ -106,4 +132,29 @@ TEST(FileIO, ReadWholeFile)
     EXPECT_EQ(ReadWholeFile(StringOf(temp.Path().string()), size), nullptr);
     EXPECT_EQ(size, 77u);
     EXPECT_EQ(errors.Count(), 0u);
+}
+
+TEST(FileIO, ANamedPipeAmongTheFilesIsNoFileAndNeverBlocksItsReader)
+{
+    // A pipe left in a resource folder is listed with the files; reading it must not wait for a
+    // writer that never comes.
+    TestSupport::TempDir temp;
+    std::filesystem::path pipe = temp / "stray.trr";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TestSupport::ErrorCapture errors;
+
+    std::uint32_t size = 77;
+    char* block = nullptr;
+    EXPECT_TRUE(ReturnsWithoutAWriter(pipe, [&] { block = ReadWholeFile(StringOf(pipe.string()), size); }));
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(size, 77u);
+    AlignedFree(block);
+
+    bool opened = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter(pipe, [&] {
+        File file(Path(StringRange(pipe.string())), File::OpenRead, 2);
+        opened = file.IsOpen();
+    }));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(errors.Contains("Failed to open file " + pipe.string() + "!"));
 }
