@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unzip.h>
 
 namespace Orlavane {
@@ -56,7 +57,10 @@ void ResourceUnpackager::Open(const String& path)
     Close();
     m_path = path;
     std::string native = NativePath(path.Range());
-    m_archive = unzOpen64(native.c_str());
+    // Only a regular file: opening a pipe would wait for a writer.
+    struct stat info;
+    if (stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        m_archive = unzOpen64(native.c_str());
     LF_FAIL_IF(!m_archive, void(), "Error opening archive %s for unpacking.", path.CStr());
     ReadDirectory(path);
 }

@@ -5,23 +5,19 @@
 #include "FileIO/Path.h"
 
 #include "ErrorCapture.h"
+#include "FileTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <future>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace Orlavane;
+using FileTestSupport::ReturnsWithoutAWriter;
 
 namespace {
 
@@ -36,23 +32,6 @@ std::vector<std::string> Names(const Array<String>& names)
 String StringOf(const std::string& text)
 {
     return String::FromRange(StringRange(text));
-}
-
-// Runs read on a thread of its own. A read that waits for a writer of the pipe is freed by opening
-// the pipe's writing end, so the test ends either way; true when read came back by itself.
-bool ReturnsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& read)
-{
-    std::promise<void> done;
-    std::future<void> returned = done.get_future();
-    std::thread reader([&] {
-        read();
-        done.set_value();
-    });
-    bool byItself = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    if (!byItself)
-        close(open(pipe.c_str(), O_WRONLY));
-    reader.join();
-    return byItself;
 }
 
 }

@@ -1,9 +1,17 @@
 #pragma once
-// Helpers of the file-layer tests: environment variables and the umask, restored on destruction.
+// Helpers of the file-layer tests: environment variables and the umask, restored on destruction,
+// and reads of named pipes that must not wait for a writer.
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace FileTestSupport {
 
@@ -44,5 +52,23 @@ public:
 private:
     mode_t m_old;
 };
+
+
+// Runs read on a thread of its own. A read that waits for a writer of the pipe is freed by opening
+// the pipe's writing end, so the test ends either way; true when read came back by itself.
+inline bool ReturnsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& read)
+{
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread reader([&] {
+        read();
+        done.set_value();
+    });
+    bool byItself = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!byItself)
+        close(open(pipe.c_str(), O_WRONLY));
+    reader.join();
+    return byItself;
+}
 
 }

@@ -3,6 +3,7 @@
 #include "Containers/StringBuilder.h"
 
 #include "ErrorCapture.h"
+#include "FileTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -277,10 +279,12 @@ TEST_F(ResourceUnpackagerTest, ArchivesThatCannotBeOpenedAreReported)
     EXPECT_EQ(errors.Count("No file opened."), 2u);
 
     TestSupport::WriteWholeFile(*s_temp / "NotAZip.bin", "Systems = []\n");
-    for (const char* archive : {"Missing.bin", "NotAZip.bin"}) {
+    // A pipe of that name must not leave the reader waiting for a writer.
+    ASSERT_EQ(mkfifo(Archive("Pipe.bin").c_str(), 0600), 0);
+    for (const char* archive : {"Missing.bin", "NotAZip.bin", "Pipe.bin"}) {
         errors.Clear();
         std::string path = Archive(archive);
-        unpackager.Open(StringOf(path));
+        EXPECT_TRUE(FileTestSupport::ReturnsWithoutAWriter(path, [&] { unpackager.Open(StringOf(path)); })) << archive;
         EXPECT_FALSE(unpackager.IsOpen());
         EXPECT_TRUE(errors.Contains("Error opening archive " + path + " for unpacking."));
     }
