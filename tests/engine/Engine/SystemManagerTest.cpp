@@ -2,6 +2,7 @@
 
 #include "Engine/SystemManager.h"
 #include "Meta/Variants/VariantFunction.h"
+#include "Platform/Clock.h"
 #include "Resource/Resource.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,21 @@ std::vector<std::string> TypesOf(const SystemManager& systems)
         types.emplace_back(system->GetMeta()->TypeName());
     return types;
 }
+
+// A counter that moves on by exactly one millisecond at every read: each system's update, read
+// before and after, then takes exactly that long.
+u64 s_fakeCounter = 0;
+
+u64 FakeCounter()
+{
+    s_fakeCounter += Clock::Frequency() / 1000;
+    return s_fakeCounter;
+}
+
+struct FakeClock {
+    FakeClock() { Clock::SetSource(&FakeCounter); }
+    ~FakeClock() { Clock::SetSource(nullptr); }
+};
 
 std::vector<std::string> Texts(const Array<String>& texts)
 {
@@ -155,22 +171,22 @@ TEST_F(EngineRuntimeTest, StatisticsAverageTenFramesForTheHudAndStartAgainFromZe
             sentNames = Texts(*names);
         }));
 
+    // Every system update now takes exactly one millisecond.
+    FakeClock clock;
     for (u32 frame = 1; frame < SystemManager::ReportInterval; ++frame)
         Systems().Update();
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(Systems().GetFrameCounter(), SystemManager::ReportInterval - 1);
-    std::vector<float> sums(Systems().GetSystemTimes().begin(), Systems().GetSystemTimes().end());
-    ASSERT_EQ(sums.size(), 2u);
+    for (float sum : Systems().GetSystemTimes())
+        EXPECT_NEAR(sum, 9.0f, 1e-3f);
 
     Systems().Update();
     EXPECT_EQ(received, (std::vector<std::string>{"SystemTimes", "SystemNames"}));
     EXPECT_EQ(sentNames, (std::vector<std::string>{"OtherProbeSystem", "ProbeSystem"}));
+    // Ten sums of one millisecond, divided by the ten frames.
     ASSERT_EQ(sentTimes.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        // The tenth frame's time joined the nine sums before the division.
-        EXPECT_GE(sentTimes[i] * 10.0f, sums[i] * 0.999f);
-        EXPECT_GE(sentTimes[i], 0.0f);
-    }
+    for (float average : sentTimes)
+        EXPECT_NEAR(average, 1.0f, 1e-4f);
     EXPECT_EQ(Systems().GetFrameCounter(), 0u);
     EXPECT_TRUE(Systems().GetSystemTimes().Empty());
 
@@ -178,6 +194,8 @@ TEST_F(EngineRuntimeTest, StatisticsAverageTenFramesForTheHudAndStartAgainFromZe
     Systems().Update();
     EXPECT_EQ(Systems().GetFrameCounter(), 1u);
     ASSERT_EQ(Systems().GetSystemTimes().Size(), 2u);
+    for (float sum : Systems().GetSystemTimes())
+        EXPECT_NEAR(sum, 1.0f, 1e-4f);
     EXPECT_EQ(received.size(), 2u);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
