@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace Orlavane {
 
 namespace {
@@ -222,7 +224,12 @@ void TranslateButton(Window& window, const SDL_MouseButtonEvent& event)
 
 void TranslateWheel(Window& window, const SDL_MouseWheelEvent& event)
 {
-    int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    // The message carries the step in a signed 16-bit word: a burst of notches beyond it is held at
+    // the largest step, so it never wraps round into a step the other way.
+    constexpr int maxNotches = 32767 / WheelDelta;
+    int notches = std::clamp(event.y, -maxNotches, maxNotches);
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
     if (notches == 0)
         return;
     int step = notches * WheelDelta;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Orlavane;
 using namespace WindowTestSupport;
 
@@ -244,6 +246,14 @@ TEST_F(WindowTest, ButtonsAreKeysZeroToTwoAndTheWheelIsScaledByItsLargestStep)
     EXPECT_FLOAT_EQ(m_recorder.events[0].info.wheel, 1.0f);
     EXPECT_FLOAT_EQ(m_recorder.events[1].info.wheel, -1.0f);
     EXPECT_FLOAT_EQ(m_recorder.events[2].info.wheel, 0.5f);
+
+    // A burst of notches too large for the message's step keeps its direction.
+    m_recorder.Clear();
+    Feed({WheelEvent(Id(), 300, 30, 40), WheelEvent(Id(), -300, 30, 40), WheelEvent(Id(), INT_MIN, 30, 40)});
+    ASSERT_EQ(m_recorder.events.size(), 3u);
+    EXPECT_GT(m_recorder.events[0].info.wheel, 0.0f);
+    EXPECT_LT(m_recorder.events[1].info.wheel, 0.0f);
+    EXPECT_LT(m_recorder.events[2].info.wheel, 0.0f);
 }
 
 TEST_F(WindowTest, FocusComesThroughActivationAndKeyboardFocus)
