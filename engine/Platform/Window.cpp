@@ -373,6 +373,8 @@ LResult Window::HandleMessage(u32 message, WParam wParam, LParam lParam)
         break;
     case WindowMessage::KillFocus:
         m_hasFocus = false;
+        // Keys let go elsewhere never come up here.
+        m_keysPressed.reset();
         DispatchEvent(WindowEvent::lostFocus);
         UpdateRelativeMouse();
         break;
@@ -395,13 +397,22 @@ LResult Window::HandleMessage(u32 message, WParam wParam, LParam lParam)
         // An auto-repeat (the key was already down) makes no event.
         if (!(lParam & KeyFlags::PreviouslyDown)) {
             m_info.key.id = wParam & 0xFF;
+            m_keysPressed.set(wParam & 0xFF);
             DispatchEvent(WindowEvent::keyPressed);
         }
         return 0;
     case WindowMessage::KeyUp:
         m_info.key.id = wParam & 0xFF;
+        m_keysPressed.reset(wParam & 0xFF);
         DispatchEvent(WindowEvent::keyReleased);
         return 0;
+    case WindowMessage::SysKeyUp:
+        if (!m_keysPressed.test(wParam & 0xFF))
+            break;
+        m_info.key.id = wParam & 0xFF;
+        m_keysPressed.reset(wParam & 0xFF);
+        DispatchEvent(WindowEvent::keyReleased);
+        break;
     case WindowMessage::LButtonDown:
     case WindowMessage::MButtonDown:
     case WindowMessage::RButtonDown:

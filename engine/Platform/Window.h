@@ -11,6 +11,8 @@
 #include "Platform/WindowEventInfo.h"
 #include "Platform/WindowMessage.h"
 
+#include <bitset>
+
 struct SDL_Window;
 
 namespace Orlavane {
@@ -107,6 +109,9 @@ private:
     bool m_shown = false;
     String m_title;
     u16 m_largestWheelStep = 0;
+    // Keys whose press went out as an event: a key let go while Alt is held comes up as a system
+    // key, and its release must still go out or the key would stay down for good.
+    std::bitset<256> m_keysPressed;
     SDL_Window* m_handle = nullptr;
     WindowFormat m_format = WindowFormat::windowed;
     WindowEventInfo m_info;

@@ -125,6 +125,21 @@ TEST_F(WindowTest, KeysGiveOnePressAndOneReleaseWhateverTheRepeats)
     EXPECT_EQ(m_recorder.events[1].info.key.id, 87u);
 }
 
+TEST_F(WindowTest, AKeyLetGoWhileAltIsHeldIsStillReleased)
+{
+    // W is pressed, then Alt; W comes up as a system key. Alt and a key pressed with it gave no
+    // press, so their releases give none either.
+    Feed({KeyEvent(Id(), SDL_SCANCODE_W, true), KeyEvent(Id(), SDL_SCANCODE_LALT, true, false, KMOD_LALT),
+        KeyEvent(Id(), SDL_SCANCODE_W, false, false, KMOD_LALT), KeyEvent(Id(), SDL_SCANCODE_X, true, false, KMOD_LALT),
+        KeyEvent(Id(), SDL_SCANCODE_X, false, false, KMOD_LALT),
+        KeyEvent(Id(), SDL_SCANCODE_LALT, false, false, KMOD_LALT)});
+    EXPECT_EQ(m_recorder.MessageIds(),
+        (std::vector<u32>{WindowMessage::KeyDown, WindowMessage::SysKeyDown, WindowMessage::SysKeyUp,
+            WindowMessage::SysKeyDown, WindowMessage::SysKeyUp, WindowMessage::SysKeyUp}));
+    ASSERT_EQ(m_recorder.EventKinds(), (std::vector<WindowEvent>{WindowEvent::keyPressed, WindowEvent::keyReleased}));
+    EXPECT_EQ(m_recorder.events[1].info.key.id, 87u);
+}
+
 TEST_F(WindowTest, KeyMessagesByKind)
 {
     struct Case {
