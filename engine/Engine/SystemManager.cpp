@@ -1,5 +1,6 @@
 #include "Engine/SystemManager.h"
 
+#include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "Engine/EngineMessages.h"
 #include "Engine/System.h"
@@ -107,6 +108,10 @@ System* SystemManager::CreateSystem(const RefVariant& templateObject)
         return nullptr;
     void* source = nullptr;
     MetaData* type = system->GetVirtualMeta(&source);
+    // Each system is the one service of its kind: a second of a type would run every frame while
+    // every lookup found only one of the two.
+    LF_FAIL_IF(
+        FindSystem(type), nullptr, "%s is listed twice among the systems; only the first is made.", type->TypeName());
     void* created = type->New();
     if (!created)
         return nullptr;

@@ -107,8 +107,8 @@ TEST_F(EngineRuntimeTest, SystemsAreMadeFromTheirFilesInTheOrderSystemsTrrGives)
 TEST_F(EngineRuntimeTest, AskingForATypeThatIsNoListedSystemReportsAndGivesNull)
 {
     // A missing file and a file holding no system are reported by the layers that read them and
-    // passed over; the systems around them are made.
-    WriteSystems("ProbeSystem, Missing, Words, OtherProbeSystem");
+    // passed over, and so is a type listed again; the systems around them are made.
+    WriteSystems("ProbeSystem, Missing, Words, ProbeSystem, OtherProbeSystem");
     WriteSystem("ProbeSystem", "");
     WriteSystem("OtherProbeSystem", "");
     Write("Words.trr", "resource = {\n  StringArray = [ a, b ],\n}\n");
@@ -116,6 +116,8 @@ TEST_F(EngineRuntimeTest, AskingForATypeThatIsNoListedSystemReportsAndGivesNull)
     EXPECT_EQ(TypesOf(Systems()), (std::vector<std::string>{"ProbeSystem", "OtherProbeSystem"}));
     EXPECT_TRUE(m_errors.Contains("Missing.trr"));
     EXPECT_TRUE(m_errors.Contains("StringArray"));
+    EXPECT_EQ(m_errors.Count("ProbeSystem is listed twice among the systems; only the first is made."), 1u);
+    EXPECT_EQ(GetSystem<ProbeSystem>(), Systems().GetSystems()[0]);
     m_errors.Clear();
 
     struct Case {
