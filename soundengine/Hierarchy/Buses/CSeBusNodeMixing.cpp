@@ -33,7 +33,9 @@ bool CSeBusNode::IsAuxBus() const
 
 SeReal32 CSeBusNode::BusVolumeDb() const
 {
-    return GetPropertyFloat(SeProp_BusVolume);
+    // What RequestParameterRecompute sends a live mixer: a mixer made later must not lose the
+    // plain buses above it, nor the states, game parameters and ducks on its bus.
+    return GetAccumulatedProperty(true, SeProp_BusVolume);
 }
 
 SeSpeakerVolumes CSeBusNode::SpeakerVolumes() const

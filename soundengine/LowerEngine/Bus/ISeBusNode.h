@@ -22,7 +22,7 @@ public:
     virtual bool AddMixActivity() = 0;
     virtual void RemoveMixActivity() = 0;
     virtual bool IsAuxBus() const = 0;
-    // The bus-volume property in dB.
+    // The volume its mixer applies, in dB: its own bus volume and those of the plain buses above it.
     virtual SeReal32 BusVolumeDb() const = 0;
     // An auxiliary bus's six speaker volumes.
     virtual SeSpeakerVolumes SpeakerVolumes() const = 0;
