@@ -1,10 +1,12 @@
 #pragma once
 // How a registration lists a type's members. The builder makes the type's MetaClass and gives it
-// to the record at once, so no registration can leave it unattached; members then enter in the
-// order of the calls, which is the order of their ids and of their serialized form.
+// to the record when the registration ends, so no registration can leave it unattached and a record
+// that refuses it never leaves the builder writing into a freed list; members enter in the order of
+// the calls, which is the order of their ids and of their serialized form.
 #include "Meta/MetaClass.h"
 #include "Meta/Variants/VariantFunction.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace Orlavane {
@@ -15,7 +17,8 @@ class MetaClassBuilder {
 public:
     using Type = T;
 
-    explicit MetaClassBuilder(MetaData* meta) : m_class(new MetaClass) { meta->Set(m_class); }
+    explicit MetaClassBuilder(MetaData* meta) : m_meta(meta), m_class(std::make_unique<MetaClass>()) {}
+    ~MetaClassBuilder() { m_meta->Set(m_class.release()); }
     MetaClassBuilder(const MetaClassBuilder&) = delete;
     MetaClassBuilder& operator=(const MetaClassBuilder&) = delete;
 
@@ -50,7 +53,8 @@ public:
     MetaClass& Class() { return *m_class; }
 
 private:
-    MetaClass* m_class;
+    MetaData* m_meta;
+    std::unique_ptr<MetaClass> m_class;
 };
 
 template <typename Builder>
