@@ -4,13 +4,24 @@
 #include "LowerEngine/Sources/ISeSourceOwner.h"
 #include "LowerEngine/Vorbis/SeVorbisSetupCache.h"
 #include "LowerEngine/Voice/SeVoiceRenderState.h"
+#include "Memory/SeMemoryMgr.h"
+
+#include <cstring>
 
 namespace SE
 {
 CSeMemoryVorbisSource::~CSeMemoryVorbisSource()
 {
     m_decoder.Term();
+    FreeSeekTable();
     SeVorbisSetupCache::Release(m_pSetup);
+}
+
+void CSeMemoryVorbisSource::FreeSeekTable()
+{
+    if (m_pSeekTable)
+        MemoryMgr::Free(g_LEngineDefaultPoolId, m_pSeekTable);
+    m_pSeekTable = nullptr;
 }
 
 SERESULT CSeMemoryVorbisSource::Prepare()
@@ -28,6 +39,13 @@ SERESULT CSeMemoryVorbisSource::Prepare()
     SeUInt32 setupSize = 0;
     if (CheckVorbisLayout(m_info, m_pData, m_dataSize, setupSize) != SE_Success)
         return SE_InvalidFile;
+    if (m_info.seekTableSize != 0 && !m_pSeekTable)
+    {
+        m_pSeekTable = static_cast<SeUInt8*>(MemoryMgr::Malloc(g_LEngineDefaultPoolId, m_info.seekTableSize));
+        if (!m_pSeekTable)
+            return SE_InsufficientMemory;
+        std::memcpy(m_pSeekTable, m_pData, m_info.seekTableSize);
+    }
     if (!m_pSetup)
     {
         const SeVorbisSetupKey key{
@@ -66,7 +84,8 @@ SERESULT CSeMemoryVorbisSource::StartAt(SeUInt32 frame)
     SeUInt32 offset = m_info.firstPacket;
     // Media too short for a seek table start from the first packet, as a frame inside the
     // table's first step does.
-    if (VorbisSeekTableLookup(m_pData, m_info.seekTableSize, m_info.firstPacket, frame, reached, offset) != SE_Success)
+    if (VorbisSeekTableLookup(m_pSeekTable, m_info.seekTableSize, m_info.firstPacket, frame, reached, offset)
+        != SE_Success)
     {
         reached = 0;
         offset = m_info.firstPacket;
@@ -129,6 +148,7 @@ void CSeMemoryVorbisSource::Close()
     m_decoder.Term();
     m_decoderReady = false;
     ReturnBuffer();
+    FreeSeekTable();
     CSeMemorySource::Close();
 }
 

@@ -15,7 +15,8 @@ public:
     ~CSeMemoryVorbisSource() override;
 
     // SE_Fail without media, for a loop outside the data, bytes after the data, a setup that does
-    // not unpack or no memory for it; SE_InvalidFile for a header or layout the voice cannot play.
+    // not unpack or no memory for it; SE_InvalidFile for a header or layout the voice cannot play;
+    // SE_InsufficientMemory without memory for the seek table.
     SERESULT Prepare() override;
     void FillBuffer(SeVoiceRenderState& state) override;
     void ReturnBuffer() override;
@@ -37,9 +38,12 @@ private:
     SeUInt16 PassEndTrim() const { return OnLastPass() ? m_info.lastGranuleExtra : m_info.loopEndExtra; }
     // Where this pass's packets end: the data's end on the last pass, else the loop end packet's.
     SeUInt32 RegionEnd() const;
+    void FreeSeekTable();
 
     SeVorbisMediaInfo m_info;
     const SeUInt8* m_pData = nullptr;
+    // The source's own copy (lower-engine pool): seeks read it, not the media.
+    SeUInt8* m_pSeekTable = nullptr;
     SeUInt32 m_packetOffset = 0; // the next packet, from the data start
     SeUInt32 m_channels = 0;
     const SeVorbisSetup* m_pSetup = nullptr;

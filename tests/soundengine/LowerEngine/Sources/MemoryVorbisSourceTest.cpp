@@ -154,6 +154,65 @@ TEST_F(MemoryVorbisSource, MediaWithoutASeekTableStillSeeks)
     source.Close();
 }
 
+TEST_F(MemoryVorbisSource, SeeksReadTheSourcesOwnCopyOfTheSeekTable)
+{
+    Tools::EngineMediaOptions options;
+    options.seekSpacing = 4096;
+    Encode(2, 48000, 48000, options);
+    ASSERT_GT(media.SeekTableSize(), 8u);
+    const auto whole = media.Decode(media.FirstPacket(), 0);
+    {
+        CSeMemoryVorbisSource source(owner);
+        ASSERT_EQ(source.Prepare(), SE_Success);
+        // Steps of no frames and no bytes would send the seek into the setup packet.
+        const size_t dataAt = media.data - media.media.riff.data();
+        std::fill_n(owner.media.begin() + static_cast<long>(dataAt), media.SeekTableSize(), uint8_t{0});
+        owner.SeekToSample(17000);
+        ASSERT_EQ(source.ApplyPendingSeek(), SE_Success);
+        const auto out = Drain(source, 2, 1024);
+        ASSERT_EQ(out.size(), 2u * (media.media.totalFrames - 17000));
+        EXPECT_LE(MaxError(out, whole, 17000, 2), 2);
+        source.Close();
+    }
+
+    // No memory left for the copy: 52, and nothing is held.
+    const uint32_t before = PoolUsed();
+    std::vector<void*> held;
+    for (size_t size = 1 << 20; size >= 8; size /= 2)
+        while (void* block = MemoryMgr::Malloc(g_LEngineDefaultPoolId, size))
+            held.push_back(block);
+    {
+        CSeMemoryVorbisSource starved(owner);
+        EXPECT_EQ(starved.Prepare(), SE_InsufficientMemory);
+        starved.Close();
+    }
+    for (void* block : held)
+        MemoryMgr::Free(g_LEngineDefaultPoolId, block);
+    EXPECT_EQ(PoolUsed(), before);
+    EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 0u);
+}
+
+TEST_F(MemoryVorbisSource, MediaCutInsideItsLastPacketEndsAfterTheWholeOnes)
+{
+    Encode(1, 44100, 6000);
+    ASSERT_EQ(media.SeekTableSize(), 0u);
+    const size_t dataAt = media.data - media.media.riff.data();
+    const uint32_t cutSize = media.dataSize - 3;
+    TestSourceOwner cut;
+    cut.media = owner.media;
+    cut.media.resize(dataAt + cutSize);
+    SetU32(cut.media, dataAt - 4, cutSize);
+    SetU32(cut.media, FormatAt + 32, std::min(media.U32(32), cutSize));
+    CSeMemoryVorbisSource source(cut);
+    ASSERT_EQ(source.Prepare(), SE_Success);
+    std::vector<SERESULT> statuses;
+    const auto out = Drain(source, 1, 1024, &statuses);
+    EXPECT_EQ(statuses.back(), SE_NoMoreData);
+    EXPECT_LT(out.size(), media.media.totalFrames);
+    EXPECT_EQ(out, media.Decode(media.FirstPacket(), 0, cutSize));
+    source.Close();
+}
+
 TEST_F(MemoryVorbisSource, LoopsJumpBackWithTheirExtraFramesAndEndAfterTheLastPass)
 {
     Tools::EngineMediaOptions options;
