@@ -117,6 +117,9 @@ class ISeOutOfPlaceEffectPlugin : public ISeEffectPlugin
 public:
     virtual void Process(SeSampleBuffer& input, SeUInt32 inputOffset, SeSampleBuffer& output) = 0;
 };
+// A source plug-in's SkipFrames answer that leaves the skip to the engine (not a result code).
+inline constexpr SERESULT SE_PluginLetsSourceSkip = static_cast<SERESULT>(0);
+
 // Makes the samples of a voice itself. Init may change the format's channel mask.
 class ISeSourcePlugin : public ISePlugin
 {
@@ -127,7 +130,7 @@ public:
     virtual SeReal32 GetDuration() const = 0;
     virtual SERESULT StopLooping() = 0;
     virtual SERESULT Seek(SeUInt32 frames) = 0;
-    // Frames asked in, skipped out; SE_NotImplemented lets the engine render and drop them.
+    // Frames asked in, skipped out; SE_PluginLetsSourceSkip lets the engine render and drop them.
     virtual SERESULT SkipFrames(SeUInt32& frames) = 0;
     // Fills up to maxFrames, sets validFrames and the buffer's state (SE_DataReady, or SE_NoMoreData at the end).
     virtual void Execute(SeSampleBuffer& buffer) = 0;

@@ -98,6 +98,7 @@ void CSePluginSource::FillBuffer(SeVoiceRenderState& state)
     {
         buffer.data = nullptr;
         buffer.validFrames = 0;
+        buffer.state = SE_DataNeeded;
         buffer.position = SeBufferPosition{};
         state.status = SE_Fail;
         return;
@@ -146,7 +147,7 @@ SERESULT CSePluginSource::SkipFrames(SeUInt32& frames)
     if (!m_pPlugin)
         return SE_DataReady;
     const SERESULT skipped = m_pPlugin->SkipFrames(frames);
-    return skipped == SE_NotImplemented ? CSeVoiceSource::SkipFrames(frames) : skipped;
+    return skipped == SE_PluginLetsSourceSkip ? CSeVoiceSource::SkipFrames(frames) : skipped;
 }
 
 void CSePluginSource::SuspendForVirtual(SeUInt32 mode)

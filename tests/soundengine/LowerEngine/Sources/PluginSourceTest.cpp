@@ -159,11 +159,59 @@ TEST_F(PluginSource, PluginsTheVoiceCannotPlayAreRefusedAndReleased)
         EXPECT_EQ(g_script.alive, 0);
         EXPECT_EQ(source.GetPluginParam(), nullptr);
         EXPECT_EQ(EffectReferences(), references);
+        // A block left from before is cleared, and time passes without a plug-in.
         SeVoiceRenderState state;
         state.Begin(64);
+        state.buffer.state = SE_DataReady;
+        state.buffer.position = SeBufferPosition{5, 2.0f, 9, 48000};
         source.FillBuffer(state);
         EXPECT_EQ(state.status, SE_Fail);
         EXPECT_EQ(state.buffer.data, nullptr);
+        EXPECT_EQ(state.buffer.state, SE_DataNeeded);
+        EXPECT_EQ(state.buffer.position.position, -1);
+        EXPECT_EQ(state.buffer.position.ratio, 1.0f);
+        EXPECT_EQ(state.buffer.position.fileEnd, -1);
+        EXPECT_EQ(state.buffer.position.sampleRate, 1u);
+        SeUInt32 frames = 64;
+        EXPECT_EQ(source.SkipFrames(frames), SE_DataReady);
+    }
+}
+
+TEST_F(PluginSource, SkipsAreThePluginsOwnOrRenderedAndDropped)
+{
+    struct Case
+    {
+        const char* what;
+        bool skipsHalf;
+        SeUInt32 skipped;
+    };
+    const Case cases[] = {
+        {"the plug-in leaves the skip to the source", false, 300},
+        {"the plug-in skips half by itself", true, 150},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_script = ToneScript{};
+        g_script.skipsHalf = c.skipsHalf;
+        ToneOwner owner;
+        CSePluginSource source(owner);
+        ASSERT_EQ(source.StartIfNotReady(), SE_Success);
+        SeUInt32 frames = 300;
+        EXPECT_EQ(source.SkipFrames(frames), SE_DataReady);
+        EXPECT_EQ(frames, c.skipped);
+        // The tone goes on from where the skip left it.
+        SeVoiceRenderState state;
+        state.Begin(256);
+        source.FillBuffer(state);
+        ASSERT_EQ(state.status, SE_DataReady);
+        const float* samples = static_cast<const float*>(state.buffer.data);
+        for (SeUInt32 i = 0; i < 256; i += 51)
+            EXPECT_NEAR(
+                samples[i], 0.5 * std::sin(2 * Pi * 440.0 * (c.skipped + i) / CSeAudioClock::SampleRate()), 1e-5);
+        source.ReturnBuffer();
+        source.Close();
+        EXPECT_EQ(g_script.alive, 0);
     }
 }
 

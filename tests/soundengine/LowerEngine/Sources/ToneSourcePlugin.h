@@ -26,6 +26,7 @@ struct ToneScript
     SERESULT init = SE_Success;
     SERESULT reset = SE_Success;
     SeUInt16 extraFrames = 0; // reported beyond what it wrote
+    bool skipsHalf = false; // skips half the frames asked itself, else leaves skips to the source
     SeUInt32 soughtFrame = 0xFFFFFFFF;
     bool stoppedLooping = false;
     int alive = 0;
@@ -115,7 +116,14 @@ public:
         m_frame = frames;
         return SE_Success;
     }
-    SERESULT SkipFrames(SeUInt32&) override { return SE_NotImplemented; }
+    SERESULT SkipFrames(SeUInt32& frames) override
+    {
+        if (!g_script.skipsHalf)
+            return SE_PluginLetsSourceSkip;
+        frames /= 2;
+        m_frame += frames;
+        return SE_DataReady;
+    }
     void Execute(SeSampleBuffer& buffer) override
     {
         for (SeUInt32 plane = 0; plane < buffer.NumChannels(); ++plane)
