@@ -73,7 +73,8 @@ SERESULT CSeTimeStretchEffect::SkipFrames(SeUInt32& frames)
         return SE_NoMoreData;
     const SeReal32 growth = static_cast<SeReal32>(frames) * 100.0f / EffectiveStretch();
     m_skipAccumulator += growth;
-    frames = static_cast<SeUInt32>(growth);
+    // Four times a count near its limit does not fit one: held at the largest.
+    frames = growth >= 4294967296.0f ? 0xFFFFFFFFu : static_cast<SeUInt32>(growth);
     return SE_DataReady;
 }
 

@@ -158,6 +158,41 @@ TEST(TimeStretchEffect, LengthScalesAndPitchStays)
     }
 }
 
+TEST(TimeStretchEffect, StretchesAtAndBeyondTheLimitsRunAsTheLimits)
+{
+    struct Case
+    {
+        float stretch;
+        double ratio;
+    };
+    const size_t frames = 24000;
+    const std::vector<float> in = TestSupport::Sine(1000, 48000, frames, 0.5f);
+    for (const Case& c : {Case{1600, 16.0}, Case{5000, 16.0}, Case{0, 0.25}})
+    {
+        Stretcher s;
+        ASSERT_EQ(s.Start(Block(2048, c.stretch)), SE_Success);
+        SERESULT last = SE_Fail;
+        const std::vector<float> out = s.Run(in, &last);
+        EXPECT_EQ(last, SE_NoMoreData) << c.stretch;
+        // The zeros that complete the last analysis frame are stretched as well.
+        const double n = 2048;
+        EXPECT_NEAR(static_cast<double>(out.size()), frames * c.ratio, (n + n / 4) * std::max(1.0, c.ratio))
+            << c.stretch;
+        const size_t window = std::min<size_t>(16384, out.size() / 2) & ~size_t{1};
+        const std::vector<float> middle(out.begin() + static_cast<long>(out.size() / 2 - window / 2),
+            out.begin() + static_cast<long>(out.size() / 2 + window / 2));
+        EXPECT_NEAR(TestSupport::PeakFrequency(middle, 48000), 1000.0, 48000.0 / static_cast<double>(window))
+            << c.stretch;
+    }
+
+    // A skip at the smallest stretch asks for four times the frames, held to what a count can say.
+    Stretcher s;
+    ASSERT_EQ(s.Start(Block(2048, 25)), SE_Success);
+    SeUInt32 asked = 0xFFFFFFFFu;
+    EXPECT_EQ(s.effect->SkipFrames(asked), SE_DataReady);
+    EXPECT_EQ(asked, 0xFFFFFFFFu);
+}
+
 TEST(TimeStretchEffect, WindowSizeRules)
 {
     Stretcher s;
