@@ -147,6 +147,28 @@ TEST_F(MediaPreparation, AnEventPreparedTwiceKeepsItsMediaUntilItIsUnpreparedTwi
     EXPECT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
 }
 
+TEST_F(MediaPreparation, UnpreparingEventsStopsAtAMissingOne)
+{
+    ASSERT_EQ(PrepareEvents({EventA, EventB}), SE_Success);
+    EXPECT_EQ(PrepareEvents({EventA, 0x999, EventB}, SePreparation_Unload), SE_IDNotFound);
+    // Those before the missing event are unprepared, those after it are not.
+    EXPECT_FALSE(LookAtMedia(MediaA).found);
+    EXPECT_TRUE(LookAtMedia(MediaB).found);
+    ASSERT_EQ(PrepareEvents({EventB}, SePreparation_Unload), SE_Success);
+    ExpectNothingPrepared();
+}
+
+TEST_F(MediaPreparation, UnpreparingABankLeavesWhatAnEventPreparedInIt)
+{
+    ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
+    // The event's preparation is not the bank's: the bank and its media stay for the event.
+    EXPECT_EQ(SoundEngine::PrepareBank(SePreparation_Unload, "Media.bnk"), SE_Success);
+    EXPECT_TRUE(BankListed(m_mediaBank.bankId));
+    EXPECT_TRUE(LookAtMedia(MediaA).found);
+    ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
+    ExpectNothingPrepared();
+}
+
 TEST_F(MediaPreparation, EventsThatCannotBePreparedKeepNothing)
 {
     Callback callback;

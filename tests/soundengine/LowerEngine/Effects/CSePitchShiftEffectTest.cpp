@@ -115,6 +115,9 @@ TEST(PitchShiftParams, BlockDefaultsAndClamps)
         {SePitchShift_FilterQ, 0.0f, &SePitchShiftValues::filterQ, 0.01f},
         {SePitchShift_FilterFrequency, -5.0f, &SePitchShiftValues::filterFrequency, 1.0f},
         {SePitchShift_Pitch, -1200.0f, &SePitchShiftValues::pitchRatio, 0.5f},
+        {SePitchShift_Pitch, 1e9f, &SePitchShiftValues::pitchRatio, 16.0f},
+        {SePitchShift_Pitch, -1e9f, &SePitchShiftValues::pitchRatio, 1.0f / 16.0f},
+        {SePitchShift_Pitch, nan, &SePitchShiftValues::pitchRatio, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -166,6 +169,26 @@ TEST(PitchShiftEffect, OctaveUpReadsOneSampleBackPerSample)
     b.buffer.validFrames = 10;
     s.effect->Process(b.buffer);
     EXPECT_FLOAT_EQ(s.effect->ReadOffset(0), 2400.0f - 10.0f);
+}
+
+TEST(PitchShiftEffect, ExtremePitchesStayInTheLineAndZeroCentsStopsTheReading)
+{
+    Shifter s;
+    ASSERT_EQ(s.Start(Block(0, 0, 0, 50, false, false, 1200), 4), SE_Success);
+    const std::vector<float> in = TestSupport::Sine(440, 48000, 2 * 1024, 0.5f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float cents : {1e9f, -1e9f, inf, -inf, 4800.0f, -4800.0f})
+    {
+        ASSERT_EQ(s.params->SetParameter(SePitchShift_Pitch, &cents, sizeof(cents)), SE_Success);
+        for (const float x : RunMono(*s.effect, in))
+            ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f) << cents << " " << x;
+        EXPECT_GE(s.effect->ReadOffset(0), 0.0f) << cents;
+        EXPECT_LT(s.effect->ReadOffset(0), static_cast<float>(s.effect->DelayLength())) << cents;
+    }
+    const float zero = 0;
+    ASSERT_EQ(s.params->SetParameter(SePitchShift_Pitch, &zero, sizeof(zero)), SE_Success);
+    RunMono(*s.effect, in);
+    EXPECT_EQ(s.effect->ReadOffset(0), 0.0f);
 }
 
 TEST(PitchShiftEffect, KeepsTheVoiceAliveForItsDelayAfterTheInputEnds)

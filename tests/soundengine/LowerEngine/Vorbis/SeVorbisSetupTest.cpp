@@ -235,3 +235,48 @@ TEST_F(VorbisSetupTest, EndTrimLargerThanTheLastPacketReturnsNothingOfIt)
     EXPECT_EQ(r.status, SE_NoMoreData);
     EXPECT_EQ(r.framesWritten, 128u); // the second packet's 128; the last one trimmed away
 }
+
+TEST_F(VorbisSetupTest, DataCutInsideAPacketStopsBeforeItAndReadsNothingPast)
+{
+    std::vector<uint8_t> memory;
+    SeVorbisSetup setup;
+    ASSERT_EQ(Unpack(SetupBits{}.Write(), setup, memory), 0);
+    SeVorbisDecoder decoder;
+    ASSERT_EQ(decoder.Init(&setup, 1), 0);
+    // Three packets of one byte, the last one of four: short blocks of 128 frames after the first.
+    const std::vector<uint8_t> packets = {1, 0, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0};
+    struct Case
+    {
+        const char* what;
+        SeUInt32 bytes;
+        SeUInt32 consumed;
+        SeUInt32 frames;
+        SERESULT status;
+    };
+    const Case cases[] = {
+        {"whole", 12, 12, 256, SE_NoMoreData},
+        {"the last packet's body cut", 10, 6, 128, SE_DataReady},
+        {"only the last packet's size", 8, 6, 128, SE_DataReady},
+        {"half of a size", 4, 3, 0, SE_NoDataReady},
+        {"one byte", 1, 0, 0, SE_NoDataReady},
+    };
+    std::vector<int16_t> out(1024);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The bytes given end the data: anything past them is poison.
+        std::vector<uint8_t> cut(packets.begin(), packets.begin() + c.bytes);
+        cut.resize(cut.size() + 64, 0xFF);
+        decoder.Reset(0, 0);
+        const SeVorbisDecodeResult r = decoder.DecodeFrames(16, cut.data(), c.bytes, true, 1000, out.data());
+        EXPECT_EQ(r.bytesConsumed, c.consumed);
+        EXPECT_EQ(r.framesWritten, c.frames);
+        EXPECT_EQ(r.status, c.status);
+        // Asked again where it stopped: nothing more, and no packet is read from the cut.
+        const SeVorbisDecodeResult again =
+            decoder.DecodeFrames(16, cut.data() + r.bytesConsumed, c.bytes - r.bytesConsumed, true, 1000, out.data());
+        EXPECT_EQ(again.bytesConsumed, 0u);
+        EXPECT_EQ(again.framesWritten, 0u);
+        EXPECT_NE(again.status, SE_Fail);
+    }
+}
