@@ -5,6 +5,7 @@
 
 #include "LowerEngine/Vorbis/SeVorbisBitReader.h"
 #include "LowerEngine/Vorbis/SeVorbisCodebookLibrary.h"
+#include "LowerEngine/Vorbis/SeVorbisSetupCache.h"
 #include "VorbisPacking.h"
 
 using namespace SE;
@@ -279,4 +280,44 @@ TEST_F(VorbisSetupTest, DataCutInsideAPacketStopsBeforeItAndReadsNothingPast)
         EXPECT_EQ(again.framesWritten, 0u);
         EXPECT_NE(again.status, SE_Fail);
     }
+}
+
+TEST_F(VorbisSetupTest, SetupsSharingACacheBucketAreFoundAndFreedOneByOne)
+{
+    const std::vector<uint8_t> packet = SetupBits{}.Write();
+    const SeUInt32 size = static_cast<SeUInt32>(packet.size());
+    // Identifiers 31 apart share a bucket.
+    const SeUInt32 ids[] = {5, 36, 67};
+    const SeVorbisSetup* setups[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        setups[i] = SeVorbisSetupCache::GetOrCreate(SeVorbisSetupKey{ids[i], 1, 8, 11, 1 << 16}, packet.data(), size);
+        ASSERT_NE(setups[i], nullptr) << ids[i];
+    }
+    EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 3u);
+    const SeUInt32 poolWithThree = PoolUsed();
+
+    // The middle one of the bucket goes; the others are still found as they are.
+    SeVorbisSetupCache::Release(setups[1]);
+    EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 2u);
+    EXPECT_LT(PoolUsed(), poolWithThree);
+    for (int i : {0, 2})
+    {
+        EXPECT_EQ(SeVorbisSetupCache::GetOrCreate(SeVorbisSetupKey{ids[i], 1, 8, 11, 1 << 16}, packet.data(), size),
+            setups[i]);
+        EXPECT_EQ(SeVorbisSetupCache::References(setups[i]), 2u);
+    }
+    // A packet that does not unpack leaves no entry behind.
+    const std::vector<uint8_t> bad = {0xFF};
+    EXPECT_EQ(SeVorbisSetupCache::GetOrCreate(SeVorbisSetupKey{98, 1, 8, 11, 1 << 16}, bad.data(), 1), nullptr);
+    EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 2u);
+
+    for (int i : {0, 2})
+    {
+        SeVorbisSetupCache::Release(setups[i]);
+        EXPECT_EQ(SeVorbisSetupCache::References(setups[i]), 1u);
+    }
+    SeVorbisSetupCache::Release(setups[2]);
+    SeVorbisSetupCache::Release(setups[0]);
+    EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 0u);
 }
