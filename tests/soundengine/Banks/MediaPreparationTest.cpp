@@ -257,6 +257,24 @@ TEST_F(MediaPreparation, APreparedCopyOfALoadedBanksMediaComesFromItsMemory)
     ExpectNothingPrepared();
 }
 
+TEST_F(MediaPreparation, ABankLoadedOverAPreparedMediaOnlyCountsIt)
+{
+    ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
+    ASSERT_EQ(Load("Media", m_mediaBank), SE_Success);
+    // The prepared copy answers; the bank serves only the media nobody prepared.
+    EXPECT_FALSE(LookAtMedia(MediaA).fromBank);
+    EXPECT_TRUE(LookAtMedia(MediaB).fromBank);
+    ASSERT_EQ(SoundEngine::UnloadBank("Media.bnk"), SE_Success);
+    ASSERT_TRUE(WaitFor([&] { return !LookAtMedia(MediaB).found; }));
+    // The unload gave back the bank's count, not the preparation's.
+    MediaSeen seen = LookAtMedia(MediaA);
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(seen.size, 100u);
+    EXPECT_EQ(seen.last, 1);
+    ASSERT_EQ(PrepareEvents({EventA}, SePreparation_Unload), SE_Success);
+    ExpectNothingPrepared();
+}
+
 TEST_F(MediaPreparation, AVoiceReadingAPreparedCopyGivesItBack)
 {
     ASSERT_EQ(PrepareEvents({EventA}), SE_Success);
