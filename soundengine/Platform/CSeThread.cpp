@@ -70,7 +70,9 @@ int CSeThread::PriorityToNice(int32_t priority)
 
 uint32_t CSeThread::CurrentThreadId()
 {
-    return static_cast<uint32_t>(gettid());
+    // Asked for around every callback: the system call is made once per thread.
+    thread_local const uint32_t id = static_cast<uint32_t>(gettid());
+    return id;
 }
 
 SERESULT CSeThread::Start(SeThreadFunction function, void* arg, const char* name, const SeThreadProperties& properties)
