@@ -204,8 +204,9 @@ void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
     const SeInt64 frameEnd = time + frames;
     for (CSeScheduleWindowIterator it(m_pTopLevel, false); it.IsValid(); it.Next(true))
     {
-        if (const CSeMusicSegmentNode* segment = it.Segment())
-            NotifySegment(*segment, it.ToSegment(time), frames, flags);
+        const SeInt64 a = it.ToSegment(time);
+        if (const CSeMusicSegmentNode* segment = it.Item()->SegmentOfFrame(a))
+            NotifySegment(*segment, a, frames, flags);
         if (it.IsLast() || it.Start() + it.Length() >= frameEnd)
             break;
     }

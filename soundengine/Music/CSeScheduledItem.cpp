@@ -27,6 +27,8 @@ CSeScheduledItem::~CSeScheduledItem()
 {
     Drop();
     m_actions.Term();
+    if (m_pEndedSegment)
+        m_pEndedSegment->Release();
 }
 
 CSeMusicSegmentNode* CSeScheduledItem::Segment() const
@@ -109,9 +111,25 @@ void CSeScheduledItem::DetachContext()
     if (CSeSegmentPlayContext* context = m_pContext)
     {
         m_pContext = nullptr;
+        if (m_inFrame)
+        {
+            CSeMusicSegmentNode* segment = context->Segment();
+            segment->AddRef();
+            if (m_pEndedSegment)
+                m_pEndedSegment->Release();
+            m_pEndedSegment = segment;
+            m_endedFrame = m_frameStart;
+        }
         context->SetItem(nullptr);
         context->Release();
     }
+}
+
+CSeMusicSegmentNode* CSeScheduledItem::SegmentOfFrame(SeInt64 a) const
+{
+    if (m_pContext)
+        return m_pContext->Segment();
+    return m_endedFrame == a ? m_pEndedSegment : nullptr;
 }
 
 bool CSeScheduledItem::IsDone() const
@@ -123,6 +141,8 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
 {
     const SeInt64 r = t - m_time;
     const SeInt64 end = r + frames;
+    m_frameStart = r;
+    m_inFrame = true;
     if (m_pContext)
     {
         // A play or stop whose time has already gone (an item placed in the past) happens now:
@@ -152,6 +172,7 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
     if (CSeSegmentPlayContext* context = m_pContext;
         context && (context->IsPlaying() || context->IsStopping()) && !context->IsPaused())
         context->Process(r, frames);
+    m_inFrame = false;
     RunActions(end);
 }
 

@@ -64,8 +64,12 @@ public:
     // Every action after segment position t, and every stinger anchor at it, moves to the list.
     void ExtractActions(SeScheduledActions& list, SeInt64 t);
 
-    // The context stopped: the item lets it go.
+    // The context stopped: the item lets it go. One that stops while the item runs its frame
+    // leaves its segment to the frame's sync notifications.
     void DetachContext();
+    // The segment whose lines the frame starting at segment position a crosses: the context's, or
+    // the one whose context stopped within that frame (at its exit cue, say).
+    CSeMusicSegmentNode* SegmentOfFrame(SeInt64 a) const;
 
     SeInt64 Time() const { return m_time; }
     CSeSegmentPlayContext* Context() const { return m_pContext; }
@@ -91,6 +95,10 @@ private:
 
     SeInt64 m_time;
     CSeSegmentPlayContext* m_pContext;
+    CSeMusicSegmentNode* m_pEndedSegment = nullptr; // a reference held
+    SeInt64 m_endedFrame = 0;
+    SeInt64 m_frameStart = 0;
+    bool m_inFrame = false;
     SeScheduledActions m_actions;
     SeInt32 m_playTime = 0;
     SeMusicFade m_playFade;

@@ -135,6 +135,66 @@ TEST_F(MusicPlayTest, SyncNotificationsComeInTheFrameThatHoldsThem)
     EXPECT_EQ(exits[0].frame, FrameOf(Exit));
 }
 
+// Segments of one bar that end on their exit cue (no post-exit part): the segment stops within the
+// frame that holds its exit, and that frame still tells the exit, also when the exit is the
+// frame's first sample (the fourth bar's, 384,000 = 375 frames).
+TEST_F(MusicPlayTest, ASegmentStoppingAtItsExitCueStillTellsTheExitInThatFrame)
+{
+    constexpr SeUniqueID BarA = 0x534;
+    constexpr SeUniqueID BarB = 0x535;
+    constexpr SeUniqueID PlayBar = 0x714;
+    constexpr uint32_t BarSamples = 96000;
+    BankDescription bank;
+    bank.items.push_back(Segment(BarA, 2000.0, {0.0, 2000.0}));
+    bank.items.push_back(Segment(BarB, 2000.0, {0.0, 2000.0}));
+    bank.items.push_back(BankMusicItems::MusicPlaylist(Playlist, MusicNode(Meter120(), {BarA, BarB}), {BankMusicRule{}},
+        BankPlaylistItem::Group(0, {BankPlaylistItem::Segment(BarA), BankPlaylistItem::Segment(BarB)}, 0)));
+    bank.items.push_back(BankItems::PlayAction(0x412, Playlist));
+    bank.items.push_back(BankWriter::EventItem(PlayList, {0x412}));
+    bank.items.push_back(BankItems::PlayAction(0x413, BarA));
+    bank.items.push_back(BankWriter::EventItem(PlayBar, {0x413}));
+    ASSERT_EQ(Load("Bars", bank), SE_Success);
+    ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+
+    struct Case
+    {
+        const char* name;
+        SeUniqueID event;
+        uint32_t bars;
+    };
+    const Case cases[] = {{"one segment", PlayBar, 1}, {"a playlist looping over two", PlayList, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> guard(g_mutex);
+            g_notifications.clear();
+        }
+        Post(c.event, SeCallback_MusicSyncEntry | SeCallback_MusicSyncExit | SeCallback_MusicSyncBar);
+        ASSERT_TRUE(Pump(c.bars * BarSamples / CSeAudioClock::FrameLength + 2));
+        std::vector<SeUInt32> exits, entries;
+        size_t bars = 0;
+        for (const Notification& n : Notifications())
+        {
+            if (n.type == SeCallback_MusicSyncExit)
+                exits.push_back(n.frame);
+            else if (n.type == SeCallback_MusicSyncEntry)
+                entries.push_back(n.frame);
+            bars += n.type == SeCallback_MusicSyncBar;
+        }
+        ASSERT_EQ(exits.size(), c.bars);
+        for (uint32_t k = 0; k < c.bars; ++k)
+            EXPECT_EQ(exits[k], FrameOf((k + 1) * BarSamples)) << k;
+        // Each bar's entry and bar line once, the next segment's in the frame of the last exit.
+        EXPECT_EQ(entries.size(), c.event == PlayList ? c.bars + 1 : 1u);
+        EXPECT_EQ(bars, entries.size());
+        SoundEngine::StopAll();
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+    }
+    StopAndRead();
+}
+
 TEST_F(MusicPlayTest, APlaylistWalksItsSequenceWithItsLoopsAndEndsItsEvent)
 {
     BankMusicRule exitRule;
