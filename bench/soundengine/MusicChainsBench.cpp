@@ -123,11 +123,11 @@ void MusicChains64_PriorityQueue(benchmark::State& state)
     // Each chain keeps its segment and two more ahead, as the playlists do.
     auto keepAhead = [&](int chain, int64_t now)
     {
-        while (scheduledUntil[chain] < now + 3 * 2 * Bar)
+        while (scheduledUntil[chain] < now + 3 * Bar)
         {
             queue.push({scheduledUntil[chain], chain, true});
-            queue.push({scheduledUntil[chain] + 2 * Bar, chain, false});
-            scheduledUntil[chain] += 2 * Bar;
+            queue.push({scheduledUntil[chain] + Bar, chain, false});
+            scheduledUntil[chain] += Bar;
         }
     };
     for (int chain = 0; chain < Chains; ++chain)
