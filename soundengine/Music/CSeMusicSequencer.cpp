@@ -214,26 +214,33 @@ void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
 
 void CSeMusicSequencer::NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 n, SeUInt32 flags)
 {
-    SeReal32 durations[4];
-    segment.MeterDurations(durations);
     const SePlayingID playingId = PlayingId();
     if (flags & SeCallback_MusicSyncUserCue)
         segment.NotifyCuesInWindow(a, n, playingId);
-    if ((flags & SeCallback_MusicSyncEntry) && a <= 0 && 0 < a + n)
-        g_pPlayingIdMgr->NotifyMusicSync(playingId, SeCallback_MusicSyncEntry, durations);
-    const SeMusicSyncCounts counts = segment.CountSyncPointsInWindow(a, n);
+    const bool entry = (flags & SeCallback_MusicSyncEntry) && a <= 0 && 0 < a + n;
+    const SeInt64 exitCue = segment.ActiveDuration();
+    const bool exit = (flags & SeCallback_MusicSyncExit) && a <= exitCue && exitCue < a + n;
+    SeMusicSyncCounts counts;
+    if (flags & (SeCallback_MusicSyncBar | SeCallback_MusicSyncBeat | SeCallback_MusicSyncGrid))
+        counts = segment.CountSyncPointsInWindow(a, n);
     const struct
     {
         SeUInt32 flag;
         SeUInt32 count;
-    } lines[] = {{SeCallback_MusicSyncBar, counts.bars}, {SeCallback_MusicSyncBeat, counts.beats},
-        {SeCallback_MusicSyncGrid, counts.gridLines}};
+    } lines[] = {{SeCallback_MusicSyncBar, flags & SeCallback_MusicSyncBar ? counts.bars : 0},
+        {SeCallback_MusicSyncBeat, flags & SeCallback_MusicSyncBeat ? counts.beats : 0},
+        {SeCallback_MusicSyncGrid, flags & SeCallback_MusicSyncGrid ? counts.gridLines : 0}};
+    // Most frames cross no line: the meter is read only for a frame that tells something.
+    if (!entry && !exit && lines[0].count == 0 && lines[1].count == 0 && lines[2].count == 0)
+        return;
+    SeReal32 durations[4];
+    segment.MeterDurations(durations);
+    if (entry)
+        g_pPlayingIdMgr->NotifyMusicSync(playingId, SeCallback_MusicSyncEntry, durations);
     for (const auto& line : lines)
-        if (flags & line.flag)
-            for (SeUInt32 i = 0; i < line.count; ++i)
-                g_pPlayingIdMgr->NotifyMusicSync(playingId, line.flag, durations);
-    const SeInt64 exit = segment.ActiveDuration();
-    if ((flags & SeCallback_MusicSyncExit) && a <= exit && exit < a + n)
+        for (SeUInt32 i = 0; i < line.count; ++i)
+            g_pPlayingIdMgr->NotifyMusicSync(playingId, line.flag, durations);
+    if (exit)
         g_pPlayingIdMgr->NotifyMusicSync(playingId, SeCallback_MusicSyncExit, durations);
 }
 

@@ -103,20 +103,15 @@ bool CSePlaylistPlayContext::ExtendChain()
 
 void CSePlaylistPlayContext::PrepareFrame(SeInt64 time)
 {
-    // The item playing at t, and at least two after it.
+    // The item playing at t, and at least two after it; the items are in ascending time, so the
+    // tail alone tells whether every one lies before t.
     const CSeScheduledItem* playing = m_pHead;
     while (playing && playing->m_pNext && playing->m_pNext->Time() < time)
         playing = playing->m_pNext;
     for (;;)
     {
-        SeUInt32 ahead = 0;
-        bool allBefore = true;
-        for (const CSeScheduledItem* item = playing; item; item = item->m_pNext)
-        {
-            ++ahead;
-            allBefore = allBefore && item->Time() < time;
-        }
-        if (ahead >= 3 && !allBefore)
+        const bool threeAhead = playing && playing->m_pNext && playing->m_pNext->m_pNext;
+        if (threeAhead && m_pTail->Time() >= time)
             return;
         bool playPreEntry = false;
         if (!m_valid || !ScheduleNextItem(playPreEntry))

@@ -4,6 +4,8 @@
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Platform/SeRandom.h"
 
+#include <cstdint>
+
 namespace SE
 {
 SERESULT CSeMusicSegmentNode::FindExitSyncPoint(
@@ -181,14 +183,25 @@ SeInt32 CSeMusicSegmentNode::FindNearestCue(SeInt32 position) const
 
 namespace
 {
-// The points offset + k x period in [a, a + n), a >= 0; the offset is brought below the period
-// first so that nothing wraps.
+// The points offset + k x period in [a, a + n), a >= 0 and n > 0: the distance to the first one
+// and how many periods fit after it. A frame is shorter than a beat, so one remainder mostly
+// settles it, in 32 bits where the numbers fit.
 SeUInt32 CountLines(SeUInt64 period, SeUInt64 offset, SeInt64 a, SeInt64 n)
 {
     if (period == 0)
         return 0;
-    const SeUInt64 u = ((period - offset % period + static_cast<SeUInt64>(a)) % period) - 1 + period;
-    return static_cast<SeUInt32>((u + static_cast<SeUInt64>(n)) / period - u / period);
+    if (offset >= period)
+        offset %= period;
+    const SeUInt64 shifted = static_cast<SeUInt64>(a) + period - offset;
+    const SeUInt64 past = shifted <= UINT32_MAX && period <= UINT32_MAX
+        ? static_cast<SeUInt32>(shifted) % static_cast<SeUInt32>(period)
+        : shifted % period;
+    const SeUInt64 first = past == 0 ? 0 : period - past;
+    const SeUInt64 length = static_cast<SeUInt64>(n);
+    if (first >= length)
+        return 0;
+    const SeUInt64 rest = length - 1 - first;
+    return static_cast<SeUInt32>(rest < period ? 1 : 1 + rest / period);
 }
 } // namespace
 
