@@ -82,8 +82,15 @@ void CSeMusicManager::Terminate()
         return;
     SoundEngine::StopAll();
     SoundEngine::RenderAudio();
-    // Without frames rendering (no audio thread, or an output that takes none) the contexts never
-    // leave: the wait is bounded and the instance then goes with the last of them.
+    {
+        // What is still listed stops now rather than in frames to come: the output may render
+        // none (one that renders on request, a device already closed), and music that never
+        // ends by itself (a switch nesting itself) would hold Term for the whole wait below.
+        CSeAutoLock<CSeLock> global(SeGlobalLock());
+        instance->StopContextsNow();
+    }
+    // A context something else still holds leaves later: the wait is bounded and the instance
+    // then goes with the last of them.
     for (SeUInt32 waited = 0;; waited += TermWaitSliceMs)
     {
         {
@@ -103,6 +110,23 @@ void CSeMusicManager::Terminate()
     }
     if (g_pAssertHook)
         g_pAssertHook("music contexts still playing after 5 s at Term", __FILE__, __LINE__);
+}
+
+void CSeMusicManager::StopContextsNow()
+{
+    for (CSeMusicSyncContext* context = m_pFirstContext; context;)
+    {
+        if (context->IsStopped())
+        {
+            context = context->NextTopLevel();
+            continue;
+        }
+        context->AddRef();
+        context->Stop(0);
+        context->Release();
+        // The stop may take any context off the list: the walk starts again.
+        context = m_pFirstContext;
+    }
 }
 
 void CSeMusicManager::FreeInstance()

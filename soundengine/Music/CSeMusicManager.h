@@ -89,6 +89,8 @@ private:
     static void CancelOlder(SePendingStateChange* change);
     // Changes neither scheduled nor waiting leave the list.
     void Purge();
+    // Every listed context stops at once, its tree with it.
+    void StopContextsNow();
     void FreeInstance();
     template <class F>
     void ForEachContextOf(const CSeHierarchyNode* node, CSeRegisteredObj* gameObj, SePlayingID playingId, F f);

@@ -326,7 +326,7 @@ TEST_F(MusicContextTest, TermReturnsWhileNoFrameLetsTheContextsGo)
     Locked(
         [&]
         {
-            EXPECT_TRUE(context->IsStopping()) << "StopAll reached the segment's context";
+            EXPECT_TRUE(context->IsStopped()) << "Term stopped the context at once, without a frame";
             EXPECT_NE(CSeMusicManager::Get(), nullptr) << "kept for its last context";
         });
     ASSERT_TRUE(Pump(1));

@@ -201,3 +201,70 @@ TEST_F(MusicNestedSwitchTest, SwitchesNestedPastThirtyTwoLevelsPlaySilenceAndAre
         EXPECT_NE(g_reports[0].find("nested deeper than 32 switches"), std::string::npos) << g_reports[0];
     }
 }
+
+// Music that never ends by itself (a switch nesting itself plays silence for good) is still
+// listed when the engine ends while no frame renders (an output that renders on request, a device
+// already closed): Term stops it at once instead of waiting for frames, and reports nothing.
+TEST_F(MusicNestedSwitchTest, TermEndsMusicThatNeverEndsWithoutWaitingForFrames)
+{
+    constexpr SeUniqueID Self = 0x570;
+    constexpr SeUniqueID Other = 0x571;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<SeUniqueID, std::vector<std::pair<SeUInt32, SeUniqueID>>>> switches;
+        bool turnInner; // the nesting comes with a later change of the switch
+    };
+    const Case cases[] = {
+        {"a switch nesting itself", {{Self, {{ValueA, Self}}}}, false},
+        {"a switch nesting itself through another", {{Other, {{ValueA, Self}}}, {Self, {{ValueA, Other}}}}, false},
+        {"a change leading back into the switch", {{Self, {{ValueA, SegmentA}, {ValueInner, Self}}}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (&c != cases)
+            Restart();
+        g_pAssertHook = &CaptureReport;
+        {
+            std::lock_guard<std::mutex> guard(g_reportMutex);
+            g_reports.clear();
+        }
+        BankMusicRule immediate;
+        immediate.syncType = SeMusicSync_Immediate;
+        BankDescription bank;
+        bank.items.push_back(BankMusicItems::MusicTrack(TrackA, ToneTrack(MediaA, {ToneClip(0, DurationMs)})));
+        bank.items.push_back(Segment(SegmentA, DurationMs, CuesMs, {TrackA}));
+        for (const auto& [id, map] : c.switches)
+        {
+            BankMusicSwitch group;
+            group.groupId = Group;
+            group.map = map;
+            bank.items.push_back(BankMusicItems::MusicSwitch(id, MusicNode(Meter120(), {}), {immediate}, group));
+        }
+        bank.items.push_back(BankItems::PlayAction(0x418, Self));
+        bank.items.push_back(BankWriter::EventItem(PlayOuter, {0x418}));
+        bank.media = {{MediaA, Tone(1000.0, DurationSamples)}};
+        ASSERT_EQ(Load("Endless", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+        ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueA, Object), SE_Success);
+        ASSERT_TRUE(Flush());
+        Post(PlayOuter, 0);
+        ASSERT_TRUE(Pump(8));
+        if (c.turnInner)
+        {
+            ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueInner, Object), SE_Success);
+            ASSERT_TRUE(Flush());
+            ASSERT_TRUE(Pump(8));
+        }
+        ASSERT_NE(Locked([] { return CSeMusicManager::Get()->FirstTopLevelContext(); }), nullptr);
+        // No frame is granted from here on.
+        MusicEngine::Term();
+        EXPECT_EQ(Locked([] { return CSeMusicManager::Get(); }), nullptr) << "the music engine has gone";
+        Stop();
+        g_pAssertHook = nullptr;
+        std::lock_guard<std::mutex> guard(g_reportMutex);
+        for (const std::string& report : g_reports)
+            EXPECT_EQ(report.find("still playing"), std::string::npos) << report;
+    }
+}
