@@ -1,6 +1,9 @@
 // Loading the game's own "TestBank.bnk" by name, as the game does at start: the bank thread reads
 // it through the game's blocking streaming device and builds its hierarchy (the bank is unloaded
-// again in each iteration); against reading the same file into memory, the least any loader does.
+// again in each iteration). The peer does the same with the file's bytes and standard containers:
+// it reads the chunks with stdio, reads the media block straight into memory of its own, indexes
+// the media by id and keeps a copy of every hierarchy item's body by id, then frees it all.
+#include "Banks/SeBankFormat.h"
 #include "BenchSoundEngine.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
@@ -9,8 +12,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -53,17 +60,84 @@ void BankLoad_Ours(benchmark::State& state)
     io.Term();
 }
 
-void BankLoad_Read(benchmark::State& state)
+// A bank as standard containers hold it: its media block, where each media lies in it, and each
+// hierarchy item's body by id.
+struct IndexedBank
+{
+    std::unique_ptr<uint8_t[]> media;
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> mediaIndex;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> items;
+};
+
+uint32_t Word(const uint8_t* bytes)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
+}
+
+bool ReadIndexed(const std::string& path, IndexedBank& bank)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> body;
+    uint8_t header[8];
+    bool ok = true;
+    while (ok && std::fread(header, 1, sizeof(header), file) == sizeof(header))
+    {
+        const uint32_t tag = Word(header);
+        const uint32_t size = Word(header + 4);
+        if (tag == SE::SE_BANK_TAG_DATA)
+        {
+            bank.media.reset(new uint8_t[size]);
+            ok = std::fread(bank.media.get(), 1, size, file) == size;
+            continue;
+        }
+        body.resize(size);
+        ok = std::fread(body.data(), 1, size, file) == size;
+        if (tag == SE::SE_BANK_TAG_DIDX)
+        {
+            for (uint32_t at = 0; ok && at + SE::SE_BANK_MEDIA_ENTRY_SIZE <= size; at += SE::SE_BANK_MEDIA_ENTRY_SIZE)
+                bank.mediaIndex[Word(&body[at])] = {Word(&body[at + 4]), Word(&body[at + 8])};
+        }
+        else if (tag == SE::SE_BANK_TAG_HIRC && ok && size >= 4)
+        {
+            const uint32_t count = Word(body.data());
+            uint32_t at = 4;
+            for (uint32_t i = 0; i < count && at + SE::SE_BANK_ITEM_HEADER_SIZE + 4 <= size; ++i)
+            {
+                const uint32_t itemSize = Word(&body[at + 1]);
+                const uint8_t* item = &body[at + SE::SE_BANK_ITEM_HEADER_SIZE];
+                if (itemSize < 4 || at + SE::SE_BANK_ITEM_HEADER_SIZE + itemSize > size)
+                    break;
+                bank.items[Word(item)].assign(item, item + itemSize);
+                at += SE::SE_BANK_ITEM_HEADER_SIZE + itemSize;
+            }
+        }
+    }
+    std::fclose(file);
+    return ok && bank.media && !bank.items.empty();
+}
+
+void BankLoad_StdContainers(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        std::vector<uint8_t> bytes = ReadWhole(AudioDir + "TestBank.bnk");
-        benchmark::DoNotOptimize(bytes.data());
+        IndexedBank bank;
+        if (!ReadIndexed(AudioDir + "TestBank.bnk", bank))
+        {
+            state.SkipWithError("TestBank.bnk did not read (build the GameData target)");
+            break;
+        }
+        benchmark::DoNotOptimize(bank.items.size());
+        state.counters["items"] = static_cast<double>(bank.items.size());
+        state.counters["media"] = static_cast<double>(bank.mediaIndex.size());
     }
 }
 } // namespace
 
 BENCHMARK(BankLoad_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BankLoad_Read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BankLoad_StdContainers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
