@@ -46,6 +46,11 @@ void BeginGame(bool newGame)
             level = flow->m_levelList[0];
         if (!LevelExists(level))
             LF_ERROR("The game's first level (\"%s\") cannot be played.", level.CStr());
+        // The reset's top entry is the first level's: the levels entered from it lead back to it
+        // by its name.
+        GameplaySpace::PrevLevelData& first = flow->m_saveData.GetCurrentLevelData();
+        first.m_levelName = level;
+        first.m_levelProperties = GameplaySpace::LoadLevelProperties(level);
     } else {
         level = flow->LevelToResume();
     }

@@ -369,6 +369,38 @@ TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
     }
 }
 
+// A new game's first level is the bottom of the way back: the first level entered from it through
+// a portal offers the way back, and that way leads to it, to where the player stepped in.
+TEST_F(MenuFlowTest, TheFirstLevelEnteredInANewGameLeadsBackToTheGamesFirstLevel)
+{
+    StartAtMenu();
+    SendToMenu(m_menu, "StartGame", true);
+    SecondsUntil("Level1");
+    ASSERT_EQ(Flow().m_currentLevel, StringRange("Level1")) << Reports();
+    // In through a portal, as the portal does it: its name on the hub's entry, the level's pushed.
+    Flow().m_saveData.GetCurrentLevelData().m_portalName = String::FromLiteral("Portal2");
+    Flow().m_saveData.PushLevelData(String::FromLiteral("Level2"), String::FromLiteral("Portal2"));
+    SendToMain("StartLevelNoFade", String::FromLiteral("Level2"));
+    Step();
+    ASSERT_EQ(Flow().m_currentLevel, StringRange("Level2"));
+
+    SendToMain("PauseMenu");
+    Step(0.06);
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause) << Reports();
+    m_heard.Record(pause, "SetReturnToHubVisible");
+    SendToMenu(pause, "InitPauseMenu");
+    EXPECT_EQ(TakeHeard("SetReturnToHubVisible"), std::vector<std::string>{"SetReturnToHubVisible true"});
+    SendToMenu(pause, "GoToArcade");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
+    EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
+    Step();
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+    ASSERT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 4u);
+    EXPECT_EQ(Flow().m_saveData.GetCurrentLevelData().m_portalName, StringRange("Portal2"));
+    EXPECT_EQ(m_errors.Count("names no level"), 0u) << Reports();
+}
+
 TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksForARating)
 {
     StartAtMenu();
