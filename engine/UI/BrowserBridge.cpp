@@ -138,13 +138,13 @@ void Browser::QueueJSMessage(Variant&, RefVariant** args)
     auto* listened = VariantFunction::BoundPointer<ListenedName>(args);
     std::size_t present = VariantBinding::PresentSlots(args);
     std::size_t carried = present > 2 ? present - 2 : 0;
-    if (carried < listened->count) {
+    // A message short of the values the page function was registered for still calls it; the
+    // values it does not carry read as undefined there.
+    if (carried < listened->count)
         VariantBinding::ReportMissingArguments(listened->count);
-        return;
-    }
     PendingJSMessage message;
     message.name = listened->name;
-    for (u32 i = 0; i < listened->count; ++i)
+    for (std::size_t i = 0; i < carried && i < listened->count; ++i)
         message.values.PushBack(Variant::FromRefVariant(*args[i + 2]));
     listened->browser->m_pending.PushBack(std::move(message));
 }

@@ -277,6 +277,7 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
         "Listen('TooMany', function (a, b, c, d, e) { SendMessage('Wrong'); });\n"
         "Listen('Again', function (v) { SendMessage('Wrong'); });\n"
         "Listen('Again', function (v, w) { SendMessage('Relistened', v, typeof w); });\n"
+        "Listen('Short', function (a, b) { SendMessage('GotShort', String(a), typeof b); });\n"
         "Listen('Sizes', function () { SendMessage('Size', GetWidth(), GetHeight(), GetHost(),"
         " GetDownloaded()); });\n"
         "SendMessage('Ready');\n"
@@ -289,6 +290,7 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     auto& wrong = Record(m_object, "Wrong");
     auto& size = Record(m_object, "Size");
     auto& relistened = Record(m_object, "Relistened");
+    auto& shortened = Record(m_object, "GotShort");
     ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
     EXPECT_EQ(m_errors.Count("Unsupported number of arguments for javascript listener callback: 5"), 1u) << Reports();
     m_errors.Clear();
@@ -316,6 +318,16 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     EXPECT_EQ(size[0].texts, (std::vector<std::string>{"1280", "720", "", "[]"}));
     EXPECT_TRUE(wrong.empty());
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+
+    // A message short of the function's values is reported and still calls it; the values it does
+    // not carry read as undefined.
+    messager->Send(StringRange("Short"), one);
+    messager->Send(StringRange("Short"));
+    ASSERT_TRUE(Pump([&] { return shortened.size() == 2; })) << Reports();
+    EXPECT_EQ(shortened[0].texts, (std::vector<std::string>{"1", "undefined"}));
+    EXPECT_EQ(shortened[1].texts, (std::vector<std::string>{"undefined", "undefined"}));
+    EXPECT_EQ(m_errors.Count("Function argument mismatch. Expected 2 arguments. (1 + message name)"), 2u) << Reports();
+    EXPECT_EQ(m_errors.Count(), 2u) << Reports();
 
     // A reload drops the page's listeners: the message finds no page function any more.
     browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/blank.htm"));
