@@ -130,10 +130,10 @@ void GameplaySpace::RegisterInputActions(GameObject* space)
     ListenOn(space, "PreviousLevel", [this](Object*) { GoToPreviousLevel(); });
     ListenOn(space, GameplayMessages::NextLevel, [this](Object*) { GoToNextLevel(); });
     ListenOn(space, "Project", [this](Object*) { OnProject(); });
-    ListenOn(space, "RestartLevel", [this](Object*) { OnRestartLevel(); });
+    ListenOn(space, GameplayMessages::RestartLevel, [this](Object*) { OnRestartLevel(); });
     ListenOn(space, "DebugMenu", [this](Object*) { OnDebugMenu(); });
-    ListenOn(space, "PauseMenu", [this](Object*) { TogglePauseMenu(); });
-    ListenOn(space, "ResumeGame", [this](Object*) { SetPauseMenuVisible(false); });
+    ListenOn(space, GameplayMessages::PauseMenu, [this](Object*) { TogglePauseMenu(); });
+    ListenOn(space, GameplayMessages::ResumeGame, [this](Object*) { SetPauseMenuVisible(false); });
 }
 
 void GameplaySpace::Uninitialize(GameObject*, Engine*)

@@ -2,6 +2,7 @@
 // The names of the messages the HTML pages send and hear. A page sends on its own object
 // (SendMessage) unless said otherwise; what a page hears is sent on its object. Arguments are
 // listed in the order the page gives or receives them.
+#include "Gameplay/GameplayMessages.h"
 
 namespace Orlavane::PageMessages {
 
@@ -46,17 +47,18 @@ inline constexpr const char* UpdatePage = "UpdatePage";
 // The pause menu: () asks, and hears (bool visible) whether the way back to the hub shows; ()
 // play goes on, passed on to the main space; () the level begins again; () back to the level the
 // player came from; (String author, number rating, String comment) the played level's rating.
+// "ResumeGame" and "RestartLevel" carry the names of the game-play space's own actions.
 inline constexpr const char* InitPauseMenu = "InitPauseMenu";
 inline constexpr const char* SetReturnToHubVisible = "SetReturnToHubVisible";
-inline constexpr const char* ResumeGame = "ResumeGame";
-inline constexpr const char* RestartLevel = "RestartLevel";
+inline constexpr const char* ResumeGame = GameplayMessages::ResumeGame;
+inline constexpr const char* RestartLevel = GameplayMessages::RestartLevel;
 inline constexpr const char* GoToArcade = "GoToArcade";
 inline constexpr const char* SubmitRating = "SubmitRating";
 // Sent on the engine: () to the main menu, () to the credits.
 inline constexpr const char* GoToMainMenu = "GoToMainMenu";
 inline constexpr const char* GoToCredits = "GoToCredits";
 // () the pause menu shown or hidden, on the UI space and on the main space.
-inline constexpr const char* PauseMenu = "PauseMenu";
+inline constexpr const char* PauseMenu = GameplayMessages::PauseMenu;
 
 // The HUD: () asks for the level's data, and hears (String version, StringArray level, number
 // framesPerSecond) and (String tagline).

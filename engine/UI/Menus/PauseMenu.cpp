@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Gameplay/AnalyticsSpace.h"
 #include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Settings.h"
 #include "UI/LevelSharing.h"
@@ -31,7 +32,7 @@ GameplaySpace* FlowFor(const char* message)
 
 void OnResumeGame(Variant&, RefVariant**)
 {
-    SendToObject(FindNamed("MainSpace"), PageMessages::ResumeGame);
+    SendToObject(FindNamed("MainSpace"), GameplayMessages::ResumeGame);
 }
 
 // Hides the menu and begins the level again at the next frame, from where the player last came in.
@@ -40,7 +41,7 @@ void OnRestartLevel(Variant&, RefVariant**)
     GameplaySpace* flow = FlowFor(PageMessages::RestartLevel);
     if (!flow)
         return;
-    SendToObject(FindNamed("MainSpace"), PageMessages::PauseMenu);
+    SendToObject(FindNamed("MainSpace"), GameplayMessages::PauseMenu);
     flow->m_pendingLevel = flow->m_currentLevel;
 }
 
