@@ -2,6 +2,7 @@
 // has run, and shows what the engine sends it.
 #include "../engine/UI/BrowserTestSupport.h"
 
+#include "Engine/Engine.h"
 #include "Platform/WindowMessage.h"
 #include "UI/Menus/OptionsMenu.h"
 
@@ -22,12 +23,73 @@ int CountColour(const RecordedUpload& upload, int r, int g, int b)
     return count;
 }
 
+// A menu as its picture shows it: the middle row of each button from the top, found as the runs of
+// the buttons' colour down a column beside their labels, and which of them has the highlight's
+// light outline just above it (-1 for none).
+struct MenuPicture {
+    std::vector<int> middles;
+    int highlighted = -1;
+};
+
+MenuPicture ReadMenu(const RecordedUpload& upload)
+{
+    const int width = static_cast<int>(upload.width);
+    const int height = static_cast<int>(upload.height);
+    const int x = width / 2 - 130;
+    auto is = [&](int y, int r, int g, int b) {
+        const u8* pixel = &upload.pixels[(std::size_t(y) * width + x) * 4];
+        return std::abs(pixel[0] - b) <= 12 && std::abs(pixel[1] - g) <= 12 && std::abs(pixel[2] - r) <= 12
+            && pixel[3] > 200;
+    };
+    MenuPicture menu;
+    int first = -1;
+    for (int y = 0; y <= height; ++y) {
+        const bool inside = y < height && is(y, 236, 196, 120);
+        if (inside && first < 0)
+            first = y;
+        if (inside || first < 0)
+            continue;
+        if (y - first >= 20) {
+            if (first >= 2 && is(first - 2, 255, 246, 220))
+                menu.highlighted = static_cast<int>(menu.middles.size());
+            menu.middles.push_back((first + y) / 2);
+        }
+        first = -1;
+    }
+    return menu;
+}
+
 class ShippedPages : public BrowserTest {
 protected:
     bool Shows(const std::function<bool(const RecordedUpload&)>& test)
     {
         return Pump([&] { return !RecordingTexture::Uploads().empty() && test(RecordingTexture::Uploads().back()); });
     }
+    // Until the page shows buttons menu buttons with the highlight on the one at highlighted.
+    bool ShowsMenu(std::size_t buttons, int highlighted)
+    {
+        return Shows([&](const RecordedUpload& frame) {
+            MenuPicture menu = ReadMenu(frame);
+            return menu.middles.size() == buttons && menu.highlighted == highlighted;
+        });
+    }
+    // A key pressed and let go on the page, as the window reports it.
+    void Press(Browser* browser, u32 key)
+    {
+        browser->HandleRawInput(WindowMessage::KeyDown, key, 0x00000001);
+        browser->HandleRawInput(WindowMessage::Char, key, 0x00000001);
+        browser->HandleRawInput(WindowMessage::KeyUp, key, 0xC0000001);
+    }
+    void Click(Browser* browser, int x, int y)
+    {
+        const u32 point = (static_cast<u32>(y) << 16) | static_cast<u32>(x);
+        browser->HandleRawInput(WindowMessage::LButtonDown, 0, point);
+        browser->HandleRawInput(WindowMessage::LButtonUp, 0, point);
+    }
+
+    static constexpr u32 Enter = 0x0D;
+    static constexpr u32 Up = 0x26;
+    static constexpr u32 Down = 0x28;
 };
 
 }
@@ -71,6 +133,129 @@ TEST_F(ShippedPages, ThePauseMenuAsksForItsSetUpAndShowsTheWayBackToTheHubWhenAl
     ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
         return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
     })) << Reports();
+}
+
+// The pause page by the keys as by the mouse: Up and Down move its highlight round the entries on
+// show, passing over the hidden way back to the hub, and Enter sends what a click on the
+// highlighted entry sends; a click still chooses, and the keys go on from the clicked entry.
+TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
+{
+    Browser* browser = StartWithPage("pause_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "InitPauseMenu");
+    std::vector<std::pair<std::string, std::vector<Received>*>> logs;
+    for (const char* name : {"ResumeGame", "RestartLevel", "GoToArcade", "InitOptionsMenu", "QuitGame"})
+        logs.emplace_back(name, &Record(m_object, name));
+    logs.emplace_back("GoToMainMenu", &Record(Engine::Instance(), "GoToMainMenu"));
+    // The names of the messages sent so far, taken out of the logs.
+    auto taken = [&] {
+        std::vector<std::string> names;
+        for (auto& [name, log] : logs) {
+            names.insert(names.end(), log->size(), name);
+            log->clear();
+        }
+        return names;
+    };
+    auto anySent = [&] {
+        for (auto& entry : logs)
+            if (!entry.second->empty())
+                return true;
+        return false;
+    };
+    // Its entries: resume, restart, the way back to the hub when shown, options, main menu, quit.
+    const struct {
+        bool hub;
+        std::vector<u32> keys;
+        int highlighted;
+        const char* sent;
+    } cases[] = {
+        {false, {}, 0, "ResumeGame"},
+        {false, {Down, Down}, 2, "InitOptionsMenu"},
+        {true, {Down, Down}, 2, "GoToArcade"},
+        {false, {Up}, 4, "QuitGame"},
+        {true, {Up, Down, Down}, 1, "RestartLevel"},
+        {false, {Up, Up}, 3, "GoToMainMenu"},
+    };
+    std::size_t loads = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        if (loads > 1)
+            browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/pause_menu.htm"));
+        ASSERT_TRUE(Pump([&] { return asked.size() == loads; })) << Reports();
+        ++loads;
+        const std::size_t entries = c.hub ? 6 : 5;
+        bool visible = c.hub;
+        m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), visible);
+        ASSERT_TRUE(ShowsMenu(entries, 0)) << Reports();
+        for (u32 key : c.keys)
+            Press(browser, key);
+        ASSERT_TRUE(ShowsMenu(entries, c.highlighted)) << Reports();
+        EXPECT_FALSE(anySent());
+        Press(browser, Enter);
+        ASSERT_TRUE(Pump(anySent)) << Reports();
+        PumpFor(200);
+        EXPECT_EQ(taken(), std::vector<std::string>{c.sent});
+    }
+
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/pause_menu.htm"));
+    ASSERT_TRUE(Pump([&] { return asked.size() == loads; })) << Reports();
+    ASSERT_TRUE(ShowsMenu(5, 0)) << Reports();
+    const MenuPicture menu = ReadMenu(RecordingTexture::Uploads().back());
+    Click(browser, 270, menu.middles[1]);
+    ASSERT_TRUE(Pump(anySent)) << Reports();
+    ASSERT_TRUE(ShowsMenu(5, 1)) << Reports();
+    Press(browser, Down);
+    ASSERT_TRUE(ShowsMenu(5, 2)) << Reports();
+    Press(browser, Enter);
+    ASSERT_TRUE(Pump([&] { return logs[3].second->size() == 1; })) << Reports();
+    PumpFor(200);
+    EXPECT_EQ(taken(), (std::vector<std::string>{"RestartLevel", "InitOptionsMenu"}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The main menu's level list by the keys: Down from no highlight starts at the first level, Up goes
+// round past the first to "Back" at the end, and Enter starts the highlighted level as a click does.
+TEST_F(ShippedPages, TheLevelListIsChosenWithTheArrowKeysAndEnter)
+{
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "MainMenuLoaded");
+    auto& asked = Record(m_object, "InitLevelSelect");
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    ASSERT_TRUE(Pump([&] { return !loaded.empty(); })) << Reports();
+    // "New game" is highlighted at first; "Levels" is the next.
+    Press(browser, Down);
+    Press(browser, Enter);
+    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    StringArray levels;
+    for (const char* name : {"Level1", "Level2", "Level3"})
+        levels.PushBack(String::FromCString(name));
+    m_object->m_messager->Send(StringRange("AllLevels"), levels);
+    // Three levels and "Back", none highlighted.
+    ASSERT_TRUE(ShowsMenu(4, -1)) << Reports();
+
+    const struct {
+        std::vector<u32> keys;
+        int highlighted;
+        const char* level;
+    } cases[] = {
+        {{Down, Down}, 1, "Level2"},
+        {{Up, Up, Up}, 2, "Level3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (u32 key : c.keys)
+            Press(browser, key);
+        ASSERT_TRUE(ShowsMenu(4, c.highlighted)) << Reports();
+        EXPECT_TRUE(started.empty());
+        Press(browser, Enter);
+        ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
+        PumpFor(200);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].texts, (std::vector<std::string>{c.level, "false"}));
+        started.clear();
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
 TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)

@@ -1,11 +1,12 @@
-// The pause menu of the endless hub: it looks like the real one but offers only to resume or to
-// quit, and quitting is where the ending begins. Escape resumes through the game's own key
-// binding, not here, so one press resumes once.
+// The pause menu of the endless hub: it looks like the real one, keys and all, but offers only to
+// resume or to quit, and quitting is where the ending begins. Escape resumes through the game's
+// own key binding, not here, so one press resumes once.
 (function () {
   function el(id) { return document.getElementById(id); }
   window.addEventListener("load", function () {
     el("resume").addEventListener("click", function () { SendMessage("ResumeGame"); });
     el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
+    MenuKeys.add(el("main"), el("resume"));
     SendMessage("InitPauseMenu");
   });
 })();

@@ -1,6 +1,6 @@
 // The pause menu: resume, restart, back to the hub (when the engine allows it), options, the main
-// menu and quit. Escape resumes through the game's own key binding, not here, so one press
-// resumes once.
+// menu and quit, by mouse or by the keys of the menus (menu_keys.js). Escape resumes through the
+// game's own key binding, not here, so one press resumes once.
 (function () {
   function el(id) { return document.getElementById(id); }
   function showView(id) {
@@ -15,6 +15,8 @@
     el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
     el("options").addEventListener("click", function () { showView("options-view"); OptionsView.open(); });
     el("options-done").addEventListener("click", function () { OptionsView.save(); showView("main"); });
+    MenuKeys.add(el("main"), el("resume"));
+    MenuKeys.add(el("options-view"));
     Listen("SetReturnToHubVisible", function (visible) { el("hub").classList.toggle("hidden", !visible); });
     OptionsView.listen();
     SendMessage("InitPauseMenu");
