@@ -85,11 +85,43 @@ void ResourceManager::LoadDirectory(const String& name, bool allowPack)
 
 void ResourceManager::LoadDirectoryTree(const String& folder)
 {
+    FolderWalk walk;
+    LoadDirectoryTree(folder, walk);
+}
+
+void ResourceManager::LoadDirectoryTree(const String& folder, FolderWalk& walk)
+{
+    String real;
+    if (!EnterFolder(folder, walk, real))
+        return;
     Array<String> folders;
     ListDirectories(folder, folders);
     for (const String& subfolder : folders)
-        LoadDirectoryTree(Join(folder, subfolder));
+        LoadDirectoryTree(Join(folder, subfolder), walk);
     LoadFilesInFolder(folder, String());
+    walk.Get(real) = false;
+}
+
+bool ResourceManager::EnterFolder(const String& folder, FolderWalk& walk, String& real)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(NativePath(folder.Range()), error);
+    // A folder that cannot be resolved cannot be listed either.
+    if (error)
+        return false;
+    real = String::FromRange(StringRange(resolved.native()));
+    if (FolderWalk::Cell* cell = walk.Find(real)) {
+        // Links make a tree a graph: a folder reached again by another way was loaded already,
+        // while one the walk is still inside of would be walked without end.
+        if (cell->value && !m_reportedLoops.Find(folder)) {
+            m_reportedLoops.Insert(folder, true);
+            LF_ERROR(
+                "The folder %s leads back to %s, which holds it; it is not walked again.", folder.CStr(), real.CStr());
+        }
+        return false;
+    }
+    walk.Insert(real, true);
+    return true;
 }
 
 bool ResourceManager::LoadFilesInFolder(const String& folder, const String& filter)
@@ -118,6 +150,12 @@ bool ResourceManager::LoadFilesInFolder(const String& folder, const String& filt
 
 bool ResourceManager::LoadFile(const String& folder, const String& fileName)
 {
+    FolderWalk walk;
+    return LoadFile(folder, fileName, walk);
+}
+
+bool ResourceManager::LoadFile(const String& folder, const String& fileName, FolderWalk& walk)
+{
     if (m_archive.IsOpen()) {
         String entryName;
         StringBuilder bytes;
@@ -126,12 +164,17 @@ bool ResourceManager::LoadFile(const String& folder, const String& fileName)
         AddResource(entryName, bytes.Range());
         return HasResource(fileName.Range());
     }
+    String real;
+    if (!EnterFolder(folder, walk, real))
+        return false;
     Array<String> folders;
     ListDirectories(folder, folders);
     for (const String& subfolder : folders)
-        if (LoadFile(Join(folder, subfolder), fileName))
+        if (LoadFile(Join(folder, subfolder), fileName, walk))
             return true;
-    return LoadFilesInFolder(folder, fileName);
+    const bool loaded = LoadFilesInFolder(folder, fileName);
+    walk.Get(real) = false;
+    return loaded;
 }
 
 void ResourceManager::LoadArchive(const String& path)

@@ -33,7 +33,9 @@ public:
     // Loads a pack: the archive "./" + name + ".bin" when it exists, else the folder root + "\\" +
     // name. Without allowPack, name itself is the folder and no archive is looked for.
     void LoadDirectory(const String& name, bool allowPack);
-    // Every file of the tree, each folder's subfolders (in name order) before its own files.
+    // Every file of the tree, each folder's subfolders (in name order) before its own files. Each
+    // real folder is walked once however many links lead to it; a link back into a folder the
+    // walk is inside of is reported (once for the manager's life) and not followed.
     void LoadDirectoryTree(const String& folder);
     // The folder's own files in name order, or only the one named filter; true when the filter's
     // file was loaded now.
@@ -71,6 +73,14 @@ public:
     static bool IsExistingFile(StringRange path);
 
 private:
+    // The real folders of one walk: true while the walk is inside the folder, false once it is done.
+    using FolderWalk = HashMap<String, bool>;
+
+    void LoadDirectoryTree(const String& folder, FolderWalk& walk);
+    bool LoadFile(const String& folder, const String& fileName, FolderWalk& walk);
+    // Marks folder's real folder, given in real, as entered; false when it was walked before, is
+    // one the walk is inside of (a loop, reported) or cannot be resolved: it is not walked then.
+    bool EnterFolder(const String& folder, FolderWalk& walk, String& real);
     // A new, named resource of the loader's type; null, reported, when the type is unknown or is
     // no resource class.
     Resource* CreateResource(const String& typeName, const String& name);
@@ -87,6 +97,8 @@ private:
     ResourceUnpackager m_archive;
     // File names whose load is under way, innermost last.
     Array<String> m_pending;
+    // Folders found to lead back into their own walk, each reported once.
+    HashMap<String, bool> m_reportedLoops;
 };
 
 // The object of a ".trr" file (ResourceManager::GetTrr), or for any other file the Resource itself

@@ -288,15 +288,61 @@ TEST_F(ResourceTest, HostileFilesAreReportedAndNeverCrash)
     }
 }
 
-TEST_F(ResourceTest, AFolderLinkBackUpTheTreeDoesNotMakeTheWalkEndless)
+// Folder links make the tree a graph: each real folder is walked once, and a link back up is
+// reported once and not followed. Two links up in every folder would otherwise make 2^depth walks.
+TEST_F(ResourceTest, FolderLinksAreWalkedOnceAndALinkBackUpIsReportedOnce)
 {
-    Write("Resources/Extensions.ext", DefaultExtensions);
-    Write("Resources/Default/Page.txt", "page");
-    std::filesystem::create_directory_symlink(m_dir / "Resources/Default", m_dir / "Resources/Default/Loop");
-    ResourceManager manager(Text("./Resources"));
-    manager.LoadDirectory(Text("Default"), true);
-    // The system refuses paths through too many links, which ends the walk; the deepest copy,
-    // loaded first, wins.
-    EXPECT_EQ(manager.GetResources().Count(), 1u);
-    EXPECT_TRUE(NameOf(manager, "Page.txt").starts_with("./Resources\\Default\\Loop\\Loop\\"));
+    namespace fs = std::filesystem;
+    struct Link {
+        std::string at;
+        std::string target;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Link> links;
+        // File name → the path the resource was loaded from.
+        std::map<std::string, std::string> loaded;
+        // Folders reported as leading back into the walk.
+        std::vector<std::string> loops;
+    };
+    const std::string pack = "./Resources\\Default\\";
+    const Case cases[] = {
+        {"a link to its own folder", {{"Default/Loop", "Default"}},
+            {{"Page.txt", pack + "Page.txt"}, {"Deep.txt", pack + "A\\B\\Deep.txt"}}, {pack + "Loop"}},
+        {"two links up from deep down, at two levels",
+            {{"Default/A/B/Up", "Default"}, {"Default/A/B/UpToA", "Default/A"}, {"Default/A/Top", "Default"}},
+            {{"Page.txt", pack + "Page.txt"}, {"Deep.txt", pack + "A\\B\\Deep.txt"}},
+            {pack + "A\\B\\Up", pack + "A\\B\\UpToA", pack + "A\\Top"}},
+        {"two links to one folder beside it", {{"Default/L1", "Default/A/B"}, {"Default/L2", "Default/A/B"}},
+            {{"Page.txt", pack + "Page.txt"}, {"Deep.txt", pack + "A\\B\\Deep.txt"}}, {}},
+        {"a link to a folder that is gone", {{"Default/Gone", "Default/Nowhere"}},
+            {{"Page.txt", pack + "Page.txt"}, {"Deep.txt", pack + "A\\B\\Deep.txt"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir / "Resources");
+        Write("Resources/Extensions.ext", DefaultExtensions);
+        Write("Resources/Default/Page.txt", "page");
+        Write("Resources/Default/A/B/Deep.txt", "deep");
+        for (const Link& link : c.links)
+            fs::create_directory_symlink(m_dir / "Resources" / link.target, m_dir / "Resources" / link.at);
+        m_errors.Clear();
+
+        ResourceManager manager(Text("./Resources"));
+        manager.LoadDirectory(Text("Default"), true);
+        std::map<std::string, std::string> loaded;
+        for (const ResourceManager::ResourceMap::Cell& cell : manager.GetResources())
+            loaded[cell.key.CStr()] = cell.value->GetName().CStr();
+        EXPECT_EQ(loaded, c.loaded);
+
+        // A search on demand walks the tree again from the root; the loops are not reported again.
+        EXPECT_FALSE(manager.LoadFile(Text("./Resources"), Text("Missing.txt")));
+        std::vector<std::string> loops;
+        for (const std::string& error : m_errors.Errors())
+            if (error.find("leads back to") != std::string::npos)
+                loops.push_back(error);
+        ASSERT_EQ(loops.size(), c.loops.size()) << ::testing::PrintToString(m_errors.Errors());
+        for (std::size_t i = 0; i < loops.size(); ++i)
+            EXPECT_NE(loops[i].find("The folder " + c.loops[i] + " leads back to "), std::string::npos) << loops[i];
+    }
 }
