@@ -1,11 +1,16 @@
 // Runs one deliberate fault under the crash guard, for the crash-guard tests.
-// Usage: crash_child null|abort|divide|overflow|thread|return
+// Usage: crash_child null|abort|divide|overflow|thread|throw|return|previous|after
+// "previous" faults under the guard with a handler of the program's own installed before it;
+// "after" faults with that handler once the guard has returned.
 #include "Platform/Crash/CrashGuard.h"
 #include "Platform/Thread.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +42,22 @@ void FaultOnThread(void*)
     DereferenceNull();
 }
 
+// The program's own fault handler, which the guard replaces while it runs.
+constexpr int PreviousHandlerExit = 42;
+
+void PreviousHandler(int)
+{
+    _exit(PreviousHandlerExit);
+}
+
+void InstallPreviousHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = &PreviousHandler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+}
+
 int GameMain()
 {
     if (std::strcmp(Mode, "null") == 0) {
@@ -51,6 +72,10 @@ int GameMain()
     } else if (std::strcmp(Mode, "thread") == 0) {
         Orlavane::Thread thread(nullptr, &FaultOnThread);
         thread.Wait();
+    } else if (std::strcmp(Mode, "throw") == 0) {
+        throw std::runtime_error("thrown and never caught");
+    } else if (std::strcmp(Mode, "previous") == 0) {
+        DereferenceNull();
     }
     return 7;
 }
@@ -64,5 +89,11 @@ int main(int argc, char** argv)
     setrlimit(RLIMIT_CORE, &noCore);
     if (argc > 1)
         Mode = argv[1];
-    return Orlavane::RunWithCrashGuard(&GameMain);
+    const bool after = std::strcmp(Mode, "after") == 0;
+    if (after || std::strcmp(Mode, "previous") == 0)
+        InstallPreviousHandler();
+    int result = Orlavane::RunWithCrashGuard(&GameMain);
+    if (after)
+        DereferenceNull();
+    return result;
 }

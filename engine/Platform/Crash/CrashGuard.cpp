@@ -23,12 +23,16 @@ namespace {
 constexpr int GuardedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int GuardedCount = sizeof GuardedSignals / sizeof GuardedSignals[0];
 
+// Whether the dump thread still waits (guarding), is dumping a fault (crashed) or has been sent
+// away because the program returned (ended).
+enum class GuardState { guarding, crashed, ended };
+
 // Written before the handler is installed; afterwards the handler and the dump thread meet only
-// through the crash flag and the two pipes.
+// through the state and the two pipes.
 struct CrashGuardRecord {
     pid_t processId;
     std::uint32_t dumpThreadId;
-    std::atomic<bool> crashed;
+    std::atomic<GuardState> state;
     // Wakes the dump thread: after a fault, or when the program returns.
     int wakePipe[2];
     // Tells the faulting thread that the dump is written.
@@ -80,10 +84,17 @@ void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
         Die(signal);
         return;
     }
-    // Another thread's fault is being dumped; the process ends with it.
-    if (Guard.crashed.exchange(true)) {
+    switch (Guard.state.exchange(GuardState::crashed)) {
+    case GuardState::guarding:
+        break;
+    case GuardState::crashed:
+        // Another thread's fault is being dumped; the process ends with it.
         for (;;)
             pause();
+    case GuardState::ended:
+        // The program returned and the dump thread is gone: waiting for it would never end.
+        Die(signal);
+        return;
     }
 
     MiniDumpFault& fault = Guard.fault;
@@ -107,7 +118,7 @@ void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
 void CrashDumpThread(void*)
 {
     ReadByte(Guard.wakePipe[0]);
-    if (!Guard.crashed)
+    if (Guard.state != GuardState::crashed)
         return;
     // Made first, so an older dump is replaced even if the user never closes the box.
     int fd = open("crash_dump.dmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -124,7 +135,7 @@ void CrashDumpThread(void*)
 int RunWithCrashGuard(GameMainFunction gameMain)
 {
     Guard.processId = getpid();
-    Guard.crashed = false;
+    Guard.state = GuardState::guarding;
     // Without its pipes or its thread the guard cannot work; the game runs unguarded.
     if (pipe2(Guard.wakePipe, O_CLOEXEC) != 0 || pipe2(Guard.donePipe, O_CLOEXEC) != 0)
         return gameMain();
@@ -154,6 +165,11 @@ int RunWithCrashGuard(GameMainFunction gameMain)
 
     int result = gameMain();
 
+    // A fault on another thread that came first is being dumped, and the process ends with it.
+    if (Guard.state.exchange(GuardState::ended) != GuardState::guarding) {
+        for (;;)
+            pause();
+    }
     WriteByte(Guard.wakePipe[1]);
     dumpThread.Wait();
     for (int i = 0; i < GuardedCount; ++i)

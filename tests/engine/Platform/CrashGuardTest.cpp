@@ -90,6 +90,11 @@ TEST(CrashGuard, FaultWritesAMinidumpOfTheFaultingThreadAndTheSignalEndsTheProce
         {"divide", SIGFPE, FPE_INTDIV, false},
         {"overflow", SIGSEGV, 0, false},
         {"thread", SIGSEGV, SEGV_MAPERR, true},
+        // An exception nobody catches ends in the terminate handler, which aborts.
+        {"throw", SIGABRT, static_cast<std::uint32_t>(SI_TKILL), false},
+        // The program's own handler, installed before the guard, is not run: the guard's ends the
+        // process.
+        {"previous", SIGSEGV, SEGV_MAPERR, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -174,10 +179,22 @@ TEST(CrashGuard, FaultWritesAMinidumpOfTheFaultingThreadAndTheSignalEndsTheProce
 
 TEST(CrashGuard, ProgramThatReturnsGivesItsResultAndWritesNoDump)
 {
-    TestSupport::TempDir folder;
-    Outcome outcome = RunChild(LF_CRASH_CHILD, "return", folder.Path());
-    ASSERT_TRUE(outcome.finished);
-    EXPECT_FALSE(outcome.signaled);
-    EXPECT_EQ(outcome.exitCode, 7);
-    EXPECT_FALSE(fs::exists(folder / "crash_dump.dmp"));
+    struct Case {
+        std::string mode;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"return", 7},
+        // Once the guard has returned, a fault goes to the handler that was there before it.
+        {"after", 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TestSupport::TempDir folder;
+        Outcome outcome = RunChild(LF_CRASH_CHILD, c.mode, folder.Path());
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_FALSE(outcome.signaled) << "signal " << outcome.signal;
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_FALSE(fs::exists(folder / "crash_dump.dmp"));
+    }
 }
