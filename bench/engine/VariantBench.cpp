@@ -153,13 +153,15 @@ void WriteFloatText_Snprintf(benchmark::State& state)
 }
 BENCHMARK(WriteFloatText_Snprintf);
 
-// The shortest text that reads back, the standard's fastest float writer.
+// The C library's "%g" text (six significant digits) from the standard's fastest writer: the text
+// ours writes, without the builder. (The shortest text that reads back is other work: more digits
+// for most values.)
 void WriteFloatText_ToChars(benchmark::State& state)
 {
     char text[32];
     float value = 1234.75f;
     for (auto _ : state) {
-        std::to_chars(text, text + sizeof text, value);
+        *std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6).ptr = '\0';
         benchmark::DoNotOptimize(text);
     }
 }

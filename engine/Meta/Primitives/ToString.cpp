@@ -196,6 +196,37 @@ bool ReadExactly(T& value, StringRange& cursor)
     return true;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The engine's spellings after '#' in a fraction: the value they give, and whether reading ends
+// there without the sign.
+template <typename T>
+bool ReadMark(T& value, StringRange& cursor)
+{
+    if (StringRange::StartsWith(cursor, "#INF")) {
+        Skip(cursor, 4);
+        value = std::numeric_limits<T>::infinity();
+        return false;
+    }
+    if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN")
+        || StringRange::StartsWith(cursor, "#SNAN")) {
+        Skip(cursor, *(cursor.first + 1) == 'I' ? 4 : 5);
+        value = QuietNaN<T>();
+        return true;
+    }
+    // Any other mark: the third character after '#' tells NaN ('D') from infinity.
+    Skip(cursor, 3);
+    bool nan = !cursor.Empty() && *cursor.first == 'D';
+    Skip(cursor, 1);
+    value = nan ? QuietNaN<T>() : std::numeric_limits<T>::infinity();
+    return nan;
+}
+
+// The digits are read from a local copy of the cursor and summed into a local value, so that
+// neither goes through memory on every digit; the arithmetic is the reading's own, step by step.
 template <typename T>
 void ReadFloating(T& value, StringRange& cursor)
 {
@@ -204,87 +235,75 @@ void ReadFloating(T& value, StringRange& cursor)
         return;
     if (t_exactFloats && ReadExactly(value, cursor))
         return;
-    bool negative = *cursor.first == '-';
+    const char* p = cursor.first;
+    const char* const end = cursor.first + cursor.Size();
+    bool negative = *p == '-';
     if (negative)
-        ++cursor.first;
+        ++p;
     // The C library's own spellings of the non-finite values; a digit is by far the likeliest
     // start, and it starts neither.
-    const bool letter = !cursor.Empty() && (*cursor.first | 0x20) >= 'a' && (*cursor.first | 0x20) <= 'z';
-    if (letter && StringRange::StartsWithNoCase(cursor, "inf")) {
-        Skip(cursor, StringRange::StartsWithNoCase(cursor, "infinity") ? 8 : 3);
-        value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-        return;
+    const bool letter = p < end && (*p | 0x20) >= 'a' && (*p | 0x20) <= 'z';
+    if (letter) {
+        cursor.first = p;
+        if (StringRange::StartsWithNoCase(cursor, "inf")) {
+            Skip(cursor, StringRange::StartsWithNoCase(cursor, "infinity") ? 8 : 3);
+            value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+            return;
+        }
+        if (StringRange::StartsWithNoCase(cursor, "nan")) {
+            Skip(cursor, 3);
+            value = QuietNaN<T>();
+            return;
+        }
     }
-    if (letter && StringRange::StartsWithNoCase(cursor, "nan")) {
-        Skip(cursor, 3);
-        value = QuietNaN<T>();
-        return;
+    T result = 0;
+    while (p < end && IsDigit(*p)) {
+        result = static_cast<T>(result * static_cast<T>(10) + static_cast<T>(*p - '0'));
+        ++p;
     }
-    while (FrontIsDigit(cursor)) {
-        value = static_cast<T>(value * static_cast<T>(10) + static_cast<T>(*cursor.first - '0'));
-        ++cursor.first;
-    }
+    cursor.first = p;
     if (ExponentFollows(cursor)) {
         // "%g" writes exponents after an integer part too (1e+006).
         ++cursor.first;
-        value = ApplyExponent(value, cursor);
-    } else if (!cursor.Empty() && *cursor.first == '.') {
-        ++cursor.first;
+        result = ApplyExponent(result, cursor);
+    } else if (p < end && *p == '.') {
+        ++p;
         T scale = static_cast<T>(0.1);
-        while (!cursor.Empty()) {
-            char c = *cursor.first;
-            if (c >= '0' && c <= '9') {
-                value = static_cast<T>(value + static_cast<T>(c - '0') * scale);
-                scale = static_cast<T>(static_cast<double>(scale) * 0.1);
-                ++cursor.first;
-                continue;
+        while (p < end && IsDigit(*p)) {
+            result = static_cast<T>(result + static_cast<T>(*p - '0') * scale);
+            scale = static_cast<T>(static_cast<double>(scale) * 0.1);
+            ++p;
+        }
+        cursor.first = p;
+        if (p < end && *p == '#') {
+            if (ReadMark(result, cursor)) {
+                value = result;
+                return;
             }
-            if (c == '#') {
-                if (StringRange::StartsWith(cursor, "#INF")) {
-                    Skip(cursor, 4);
-                    value = std::numeric_limits<T>::infinity();
-                    break;
-                }
-                if (StringRange::StartsWith(cursor, "#IND") || StringRange::StartsWith(cursor, "#QNAN")
-                    || StringRange::StartsWith(cursor, "#SNAN")) {
-                    Skip(cursor, *(cursor.first + 1) == 'I' ? 4 : 5);
-                    value = QuietNaN<T>();
-                    return;
-                }
-                // Any other mark: the third character after '#' tells NaN ('D') from infinity.
-                Skip(cursor, 3);
-                bool nan = !cursor.Empty() && *cursor.first == 'D';
-                Skip(cursor, 1);
-                if (nan) {
-                    value = QuietNaN<T>();
-                    return;
-                }
-                value = std::numeric_limits<T>::infinity();
-                break;
-            }
-            if (c == 'e' || c == 'E') {
-                ++cursor.first;
-                value = ApplyExponent(value, cursor);
-            }
-            break;
+        } else if (p < end && (*p == 'e' || *p == 'E')) {
+            ++cursor.first;
+            result = ApplyExponent(result, cursor);
         }
     }
-    if (negative)
-        value = -value;
+    value = negative ? -result : result;
 }
 
-// The engine's files spell exponents with three digits (1e+006).
-void WidenExponent(char* text)
+// The engine's files spell exponents with three digits (1e+006): a two-digit exponent at the end of
+// text gains a leading zero. Returns the new end.
+char* WidenExponent(char* text, char* end)
 {
-    char* mark = std::strchr(text, 'e');
-    if (mark && (mark[1] == '+' || mark[1] == '-') && std::strlen(mark + 2) == 2) {
-        std::memmove(mark + 3, mark + 2, 3);
-        mark[2] = '0';
+    if (end - text >= 4 && (end[-3] == '+' || end[-3] == '-') && end[-4] == 'e') {
+        end[0] = end[-1];
+        end[-1] = end[-2];
+        end[-2] = '0';
+        ++end;
     }
+    return end;
 }
 
 // "%g", with the non-finite values and the three-digit exponents spelled as the engine's data
-// files hold them; the shortest exact form instead while exact text is asked for.
+// files hold them; the shortest exact form instead while exact text is asked for. The general form
+// of to_chars with six digits is "%g" of the C library, done without parsing a format.
 template <typename T>
 void WriteFloating(T value, StringBuilder& builder)
 {
@@ -296,13 +315,14 @@ void WriteFloating(T value, StringBuilder& builder)
         AppendText(builder, std::signbit(value) ? "-1.#IND" : "1.#QNAN");
         return;
     }
-    char text[40] = {};
+    char text[40];
+    char* end;
     if (t_exactFloats)
-        *std::to_chars(text, text + 32, value).ptr = '\0';
+        end = std::to_chars(text, text + 32, value).ptr;
     else
-        std::snprintf(text, 25, "%g", static_cast<double>(value));
-    WidenExponent(text);
-    AppendText(builder, text);
+        end = std::to_chars(text, text + 32, static_cast<double>(value), std::chars_format::general, 6).ptr;
+    end = WidenExponent(text, end);
+    builder.Append(StringRange(text, end - 1));
 }
 
 }

@@ -7,6 +7,8 @@
 #include "Meta/Variants/Variant.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -83,6 +85,52 @@ TEST_F(ToStringTest, EveryPrimitiveIsWrittenInTheDataFilesSpelling)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value.Text(), c.text) << c.value.type->TypeName();
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+// The C library's "%g" of value, with a two-digit exponent widened to three digits.
+std::string LibraryText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    std::string result = text;
+    std::size_t mark = result.find('e');
+    if (mark != std::string::npos && result.size() - mark == 4)
+        result.insert(mark + 2, "0");
+    return result;
+}
+
+TEST_F(ToStringTest, FiniteFloatsAreWrittenAsTheCLibrarysSixDigitForm)
+{
+    // Where the six-digit form and its layout change: rounding up into a new power of ten, the
+    // switch to exponents below 1e-4 and from 1e6 on, ties of the seventh digit, subnormal values
+    // and the ends of each type's range.
+    const double edges[] = {0.0, -0.0, 1.0, 999999.0, 999999.5, 9999995.0, 99999.95, 100000.0, 1e6, 0.0001,
+        0.000099999949, 0.00009999995, 12345650.0, 12345750.0, 0.1234565, 1e-300, 5e-324, 1.7976931348623157e308,
+        static_cast<double>(std::numeric_limits<float>::min()), static_cast<double>(std::numeric_limits<float>::max()),
+        static_cast<double>(std::numeric_limits<float>::denorm_min()), 1.0 / 3.0, -2.0 / 3.0, 123456.5, 1234567.0};
+    for (double edge : edges) {
+        EXPECT_EQ(Value::Of(edge).Text(), LibraryText(edge)) << edge;
+        const float single = static_cast<float>(edge);
+        if (std::isfinite(single))
+            EXPECT_EQ(Value::Of(single).Text(), LibraryText(single)) << edge;
+    }
+    // Bit patterns spread over every exponent of both types.
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double number;
+        std::memcpy(&number, &bits, sizeof number);
+        const std::uint32_t low = static_cast<std::uint32_t>(bits);
+        float single;
+        std::memcpy(&single, &low, sizeof single);
+        if (std::isfinite(number))
+            ASSERT_EQ(Value::Of(number).Text(), LibraryText(number)) << number;
+        if (std::isfinite(single))
+            ASSERT_EQ(Value::Of(single).Text(), LibraryText(single)) << single;
+    }
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
