@@ -20,59 +20,6 @@ bool CountLoop(SeLoopRecord* loop)
         return true;
     return loop->remaining-- > 1;
 }
-
-// The set bits of each byte of bits, summed from the lowest byte up: byte i holds the count of
-// bytes 0 to i, byte 7 the count of the word. Done in registers: without a population-count
-// instruction in the target, std::popcount is a library call.
-SeUInt64 ByteCounts(SeUInt64 bits)
-{
-    constexpr SeUInt64 Ones = 0x0101010101010101ull;
-    bits -= (bits >> 1) & (Ones * 0x55);
-    bits = (bits & (Ones * 0x33)) + ((bits >> 2) & (Ones * 0x33));
-    bits = (bits + (bits >> 4)) & (Ones * 0x0F);
-    return bits * Ones;
-}
-
-SeUInt32 CountBits(SeUInt64 bits)
-{
-    return static_cast<SeUInt32>(ByteCounts(bits) >> 56);
-}
-
-// For each byte and each k below 8, the position of the byte's set bit that has k set bits below
-// it: looked up, since clearing k bits one by one is a branch mispredicted on most draws.
-struct ByteSelectTable
-{
-    constexpr ByteSelectTable()
-    {
-        for (SeUInt32 byte = 0; byte < 256; ++byte)
-        {
-            SeUInt32 k = 0;
-            for (SeUInt8 bit = 0; bit < 8; ++bit)
-            {
-                if (byte & (1u << bit))
-                    position[byte][k++] = bit;
-            }
-        }
-    }
-    SeUInt8 position[256][8] = {};
-};
-constexpr ByteSelectTable SelectInByte;
-
-// The position of the set bit of bits that has k set bits below it; bits has more than k, and
-// counts is ByteCounts(bits).
-SeUInt32 SelectBit(SeUInt64 bits, SeUInt64 counts, SeUInt32 k)
-{
-    constexpr SeUInt64 Ones = 0x0101010101010101ull;
-    constexpr SeUInt64 High = Ones * 0x80;
-    // The bytes whose running count is k or less come before the one holding the bit (counts are
-    // at most 64, so each byte's subtraction stays inside it).
-    const SeUInt64 before = ((Ones * k | High) - counts) & High;
-    const SeUInt32 byte = static_cast<SeUInt32>(((before >> 7) * Ones) >> 56);
-    if (byte > 0)
-        k -= static_cast<SeUInt32>((counts >> (8 * (byte - 1))) & 0xFF);
-    const SeUInt32 rest = static_cast<SeUInt32>((bits >> (8 * byte)) & 0xFF);
-    return 8 * byte + SelectInByte.position[rest][k];
-}
 } // namespace
 
 SeUInt16 CSePlaylistSequenceInfo::Next(SeUInt16 length, bool restartBackward, bool& ok, SeLoopRecord* loop)
@@ -121,31 +68,50 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     m_available = m_length;
     m_cycleCount = m_length;
     const SeUInt32 words = (m_length + 63u) / 64u;
-    if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)))
+    if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4))
+        || !m_pool.Reserve(m_length) || !m_poolIndex.Reserve(m_length))
         return false;
     for (SeUInt32 i = 0; i < words; ++i)
     {
         m_played.AddLast(SeUInt64{0});
         m_blocked.AddLast(SeUInt64{0});
     }
+    // Nothing is played or blocked yet: every position is selectable in either mode.
+    for (SeUInt16 i = 0; i < m_length; ++i)
+    {
+        m_pool.AddLast(i);
+        m_poolIndex.AddLast(i);
+    }
+    m_selectable = m_length;
     return true;
 }
 
 bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
 {
     if (!m_history.Reserve(other.m_history.Length()) || !m_played.Reserve(other.m_played.Length())
-        || !m_blocked.Reserve(other.m_blocked.Length()))
+        || !m_blocked.Reserve(other.m_blocked.Length()) || !m_pool.Reserve(other.m_pool.Length())
+        || !m_poolIndex.Reserve(other.m_poolIndex.Length()))
         return false;
     m_history.RemoveAll();
     m_played.RemoveAll();
     m_blocked.RemoveAll();
-    for (SeUInt32 i = 0; i < other.m_history.Length(); ++i)
-        m_history.AddLast(other.m_history[i]);
+    m_pool.RemoveAll();
+    m_poolIndex.RemoveAll();
+    for (SeUInt16 position : other.m_history)
+        m_history.AddLast(position);
     for (SeUInt32 i = 0; i < other.m_played.Length(); ++i)
     {
         m_played.AddLast(other.m_played[i]);
         m_blocked.AddLast(other.m_blocked[i]);
     }
+    for (SeUInt32 i = 0; i < other.m_pool.Length(); ++i)
+    {
+        m_pool.AddLast(other.m_pool[i]);
+        m_poolIndex.AddLast(other.m_poolIndex[i]);
+    }
+    m_historyFirst = other.m_historyFirst;
+    m_historyCount = other.m_historyCount;
+    m_selectable = other.m_selectable;
     m_totalWeight = other.m_totalWeight;
     m_remainingWeight = other.m_remainingWeight;
     m_available = other.m_available;
@@ -153,21 +119,54 @@ bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
     m_avoidRepeat = other.m_avoidRepeat;
     m_length = other.m_length;
     m_weighted = other.m_weighted;
+    m_poolMode = other.m_poolMode;
     return true;
 }
 
-SeUInt64 CSePlaylistRandomInfo::Selectable(SeUInt32 word, Mode mode) const
+void CSePlaylistRandomInfo::FillPool(Mode mode)
 {
-    const SeUInt32 tail = m_length - word * 64u;
-    const SeUInt64 valid = tail >= 64 ? ~SeUInt64{0} : (SeUInt64{1} << tail) - 1;
-    if (mode == Mode_Shuffle)
-        return ~(m_played[word] | m_blocked[word]) & valid;
-    return m_avoidRepeat == 0 ? valid : ~m_blocked[word] & valid;
+    m_poolMode = mode;
+    m_selectable = 0;
+    for (SeUInt16 i = 0; i < m_length; ++i)
+    {
+        if (IsSelectable(i, mode))
+            Enter(i);
+    }
 }
 
-SeUInt32 CSePlaylistRandomInfo::Weight(const CSePlaylist& playlist, SeUInt16 position) const
+inline bool CSePlaylistRandomInfo::PushHistory(SeUInt16 position)
 {
-    return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
+    if (m_historyCount < m_history.Length())
+    {
+        SeUInt32 slot = m_historyFirst + m_historyCount;
+        if (slot >= m_history.Length())
+            slot -= m_history.Length();
+        m_history[slot] = position;
+        ++m_historyCount;
+        return true;
+    }
+    // Every entry is in use: the new one goes after them, the array growing when it is full.
+    StraightenHistory();
+    if (!m_history.AddLast(position))
+        return false;
+    ++m_historyCount;
+    return true;
+}
+
+void CSePlaylistRandomInfo::EraseHistory(SeUInt32 index)
+{
+    StraightenHistory();
+    m_history.Erase(index);
+    --m_historyCount;
+}
+
+void CSePlaylistRandomInfo::StraightenHistory()
+{
+    if (m_historyFirst == 0)
+        return;
+    // The live entries follow the first one round the ring: turned, they lead the array.
+    std::rotate(m_history.begin(), m_history.begin() + m_historyFirst, m_history.end());
+    m_historyFirst = 0;
 }
 
 void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
@@ -175,17 +174,27 @@ void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
     m_cycleCount = m_length;
     for (SeUInt64& played : m_played)
         played = 0;
+    if (mode == Mode_Shuffle)
+    {
+        // Every position is selectable again but those the history still blocks.
+        m_selectable = m_length;
+        for (SeUInt32 word = 0; word < m_blocked.Length(); ++word)
+        {
+            for (SeUInt64 bits = m_blocked[word]; bits; bits &= bits - 1)
+                Leave(static_cast<SeUInt16>(word * 64 + __builtin_ctzll(bits)));
+        }
+    }
     m_available = m_length;
     if (mode == Mode_Shuffle)
     {
         m_remainingWeight = m_totalWeight;
-        for (SeUInt16 position : m_history)
-            m_remainingWeight -= Weight(playlist, position);
+        for (SeUInt32 i = 0; i < m_historyCount; ++i)
+            m_remainingWeight -= Weight(playlist, HistoryAt(i));
     }
-    m_available = static_cast<SeUInt16>(m_available - std::min<SeUInt32>(m_available, m_history.Length()));
+    m_available = static_cast<SeUInt16>(m_available - std::min<SeUInt32>(m_available, m_historyCount));
 }
 
-SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
+inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
 {
     // A weighted draw needs weight left to draw from; without it, or without a position known to
     // be available, every selectable position is as likely.
@@ -207,52 +216,26 @@ SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
         if (pick < m_length)
             return pick;
     }
-    const SeUInt32 words = m_played.Length();
-    if (words == 1)
-    {
-        // Up to 64 positions, the usual playlist: one count serves the total and the pick.
-        const SeUInt64 bits = Selectable(0, mode);
-        const SeUInt64 counts = ByteCounts(bits);
-        const SeUInt32 selectable = static_cast<SeUInt32>(counts >> 56);
-        if (selectable == 0)
-            return static_cast<SeUInt16>(Rand() % m_length);
-        return static_cast<SeUInt16>(SelectBit(bits, counts, static_cast<SeUInt32>(Rand()) % selectable));
-    }
-    SeUInt32 selectable = 0;
-    for (SeUInt32 w = 0; w < words; ++w)
-        selectable += CountBits(Selectable(w, mode));
-    if (selectable == 0)
+    // Each selectable position is as likely whatever its place among them.
+    if (m_selectable == 0)
         return static_cast<SeUInt16>(Rand() % m_length);
-    SeUInt32 k = static_cast<SeUInt32>(Rand()) % selectable;
-    for (SeUInt32 w = 0; w < words; ++w)
-    {
-        const SeUInt64 bits = Selectable(w, mode);
-        const SeUInt64 counts = ByteCounts(bits);
-        const SeUInt32 count = static_cast<SeUInt32>(counts >> 56);
-        if (k >= count)
-        {
-            k -= count;
-            continue;
-        }
-        return static_cast<SeUInt16>(w * 64 + SelectBit(bits, counts, k));
-    }
-    return 0;
+    return m_pool[static_cast<SeUInt32>(Rand()) % m_selectable];
 }
 
-void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
+inline void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
 {
-    if (!m_history.AddLast(position))
+    if (!PushHistory(position))
     {
         m_cycleCount = 0;
         return;
     }
     Assign(m_blocked, position, true);
+    Leave(position);
     const SeUInt32 limit = std::min<SeUInt32>(std::max<SeUInt16>(m_avoidRepeat, 1), m_length - 1u);
-    if (m_history.Length() <= limit)
+    if (m_historyCount <= limit)
         return;
-    const SeUInt16 oldest = m_history[0];
-    m_history.Erase(0);
-    Assign(m_blocked, oldest, false);
+    const SeUInt16 oldest = PopOldestHistory();
+    Unblock(oldest);
     if (!returnUnplayed || !Test(m_played, oldest))
     {
         m_remainingWeight += Weight(playlist, oldest);
@@ -260,19 +243,43 @@ void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 posit
     }
 }
 
-void CSePlaylistRandomInfo::Avoid(const CSePlaylist& playlist, SeUInt16 position)
+inline void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
 {
-    if (m_avoidRepeat == 0)
-        return;
-    m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, position));
-    if (m_available > 0)
-        --m_available;
-    Remember(playlist, position, false);
+    const bool shuffle = mode == Mode_Shuffle;
+    if (shuffle)
+    {
+        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
+        if (m_available > 0)
+            --m_available;
+        if (m_cycleCount > 0)
+            --m_cycleCount;
+        Assign(m_played, pick, true);
+        Leave(pick);
+    }
+    else
+    {
+        // Played positions stay selectable in standard mode.
+        if (!Test(m_played, pick))
+        {
+            Assign(m_played, pick, true);
+            if (m_cycleCount > 0)
+                --m_cycleCount;
+        }
+        // A standard pick is avoided only when the container asks for it.
+        if (m_avoidRepeat == 0)
+            return;
+        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
+        if (m_available > 0)
+            --m_available;
+    }
+    Remember(playlist, pick, shuffle);
 }
 
 SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
 {
     ok = true;
+    if (mode != m_poolMode)
+        FillPool(mode);
     if (m_cycleCount == 0 || m_available == 0)
     {
         if (m_cycleCount == 0 && !(ok = CountLoop(loop)))
@@ -284,39 +291,21 @@ SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, boo
     return pick;
 }
 
-void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
-{
-    if (mode == Mode_Shuffle)
-    {
-        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
-        if (m_available > 0)
-            --m_available;
-        if (m_cycleCount > 0)
-            --m_cycleCount;
-        Assign(m_played, pick, true);
-        Remember(playlist, pick, true);
-        return;
-    }
-    if (!Test(m_played, pick))
-    {
-        Assign(m_played, pick, true);
-        if (m_cycleCount > 0)
-            --m_cycleCount;
-    }
-    Avoid(playlist, pick);
-}
-
 void CSePlaylistRandomInfo::Take(const CSePlaylist& playlist, Mode mode, SeUInt16 position)
 {
     if (position >= m_length)
         return;
+    if (mode != m_poolMode)
+        FillPool(mode);
     if (m_cycleCount == 0 || m_available == 0)
         StartCycle(playlist, mode);
-    const SeUInt32 at = m_history.IndexOf(position);
-    if (at < m_history.Length())
+    SeUInt32 at = 0;
+    while (at < m_historyCount && HistoryAt(at) != position)
+        ++at;
+    if (at < m_historyCount)
     {
-        m_history.Erase(at);
-        Assign(m_blocked, position, false);
+        EraseHistory(at);
+        Unblock(position);
         if (mode != Mode_Shuffle || !Test(m_played, position))
         {
             m_remainingWeight += Weight(playlist, position);

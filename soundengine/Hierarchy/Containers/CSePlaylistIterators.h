@@ -4,10 +4,10 @@
 // play every item once per cycle (shuffle). Loops are counted against a loop record when one is
 // given (continuous playback); step plays pass none.
 #include "Base/CSeArray.h"
+#include "Hierarchy/Containers/CSePlaylist.h"
 
 namespace SE
 {
-class CSePlaylist;
 
 struct SeLoopRecord
 {
@@ -51,23 +51,79 @@ public:
 private:
     // One bit per position, 64 to a word.
     using BitSet = CSeArray<SeUInt64, 1>;
+
     static bool Test(const BitSet& set, SeUInt16 position) { return (set[position >> 6] >> (position & 63)) & 1; }
     static void Assign(BitSet& set, SeUInt16 position, bool on)
     {
         const SeUInt64 bit = SeUInt64{1} << (position & 63);
         set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
     }
-    // The selectable positions of one word.
-    SeUInt64 Selectable(SeUInt32 word, Mode mode) const;
     bool IsSelectable(SeUInt16 position, Mode mode) const
     {
-        return (Selectable(position >> 6, mode) >> (position & 63)) & 1;
+        if (mode == Mode_Shuffle)
+            return !Test(m_played, position) && !Test(m_blocked, position);
+        return m_avoidRepeat == 0 || !Test(m_blocked, position);
     }
+
+    // The selectable positions of the pool's mode lead the pool; the callers below work in that
+    // mode (Next and Take refill the pool when the mode changes).
+    void FillPool(Mode mode);
+    // Joins or leaves the selectable positions; nothing when already in or out.
+    void Enter(SeUInt16 position)
+    {
+        const SeUInt16 index = m_poolIndex[position];
+        if (index >= m_selectable)
+            SwapInPool(index, m_selectable++);
+    }
+    void Leave(SeUInt16 position)
+    {
+        const SeUInt16 index = m_poolIndex[position];
+        if (index < m_selectable)
+            SwapInPool(index, --m_selectable);
+    }
+    void SwapInPool(SeUInt16 a, SeUInt16 b)
+    {
+        const SeUInt16 first = m_pool[a];
+        const SeUInt16 second = m_pool[b];
+        m_pool[a] = second;
+        m_pool[b] = first;
+        m_poolIndex[second] = a;
+        m_poolIndex[first] = b;
+    }
+    // Out of the avoid-repeat block, and selectable again when nothing else holds it.
+    void Unblock(SeUInt16 position)
+    {
+        Assign(m_blocked, position, false);
+        if (IsSelectable(position, m_poolMode))
+            Enter(position);
+    }
+
+    // The avoid-repeat history, oldest first, kept as a ring over the entries of m_history so that
+    // the oldest leaves without the others moving.
+    SeUInt16 HistoryAt(SeUInt32 index) const
+    {
+        const SeUInt32 slot = m_historyFirst + index;
+        return m_history[slot < m_history.Length() ? slot : slot - m_history.Length()];
+    }
+    // Appends; false when the history cannot grow.
+    bool PushHistory(SeUInt16 position);
+    SeUInt16 PopOldestHistory()
+    {
+        const SeUInt16 oldest = m_history[m_historyFirst];
+        m_historyFirst = m_historyFirst + 1 < m_history.Length() ? m_historyFirst + 1 : 0;
+        --m_historyCount;
+        return oldest;
+    }
+    void EraseHistory(SeUInt32 index);
+    // The ring turned so that the oldest entry is the first.
+    void StraightenHistory();
+
     // The pick is played, and enters the avoid-repeat history.
     void Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick);
-    // A standard pick enters the avoid-repeat history.
-    void Avoid(const CSePlaylist& playlist, SeUInt16 position);
-    SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const;
+    SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const
+    {
+        return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
+    }
     void StartCycle(const CSePlaylist& playlist, Mode mode);
     SeUInt16 Draw(const CSePlaylist& playlist, Mode mode);
     // Appends to the history; the oldest entry leaves it when the history is full.
@@ -80,8 +136,16 @@ private:
     SeUInt16 m_avoidRepeat = 0;
     SeUInt16 m_length = 0;
     bool m_weighted = false;
+    Mode m_poolMode = Mode_Standard;
     CSeArray<SeUInt16, 1> m_history;
+    SeUInt32 m_historyFirst = 0;
+    SeUInt32 m_historyCount = 0;
     BitSet m_played;
     BitSet m_blocked;
+    // Every position once, the m_selectable selectable ones first, so that an unweighted draw takes
+    // the k-th of them at once instead of counting bits up to it; and each position's place in it.
+    CSeArray<SeUInt16, 1> m_pool;
+    CSeArray<SeUInt16, 1> m_poolIndex;
+    SeUInt16 m_selectable = 0;
 };
 } // namespace SE

@@ -77,3 +77,58 @@ TEST_F(LongPlaylist, AvoidingAllButOneRepeatsWithThePlaylistsPeriod)
     std::sort(first.begin(), first.end());
     EXPECT_EQ(std::unique(first.begin(), first.end()), first.end());
 }
+
+TEST_F(LongPlaylist, StandardDrawsNeverRepeatWithinTheAvoidedWindow)
+{
+    // Histories that outgrow their first allocation and wrap round many times.
+    for (const SeUInt16 avoid : {SeUInt16{1}, SeUInt16{6}, SeUInt16{40}, SeUInt16{Items - 2}})
+    {
+        const std::vector<SeUInt16> picks = Picks(avoid, CSePlaylistRandomInfo::Mode_Standard, 4 * Items);
+        for (size_t i = 0; i < picks.size(); ++i)
+        {
+            for (size_t j = i + 1; j < picks.size() && j <= i + avoid; ++j)
+                ASSERT_NE(picks[i], picks[j]) << "avoid " << avoid << ", picks " << i << " and " << j;
+        }
+    }
+}
+
+TEST_F(LongPlaylist, AStateCopiedMidCycleDrawsWhatTheOriginalDraws)
+{
+    for (const auto mode : {CSePlaylistRandomInfo::Mode_Shuffle, CSePlaylistRandomInfo::Mode_Standard})
+    {
+        CSePlaylistRandomInfo original;
+        ASSERT_TRUE(original.Init(m_playlist, 5, false));
+        bool ok = true;
+        for (SeUInt16 i = 0; i < Items + 37; ++i)
+            original.Next(m_playlist, mode, ok, nullptr);
+        CSePlaylistRandomInfo copy;
+        ASSERT_TRUE(copy.CopyFrom(original));
+        for (SeUInt16 i = 0; i < 2 * Items; ++i)
+        {
+            SRand(1000u + i);
+            const SeUInt16 expected = original.Next(m_playlist, mode, ok, nullptr);
+            SRand(1000u + i);
+            ASSERT_EQ(copy.Next(m_playlist, mode, ok, nullptr), expected) << "mode " << int(mode) << ", pick " << i;
+        }
+    }
+}
+
+TEST_F(LongPlaylist, ATakenPositionLeavesTheHistoryAndIsAvoidedAsAPick)
+{
+    CSePlaylistRandomInfo info;
+    ASSERT_TRUE(info.Init(m_playlist, 3, false));
+    bool ok = true;
+    std::vector<SeUInt16> recent;
+    for (int i = 0; i < 3; ++i)
+        recent.push_back(info.Next(m_playlist, CSePlaylistRandomInfo::Mode_Standard, ok, nullptr));
+    // The oldest of the three is taken again: the two others and it are now the avoided ones.
+    info.Take(m_playlist, CSePlaylistRandomInfo::Mode_Standard, recent[0]);
+    for (int i = 0; i < 200; ++i)
+    {
+        const SeUInt16 pick = info.Next(m_playlist, CSePlaylistRandomInfo::Mode_Standard, ok, nullptr);
+        for (SeUInt16 avoided : recent)
+            ASSERT_NE(pick, avoided) << "pick " << i;
+        recent.erase(recent.begin());
+        recent.push_back(pick);
+    }
+}
