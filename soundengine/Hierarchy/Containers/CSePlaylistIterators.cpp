@@ -222,7 +222,10 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
     return m_pool[static_cast<SeUInt32>(Rand()) % m_selectable];
 }
 
-inline void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
+// Remember and Record are forced into Next, where a pick spends its time: Take calls Record too, and
+// the compiler would otherwise keep both out of line and pay their calls on every pick.
+[[gnu::always_inline]] inline void CSePlaylistRandomInfo::Remember(
+    const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
 {
     if (!PushHistory(position))
     {
@@ -243,7 +246,7 @@ inline void CSePlaylistRandomInfo::Remember(const CSePlaylist& playlist, SeUInt1
     }
 }
 
-inline void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
+[[gnu::always_inline]] inline void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
 {
     const bool shuffle = mode == Mode_Shuffle;
     if (shuffle)
