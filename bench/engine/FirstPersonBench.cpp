@@ -1,7 +1,9 @@
 // One frame of the first-person controller of "Player" (forward held, the mouse moving a little),
-// against a plain loop on plain floats doing the same arithmetic: the yaw and pitch turns of the
-// 3 x 3 rotation, the pitch limit, the rebuild around the world's up, the ground basis and the
-// velocity's stop, clamp and run.
+// against a plain loop on plain floats and standard containers doing the same work: the mouse
+// motion summed and cleared with the frame's key presses, the five move bindings and the settings
+// found by name, "Goal3D" looked for by name, the yaw and pitch turns of the 3 x 3 rotation, the
+// pitch limit, the rebuild around the world's up, the ground basis and the velocity's stop, clamp
+// and run.
 #include "BenchEngine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
@@ -16,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -106,8 +112,42 @@ void Normalize(float v[3])
             v[i] /= length;
 }
 
+// The plain side's input: the frame's mouse motion, the held keys and the keys pressed this
+// frame, and the move bindings by name.
+struct PlainInput {
+    float mouse[2] = {0.0f, 0.0f};
+    std::array<unsigned char, 256> held{};
+    std::array<unsigned char, 256> pressed{};
+    std::unordered_map<std::string, std::vector<unsigned>> bindings;
+
+    bool IsBindingDown(const std::string& name) const
+    {
+        auto found = bindings.find(name);
+        if (found == bindings.end())
+            return false;
+        for (unsigned key : found->second)
+            if (held[key] || pressed[key])
+                return true;
+        return false;
+    }
+};
+
+struct PlainSettings {
+    float mouseSensitivity = 1.0f;
+    bool inverseMouse = false;
+};
+
 void FirstPersonStep_PlainLoop(benchmark::State& state)
 {
+    PlainInput input;
+    input.bindings = {{"MoveForwards", {'W'}}, {"Run", {16}}};
+    input.held['W'] = 1;
+    const std::string moveForwards = "MoveForwards", moveBackwards = "MoveBackwards", moveLeft = "MoveLeft",
+                      moveRight = "MoveRight", runName = "Run", settingsName = "DefaultSettings.trr",
+                      goalName = "Goal3D";
+    std::unordered_map<std::string, PlainSettings> resources = {{settingsName, PlainSettings{}}};
+    std::unordered_map<std::string, Frame3*> names;
+
     Frame3 f{{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
     float velocity[3] = {0, 0, 0};
     const float up[3] = {0, 0, 1};
@@ -116,8 +156,13 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
     const float acc = 40.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(f);
-        const float yaw = rotate * -MouseDX;
-        const float pitch = rotate * -MouseDY;
+        input.mouse[0] += MouseDX;
+        input.mouse[1] += MouseDY;
+        const PlainSettings& settings = resources.find(settingsName)->second;
+        const float yaw = rotate * -input.mouse[0] * settings.mouseSensitivity;
+        float pitch = rotate * -input.mouse[1] * settings.mouseSensitivity;
+        if (settings.inverseMouse)
+            pitch = -pitch;
         float right[3] = {f.r[0][0], f.r[0][1], f.r[0][2]};
         Frame3 turned = f;
         for (auto& row : turned.r)
@@ -138,8 +183,20 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
         f.r[1][2] = back[0] * f.r[0][1] - back[1] * f.r[0][0];
         float r2[3] = {f.r[2][0], f.r[2][1], 0.0f};
         Normalize(r2);
-        // Forward input along the flattened view: the negated backward row.
-        const float wanted[2] = {-acc * r2[0], -acc * r2[1]};
+        float in[2] = {0.0f, 0.0f};
+        if (input.IsBindingDown(moveForwards))
+            in[1] += 1.0f;
+        if (input.IsBindingDown(moveBackwards))
+            in[1] -= 1.0f;
+        if (input.IsBindingDown(moveLeft))
+            in[0] += 1.0f;
+        if (input.IsBindingDown(moveRight))
+            in[0] -= 1.0f;
+        float r0[3] = {f.r[0][0], f.r[0][1], 0.0f};
+        Normalize(r0);
+        // Forward input along the flattened view (the negated backward row), left input along
+        // the negated flattened right row.
+        const float wanted[2] = {-acc * (in[0] * r0[0] + in[1] * r2[0]), -acc * (in[0] * r0[1] + in[1] * r2[1])};
         if (velocity[0] * wanted[0] + velocity[1] * wanted[1] < 0.1f)
             velocity[0] = velocity[1] = 0.0f;
         velocity[0] += wanted[0] * Step;
@@ -150,6 +207,13 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
             velocity[0] *= scale;
             velocity[1] *= scale;
         }
+        if (input.IsBindingDown(runName)) {
+            velocity[0] *= 2.0f;
+            velocity[1] *= 2.0f;
+        }
+        benchmark::DoNotOptimize(names.find(goalName) != names.end());
+        input.mouse[0] = input.mouse[1] = 0.0f;
+        input.pressed.fill(0);
         benchmark::DoNotOptimize(velocity);
     }
 }

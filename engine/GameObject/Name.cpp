@@ -100,6 +100,12 @@ GameObject* Name::FindObject(StringRange text)
     return entry && !entry->value.Empty() ? entry->value.Front() : nullptr;
 }
 
+GameObject* Name::FindObject(const String& text)
+{
+    const NameRegistry::Entry* entry = text.Empty() ? nullptr : NameRegistry::Objects().Find(text);
+    return entry && !entry->value.Empty() ? entry->value.Front() : nullptr;
+}
+
 GameObject* Name::FindObjectFrom(GameObject* context, StringRange text)
 {
     if (StringRange::Equals(text, StringRange("<self>"))) {

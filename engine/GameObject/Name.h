@@ -37,6 +37,8 @@ public:
 
     // The first live object bearing text, or null.
     static GameObject* FindObject(StringRange text);
+    // The same for a name made once, whose hash is kept: for callers that look every frame.
+    static GameObject* FindObject(const String& text);
     // "<self>" is the context; otherwise a child of the context bearing text, else FindObject.
     static GameObject* FindObjectFrom(GameObject* context, StringRange text);
     // The registry entry of text (to visit every object of a name), or null.

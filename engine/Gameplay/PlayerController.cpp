@@ -47,6 +47,22 @@ constexpr float PushThresholdSquared = 0.01f;
 
 const Vector WorldUp(0.0f, 0.0f, 1.0f, 0.0f);
 
+// The binding names and the goal's, made once: asked every frame, they keep their hashes.
+struct BindingNames {
+    String forwards = String::FromLiteral("MoveForwards");
+    String backwards = String::FromLiteral("MoveBackwards");
+    String left = String::FromLiteral("MoveLeft");
+    String right = String::FromLiteral("MoveRight");
+    String run = String::FromLiteral("Run");
+    String goal = String::FromLiteral("Goal3D");
+};
+
+const BindingNames& Bindings()
+{
+    static const BindingNames names;
+    return names;
+}
+
 // The game window has the focus; without a renderer or a window (tests, tools) it counts as
 // having it. The renderer is looked up without a report: game play runs without one.
 bool GameWindowHasFocus()
@@ -74,13 +90,14 @@ Vector GetMovementInput(const InputSpace& input)
     Vector in;
     const Vector forward(0.0f, 0.0f, 1.0f, 0.0f);
     const Vector left(1.0f, 0.0f, 0.0f, 0.0f);
-    if (input.IsBindingDown(StringRange("MoveForwards")))
+    const BindingNames& names = Bindings();
+    if (input.IsBindingDown(names.forwards))
         in += forward;
-    if (input.IsBindingDown(StringRange("MoveBackwards")))
+    if (input.IsBindingDown(names.backwards))
         in -= forward;
-    if (input.IsBindingDown(StringRange("MoveLeft")))
+    if (input.IsBindingDown(names.left))
         in += left;
-    if (input.IsBindingDown(StringRange("MoveRight")))
+    if (input.IsBindingDown(names.right))
         in -= left;
     if (const Input* system = GetInput()) {
         in.x -= system->GetLeftStick().x;
@@ -180,7 +197,7 @@ Vector PlayerController::Move(const Parts& parts, InputSpace& input, float dt)
     if (!(in == Vector()))
         parts.gameplay->m_tutorialState.m_moved = true;
     const Vector v = in * -m_movementAcc;
-    const bool run = input.IsBindingDown(StringRange("Run"));
+    const bool run = input.IsBindingDown(Bindings().run);
 
     const Matrix& rotation = parts.transform->GetRotation();
     const Vector wanted =
@@ -213,7 +230,7 @@ void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
 {
     GameObject* goal = Live(m_goal);
     if (!goal) {
-        goal = Name::FindObject(StringRange("Goal3D"));
+        goal = Name::FindObject(Bindings().goal);
         m_goal = HandleOf(goal);
     }
     if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)

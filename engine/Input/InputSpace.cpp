@@ -148,11 +148,20 @@ void InputSpace::HandlePadButton(u32 index, bool pressed)
 
 bool InputSpace::IsBindingDown(StringRange message) const
 {
-    const HashMap<String, Array<u32>>::Cell* cell = m_bindingKeys.Find(message);
-    Input* input = cell ? GetInput() : nullptr;
+    return AnyKeyDown(m_bindingKeys.Find(message));
+}
+
+bool InputSpace::IsBindingDown(const String& message) const
+{
+    return AnyKeyDown(m_bindingKeys.Find(message));
+}
+
+bool InputSpace::AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding)
+{
+    Input* input = binding ? GetInput() : nullptr;
     if (!input)
         return false;
-    for (u32 code : cell->value) {
+    for (u32 code : binding->value) {
         if (input->WasKeyDownThisFrame(code))
             return true;
     }

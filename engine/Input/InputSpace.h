@@ -33,6 +33,8 @@ public:
     void HandlePadButton(u32 index, bool pressed);
     // Whether a key bound to message in the down bindings is held now or was pressed in this frame.
     bool IsBindingDown(StringRange message) const;
+    // The same for a name made once, whose hash is kept: for callers that ask every frame.
+    bool IsBindingDown(const String& message) const;
 
     // While inactive the component ignores every event, for instance while a menu has the input.
     bool IsActive() const { return m_active; }
@@ -51,6 +53,8 @@ private:
     // reported, and messages whose names begin with "DEV_" are left out.
     static void ParseBindings(const SerializedMessageBindings& pairs, MessageMap& map);
     void SendAll(const Array<String>& messages, WindowEventInfo& info);
+    // Whether a key of the binding (null: none) is held now or was pressed in this frame.
+    static bool AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding);
 
     MessageMap m_upMessages;
     MessageMap m_downMessages;

@@ -38,6 +38,14 @@ std::vector<GameObject*> Bearers(const char* text)
     return objects;
 }
 
+// The first bearer of text, asked by a range and by a kept name, which must agree.
+GameObject* Found(const char* text)
+{
+    GameObject* byRange = Name::FindObject(StringRange(text));
+    EXPECT_EQ(Name::FindObject(String::FromCString(text)), byRange) << text;
+    return byRange;
+}
+
 }
 
 TEST_F(ObjectTest, ObjectsOfOneNameAreFoundOldestFirstAndLeaveBySwap)
@@ -47,12 +55,12 @@ TEST_F(ObjectTest, ObjectsOfOneNameAreFoundOldestFirstAndLeaveBySwap)
     GameObject* a = Build(*prototype, nullptr, "Moth");
     GameObject* b = Build(*prototype, nullptr, "Moth");
     GameObject* c = Build(*prototype, nullptr, "Moth");
-    EXPECT_EQ(Name::FindObject(StringRange("Moth")), a);
+    EXPECT_EQ(Found("Moth"), a);
     EXPECT_EQ(Bearers("Moth"), (std::vector<GameObject*>{a, b, c}));
 
     Objects().Destroy(a->GetHandle());
     EXPECT_EQ(Bearers("Moth"), (std::vector<GameObject*>{c, b}));
-    EXPECT_EQ(Name::FindObject(StringRange("Moth")), c);
+    EXPECT_EQ(Found("Moth"), c);
     Objects().Update();
 
     // Renaming moves an object between lists; the last one out takes the key with it.
@@ -60,8 +68,10 @@ TEST_F(ObjectTest, ObjectsOfOneNameAreFoundOldestFirstAndLeaveBySwap)
     b->GetName().Set(String::FromLiteral("Wasp"));
     EXPECT_EQ(Name::FindEntry(StringRange("Moth")), nullptr);
     EXPECT_EQ(Bearers("Wasp"), (std::vector<GameObject*>{c, b}));
-    EXPECT_EQ(Name::FindObject(StringRange("Nobody")), nullptr);
-    EXPECT_EQ(Name::FindObject(StringRange("")), nullptr);
+    EXPECT_EQ(Found("Wasp"), c);
+    EXPECT_EQ(Found("Moth"), nullptr);
+    EXPECT_EQ(Found("Nobody"), nullptr);
+    EXPECT_EQ(Found(""), nullptr);
     EXPECT_EQ(m_errors.Count(), 0u) << ::testing::PrintToString(m_errors.Errors());
 }
 

@@ -11,6 +11,14 @@ using namespace Orlavane;
 
 namespace {
 
+// Whether message is down, asked by a range and by a kept name, which must agree.
+bool Down(const InputSpace* bindings, const char* message)
+{
+    const bool byRange = bindings->IsBindingDown(StringRange(message));
+    EXPECT_EQ(bindings->IsBindingDown(String::FromCString(message)), byRange) << message;
+    return byRange;
+}
+
 using Lines = std::vector<std::string>;
 
 std::string Any(WindowEvent event, u32 key)
@@ -88,24 +96,24 @@ TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesA
     EXPECT_EQ(m_errors.Count("InputSpace: Tab is not a properly formatted binding for Broken."), 1u);
 
     InputSpace* bindings = Bindings();
-    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Fly")));
+    EXPECT_FALSE(Down(bindings, "DEV_Fly"));
     Event(WindowEvent::keyPressed, 16);
     EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyPressed, 16), "Run 16"}));
-    EXPECT_TRUE(bindings->IsBindingDown(StringRange("DEV_Fly")));
-    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Run")));
+    EXPECT_TRUE(Down(bindings, "DEV_Fly"));
+    EXPECT_TRUE(Down(bindings, "Run"));
     // Up bindings, broken pairs and unknown messages hold no keys.
-    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Land")));
-    EXPECT_FALSE(bindings->IsBindingDown(StringRange("Broken")));
-    EXPECT_FALSE(bindings->IsBindingDown(StringRange("Nothing")));
+    EXPECT_FALSE(Down(bindings, "DEV_Land"));
+    EXPECT_FALSE(Down(bindings, "Broken"));
+    EXPECT_FALSE(Down(bindings, "Nothing"));
 
     // Released in a later frame than it was pressed in.
     m_input->Update();
     Event(WindowEvent::keyReleased, 16);
     EXPECT_EQ(Heard(), (Lines{Any(WindowEvent::keyReleased, 16)}));
-    EXPECT_FALSE(bindings->IsBindingDown(StringRange("DEV_Fly")));
+    EXPECT_FALSE(Down(bindings, "DEV_Fly"));
     // Any one of a message's keys holds it.
     Event(WindowEvent::keyPressed, 8);
-    EXPECT_TRUE(bindings->IsBindingDown(StringRange("Run")));
+    EXPECT_TRUE(Down(bindings, "Run"));
     Event(WindowEvent::keyReleased, 192);
     EXPECT_EQ(
         Heard(), (Lines{Any(WindowEvent::keyPressed, 8), "Run 8", Any(WindowEvent::keyReleased, 192), "Console 192"}));
