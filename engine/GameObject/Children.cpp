@@ -70,9 +70,12 @@ void Children::UpdateChildren()
     const Matrix& rotation = parent->GetRotation();
     const Vector& scale = parent->GetScale();
     Vector pivot = m_rotationOffset + position;
+    // Transform::Find, with the slot looked up once for all the children.
+    const i32 slot = GetMetaData<Transform>()->ComponentId();
     for (std::size_t i = 0; i < m_objects.Size(); ++i) {
         // A child without a transform has nothing to place.
-        Transform* child = Transform::Find(m_objects[i]);
+        GameObject* object = m_objects[i];
+        Transform* child = object ? static_cast<Transform*>(object->Components()[slot]) : nullptr;
         if (!child)
             continue;
         const Transform& local = m_localTransforms[i];

@@ -86,7 +86,10 @@ void Transform::Set(const Vector& position, const Matrix& rotation, const Vector
 void Transform::Changed()
 {
     m_dirty = true;
-    if (Children* children = Children::Find(m_owner))
+    // Children::Find in place: every move of every placed object passes here.
+    if (!m_owner)
+        return;
+    if (auto* children = static_cast<Children*>(m_owner->Components()[GetMetaData<Children>()->ComponentId()]))
         children->UpdateChildren();
 }
 
@@ -126,7 +129,10 @@ const Matrix& Transform::GetWorldMatrix()
 {
     if (!m_dirty)
         return m_worldMatrix;
-    Matrix::Multiply(m_worldMatrix, Matrix::Scale(m_scale.x, m_scale.y, m_scale.z), m_rotation);
+    // The scale matrix is diagonal: its product with the rotation scales the rotation's rows.
+    m_worldMatrix.m_0 = m_rotation.m_0 * m_scale.x;
+    m_worldMatrix.m_1 = m_rotation.m_1 * m_scale.y;
+    m_worldMatrix.m_2 = m_rotation.m_2 * m_scale.z;
     m_worldMatrix.m_3 = Vector(m_position.x, m_position.y, m_position.z, 1.0f);
     m_dirty = false;
     return m_worldMatrix;

@@ -76,6 +76,11 @@ TEST_F(ObjectTest, WorldMatrixScalesThenRotatesThenMovesAndIsBuiltOnlyAfterAChan
     transform.SetScale(Vector(1, 1, 1, 0));
     EXPECT_TRUE(transform.IsDirty());
     EXPECT_TRUE(MatrixNear(transform.GetWorldMatrix(), Matrix(turn.m_0, turn.m_1, turn.m_2, Vector(10, 5, 6, 1))));
+    // Each axis keeps its own scale: x stretches the first row, z the third.
+    transform.SetScale(Vector(2, 3, 4, 0));
+    EXPECT_TRUE(
+        MatrixNear(transform.GetWorldMatrix(), Matrix(turn.m_0 * 2, turn.m_1 * 3, turn.m_2 * 4, Vector(10, 5, 6, 1))));
+    EXPECT_TRUE(VectorNear(Vector(0, 1, 1, 1) * transform.GetWorldMatrix(), Vector(7, 5, 10, 1)));
 }
 
 TEST_F(ObjectTest, TransformCopiesAreFreshAndAssignmentsKeepTheCachedMatrix)
