@@ -18,6 +18,21 @@ void RegisterActionMeta(MetaData* meta)
     meta->Set(new DerivedMetaNotPOD<Action>);
 }
 
+// A closure whose parameters take the step and the list as values is called the direct way, as
+// a message send calls it, without unpacking the slots; its result would be dropped either way.
+bool CallUpdateDirectly(const VariantFunction& update, const RefVariant& dt, const RefVariant& list)
+{
+    VariantClosure* closure = update.GetClosure();
+    const VariantDirectCall* direct = closure ? closure->m_direct : nullptr;
+    if (!direct)
+        return false;
+    RefVariant* slots[] = {nullptr, const_cast<RefVariant*>(&dt), const_cast<RefVariant*>(&list), nullptr};
+    void* values[VariantFunction::ArgumentSlots];
+    alignas(void*) unsigned char place[VariantDirectCall::PlaceSize];
+    direct->place(place, closure->State());
+    return direct->fitsThenCall(place, slots, values);
+}
+
 }
 
 LF_META_DEFINE(Action, "Action", RegisterActionMeta)
@@ -49,7 +64,7 @@ void Action::CallStart()
 
 void Action::CallUpdate(const RefVariant& dt, const RefVariant& list)
 {
-    if (m_update.GetPlainFunction() == &TriggerNothing)
+    if (m_update.GetPlainFunction() == &TriggerNothing || CallUpdateDirectly(m_update, dt, list))
         return;
     Variant result;
     m_update.Call2(result, dt, list);

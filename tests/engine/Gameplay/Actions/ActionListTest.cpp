@@ -94,6 +94,43 @@ TEST_F(ActionListTest, APlainActionRunsEveryPassAndRestartsWhenItsConditionRetur
     EXPECT_EQ(list.GetActions().Size(), 1u);
 }
 
+// Update callables of every shape get the step and their list, by pointer or by reference or
+// the step alone, and a closure that changes its captures keeps the change from one pass to the
+// next.
+TEST_F(ActionListTest, EveryShapeOfUpdateGetsTheStepAndItsList)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    Log& log = m_log;
+    ActionList* expected = &list;
+    struct Case {
+        const char* name;
+        VariantFunction update;
+    };
+    const Case cases[] = {
+        {"pointer", VariantFunction::BindLambda([&log, expected](float dt, ActionList* running) {
+             log.push_back("pointer " + Number(dt) + (running == expected ? " own" : " other"));
+         })},
+        {"reference", VariantFunction::BindLambda([&log, expected](float dt, ActionList& running) {
+             log.push_back("reference " + Number(dt) + (&running == expected ? " own" : " other"));
+         })},
+        {"step only", VariantFunction::BindLambda([&log](float dt) { log.push_back("step only " + Number(dt)); })},
+        {"counting", VariantFunction::BindLambda([&log, count = 0](float) mutable {
+             log.push_back("counting " + std::to_string(++count));
+         })},
+    };
+    for (const Case& c : cases) {
+        Action* action = new Action;
+        action->m_update = c.update;
+        list.AddAction(action);
+    }
+    list.Update(0.5f);
+    list.Update(0.25f);
+    EXPECT_EQ(Take(),
+        (Log{"pointer 0.5 own", "reference 0.5 own", "step only 0.5", "counting 1", "pointer 0.25 own",
+            "reference 0.25 own", "step only 0.25", "counting 2"}));
+}
+
 TEST_F(ActionListTest, AnActionThatNeverHoldsNeverStartsAndStays)
 {
     StartGameplay();
