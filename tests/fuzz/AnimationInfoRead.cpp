@@ -2,6 +2,7 @@
 // An animation description read as the resource layer reads it, then every state looked up by its
 // own name and by names no state has: a lookup answers the first entry of that name, or an empty
 // state that loops.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Gameplay/Animation/AnimationInfo.h"
@@ -11,7 +12,7 @@
 
 using namespace Orlavane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(AnimationInfoRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy copy(data, size);

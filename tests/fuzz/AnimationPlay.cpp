@@ -4,6 +4,7 @@
 // huge, not a number), state changes by the description's own names and others, forced pushes and
 // pauses. Nothing may crash or hang, the frame shown always lies within its state, and the time
 // spent on it is always a number.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -67,7 +68,7 @@ void CheckFrame(const Animation& animation, const AnimationInfo* info)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(AnimationPlay, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     GameObject* sprite = Setup();

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // Packed archives from arbitrary bytes (mutated real encrypted zips): opening, walking and
 // looking entries up report what they cannot read and never crash, hang or read out of bounds.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Containers/Array.h"
@@ -33,7 +34,7 @@ void RemoveScratch()
 
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(ArchiveRead, int*, char***)
 {
     FuzzSetup::QuietOutput();
     char pattern[] = "/tmp/lf-fuzz-archive-XXXXXX";
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(ArchiveRead, const uint8_t* data, size_t size)
 {
     FILE* file = std::fopen(ScratchPath().c_str(), "wb");
     Check(file != nullptr);

@@ -3,6 +3,7 @@
 // of a few events: nothing crashes, an unknown name posts nothing, and shutdown leaves no pool and
 // no sound-engine thread behind. The input is a run of messages: a kind byte, a name length (two
 // bytes), the name, and an eight-byte double value.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -64,7 +65,7 @@ bool IsKnown(const std::string& name)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(AudioMessages, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Prepare();

@@ -3,6 +3,7 @@
 // prepared with its media, and loaded on top of its preparation: each answers with a documented
 // result, never crashes, and once the bank is unloaded and unprepared no object, media and memory
 // of it is left.
+#include "FuzzTarget.h"
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
@@ -137,7 +138,7 @@ void WriteBankFile(const uint8_t* data, size_t size)
 }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(BankReader, int*, char***)
 {
     SePoolTableSettings pools{20};
     MemoryMgr::Init(&pools);
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(BankReader, const uint8_t* data, size_t size)
 {
     if (size > 1 << 20)
         return 0;

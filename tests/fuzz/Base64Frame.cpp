@@ -2,6 +2,7 @@
 // The base64 text of a painted frame as the debugging protocol sends it: decoded whole or refused;
 // decoded, it has the size its groups and padding say and encodes back to text that decodes to
 // the same bytes; the bytes then go on to the frame decoder, which takes them or gives a reason.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/Browser/Base64.h"
@@ -10,7 +11,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(Base64Frame, const uint8_t* data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string bytes;

@@ -2,6 +2,7 @@
 // A page's bridge call as the engine receives it: refused when too deep, else parsed, and every
 // value converted to an engine value or refused with a reason; converted values go back to the
 // page form without harm.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/BridgeValues.h"
@@ -10,13 +11,13 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(BridgePayload, int*, char***)
 {
     FuzzSetup::Once();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(BridgePayload, const uint8_t* data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (!JsonDepthAtMost(text, BridgeValues::MaxDepth + 2))

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // Text forms, ranges, the parser and a hash map driven by arbitrary bytes: nothing may read out
 // of bounds, and every text that can be written so that it reads back does.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Containers/Array.h"
@@ -17,13 +18,13 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(CoreText, int*, char***)
 {
     FuzzSetup::QuietOutput();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(CoreText, const uint8_t* data, size_t size)
 {
     FuzzSetup::InputCopy input(data, size);
     StringRange text = input.Text();

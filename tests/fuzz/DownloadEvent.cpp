@@ -2,6 +2,7 @@
 // The fields of a browser's download events, which become paths: the id names a file only directly
 // in the staging folder, the suggested name a level only as a plain file name, and the address a
 // host only as "name[:port]". Fields are split at zero bytes: id, address, suggested name.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/DownloadedLevels.h"
@@ -22,7 +23,7 @@ std::string Field(std::string_view& rest)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(DownloadEvent, const uint8_t* data, size_t size)
 {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::string id = Field(rest);

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // Names a server suggests for a download: a name taken as a level gives a level name that is a
 // plain file name of at most 64 characters, never a path and never "..".
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/LevelSharing.h"
@@ -8,7 +9,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(DownloadName, const uint8_t* data, size_t size)
 {
     std::string name(reinterpret_cast<const char*>(data), size);
     std::string level;

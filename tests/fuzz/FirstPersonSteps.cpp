@@ -4,6 +4,7 @@
 // frames of held move keys, run, mouse motion, pad sticks and steps of 0 to a tenth of a second
 // from the bytes after them. Whatever the input, the velocity and position stay numbers and the
 // rotation's rows stay unit length and at right angles.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -84,7 +85,7 @@ bool Orthonormal(const Matrix& m)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(FirstPersonSteps, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     GameObject* player = Setup();

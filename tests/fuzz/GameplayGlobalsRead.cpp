@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A "GameplayGlobals.trr" of any bytes, read as the game reads its tuning values: a table or not,
 // any key of any kind; the first rail turn's time it gives is always a time above 0.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -13,7 +14,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(GameplayGlobalsRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     // The loader table only: each input is the one file of a manager of its own.

@@ -2,6 +2,7 @@
 // Image file bytes made into a texture, as a texture loaded from an archive is: decoded by
 // stb_image, checked against the device's largest size, uploaded. A refused image leaves an empty
 // record. The device starts once, on a hidden window or without a display.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Graphics/GL/GraphicsContext.h"
@@ -26,7 +27,7 @@ void StartDevice()
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(ImageRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     StartDevice();

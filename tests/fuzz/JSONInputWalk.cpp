@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A ".trr" text read through the reflection walk and written back: first as a typed value whose
 // type the text names, then as a map of typed values and as an array of strings.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Meta/MetaData.h"
@@ -10,7 +11,7 @@
 
 using namespace Orlavane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(JSONInputWalk, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     if (size == 0)

@@ -2,6 +2,7 @@
 // A level file read as the resource layer reads it, over a small tree of prototypes (one with
 // attached children, one missing), built into a space, captured, written, read and built again;
 // and the same bytes read as one placed instance in the one-line form.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -46,7 +47,7 @@ void Clear(GameObject& space)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(LevelRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     GameObject& space = Setup();

@@ -2,6 +2,7 @@
 // What menu pages hand the engine: an address to go to is a page file under the game's page
 // folder or an address of the allowed host, never a path out of the folder; display modes of any
 // size give offered resolutions of at least 800×600 taken from the modes.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/Menus/MenuHandlers.h"
@@ -13,7 +14,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(MenuAddress, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     std::string text(reinterpret_cast<const char*>(data), size);

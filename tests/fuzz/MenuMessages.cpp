@@ -3,6 +3,7 @@
 // the options', the level select's, the pause menu's and the HUD's handlers: nothing crashes, and
 // the settings stay in their ranges with a valid host. The input is a run of messages: a message
 // byte, an argument count byte (0 to 4), then each argument as a kind byte and its bytes.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -136,7 +137,7 @@ Engine& Prepare()
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(MenuMessages, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Prepare();

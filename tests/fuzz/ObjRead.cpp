@@ -2,6 +2,7 @@
 // OBJ text read into a mesh: the reader's triangles turned into vertices, bounds measured and
 // tangents computed. Every vertex must come from a checked index, so nothing reads outside the
 // reader's arrays.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Graphics/Resources/Mesh.h"
@@ -10,7 +11,7 @@
 
 using namespace Orlavane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(ObjRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy bytes(data, size);

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // Addresses from pages and data: a local address names an absolute, normal path; an address made
 // for a local page reads back as local; nothing reads outside the text.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/LocalAddress.h"
@@ -9,7 +10,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PageAddress, const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string path;

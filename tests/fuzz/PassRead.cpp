@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A pass file read twice: the second read holds only its own passes, and every pass's lists and
 // constants are whole values that can be walked.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Graphics/Frame/GraphicsPass.h"
@@ -9,7 +10,7 @@
 
 using namespace Orlavane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PassRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy bytes(data, size);

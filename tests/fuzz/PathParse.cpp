@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // Path texts from arbitrary bytes: parsing never reads outside the text, the ranges always lie
 // inside the path's own text, parsing again changes nothing, and copies re-base their ranges.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "FileIO/Path.h"
@@ -38,13 +39,13 @@ void CheckRanges(const Path& path)
 
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(PathParse, int*, char***)
 {
     FuzzSetup::QuietOutput();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PathParse, const uint8_t* data, size_t size)
 {
     FuzzSetup::InputCopy input(data, size);
     StringRange text = input.Text();

@@ -3,6 +3,7 @@
 // positions, velocities, densities, meshes; every value finite and bounded), stepped ten sub-steps
 // with debug drawing shown, then a few ray casts into it. No position or velocity may stop being
 // finite, and every hit lies at a finite point.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -151,7 +152,7 @@ void CastRays(Bytes& bytes, GameObject* space)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PhysicsScene, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Engine& engine = Setup();

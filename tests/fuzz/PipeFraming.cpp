@@ -2,6 +2,7 @@
 // Bytes from the browser's debugging pipe, fed in pieces: every frame handed out is whole (no NUL
 // inside), the split does not depend on how the bytes were cut, the bound holds, and each frame goes
 // through the depth check and the parser without harm.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/Browser/JsonDepth.h"
@@ -12,7 +13,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PipeFraming, const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
     constexpr std::size_t bound = 4096;

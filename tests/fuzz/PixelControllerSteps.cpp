@@ -4,6 +4,7 @@
 // frames of two fixed steps each, with the directions and the jump held and let go as the input's
 // bytes say. Whatever the controller's members, nothing may crash or hang, and the avatar's
 // position is always a number.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -121,7 +122,7 @@ void Frame(World& world)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PixelControllerSteps, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     World& world = Setup();

@@ -2,6 +2,7 @@
 // A painted frame as the browser hands it over: decoded into BGRA or refused with a reason; a
 // decoded frame has exactly its size in bytes and stays within the side bound, and is what the main
 // thread takes, once.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "UI/PageFrame.h"
@@ -9,7 +10,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PngFrame, const uint8_t* data, size_t size)
 {
     std::string png(reinterpret_cast<const char*>(data), size);
     BgraImage image;

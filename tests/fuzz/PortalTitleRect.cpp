@@ -4,6 +4,7 @@
 // doubles, bools, text, nested arrays, empty values), all taken from the input's bytes. Nothing
 // may crash or hang, and the header's texture rectangle is either left as it was or becomes the
 // array's first four numbers, all finite.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -99,7 +100,7 @@ Variant NextValue(const uint8_t*& at, const uint8_t* end, int depth)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+LF_FUZZ_TARGET(PortalTitleRect, const uint8_t* data, std::size_t size)
 {
     FuzzSetup::Once();
     Scene scene = Setup();

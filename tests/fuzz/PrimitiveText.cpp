@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // The text forms of the primitive types, enums and bitsets read from the same text: each reads
 // from the front of the cursor and must stay inside it.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Containers/StringBuilder.h"
@@ -34,7 +35,7 @@ const char* const TypeNames[] = {
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PrimitiveText, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy text(data, size);

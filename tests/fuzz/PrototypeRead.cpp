@@ -2,6 +2,7 @@
 // A prototype file read as the resource layer reads it, over a small tree of base prototypes (one
 // of them its own base), then built into an object, written back and read again; and the same
 // bytes read in the one-line form.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -38,7 +39,7 @@ Engine& Setup()
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(PrototypeRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Engine& engine = Setup();

@@ -1,5 +1,6 @@
 // fuzz-target-of: engine
 // A one-line value read with QuickInput into a value of a type chosen by the first byte.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Containers/StringBuilder.h"
@@ -30,7 +31,7 @@ const char* const TypeNames[] = {
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(QuickInputRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     if (size == 0)

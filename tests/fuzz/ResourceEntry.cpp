@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // One archive entry handed to the resource manager: the entry name up to the first line break,
 // then its bytes, loaded as a ".trr" or text resource and looked up again by its file name.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -27,7 +28,7 @@ const String& Root()
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(ResourceEntry, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     const char* text = reinterpret_cast<const char*>(data);

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A save file of any bytes: it is taken whole or not at all; taken, its stack holds 1 to 64
 // entries of plain level names and finite numbers, and no list holds more than 1,024 names.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Gameplay/SaveFile.h"
@@ -10,7 +11,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SaveRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy input(data, size);

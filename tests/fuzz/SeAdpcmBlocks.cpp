@@ -1,6 +1,7 @@
 // fuzz-target-of: soundengine
 // IMA ADPCM blocks: any bytes decode (the first byte picks the channel count) into exactly the
 // samples they hold, without reading past the last whole block.
+#include "FuzzTarget.h"
 #include "LowerEngine/Codecs/SeImaAdpcm.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 using namespace SE;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeAdpcmBlocks, const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;

@@ -2,6 +2,7 @@
 // Effect parameter blocks through Init and Process: the first byte picks the effect and the speaker
 // layout, the rest is the bank block and then run-time parameter changes (id, float). Nothing may
 // crash or hang, every sample stays finite and every block comes back to the allocator.
+#include "FuzzTarget.h"
 #include "Base/ISePlugin.h"
 #include "LowerEngine/Effects/CSePitchShiftEffect.h"
 #include "LowerEngine/Effects/CSePitchShiftParams.h"
@@ -71,7 +72,7 @@ struct Planes {
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeEffectParams, const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;

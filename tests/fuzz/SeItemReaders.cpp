@@ -6,6 +6,7 @@
 // layer, 202 random/sequence, with a game-parameter and a state manager, 203 motion node; 204 to
 // 208 music: the music node part, segments, tracks, switches with their rules and map, playlists
 // with their trees); the rest is its input.
+#include "FuzzTarget.h"
 #include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Events/CSeEventObject.h"
@@ -384,7 +385,7 @@ void RunHeap(const uint8_t* data, size_t size)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeItemReaders, const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;

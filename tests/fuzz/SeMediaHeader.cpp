@@ -1,6 +1,7 @@
 // fuzz-target-of: soundengine
 // Media headers: the RIFF parser with markers, loop and seek table, then the format check; what a
 // parse returns lies inside the input, and the pool is back at its level after each input.
+#include "FuzzTarget.h"
 #include "LowerEngine/Media/SeMediaMarkers.h"
 #include "LowerEngine/Media/SeRiffMediaHeader.h"
 #include "Memory/SeMemoryMgr.h"
@@ -27,7 +28,7 @@ SeUInt32 PoolUsed()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeMediaHeader, const uint8_t* data, size_t size)
 {
     static bool ready = [] {
         SePoolTableSettings table{4};

@@ -3,6 +3,7 @@
 // (looped three times, with a seek taken from its last byte) and hands out every block it can,
 // short and long requests alternating. Nothing may crash, hang or read outside the input; blocks
 // lie inside the media or the buffer cache; every shared Vorbis setup is let go.
+#include "FuzzTarget.h"
 #include "SourceFuzzing.h"
 
 #include "LowerEngine/Sources/CSeMemoryADPCMSource.h"
@@ -37,7 +38,7 @@ void Play(Owner& owner, bool seek)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeMemorySources, const uint8_t* data, size_t size)
 {
     SourceFuzzing::StartPool();
     Owner owner;

@@ -5,6 +5,7 @@
 // in pairs {frame, operation} (a trigger, a switch value, a state), and the switch is played for
 // 200 frames on the step-mode file output. Nothing crashes or hangs, and once the music is stopped
 // and the bank unloaded the object index and the default pool are back where they were.
+#include "FuzzTarget.h"
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "MusicItems.h"
@@ -214,7 +215,7 @@ void PlayOnce(const uint8_t* data, size_t size, bool balance)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeMusicPlay, const uint8_t* data, size_t size)
 {
     Start();
     static bool warm = [] {

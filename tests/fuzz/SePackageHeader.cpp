@@ -1,5 +1,6 @@
 // fuzz-target-of: soundengine
 // File-package headers: the look-up tables are checked, then searched by language and file id.
+#include "FuzzTarget.h"
 #include "Streaming/LowLevelIO/CSeFilePackageLUT.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 using namespace SE;
 using namespace SE::StreamMgr;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SePackageHeader, const uint8_t* data, size_t size)
 {
     // An exact copy, so that any read past the header is caught.
     std::vector<uint8_t> header(data, data + size);

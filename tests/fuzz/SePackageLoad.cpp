@@ -3,6 +3,7 @@
 // with a documented result and leaves nothing behind when it fails; once loaded, every file its
 // tables name reads back exactly the package's bytes at the file's place, never past the package's
 // end; unloading gives back the package's memory.
+#include "FuzzTarget.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/Devices/SeGameDeviceSettings.h"
@@ -99,7 +100,7 @@ void CheckFile(const std::vector<uint8_t>& bytes, const CSeFilePackageLUT& lut, 
 }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+LF_FUZZ_INITIALIZE(SePackageLoad, int*, char***)
 {
     SePoolTableSettings pools{20};
     MemoryMgr::Init(&pools);
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SePackageLoad, const uint8_t* data, size_t size)
 {
     if (size > 1 << 20)
         return 0;

@@ -5,6 +5,7 @@
 // loaded, an odd length reading the motion fields) and motion buses (5, under motion bus 2); the
 // rest is the body. An effect plug-in with parameters is registered
 // under class key 0x10003; its parameters take blocks of even size only.
+#include "FuzzTarget.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/CSePluginRegistry.h"
 #include "Events/CSeDialogueEvent.h"
@@ -123,7 +124,7 @@ void ReadMotionBus(const uint8_t* data, size_t size)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeSharedItems, const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;

@@ -4,6 +4,7 @@
 // header-sized first piece, then pieces sized by the input's last byte), looped three times, with
 // a seek taken from that byte, and hands out every block it can. Nothing may crash, hang or read
 // outside the input; every stream is destroyed and every shared Vorbis setup let go.
+#include "FuzzTarget.h"
 #include "../soundengine/LowerEngine/Sources/TestStreamHooks.h"
 
 #include "SourceFuzzing.h"
@@ -54,7 +55,7 @@ void Play(const std::vector<uint8_t>& media, bool seek)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SeStreamedSources, const uint8_t* data, size_t size)
 {
     SourceFuzzing::StartPool();
     const std::vector<uint8_t> media(data, data + size);

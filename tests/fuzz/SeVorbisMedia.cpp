@@ -2,6 +2,7 @@
 // Vorbis media end to end: the RIFF header and format, the packed setup unpacked into an arena of
 // the size the format asks for (held to 8 MB), then every packet from the first one and from each
 // seek entry. Nothing may crash, hang or read outside the input, and the pool comes back whole.
+#include "FuzzTarget.h"
 #include "LowerEngine/Media/SeRiffMediaHeader.h"
 #include "LowerEngine/Vorbis/SeVorbisArena.h"
 #include "LowerEngine/Vorbis/SeVorbisDecoder.h"
@@ -60,7 +61,7 @@ void DecodeFrom(const SeVorbisSetup& setup, SeUInt32 channels, const uint8_t* da
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
+LF_FUZZ_TARGET(SeVorbisMedia, const uint8_t* input, size_t size)
 {
     static bool ready = [] {
         SePoolTableSettings table{4};

@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A player's settings file of any bytes: it is taken whole or not at all; taken, its numbers are
 // finite and in range and its hosts are name[:port].
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Gameplay/Settings.h"
@@ -10,7 +11,7 @@
 using namespace Orlavane;
 using FuzzSetup::Check;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(SettingsRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy input(data, size);

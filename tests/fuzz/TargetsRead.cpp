@@ -1,6 +1,7 @@
 // fuzz-target-of: engine
 // A render-targets file read into its map twice, as a reload does: every description must carry
 // the name it is stored under.
+#include "FuzzTarget.h"
 #include "FuzzSetup.h"
 
 #include "Graphics/Frame/GraphicsTargets.h"
@@ -9,7 +10,7 @@
 
 using namespace Orlavane;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(TargetsRead, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     FuzzSetup::InputCopy bytes(data, size);

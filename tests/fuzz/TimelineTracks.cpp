@@ -4,6 +4,7 @@
 // plays, forwards and backwards, over objects it may name ("Door", "Lamp"). Nothing may crash or
 // hang, and tracks of finite, moderate numbers and vectors never write a value that is not a
 // number.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -83,7 +84,7 @@ bool Tame(const Timeline& timeline)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(TimelineTracks, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Engine& engine = Setup();

@@ -3,6 +3,7 @@
 // objects in a running game flow, and the level then plays 200 frames, sometimes switching to 2D
 // and back. Whatever the texts, nothing may crash or hang, and the players' and the objects'
 // positions, scales and the space colours stay numbers.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -109,7 +110,7 @@ void CheckObjects(World& world)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(TriggerLevels, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     World& world = Setup();

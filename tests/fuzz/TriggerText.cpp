@@ -2,6 +2,7 @@
 // Trigger texts split and dispatched: every piece lies inside the text, no piece has a blank at
 // either end, and the dispatch through rows of every argument kind, with and without a triggering
 // object, only ever calls a function with the arguments its row takes.
+#include "FuzzTarget.h"
 #include "FuzzResources.h"
 #include "FuzzSetup.h"
 
@@ -86,7 +87,7 @@ Setup& Once()
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+LF_FUZZ_TARGET(TriggerText, const uint8_t* data, size_t size)
 {
     FuzzSetup::Once();
     Setup& setup = Once();
