@@ -9,6 +9,7 @@
 #include "Shared/ReportText.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace Orlavane {
 
@@ -16,20 +17,18 @@ namespace {
 
 const char* const Source = "JSONSerializer";
 
-bool IsSpecial(StringRange name)
-{
-    return !name.Empty() && name.Front() == '!';
-}
-
-bool IsNext(StringRange name)
-{
-    return StringRange::Equals(name, StringRange(Serializer::NextName));
-}
-
-bool IsNamed(StringRange name, const char* special)
-{
-    return StringRange::Equals(name, StringRange(special));
-}
+// A member name as its first character and size. The walk's names are taken apart into these
+// two once: a name kept whole would be copied through memory, and read back there at once.
+struct Name {
+    explicit Name(StringRange name) : m_first(name.first), m_size(name.Size()) {}
+    bool IsSpecial() const { return m_size != 0 && *m_first == '!'; }
+    bool Is(std::string_view special) const
+    {
+        return m_size == special.size() && std::memcmp(m_first, special.data(), special.size()) == 0;
+    }
+    const char* m_first;
+    std::size_t m_size;
+};
 
 }
 
@@ -127,7 +126,7 @@ JSONInput::Node* JSONInput::NextChild()
     return &m_tree.NodeAt(list.m_at);
 }
 
-JSONInput::Node* JSONInput::FindChild(StringRange name, int& index, std::uint32_t& node)
+JSONInput::Node* JSONInput::FindChild(const char* name, std::size_t size, int& index, std::uint32_t& node)
 {
     index = 0;
     node = 0;
@@ -136,10 +135,9 @@ JSONInput::Node* JSONInput::FindChild(StringRange name, int& index, std::uint32_
     const JSONTree::List& list = m_tree.ListOf(*m_current);
     node = list.m_first;
     // Most names differ in length from the one sought: their text is compared only otherwise.
-    const std::size_t size = name.Size();
     for (std::uint32_t i = 0; i < list.m_count; ++i, node = m_tree.After(node)) {
         Node& child = m_tree.NodeAt(node);
-        if (child.m_name.m_length == size && std::memcmp(m_tree.Text(child.m_name).first, name.first, size) == 0) {
+        if (child.m_name.m_length == size && std::memcmp(m_tree.Text(child.m_name).first, name, size) == 0) {
             index = static_cast<int>(i);
             return &child;
         }
@@ -164,14 +162,15 @@ void JSONInput::ReadValue(const Part& part, const RefVariant& value)
 {
     // The value reads its own text form, bounded by its part so that it cannot run into the
     // text that follows.
-    m_parser.SetRemaining(m_tree.Text(part));
-    ParserGet(m_parser, value);
+    const StringRange text = m_tree.Text(part);
+    ParserGet(m_parser, text.first, text.last, value);
 }
 
-bool JSONInput::BeginMember(StringRange name)
+bool JSONInput::BeginMember(StringRange member)
 {
-    if (IsSpecial(name)) {
-        if (!IsNext(name))
+    const Name name(member);
+    if (name.IsSpecial()) {
+        if (!name.Is(NextName))
             return true;
         Node* node = NextChild();
         if (!node)
@@ -181,7 +180,7 @@ bool JSONInput::BeginMember(StringRange name)
     }
     int index = 0;
     std::uint32_t at = 0;
-    Node* node = FindChild(name, index, at);
+    Node* node = FindChild(name.m_first, name.m_size, index, at);
     if (!node)
         return false;
     Enter(node->m_value);
@@ -205,19 +204,20 @@ bool JSONInput::SerializeName(const RefVariant& value)
     return true;
 }
 
-bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
+bool JSONInput::SerializeValue(StringRange member, const RefVariant& value)
 {
+    const Name name(member);
     // Every special name starts with '!'; a member's name is tested against them only then.
-    if (IsSpecial(name)) {
-        if (IsNamed(name, SizeName)) {
+    if (name.IsSpecial()) {
+        if (name.Is(SizeName)) {
             value.SetNumber(static_cast<double>(m_tree.Count(*m_current)));
             return true;
         }
-        if (IsNamed(name, SelfName)) {
+        if (name.Is(SelfName)) {
             ReadValue(*m_current, value);
             return true;
         }
-        if (IsNext(name)) {
+        if (name.Is(NextName)) {
             Node* node = NextChild();
             if (!node)
                 return false;
@@ -227,11 +227,11 @@ bool JSONInput::SerializeValue(StringRange name, const RefVariant& value)
     }
     if (m_tree.Count(*m_current) == 0)
         return false;
-    if (name.Empty())
+    if (name.m_size == 0)
         ReportAtCurrent("Trying to serialize nameless element!");
     int index = 0;
     std::uint32_t at = 0;
-    Node* node = FindChild(name, index, at);
+    Node* node = FindChild(name.m_first, name.m_size, index, at);
     JSONTree::List& list = m_tree.ListOf(*m_current);
     list.m_index = index;
     list.m_at = at;

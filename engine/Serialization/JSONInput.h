@@ -43,9 +43,9 @@ private:
     void ReportAtCurrent(const char* message);
     void Enter(Part& part);
     Node* NextChild();
-    // The child of the current part named name, or null; index is its position (the count when
+    // The child of the current part named name (size characters), or null; index is its position (the count when
     // there is none) and node its node.
-    Node* FindChild(StringRange name, int& index, std::uint32_t& node);
+    Node* FindChild(const char* name, std::size_t size, int& index, std::uint32_t& node);
     void ReadValue(const Part& part, const RefVariant& value);
     void ReportRootItems();
     static String PositionAction(void* input);

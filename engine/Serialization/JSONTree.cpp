@@ -133,33 +133,32 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
         m_nodes.PushBack(Node());
         ++m_lists[list].m_count;
         if (named) {
-            Part name = ParseValue(Part(), depth);
-            m_nodes[node].m_name = name;
+            ParseValue(node, true, depth);
             SkipWhitespace();
             if (!AtEnd() && *m_cur == '=')
                 ++m_cur;
             else if (!m_stopped)
                 ReportAt(m_cur, "Could not find equals sign!");
         }
-        Part value = ParseValue(Part(), depth);
-        m_nodes[node].m_value = value;
+        ParseValue(node, false, depth);
         SkipWhitespace();
         // "T = value": what was read becomes the entry's name (a typed value); an object's or
         // array's members stay and the further value's members follow them.
         if (!AtEnd() && *m_cur == '=') {
             ++m_cur;
-            Part& name = m_nodes[node].m_name;
             // The name's children are dropped: when nothing follows them they are taken off the
             // end of the tree; otherwise the value's list, which follows them, is what skips them.
-            if (name.m_list != NoList && value.m_list == NoList) {
-                m_nodes.Resize(m_lists[name.m_list].m_first);
-                m_lists.Resize(name.m_list);
+            const Part value = m_nodes[node].m_value;
+            const std::uint32_t nameList = m_nodes[node].m_name.m_list;
+            if (nameList != NoList && value.m_list == NoList) {
+                m_nodes.Resize(m_lists[nameList].m_first);
+                m_lists.Resize(nameList);
             }
+            Part& name = m_nodes[node].m_name;
             name.m_list = NoList;
             name.m_start = value.m_start;
             name.m_length = value.m_length;
-            Part further = ParseValue(value, depth);
-            m_nodes[node].m_value = further;
+            ParseValue(node, false, depth);
             SkipWhitespace();
         }
         if (!AtEnd() && *m_cur == ',')
@@ -167,51 +166,60 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
     }
 }
 
-JSONTree::Part JSONTree::ParseValue(Part part, int depth)
+void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
 {
+    // The part is stored at the end, once: reading a list's members may move the node array.
+    std::uint32_t list = PartOf(node, intoName).m_list;
     SkipWhitespace();
     if (AtEnd()) {
-        SetText(part, m_cur, m_cur - 1);
-        return part;
+        StorePart(node, intoName, m_cur, m_cur - 1, list);
+        return;
     }
     const char* start = m_cur;
+    const char* first = start;
+    const char* last = m_last;
     switch (*m_cur) {
     case '{':
     case '[': {
         bool named = *m_cur == '{';
         ++m_cur;
         if (depth + 1 > MaxDepth) {
-            SetText(part, m_cur, m_last);
+            first = m_cur;
+            last = m_last;
             StopAt(start, "Nesting is too deep; the rest of the file is ignored!");
-            return part;
+            break;
         }
-        if (part.m_list == NoList) {
-            part.m_list = static_cast<std::uint32_t>(m_lists.Size());
-            List list;
-            list.m_first = static_cast<std::uint32_t>(m_nodes.Size());
-            m_lists.PushBack(list);
+        if (list == NoList) {
+            list = static_cast<std::uint32_t>(m_lists.Size());
+            List entry;
+            entry.m_first = static_cast<std::uint32_t>(m_nodes.Size());
+            m_lists.PushBack(entry);
         }
-        const char* closer = ParseMembers(part.m_list, named, depth + 1);
-        m_lists[part.m_list].m_end = static_cast<std::uint32_t>(m_nodes.Size());
-        SetText(part, start + 1, closer ? closer - 1 : m_last);
-        return part;
+        const char* closer = ParseMembers(list, named, depth + 1);
+        m_lists[list].m_end = static_cast<std::uint32_t>(m_nodes.Size());
+        first = start + 1;
+        last = closer ? closer - 1 : m_last;
+        break;
     }
     case '(': {
         // Skipped whole, counting nested parentheses; its reader sees the parentheses.
         int open = 0;
-        for (const char* c = m_cur; c <= m_last; ++c) {
+        const char* c = m_cur;
+        for (; c <= m_last; ++c) {
             if (*c == '(') {
                 ++open;
             } else if (*c == ')' && --open == 0) {
-                SetText(part, start, c);
-                m_cur = c + 1;
-                return part;
+                break;
             }
         }
-        ReportAt(start, "Could not find closing parenthesis!");
-        SetText(part, start, m_last);
-        m_cur = m_last + 1;
-        return part;
+        if (c <= m_last) {
+            last = c;
+            m_cur = c + 1;
+        } else {
+            ReportAt(start, "Could not find closing parenthesis!");
+            m_cur = m_last + 1;
+        }
+        break;
     }
     case '"':
     case '\'': {
@@ -221,13 +229,13 @@ JSONTree::Part JSONTree::ParseValue(Part part, int depth)
             close = static_cast<const char*>(std::memchr(m_cur + 1, *m_cur, static_cast<std::size_t>(m_last - m_cur)));
         if (!close) {
             ReportAt(start, "Could not find closing quotation!");
-            SetText(part, start, m_last);
+            last = m_last;
             m_cur = m_last + 1;
-            return part;
+        } else {
+            last = close;
+            m_cur = close + 1;
         }
-        SetText(part, start, close);
-        m_cur = close + 1;
-        return part;
+        break;
     }
     default: {
         // A bare token ends at whitespace, "," or a closing character. The whitespace or comma is
@@ -235,13 +243,21 @@ JSONTree::Part JSONTree::ParseValue(Part part, int depth)
         const char* c = m_cur;
         while (c <= m_last && !EndsToken(*c))
             ++c;
-        SetText(part, start, c - 1);
+        last = c - 1;
         m_cur = c;
         if (c <= m_last && *c != '}' && *c != ']')
             ++m_cur;
-        return part;
+        break;
     }
     }
+    StorePart(node, intoName, first, last, list);
+}
+
+void JSONTree::StorePart(std::uint32_t node, bool intoName, const char* first, const char* last, std::uint32_t list)
+{
+    Part& part = PartOf(node, intoName);
+    SetText(part, first, last);
+    part.m_list = list;
 }
 
 }

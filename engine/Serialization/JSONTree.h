@@ -135,8 +135,11 @@ public:
 
 private:
     const char* ParseMembers(std::uint32_t list, bool named, int depth);
-    // The part read from the text; a list part keeps its list and gets the further members.
-    Part ParseValue(Part part, int depth);
+    // Reads a value into the name part or the value part of node; a part that is a list already
+    // keeps its list and gets the further members.
+    void ParseValue(std::uint32_t node, bool intoName, int depth);
+    void StorePart(std::uint32_t node, bool intoName, const char* first, const char* last, std::uint32_t list);
+    Part& PartOf(std::uint32_t node, bool intoName) { return intoName ? m_nodes[node].m_name : m_nodes[node].m_value; }
     void SetText(Part& part, const char* first, const char* last) const;
     void SkipWhitespace();
     bool AtEnd() const { return m_cur > m_last; }

@@ -9,4 +9,9 @@ class RefVariant;
 // At the end of the text it reports "Already at the end, cannot get!" and reads nothing.
 void ParserGet(Parser& parser, const RefVariant& target);
 
+// The same over the text first .. last (the parser's remaining text), handed over in registers:
+// the reading position is stored, never read back right after being stored, which a load of both
+// halves at once would make wait for the stores.
+void ParserGet(Parser& parser, const char* first, const char* last, const RefVariant& target);
+
 }

@@ -4,12 +4,19 @@
 #include "Meta/Serializer.h"
 #include "Shared/Parser.h"
 
+#include <optional>
+
 namespace Orlavane {
 
 class QuickInput : public Serializer {
 public:
     // The text must outlive the reader.
     explicit QuickInput(StringRange text);
+    // Reads from parser's reading position and leaves it after what was read: a value nested in a
+    // text that a parser is already reading needs no parser (and error action) of its own.
+    explicit QuickInput(Parser& parser);
+    QuickInput(const QuickInput&) = delete;
+    QuickInput& operator=(const QuickInput&) = delete;
 
     bool BeginMember(StringRange name) override;
     // A map's entries run to the closing parenthesis of their group (or to an entry that cannot
@@ -19,13 +26,14 @@ public:
     void EndMember() override;
 
     // The text not read yet.
-    StringRange Remaining() const { return m_parser.Remaining(); }
+    StringRange Remaining() const { return m_parser->Remaining(); }
 
 private:
     // Skips whitespace and takes c; a missing c is reported and nothing is consumed.
     void Expect(char c, const char* message);
 
-    Parser m_parser;
+    std::optional<Parser> m_ownParser;
+    Parser* m_parser;
     // A value or a closed group was read at the current level.
     bool m_needComma = false;
     // Where the last entry name was read: an entry that reads nothing ends the entries.

@@ -156,3 +156,17 @@ TEST_F(JSONInputTest, ReportsNameTheDataFileWithTheLineAndColumnWhereReadingStop
     ASSERT_EQ(m_errors.Count(), 1u);
     EXPECT_EQ(m_errors.Errors()[0].find("Broken.trr"), std::string::npos);
 }
+
+TEST_F(JSONInputTest, AFaultInsideAOneLineValueNamesItsOwnLine)
+{
+    // The one-line value begins on line 2; the missing comma is found on line 3.
+    std::string text = "sample = {\n  point = ( 1\n    2 ),\n}";
+    TestSample sample;
+    JSONInput input{StringRange(text), StringRange("Resources/Default/Pair.trr")};
+    GetMetaData<TestSample>()->Serialize(input, &sample, StringRange("sample"));
+    ASSERT_EQ(m_errors.Count(), 1u);
+    const std::string& report = m_errors.Errors()[0];
+    EXPECT_NE(report.find("Could not find ','"), std::string::npos) << report;
+    EXPECT_NE(report.find("in Resources/Default/Pair.trr, line 3, column 5"), std::string::npos) << report;
+    EXPECT_EQ(sample.m_point, (TestPoint{1, 2}));
+}
