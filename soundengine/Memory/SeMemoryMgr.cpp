@@ -1,7 +1,8 @@
 #include "Memory/SeMemoryMgr.h"
 
 #include "Memory/CSeTlsfHeap.h"
-#include "Platform/CSeLock.h"
+#include "Memory/SePoolLock.h"
+#include "Platform/CSeAutoLock.h"
 #include "Platform/SePageAlloc.h"
 #include "Platform/SeTextConv.h"
 
@@ -28,7 +29,7 @@ struct SeMemPoolRecord
     uint8_t* freeTail = nullptr;
     SeMemPoolAttributes attributes = SeMallocAlloc;
     uint32_t flags = 0;
-    CSePlainLock lock; // never re-entered: a plain lock is enough
+    SePoolLock lock; // never re-entered
     void* heap = nullptr;
     uint32_t alignment = 0;
     uint32_t usedBytes = 0;
@@ -107,7 +108,7 @@ void* Allocate(SeMemPoolId poolId, size_t size, Take take)
     SeMemPoolRecord* record = UsedRecord(poolId);
     if (!record || size == 0 || size > UINT32_MAX)
         return nullptr;
-    CSeAutoLock<CSePlainLock> guard(record->lock);
+    CSeAutoLock<SePoolLock> guard(record->lock);
     if (!record->heap)
         return nullptr;
     CSeTlsfHeap heap(record->heap);
@@ -229,7 +230,7 @@ SeMemPoolId CreatePool(
     for (uint32_t i = 0; i < s_maxPools; ++i)
     {
         SeMemPoolRecord& record = s_pools[i];
-        CSeAutoLock<CSePlainLock> guard(record.lock);
+        CSeAutoLock<SePoolLock> guard(record.lock);
         if (record.blockCount != 0)
             continue;
         if (!SetUpPool(record, memory, memorySize, blockSize, attributes, blockAlign))
@@ -249,7 +250,7 @@ SERESULT DestroyPool(SeMemPoolId poolId)
     if (result != SE_Success)
         return result;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSePlainLock> guard(record.lock);
+    CSeAutoLock<SePoolLock> guard(record.lock);
     record.freeHead = nullptr;
     record.freeTail = nullptr;
     ReleaseMemory(record);
@@ -308,7 +309,7 @@ SERESULT Free(SeMemPoolId poolId, void* pointer)
     SeMemPoolRecord* record = UsedRecord(poolId);
     if (!record)
         return SE_InvalidID;
-    CSeAutoLock<CSePlainLock> guard(record->lock);
+    CSeAutoLock<SePoolLock> guard(record->lock);
     // A pointer from another pool would corrupt this heap: refuse it.
     if (!record->heap || !Contains(*record, pointer))
         return SE_Fail;
@@ -365,7 +366,7 @@ SERESULT GetPoolStats(SeMemPoolId poolId, PoolStats& stats)
     if (!s_pools || poolId < 0 || static_cast<uint32_t>(poolId) >= s_maxPools)
         return SE_Fail;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSePlainLock> guard(record.lock);
+    CSeAutoLock<SePoolLock> guard(record.lock);
     stats.uReserved = record.usableSize;
     stats.uUsed = record.usedBytes;
     stats.uAllocs = 0;
@@ -381,7 +382,7 @@ void GetPoolMemoryUsed(SeMemPoolId poolId, PoolMemInfo& info)
     if (!s_pools || poolId < 0 || static_cast<uint32_t>(poolId) >= s_maxPools)
         return;
     SeMemPoolRecord& record = s_pools[poolId];
-    CSeAutoLock<CSePlainLock> guard(record.lock);
+    CSeAutoLock<SePoolLock> guard(record.lock);
     info.uReserved = record.usableSize;
     info.uUsed = record.usedBytes;
 }
