@@ -33,34 +33,36 @@ struct TextForm<MetaData*> {
 
 namespace {
 
+// A call from data may come without the record, or with a value that is no record (reported where
+// it is converted): such a call reads as an empty record.
 MetaTypeInfo GetTypeInfo(MetaData* meta)
 {
-    return static_cast<MetaTypeInfo>(meta->TypeInfo());
+    return meta ? static_cast<MetaTypeInfo>(meta->TypeInfo()) : MetaTypeInfo{};
 }
 
 String GetTypeName(MetaData* meta)
 {
-    return meta->Name();
+    return meta ? meta->Name() : String();
 }
 
 u32 GetSize(MetaData* meta)
 {
-    return meta->Size();
+    return meta ? meta->Size() : 0;
 }
 
 u16 GetID(MetaData* meta)
 {
-    return meta->Id();
+    return meta ? meta->Id() : 0;
 }
 
 u32 GetMaxStringEstimate(MetaData* meta)
 {
-    return meta->StringEstimate();
+    return meta ? meta->StringEstimate() : 0;
 }
 
 bool IsImmortal(MetaData* meta)
 {
-    return meta->IsImmortal();
+    return meta && meta->IsImmortal();
 }
 
 void RegisterMetaDataMeta(MetaData* meta)

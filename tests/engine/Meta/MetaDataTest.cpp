@@ -282,6 +282,16 @@ TEST_F(MetaDataTest, MetaDataAnswersItsBoundFunctions)
     metaClass->GetFunction(metaClass->FindMember(StringRange("GetTypeInfo")))->function.Call1(info, self);
     EXPECT_EQ(*info.Get<MetaTypeInfo>(), MetaTypeInfo::notBinarySerializeable);
     EXPECT_EQ(m_errors.Count(), 0u);
+
+    // Called from data without the record, each reads as an empty record instead of crashing.
+    for (const Case& c : cases) {
+        Variant result;
+        metaClass->GetFunction(metaClass->FindMember(StringRange(c.function)))->function.Call0(result);
+        EXPECT_EQ(result.GetType(), c.type) << c.function;
+    }
+    Variant emptyName;
+    metaClass->GetFunction(metaClass->FindMember(StringRange("GetTypeName")))->function.Call0(emptyName);
+    EXPECT_STREQ(emptyName.Get<String>()->CStr(), "");
 }
 
 TEST_F(MetaDataTest, TeardownForgetsEveryRecordAndALaterStartUpRebuildsThem)
