@@ -47,11 +47,12 @@ CSeMotionDeviceManager::CSeMotionDeviceManager()
 
 CSeMotionDeviceManager::~CSeMotionDeviceManager()
 {
-    for (CSeFeedbackMixBus* bus : m_buses)
-        SeDelete(g_LEngineDefaultPoolId, bus);
+    // A device leaves its cell on every bus, so the buses go after the devices.
     for (SeUInt32 player = 0; player < MaxPlayers; ++player)
         while (!m_devices[player].IsEmpty())
             RemoveDevice(player, m_devices[player].Length() - 1);
+    for (CSeFeedbackMixBus* bus : m_buses)
+        SeDelete(g_LEngineDefaultPoolId, bus);
 }
 
 SERESULT CSeMotionDeviceManager::AddPlayerDevice(SeUInt32 player, SeUInt32 companyId, SeUInt32 deviceId, void* initData)
