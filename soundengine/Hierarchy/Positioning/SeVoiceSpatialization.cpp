@@ -167,8 +167,7 @@ private:
     // The players whose rows take what listener i hears; the rows start at 0.
     SeUInt32 MotionPlayersOf(SeUInt32 listener) const;
     void ClearMotionRows();
-    void MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor, SeReal32 lowFrequency);
-    void FinishMotionRows();
+    void MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor);
 
     const SeSpatialInput& m_input;
     SeSpatialOutput& m_output;
@@ -184,7 +183,6 @@ private:
     SeReal32 m_lowFrequencyDry = 0.0f;
     SeReal32 m_lowFrequencyAux = 0.0f;
     Contribution m_userFactors;
-    SeReal32 m_motionLowFrequency[CSeMotionDeviceManager::MaxPlayers] = {};
 };
 
 void Spatializer::Pan(
@@ -239,7 +237,7 @@ void Spatializer::ClearMotionRows()
             SeSpeakerVector{});
 }
 
-void Spatializer::MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor, SeReal32 lowFrequency)
+void Spatializer::MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, SeReal32 factor)
 {
     for (SeUInt32 player = 0; players >> player; ++player)
     {
@@ -247,16 +245,7 @@ void Spatializer::MergeMotion(SeUInt32 players, const SeSpeakerVector* vectors, 
             continue;
         for (SeUInt32 c = 0; c < m_channels; ++c)
             MergeMax(m_input.motionRows->Next(player)[c], vectors[c], factor);
-        m_motionLowFrequency[player] = std::max(m_motionLowFrequency[player], lowFrequency);
     }
-}
-
-void Spatializer::FinishMotionRows()
-{
-    if (!m_hasLowFrequency || m_channels >= 6)
-        return;
-    for (SeUInt32 row = 0; m_input.motionRows && row < m_input.motionRows->Rows(); ++row)
-        m_input.motionRows->Next(row)[m_channels].volumes[SeSpeaker_LowFrequency] = m_motionLowFrequency[row];
 }
 
 void Spatializer::GameDefined()
@@ -291,7 +280,6 @@ void Spatializer::GameDefined()
         const bool audible = feedsAudio && (CSeListeners::AudioMask() & (1u << i));
         const SeUInt32 motionPlayers = MotionPlayersOf(i);
         const bool summed = multiPosition == MultiPositionSummed;
-        SeReal32 loudestDry = 0.0f;
         for (SeUInt32 c = 0; c < m_channels; ++c)
             summedDry[c] = summedAux[c] = SeSpeakerVector{};
 
@@ -325,9 +313,8 @@ void Spatializer::GameDefined()
             SeSpeakerVector panned[6];
             Pan(&listener, Dot(rows[0], direction), Dot(rows[2], direction), distance, panned);
             RememberLowPass(distance);
-            loudestDry = std::max(loudestDry, dryFactor);
             if (motionPlayers && !summed)
-                MergeMotion(motionPlayers, panned, dryFactor, dryFactor);
+                MergeMotion(motionPlayers, panned, dryFactor);
             if (summed && motionPlayers && !audible)
                 for (SeUInt32 c = 0; c < m_channels; ++c)
                     Accumulate(summedDry[c], panned[c], dryFactor);
@@ -358,9 +345,8 @@ void Spatializer::GameDefined()
             }
         }
         if (motionPlayers && summed)
-            MergeMotion(motionPlayers, summedDry, 1.0f, loudestDry);
+            MergeMotion(motionPlayers, summedDry, 1.0f);
     }
-    FinishMotionRows();
 }
 
 void Spatializer::UserDefined()

@@ -25,6 +25,8 @@ SeReal32 Linear(SeReal32 db)
 SeMotionVoiceParams* SeMotionVoiceParams::Create(SeUInt32 playerCount, SeUInt32 channelMask, SeUInt32 positioningKind)
 {
     const bool perPlayer = positioningKind == GameDefinedPositioning;
+    // The devices get the voice's speaker channels: its LFE channel is no part of the feedback.
+    channelMask &= ~SE_SPEAKER_LOW_FREQUENCY;
     playerCount = std::min(playerCount, MaxPlayers);
     const SeUInt32 rows = perPlayer ? playerCount : 1;
     if (rows == 0)
@@ -82,6 +84,7 @@ void SeMotionVoiceParams::Scale(SeSpeakerVector* row, SeReal32 gain)
             if (volume > threshold)
                 m_silent = false;
         }
+    std::fill(row + m_channels, row + MaxChannels, SeSpeakerVector{});
 }
 
 void SeMotionVoiceParams::ComputeVolumes(
@@ -89,12 +92,12 @@ void SeMotionVoiceParams::ComputeVolumes(
 {
     m_previousSilent = m_silent;
     m_silent = true;
+    // The motion volume less the audio bus's part of it; a voice its game object positions adds the
+    // instance's volume and gain as its audio is heard.
+    SeReal32 gain = Linear(motionVolumeDb - busVolumeDb);
     if (m_perPlayer)
     {
-        // The motion volume, and the instance's volume as its audio is heard without the audio
-        // bus's part.
-        const SeReal32 gain = Linear(motionVolumeDb - busVolumeDb)
-            * FastPow10((levels.busVolumeDb + levels.volumeDb) * 0.05f) * levels.gain;
+        gain *= FastPow10((levels.busVolumeDb + levels.volumeDb) * 0.05f) * levels.gain;
         for (SeUInt32 player = 0; player < m_rows; ++player)
         {
             SeSpeakerVector* row = Next(player);
@@ -108,9 +111,7 @@ void SeMotionVoiceParams::ComputeVolumes(
     {
         SeSpeakerVector* row = Next(0);
         std::copy(inputGains, inputGains + m_channels, row);
-        // The input gains hold the bus volume already and lose it to the scaling: the motion
-        // volume alone sets the level.
-        Scale(row, Linear(motionVolumeDb));
+        Scale(row, gain);
     }
     if (m_first)
     {

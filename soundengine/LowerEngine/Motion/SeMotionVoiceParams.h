@@ -19,7 +19,8 @@ public:
     static constexpr SeUInt32 GameDefinedPositioning = 3;
 
     // Rows for the players below playerCount when the voice is positioned by its game object,
-    // else one shared row; from the default pool, null without memory.
+    // else one shared row, for the speaker channels of the mask (an LFE channel is left out: its
+    // gains stay 0); from the default pool, null without memory.
     static SeMotionVoiceParams* Create(SeUInt32 playerCount, SeUInt32 channelMask, SeUInt32 positioningKind);
     static void Destroy(SeMotionVoiceParams* params);
 
@@ -43,10 +44,11 @@ public:
     SeSpeakerVector* Next(SeUInt32 row) { return Vectors() + row * 2 * MaxChannels; }
     const SeSpeakerVector* Previous(SeUInt32 row) { return Next(row) + MaxChannels; }
 
-    // The frame's gains for the listening players: a shared row takes the voice's input gains,
-    // a per-player row the instance's volume, bus volume and gain on top of the motion volume;
-    // each row is scaled so that its busiest speaker sum (front left, front right, LFE, back
-    // left) gets that gain. The first computation starts the ramps at these gains.
+    // The frame's gains for the listening players. The gain is the motion volume less the audio
+    // bus volume; a per-player row adds the instance's volume, bus volume and gain; a shared row
+    // takes the voice's input gains. Each row is scaled so that its busiest speaker sum (front
+    // left, front right, LFE, back left) gets that gain. The first computation starts the ramps
+    // at these gains.
     void ComputeVolumes(SeUInt32 players, const SeSpeakerVector* inputGains, const SeVoiceLevels& levels);
     // Nobody feels the voice this frame: the next gains are 0.
     void ClearVolumes();

@@ -264,9 +264,9 @@ TEST_F(MotionDevices, AChangedMotionLevelRampsOverTheBlockFromWhereTheFirstStart
 
 TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
 {
-    // Centre and LFE channels; rows as the spatialisation leaves them for players 0, 1 and 2.
+    // Two channels; rows as the spatialisation leaves them for players 0, 1 and 2.
     SeMotionVoiceParams* params =
-        SeMotionVoiceParams::Create(3, 0x4 | 0x8, SeMotionVoiceParams::GameDefinedPositioning);
+        SeMotionVoiceParams::Create(3, SE_CHANNEL_MASK_STEREO, SeMotionVoiceParams::GameDefinedPositioning);
     ASSERT_NE(params, nullptr);
     ASSERT_TRUE(params->IsPerPlayer());
     ASSERT_EQ(params->Rows(), 3u);
@@ -279,7 +279,7 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
         params->Next(0)[0].volumes[SeSpeaker_FrontRight] = 0.5f;
         params->Next(0)[1].volumes[SeSpeaker_LowFrequency] = 0.25f;
         params->Next(1)[0].volumes[SeSpeaker_FrontLeft] = 0.5f;
-        params->Next(1)[1].volumes[SeSpeaker_LowFrequency] = 2.0f; // the LFE is its busiest
+        params->Next(1)[1].volumes[SeSpeaker_LowFrequency] = 2.0f; // the LFE speaker is its busiest
         params->Next(2)[0].volumes[SeSpeaker_FrontRight] = 1.0f;
     };
     // Motion level 0 dB, the audio bus at -3 dB taken back out, the instance at -6 dB and half gain:
@@ -340,21 +340,72 @@ TEST_F(MotionDevices, EachListeningPlayerGetsItsOwnRowScaledToItsBusiestSpeaker)
     }
     SeMotionVoiceParams::Destroy(params);
 
-    // One shared row from the voice's own gains: how loud the voice is does not matter, the
-    // motion level does, and the audio bus volume is not taken out of it again.
-    SeMotionVoiceParams* shared = SeMotionVoiceParams::Create(4, 0x4, 0);
-    ASSERT_NE(shared, nullptr);
-    EXPECT_FALSE(shared->IsPerPlayer());
-    EXPECT_EQ(shared->RowOf(3), 0u);
-    shared->motionVolumeDb = HalfDb;
-    shared->busVolumeDb = -6.0f;
-    SeSpeakerVector quiet[1];
-    quiet[0].volumes[SeSpeaker_FrontLeft] = 0.3f;
-    quiet[0].volumes[SeSpeaker_FrontRight] = 0.1f;
-    shared->ComputeVolumes(0x5, quiet, SeVoiceLevels{});
-    EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontLeft], 0.5f, 1e-4);
-    EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontRight], 0.5f / 3.0f, 1e-4);
-    SeMotionVoiceParams::Destroy(shared);
+    // One shared row from the voice's own gains: how loud the voice is does not matter; the
+    // motion level less the audio bus volume does.
+    struct Shared
+    {
+        float motionVolumeDb;
+        float busVolumeDb;
+        float busiest;
+    };
+    const Shared sharedCases[] = {{HalfDb, 0.0f, 0.5f}, {HalfDb, HalfDb, 1.0f}, {0.0f, -HalfDb, 0.5f}};
+    for (const Shared& c : sharedCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.motionVolumeDb << " dB less " << c.busVolumeDb << " dB");
+        SeMotionVoiceParams* shared = SeMotionVoiceParams::Create(4, 0x4, 0);
+        ASSERT_NE(shared, nullptr);
+        EXPECT_FALSE(shared->IsPerPlayer());
+        EXPECT_EQ(shared->RowOf(3), 0u);
+        shared->motionVolumeDb = c.motionVolumeDb;
+        shared->busVolumeDb = c.busVolumeDb;
+        SeSpeakerVector quiet[1];
+        quiet[0].volumes[SeSpeaker_FrontLeft] = 0.3f;
+        quiet[0].volumes[SeSpeaker_FrontRight] = 0.1f;
+        shared->ComputeVolumes(0x5, quiet, SeVoiceLevels{});
+        EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontLeft], c.busiest, 1e-4);
+        EXPECT_NEAR(shared->Next(0)[0].volumes[SeSpeaker_FrontRight], c.busiest / 3.0f, 1e-4);
+        SeMotionVoiceParams::Destroy(shared);
+    }
+}
+
+TEST_F(MotionDevices, AVoicesLfeChannelIsNoPartOfTheFeedback)
+{
+    ASSERT_EQ(Manager().AddPlayerDevice(0, Company, DeviceId, nullptr), SE_Success);
+    // Centre and LFE planes, gains as the pipeline gives them: the centre at half on both front
+    // speakers, the LFE channel at full on the LFE speaker alone. Left out, the LFE channel does
+    // not make the LFE speaker the busiest: the centre is scaled to the full motion level.
+    std::vector<float> samples(2 * 1024, 0.5f);
+    std::fill(samples.begin() + 1024, samples.end(), 1.0f);
+    SeSampleBuffer buffer;
+    buffer.data = samples.data();
+    buffer.channelMask = 0x4 | 0x8;
+    buffer.maxFrames = buffer.validFrames = 1024;
+    SeSpeakerVector gains[2];
+    gains[0].volumes[SeSpeaker_FrontLeft] = gains[0].volumes[SeSpeaker_FrontRight] = 0.5f;
+    gains[1].volumes[SeSpeaker_LowFrequency] = 1.0f;
+
+    const SeUInt32 positionings[] = {0, SeMotionVoiceParams::GameDefinedPositioning};
+    for (const SeUInt32 positioning : positionings)
+    {
+        SCOPED_TRACE(positioning);
+        g_received[0] = Received{};
+        SeMotionVoiceParams* params = SeMotionVoiceParams::Create(1, buffer.channelMask, positioning);
+        ASSERT_NE(params, nullptr);
+        EXPECT_EQ(params->ChannelMask(), 0x4u);
+        if (params->IsPerPlayer())
+            std::copy(gains, gains + 2, params->Next(0)); // as a spatialisation that wrote both would
+        params->ComputeVolumes(0x1, gains, SeVoiceLevels{});
+        for (const SeSpeakerVector& lfe : {params->Next(0)[1], params->Previous(0)[1]})
+            for (const float volume : lfe.volumes)
+                EXPECT_EQ(volume, 0.0f);
+        Manager().MixVoice(MotionBusId, 0x1, false, Key, buffer, *params);
+        Manager().RenderFrame();
+        // (The per-player row takes the instance's levels through the fast conversion.)
+        ASSERT_EQ(g_received[0].leftPeaks.size(), 1u);
+        EXPECT_NEAR(g_received[0].leftPeaks[0], 0.5f, 2e-3);
+        EXPECT_NEAR(g_received[0].rightPeaks[0], 0.5f, 2e-3);
+        SeMotionVoiceParams::Destroy(params);
+    }
 }
 
 TEST_F(MotionDevices, TheMotionLowPassFiltersACopyAndLeavesTheVoicesBlockAlone)
