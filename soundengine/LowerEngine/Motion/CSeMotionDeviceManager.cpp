@@ -18,6 +18,7 @@ namespace
 {
 CSeMotionDeviceManager* g_pMotion = nullptr;
 constexpr SeUInt32 MotionRateFactor = 384000;
+constexpr SeReal32 MaxPlayerVolume = 65535.0f;
 } // namespace
 
 CSeMotionDeviceManager* CSeMotionDeviceManager::Get()
@@ -133,7 +134,13 @@ SERESULT CSeMotionDeviceManager::SetPlayerVolume(SeUInt32 player, SeReal32 volum
 {
     if (player >= MaxPlayers)
         return SE_InvalidParameter;
-    const SeReal32 volume = DbToLinear(volumeDb);
+    // A boost is the inverse of the matching cut; one whose cut is silence gets the largest factor.
+    SeReal32 volume = DbToLinear(volumeDb);
+    if (volumeDb > 0.0f)
+    {
+        const SeReal32 cut = DbToLinear(-volumeDb);
+        volume = cut > 0.0f ? 1.0f / cut : MaxPlayerVolume;
+    }
     for (const Device& device : m_devices[player])
         device.plugin->SetPlayerVolume(volume);
     return SE_Success;

@@ -160,10 +160,21 @@ TEST_F(MotionDevices, DevicesComeAndGoWithTheirCellsAndVolumes)
     EXPECT_EQ(g_alive, 1);
     EXPECT_TRUE(Manager().IsDeviceActive(Company, DeviceId));
 
-    EXPECT_EQ(Manager().SetPlayerVolume(1, -6.0f), SE_Success);
-    EXPECT_NEAR(g_received[1].volume, std::pow(10.0f, -6.0f / 20.0f), 1e-3);
-    EXPECT_EQ(Manager().SetPlayerVolume(1, -800.0f), SE_Success);
-    EXPECT_EQ(g_received[1].volume, 0.0f);
+    // A cut is its linear value, a boost the inverse of the matching cut; both ends are bounded.
+    struct Volume
+    {
+        float db;
+        float linear;
+        float tolerance;
+    };
+    const Volume volumes[] = {{-6.0f, 0.5012f, 1e-3f}, {0.0f, 1.0f, 1e-3f}, {6.0f, 1.9953f, 4e-3f},
+        {-800.0f, 0.0f, 0.0f}, {800.0f, 65535.0f, 0.0f}};
+    for (const Volume& v : volumes)
+    {
+        SCOPED_TRACE(v.db);
+        EXPECT_EQ(Manager().SetPlayerVolume(1, v.db), SE_Success);
+        EXPECT_NEAR(g_received[1].volume, v.linear, v.tolerance);
+    }
 
     Block audio(1024, 0.5f);
     audio.Mix(Manager(), Manager().PlayersForListeners(0x1), false, Key);
