@@ -149,6 +149,9 @@ SERESULT Init()
 void Term()
 {
     State& state = Globals();
+    // A retry of the real output still opening its device shares the platform's audio layer with
+    // the device watch stopped below: it ends first.
+    WaitForOutputRetry();
     if (state.finalMix.data)
         MemoryMgr::Falign(g_LEngineDefaultPoolId, state.finalMix.data);
     state.finalMix = SeSampleBuffer{};
