@@ -48,23 +48,27 @@ int OnEvent(void*, SDL_Event* event)
         return 0;
     if (event->adevice.iscapture)
         return 0;
-    if (event->type == SDL_AUDIODEVICEADDED)
+    const char* added = event->type == SDL_AUDIODEVICEADDED
+        ? SDL_GetAudioDeviceName(static_cast<int>(event->adevice.which), 0)
+        : nullptr;
+    bool changed = false;
+    void (*onChange)() = nullptr;
     {
-        const char* name = SDL_GetAudioDeviceName(static_cast<int>(event->adevice.which), 0);
-        void (*onChange)() = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(Watch().lock);
-            if (name && Watch().knownOutputs.insert(name).second)
-                onChange = Watch().onChange;
-        }
-        if (onChange)
-            onChange();
-        return 0;
+        std::lock_guard<std::mutex> guard(Watch().lock);
+        if (added)
+            changed = Watch().knownOutputs.insert(added).second;
+        if (event->type == SDL_AUDIODEVICEREMOVED)
+            for (CSeAudioDevice* device : Watch().devices)
+                if (device->DeviceId() == event->adevice.which)
+                {
+                    device->MarkRemoved();
+                    changed = true;
+                }
+        if (changed)
+            onChange = Watch().onChange;
     }
-    std::lock_guard<std::mutex> guard(Watch().lock);
-    for (CSeAudioDevice* device : Watch().devices)
-        if (device->DeviceId() == event->adevice.which)
-            device->MarkRemoved();
+    if (onChange)
+        onChange();
     return 0;
 }
 

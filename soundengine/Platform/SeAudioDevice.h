@@ -48,7 +48,9 @@ private:
 namespace SeAudioDeviceWatch
 {
 // Calls onChange (from any thread) when an output device that was not there when the last device
-// opened arrives, or when the open device is removed.
+// opened arrives, or when an open device is removed: either way the default output may now be
+// another device. (SDL reports no switch of the default alone: one without an arrival or a
+// removal goes unseen.)
 void Start(void (*onChange)());
 void Stop();
 } // namespace SeAudioDeviceWatch

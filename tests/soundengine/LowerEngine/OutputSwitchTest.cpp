@@ -4,9 +4,14 @@
 
 #include "LowerEngine/Output/CSeDeviceRingOutput.h"
 #include "LowerEngine/Output/CSeNullOutput.h"
+#include "Platform/SeAudioDevice.h"
 #include "Platform/SeClock.h"
+#include "TestSupport.h"
+
+#include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 using namespace SE;
@@ -131,4 +136,81 @@ TEST(NullOutput, CountsWholeBuffersByTheClockAndForgetsTheRemainder)
     output.SetLastTick(Clock::TickCount() + 1000);
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
     EXPECT_EQ(count, 1u);
+}
+
+namespace
+{
+// The lower engine on the platform's own device layer, SDL's disk driver behind it.
+class DiskOutputSwitchTest : public LowerEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir / "capture.raw").c_str(), 1);
+        LowerEngineTest::SetUp();
+        ASSERT_EQ(Start(nullptr), SE_Success);
+        LEngine::StartOutput();
+    }
+    void TearDown() override
+    {
+        LowerEngineTest::TearDown();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    static CSeAudioDevice* OpenDevice()
+    {
+        CSeAudioOutput* output = LEngine::CurrentOutput();
+        return output && output->DeviceInterface()
+            ? static_cast<CSeAudioDevice*>(static_cast<ISeAudioRing*>(output->DeviceInterface()))
+            : nullptr;
+    }
+    // SDL tells its event watches that the open device went away, as its own threads do.
+    static void RemoveOpenDevice()
+    {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = OpenDevice()->DeviceId();
+        SDL_PushEvent(&event);
+    }
+    TestSupport::TempDir dir;
+};
+} // namespace
+
+TEST_F(DiskOutputSwitchTest, TheOpenDeviceGoingAwaySwitchesToTheNullOutputUntilARetryOpensTheDefault)
+{
+    ASSERT_NE(OpenDevice(), nullptr);
+    RemoveOpenDevice();
+    EXPECT_EQ(LEngine::GetNumBuffersToRender(), 0u); // the removed device answers no more
+    EXPECT_EQ(OpenDevice(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
+    // The first retry, 20 wake-ups later, opens the (new) default device.
+    for (int i = 0; i < 20; ++i)
+    {
+        LEngine::GetNumBuffersToRender();
+        LEngine::WaitForOutputRetry();
+    }
+    EXPECT_EQ(OpenDevice(), nullptr);
+    LEngine::GetNumBuffersToRender();
+    ASSERT_NE(OpenDevice(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 0u);
+}
+
+TEST_F(DiskOutputSwitchTest, TermEndsARetryStillOpeningTheDevice)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        if (round > 0)
+        {
+            ASSERT_EQ(Start(nullptr), SE_Success);
+            LEngine::StartOutput();
+        }
+        ASSERT_NE(OpenDevice(), nullptr);
+        RemoveOpenDevice();
+        for (int i = 0; i < 21; ++i)
+            LEngine::GetNumBuffersToRender(); // the last one starts a retry and does not wait for it
+        LEngine::Term();
+        EXPECT_EQ(LEngine::CurrentOutput(), nullptr);
+    }
 }

@@ -8,6 +8,9 @@
 #include "Platform/SeAudioDevice.h"
 #include "TestSupport.h"
 
+#include <SDL.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -134,4 +137,60 @@ TEST_F(DiskDeviceTest, ToneIsCapturedAtItsFrequencyAndLevelAndStarvationIsSilent
     EXPECT_NEAR(TestSupport::PeakFrequency(middle, 48000), 1000.0, 1.0);
     const double expectedDb = 20 * std::log10(amplitude * 32767.0 / 32768.0 / std::sqrt(2.0));
     EXPECT_NEAR(TestSupport::RmsDb(middle), expectedDb, 0.1);
+}
+
+namespace
+{
+std::atomic<int> g_changes{0};
+void CountChange()
+{
+    ++g_changes;
+}
+
+// Delivers a device event the way SDL's own threads do: through the event watches.
+void PushDeviceEvent(Uint32 type, Uint32 which)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.adevice.which = which;
+    event.adevice.iscapture = 0;
+    SDL_PushEvent(&event);
+}
+} // namespace
+
+TEST_F(DiskDeviceTest, TheWatchReportsANewOutputAndTheOpenDeviceGoingAway)
+{
+    CSeAudioDevice device;
+    std::vector<SeUInt8> ring(16384);
+    ASSERT_EQ(device.Open(48000, 2, ring.data(), static_cast<SeUInt32>(ring.size())), SE_Success);
+    ASSERT_EQ(device.Play(), SE_Success);
+    g_changes = 0;
+    SeAudioDeviceWatch::Start(&CountChange);
+
+    struct Case
+    {
+        const char* what;
+        Uint32 type;
+        Uint32 which;
+        bool change;
+    };
+    // The disk driver lists one output, known since the device opened; index 7 names none.
+    const Case cases[] = {
+        {"the known output arrives again", SDL_AUDIODEVICEADDED, 0, false},
+        {"an unnamed index arrives", SDL_AUDIODEVICEADDED, 7, false},
+        {"a device that is not open goes away", SDL_AUDIODEVICEREMOVED, device.DeviceId() + 100, false},
+        {"the open device goes away", SDL_AUDIODEVICEREMOVED, device.DeviceId(), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = g_changes;
+        SeUInt32 play = 0, write = 0;
+        EXPECT_TRUE(device.GetCurrentPosition(play, write));
+        PushDeviceEvent(c.type, c.which);
+        EXPECT_EQ(g_changes - before, c.change ? 1 : 0);
+        EXPECT_EQ(device.GetCurrentPosition(play, write), !c.change);
+    }
+    SeAudioDeviceWatch::Stop();
+    device.Close();
 }
