@@ -244,7 +244,8 @@ SeReal32 CSePlaybackInstance::MotionVolumeDb() const
 
 SeReal32 CSePlaybackInstance::MotionLowPass() const
 {
-    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionLowPass, SeProp_MotionLowPass);
+    // A motion bus keeps its low-pass where an audio bus keeps its pitch.
+    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionLowPass, SeProp_Pitch);
 }
 
 SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()

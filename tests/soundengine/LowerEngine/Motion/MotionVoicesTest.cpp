@@ -18,6 +18,7 @@ namespace
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID MotionBus = 0x110;
 constexpr SeUniqueID QuietMotionBus = 0x111; // motion bus volume -6 dB
+constexpr SeUniqueID LowPassMotionBus = 0x112; // motion bus low-pass 50
 constexpr SeUniqueID Rumble = 0x220;
 constexpr SeUniqueID Tone = 0x230;
 constexpr SeUniqueID PlainTone = 0x231;
@@ -26,11 +27,13 @@ constexpr SeUniqueID QuietBusTone = 0x233;
 constexpr SeUniqueID HighTone = 0x234; // 4 kHz
 constexpr SeUniqueID LowPassHighTone = 0x235; // 4 kHz, motion low-pass 50
 constexpr SeUniqueID Tone3D = 0x236; // positioned by its game object
+constexpr SeUniqueID HighToneOnLowPassBus = 0x237; // 4 kHz
 constexpr SeUniqueID ToneEffect = 0x3002;
 constexpr SeUniqueID HighToneEffect = 0x3003;
 constexpr SeUniqueID PlayHighTone = 0x505;
 constexpr SeUniqueID PlayLowPassHighTone = 0x506;
 constexpr SeUniqueID PlayTone3D = 0x507;
+constexpr SeUniqueID PlayHighToneOnLowPassBus = 0x508;
 constexpr SeUniqueID PlayRumble = 0x500;
 constexpr SeUniqueID PlayTone = 0x501;
 constexpr SeUniqueID PlayPlainTone = 0x502;
@@ -79,8 +82,11 @@ protected:
         buses.motionBusId = 0;
         BankBusParams quietBus = buses;
         quietBus.properties = {BankProperty::Float(0, HalfDb)};
+        // A motion bus's low-pass is the property where an audio bus keeps its pitch.
+        BankBusParams lowPassBus = buses;
+        lowPassBus.properties = {BankProperty::Float(2, 50.0f)};
         init.items = {BankItems::Bus(MasterBus, buses), BankItems::MotionBus(MotionBus, buses),
-            BankItems::MotionBus(QuietMotionBus, quietBus)};
+            BankItems::MotionBus(QuietMotionBus, quietBus), BankItems::MotionBus(LowPassMotionBus, lowPassBus)};
         ASSERT_EQ(Load("Init", init), SE_Success);
 
         BankEffectObject effect;
@@ -98,6 +104,8 @@ protected:
         onQuietBus.motionBusId = QuietMotionBus;
         BankNodeParams lowPassed = routed;
         lowPassed.properties = {BankProperty::Float(9, 50.0f)};
+        BankNodeParams onLowPassBus = routed;
+        onLowPassBus.motionBusId = LowPassMotionBus;
         BankNodeParams positioned = routed;
         positioned.positioning.is3D = true;
         positioned.positioning.kind = 3;
@@ -118,14 +126,18 @@ protected:
             BankItems::Sound(Tone3D, ToneSource(), positioned), BankItems::PlayAction(0x306, HighTone),
             BankItems::PlayAction(0x307, LowPassHighTone), BankItems::PlayAction(0x308, Tone3D),
             BankWriter::EventItem(PlayHighTone, {0x306}), BankWriter::EventItem(PlayLowPassHighTone, {0x307}),
-            BankWriter::EventItem(PlayTone3D, {0x308}), BankItems::MotionNode(Rumble, {rumble, other}, routed),
-            BankItems::Sound(Tone, ToneSource(), routed), BankItems::Sound(PlainTone, ToneSource(), plain),
-            BankItems::Sound(QuietTone, ToneSource(), quiet), BankItems::Sound(QuietBusTone, ToneSource(), onQuietBus),
-            BankItems::PlayAction(0x304, QuietTone), BankItems::PlayAction(0x305, QuietBusTone),
-            BankWriter::EventItem(PlayQuietTone, {0x304}), BankWriter::EventItem(PlayQuietBusTone, {0x305}),
-            BankItems::PlayAction(0x301, Rumble), BankItems::PlayAction(0x302, Tone),
-            BankItems::PlayAction(0x303, PlainTone), BankWriter::EventItem(PlayRumble, {0x301}),
-            BankWriter::EventItem(PlayTone, {0x302}), BankWriter::EventItem(PlayPlainTone, {0x303})};
+            BankWriter::EventItem(PlayTone3D, {0x308}),
+            BankItems::Sound(HighToneOnLowPassBus, ToneSource(HighToneEffect), onLowPassBus),
+            BankItems::PlayAction(0x309, HighToneOnLowPassBus),
+            BankWriter::EventItem(PlayHighToneOnLowPassBus, {0x309}),
+            BankItems::MotionNode(Rumble, {rumble, other}, routed), BankItems::Sound(Tone, ToneSource(), routed),
+            BankItems::Sound(PlainTone, ToneSource(), plain), BankItems::Sound(QuietTone, ToneSource(), quiet),
+            BankItems::Sound(QuietBusTone, ToneSource(), onQuietBus), BankItems::PlayAction(0x304, QuietTone),
+            BankItems::PlayAction(0x305, QuietBusTone), BankWriter::EventItem(PlayQuietTone, {0x304}),
+            BankWriter::EventItem(PlayQuietBusTone, {0x305}), BankItems::PlayAction(0x301, Rumble),
+            BankItems::PlayAction(0x302, Tone), BankItems::PlayAction(0x303, PlainTone),
+            BankWriter::EventItem(PlayRumble, {0x301}), BankWriter::EventItem(PlayTone, {0x302}),
+            BankWriter::EventItem(PlayPlainTone, {0x303})};
         ASSERT_EQ(Load("Game", game), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener0), SE_Success);
         ASSERT_EQ(SoundEngine::RegisterGameObj(OnListener3), SE_Success);
@@ -267,7 +279,7 @@ TEST_F(MotionVoices, TheMotionLowPassReachesTheDevicesAndNotTheSpeakers)
         int speakers = 0;
     };
     std::vector<Heard> heard;
-    for (const SeUniqueID event : {PlayHighTone, PlayLowPassHighTone})
+    for (const SeUniqueID event : {PlayHighTone, PlayLowPassHighTone, PlayHighToneOnLowPassBus})
     {
         SCOPED_TRACE(event);
         StartAt(0);
@@ -281,11 +293,16 @@ TEST_F(MotionVoices, TheMotionLowPassReachesTheDevicesAndNotTheSpeakers)
         const RenderedWav wav = RenderedWav::Read(s_wavPath);
         heard.push_back({*std::max_element(got.audioPeaks.begin(), got.audioPeaks.end()), wav.PeakOf(0)});
     }
-    // A 4 kHz tone through a cutoff near 94 Hz: more than 40 dB down for the devices.
+    // A 4 kHz tone through a cutoff near 94 Hz, the sound's or its motion bus's: more than 40 dB
+    // down for the devices.
     ASSERT_GT(heard[0].device, 0.1f);
-    EXPECT_LT(heard[1].device, heard[0].device * 0.01f);
     ASSERT_GT(heard[0].speakers, 1000);
-    EXPECT_EQ(heard[1].speakers, heard[0].speakers);
+    for (size_t i = 1; i < heard.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LT(heard[i].device, heard[0].device * 0.01f);
+        EXPECT_EQ(heard[i].speakers, heard[0].speakers);
+    }
 }
 
 namespace
