@@ -74,8 +74,9 @@ void StartDeviceChangeDetection();
 void StopDeviceChangeDetection();
 // Set from any thread when the default device may have changed; the next wake-up switches.
 void SignalDeviceChange();
-// Tests: the retry counter, and a wait for a retry running on its helper thread.
+// Tests: the retry counter.
 SeUInt32 OutputRetryCounter();
+// Waits for a retry running on its helper thread (Term, tests).
 void WaitForOutputRetry();
 } // namespace LEngine
 } // namespace SE

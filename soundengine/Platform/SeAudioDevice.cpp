@@ -1,8 +1,12 @@
 #include "Platform/SeAudioDevice.h"
 
+#include "Platform/CSeThread.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,15 +18,34 @@ namespace SE
 namespace
 {
 constexpr Uint16 DevicePeriodFrames = 512;
+// SDL reports no switch of the default output: the watch asks for it this often.
+constexpr std::chrono::milliseconds DefaultPollInterval{200};
 
-// Open devices and the output names known at the last open, shared with SDL's threads.
+bool QueryDefaultOutput(std::string& name)
+{
+    char* found = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&found, &spec, 0) != 0)
+        return false;
+    name = found ? found : "";
+    SDL_free(found);
+    return true;
+}
+
+// Open devices, the output names known at the last open and the default output then, shared
+// with SDL's threads and the watch's own.
 struct WatchState
 {
     std::mutex lock;
     std::set<CSeAudioDevice*> devices;
     std::set<std::string> knownOutputs;
+    std::string defaultOutput;
+    bool (*queryDefault)(std::string&) = &QueryDefaultOutput;
     void (*onChange)() = nullptr;
     bool started = false;
+    CSeThread poller;
+    std::condition_variable wake;
+    bool stopping = false;
 };
 
 WatchState& Watch()
@@ -31,15 +54,42 @@ WatchState& Watch()
     return state;
 }
 
-void RememberOutputs()
+// True when the backend names its default output.
+bool RememberOutputs()
 {
     std::set<std::string> names;
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
         if (const char* name = SDL_GetAudioDeviceName(i, 0))
             names.insert(name);
+    std::string defaultOutput;
+    const bool named = Watch().queryDefault(defaultOutput);
     std::lock_guard<std::mutex> guard(Watch().lock);
     Watch().knownOutputs = std::move(names);
+    if (named)
+        Watch().defaultOutput = std::move(defaultOutput);
+    return named;
+}
+
+void PollDefaultOutput(void*)
+{
+    WatchState& watch = Watch();
+    std::unique_lock<std::mutex> guard(watch.lock);
+    while (!watch.wake.wait_for(guard, DefaultPollInterval, [&] { return watch.stopping; }))
+    {
+        guard.unlock();
+        std::string name;
+        const bool named = watch.queryDefault(name);
+        guard.lock();
+        if (!named || name == watch.defaultOutput)
+            continue;
+        watch.defaultOutput = std::move(name);
+        void (*onChange)() = watch.onChange;
+        guard.unlock();
+        if (onChange)
+            onChange();
+        guard.lock();
+    }
 }
 
 int OnEvent(void*, SDL_Event* event)
@@ -201,12 +251,16 @@ void Start(void (*onChange)())
 {
     if (!CSeAudioDevice::DevicesAllowed() || Watch().started || !StartSubsystem())
         return;
-    RememberOutputs();
+    const bool defaultNamed = RememberOutputs();
     {
         std::lock_guard<std::mutex> guard(Watch().lock);
         Watch().onChange = onChange;
+        Watch().stopping = false;
     }
     SDL_AddEventWatch(&OnEvent, nullptr);
+    // Without a poller a switch of the default alone goes unseen.
+    if (defaultNamed)
+        Watch().poller.Start(&PollDefaultOutput, nullptr, "SE::DeviceWatch", SeThreadProperties{});
     Watch().started = true;
 }
 
@@ -214,6 +268,12 @@ void Stop()
 {
     if (!Watch().started)
         return;
+    {
+        std::lock_guard<std::mutex> guard(Watch().lock);
+        Watch().stopping = true;
+    }
+    Watch().wake.notify_all();
+    Watch().poller.Join();
     SDL_DelEventWatch(&OnEvent, nullptr);
     {
         std::lock_guard<std::mutex> guard(Watch().lock);
@@ -221,6 +281,11 @@ void Stop()
     }
     StopSubsystem();
     Watch().started = false;
+}
+
+void SetDefaultOutputQuery(bool (*query)(std::string& name))
+{
+    Watch().queryDefault = query ? query : &QueryDefaultOutput;
 }
 } // namespace SeAudioDeviceWatch
 } // namespace SE

@@ -6,6 +6,7 @@
 #include "Platform/ISeAudioRing.h"
 
 #include <atomic>
+#include <string>
 
 namespace SE
 {
@@ -47,11 +48,13 @@ private:
 
 namespace SeAudioDeviceWatch
 {
-// Calls onChange (from any thread) when an output device that was not there when the last device
-// opened arrives, or when an open device is removed: either way the default output may now be
-// another device. (SDL reports no switch of the default alone: one without an arrival or a
-// removal goes unseen.)
+// Calls onChange (from any thread) when the default output is another device than at the last
+// open (asked of the backend a few times a second, where it names its default), when an output
+// device that was not there at the last open arrives, or when an open device is removed.
 void Start(void (*onChange)());
 void Stop();
+// Tests: how the watch learns the default output's name (false: the backend names none); null
+// asks SDL. Set before Start.
+void SetDefaultOutputQuery(bool (*query)(std::string& name));
 } // namespace SeAudioDeviceWatch
 } // namespace SE

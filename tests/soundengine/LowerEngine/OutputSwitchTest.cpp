@@ -11,7 +11,10 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <mutex>
 
 using namespace SE;
@@ -140,7 +143,18 @@ TEST(NullOutput, CountsWholeBuffersByTheClockAndForgetsTheRemainder)
 
 namespace
 {
-// The lower engine on the platform's own device layer, SDL's disk driver behind it.
+// The default output as the backend names it.
+std::mutex g_defaultLock;
+std::string g_defaultOutput;
+bool ScriptedDefault(std::string& name)
+{
+    std::lock_guard<std::mutex> guard(g_defaultLock);
+    name = g_defaultOutput;
+    return true;
+}
+
+// The lower engine on the platform's own device layer, SDL's disk driver behind it, with a
+// default output that the test switches (the disk driver names none of its own).
 class DiskOutputSwitchTest : public LowerEngineTest
 {
 protected:
@@ -148,6 +162,8 @@ protected:
     {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (dir / "capture.raw").c_str(), 1);
+        SwitchDefaultTo("Speakers");
+        SeAudioDeviceWatch::SetDefaultOutputQuery(&ScriptedDefault);
         LowerEngineTest::SetUp();
         ASSERT_EQ(Start(nullptr), SE_Success);
         LEngine::StartOutput();
@@ -155,6 +171,7 @@ protected:
     void TearDown() override
     {
         LowerEngineTest::TearDown();
+        SeAudioDeviceWatch::SetDefaultOutputQuery(nullptr);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -173,9 +190,46 @@ protected:
         event.adevice.which = OpenDevice()->DeviceId();
         SDL_PushEvent(&event);
     }
+    static void SwitchDefaultTo(const std::string& name)
+    {
+        std::lock_guard<std::mutex> guard(g_defaultLock);
+        g_defaultOutput = name;
+    }
+    // One wake-up, letting a retry it started finish before the next.
+    static SeUInt32 WakeUp()
+    {
+        const SeUInt32 count = LEngine::GetNumBuffersToRender();
+        LEngine::WaitForOutputRetry();
+        return count;
+    }
     TestSupport::TempDir dir;
 };
 } // namespace
+
+TEST_F(DiskOutputSwitchTest, ASwitchOfTheDefaultOutputMovesToTheNullOutputUntilARetryOpensTheNewDefault)
+{
+    ASSERT_NE(OpenDevice(), nullptr);
+    WakeUp();
+    ASSERT_NE(OpenDevice(), nullptr);
+    SwitchDefaultTo("Headphones");
+    // The watch notices within a few of its polls; the device itself still works.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (OpenDevice() && std::chrono::steady_clock::now() < deadline)
+    {
+        WakeUp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(OpenDevice(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 200u);
+    for (int i = 0; i < 21 && !OpenDevice(); ++i)
+        WakeUp();
+    ASSERT_NE(OpenDevice(), nullptr);
+    EXPECT_EQ(LEngine::OutputRetryCounter(), 0u);
+    // The new device opened on the new default: no further switch follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    WakeUp();
+    EXPECT_NE(OpenDevice(), nullptr);
+}
 
 TEST_F(DiskOutputSwitchTest, TheOpenDeviceGoingAwaySwitchesToTheNullOutputUntilARetryOpensTheDefault)
 {

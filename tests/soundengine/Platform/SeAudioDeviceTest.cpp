@@ -1,5 +1,6 @@
 // The device output on SDL's real disk driver: a 1 kHz mix comes out at the right pitch and level,
-// and a starved ring plays silence instead of its old frames.
+// and a starved ring plays silence instead of its old frames; the watch over the devices reports
+// arrivals, removals and switches of the default output.
 #include "../LowerEngine/LowerEngineTestSupport.h"
 
 #include "AudioAnalysis.h"
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <numbers>
+#include <string>
 #include <thread>
 
 using namespace SE;
@@ -192,5 +195,64 @@ TEST_F(DiskDeviceTest, TheWatchReportsANewOutputAndTheOpenDeviceGoingAway)
         EXPECT_EQ(device.GetCurrentPosition(play, write), !c.change);
     }
     SeAudioDeviceWatch::Stop();
+    device.Close();
+}
+
+namespace
+{
+// The default output as a test's backend names it: empty names none.
+std::mutex g_defaultLock;
+std::string g_defaultOutput;
+bool ScriptedDefault(std::string& name)
+{
+    std::lock_guard<std::mutex> guard(g_defaultLock);
+    name = g_defaultOutput;
+    return !name.empty();
+}
+void SetDefault(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(g_defaultLock);
+    g_defaultOutput = name;
+}
+
+// The changes reported within a while: at most one is awaited.
+int ChangesWithin(int before, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (g_changes == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return g_changes - before;
+}
+} // namespace
+
+TEST_F(DiskDeviceTest, TheWatchReportsEachSwitchOfTheDefaultOutputOnce)
+{
+    SetDefault("Speakers");
+    SeAudioDeviceWatch::SetDefaultOutputQuery(&ScriptedDefault);
+    CSeAudioDevice device;
+    std::vector<SeUInt8> ring(16384);
+    ASSERT_EQ(device.Open(48000, 2, ring.data(), static_cast<SeUInt32>(ring.size())), SE_Success);
+    g_changes = 0;
+    SeAudioDeviceWatch::Start(&CountChange);
+
+    struct Case
+    {
+        const char* defaultOutput;
+        int changes;
+    };
+    // A backend that stops naming its default reports nothing; the name it gives next is compared
+    // with the last it gave.
+    const Case cases[] = {{"Speakers", 0}, {"Headphones", 1}, {"Headphones", 0}, {"", 0}, {"Speakers", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.defaultOutput);
+        const int before = g_changes;
+        SetDefault(c.defaultOutput);
+        // A change comes within a few polls; none is awaited over as many.
+        EXPECT_EQ(ChangesWithin(before, std::chrono::milliseconds(c.changes ? 5000 : 800)), c.changes);
+        EXPECT_EQ(ChangesWithin(before + c.changes, std::chrono::milliseconds(500)), 0);
+    }
+    SeAudioDeviceWatch::Stop();
+    SeAudioDeviceWatch::SetDefaultOutputQuery(nullptr);
     device.Close();
 }
