@@ -41,12 +41,16 @@ const std::vector<Step> PackedStart = {
 // screen's shading show as about rgb(84, 168, 196) from before Portal1.
 const std::vector<int> LevelTwoFrame{84, 168, 196};
 
+// The hub's lit brick wall, about rgb(130, 48, 36), fills a quarter of the 3D view once the hub
+// begins: a view left white or black under the HUD shows none of it.
+const std::vector<int> HubBrick{130, 48, 36};
+
 // A new game: the hub, its first portal into Level1, played there in 2D to its exit and back to the
 // hub before the portal it left from.
 const std::vector<Step> NewGame = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
-    {"New game begins the hub", "Return", "", "", "Level Hub0", 60},
+    {"New game begins the hub", "Return", "", "", "Level Hub0", 60, HubBrick},
     {"Looking around", "", "", "mousemove_relative -- 60 0", "", 10},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30},
     {"The game is in 2D", "", "", "", "Mode 2D", 30},
