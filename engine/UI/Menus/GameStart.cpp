@@ -70,7 +70,9 @@ void BeginGame(bool newGame)
 void OnStartGame(Variant&, RefVariant** args)
 {
     bool newGame = false;
-    if (!MenuArguments::Expect(args, 1, PageMessages::StartGame) || !MenuArguments::Bool(args[2], newGame)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::StartGame))
+        return;
+    if (!MenuArguments::Bool(args[2], newGame)) {
         LF_ERROR("\"StartGame\" needs whether the game is a new one; nothing starts.");
         return;
     }

@@ -38,7 +38,11 @@ bool Expect(RefVariant** args, std::size_t count, const char* message)
     std::size_t given = Count(args);
     if (given == count)
         return true;
-    LF_ERROR("\"%s\" takes %zu arguments, not %zu; it is ignored.", message, count, given);
+    // A short message is reported in the words of the message binding, which counts the name too.
+    if (given < count)
+        VariantBinding::ReportMissingArguments(count + 1);
+    else
+        LF_ERROR("\"%s\" takes %zu arguments, not %zu; it is ignored.", message, count, given);
     return false;
 }
 

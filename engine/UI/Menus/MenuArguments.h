@@ -22,7 +22,9 @@ GameObject* Menu(RefVariant** args);
 
 // How many arguments the message carries.
 std::size_t Count(RefVariant** args);
-// Whether the message carries exactly count arguments; reported for message when not.
+// Whether the message carries exactly count arguments. A short one is reported as the message
+// binding reports it ("Function argument mismatch. Expected 2 arguments. (1 + message name)" for
+// a count of 1), a long one for message; the handler then goes on without using them.
 bool Expect(RefVariant** args, std::size_t count, const char* message);
 
 // Each false, and the output untouched, when the argument is of another kind. A number is any

@@ -31,7 +31,9 @@ bool IsControl(char c)
 void OnGoToUrl(Variant&, RefVariant** args)
 {
     String address;
-    if (!MenuArguments::Expect(args, 1, PageMessages::GoToUrl) || !MenuArguments::Text(args[2], address)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::GoToUrl))
+        return;
+    if (!MenuArguments::Text(args[2], address)) {
         LF_ERROR("\"GoToUrl\" needs an address; no page is loaded.");
         return;
     }
@@ -55,7 +57,9 @@ void OnQuitGame(Variant&, RefVariant**)
 void OnSaveDownloaded(Variant&, RefVariant** args)
 {
     String text;
-    if (!MenuArguments::Expect(args, 1, PageMessages::SaveDownloaded) || !MenuArguments::Text(args[2], text)) {
+    if (!MenuArguments::Expect(args, 1, PageMessages::SaveDownloaded))
+        return;
+    if (!MenuArguments::Text(args[2], text)) {
         LF_ERROR("\"SaveDownloaded\" needs the list's text; nothing is saved.");
         return;
     }

@@ -164,6 +164,9 @@ TEST_F(OptionsMenuTest, WrongArgumentsAreReportedAndChangeNothing)
     Page("SaveOptions", goodHost, one, false, 2);
     Page("SaveOptions", goodHost, true, false);
     EXPECT_EQ(m_errors.Count(), 12u);
+    // Short messages in the words of the message binding.
+    EXPECT_EQ(m_errors.Count("Function argument mismatch. Expected 2 arguments. (1 + message name)"), 2u);
+    EXPECT_EQ(m_errors.Count("Function argument mismatch. Expected 5 arguments. (4 + message name)"), 1u);
     EXPECT_TRUE(m_heard.empty());
     EXPECT_FALSE(std::filesystem::exists(PlayerFile()));
     EXPECT_FLOAT_EQ(GetSettings()->m_volume, 80.0f);
