@@ -108,7 +108,8 @@ void GameplaySpace::MarkLevelCompleted()
 
 String GameplaySpace::LevelToResume()
 {
-    // A stack emptied of its level (as the credits leave it) may still be continued from the file.
+    // The main menu empties the stack until its page has read the save: a game continued before
+    // that is continued from the file.
     if (!LevelExists(m_saveData.GetCurrentLevelData().m_levelName))
         LoadGame(m_saveData);
     PrevLevelData& top = m_saveData.GetCurrentLevelData();

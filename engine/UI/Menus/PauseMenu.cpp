@@ -67,45 +67,6 @@ void OnGoToCredits(Variant&, RefVariant**)
     flow->m_saveData.GetCurrentLevelData() = GameplaySpace::PrevLevelData();
 }
 
-// Back to the level the player came from, placed where it was entered.
-void OnGoToArcade(Variant&, RefVariant**)
-{
-    GameplaySpace* flow = FlowFor(PageMessages::GoToArcade);
-    if (!flow)
-        return;
-    SendQuitLevel();
-    Array<GameplaySpace::PrevLevelData>& stack = flow->m_saveData.m_prevLevelData;
-    if (stack.Size() > 1)
-        stack.PopBack();
-    String level = flow->LevelToResume();
-    if (level.Empty()) {
-        ShowMainMenu();
-        return;
-    }
-    flow->StartLevel(level, false);
-}
-
-// The rating goes out on a thread of its own; the main menu shows at once.
-void OnSubmitRating(Variant&, RefVariant** args)
-{
-    String author;
-    String comment;
-    double rating = 0.0;
-    if (!MenuArguments::Expect(args, 3, PageMessages::SubmitRating) || !MenuArguments::Text(args[2], author)
-        || !MenuArguments::Number(args[3], rating) || !MenuArguments::Text(args[4], comment)
-        || !std::isfinite(rating)) {
-        LF_ERROR("\"SubmitRating\" needs an author, a finite rating and a comment; nothing is sent.");
-        return;
-    }
-    GameplaySpace* flow = FlowFor(PageMessages::SubmitRating);
-    if (!flow)
-        return;
-    // Truncated toward zero, as the page's number is read as a whole one; held to int's range.
-    int stars = static_cast<int>(std::clamp(rating, -2147483648.0, 2147483647.0));
-    LevelSharing::SendRating(GetSettings()->ServerHost(), flow->m_currentLevel, author, stars, comment);
-    ShowMainMenu();
-}
-
 // Whether the way back leads to a level: the entry below the top of the level stack, or the only
 // one. A level begun from the level select has nothing beneath it to go back to.
 bool HasWayBack(GameplaySpace& flow)
@@ -114,6 +75,50 @@ bool HasWayBack(GameplaySpace& flow)
     if (stack.Empty())
         return false;
     return LevelExists(stack.Size() > 1 ? stack[stack.Size() - 2].m_levelName : stack.Back().m_levelName);
+}
+
+// Back to the level the player came from, placed where it was entered. The progress in memory is
+// kept as it is: nothing is read back from the save file.
+void OnGoToArcade(Variant&, RefVariant**)
+{
+    GameplaySpace* flow = FlowFor(PageMessages::GoToArcade);
+    if (!flow)
+        return;
+    // A way back to no level would end at the main menu, and with it the game's unsaved progress:
+    // the player stays in the pause menu instead.
+    if (!HasWayBack(*flow)) {
+        LF_ERROR("\"GoToArcade\" has no level to go back to; the game stays paused.");
+        return;
+    }
+    SendQuitLevel();
+    Array<GameplaySpace::PrevLevelData>& stack = flow->m_saveData.m_prevLevelData;
+    if (stack.Size() > 1)
+        stack.PopBack();
+    flow->StartLevel(stack.Back().m_levelName, false);
+    stack.Back().m_restoreEntry = true;
+}
+
+// The rating goes out on a thread of its own. The main menu comes back whatever the page sent: a
+// rating that cannot be read is reported and not sent, and the player is never left on the page.
+void OnSubmitRating(Variant&, RefVariant** args)
+{
+    String author;
+    String comment;
+    double rating = 0.0;
+    bool whole = MenuArguments::Expect(args, 3, PageMessages::SubmitRating);
+    if (whole
+        && (!MenuArguments::Text(args[2], author) || !MenuArguments::Number(args[3], rating)
+            || !MenuArguments::Text(args[4], comment) || !std::isfinite(rating))) {
+        LF_ERROR("\"SubmitRating\" needs an author, a finite rating and a comment; nothing is sent.");
+        whole = false;
+    }
+    GameplaySpace* flow = FlowFor(PageMessages::SubmitRating);
+    if (whole && flow) {
+        // Truncated toward zero, as the page's number is read as a whole one; held to int's range.
+        int stars = static_cast<int>(std::clamp(rating, -2147483648.0, 2147483647.0));
+        LevelSharing::SendRating(GetSettings()->ServerHost(), flow->m_currentLevel, author, stars, comment);
+    }
+    ShowMainMenu();
 }
 
 void OnInitPauseMenu(Variant&, RefVariant** args)

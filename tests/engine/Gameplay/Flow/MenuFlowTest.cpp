@@ -18,6 +18,7 @@
 #include "RecordingServer.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Orlavane;
@@ -401,6 +402,48 @@ TEST_F(MenuFlowTest, TheFirstLevelEnteredInANewGameLeadsBackToTheGamesFirstLevel
     EXPECT_EQ(m_errors.Count("names no level"), 0u) << Reports();
 }
 
+// The way back to the hub keeps what the player did since the game was last saved; where it leads
+// to no level (the credits emptied the entry), the player stays paused with the game as it was.
+TEST_F(MenuFlowTest, TheWayBackKeepsTheUnsavedProgressAndALevelLessOneChangesNothing)
+{
+    StartAtMenu();
+    WriteSave("Level1");
+    SendToMenu(m_menu, "MainMenuLoaded");
+    Play("Sealed");
+    GameplaySpace::SaveData& save = Flow().m_saveData;
+    save.PushLevelData(String::FromLiteral("Sealed"), String::FromLiteral("Portal3"));
+    // Won since the save: only in memory.
+    save.m_completedLevels.PushBack(String::FromLiteral("Level2"));
+    save.m_openedDoors.PushBack(String::FromLiteral("Door2"));
+    SendToMain("PauseMenu");
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    SendToMenu(pause, "GoToArcade");
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
+    EXPECT_TRUE(save.GetCurrentLevelData().m_restoreEntry);
+    EXPECT_EQ(save.m_completedLevels.Size(), 2u);
+    EXPECT_EQ(save.m_openedDoors.Size(), 1u);
+    Step();
+    ASSERT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+
+    // To the credits and back: the emptied entry has nothing beneath it that is a level.
+    SendToEngineObject("GoToCredits");
+    Step();
+    ASSERT_EQ(Flow().m_currentLevel, StringRange("Credits"));
+    Play("Level3");
+    SendToMain("PauseMenu");
+    TakeHeard("QuitLevel");
+    m_errors.Clear();
+    std::size_t entries = save.m_prevLevelData.Size();
+    SendToMenu(pause, "GoToArcade");
+    EXPECT_EQ(m_errors.Count("has no level to go back to"), 1u) << Reports();
+    EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    EXPECT_TRUE(Clock("MainSpace").m_paused);
+    EXPECT_EQ(save.m_prevLevelData.Size(), entries);
+    EXPECT_EQ(save.m_completedLevels.Size(), 2u);
+    EXPECT_TRUE(TakeHeard("QuitLevel").empty());
+}
+
 TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksForARating)
 {
     StartAtMenu();
@@ -443,6 +486,48 @@ TEST_F(MenuFlowTest, ARatingReachesTheServerWholeStarsOnlyAndTheMainMenuShowsAtO
     SendToMenu(pause, "SubmitRating", String::FromLiteral("me & you"), 3.9, String::FromLiteral("fine"));
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
     EXPECT_EQ(server.NextRequest(), "GET /rate_level.php?name=Sealed&author=me%20%26%20you&rating=3&comment=fine");
+}
+
+// Whatever the rating page sends, the main menu comes back: a short message is reported in the
+// binding's words and a rating that cannot be read is reported; neither reaches the server.
+TEST_F(MenuFlowTest, EveryRatingMessageLeadsBackToTheMainMenuAndOnlyAWholeOneIsSent)
+{
+    TestSupport::RecordingServer server(m_dir.Path());
+    ASSERT_TRUE(server.Running());
+    StartAtMenu();
+    Settings* settings = GetSettings();
+    settings->m_defaultHost = String::FromRange(StringRange(server.Url("").substr(7)));
+    settings->m_useDefaultHost = true;
+    Play("Sealed");
+    SendToMain("PauseMenu");
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    String me = String::FromLiteral("me");
+    String ok = String::FromLiteral("ok");
+    double nan = std::nan("");
+    const struct {
+        const char* name;
+        std::function<void()> send;
+        const char* report;
+    } cases[] = {
+        {"none", [&] { SendToMenu(pause, "SubmitRating"); },
+            "Function argument mismatch. Expected 4 arguments. (3 + message name)"},
+        {"no comment", [&] { SendToMenu(pause, "SubmitRating", me, 4); },
+            "Function argument mismatch. Expected 4 arguments. (3 + message name)"},
+        {"text rating", [&] { SendToMenu(pause, "SubmitRating", me, ok, ok); }, "nothing is sent"},
+        {"no number", [&] { SendToMenu(pause, "SubmitRating", me, nan, ok); }, "nothing is sent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Flow().m_pendingLevel = String();
+        m_errors.Clear();
+        c.send();
+        EXPECT_EQ(m_errors.Count(c.report), 1u) << Reports();
+        EXPECT_EQ(Flow().m_pendingLevel, StringRange("MainMenuLevel"));
+    }
+    // Only the whole rating reached the server.
+    SendToMenu(pause, "SubmitRating", me, 5, ok);
+    EXPECT_EQ(server.NextRequest(), "GET /rate_level.php?name=Sealed&author=me&rating=5&comment=ok");
 }
 
 TEST_F(MenuFlowTest, TheDebugKeyMakesTheDebugPageThenTogglesIt)
