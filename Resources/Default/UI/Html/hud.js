@@ -1,9 +1,46 @@
-// The HUD: hints for a while, the ticket counter, the arrow towards an avatar out of view, the
-// first hub's credits and the debug read-out of the level.
+// The HUD: hints for a while, the level's tagline, the ticket counter, the arrow towards an avatar
+// out of view, the first hub's credits, and the debug read-out: the level's data, a graph of the
+// frame times, each system's share of a frame and the engine's page output.
 (function () {
   var hintTimer = null;
+  var taglineTimer = null;
+  var TaglineSeconds = 5;
+  // The frame times of the graph, newest last, in seconds; one bar a frame.
+  var steps = [];
+  var systemNames = [];
+  var timingsHeard = false;
   function el(id) { return document.getElementById(id); }
   function show(id, visible) { el(id).classList.toggle("hidden", !visible); }
+  function drawGraph() {
+    var canvas = el("graph");
+    var context = canvas.getContext("2d");
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    // The full height is two 60 Hz frames; the line marks one.
+    var scale = canvas.height / (2 / 60);
+    context.fillStyle = "#c8f0c8";
+    for (var i = 0; i < steps.length; ++i) {
+      var bar = Math.min(canvas.height, steps[i] * scale);
+      context.fillRect(canvas.width - steps.length + i, canvas.height - bar, 1, bar);
+    }
+    context.fillStyle = "#f0c8c8";
+    context.fillRect(0, canvas.height / 2, canvas.width, 1);
+  }
+  // The frame times come every frame: they are asked for only once the read-out is first shown.
+  function hearTimings() {
+    if (timingsHeard) return;
+    timingsHeard = true;
+    Listen("Update", function (step) {
+      steps.push(step);
+      if (steps.length > el("graph").width) steps.shift();
+      if (!el("debug").classList.contains("hidden")) drawGraph();
+    });
+    Listen("SystemNames", function (names) { systemNames = [].concat(names); });
+    Listen("SystemTimes", function (times) {
+      el("systems").textContent = [].concat(times).map(function (ms, i) {
+        return (systemNames[i] || "?") + " " + Number(ms).toFixed(2) + " ms";
+      }).join("\n");
+    });
+  }
   window.addEventListener("load", function () {
     Listen("DisplayMessage", function (html, seconds) {
       el("hint").innerHTML = html;
@@ -29,7 +66,18 @@
       show("credits", true);
       setTimeout(function () { show("credits", false); }, 6000);
     });
-    Listen("ToggleGraph", function () { el("level-data").classList.toggle("hidden"); });
+    Listen("DisplayTagline", function (text) {
+      el("tagline").textContent = text;
+      show("tagline", true);
+      if (taglineTimer) clearTimeout(taglineTimer);
+      taglineTimer = setTimeout(function () { show("tagline", false); }, TaglineSeconds * 1000);
+    });
+    Listen("ToggleGraph", function () {
+      hearTimings();
+      el("debug").classList.toggle("hidden");
+    });
+    // The engine's page output: lines of HTML, each after a "<br />".
+    Listen("BrowserOutput", function (html) { el("output").innerHTML = html; });
     Listen("SetBrowserLevelData", function (build, data, fps) {
       el("level-data").textContent = build + "\n" + [].concat(data).join("\n") + "\n" + Math.round(fps) + " fps";
     });

@@ -1,0 +1,79 @@
+// The shipped HUD page over a real headless browser: what the engine sends the HUD reaches what the
+// player sees. A probe added to the page's copy reports the page's state back as one message.
+#include "BrowserTestSupport.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Orlavane;
+
+namespace {
+
+class HudPageTest : public BrowserTest {
+protected:
+    // The shipped page with a probe that reports, every 50 ms once loaded, the tagline shown (or
+    // "-"), whether the read-out shows, whether its graph has a bar, its systems and the output.
+    void WriteProbedHud()
+    {
+        std::string page =
+            TestSupport::ReadWholeFile(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI/Html/hud.htm");
+        std::size_t end = page.find("</body>");
+        ASSERT_NE(end, std::string::npos);
+        page.insert(end,
+            "<script>addEventListener('load', function () { setInterval(function () {\n"
+            "  function shown(id) { return !document.getElementById(id).classList.contains('hidden'); }\n"
+            "  var graph = document.getElementById('graph');\n"
+            "  var drawn = graph.getContext('2d').getImageData(0, 0, graph.width, graph.height).data\n"
+            "    .some(function (v, i) { return i % 4 == 3 && v > 0; });\n"
+            "  SendMessage('Probe', shown('tagline') ? document.getElementById('tagline').textContent : '-',\n"
+            "    shown('debug'), drawn, document.getElementById('systems').textContent + '|'\n"
+            "    + document.getElementById('output').innerHTML);\n"
+            "}, 50); });</script>\n");
+        WritePage("hud.htm", page);
+    }
+    // Frames until the newest probe holds what want says.
+    bool PumpUntilProbe(std::vector<Received>& probes, const std::function<bool(const Received&)>& want)
+    {
+        return Pump([&] { return !probes.empty() && want(probes.back()); });
+    }
+};
+
+}
+
+TEST_F(HudPageTest, TheTaglineAndTheDebugReadOutReachThePlayer)
+{
+    WriteProbedHud();
+    Browser* browser = StartWithPage("hud.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& probes = Record(m_object, "Probe");
+    // The first probe comes after the page's own listeners are in place.
+    ASSERT_TRUE(Pump([&] { return !probes.empty(); })) << Reports();
+    EXPECT_EQ(probes.back().texts, (std::vector<std::string>{"-", "false", "false", "|"}));
+
+    Messager* messager = m_object->m_messager;
+    String tagline = String::FromLiteral("Folded <light>");
+    messager->Send(StringRange("DisplayTagline"), tagline);
+    ASSERT_TRUE(PumpUntilProbe(probes, [](const Received& r) { return r.texts[0] != "-"; })) << Reports();
+    EXPECT_EQ(probes.back().texts[0], "Folded <light>");
+
+    // Shown, the read-out draws the frames' times as they come and lists the systems' times.
+    messager->Send(StringRange("ToggleGraph"));
+    ASSERT_TRUE(PumpUntilProbe(probes, [](const Received& r) { return r.texts[1] == "true" && r.texts[2] == "true"; }))
+        << Reports();
+    StringArray names;
+    names.PushBack(String::FromLiteral("Gameplay"));
+    names.PushBack(String::FromLiteral("UI"));
+    Array<float> times;
+    times.PushBack(1.5f);
+    times.PushBack(0.25f);
+    messager->Send(StringRange("SystemNames"), names);
+    messager->Send(StringRange("SystemTimes"), times);
+    String output = String::FromLiteral("<br />shader <b>broken</b>");
+    messager->Send(StringRange("BrowserOutput"), output);
+    ASSERT_TRUE(PumpUntilProbe(probes, [](const Received& r) {
+        return r.texts[3].find("broken") != std::string::npos;
+    })) << Reports();
+    EXPECT_EQ(probes.back().texts[3], "Gameplay 1.50 ms\nUI 0.25 ms|<br>shader <b>broken</b>");
+    messager->Send(StringRange("ToggleGraph"));
+    ASSERT_TRUE(PumpUntilProbe(probes, [](const Received& r) { return r.texts[1] == "false"; })) << Reports();
+}
