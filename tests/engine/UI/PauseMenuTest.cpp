@@ -1,6 +1,7 @@
 // The pause menu over a real headless browser: Escape's message makes the page object on its first
 // showing, the page asks for its set-up and hears whether the hub is open, and its "ResumeGame"
-// gives the game its clock and keys back. The options view the menus share fills itself in.
+// gives the game its clock and keys back. The options view the menus share fills itself in, and the
+// page's other ways lead to the controls page and to the credits.
 #include "BrowserTestSupport.h"
 
 #include "Gameplay/GameplaySpace.h"
@@ -121,4 +122,48 @@ TEST_F(PauseMenuTest, TheSharedOptionsViewFillsThePagesEmptyViewBeforeThePageScr
     auto& controls = Record(m_object, "Controls");
     ASSERT_TRUE(Pump([&] { return !controls.empty(); })) << Reports();
     EXPECT_EQ(controls[0].texts, (std::vector<std::string>{"5", "true"}));
+}
+
+TEST_F(PauseMenuTest, ThePausePageOpensTheControlsPageAndBackAndStartsTheCredits)
+{
+    // The shipped pages, each with a probe that clicks what the test names and says it has loaded.
+    for (const char* name : {"pause_menu.htm", "controls.htm"}) {
+        std::string page =
+            TestSupport::ReadWholeFile(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI/Html" / name);
+        std::size_t end = page.find("</body>");
+        ASSERT_NE(end, std::string::npos) << name;
+        page.insert(end,
+            "<script>addEventListener('load', function () {\n"
+            "  Listen('Click', function (id) { document.getElementById(id).click(); });\n"
+            "  SendMessage('Shown', location.pathname.split('/').pop());\n"
+            "});</script>\n");
+        WritePage(name, page);
+    }
+    WriteBrowserPrototype("PauseMenu", "pause_menu.htm", 800, 600);
+    StartSystems();
+    m_space = Create("UISpace", nullptr, "UISpace");
+    ASSERT_TRUE(m_space);
+    Flow().m_currentLevel = String::FromLiteral("Level1");
+    Flow().SetPauseMenuVisible(true);
+    m_object = Find("PauseMenu");
+    ASSERT_TRUE(m_object) << Reports();
+    auto& shown = Record(m_object, "Shown");
+    auto click = [&](const char* id) {
+        String button = String::FromCString(id);
+        GetMessager(m_object)->Send(StringRange("Click"), button);
+    };
+    auto shows = [&](const char* page) {
+        return Pump([&] { return !shown.empty() && shown.back().texts[0] == page; });
+    };
+    ASSERT_TRUE(shows("pause_menu.htm")) << Reports();
+
+    click("controls");
+    ASSERT_TRUE(shows("controls.htm")) << Reports();
+    EXPECT_EQ(m_object->Get<Browser>()->GetCurrentPath(), StringRange("Resources/Default/UI/Html/controls.htm"));
+    click("back");
+    ASSERT_TRUE(shows("pause_menu.htm")) << Reports();
+
+    click("credits");
+    ASSERT_TRUE(Pump([&] { return Flow().m_pendingLevel == StringRange("Credits"); })) << Reports();
+    EXPECT_FALSE(Flow().m_rateAfterCredits);
 }

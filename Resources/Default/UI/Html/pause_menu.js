@@ -1,5 +1,5 @@
-// The pause menu: resume, restart, back to the hub (when the engine allows it), options, the main
-// menu and quit, by mouse or by the keys of the menus (menu_keys.js). Escape resumes through the
+// The pause menu: resume, restart, back to the hub (when the engine allows it), options, the
+// controls (a page of their own), the credits, the main menu and quit, by mouse or by the keys of the menus (menu_keys.js). Escape resumes through the
 // game's own key binding, not here, so one press resumes once.
 (function () {
   function el(id) { return document.getElementById(id); }
@@ -11,6 +11,8 @@
     el("resume").addEventListener("click", function () { SendMessage("ResumeGame"); });
     el("restart").addEventListener("click", function () { SendMessage("RestartLevel"); });
     el("hub").addEventListener("click", function () { SendMessage("GoToArcade"); });
+    el("controls").addEventListener("click", function () { SendMessage("GoToUrl", "controls.htm"); });
+    el("credits").addEventListener("click", function () { SendMessageToEngine("GoToCredits"); });
     el("menu").addEventListener("click", function () { SendMessageToEngine("GoToMainMenu"); });
     el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
     el("options").addEventListener("click", function () { showView("options-view"); OptionsView.open(); });
