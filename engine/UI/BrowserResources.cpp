@@ -162,7 +162,8 @@ void Browser::OnDownloadBegin(const std::string& guid, const std::string& url, c
         LF_ERROR("A download named \"%s\" is no level file; it is not kept.", name.c_str());
     else if (host.empty() || LevelSharing::HostOf(url) != host)
         LF_ERROR("A download from \"%s\" does not come from the web host; it is not kept.", url.c_str());
-    else if (resources && resources->HasResource(StringRange(name)))
+    // A level downloaded before may come again: its stored file is replaced.
+    else if (resources && resources->HasResource(StringRange(name)) && !DownloadedLevels::IsKept(download.name))
         LF_ERROR("A download named \"%s\" would replace a game file; it is not kept.", name.c_str());
     else
         download.accepted = true;

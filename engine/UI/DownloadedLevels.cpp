@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -87,6 +88,13 @@ String DownloadsFolder()
 std::string LevelsFolder()
 {
     return PlayerPath("Downloads/Levels/");
+}
+
+bool IsKept(std::string_view level)
+{
+    std::string name(level);
+    std::error_code error;
+    return !name.empty() && std::filesystem::is_regular_file(LevelsFolder() + name + "/" + name + ".trr", error);
 }
 
 std::string StagingFolder()

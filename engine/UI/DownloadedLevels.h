@@ -25,6 +25,8 @@ void Forget();
 String DownloadsFolder();
 std::string LevelsFolder();
 std::string StagingFolder();
+// Whether a level of that name was downloaded and kept before (its file is in LevelsFolder()).
+bool IsKept(std::string_view level);
 // Where the browser stages the download of this id: StagingFolder() + id for an id of 1 to 64
 // letters, digits and '-' (the browser's ids); empty for any other id, which names no file of ours.
 std::string StagedPath(std::string_view id);

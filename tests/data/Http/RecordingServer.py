@@ -9,6 +9,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
   /endless/<name>               a download of no announced length that never ends
   /Levels/Stall<...>            never answers: the client has to give up
+  /Levels/<level>/<level>.trr   the file <level>.trr of the folder as a download of that name
   /hangup                       closes the connection without an answer
   anything else    answers 200 with a body that must never reach the client's standard output
 """
@@ -39,6 +40,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
             self.send_download()
             return
+        if self.path.startswith("/Levels/") and self.path.endswith(".trr"):
+            self.send_level(os.path.basename(self.path))
+            return
         if self.path.startswith("/status/"):
             code, body = int(self.path[len("/status/"):]), b"status body\n"
         elif self.path.startswith("/files/"):
@@ -49,6 +53,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 code, body = 404, b"missing\n"
         self.send_response(code)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def send_level(self, name):
+        try:
+            with open(os.path.join(FOLDER, name), "rb") as f:
+                body = f.read()
+        except OSError:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

@@ -7,6 +7,7 @@
 #include "RecordingServer.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
+#include "UI/Menus/MenuHandlers.h"
 #include "UI/PageValues.h"
 
 #include <gtest/gtest.h>
@@ -206,4 +207,73 @@ TEST_F(BrowserDownloadTest, TheSavedListIsWhatThePageReadsBack)
         EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
     }
     EXPECT_EQ(m_errors.Count(), 3u) << Reports();
+}
+
+// The shipped main menu's shared levels: a level fetched by its name from the game's host is kept in
+// the page's list and started with a rating to follow; the list offers it again after a reload; a
+// name that is no plain level name fetches nothing. Its "Newest version" asks for the web site.
+TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain)
+{
+    ASSERT_TRUE(m_server.Running());
+    std::string menu =
+        TestSupport::ReadWholeFile(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/UI/Html/main_menu.htm");
+    std::size_t end = menu.find("</body>");
+    ASSERT_NE(end, std::string::npos);
+    // A probe that clicks and types where the test says, and reports the list the view shows.
+    menu.insert(end,
+        "<script>addEventListener('load', function () {\n"
+        "  Listen('Click', function (selector) { document.querySelector(selector).click(); });\n"
+        "  Listen('Type', function (text) { document.getElementById('shared-name').value = text; });\n"
+        "  Listen('Show', function () { SendMessage('Offered', Array.prototype.map.call(\n"
+        "    document.querySelectorAll('#shared-list button'), function (b) { return b.textContent; }).join(',')); });\n"
+        "  SendMessage('Ready');\n"
+        "});</script>\n");
+    WritePage("main_menu.htm", menu);
+    std::string level = "resource = {\n  Level = { },\n}\n";
+    TestSupport::WriteWholeFile(m_served / "Level8.trr", level);
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& update = Record(m_object, "UpdatePage");
+    auto& offered = Record(m_object, "Offered");
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
+    Messager* page = m_object->m_messager;
+    auto click = [&](const char* selector) {
+        String text = String::FromCString(selector);
+        page->Send(StringRange("Click"), text);
+    };
+    auto type = [&](const char* name) {
+        String text = String::FromCString(name);
+        page->Send(StringRange("Type"), text);
+    };
+
+    click("#update");
+    ASSERT_TRUE(Pump([&] { return !update.empty(); })) << Reports();
+    // The game's own handlers from here on; the web site is not asked for again.
+    BindDownloadAndUpdateHandlers(m_object);
+
+    click("#shared");
+    type("../Level8");
+    click("#shared-get");
+    type("Level8");
+    click("#shared-get");
+    ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
+    EXPECT_EQ(started[0].texts, (std::vector<std::string>{"Level8", "true"}));
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "Downloads/Levels/Level8/Level8.trr"), level);
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");
+    EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Level8/Level8.trr");
+
+    // Loaded again, the view offers the level; choosing it fetches it again and keeps one entry.
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/main_menu.htm"));
+    ASSERT_TRUE(Pump([&] { return ready.size() == 2; })) << Reports();
+    click("#shared");
+    page->Send(StringRange("Show"));
+    ASSERT_TRUE(Pump([&] { return !offered.empty(); })) << Reports();
+    EXPECT_EQ(offered[0].texts, std::vector<std::string>{"Level8"});
+    click("#shared-list button");
+    ASSERT_TRUE(Pump([&] { return started.size() == 2; })) << Reports();
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");
+    EXPECT_TRUE(LevelSharing::EndFetches(60000));
+    EXPECT_EQ(update.size(), 1u);
 }

@@ -1,10 +1,11 @@
 // The main menu: continue (once the engine says a save exists), new game, the level list, the
-// options and quit, by mouse or by the keys of the menus (menu_keys.js); Escape leaves the level
-// list and the options for the menu.
+// shared levels (shared_levels.js), the options, the game's web site for its newest version (the
+// game ends as the site opens) and quit, by mouse or by the keys of the menus (menu_keys.js);
+// Escape leaves the other views for the menu.
 (function () {
   function button(id) { return document.getElementById(id); }
   function showView(id) {
-    ["menu", "levels-view", "options-view"].forEach(function (view) {
+    ["menu", "levels-view", "shared-view", "options-view"].forEach(function (view) {
       button(view).classList.toggle("hidden", view !== id);
     });
   }
@@ -12,7 +13,9 @@
     "continue": function () { SendMessage("StartGame", false); },
     "new": function () { SendMessage("StartGame", true); },
     "levels": function () { showView("levels-view"); SendMessage("InitLevelSelect"); },
+    "shared": function () { showView("shared-view"); SharedLevels.open(); },
     "options": function () { showView("options-view"); OptionsView.open(); },
+    "update": function () { SendMessage("UpdatePage"); },
     "quit": function () { SendMessage("QuitGame"); },
   };
   window.addEventListener("load", function () {
@@ -20,9 +23,12 @@
       button(id).addEventListener("click", function () { if (!button(id).disabled) choices[id](); });
     });
     button("levels-back").addEventListener("click", function () { showView("menu"); });
+    button("shared-get").addEventListener("click", SharedLevels.fetchNamed);
+    button("shared-back").addEventListener("click", function () { showView("menu"); });
     button("options-done").addEventListener("click", function () { OptionsView.save(); showView("menu"); });
     MenuKeys.add(button("menu"), button("new"));
     MenuKeys.add(button("levels-view"));
+    MenuKeys.add(button("shared-view"));
     MenuKeys.add(button("options-view"));
     window.addEventListener("keydown", function (e) {
       if (e.key === "Escape" && button("menu").classList.contains("hidden")) showView("menu");

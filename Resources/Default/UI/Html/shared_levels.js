@@ -1,0 +1,47 @@
+// The main menu's shared levels: a level of the game's web host fetched by its name, and the levels
+// fetched before, each fetched again to play it (the engine keeps each level it receives, starts
+// it, and asks for a rating after its credits). The names fetched are kept, as a JSON array of
+// strings, in the player's list of downloaded levels, which the engine keeps for the pages.
+var SharedLevels = (function () {
+  var names = [];
+  function el(id) { return document.getElementById(id); }
+  // A name the host's level folders hold: letters, digits, "_" and "-".
+  function plain(name) { return /^[A-Za-z0-9_-]{1,64}$/.test(name); }
+  function kept() {
+    var list = [];
+    try { list = JSON.parse(GetDownloaded()); } catch (e) {}
+    if (!Array.isArray(list)) return [];
+    return list.filter(function (name) { return typeof name === "string" && plain(name); });
+  }
+  function fetch(name) {
+    if (names.indexOf(name) < 0) {
+      names.push(name);
+      SendMessage("SaveDownloaded", JSON.stringify(names));
+      show();
+    }
+    // The host answers with the level file as a download; the page stays as it is.
+    location.href = "http://" + GetHost() + "/Levels/" + name + "/" + name + ".trr";
+  }
+  function show() {
+    var box = el("shared-list");
+    box.innerHTML = "";
+    names.forEach(function (name) {
+      var choice = document.createElement("button");
+      choice.textContent = name;
+      choice.addEventListener("click", function () { fetch(name); });
+      box.appendChild(choice);
+    });
+    el("shared-none").classList.toggle("hidden", names.length > 0);
+  }
+  function open() {
+    names = kept();
+    show();
+  }
+  function fetchNamed() {
+    var field = el("shared-name");
+    var name = field.value.trim();
+    field.classList.toggle("wrong", !plain(name));
+    if (plain(name)) fetch(name);
+  }
+  return { open: open, fetchNamed: fetchNamed };
+})();
