@@ -10,6 +10,7 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /endless/<name>               a download of no announced length that never ends
   /Levels/Stall<...>            never answers: the client has to give up
   /Levels/<level>/<level>.trr   the file <level>.trr of the folder as a download of that name
+  /Levels/<level>/<file>        the file <file> of the folder, when it holds one
   /hangup                       closes the connection without an answer
   anything else    answers 200 with a body that must never reach the client's standard output
 """
@@ -40,7 +41,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/attachment/") or self.path.startswith("/early/"):
             self.send_download()
             return
-        if self.path.startswith("/Levels/") and self.path.endswith(".trr"):
+        if self.path.startswith("/Levels/") and (
+            self.path.endswith(".trr") or os.path.isfile(os.path.join(FOLDER, os.path.basename(self.path)))
+        ):
             self.send_level(os.path.basename(self.path))
             return
         if self.path.startswith("/status/"):
@@ -67,8 +70,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         self.send_response(200)
-        self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
+        if name.endswith(".trr"):
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

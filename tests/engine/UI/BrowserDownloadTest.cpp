@@ -224,13 +224,16 @@ TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain
         "<script>addEventListener('load', function () {\n"
         "  Listen('Click', function (selector) { document.querySelector(selector).click(); });\n"
         "  Listen('Type', function (text) { document.getElementById('shared-name').value = text; });\n"
-        "  Listen('Show', function () { SendMessage('Offered', Array.prototype.map.call(\n"
-        "    document.querySelectorAll('#shared-list button'), function (b) { return b.textContent; }).join(',')); });\n"
+        "  Listen('Show', function () { var shown = document.querySelectorAll('#shared-list button');\n"
+        "    SendMessage('Offered', Array.prototype.map.call(shown, function (b) { return b.textContent; }).join(','),\n"
+        "      shown.length ? new URL(shown[0].querySelector('img').src).pathname : ''); });\n"
         "  SendMessage('Ready');\n"
         "});</script>\n");
     WritePage("main_menu.htm", menu);
     std::string level = "resource = {\n  Level = { },\n}\n";
     TestSupport::WriteWholeFile(m_served / "Level8.trr", level);
+    std::filesystem::copy_file(
+        std::filesystem::path(LF_TEST_DATA_DIR) / "Graphics/Green.png", m_served / "Level8_preview.png");
     Browser* browser = StartWithPage("main_menu.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& ready = Record(m_object, "Ready");
@@ -264,13 +267,17 @@ TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");
     EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Level8/Level8.trr");
 
+    // The preview is in before the page looks for it.
+    EXPECT_TRUE(LevelSharing::EndFetches(60000));
     // Loaded again, the view offers the level; choosing it fetches it again and keeps one entry.
     browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/main_menu.htm"));
     ASSERT_TRUE(Pump([&] { return ready.size() == 2; })) << Reports();
     click("#shared");
     page->Send(StringRange("Show"));
     ASSERT_TRUE(Pump([&] { return !offered.empty(); })) << Reports();
-    EXPECT_EQ(offered[0].texts, std::vector<std::string>{"Level8"});
+    // With the preview the host sent for it, from the downloads folder.
+    std::string preview = (Player() / "Downloads/Levels/Level8/Level8_preview.png").string();
+    EXPECT_EQ(offered[0].texts, (std::vector<std::string>{"Level8", preview}));
     click("#shared-list button");
     ASSERT_TRUE(Pump([&] { return started.size() == 2; })) << Reports();
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");

@@ -1,5 +1,5 @@
 // The main menu's shared levels: a level of the game's web host fetched by its name, and the levels
-// fetched before, each fetched again to play it (the engine keeps each level it receives, starts
+// fetched before, with their previews, each fetched again to play it (the engine keeps each level it receives, starts
 // it, and asks for a rating after its credits). The names fetched are kept, as a JSON array of
 // strings, in the player's list of downloaded levels, which the engine keeps for the pages.
 var SharedLevels = (function () {
@@ -27,7 +27,12 @@ var SharedLevels = (function () {
     box.innerHTML = "";
     names.forEach(function (name) {
       var choice = document.createElement("button");
-      choice.textContent = name;
+      // The host's preview of the level, kept beside it in the downloads folder once fetched.
+      var preview = document.createElement("img");
+      preview.src = encodeURI(GetDownloadsDir() + "Levels/" + name + "/" + name + "_preview.png");
+      preview.onerror = function () { preview.remove(); };
+      choice.appendChild(preview);
+      choice.appendChild(document.createTextNode(name));
       choice.addEventListener("click", function () { fetch(name); });
       box.appendChild(choice);
     });
