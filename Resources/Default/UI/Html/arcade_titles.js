@@ -1,8 +1,13 @@
-// The titles over the hub's portals, one row each. Once loaded the page says so; asked to set up
-// the cabinets, it sends each level's row as [left, width, top, height] in fractions of the page,
-// and the engine cuts that portal's header out of this page's picture.
+// The titles over the hub's portals, one row each, a completed level's marked as done. Once loaded
+// the page says so; asked to set up the cabinets, it sends each level's row as [left, width, top,
+// height] in fractions of the page, and the engine cuts that portal's header out of this page's
+// picture.
 (function () {
   window.addEventListener("load", function () {
+    var completed = GetCompletedLevelList();
+    var rows = document.querySelectorAll("[data-level]");
+    for (var i = 0; i < rows.length; ++i)
+      rows[i].classList.toggle("done", completed.indexOf(rows[i].getAttribute("data-level")) >= 0);
     Listen("InitCabinets", function () {
       var width = document.documentElement.clientWidth;
       var height = document.documentElement.clientHeight;
