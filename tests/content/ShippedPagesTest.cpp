@@ -125,7 +125,7 @@ TEST_F(ShippedPages, ThePauseMenuAsksForItsSetUpAndShowsTheWayBackToTheHubWhenAl
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& asked = Record(m_object, "InitPauseMenu");
     ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
-    // Five buttons, then six: the buttons' colour covers a sixth more of the picture.
+    // Seven buttons, then eight: the buttons' colour covers an eighth more of the picture.
     int buttons = 0;
     ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
     bool visible = true;
@@ -144,9 +144,10 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& asked = Record(m_object, "InitPauseMenu");
     std::vector<std::pair<std::string, std::vector<Received>*>> logs;
-    for (const char* name : {"ResumeGame", "RestartLevel", "GoToArcade", "InitOptionsMenu", "QuitGame"})
+    for (const char* name : {"ResumeGame", "RestartLevel", "GoToArcade", "InitOptionsMenu", "QuitGame", "GoToUrl"})
         logs.emplace_back(name, &Record(m_object, name));
-    logs.emplace_back("GoToMainMenu", &Record(Engine::Instance(), "GoToMainMenu"));
+    for (const char* name : {"GoToMainMenu", "GoToCredits"})
+        logs.emplace_back(name, &Record(Engine::Instance(), name));
     // The names of the messages sent so far, taken out of the logs.
     auto taken = [&] {
         std::vector<std::string> names;
@@ -162,7 +163,8 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
                 return true;
         return false;
     };
-    // Its entries: resume, restart, the way back to the hub when shown, options, main menu, quit.
+    // Its entries: resume, restart, the way back to the hub when shown, options, controls, credits,
+    // main menu, quit.
     const struct {
         bool hub;
         std::vector<u32> keys;
@@ -172,9 +174,11 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
         {false, {}, 0, "ResumeGame"},
         {false, {Down, Down}, 2, "InitOptionsMenu"},
         {true, {Down, Down}, 2, "GoToArcade"},
-        {false, {Up}, 4, "QuitGame"},
+        {false, {Up}, 6, "QuitGame"},
         {true, {Up, Down, Down}, 1, "RestartLevel"},
-        {false, {Up, Up}, 3, "GoToMainMenu"},
+        {false, {Up, Up}, 5, "GoToMainMenu"},
+        {false, {Down, Down, Down}, 3, "GoToUrl"},
+        {true, {Up, Up, Up}, 5, "GoToCredits"},
     };
     std::size_t loads = 1;
     for (const auto& c : cases) {
@@ -183,7 +187,7 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
             browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/pause_menu.htm"));
         ASSERT_TRUE(Pump([&] { return asked.size() == loads; })) << Reports();
         ++loads;
-        const std::size_t entries = c.hub ? 6 : 5;
+        const std::size_t entries = c.hub ? 8 : 7;
         bool visible = c.hub;
         m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), visible);
         ASSERT_TRUE(ShowsMenu(entries, 0)) << Reports();
@@ -199,13 +203,13 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
 
     browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/pause_menu.htm"));
     ASSERT_TRUE(Pump([&] { return asked.size() == loads; })) << Reports();
-    ASSERT_TRUE(ShowsMenu(5, 0)) << Reports();
+    ASSERT_TRUE(ShowsMenu(7, 0)) << Reports();
     const MenuPicture menu = ReadMenu(RecordingTexture::Uploads().back());
     Click(browser, 270, menu.middles[1]);
     ASSERT_TRUE(Pump(anySent)) << Reports();
-    ASSERT_TRUE(ShowsMenu(5, 1)) << Reports();
+    ASSERT_TRUE(ShowsMenu(7, 1)) << Reports();
     Press(browser, Down);
-    ASSERT_TRUE(ShowsMenu(5, 2)) << Reports();
+    ASSERT_TRUE(ShowsMenu(7, 2)) << Reports();
     Press(browser, Enter);
     ASSERT_TRUE(Pump([&] { return logs[3].second->size() == 1; })) << Reports();
     PumpFor(200);
@@ -275,7 +279,7 @@ TEST_F(ShippedPages, TheMainMenuReportsItselfAndOffersToContinueWhenTold)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& loaded = Record(m_object, "MainMenuLoaded");
     ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
-    // Four buttons in full colour; "Continue" is faded until the engine enables it.
+    // Six buttons in full colour; "Continue" is faded until the engine enables it.
     int buttons = 0;
     ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
     bool enabled = true;

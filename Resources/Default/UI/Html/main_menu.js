@@ -1,5 +1,5 @@
 // The main menu: continue (once the engine says a save exists), new game, the level list, the
-// shared levels (shared_levels.js), the options, the game's web site for its newest version (the
+// options, the shared levels (shared_levels.js), the game's web site for its newest version (the
 // game ends as the site opens) and quit, by mouse or by the keys of the menus (menu_keys.js);
 // Escape leaves the other views for the menu.
 (function () {
