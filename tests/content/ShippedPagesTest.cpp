@@ -266,7 +266,8 @@ TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)
 {
     Browser* browser = StartWithPage("credits.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    auto& ended = Record(m_object, "EndCredits");
+    // The end is the engine's message: the game flow hears it there.
+    auto& ended = Record(Engine::Instance(), "EndCredits");
     // The roll takes about twenty seconds.
     ASSERT_TRUE(Pump([&] { return !ended.empty(); }, 120000)) << Reports();
     PumpFor(500);

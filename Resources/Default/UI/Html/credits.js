@@ -1,11 +1,11 @@
-// The credits roll up the screen once and then tell the engine they have ended; a key or a click
-// ends them at once.
+// The credits roll up the screen once and then tell the engine they have ended (a message of the
+// engine's own, not of the page's object); a key or a click ends them at once.
 (function () {
   var ended = false;
   function end() {
     if (ended) return;
     ended = true;
-    SendMessage("EndCredits");
+    SendMessageToEngine("EndCredits");
   }
   window.addEventListener("load", function () {
     var roll = document.getElementById("roll");
