@@ -345,6 +345,17 @@ TEST_F(ShippedPages, TheEndlessHubsPauseMenuAsksForItsSetUpAndShowsItsTwoButtons
     ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
     ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 236, 196, 120) > 1000; }))
         << Reports();
+    // Its quit is the engine's false one, which begins the ending, never the program's own quit.
+    auto& realQuit = Record(m_object, "QuitGame");
+    auto& fakeQuit = Record(Engine::Instance(), "FakeQuitGame");
+    ASSERT_TRUE(ShowsMenu(2, 0)) << Reports();
+    Press(browser, Down);
+    ASSERT_TRUE(ShowsMenu(2, 1)) << Reports();
+    Press(browser, Enter);
+    ASSERT_TRUE(Pump([&] { return !fakeQuit.empty(); })) << Reports();
+    PumpFor(200);
+    EXPECT_EQ(fakeQuit.size(), 1u);
+    EXPECT_TRUE(realQuit.empty());
 }
 
 TEST_F(ShippedPages, TheHubsTitlesPageSaysItLoadedAndSendsEachLevelsRowWhenAsked)

@@ -5,7 +5,9 @@
   function el(id) { return document.getElementById(id); }
   window.addEventListener("load", function () {
     el("resume").addEventListener("click", function () { SendMessage("ResumeGame"); });
-    el("quit").addEventListener("click", function () { SendMessage("QuitGame"); });
+    // Not the pause menu's own quit, which ends the program: the engine's false quit begins the
+    // ending.
+    el("quit").addEventListener("click", function () { SendMessageToEngine("FakeQuitGame"); });
     MenuKeys.add(el("main"), el("resume"));
     SendMessage("InitPauseMenu");
   });
