@@ -166,15 +166,17 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         const Step firstMenu{
             "Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
         PLAY(game, firstMenu);
-        // On a fresh data folder Continue is disabled, drawn faded: New game, Levels, Options and Quit show.
-        SHOWN_BUTTONS(freshMenu, game, firstMenu, 4);
-        EXPECT_EQ(freshMenu.size(), 4u) << "Continue is shown enabled without a save";
+        // On a fresh data folder Continue is disabled, drawn faded: New game, Levels, Options, Shared
+        // levels, Newest version and Quit show.
+        SHOWN_BUTTONS(freshMenu, game, firstMenu, 6);
+        EXPECT_EQ(freshMenu.size(), 6u) << "Continue is shown enabled without a save";
         PLAY(game, (Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
         PLAY(game, (Step{"Escape stops the game's clock", "Escape", "", "", "Paused yes", 30}));
         const Step paused{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton};
         PLAY(game, paused);
-        // Resume, restart, options, main menu, quit (the way back to the hub is hidden in the hub).
-        SHOWN_BUTTONS(pauseButtons, game, paused, 5);
+        // Resume, restart, options, controls, credits, main menu, quit (the way back to the hub is
+        // hidden in the hub).
+        SHOWN_BUTTONS(pauseButtons, game, paused, 7);
         PLAY(game, clicks.At("Resume", pauseButtons[0].first, pauseButtons[0].second, "Page PauseMenu ResumeGame", 30));
         PLAY(game, (Step{"The game's clock goes on", "", "", "", "Paused no", 30}));
         // The game has its input back: the player looks round and a click projects the avatar.
@@ -184,8 +186,8 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         const Step pausedAgain{
             "The pause page shows again", "", "", "", "Page PauseMenu InitPauseMenu", 30, MenuButton};
         PLAY(game, pausedAgain);
-        SHOWN_BUTTONS(againButtons, game, pausedAgain, 5);
-        const auto options = againButtons[againButtons.size() - 3];
+        SHOWN_BUTTONS(againButtons, game, pausedAgain, 7);
+        const auto options = againButtons[2];
         const auto toMenu = againButtons[againButtons.size() - 2];
         std::string failure;
         const std::vector<Slider> sliders =
@@ -222,9 +224,9 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     PLAY(again, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
     const Step menu{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
     PLAY(again, menu);
-    // ... new game, levels, options, quit.
-    SHOWN_BUTTONS(menuButtons, again, menu, 4);
-    const auto options = menuButtons[menuButtons.size() - 2];
+    // ... new game, levels, options, shared levels, newest version, quit.
+    SHOWN_BUTTONS(menuButtons, again, menu, 6);
+    const auto options = menuButtons[2];
     std::string failure;
     const std::vector<Slider> sliders = OpenOptions(again, clicks, options, "Page MainMenu InitOptionsMenu", failure);
     ASSERT_GE(sliders.size(), 3u) << failure;
@@ -232,7 +234,7 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     EXPECT_NEAR(static_cast<double>(sliders[0].right - volumeLeft) / volumeWidth, 0.4, 0.1);
     // Done, then a new game paused and left by the pause page's Quit.
     PLAY(again, (Step{"Done returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton}));
-    const auto newGame = menuButtons[menuButtons.size() - 4];
+    const auto newGame = menuButtons[0];
     PLAY(again, clicks.At("New game begins the hub", newGame.first, newGame.second, "Level Hub0", 60));
     // The hub's begin sets the saved volume, in the frame the trace names the level.
     const std::vector<std::string>& lines = again.Lines();
@@ -271,15 +273,15 @@ TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
     PLAY(game, (Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
     PLAY(game, (Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
     PLAY(game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}));
-    // Resume, restart, back to the hub, options, main menu, quit: the way back shows once the
-    // engine's answer has reached the page.
+    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the way back
+    // shows once the engine's answer has reached the page.
     const Step look{"The way back to the hub shows", "", "", "", "", 5, MenuButton};
     std::size_t shown = 0;
-    for (int tries = 0; tries < 20 && shown < 6; ++tries) {
+    for (int tries = 0; tries < 20 && shown < 8; ++tries) {
         PLAY(game, look);
         shown = Buttons(PlayThrough::LoadShot(game.ShotOf(look))).size();
     }
-    ASSERT_EQ(shown, 6u) << "the pause page of the first level hides the way back to the hub";
+    ASSERT_EQ(shown, 8u) << "the pause page of the first level hides the way back to the hub";
     PLAY(game, (Step{"Down, Down and Enter go back to the hub", "Down Down Return", "", "", "Level Hub0", 60}));
     PLAY(game,
         (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
