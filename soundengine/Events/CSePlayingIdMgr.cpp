@@ -14,15 +14,14 @@ namespace
 // A cancel clears the callbacks but keeps what is no callback, so that the play-position entry
 // still goes with the playing id.
 constexpr SeUInt32 NonCallbackFlags = 0xFFFF0000u;
+// Callbacks the calling thread is inside of: a cancel from one of them must not wait for itself.
+thread_local SeUInt32 t_callbackDepth = 0;
 } // namespace
 
-CSePlayingIdMgr::CSePlayingIdMgr() : m_noCallbackRunning(true, true)
-{
-}
+CSePlayingIdMgr::CSePlayingIdMgr() = default;
 
 SERESULT CSePlayingIdMgr::Init()
 {
-    m_noCallbackRunning.Set();
     for (SePlayingIdRecord*& bucket : m_buckets)
         bucket = nullptr;
     m_count = 0;
@@ -236,21 +235,25 @@ void CSePlayingIdMgr::NotifyMusicCue(
 
 void CSePlayingIdMgr::CallUnlocked(SeCallbackFunc callback, SeUInt32 type, void* info)
 {
-    m_noCallbackRunning.Reset();
-    m_callbackThread = CSeThread::CurrentThreadId();
+    // Two atomic operations instead of an event's mutex, fences and wake-up around every
+    // callback: a cancel is rare, a callback may come many times a frame.
+    m_callbacksRunning.fetch_add(1, std::memory_order_relaxed);
     m_lock.Unlock();
+    ++t_callbackDepth;
     callback(type, info);
-    m_callbackThread = 0;
-    m_noCallbackRunning.Set();
+    --t_callbackDepth;
+    if (m_callbacksRunning.fetch_sub(1, std::memory_order_release) == 1)
+        m_callbacksRunning.notify_all();
 }
 
 void CSePlayingIdMgr::WaitForCallbacks()
 {
     // The audio thread runs the callbacks (and Term, on the game's thread, the last ones): a
     // cancel from inside one would wait for itself.
-    const SeUInt32 thread = CSeThread::CurrentThreadId();
-    if (thread != CSeAudioClock::AudioThreadId() && thread != m_callbackThread)
-        m_noCallbackRunning.Wait();
+    if (t_callbackDepth > 0 || CSeThread::CurrentThreadId() == CSeAudioClock::AudioThreadId())
+        return;
+    for (SeUInt32 running; (running = m_callbacksRunning.load(std::memory_order_acquire)) != 0;)
+        m_callbacksRunning.wait(running, std::memory_order_acquire);
 }
 
 void CSePlayingIdMgr::CancelCallback(SePlayingID playingId)

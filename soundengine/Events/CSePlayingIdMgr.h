@@ -4,7 +4,6 @@
 #include "Events/SeCallback.h"
 #include "Events/SeCustomParams.h"
 #include "Events/SePlayingIdRecord.h"
-#include "Platform/CSeEvent.h"
 #include "Platform/CSeLock.h"
 
 #include <atomic>
@@ -78,9 +77,9 @@ private:
     CSePlainLock m_lock;
     SePlayingIdRecord* m_buckets[BucketCount] = {};
     SeUInt32 m_count = 0;
-    CSeEvent m_noCallbackRunning;
-    // The thread in a callback, which a cancel from inside it must not wait for.
-    std::atomic<SeUInt32> m_callbackThread{0};
+    // The callbacks running now, counted in under the lock: a cancel that took the lock after one
+    // began waits for the count to fall to 0.
+    std::atomic<SeUInt32> m_callbacksRunning{0};
 };
 
 extern CSePlayingIdMgr* g_pPlayingIdMgr;
