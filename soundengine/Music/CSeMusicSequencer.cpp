@@ -205,8 +205,13 @@ void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
     for (CSeScheduleWindowIterator it(m_pTopLevel, false); it.IsValid(); it.Next(true))
     {
         const SeInt64 a = it.ToSegment(time);
-        if (const CSeMusicSegmentNode* segment = it.Item()->SegmentOfFrame(a))
+        CSeScheduledItem* item = it.Item();
+        // Most frames cross no line: the item remembers how far its segment has nothing to tell.
+        if (const CSeMusicSegmentNode* segment = item->IsQuiet(a, frames) ? nullptr : item->SegmentOfFrame(a))
+        {
             NotifySegment(*segment, a, frames, flags);
+            item->SetQuiet(a + frames, segment->NextNotificationFrom(a + frames, flags & SyncFlags));
+        }
         if (it.IsLast() || it.Start() + it.Length() >= frameEnd)
             break;
     }
@@ -220,16 +225,16 @@ void CSeMusicSequencer::NotifySegment(const CSeMusicSegmentNode& segment, SeInt6
     const bool entry = (flags & SeCallback_MusicSyncEntry) && a <= 0 && 0 < a + n;
     const SeInt64 exitCue = segment.ActiveDuration();
     const bool exit = (flags & SeCallback_MusicSyncExit) && a <= exitCue && exitCue < a + n;
+    constexpr SeUInt32 LineFlags = SeCallback_MusicSyncBar | SeCallback_MusicSyncBeat | SeCallback_MusicSyncGrid;
     SeMusicSyncCounts counts;
-    if (flags & (SeCallback_MusicSyncBar | SeCallback_MusicSyncBeat | SeCallback_MusicSyncGrid))
-        counts = segment.CountSyncPointsInWindow(a, n);
+    if (flags & LineFlags)
+        counts = segment.CountSyncPointsInWindow(a, n, flags & LineFlags);
     const struct
     {
         SeUInt32 flag;
         SeUInt32 count;
-    } lines[] = {{SeCallback_MusicSyncBar, flags & SeCallback_MusicSyncBar ? counts.bars : 0},
-        {SeCallback_MusicSyncBeat, flags & SeCallback_MusicSyncBeat ? counts.beats : 0},
-        {SeCallback_MusicSyncGrid, flags & SeCallback_MusicSyncGrid ? counts.gridLines : 0}};
+    } lines[] = {{SeCallback_MusicSyncBar, counts.bars}, {SeCallback_MusicSyncBeat, counts.beats},
+        {SeCallback_MusicSyncGrid, counts.gridLines}};
     // Most frames cross no line: the meter is read only for a frame that tells something.
     if (!entry && !exit && lines[0].count == 0 && lines[1].count == 0 && lines[2].count == 0)
         return;

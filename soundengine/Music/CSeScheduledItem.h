@@ -70,6 +70,14 @@ public:
     // The segment whose lines the frame starting at segment position a crosses: the context's, or
     // the one whose context stopped within that frame (at its exit cue, say).
     CSeMusicSegmentNode* SegmentOfFrame(SeInt64 a) const;
+    // Segment positions [from, until) that hold no music sync notification, as the last frame that
+    // looked found them: a frame within them has nothing to tell.
+    bool IsQuiet(SeInt64 a, SeInt64 frames) const { return a >= m_quietFrom && a + frames <= m_quietUntil; }
+    void SetQuiet(SeInt64 from, SeInt64 until)
+    {
+        m_quietFrom = from;
+        m_quietUntil = until;
+    }
 
     SeInt64 Time() const { return m_time; }
     CSeSegmentPlayContext* Context() const { return m_pContext; }
@@ -99,6 +107,8 @@ private:
     SeInt64 m_endedFrame = 0;
     SeInt64 m_frameStart = 0;
     bool m_inFrame = false;
+    SeInt64 m_quietFrom = 0;
+    SeInt64 m_quietUntil = 0;
     SeScheduledActions m_actions;
     SeInt32 m_playTime = 0;
     SeMusicFade m_playFade;

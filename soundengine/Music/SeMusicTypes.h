@@ -19,12 +19,34 @@ enum SeMusicSyncType : SeUInt32
 };
 
 // Sample counts at the output rate.
+// The remainder of n by d (d > 0) from r = ReciprocalOf(d) in two multiplications instead of a
+// division (Lemire, Kaser and Kurz's direct remainder, exact for every 32-bit n and d): the
+// meter's lines are counted every frame.
+constexpr SeUInt64 ReciprocalOf(SeUInt32 d)
+{
+    return d == 0 ? 0 : ~SeUInt64{0} / d + 1;
+}
+inline SeUInt32 RemainderOf(SeUInt32 n, SeUInt32 d, SeUInt64 r)
+{
+    const SeUInt64 fraction = r * n;
+    return static_cast<SeUInt32>((static_cast<unsigned __int128>(fraction) * d) >> 64);
+}
+
 struct SeMusicMeterInfo
 {
     SeUInt32 beat = 0;
     SeUInt32 bar = 0;
     SeUInt32 gridPeriod = 0;
     SeUInt32 gridOffset = 0;
+    // ReciprocalOf each period.
+    SeUInt64 beatReciprocal = 0;
+    SeUInt64 barReciprocal = 0;
+    SeUInt64 gridReciprocal = 0;
+
+    static SeMusicMeterInfo Of(SeUInt32 beat, SeUInt32 bar, SeUInt32 gridPeriod, SeUInt32 gridOffset)
+    {
+        return {beat, bar, gridPeriod, gridOffset, ReciprocalOf(beat), ReciprocalOf(bar), ReciprocalOf(gridPeriod)};
+    }
 };
 
 // As in banks: six words.

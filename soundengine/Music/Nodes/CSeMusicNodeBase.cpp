@@ -91,8 +91,8 @@ SERESULT CSeMusicNodeBase::SetMeter(
                 beat = bar = 0;
         }
     }
-    m_meter = SeMusicMeterInfo{static_cast<SeUInt32>(beat), static_cast<SeUInt32>(bar), static_cast<SeUInt32>(grid),
-        static_cast<SeUInt32>(gridOffset)};
+    m_meter = SeMusicMeterInfo::Of(static_cast<SeUInt32>(beat), static_cast<SeUInt32>(bar), static_cast<SeUInt32>(grid),
+        static_cast<SeUInt32>(gridOffset));
     m_ownMeter = true;
     return SE_Success;
 }

@@ -2,6 +2,7 @@
 // A music segment: tracks played on one timeline, its length, and its cues (the entry cue first,
 // the exit cue last, user cues between). Positions inside a segment count in samples from the
 // entry cue, negative before it. Every scheduler finds the segment's sync points here.
+#include "Events/SeCallback.h"
 #include "Music/Nodes/CSeMusicNodeBase.h"
 
 namespace SE
@@ -76,10 +77,15 @@ public:
     // earlier one.
     SeInt32 FindNearestCue(SeInt32 position) const;
 
-    // The bars, beats and grid lines in [a, a + n), counted between the entry and the exit cue.
-    SeMusicSyncCounts CountSyncPointsInWindow(SeInt64 a, SeInt64 n) const;
+    // The bars, beats and grid lines in [a, a + n), counted between the entry and the exit cue;
+    // only the kinds of lines asked for (SeCallback_MusicSyncBar, Beat and Grid), the others 0.
+    SeMusicSyncCounts CountSyncPointsInWindow(SeInt64 a, SeInt64 n,
+        SeUInt32 lines = SeCallback_MusicSyncBar | SeCallback_MusicSyncBeat | SeCallback_MusicSyncGrid) const;
     // Tells the playing id of every user cue in [a, a + n), in order.
     void NotifyCuesInWindow(SeInt64 a, SeInt64 n, SePlayingID playingId) const;
+    // The first position at or after p where a music sync notification of the flags (entry, exit,
+    // bar, beat, grid line, user cue) falls; SeInt64's largest value when there is none.
+    SeInt64 NextNotificationFrom(SeInt64 p, SeUInt32 flags) const;
     // Beat, bar, grid and grid offset in seconds, as music notifications carry them.
     void MeterDurations(SeReal32 durations[4]) const;
 

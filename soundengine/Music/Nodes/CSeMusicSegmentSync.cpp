@@ -4,7 +4,9 @@
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Platform/SeRandom.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace SE
 {
@@ -185,17 +187,16 @@ namespace
 {
 // The points offset + k x period in [a, a + n), a >= 0 and n > 0: the distance to the first one
 // and how many periods fit after it. A frame is shorter than a beat, so one remainder mostly
-// settles it, in 32 bits where the numbers fit.
-SeUInt32 CountLines(SeUInt64 period, SeUInt64 offset, SeInt64 a, SeInt64 n)
+// settles it, by the period's reciprocal where the numbers fit in 32 bits.
+SeUInt32 CountLines(SeUInt32 period, SeUInt64 reciprocal, SeUInt64 offset, SeInt64 a, SeInt64 n)
 {
     if (period == 0)
         return 0;
     if (offset >= period)
         offset %= period;
     const SeUInt64 shifted = static_cast<SeUInt64>(a) + period - offset;
-    const SeUInt64 past = shifted <= UINT32_MAX && period <= UINT32_MAX
-        ? static_cast<SeUInt32>(shifted) % static_cast<SeUInt32>(period)
-        : shifted % period;
+    const SeUInt64 past =
+        shifted <= UINT32_MAX ? RemainderOf(static_cast<SeUInt32>(shifted), period, reciprocal) : shifted % period;
     const SeUInt64 first = past == 0 ? 0 : period - past;
     const SeUInt64 length = static_cast<SeUInt64>(n);
     if (first >= length)
@@ -205,7 +206,7 @@ SeUInt32 CountLines(SeUInt64 period, SeUInt64 offset, SeInt64 a, SeInt64 n)
 }
 } // namespace
 
-SeMusicSyncCounts CSeMusicSegmentNode::CountSyncPointsInWindow(SeInt64 a, SeInt64 n) const
+SeMusicSyncCounts CSeMusicSegmentNode::CountSyncPointsInWindow(SeInt64 a, SeInt64 n, SeUInt32 lines) const
 {
     const SeInt64 active = ActiveDuration();
     if (a < 0)
@@ -220,8 +221,71 @@ SeMusicSyncCounts CSeMusicSegmentNode::CountSyncPointsInWindow(SeInt64 a, SeInt6
     if (a + n > active)
         n = active - a;
     const SeMusicMeterInfo& meter = GetMeterInfo();
-    return SeMusicSyncCounts{CountLines(meter.bar, 0, a, n), CountLines(meter.beat, 0, a, n),
-        CountLines(meter.gridPeriod, meter.gridOffset, a, n)};
+    SeMusicSyncCounts counts;
+    if (lines & SeCallback_MusicSyncBar)
+        counts.bars = CountLines(meter.bar, meter.barReciprocal, 0, a, n);
+    if (lines & SeCallback_MusicSyncBeat)
+        counts.beats = CountLines(meter.beat, meter.beatReciprocal, 0, a, n);
+    if (lines & SeCallback_MusicSyncGrid)
+        counts.gridLines = CountLines(meter.gridPeriod, meter.gridReciprocal, meter.gridOffset, a, n);
+    return counts;
+}
+
+namespace
+{
+// The first line offset + k x period at or after q (q >= 0).
+SeInt64 NextLine(SeUInt32 period, SeUInt64 offset, SeInt64 q)
+{
+    if (offset >= period)
+        offset %= period;
+    const SeUInt64 past = (static_cast<SeUInt64>(q) + period - offset) % period;
+    return q + static_cast<SeInt64>(past == 0 ? 0 : period - past);
+}
+} // namespace
+
+SeInt64 CSeMusicSegmentNode::NextNotificationFrom(SeInt64 p, SeUInt32 flags) const
+{
+    SeInt64 next = std::numeric_limits<SeInt64>::max();
+    const SeInt64 active = ActiveDuration();
+    if ((flags & SeCallback_MusicSyncEntry) && p <= 0)
+        next = 0;
+    if ((flags & SeCallback_MusicSyncExit) && p <= active)
+        next = std::min(next, active);
+    const SeInt64 q = std::max<SeInt64>(p, 0);
+    if (q < active)
+    {
+        // Lines are told between the entry and the exit cue only.
+        const SeMusicMeterInfo& meter = GetMeterInfo();
+        const struct
+        {
+            SeUInt32 flag;
+            SeUInt32 period;
+            SeUInt32 offset;
+        } lines[] = {{SeCallback_MusicSyncBar, meter.bar, 0}, {SeCallback_MusicSyncBeat, meter.beat, 0},
+            {SeCallback_MusicSyncGrid, meter.gridPeriod, meter.gridOffset}};
+        for (const auto& line : lines)
+        {
+            if (!(flags & line.flag) || line.period == 0)
+                continue;
+            const SeInt64 at = NextLine(line.period, line.offset, q);
+            if (at < active)
+                next = std::min(next, at);
+        }
+    }
+    if (flags & SeCallback_MusicSyncUserCue)
+    {
+        const SeInt64 entry = PreEntryDuration();
+        for (SeUInt32 i = 1; i + 1 < m_cues.Length(); ++i)
+        {
+            const SeInt64 at = static_cast<SeInt64>(m_cues[i].position) - entry;
+            if (at >= p)
+            {
+                next = std::min(next, at);
+                break;
+            }
+        }
+    }
+    return next;
 }
 
 void CSeMusicSegmentNode::MeterDurations(SeReal32 durations[4]) const

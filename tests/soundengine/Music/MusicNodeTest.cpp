@@ -13,6 +13,7 @@
 #include "Music/Nodes/CSeMusicTrackNode.h"
 #include "Platform/SeRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -226,6 +227,70 @@ TEST_F(MusicNodeTest, WindowCountsEqualABruteForceCount)
             EXPECT_EQ(segment.CountSyncPointsInWindow(0, 192000).bars, 2u);
         },
         BankMusicMeter::Of(120.0f, 4, 4, 500.0, 750.0));
+}
+
+TEST(MusicMeterTest, RemaindersByReciprocalEqualTheDivisions)
+{
+    const SeUInt32 divisors[] = {
+        1, 2, 3, 7, 1024, 24000, 96000, 65537, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    const SeUInt32 numerators[] = {
+        0, 1, 2, 23999, 24000, 24001, 95999, 96000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (SeUInt32 d : divisors)
+    {
+        const SeUInt64 reciprocal = ReciprocalOf(d);
+        for (SeUInt32 n : numerators)
+            EXPECT_EQ(RemainderOf(n, d, reciprocal), n % d) << n << " % " << d;
+        for (SeUInt32 k = 1; k < 4096; ++k)
+        {
+            const SeUInt32 n = k * 1048573u;
+            ASSERT_EQ(RemainderOf(n, d, reciprocal), n % d) << n << " % " << d;
+        }
+    }
+}
+
+// The first position at or after p where a window of one sample tells something, as the window
+// counts and the segment's cues say, against the segment's own answer; notifications a frame
+// skips by that answer would be lost.
+TEST_F(MusicNodeTest, NextNotificationIsTheFirstPositionAOneSampleWindowTells)
+{
+    WithSegment(
+        [](CSeMusicSegmentNode& segment)
+        {
+            const SeInt64 active = segment.ActiveDuration();
+            const SeInt64 entry = segment.PreEntryDuration();
+            const SeUInt32 flagSets[] = {SeCallback_MusicSyncBeat, SeCallback_MusicSyncBar, SeCallback_MusicSyncGrid,
+                SeCallback_MusicSyncEntry, SeCallback_MusicSyncExit, SeCallback_MusicSyncUserCue,
+                SeCallback_MusicSyncBar | SeCallback_MusicSyncExit,
+                SeCallback_MusicSyncEntry | SeCallback_MusicSyncUserCue | SeCallback_MusicSyncGrid};
+            const SeInt64 positions[] = {-entry, -1, 0, 1, 11999, 12000, 23999, 24000, 96001, 119999, 120000, 120001,
+                active - 1, active, active + 1, active + 50000};
+            for (SeUInt32 flags : flagSets)
+            {
+                const auto tells = [&](SeInt64 x)
+                {
+                    const SeMusicSyncCounts counts = segment.CountSyncPointsInWindow(x, 1, flags);
+                    bool cue = false;
+                    for (SeUInt32 i = 1; i + 1 < segment.CueCount(); ++i)
+                        cue |= static_cast<SeInt64>(segment.Cue(i).position) - entry == x;
+                    return counts.bars + counts.beats + counts.gridLines > 0
+                        || ((flags & SeCallback_MusicSyncEntry) && x == 0)
+                        || ((flags & SeCallback_MusicSyncExit) && x == active)
+                        || ((flags & SeCallback_MusicSyncUserCue) && cue);
+                };
+                std::vector<SeInt64> told;
+                for (SeInt64 x = -entry; x <= active + 1; ++x)
+                    if (tells(x))
+                        told.push_back(x);
+                for (SeInt64 p : positions)
+                {
+                    SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << flags << std::dec << " from " << p);
+                    const auto next = std::lower_bound(told.begin(), told.end(), p);
+                    EXPECT_EQ(segment.NextNotificationFrom(p, flags),
+                        next == told.end() ? std::numeric_limits<SeInt64>::max() : *next);
+                }
+            }
+        },
+        BankMusicMeter::Of(120.0f, 4, 4, 500.0, 250.0));
 }
 
 TEST_F(MusicNodeTest, EntryPositionsAndNearestCues)
