@@ -71,6 +71,8 @@ void CSeScheduleWindowIterator::EnterRecord(SeUInt32 level, SeSwitchChildRecord*
 void CSeScheduleWindowIterator::ClampToLaterRecord()
 {
     m_clampLevel = -1;
+    if (m_depth == 0)
+        return;
     SeInt64 earliest = 0;
     const SeInt64 end = Start() + m_length;
     for (SeUInt32 level = 0; level < m_depth; ++level)

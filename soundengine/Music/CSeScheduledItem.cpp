@@ -173,7 +173,8 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
         context && (context->IsPlaying() || context->IsStopping()) && !context->IsPaused())
         context->Process(r, frames);
     m_inFrame = false;
-    RunActions(end);
+    if (!m_actions.IsEmpty())
+        RunActions(end);
 }
 
 void CSeScheduledItem::RunActions(SeInt64 end)

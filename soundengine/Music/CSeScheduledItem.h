@@ -28,7 +28,8 @@ struct SeScheduledAction
 };
 using SeScheduledActions = CSeArray<SeScheduledAction, 2>;
 
-class CSeScheduledItem
+// Every frame walks each chain's items: what a frame reads of one lies in its first cache line.
+class alignas(64) CSeScheduledItem
 {
 public:
     // Holds a reference on the context (may be null) and links it back to the item.
@@ -101,19 +102,21 @@ private:
 
     void RunActions(SeInt64 end);
 
+    // Read by every frame.
     SeInt64 m_time;
     CSeSegmentPlayContext* m_pContext;
-    CSeMusicSegmentNode* m_pEndedSegment = nullptr; // a reference held
-    SeInt64 m_endedFrame = 0;
+    SeScheduledActions m_actions;
     SeInt64 m_frameStart = 0;
+    SeInt32 m_playTime = 0;
+    SeInt32 m_stopTime = 0;
+    SeUInt16 m_flags = 0;
     bool m_inFrame = false;
+    // Read by the frames that tell or change something.
     SeInt64 m_quietFrom = 0;
     SeInt64 m_quietUntil = 0;
-    SeScheduledActions m_actions;
-    SeInt32 m_playTime = 0;
+    CSeMusicSegmentNode* m_pEndedSegment = nullptr; // a reference held
+    SeInt64 m_endedFrame = 0;
     SeMusicFade m_playFade;
-    SeInt32 m_stopTime = 0;
     SeMusicFade m_stopFade;
-    SeUInt16 m_flags = 0;
 };
 } // namespace SE

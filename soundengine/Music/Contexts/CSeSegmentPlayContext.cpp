@@ -168,7 +168,9 @@ void CSeSegmentPlayContext::Process(SeInt64 a, SeUInt32 frames)
     if (IsStopping() && m_stopOffset != SE_NO_STOP_OFFSET)
         frames = m_stopOffset;
     ScheduleClips(a, frames);
-    ApplyBindings(nullptr, a + frames, false);
+    // Most segments have no clip automation: the segment's cues are not even read.
+    if (!m_bindings.IsEmpty())
+        ApplyBindings(nullptr, a + frames, false);
     if (IsStopping())
         MarkStopped();
     Release();
