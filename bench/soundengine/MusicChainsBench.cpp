@@ -2,8 +2,9 @@
 // bar, entry and exit notifications asked for, advanced one frame of 1024 samples per iteration:
 // every chain walks its windows, schedules the segments it keeps ahead and tells the lines the
 // frame crosses. The peer keeps the same segment starts and stops in one std::priority_queue of
-// times, pops what the frame reaches, pushes each chain's next segment and counts the same lines
-// by arithmetic.
+// times, pops what the frame reaches, pushes each chain's next segment, counts the same lines by
+// arithmetic with the meter read from its segment (as ours reads it from the bank) and calls the
+// chain's callback once for each notification, as ours does.
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchMusicEngine.h"
@@ -115,25 +116,51 @@ struct Change
     bool operator>(const Change& other) const { return time > other.time; }
 };
 
+// What the peer knows of a chain: its segments' meter and where its callback goes.
+struct PeerChain
+{
+    int64_t scheduledUntil = 0;
+    int64_t playingSince = 0;
+    int64_t bar = 0;
+    int64_t beat = 0;
+    SeCallbackFunc callback = nullptr;
+};
+
 void MusicChains64_PriorityQueue(benchmark::State& state)
 {
     std::priority_queue<Change, std::vector<Change>, std::greater<>> queue;
-    std::vector<int64_t> scheduledUntil(Chains, 0);
-    std::vector<int64_t> playingSince(Chains, 0);
+    std::vector<PeerChain> chains(Chains);
+    int64_t bar = Bar, beat = Beat;
+    // The meter is data, as it is for ours: no division by a constant folds into a multiplication.
+    benchmark::DoNotOptimize(bar);
+    benchmark::DoNotOptimize(beat);
+    for (PeerChain& chain : chains)
+    {
+        chain.bar = bar;
+        chain.beat = beat;
+        chain.callback = &CountNotification;
+    }
     // Each chain keeps its segment and two more ahead, as the playlists do.
     auto keepAhead = [&](int chain, int64_t now)
     {
-        while (scheduledUntil[chain] < now + 3 * Bar)
+        PeerChain& c = chains[chain];
+        while (c.scheduledUntil < now + 3 * c.bar)
         {
-            queue.push({scheduledUntil[chain], chain, true});
-            queue.push({scheduledUntil[chain] + Bar, chain, false});
-            scheduledUntil[chain] += Bar;
+            queue.push({c.scheduledUntil, chain, true});
+            queue.push({c.scheduledUntil + c.bar, chain, false});
+            c.scheduledUntil += c.bar;
         }
     };
     for (int chain = 0; chain < Chains; ++chain)
         keepAhead(chain, 0);
     int64_t clock = 0;
-    uint64_t notifications = 0;
+    g_notifications = 0;
+    auto notify = [](const PeerChain& chain, SeUInt32 type)
+    {
+        SeMusicSyncCallbackInfo info{};
+        info.callbackType = type;
+        chain.callback(type, &info);
+    };
     for (auto _ : state)
     {
         const int64_t end = clock + 1024;
@@ -141,30 +168,33 @@ void MusicChains64_PriorityQueue(benchmark::State& state)
         {
             const Change change = queue.top();
             queue.pop();
+            PeerChain& chain = chains[change.chain];
             if (change.start)
             {
-                playingSince[change.chain] = change.time;
-                ++notifications; // entry
+                chain.playingSince = change.time;
+                notify(chain, SeCallback_MusicSyncEntry);
             }
             else
             {
-                ++notifications; // exit
+                notify(chain, SeCallback_MusicSyncExit);
                 keepAhead(change.chain, change.time);
             }
         }
         // Beats and bars crossed by the frame in each chain's playing segment.
-        for (int chain = 0; chain < Chains; ++chain)
+        for (const PeerChain& chain : chains)
         {
-            const int64_t a = clock - playingSince[chain];
-            const int64_t b = end - playingSince[chain];
+            const int64_t a = clock - chain.playingSince;
+            const int64_t b = end - chain.playingSince;
             const auto lines = [&](int64_t period) { return (b + period - 1) / period - (a + period - 1) / period; };
-            notifications += static_cast<uint64_t>(lines(Beat) + lines(Bar));
+            for (int64_t i = lines(chain.bar); i > 0; --i)
+                notify(chain, SeCallback_MusicSyncBar);
+            for (int64_t i = lines(chain.beat); i > 0; --i)
+                notify(chain, SeCallback_MusicSyncBeat);
         }
         clock = end;
-        benchmark::DoNotOptimize(notifications);
     }
     state.counters["notifications"] =
-        benchmark::Counter(static_cast<double>(notifications), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(g_notifications), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(MusicChains64_Ours);
