@@ -141,6 +141,15 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
 {
     const SeInt64 r = t - m_time;
     const SeInt64 end = r + frames;
+    // Only its item plays a segment context, so it stays idle until its play time: a frame before
+    // that (and before a stop placed earlier still) has nothing to tell it, and does not read it.
+    if (m_pContext && (m_flags & Flag_PlayPending) && m_playTime >= end
+        && (!(m_flags & Flag_StopPending) || m_stopTime >= end))
+    {
+        if (!m_actions.IsEmpty())
+            RunActions(end);
+        return;
+    }
     m_frameStart = r;
     m_inFrame = true;
     if (m_pContext)
