@@ -132,11 +132,6 @@ CSeMusicSegmentNode* CSeScheduledItem::SegmentOfFrame(SeInt64 a) const
     return m_endedFrame == a ? m_pEndedSegment : nullptr;
 }
 
-bool CSeScheduledItem::IsDone() const
-{
-    return !m_pContext && !StopPending() && m_actions.IsEmpty();
-}
-
 void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
 {
     const SeInt64 r = t - m_time;

@@ -51,7 +51,7 @@ public:
     void StopAt(SeInt64 x);
     // Nothing more plays: held changes apply now and the context goes.
     void Drop();
-    bool IsDone() const;
+    bool IsDone() const { return !m_pContext && !StopPending() && m_actions.IsEmpty(); }
 
     // The frame [r, r + frames) in segment positions, r = t - time.
     void Process(SeInt64 t, SeUInt32 frames, bool cancel);
