@@ -50,11 +50,12 @@ private:
     // One more addition in this frame: false past the cap, which ends the chain.
     bool CountAddition();
 
-    CSeMusicPlaylistNode* m_pNode;
-    CSeMusicPlaylistIterator m_iterator;
-    SeUInt32 m_additionFrame = 0;
-    SeUInt32 m_additions = 0;
+    // Read by every frame, next to the chain's items.
     bool m_valid = true;
     bool m_segmentSync = true;
+    SeUInt32 m_additionFrame = 0;
+    SeUInt32 m_additions = 0;
+    CSeMusicPlaylistNode* m_pNode;
+    CSeMusicPlaylistIterator m_iterator;
 };
 } // namespace SE
