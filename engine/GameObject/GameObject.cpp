@@ -77,7 +77,7 @@ GameObject::GameObject(GameObject* space, const String& name)
     try {
         if (!name.Empty())
             m_name.Set(name);
-        TakeHandle(ObjectTable(), this);
+        ObjectTable().Acquire(this);
         // Every component exists before the first is initialised; each one initialised can be
         // reached by the later ones.
         for (; initialised < count; ++initialised) {

@@ -72,11 +72,16 @@ GameObject* GameObjectManager::Create(const String& prototypeName, GameObject* s
 GameObject* GameObjectManager::CreateFromPrototype(
     const GameObjectPrototype& prototype, GameObject* space, const String& name)
 {
-    // Refuse a full table before anything is built.
-    ReserveHandleSlot(*GameObjectHandle::s_table);
-
     u32 count = GameObject::ComponentCount();
     const Array<ObjectComponent*>& source = prototype.GetComponents();
+    // A full handle table (the objects' or a component type's) refuses the object before anything
+    // is built: each has reported.
+    if (!GameObjectHandle::s_table->Reserve())
+        return nullptr;
+    for (u32 i = 0; i < count && i < source.Size(); ++i) {
+        if (source[i] && !source[i]->ReserveHandle())
+            return nullptr;
+    }
     std::size_t tableEnd = RoundUp16(sizeof(GameObject) + count * sizeof(ObjectComponent*));
     std::size_t size = tableEnd;
     for (u32 i = 0; i < count && i < source.Size(); ++i) {

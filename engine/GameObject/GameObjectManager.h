@@ -25,7 +25,8 @@ public:
 
     // Copies the prototype's components into a new block and builds the object in space (null
     // for a space itself) under name; the prototype name is set after the components were
-    // initialised. A full handle table throws BadAllocation.
+    // initialised. Null, without building anything, when the handle table of the objects or of
+    // one of the components' types is full (it reports).
     GameObject* CreateFromPrototype(const GameObjectPrototype& prototype, GameObject* space, const String& name);
 
     // The same from the prototype file prototypeName + ".trr" (loaded on demand); null when there

@@ -128,7 +128,7 @@ GameObjectPrototype::GameObjectPrototype()
     m_components.Resize(GameObject::ComponentCount());
     for (ObjectComponent*& slot : m_components)
         slot = nullptr;
-    TakeHandle(PrototypeTable(), this);
+    PrototypeTable().Acquire(this);
     if (const StringArray* names = DefaultComponentNames()) {
         // The list may be reloaded while it is walked; walk a copy.
         StringArray defaults = *names;
@@ -144,7 +144,7 @@ GameObjectPrototype::GameObjectPrototype(const GameObjectPrototype& other)
     m_components.Resize(GameObject::ComponentCount());
     for (ObjectComponent*& slot : m_components)
         slot = nullptr;
-    TakeHandle(PrototypeTable(), this);
+    PrototypeTable().Acquire(this);
     *this = other;
 }
 

@@ -31,7 +31,14 @@ void ObjectComponent::TakeHandle()
 {
     void* object = nullptr;
     if (MetaHandleHolder* table = TableOf(*this, &object))
-        Orlavane::TakeHandle(*table, object);
+        table->Acquire(object);
+}
+
+bool ObjectComponent::ReserveHandle()
+{
+    void* object = nullptr;
+    MetaHandleHolder* table = TableOf(*this, &object);
+    return !table || table->Reserve();
 }
 
 void ObjectComponent::ReleaseHandle()

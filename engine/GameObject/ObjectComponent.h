@@ -37,8 +37,11 @@ public:
     // The address of the most-derived object and its type.
     MetaData* MostDerived(void** object) { return GetVirtualMeta(object); }
 
-    // Taken and released by the object and the prototype that hold the component.
+    // Taken and released by the object and the prototype that hold the component. A full table
+    // of the component's type reports and leaves it without a handle.
     void TakeHandle();
+    // Makes sure the table of the component's type has a free slot; false (reported) when full.
+    bool ReserveHandle();
     void ReleaseHandle();
 
     GameObject* m_owner = nullptr;

@@ -33,6 +33,33 @@ MemberId IdOf(std::size_t index, MemberKind kind)
     return MemberId{static_cast<u8>(index), kind};
 }
 
+// A member id's index is one byte and 255 stands for absence, so a table of one kind holds at
+// most 255 records. A record past that is reported and left out, never given an index that
+// wraps onto another member's.
+constexpr std::size_t MaxMembersOfKind = 255;
+
+bool HasRoom(std::size_t size, MemberKind kind, StringRange name)
+{
+    if (size < MaxMembersOfKind)
+        return true;
+    LF_ERROR("A class holds at most %u %s members; '%.*s' is left out.", static_cast<unsigned>(MaxMembersOfKind),
+        MemberKindName(kind), static_cast<int>(name.Size()), name.first);
+    return false;
+}
+
+// Appends copies of source's records to target while it has room; the rest are reported.
+template <typename Record, typename Adjust>
+void AppendWhileRoom(Array<Record>& target, const Array<Record>& source, MemberKind kind, Adjust adjust)
+{
+    for (const Record& member : source) {
+        if (!HasRoom(target.Size(), kind, member.name.Range()))
+            return;
+        Record copy = member;
+        adjust(copy);
+        target.PushBack(copy);
+    }
+}
+
 void RegisterMetaClassMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<MetaClass>);
@@ -53,6 +80,8 @@ void MetaClass::AddMember(const String& name, MetaData* type, u32 offset, u32 re
     String stored = name;
     if (name.Size() >= 2 && name.CStr()[1] == '_')
         stored = String::FromRange(StringRange(name.CStr() + 2, name.Range().last));
+    if (!HasRoom(m_rawMembers.Size(), MemberKind::raw, stored.Range()))
+        return;
     m_nameMap.Insert(stored, IdOf(m_rawMembers.Size(), MemberKind::raw), true);
     m_rawMembers.PushBack(RawMember{stored, type, 3, offset, reload});
 }
@@ -61,6 +90,8 @@ void MetaClass::AddGetSet(
     const String& name, MetaData* type, u32 reload, const VariantFunction& getter, const VariantFunction& setter)
 {
     if (!IndexInBounds(0, static_cast<std::size_t>(name.Size())))
+        return;
+    if (!HasRoom(m_getSetMembers.Size(), MemberKind::getset, name.Range()))
         return;
     m_nameMap.Insert(name, IdOf(m_getSetMembers.Size(), MemberKind::getset), true);
     String stored = name;
@@ -74,18 +105,24 @@ void MetaClass::AddGetSet(
 
 void MetaClass::AddFunction(const String& name, const VariantFunction& function)
 {
+    if (!HasRoom(m_functions.Size(), MemberKind::func, name.Range()))
+        return;
     m_nameMap.Insert(name, IdOf(m_functions.Size(), MemberKind::func), true);
     m_functions.PushBack(FuncMember{name, 0, function});
 }
 
 void MetaClass::AddStaticFunction(const String& name, const VariantFunction& function)
 {
+    if (!HasRoom(m_staticFunctions.Size(), MemberKind::staticFunc, name.Range()))
+        return;
     m_nameMap.Insert(name, IdOf(m_staticFunctions.Size(), MemberKind::staticFunc), true);
     m_staticFunctions.PushBack(StaticFuncMember{name, function});
 }
 
 void MetaClass::AddConstant(const String& name, const Variant& value)
 {
+    if (!HasRoom(m_constants.Size(), MemberKind::constant, name.Range()))
+        return;
     m_nameMap.Insert(name, IdOf(m_constants.Size(), MemberKind::constant), true);
     m_constants.PushBack(ConstantMember{name, value});
 }
@@ -151,24 +188,25 @@ void MergeInheritedMembers(MetaClass& derived, const MetaClass& base, u32 offset
 {
     std::size_t before[5] = {derived.m_getSetMembers.Size(), derived.m_rawMembers.Size(), derived.m_functions.Size(),
         derived.m_constants.Size(), derived.m_staticFunctions.Size()};
-    for (const RawMember& member : base.m_rawMembers) {
-        RawMember copy = member;
-        copy.offset += offset;
-        derived.m_rawMembers.PushBack(copy);
-    }
-    for (const GetSetMember& member : base.m_getSetMembers)
-        derived.m_getSetMembers.PushBack(member);
-    for (const FuncMember& member : base.m_functions)
-        derived.m_functions.PushBack(member);
-    for (const StaticFuncMember& member : base.m_staticFunctions)
-        derived.m_staticFunctions.PushBack(member);
-    for (const ConstantMember& member : base.m_constants)
-        derived.m_constants.PushBack(member);
+    AppendWhileRoom(
+        derived.m_rawMembers, base.m_rawMembers, MemberKind::raw, [offset](RawMember& copy) { copy.offset += offset; });
+    auto unchanged = [](auto&) {};
+    AppendWhileRoom(derived.m_getSetMembers, base.m_getSetMembers, MemberKind::getset, unchanged);
+    AppendWhileRoom(derived.m_functions, base.m_functions, MemberKind::func, unchanged);
+    AppendWhileRoom(derived.m_staticFunctions, base.m_staticFunctions, MemberKind::staticFunc, unchanged);
+    AppendWhileRoom(derived.m_constants, base.m_constants, MemberKind::constant, unchanged);
+    std::size_t after[5] = {derived.m_getSetMembers.Size(), derived.m_rawMembers.Size(), derived.m_functions.Size(),
+        derived.m_constants.Size(), derived.m_staticFunctions.Size()};
     for (const HashMap<String, MemberId>::Cell& cell : base.m_nameMap) {
         MemberId id = cell.value;
         u8 kind = static_cast<u8>(id.kind);
-        if (kind < 5)
-            id.index = static_cast<u8>(before[kind] + id.index);
+        if (kind < 5) {
+            std::size_t index = before[kind] + id.index;
+            // A member left out for want of room keeps no name.
+            if (index >= after[kind])
+                continue;
+            id.index = static_cast<u8>(index);
+        }
         derived.m_nameMap.Insert(cell.key, id, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "Meta/Components/MetaHandleHolder.h"
 
 #include "Containers/Allocation.h"
+#include "Containers/ReportError.h"
 #include "Meta/Components/MetaKindRegistration.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/Variant.h"
@@ -42,16 +43,33 @@ MetaHandleHolder::~MetaHandleHolder()
     AlignedFree(m_slots);
 }
 
-void MetaHandleHolder::Acquire(void* object)
+bool MetaHandleHolder::Reserve()
 {
-    if (!m_freeList)
-        Grow(m_slotCount * 3 / 2 + 15);
+    if (m_freeList)
+        return true;
+    if (m_slotCount >= MaxSlots) {
+        LF_ERROR("The handle table of '%s' is full: at most %u of its objects live at once.",
+            m_owner ? m_owner->TypeName() : "an unregistered type", static_cast<unsigned>(MaxSlots));
+        return false;
+    }
+    u32 grown = m_slotCount * 3 / 2 + 15;
+    Grow(grown > MaxSlots ? MaxSlots : grown);
+    return true;
+}
+
+bool MetaHandleHolder::Acquire(void* object)
+{
+    if (!Reserve()) {
+        WriteHandle(object, m_handleOffset, 0xFFFFFFFFu, 0xFFFF);
+        return false;
+    }
     Slot* slot = m_freeList;
     m_freeList = slot->nextFree;
     ++m_idCounter;
     slot->id = static_cast<i32>(m_idCounter);
     slot->object = object;
     WriteHandle(object, m_handleOffset, m_idCounter, static_cast<u16>(slot - m_slots));
+    return true;
 }
 
 void MetaHandleHolder::Release(void* object)

@@ -29,9 +29,15 @@ public:
     MetaHandleHolder& operator=(const MetaHandleHolder&) = delete;
     ~MetaHandleHolder() override;
 
-    // Gives object a slot (growing the table to count * 3 / 2 + 15 when none is free) and
-    // stores the handle in it.
-    void Acquire(void* object);
+    // The most slots a table has: a handle's index is 16 bits and 0xFFFF is its "no slot" word.
+    static constexpr u32 MaxSlots = 0xFFFF;
+
+    // Makes sure a slot is free, growing the table to count * 3 / 2 + 15 slots (never past
+    // MaxSlots) when none is. A full table reports and answers false.
+    bool Reserve();
+    // Gives object a slot and stores the handle in it. A full table reports, leaves the object's
+    // handle at -1, -1 (no slot) and answers false.
+    bool Acquire(void* object);
     // Frees the object's slot (if it is in use) and sets both words of its handle to -1.
     void Release(void* object);
     // The object of a handle, or null when the handle is stale or out of range.

@@ -2,9 +2,9 @@
 
 #include "GameObject/Name.h"
 #include "GameObject/ObjectSpace.h"
-#include "GameObject/TypeHandle.h"
 #include "Resource/Resource.h"
 #include "Meta/Components/MetaHandleHolder.h"
+#include "ErrorCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +40,32 @@ TEST(HandleTable, SlotsAreHandedOutAsTheTableGrows)
     std::size_t taken = 0;
     for (const Case& c : cases) {
         while (taken <= c.object)
-            TakeHandle(table, &objects[taken++]);
+            table.Acquire(&objects[taken++]);
         EXPECT_EQ(objects[c.object].id, c.id);
         EXPECT_EQ(objects[c.object].index, c.index);
         EXPECT_EQ(table.SlotCount(), c.slots);
     }
-    // Growth stops at the last index a handle can carry; the table refuses the next object.
-    try {
-        while (taken < objects.size())
-            TakeHandle(table, &objects[taken++]);
-        ADD_FAILURE() << "a full table gave another slot";
-    } catch (const std::bad_alloc&) {
-    }
-    EXPECT_EQ(taken - 1, MaxHandleSlots);
-    EXPECT_EQ(table.SlotCount(), MaxHandleSlots);
+    // Growth stops at the last index a handle can carry; the table refuses the next object with
+    // a report and leaves it without a slot rather than wrap onto another object's.
+    TestSupport::ErrorCapture errors;
+    while (taken < objects.size() && table.Acquire(&objects[taken]))
+        ++taken;
+    EXPECT_EQ(taken, MetaHandleHolder::MaxSlots);
+    EXPECT_EQ(table.SlotCount(), MetaHandleHolder::MaxSlots);
+    EXPECT_EQ(objects[taken].id, 0xFFFFFFFFu);
+    EXPECT_EQ(objects[taken].index, 0xFFFF);
+    ASSERT_EQ(errors.Count(), 1u);
+    EXPECT_NE(
+        errors.Errors()[0].find("handle table of 'an unregistered type' is full: at most 65535"), std::string::npos)
+        << errors.Errors()[0];
+    for (std::size_t i = 0; i < taken; ++i)
+        ASSERT_EQ(table.Get(objects[i].id, objects[i].index), &objects[i]) << i;
     // A released slot is the next one taken.
     u16 freed = objects[100].index;
     table.Release(&objects[100]);
     EXPECT_EQ(objects[100].index, 0xFFFF);
-    TakeHandle(table, &objects[taken - 1]);
-    EXPECT_EQ(objects[taken - 1].index, freed);
+    EXPECT_TRUE(table.Acquire(&objects[taken]));
+    EXPECT_EQ(objects[taken].index, freed);
 }
 
 TEST_F(ObjectTest, StaleHandlesAreReportedAndNeverReachANewOccupant)

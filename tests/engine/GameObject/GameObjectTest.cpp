@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -220,16 +222,17 @@ TEST_F(ObjectTest, AFullHandleTableRefusesTheNextObject)
     Start();
     auto prototype = NewPrototype<>();
     std::vector<GameObjectHandle> handles;
-    // Slot index 0xFFFF means "no slot", so at most 65535 objects live at once.
-    try {
-        for (;;)
-            handles.push_back(Build(*prototype)->GetHandle());
-    } catch (const std::bad_alloc& refused) {
-        EXPECT_STREQ(refused.what(), "bad allocation");
-    }
+    // Slot index 0xFFFF means "no slot", so at most 65535 objects live at once; the next one is
+    // reported and not built.
+    m_errors.Clear();
+    while (GameObject* object = Build(*prototype))
+        handles.push_back(object->GetHandle());
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_EQ(
+        m_errors.Count("The handle table of 'GameObject' is full: at most 65535 of its objects live at once."), 1u);
     MetaHandleHolder* table = GetMetaData<GameObject>()->FindComponent<MetaHandleHolder>();
-    EXPECT_EQ(table->SlotCount(), MaxHandleSlots);
-    EXPECT_EQ(UsedSlots(GetMetaData<GameObject>()), MaxHandleSlots);
+    EXPECT_EQ(table->SlotCount(), MetaHandleHolder::MaxSlots);
+    EXPECT_EQ(UsedSlots(GetMetaData<GameObject>()), MetaHandleHolder::MaxSlots);
     // Nothing was wrapped onto another object.
     for (const GameObjectHandle& handle : handles)
         ASSERT_EQ(handle.Get()->GetHandle(), handle);
@@ -241,4 +244,34 @@ TEST_F(ObjectTest, AFullHandleTableRefusesTheNextObject)
     EXPECT_FALSE(handles.front().IsValid());
     Objects().DestroyAll();
     EXPECT_EQ(UsedSlots(GetMetaData<GameObject>()), 0u);
+}
+
+TEST_F(ObjectTest, AFullComponentHandleTableRefusesTheObjectBeforeAnythingIsBuilt)
+{
+    Start();
+    auto prototype = NewPrototype<ProbeComponent>();
+    // Stand-ins fill the component type's table to its last slot.
+    MetaHandleHolder* probes = GetMetaData<ProbeComponent>()->FindComponent<MetaHandleHolder>();
+    std::vector<std::array<unsigned char, sizeof(ProbeComponent)>> standIns(MetaHandleHolder::MaxSlots);
+    const u32 filled = MetaHandleHolder::MaxSlots - UsedSlots(GetMetaData<ProbeComponent>());
+    for (u32 i = 0; i < filled; ++i)
+        ASSERT_TRUE(probes->Acquire(standIns[i].data()));
+    const u32 objects = UsedSlots(GetMetaData<GameObject>());
+    m_errors.Clear();
+    ComponentLog().clear();
+
+    EXPECT_EQ(Build(*prototype, nullptr, "Refused"), nullptr);
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_EQ(
+        m_errors.Count("The handle table of 'ProbeComponent' is full: at most 65535 of its objects live at once."), 1u);
+    EXPECT_TRUE(ComponentLog().empty());
+    EXPECT_EQ(UsedSlots(GetMetaData<GameObject>()), objects);
+    EXPECT_EQ(Name::FindObject(StringRange("Refused")), nullptr);
+
+    probes->Release(standIns[0].data());
+    GameObject* built = Build(*prototype, nullptr, "Built");
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->Get<ProbeComponent>()->GetHandle().m_index, 0xFFFF);
+    for (u32 i = 1; i < filled; ++i)
+        probes->Release(standIns[i].data());
 }

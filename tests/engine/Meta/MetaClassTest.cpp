@@ -4,6 +4,8 @@
 #include "Meta/MetaClass.h"
 #include "Meta/Variants/VariantFunction.h"
 
+#include <string>
+
 namespace Orlavane {
 
 class Gadget {
@@ -145,5 +147,77 @@ TEST_F(MetaClassTest, IdsOfTheWrongKindOrBeyondTheTableReport)
 }
 
 }
+
+// Member ids carry a one-byte index and 255 means "absent": each table stops at 255 records, and
+// what does not fit is reported and left out rather than given an index that wraps onto another.
+TEST_F(MetaClassTest, ATableOfOneKindHoldsAtMost255Members)
+{
+    struct Case {
+        const char* kind;
+        MemberKind id;
+        void (*add)(MetaClass&, const String&);
+        std::size_t (*size)(const MetaClass&);
+    };
+    const Case cases[] = {
+        {"raw", MemberKind::raw, [](MetaClass& c, const String& n) { c.AddMember(n, GetMetaData<i32>(), 0, 0); },
+            [](const MetaClass& c) { return c.m_rawMembers.Size(); }},
+        {"getset", MemberKind::getset,
+            [](MetaClass& c, const String& n) {
+                c.AddGetSet(n, GetMetaData<float>(), 0, VariantFunction::FromMethod<&Gadget::GetWidth>(),
+                    VariantFunction::FromMethod<&Gadget::SetWidth>());
+            },
+            [](const MetaClass& c) { return c.m_getSetMembers.Size(); }},
+        {"func", MemberKind::func,
+            [](MetaClass& c, const String& n) { c.AddFunction(n, VariantFunction::FromMethod<&Gadget::Twice>()); },
+            [](const MetaClass& c) { return c.m_functions.Size(); }},
+        {"staticFunc", MemberKind::staticFunc,
+            [](MetaClass& c, const String& n) { c.AddStaticFunction(n, VariantFunction()); },
+            [](const MetaClass& c) { return c.m_staticFunctions.Size(); }},
+        {"constant", MemberKind::constant, [](MetaClass& c, const String& n) { c.AddConstant(n, Variant()); },
+            [](const MetaClass& c) { return c.m_constants.Size(); }},
+    };
+    auto name = [](std::size_t i) { return String::FromCString(("n" + std::to_string(i)).c_str()); };
+    for (const Case& c : cases) {
+        m_errors.Clear();
+        MetaClass metaClass;
+        for (std::size_t i = 0; i < 257; ++i)
+            c.add(metaClass, name(i));
+        EXPECT_EQ(c.size(metaClass), 255u) << c.kind;
+        EXPECT_EQ(metaClass.FindMember(StringRange("n254")), (MemberId{254, c.id})) << c.kind;
+        EXPECT_EQ(metaClass.FindMember(StringRange("n255")), MemberId::Absent()) << c.kind;
+        EXPECT_EQ(metaClass.FindMember(StringRange("n0")), (MemberId{0, c.id})) << c.kind;
+        ASSERT_EQ(m_errors.Count(), 2u) << c.kind;
+        EXPECT_NE(m_errors.Errors()[0].find(
+                      std::string("A class holds at most 255 ") + c.kind + " members; 'n255' is left out."),
+            std::string::npos)
+            << m_errors.Errors()[0];
+    }
+}
+
+TEST_F(MetaClassTest, InheritedMembersPastTheLimitAreLeftOutWithoutTheirNames)
+{
+    MetaClass base;
+    for (int i = 0; i < 20; ++i)
+        base.AddMember(String::FromCString(("b" + std::to_string(i)).c_str()), GetMetaData<i32>(), 4 * i, 0);
+    MetaClass derived;
+    for (int i = 0; i < 250; ++i)
+        derived.AddMember(String::FromCString(("d" + std::to_string(i)).c_str()), GetMetaData<i32>(), 0, 0);
+    MergeInheritedMembers(derived, base, 100);
+
+    EXPECT_EQ(derived.m_rawMembers.Size(), 255u);
+    EXPECT_EQ(m_errors.Count("A class holds at most 255 raw members; 'b5' is left out."), 1u);
+    EXPECT_EQ(m_errors.Count(), 1u);
+    MemberId last = derived.FindMember(StringRange("b4"));
+    EXPECT_EQ(last, (MemberId{254, MemberKind::raw}));
+    int values[300] = {};
+    values[(100 + 16) / 4] = 7;
+    Variant value;
+    derived.GetMemberValue(last, values, value);
+    EXPECT_EQ(*value.Get<i32>(), 7);
+    for (const char* leftOut : {"b5", "b19"})
+        EXPECT_EQ(derived.FindMember(StringRange(leftOut)), MemberId::Absent()) << leftOut;
+    EXPECT_EQ(derived.FindMember(StringRange("d0")), (MemberId{0, MemberKind::raw}));
+}
+
 
 }
