@@ -1,51 +1,33 @@
 #include "Gameplay/Actions/Action.h"
 
 #include "Gameplay/Actions/ActionList.h"
-#include "Gameplay/Level/TriggerFunction.h"
 #include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
 
 namespace {
 
-void AlwaysTrue(Variant& result, RefVariant**)
-{
-    result.Set(true);
-}
-
 void RegisterActionMeta(MetaData* meta)
 {
     meta->Set(new DerivedMetaNotPOD<Action>);
-}
-
-// A closure whose parameters take the step and the list as values is called the direct way, as
-// a message send calls it, without unpacking the slots; its result would be dropped either way.
-bool CallUpdateDirectly(const VariantFunction& update, const RefVariant& dt, const RefVariant& list)
-{
-    VariantClosure* closure = update.GetClosure();
-    const VariantDirectCall* direct = closure ? closure->m_direct : nullptr;
-    if (!direct)
-        return false;
-    RefVariant* slots[] = {nullptr, const_cast<RefVariant*>(&dt), const_cast<RefVariant*>(&list), nullptr};
-    void* values[VariantFunction::ArgumentSlots];
-    alignas(void*) unsigned char place[VariantDirectCall::PlaceSize];
-    direct->place(place, closure->State());
-    return direct->fitsThenCall(place, slots, values);
 }
 
 }
 
 LF_META_DEFINE(Action, "Action", RegisterActionMeta)
 
-Action::Action() : m_condition(&AlwaysTrue), m_start(&TriggerNothing), m_update(&TriggerNothing), m_end(&TriggerNothing)
+Action::Action()
+    : m_condition(&AlwaysHolds), m_update(&TriggerNothing), m_start(&TriggerNothing), m_end(&TriggerNothing)
 {
 }
 
-// The callables an action leaves at their defaults are known without calling them.
-bool Action::TestCondition()
+void Action::AlwaysHolds(Variant& result, RefVariant**)
 {
-    if (m_condition.GetPlainFunction() == &AlwaysTrue)
-        return true;
+    result.Set(true);
+}
+
+bool Action::CallCondition()
+{
     Variant result;
     m_condition.Call0(result);
     if (result.Empty())
@@ -62,12 +44,22 @@ void Action::CallStart()
     m_start.Call0(result);
 }
 
-void Action::CallUpdate(const RefVariant& dt, const RefVariant& list)
+// A closure whose parameters take the step and the list as values is called the direct way, as
+// a message send calls it, without unpacking the slots; its result would be dropped either way.
+void Action::CallUpdateFunction(UpdateArguments& arguments)
 {
-    if (m_update.GetPlainFunction() == &TriggerNothing || CallUpdateDirectly(m_update, dt, list))
-        return;
+    VariantClosure* closure = m_update.GetClosure();
+    if (const VariantDirectCall* direct = closure ? closure->m_direct : nullptr) {
+        if (direct->fits == arguments.fitted || direct->fits(arguments.slots, arguments.values)) {
+            arguments.fitted = direct->fits;
+            alignas(void*) unsigned char place[VariantDirectCall::PlaceSize];
+            direct->place(place, closure->State());
+            direct->call(place, arguments.values);
+            return;
+        }
+    }
     Variant result;
-    m_update.Call2(result, dt, list);
+    m_update.Call2(result, *arguments.slots[1], *arguments.slots[2]);
 }
 
 bool Action::Finish(ActionList& list)

@@ -2,7 +2,6 @@
 
 #include "Containers/ReportError.h"
 #include "GameObject/ComponentRegistration.h"
-#include "Gameplay/Actions/Action.h"
 #include "Meta/Messaging/Messager.h"
 
 #include <utility>
@@ -40,20 +39,47 @@ void ActionList::OnUninitialize(GameObject*, Engine*)
 
 void ActionList::Update(float dt)
 {
-    // A nested pass (an action running its own list) takes a snapshot of its own.
-    Array<Action*> nested;
-    Array<Action*>& pass = m_passDepth == 0 ? m_pass : nested;
-    pass = m_actions;
-    ++m_passDepth;
     RefVariant step = RefVariant::Of(dt);
     RefVariant self = RefVariant::Of(*this);
-    for (Action* action : pass) {
-        if (action->m_listIndex != Action::ClearedIndex)
-            Run(*action, step, self, nullptr);
+    UpdateArguments arguments(step, self);
+    if (m_passDepth > 0) {
+        // A nested pass (an action running its own list) runs a copy of its own.
+        Array<Action*> nested = m_actions;
+        ++m_passDepth;
+        for (Action* action : nested) {
+            if (action->m_listIndex != Action::ClearedIndex)
+                Run(*action, arguments, nullptr);
+        }
+        --m_passDepth;
+        return;
     }
-    pass.Clear();
-    if (--m_passDepth == 0)
-        DeleteCleared();
+    // Actions appended during the pass lie past its end; a removal or a Clear first copies what
+    // the pass has still to run, so its order stays as it began.
+    m_passDepth = 1;
+    m_passCopied = false;
+    m_passNext = 0;
+    m_passEnd = static_cast<u32>(m_actions.Size());
+    while (m_passNext < m_passEnd) {
+        Action* action = m_passCopied ? m_pass[m_passNext] : m_actions[m_passNext];
+        ++m_passNext;
+        if (action->m_listIndex != Action::ClearedIndex)
+            Run(*action, arguments, nullptr);
+    }
+    m_pass.Clear();
+    m_passDepth = 0;
+    DeleteCleared();
+}
+
+void ActionList::KeepPassOrder()
+{
+    if (m_passDepth == 0 || m_passCopied)
+        return;
+    m_pass.Clear();
+    for (u32 i = m_passNext; i < m_passEnd; ++i)
+        m_pass.PushBack(m_actions[i]);
+    m_passEnd -= m_passNext;
+    m_passNext = 0;
+    m_passCopied = true;
 }
 
 void ActionList::AddAction(Action* action)
@@ -67,6 +93,7 @@ void ActionList::AddAction(Action* action)
 
 void ActionList::Clear()
 {
+    KeepPassOrder();
     if (m_passDepth > 0) {
         for (Action* action : m_actions) {
             action->m_listIndex = Action::ClearedIndex;
@@ -83,10 +110,13 @@ void ActionList::Clear()
 
 bool ActionList::RunAction(Action& action, float dt, bool* deleted)
 {
-    return Run(action, RefVariant::Of(dt), RefVariant::Of(*this), deleted);
+    RefVariant step = RefVariant::Of(dt);
+    RefVariant self = RefVariant::Of(*this);
+    UpdateArguments arguments(step, self);
+    return Run(action, arguments, deleted);
 }
 
-bool ActionList::Run(Action& action, const RefVariant& dt, const RefVariant& self, bool* deleted)
+bool ActionList::Run(Action& action, UpdateArguments& arguments, bool* deleted)
 {
     if (deleted)
         *deleted = false;
@@ -100,12 +130,13 @@ bool ActionList::Run(Action& action, const RefVariant& dt, const RefVariant& sel
         action.m_started = true;
         action.CallStart();
     }
-    action.CallUpdate(dt, self);
+    action.CallUpdate(arguments);
     return true;
 }
 
 void ActionList::Remove(Action* action)
 {
+    KeepPassOrder();
     IntrusiveRemove(m_actions, action);
 }
 

@@ -4,12 +4,11 @@
 // from its update; it deletes them when they end with auto delete set, and all of them when it
 // is cleared or its object is destroyed. Main thread only.
 #include "Containers/Array.h"
+#include "Gameplay/Actions/Action.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Meta/Variants/RefVariant.h"
 
 namespace Orlavane {
-
-class Action;
 
 class ActionList : public GameplayUpdateBase {
 public:
@@ -46,13 +45,21 @@ public:
     const Array<Action*>& GetActions() const { return m_actions; }
 
 private:
-    // RunAction with the step and this list already as references, once for a whole pass.
-    bool Run(Action& action, const RefVariant& dt, const RefVariant& self, bool* deleted);
+    // RunAction with the step and this list already as arguments, once for a whole pass.
+    bool Run(Action& action, UpdateArguments& arguments, bool* deleted);
+    // Before the array changes during the outermost pass: the actions it has still to run are
+    // copied, in their order, and the pass goes on over the copy.
+    void KeepPassOrder();
     void DeleteCleared();
 
     Array<Action*> m_actions;
-    // The actions of the running pass, and those a Clear during it left for its end.
+    // The outermost pass runs the array itself, positions next to end, until something changes
+    // the array; then it runs the copy in m_pass.
     Array<Action*> m_pass;
+    bool m_passCopied = false;
+    u32 m_passNext = 0;
+    u32 m_passEnd = 0;
+    // The actions a Clear during a pass left for its end.
     Array<Action*> m_cleared;
     u32 m_passDepth = 0;
 };

@@ -183,6 +183,57 @@ TEST_F(ActionListTest, ActionsAddedDuringAPassWaitForTheNext)
     EXPECT_EQ(list.GetActions().Size(), 1u);
 }
 
+// A pass runs the list in place until something changes it: a removal then keeps the order of
+// what is left to run, and actions appended before or after it still wait for the next pass.
+TEST_F(ActionListTest, APassKeepsItsOrderWhenActionsEndAndAreAddedDuringIt)
+{
+    struct Case {
+        const char* order;
+        Log ending;
+        Log after;
+    };
+    const Case cases[] = {
+        // B ends first: D takes its place and still runs after C; the action D adds waits.
+        {"BCD", {"B end", "B deleted", "C update 0.5", "D update"},
+            {"D update", "C update 0.5", "New start", "New update 0.5"}},
+        // D adds first, then B ends and the added action takes its place; it still waits.
+        {"DBC", {"D update", "B end", "B deleted", "C update 0.5"},
+            {"D update", "New start", "New update 0.5", "C update 0.5"}},
+    };
+    StartGameplay();
+    for (const Case& c : cases) {
+        ActionList& list = NewList(c.order);
+        bool bHolds = true;
+        bool adding = false;
+        for (const char* name = c.order; *name; ++name) {
+            if (*name == 'B') {
+                list.AddAction(new Probe(m_log, "B", bHolds, true));
+            } else if (*name == 'C') {
+                list.AddAction(new Probe(m_log, "C", Holds));
+            } else {
+                Action* adder = new Action;
+                adder->m_update = VariantFunction::BindLambda([this, &list, &adding](float, ActionList*) {
+                    m_log.push_back("D update");
+                    if (adding)
+                        list.AddAction(new Probe(m_log, "New", Holds));
+                    adding = false;
+                });
+                list.AddAction(adder);
+            }
+        }
+        list.Update(0.5f);
+        Take();
+        bHolds = false;
+        adding = true;
+        list.Update(0.5f);
+        EXPECT_EQ(Take(), c.ending) << c.order;
+        list.Update(0.5f);
+        EXPECT_EQ(Take(), c.after) << c.order;
+        list.Clear();
+        Take();
+    }
+}
+
 TEST_F(ActionListTest, UninitialisingDeletesEveryActionWithoutEndingIt)
 {
     StartGameplay();
