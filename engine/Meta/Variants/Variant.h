@@ -14,7 +14,11 @@ class RefVariant;
 class alignas(16) Variant {
 public:
     Variant() = default;
-    Variant(const Variant& other) { CopyConstruct(other); }
+    Variant(const Variant& other)
+    {
+        if (!CopyPlainInline(other))
+            CopyConstruct(other);
+    }
     // Relocates the value; other is left empty.
     Variant(Variant&& other) noexcept { Move(other, this); }
     Variant& operator=(const Variant& other)
@@ -44,10 +48,15 @@ public:
     void CopyConstruct(const Variant& other);
     void Assign(const Variant& other);
     // Destroys the value; the Variant is empty afterwards. Inline for the empty case, which every
-    // call of a function without a result goes through.
+    // call of a function without a result goes through, and for plain data held inline, which
+    // has nothing to destroy.
     void Destroy()
     {
-        if (m_type)
+        if (!m_type)
+            return;
+        if (m_type->FitsInline() && m_type->IsPlainData() && !m_type->IsImmortal())
+            m_type = nullptr;
+        else
             DestroyValue();
     }
     // Hands source's value to destination without copying it; destination must be empty and
@@ -63,6 +72,28 @@ public:
     T* Get() const;
 
 private:
+    // The copy of an empty Variant or of plain data held inline, made here without a call: the
+    // storage is zeroed past the value's size, as CopyConstruct zeroes it. False for any other
+    // value, which CopyConstruct copies.
+    bool CopyPlainInline(const Variant& other)
+    {
+        MetaData* type = other.m_type;
+        if (!type)
+            return true;
+        if (!type->FitsInline() || !type->IsPlainData())
+            return false;
+        u64 words[2];
+        static_assert(sizeof words == MetaData::InlineSize);
+        std::memcpy(words, other.m_storage, sizeof words);
+        u32 size = type->Size();
+        words[0] &= LowBytes(size);
+        words[1] &= LowBytes(size > 8 ? size - 8 : 0);
+        std::memcpy(m_storage, words, sizeof words);
+        m_type = type;
+        return true;
+    }
+    // A mask of the low count bytes of a word.
+    static u64 LowBytes(u32 count) { return count >= 8 ? ~u64{0} : (u64{1} << (8 * count)) - 1; }
     void DestroyValue();
     void* HeapBlock() const
     {

@@ -143,6 +143,45 @@ TEST_F(VariantTest, SmallValuesLiveInsideLargeOnesOnTheHeapAndCopiesAreIndepende
     EXPECT_EQ(heapCopy.Get<Wide>()->values[15], 8.0f);
 }
 
+// A copy of plain data held inline carries the value's bytes and zeros after them, whatever an
+// earlier, wider value left in the source's storage.
+TEST_F(VariantTest, CopiesOfInlinePlainValuesZeroTheStorageAfterTheValue)
+{
+    struct Case {
+        Variant (*make)();
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {[] { return Variant::Of(u8{0x5A}); }, 1},
+        {[] { return Variant::Of(i32{-2}); }, 4},
+        {[] {
+             return Variant::Of(Pair{3, 4});
+         },
+            8},
+        {[] { return Variant::Of(Part{0.5}); }, 8},
+        {[] { return Variant::Of(StringRange("abc")); }, 16},
+    };
+    for (const Case& c : cases) {
+        Variant source = c.make();
+        unsigned char* storage = static_cast<unsigned char*>(source.GetData());
+        unsigned char expected[16];
+        std::memcpy(expected, storage, sizeof expected);
+        std::memset(expected + c.size, 0, sizeof expected - c.size);
+        // What a wider value would have left behind.
+        std::memset(storage + c.size, 0xEE, 16 - c.size);
+        Variant copy(source);
+        ASSERT_EQ(copy.GetType(), source.GetType()) << c.size;
+        EXPECT_EQ(std::memcmp(copy.GetData(), expected, sizeof expected), 0) << c.size;
+        Variant assigned;
+        assigned = source;
+        EXPECT_EQ(std::memcmp(assigned.GetData(), expected, sizeof expected), 0) << c.size;
+    }
+    Variant empty;
+    Variant emptyCopy(empty);
+    EXPECT_TRUE(emptyCopy.Empty());
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(VariantTest, FreshPlainValuesAreZeroAndAFreshStringRangeIsEmpty)
 {
     MetaData* rangeType = GetMetaData<StringRange>();
