@@ -1,7 +1,8 @@
 // Reading a file through a standard stream of the game's blocking device (16 KB transfers, the
 // client waiting on each request) against plain pread calls of the same size; and through an
 // automatic stream that reads ahead in buffers of the granularity, the client taking and giving
-// back each buffer, against a pread loop with that buffer size over a 64 MB file.
+// back each buffer, against a pread loop with that buffer size over a 64 MB file. A second peer of
+// the standard stream reads each request in pieces of the device's largest transfer, as ours must.
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -103,6 +105,34 @@ void StreamRead_Pread(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FileSize);
 }
+
+// The same requests, each read as the device must transfer it: pread calls of at most the
+// granularity, so that a request larger than it costs the same number of system calls on both sides.
+void StreamRead_PreadInTransfers(benchmark::State& state)
+{
+    const size_t requestSize = static_cast<size_t>(state.range(0));
+    const size_t granularity = SE::GameStreamingDeviceSettings().uGranularity;
+    std::vector<char> buffer(requestSize);
+    for (auto _ : state)
+    {
+        const int fd = open(BenchFile().c_str(), O_RDONLY);
+        off_t position = 0;
+        for (;;)
+        {
+            size_t got = 0;
+            ssize_t piece = 0;
+            while (got < requestSize
+                && (piece = pread(fd, buffer.data() + got, std::min(granularity, requestSize - got), position + got))
+                    > 0)
+                got += static_cast<size_t>(piece);
+            if (got == 0)
+                break;
+            position += static_cast<off_t>(got);
+        }
+        close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FileSize);
+}
 } // namespace
 
 void AutoStreamRead_Ours(benchmark::State& state)
@@ -171,6 +201,7 @@ void AutoStreamRead_Pread(benchmark::State& state)
 
 BENCHMARK(StreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamRead_PreadInTransfers)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 
