@@ -2,7 +2,8 @@
 // client waiting on each request) against plain pread calls of the same size; and through an
 // automatic stream that reads ahead in buffers of the granularity, the client taking and giving
 // back each buffer, against a pread loop with that buffer size over a 64 MB file. A second peer of
-// the standard stream reads each request in pieces of the device's largest transfer, as ours must.
+// the standard stream reads each request in pieces of the device's largest transfer, as ours must;
+// one of the automatic stream reads into a ring of buffers as large as the device's I/O memory.
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
@@ -199,10 +200,35 @@ void AutoStreamRead_Pread(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LargeFileSize);
 }
 
+// The same reads, each into the next buffer of a ring as large as the device's I/O memory: the
+// device reads ahead into buffers its client may still hold, so each read lands in memory that is
+// not the one just read, where the plain loop above keeps refilling one buffer hot in the cache.
+void AutoStreamRead_PreadRing(benchmark::State& state)
+{
+    const size_t bufferSize = static_cast<size_t>(state.range(0));
+    const size_t ringSize = SE::GameStreamingDeviceSettings().uIOMemorySize;
+    std::vector<char> ring(std::max(ringSize / bufferSize, size_t{1}) * bufferSize);
+    for (auto _ : state)
+    {
+        const int fd = open(LargeBenchFile().c_str(), O_RDONLY);
+        off_t position = 0;
+        size_t at = 0;
+        ssize_t got;
+        while ((got = pread(fd, ring.data() + at, bufferSize, position)) > 0)
+        {
+            position += got;
+            at = at + bufferSize < ring.size() ? at + bufferSize : 0;
+        }
+        close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LargeFileSize);
+}
+
 BENCHMARK(StreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead_PreadInTransfers)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(AutoStreamRead_PreadRing)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
