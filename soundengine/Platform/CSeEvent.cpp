@@ -1,6 +1,7 @@
 #include "Platform/CSeEvent.h"
 
 #include <chrono>
+#include <thread>
 
 namespace SE
 {
@@ -16,7 +17,13 @@ CSeEvent::CSeEvent(bool manualReset, bool initiallySignalled)
 {
 }
 
-CSeEvent::~CSeEvent() = default;
+CSeEvent::~CSeEvent()
+{
+    // Whoever saw the signal may destroy the event (one on a waiting caller's stack, typically)
+    // while its Set is still waking the sleepers.
+    while (m_setsUnderWay.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
 
 void CSeEvent::Set()
 {
@@ -24,19 +31,25 @@ void CSeEvent::Set()
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_state.load(std::memory_order_relaxed))
         return;
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_signalled = true;
-    m_state.store(true, std::memory_order_release);
+    m_setsUnderWay.fetch_add(1, std::memory_order_acq_rel);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_signalled = true;
+        m_state.store(true, std::memory_order_release);
+        for (WaiterLink* link = m_waiters; link; link = link->next)
+        {
+            std::lock_guard<std::mutex> waiterGuard(link->waiter->mutex);
+            link->waiter->woken = true;
+            link->waiter->cond.notify_one();
+        }
+    }
+    // A sleeper woken now finds the mutex free. One that a Reset or another waiter beat to the
+    // signal goes back to sleep, as it would have after waking under the mutex.
     if (m_manualReset)
         m_cond.notify_all();
     else
         m_cond.notify_one();
-    for (WaiterLink* link = m_waiters; link; link = link->next)
-    {
-        std::lock_guard<std::mutex> waiterGuard(link->waiter->mutex);
-        link->waiter->woken = true;
-        link->waiter->cond.notify_one();
-    }
+    m_setsUnderWay.fetch_sub(1, std::memory_order_release);
 }
 
 void CSeEvent::Reset()

@@ -54,6 +54,10 @@ private:
     // m_signalled as last written: a Set of a signalled event, or a Reset of an unsignalled one,
     // changes nothing and skips the mutex (nobody sleeps on a signalled event).
     std::atomic<bool> m_state;
+    // Sets that have signalled but not yet woken the sleepers: they wake them after giving the
+    // mutex back, so that a sleeper does not wake into a mutex still held; the event is not
+    // destroyed while one is under way.
+    std::atomic<uint32_t> m_setsUnderWay{0};
     const bool m_manualReset;
 };
 } // namespace SE

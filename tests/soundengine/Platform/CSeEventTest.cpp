@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <thread>
 
 using namespace SE;
@@ -80,4 +82,33 @@ TEST(CSeEvent, WaitAnyWakesWhenAnotherThreadSets)
         waiter.join();
         EXPECT_EQ(result, target);
     }
+}
+
+TEST(CSeEvent, AWaiterMayDestroyTheEventAsSoonAsItsWaitReturns)
+{
+    // The blocking calls wait on an event on their own stack and destroy it on return, while the
+    // thread that set it may still be waking sleepers: the memory is scribbled over right after the
+    // destruction, so a Set that still touched it would find garbage.
+    alignas(CSeEvent) unsigned char storage[sizeof(CSeEvent)];
+    std::atomic<CSeEvent*> toSet{nullptr};
+    std::atomic<bool> stop{false};
+    std::thread setter(
+        [&]
+        {
+            while (!stop.load())
+            {
+                if (CSeEvent* event = toSet.exchange(nullptr))
+                    event->Set();
+            }
+        });
+    for (int round = 0; round < 20000; ++round)
+    {
+        CSeEvent* event = new (storage) CSeEvent(round % 2 == 0);
+        toSet.store(event);
+        ASSERT_TRUE(event->Wait(5000)) << "round " << round;
+        event->~CSeEvent();
+        std::memset(storage, 0xA5, sizeof(storage));
+    }
+    stop.store(true);
+    setter.join();
 }
