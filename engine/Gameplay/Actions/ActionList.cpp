@@ -62,9 +62,12 @@ void ActionList::Update(float dt)
     while (m_passNext < m_passEnd) {
         Action* action = m_passCopied ? m_pass[m_passNext] : m_actions[m_passNext];
         ++m_passNext;
-        if (action->m_listIndex != Action::ClearedIndex)
+        if (action && action->m_listIndex != Action::ClearedIndex) {
+            m_passRunning = action;
             Run(*action, arguments, nullptr);
+        }
     }
+    m_passRunning = nullptr;
     m_pass.Clear();
     m_passDepth = 0;
     DeleteCleared();
@@ -137,7 +140,17 @@ bool ActionList::Run(Action& action, UpdateArguments& arguments, bool* deleted)
 void ActionList::Remove(Action* action)
 {
     KeepPassOrder();
+    if (m_passDepth > 0 && action != m_passRunning)
+        ForgetInPass(action);
     IntrusiveRemove(m_actions, action);
+}
+
+void ActionList::ForgetInPass(Action* action)
+{
+    for (u32 i = m_passNext; i < m_passEnd; ++i) {
+        if (m_pass[i] == action)
+            m_pass[i] = nullptr;
+    }
 }
 
 void ActionList::DeleteCleared()

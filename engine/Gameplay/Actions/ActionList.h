@@ -50,6 +50,9 @@ private:
     // Before the array changes during the outermost pass: the actions it has still to run are
     // copied, in their order, and the pass goes on over the copy.
     void KeepPassOrder();
+    // An action removed during a pass, other than the one running, is about to be deleted: the
+    // pass must not reach it.
+    void ForgetInPass(Action* action);
     void DeleteCleared();
 
     Array<Action*> m_actions;
@@ -59,6 +62,7 @@ private:
     bool m_passCopied = false;
     u32 m_passNext = 0;
     u32 m_passEnd = 0;
+    Action* m_passRunning = nullptr;
     // The actions a Clear during a pass left for its end.
     Array<Action*> m_cleared;
     u32 m_passDepth = 0;

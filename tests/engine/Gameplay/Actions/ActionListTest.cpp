@@ -160,6 +160,38 @@ TEST_F(ActionListTest, AnEndingActionLeavesItsPlaceToTheLastAndThePassGoesOn)
     EXPECT_EQ(Take(), (Log{"C update 0.5", "B update 0.5"}));
 }
 
+// An action that runs a later one of its list to its end deletes it in the middle of the pass:
+// the pass goes on without reaching the deleted action.
+TEST_F(ActionListTest, AnActionEndedByAnEarlierOneInThePassIsNotReachedAgain)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    bool bHolds = true;
+    bool ending = false;
+    Probe* b = new Probe(m_log, "B", bHolds, true);
+    Action* ender = new Action;
+    ender->m_update = VariantFunction::BindLambda([this, b, &ending](float dt, ActionList* running) {
+        if (!ending)
+            return;
+        ending = false;
+        m_log.push_back("A runs B");
+        running->RunAction(*b, dt);
+    });
+    list.AddAction(ender);
+    list.AddAction(new Probe(m_log, "C", Holds));
+    list.AddAction(b);
+    list.AddAction(new Probe(m_log, "D", Holds));
+    list.Update(0.5f);
+    Take();
+
+    bHolds = false;
+    ending = true;
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"A runs B", "B end", "B deleted", "C update 0.5", "D update 0.5"}));
+    EXPECT_EQ(list.GetActions().Size(), 3u);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(ActionListTest, ActionsAddedDuringAPassWaitForTheNext)
 {
     StartGameplay();
