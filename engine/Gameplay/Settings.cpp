@@ -8,6 +8,7 @@
 #include "Meta/MetaData.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TextResource.h"
+#include "Resource/TrrResource.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONOutput.h"
 #include "Shared/ErrorCounter.h"
@@ -68,7 +69,12 @@ Settings* DefaultSettings()
     // once a run, not on every read of a setting.
     if (g_defaultsUnusable)
         return &g_builtIn;
-    RefVariant resource = GetResourceRef(StringRange("DefaultSettings.trr"));
+    // The name keeps its hash: the first-person controller asks every frame.
+    static const String name = String::FromLiteral("DefaultSettings.trr");
+    ResourceManager* resources = ResourceManager::Instance();
+    const ResourceManager::ResourceMap::Cell* held = resources ? resources->GetResources().Find(name) : nullptr;
+    RefVariant resource = held && held->value->IsTrr() ? static_cast<TrrResource*>(held->value)->GetObject()
+                                                       : GetResourceRef(name.Range());
     if (!resource.m_data) {
         g_defaultsUnusable = true;
         return &g_builtIn;
