@@ -58,11 +58,12 @@ bool PageFrame::DecodePng(const std::string& png, BgraImage& image, std::string&
 
 bool PageFrame::SetViewPng(const std::string& png, std::string& error)
 {
-    BgraImage decoded;
-    if (!DecodePng(png, decoded, error))
+    // The spare store keeps its memory from frame to frame: a frame of the same size is decoded
+    // without a new allocation or clearing the bytes it then overwrites.
+    if (!DecodePng(png, m_spare, error))
         return false;
     std::lock_guard<std::mutex> hold(m_lock);
-    m_back = std::move(decoded);
+    std::swap(m_back, m_spare);
     m_fresh = true;
     return true;
 }

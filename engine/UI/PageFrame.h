@@ -1,7 +1,8 @@
 #pragma once
 // A page's painted image: the last view frame, decoded into one BGRA store with straight alpha.
-// The browser side decodes into a back store; the main thread swaps it out under the lock, so
-// neither ever reads what the other is writing. Nothing is composed over the view: the browser's
+// The browser side decodes into a spare store and swaps it in as the back store under the lock; the
+// main thread swaps the back store out under the lock, so neither ever reads what the other is
+// writing, and the stores go round without being made again. Nothing is composed over the view: the browser's
 // frames carry no popup widgets, and drop-down lists open inside the page (PageBootstrap).
 #include "Meta/PrimitiveTypes.h"
 
@@ -33,6 +34,7 @@ public:
     static bool DecodePng(const std::string& png, BgraImage& image, std::string& error);
 
 private:
+    BgraImage m_spare; // the browser side's alone: the store the next frame is decoded into
     std::mutex m_lock; // guards every field below
     BgraImage m_back;
     bool m_fresh = false;

@@ -15,6 +15,7 @@
 #include "UI/PageFrame.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 using namespace Orlavane;
 
@@ -215,6 +216,61 @@ TEST(PageFrameTest, TheNewestGoodFrameIsTakenOnce)
     EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
     EXPECT_FALSE(frame.TakeNewest(image));
     EXPECT_EQ(image.pixels, (std::vector<u8>{31, 20, 10, 128}));
+}
+
+namespace {
+
+// A w x h RGBA picture whose bytes follow from seed, as PNG, and the BGRA bytes it decodes to.
+struct TestFrame {
+    std::string png;
+    std::vector<u8> bgra;
+};
+
+TestFrame MakeFrame(int width, int height, unsigned seed)
+{
+    std::vector<unsigned char> rgba(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 7 + seed);
+    TestFrame frame;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
+    };
+    stbi_write_png_to_func(append, &frame.png, width, height, 4, rgba.data(), width * 4);
+    frame.bgra = rgba;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        std::swap(frame.bgra[i], frame.bgra[i + 2]);
+    return frame;
+}
+
+}
+
+// The decoding side and the main thread pass stores back and forth: whatever sizes follow one
+// another, and whether or not a frame was taken before the next came, the frame taken is the newest
+// one whole, never a store's earlier contents.
+TEST(PageFrameTest, EachTakenFrameIsTheNewestWholeAcrossSizes)
+{
+    struct Step {
+        int width;
+        int height;
+        bool take;
+    };
+    const Step steps[] = {{4, 3, true}, {1, 1, true}, {4, 3, false}, {2, 5, true}, {8, 8, true}, {4, 3, true},
+        {8, 8, false}, {1, 1, false}, {3, 3, true}, {3, 3, true}};
+    PageFrame frame;
+    BgraImage taken;
+    std::string error;
+    unsigned seed = 1;
+    for (const Step& step : steps) {
+        const TestFrame sent = MakeFrame(step.width, step.height, seed += 17);
+        ASSERT_TRUE(frame.SetViewPng(sent.png, error)) << error;
+        if (!step.take)
+            continue;
+        ASSERT_TRUE(frame.TakeNewest(taken));
+        EXPECT_EQ(taken.width, u32(step.width));
+        EXPECT_EQ(taken.height, u32(step.height));
+        EXPECT_EQ(taken.pixels, sent.bgra) << step.width << " x " << step.height;
+        EXPECT_FALSE(frame.TakeNewest(taken));
+    }
 }
 
 TEST(LevelSharingTest, OnlyPlainLevelFileNamesAreLevels)
