@@ -238,7 +238,8 @@ bool PageSession::BeginFrame(FrameReply reply)
     if (slot == 0)
         return false;
     DevToolsConnection* connection = m_connection.get();
-    Json params{{"screenshot", {{"format", "png"}}}};
+    // The picture is read once and thrown away: the browser encodes it for speed, not for size.
+    Json params{{"screenshot", {{"format", "png"}, {"optimizeForSpeed", true}}}};
     Command("HeadlessExperimental.beginFrame", std::move(params), [reply, connection, slot](const Json& received) {
         FrameAnswerFilter filter;
         {
