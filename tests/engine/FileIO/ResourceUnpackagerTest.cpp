@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace ResourceUnpackagerTestCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -289,3 +291,5 @@ TEST_F(ResourceUnpackagerTest, ArchivesThatCannotBeOpenedAreReported)
         EXPECT_TRUE(errors.Contains("Error opening archive " + path + " for unpacking."));
     }
 }
+
+} // namespace ResourceUnpackagerTestCases

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace TransformTestCases {
+
 using namespace Orlavane;
 using MathTest::MatrixNear;
 using MathTest::VectorNear;
@@ -152,3 +154,5 @@ TEST_F(ObjectTest, TransformIsReadAndWrittenThroughItsPropertiesWhichNeverReload
     EXPECT_EQ(object->Get<Transform>()->GetPosition(), Vector(9, 9, 9, 1));
     EXPECT_EQ(object->Get<Transform>()->GetScale(), Vector(2, 2, 2, 0));
 }
+
+} // namespace TransformTestCases

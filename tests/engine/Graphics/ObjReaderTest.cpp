@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace ObjReaderTestCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(ObjReaderTest, StopsAtAZeroByteOrTheGivenLength)
 }
 
 }
+
+} // namespace ObjReaderTestCases

@@ -5,6 +5,8 @@
 
 #include "Graphics/GL/PipelineState.h"
 
+namespace PassStateTestCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -84,3 +86,5 @@ TEST_F(PassStateTest, WireframeAppliesOnlyToPassesThatAllowItAndIsPutBackAfterEa
         GraphicsContext::Shutdown();
     }
 }
+
+} // namespace PassStateTestCases

@@ -12,6 +12,9 @@
 #include <condition_variable>
 #include <thread>
 
+namespace CSeBankManagerTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -278,3 +281,5 @@ TEST_F(BankManager, PreparationCommandsAreCheckedThenCarryTheirIdsToTheBankThrea
     EXPECT_EQ(calls[0].poolId, SE_INVALID_POOL_ID);
     EXPECT_STREQ(g_pBankMgr->GetBankFileName(calls[0].bankId), "Prepared.bnk");
 }
+
+} // namespace CSeBankManagerTestCases

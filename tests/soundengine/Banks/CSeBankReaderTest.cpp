@@ -5,6 +5,9 @@
 #include "Banks/CSeLoadedBank.h"
 #include "ByteWriter.h"
 
+namespace CSeBankReaderTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -245,3 +248,5 @@ TEST_F(BankReading, ItemsWithoutALoaderGoToTheHookWhenOneIsInstalled)
     EXPECT_EQ(SoundEngine::UnloadBank(BankId), SE_Success);
     ExpectNothingLeft();
 }
+
+} // namespace CSeBankReaderTestCases

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+namespace MediaPreparationTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -414,3 +417,5 @@ TEST_F(MediaPreparation, HostileMediaIndexesFailThePreparationAndLeaveNothing)
         EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
     }
 }
+
+} // namespace MediaPreparationTestCases

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <map>
 
+namespace ContainerChainTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -167,3 +170,5 @@ TEST_F(ContainerChainTest, ASwitchThatKeepsItsPlaysNeverHandsTheChainOn)
     ASSERT_TRUE(Pump(2));
     EXPECT_TRUE(m_ended);
 }
+
+} // namespace ContainerChainTestCases

@@ -2,6 +2,9 @@
 // after the last stop.
 #include "HierarchyTestSupport.h"
 
+namespace DuckingTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -148,3 +151,5 @@ TEST_F(DuckingTest, PlayingAgainDuringTheReleaseFadesBackToTheDuckVolumeNotBeyon
     ASSERT_TRUE(Pump(12));
     EXPECT_NEAR(SumOfDucks(), -12.0f, 1e-3f);
 }
+
+} // namespace DuckingTestCases

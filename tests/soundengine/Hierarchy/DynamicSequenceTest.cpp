@@ -7,6 +7,9 @@
 
 #include <atomic>
 
+namespace DynamicSequenceTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 namespace DynamicSequence = SE::SoundEngine::DynamicSequence;
@@ -457,3 +460,5 @@ TEST_F(DynamicSequenceTest, ABreakLetsTheLoopingItemPlayOutAndNothingFollows)
     EXPECT_EQ(LiveVoices(), 0u);
     EXPECT_EQ(DynamicSequence::Close(id), SE_Success);
 }
+
+} // namespace DynamicSequenceTestCases

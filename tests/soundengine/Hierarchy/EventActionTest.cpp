@@ -6,6 +6,9 @@
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
 
+namespace EventActionTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -193,3 +196,5 @@ TEST_F(EventActionTest, APlayOfANodeNoBankDefinesEndsItsEventDelayedOrNot)
         EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), 0u);
     }
 }
+
+} // namespace EventActionTestCases

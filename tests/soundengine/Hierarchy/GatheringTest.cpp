@@ -2,6 +2,9 @@
 // and global offsets, mutes, and their transitions frame by frame.
 #include "HierarchyTestSupport.h"
 
+namespace GatheringTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -156,3 +159,5 @@ TEST_F(GatheringTest, AStateValueMovesInDecibelsOverItsTransition)
     for (size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(frames[i].volume - -6.0f, expected[i], 0.02f) << "frame " << i;
 }
+
+} // namespace GatheringTestCases

@@ -9,6 +9,9 @@
 
 #include <set>
 
+namespace HierarchyBankTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -295,3 +298,5 @@ TEST_F(HierarchyBankTest, CutBodiesAndInflatedCountsFailWithoutLeavingAnything)
     ASSERT_TRUE(Pump(1));
     EXPECT_EQ(Locked([] { return IndexedObjects(); }), m_baseline);
 }
+
+} // namespace HierarchyBankTestCases

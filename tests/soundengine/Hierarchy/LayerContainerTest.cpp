@@ -6,6 +6,9 @@
 #include "Hierarchy/Containers/CSeBlendLayer.h"
 #include "Hierarchy/Containers/CSeLayerContainer.h"
 
+namespace LayerContainerTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -259,3 +262,5 @@ TEST_F(LayerContainerTest, HostileBodiesFailTheBank)
         EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Layer).Count(); }), 0u) << c.what;
     }
 }
+
+} // namespace LayerContainerTestCases

@@ -4,6 +4,9 @@
 
 #include "Hierarchy/Nodes/SeNodeActivity.h"
 
+namespace LimitsTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -241,3 +244,5 @@ TEST_F(LimitsTest, APriorityMovedByAGameParameterReordersTheVoiceLimiter)
     EXPECT_EQ(VirtualRequests(8), 1u);
     EXPECT_EQ(VirtualRequests(9), 0u);
 }
+
+} // namespace LimitsTestCases

@@ -4,6 +4,9 @@
 
 #include "Hierarchy/Buses/CSeMotionBusNode.h"
 
+namespace MotionBusTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -219,3 +222,5 @@ TEST_F(MotionBusTest, GameParametersOnTheMotionVolumeAndLowPassReachAPlayingSoun
             });
     }
 }
+
+} // namespace MotionBusTestCases

@@ -13,6 +13,9 @@
 #include <set>
 #include <utility>
 
+namespace MotionNodeTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -284,3 +287,5 @@ TEST_F(HierarchyTest, TheMasterMotionBusComesFromTheFirstBankWithBusesUnlessABan
     ASSERT_EQ(Load("Later", later), SE_Success);
     EXPECT_EQ(master(), MotionTop);
 }
+
+} // namespace MotionNodeTestCases

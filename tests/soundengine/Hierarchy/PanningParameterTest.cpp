@@ -4,6 +4,9 @@
 
 #include "Hierarchy/Positioning/SeVoiceSpatialization.h"
 
+namespace PanningParameterTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -122,3 +125,5 @@ TEST_F(PanningParameterTest, ABoundGameParameterSetsTheCentreShareOfAPlayingSoun
             });
     }
 }
+
+} // namespace PanningParameterTestCases

@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace PathPlaybackTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -220,3 +223,5 @@ TEST_F(PathPlaybackTest, AFullPathManagerLeavesTheSoundAtItsFixedPosition)
                 g_pPathMgr->DeletePath(path);
         });
 }
+
+} // namespace PathPlaybackTestCases

@@ -8,6 +8,9 @@
 
 #include <array>
 
+namespace SpatializationTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -295,3 +298,5 @@ TEST_F(SpatializationTest, AVoicesPriorityFallsWithItsDistanceToTheNearestListen
     ASSERT_NE(second, nullptr);
     EXPECT_FLOAT_EQ(Locked([&] { return second->Priority(); }), 72.5f);
 }
+
+} // namespace SpatializationTestCases

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <atomic>
 
+namespace SwitchContainerTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -498,3 +501,5 @@ TEST_F(SwitchContainerTest, WithGameSyncPreparationOnlyThePreparedValuesBringThe
     ASSERT_EQ(prepareValue(SePreparation_Load, B), SE_Success);
     EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "the container no longer follows the group";
 }
+
+} // namespace SwitchContainerTestCases

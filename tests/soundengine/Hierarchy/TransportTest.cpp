@@ -2,6 +2,9 @@
 // gets, and the voice notifications deferred to the end of the frame.
 #include "HierarchyTestSupport.h"
 
+namespace TransportTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -176,3 +179,5 @@ TEST_F(TransportTest, VoicesEndingWhileMemoryIsShortAreStillCarriedBackToTheirIn
     EXPECT_EQ(LiveVoices(), 0u) << "every instance learnt that its voice is gone";
     EXPECT_EQ(Locked([] { return CSeVoiceManager::OverflowOutstanding(); }), 0u);
 }
+
+} // namespace TransportTestCases

@@ -5,6 +5,9 @@
 // switch plays silence and is reported.
 #include "MusicPlayFixture.h"
 
+namespace MusicNestedSwitchTestCases
+{
+
 namespace
 {
 constexpr SeUniqueID Outer = 0x540;
@@ -268,3 +271,5 @@ TEST_F(MusicNestedSwitchTest, TermEndsMusicThatNeverEndsWithoutWaitingForFrames)
             EXPECT_EQ(report.find("still playing"), std::string::npos) << report;
     }
 }
+
+} // namespace MusicNestedSwitchTestCases

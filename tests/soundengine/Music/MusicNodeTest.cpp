@@ -17,6 +17,9 @@
 #include <cmath>
 #include <limits>
 
+namespace MusicNodeTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -746,3 +749,5 @@ TEST_F(MusicNodeTest, WithGameSyncPreparationASwitchBringsOnlyThePreparedValuesC
     EXPECT_EQ(prepared(), (std::vector<bool>{false, false})) << "the switch no longer follows the group";
     Locked([] { g_Settings.enableGameSyncPreparation = false; });
 }
+
+} // namespace MusicNodeTestCases

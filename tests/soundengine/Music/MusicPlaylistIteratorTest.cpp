@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <set>
 
+namespace MusicPlaylistIteratorTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -142,3 +145,5 @@ TEST_F(MusicPlaylistIteratorTest, AWalkSentToAnItemOfARandomGroupCountsItAsThatG
         });
     Drop(node);
 }
+
+} // namespace MusicPlaylistIteratorTestCases

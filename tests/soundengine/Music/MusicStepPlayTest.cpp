@@ -8,6 +8,9 @@
 
 #include <set>
 
+namespace MusicStepPlayTestCases
+{
+
 namespace
 {
 constexpr SeUniqueID FirstSegment = 0x560;
@@ -102,3 +105,5 @@ TEST_F(MusicStepPlayTest, AShuffleStepPlaylistPlaysAPermutationEachCycleOfPlays)
         EXPECT_EQ(seen.count(-1), 0u) << cycle;
     }
 }
+
+} // namespace MusicStepPlayTestCases

@@ -9,6 +9,9 @@
 #include "Music/Nodes/CSeMusicSegmentNode.h"
 #include "Music/Nodes/CSeMusicSwitchNode.h"
 
+namespace MusicSwitchTestCases
+{
+
 namespace
 {
 constexpr SeUniqueID Switch = 0x540;
@@ -380,3 +383,5 @@ TEST_F(MusicSwitchTest, ASameTimeDestinationGoesOnFromTheSourcesPosition)
     EXPECT_EQ(sought, std::vector<SeUInt64>{120000});
     StopAndRead();
 }
+
+} // namespace MusicSwitchTestCases

@@ -13,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+namespace CSeDeviceDeferredLinedUpTestCases
+{
+
 using namespace SE;
 using namespace SE::StreamMgr;
 using StreamingTestEnv::ManualDeferredHook;
@@ -231,3 +234,5 @@ TEST_F(DeferredDeviceTest, DestroyedStreamIsFreedAfterItsTransfersReturned)
         std::this_thread::yield();
     EXPECT_EQ(ManagerPoolUsed(), used);
 }
+
+} // namespace CSeDeviceDeferredLinedUpTestCases

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+namespace CSeStdStmTestCases
+{
+
 using namespace SE;
 using namespace SE::StreamMgr;
 using StreamingTestEnv::ObservedHook;
@@ -349,3 +352,5 @@ TEST_F(StdStmTest, ExhaustedMemoryKillsTheLeastUrgentWaitingStream)
     urgent->Destroy();
     low->Destroy();
 }
+
+} // namespace CSeStdStmTestCases

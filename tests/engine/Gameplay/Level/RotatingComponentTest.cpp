@@ -12,6 +12,8 @@
 
 #include <numbers>
 
+namespace RotatingComponentTestCases {
+
 using namespace Orlavane;
 using MathTest::MatrixNear;
 
@@ -122,3 +124,5 @@ TEST_F(RotatingComponentTest, EachUpdateDrawsItsAxisWhileDebugDrawingIsShown)
     EXPECT_EQ(arrow.m_endColor, RGBA(0xFFFF1493u));
     Debug::FreeQueue();
 }
+
+} // namespace RotatingComponentTestCases

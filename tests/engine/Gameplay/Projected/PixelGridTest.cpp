@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace PixelGridTestCases {
+
 using namespace Orlavane;
 using MathTest::VectorNear;
 using TestSupport::DrawPhysicsImage;
@@ -304,3 +306,5 @@ TEST_F(PixelGridTest, PhysicsIDIsReflectedAsANumberAndItsArrayByName)
     EXPECT_EQ(id, PhysicsID(32768));
     EXPECT_EQ(m_errors.Count(), 0u);
 }
+
+} // namespace PixelGridTestCases

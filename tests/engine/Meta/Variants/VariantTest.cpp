@@ -77,7 +77,7 @@ void RegisterConstructed(MetaData* meta)
     meta->Set(new DerivedMetaNotPOD<T>);
 }
 
-void RegisterNothing(MetaData*)
+void RegisterNoMembers(MetaData*)
 {
 }
 
@@ -104,10 +104,10 @@ void RegisterWidget(MetaData* meta)
 LF_META_DEFINE(Tracked, "Tracked", RegisterConstructed<Tracked>)
 LF_META_DEFINE(Widget, "Widget", RegisterWidget)
 LF_META_DEFINE(SmallTracked, "SmallTracked", RegisterConstructed<SmallTracked>)
-LF_META_DEFINE_POD(Wide, "Wide", RegisterNothing)
-LF_META_DEFINE_POD(Pair, "Pair", RegisterNothing)
+LF_META_DEFINE_POD(Wide, "Wide", RegisterNoMembers)
+LF_META_DEFINE_POD(Pair, "Pair", RegisterNoMembers)
 LF_META_DEFINE(Singleton, "Singleton", RegisterSingleton)
-LF_META_DEFINE_POD(Part, "Part", RegisterNothing)
+LF_META_DEFINE_POD(Part, "Part", RegisterNoMembers)
 LF_META_DEFINE_POD(Whole, "Whole", RegisterWhole)
 
 namespace {

@@ -11,6 +11,9 @@
 #include "Base/SeGlobalLock.h"
 #include "LowerEngine/Bus/SeBusPipeline.h"
 
+namespace ParentlessAuxBusTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -96,3 +99,5 @@ TEST_F(ParentlessAuxBus, GoingIdleLeavesTheMasterBusVolumeAndEffectAsTheyWere)
     for (size_t at = first + frame; at < first + 16 * frame; at += frame)
         EXPECT_NEAR(out.PeakOf(0, at, at + frame), expected, 0.01 * expected) << at / frame;
 }
+
+} // namespace ParentlessAuxBusTestCases

@@ -9,6 +9,9 @@
 #include "Api/SoundEnginePlugins.h"
 #include "Base/CSePluginRegistry.h"
 
+namespace MotionVoicesTestCases
+{
+
 using namespace SE;
 using namespace SE::MotionTest;
 using namespace SE::Tools;
@@ -374,3 +377,5 @@ TEST_F(MotionVoices, ADeviceAddedWhileASoundPlaysGetsItsPlayersRow)
     ASSERT_EQ(player0.rightPeaks.size(), 3u);
     EXPECT_NEAR(player0.rightPeaks.back(), player2.leftPeaks.back(), 0.01f);
 }
+
+} // namespace MotionVoicesTestCases

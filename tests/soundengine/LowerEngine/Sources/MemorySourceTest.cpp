@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+namespace MemorySourceTestCases
+{
+
 using namespace SE;
 
 namespace
@@ -458,3 +461,5 @@ TEST_F(MemorySource, AdpcmRefusesWhatPcmRefusesAndBlocksOfAnotherSize)
         source.Close();
     }
 }
+
+} // namespace MemorySourceTestCases

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
+namespace MemoryVorbisSourceTestCases
+{
+
 using namespace SE;
 
 namespace
@@ -303,3 +306,5 @@ TEST_F(MemoryVorbisSource, LayoutsOutsideTheDataAreRefused)
     stepped.Close();
     EXPECT_EQ(SeVorbisSetupCache::EntryCount(), 0u);
 }
+
+} // namespace MemoryVorbisSourceTestCases

@@ -7,6 +7,9 @@
 
 #include "Base/CSePluginRegistry.h"
 
+namespace InsertEffectsPlayTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -140,3 +143,5 @@ TEST_F(InsertEffectsPlay, AnEffectTakenOutOfItsSlotLeavesTheNextEffectFedByThePi
     EXPECT_EQ(ScaleEffectPlugin::g_record.formats.size(), 2u);
     EXPECT_FLOAT_EQ(ScaleEffectPlugin::g_record.planes.back()[2], 3000 / 32768.0f);
 }
+
+} // namespace InsertEffectsPlayTestCases

@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+namespace LiveEffectParamsPlayTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -414,3 +417,5 @@ TEST_F(LiveEffectParamsPlay, AnInsertEffectsTailKeepsItsVoicePlayingUntilItEndsW
         ASSERT_EQ(wav.At(f, 0), level) << "frame " << f;
     EXPECT_EQ(wav.PeakOf(0, tail + TailFrames), 0);
 }
+
+} // namespace LiveEffectParamsPlayTestCases

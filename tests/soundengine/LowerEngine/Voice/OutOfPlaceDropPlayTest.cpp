@@ -13,6 +13,9 @@
 #include <string>
 #include <new>
 
+namespace OutOfPlaceDropPlayTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -198,3 +201,5 @@ TEST_F(OutOfPlaceDropPlay, TheInputAnOutOfPlaceEffectHeldGoesBackAndTheVoicePlay
         EXPECT_EQ((breaks[0].first - start) % CSeAudioClock::FrameLength, 0u) << "at a frame's start";
     }
 }
+
+} // namespace OutOfPlaceDropPlayTestCases

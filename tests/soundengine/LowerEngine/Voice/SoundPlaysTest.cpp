@@ -18,6 +18,9 @@
 #include <cmath>
 #include <thread>
 
+namespace SoundPlaysTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -257,3 +260,5 @@ TEST_F(SoundPlays, ThePlayPositionStandsStillWhileTheVoiceIsPausedAndRunsOnWhenR
             EXPECT_GT(after, before);
     }
 }
+
+} // namespace SoundPlaysTestCases

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace SourceKindsPlayTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -231,3 +234,5 @@ TEST_F(CodecTonesPlay, AStereoMediaOnTheBackPairIsHeardOnTheFrontPair)
         EXPECT_NEAR(TestSupport::PeakFrequency(rendered.Channel(side, first + 1024, 16384), 48000.0), 1000.0, 0.5);
     }
 }
+
+} // namespace SourceKindsPlayTestCases

@@ -8,6 +8,9 @@
 
 #include <atomic>
 
+namespace SpeakerVolumeCallbackTestCases
+{
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -96,3 +99,5 @@ TEST_F(SpeakerVolumeCallback, APostThatDidNotAskIsNotCalledAndKeepsBothSides)
     EXPECT_GT(wav.PeakOf(0), 11000);
     EXPECT_NEAR(wav.PeakOf(1), wav.PeakOf(0), 1.0);
 }
+
+} // namespace SpeakerVolumeCallbackTestCases

@@ -12,6 +12,9 @@
 #include <functional>
 #include <thread>
 
+namespace CSeFilePackageTestCases
+{
+
 using namespace SE;
 using namespace SE::StreamMgr;
 using SE::Tools::PackageWriter;
@@ -334,3 +337,5 @@ TEST_F(FilePackageTest, TermUnloadsPackagesAndLeavesTheManager)
     // No observer is left to call back into the terminated object.
     EXPECT_EQ(CSeStreamMgr::SetCurrentLanguage(u"French"), SE_Success);
 }
+
+} // namespace CSeFilePackageTestCases
