@@ -46,6 +46,18 @@ protected:
         StartSettingsAfresh();
     }
 
+    // The game started, paused in the level "Sealed", with ratings going to server: the pause menu.
+    GameObject* PausedWithRatingsTo(TestSupport::RecordingServer& server)
+    {
+        StartAtMenu();
+        Settings* settings = GetSettings();
+        settings->m_defaultHost = String::FromRange(StringRange(server.Url("").substr(7)));
+        settings->m_useDefaultHost = true;
+        Play("Sealed");
+        SendToMain("PauseMenu");
+        return Find("PauseMenu");
+    }
+
     // The program's start: the main menu over its own scene, which begins at the first frame.
     void StartAtMenu()
     {
@@ -470,13 +482,7 @@ TEST_F(MenuFlowTest, ARatingReachesTheServerWholeStarsOnlyAndTheMainMenuShowsAtO
 {
     TestSupport::RecordingServer server(m_dir.Path());
     ASSERT_TRUE(server.Running());
-    StartAtMenu();
-    Settings* settings = GetSettings();
-    settings->m_defaultHost = String::FromRange(StringRange(server.Url("").substr(7)));
-    settings->m_useDefaultHost = true;
-    Play("Sealed");
-    SendToMain("PauseMenu");
-    GameObject* pause = Find("PauseMenu");
+    GameObject* pause = PausedWithRatingsTo(server);
     ASSERT_TRUE(pause);
     // Wrong kinds send nothing.
     SendToMenu(pause, "SubmitRating", String::FromLiteral("me"), String::FromLiteral("3"), String::FromLiteral("ok"));
@@ -494,13 +500,7 @@ TEST_F(MenuFlowTest, EveryRatingMessageLeadsBackToTheMainMenuAndOnlyAWholeOneIsS
 {
     TestSupport::RecordingServer server(m_dir.Path());
     ASSERT_TRUE(server.Running());
-    StartAtMenu();
-    Settings* settings = GetSettings();
-    settings->m_defaultHost = String::FromRange(StringRange(server.Url("").substr(7)));
-    settings->m_useDefaultHost = true;
-    Play("Sealed");
-    SendToMain("PauseMenu");
-    GameObject* pause = Find("PauseMenu");
+    GameObject* pause = PausedWithRatingsTo(server);
     ASSERT_TRUE(pause);
     String me = String::FromLiteral("me");
     String ok = String::FromLiteral("ok");
