@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,9 +123,10 @@ private:
 
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)
     {
-        static const std::string path = (std::filesystem::temp_directory_path() / "bench-sound-engine.wav").string();
+        // The peers render float stereo into memory: the mix goes out as float samples, unconverted,
+        // to the null device.
         return SE::SeNew<SE::CSeFileOutput>(
-            g_LEngineDefaultPoolId, path.c_str(), 3u, SE::CSeAudioClock::SampleRate(), false);
+            g_LEngineDefaultPoolId, "/dev/null", 3u, SE::CSeAudioClock::SampleRate(), true);
     }
 
     uint8_t* m_memory = nullptr;
