@@ -29,6 +29,8 @@ SERESULT Init(SeMusicSettings* settings)
 void Term()
 {
     CSeMusicManager::Terminate();
+    // Banks loaded after Term read no music items, as before Init: nothing is left to play them.
+    CSeMusicItemLoader::Uninstall();
 }
 
 SERESULT GetPlayingSegmentInfo(SePlayingID playingId, SeSegmentInfo& info, bool extrapolate)

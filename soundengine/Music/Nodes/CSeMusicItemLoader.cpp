@@ -65,6 +65,13 @@ void CSeMusicItemLoader::Install()
     CSeBankItemLoader::SetLoader(SeHircType_MusicPlaylist, &LoadPlaylist);
 }
 
+void CSeMusicItemLoader::Uninstall()
+{
+    for (uint8_t type :
+        {SeHircType_MusicSegment, SeHircType_MusicTrack, SeHircType_MusicSwitch, SeHircType_MusicPlaylist})
+        CSeBankItemLoader::SetLoader(type, nullptr);
+}
+
 SERESULT CSeMusicItemLoader::LoadSegment(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank)
 {
     return LoadMusicNode<CSeMusicSegmentNode>(body, size, bank, SeNodeKind_MusicSegment, &CSeMusicSegmentNode::Create,

@@ -13,6 +13,8 @@ class CSeMusicItemLoader
 public:
     // Installs the loaders with the bank item loader.
     static void Install();
+    // Gives music items back to the default handling, as before Install.
+    static void Uninstall();
 
     static SERESULT LoadSegment(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);
     static SERESULT LoadTrack(const SeUInt8* body, SeUInt32 size, CSeLoadedBank& bank);

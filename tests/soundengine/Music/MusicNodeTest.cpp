@@ -421,6 +421,15 @@ TEST_F(MusicNodeTest, ASecondBankListsTheSegmentAgainAndBothUnloadToNothing)
     EXPECT_EQ(IndexedObjects(), m_baseline);
 }
 
+TEST_F(MusicNodeTest, AfterTermABankReadsNoMusicItems)
+{
+    MusicEngine::Term();
+    ASSERT_EQ(LoadItems("After", {Segment(SegmentA, DurationMs, CuesMs, {})}), SE_Success);
+    EXPECT_EQ(Node<CSeMusicSegmentNode>(SegmentA), nullptr) << "skipped as without the music engine";
+    EXPECT_EQ(IndexedObjects(), m_baseline);
+    ASSERT_EQ(SoundEngine::UnloadBank("After.bnk"), SE_Success);
+}
+
 TEST_F(MusicNodeTest, ChildStingersReplaceTheirParentsForTheSameTrigger)
 {
     BankMusicNode withStingers = MusicNode({}, {SegmentA}, {{1, 0x901, 3, 0, 0, 0}, {2, 0x902, 3, 0, 0, 0}});
