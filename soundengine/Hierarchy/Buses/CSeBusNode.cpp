@@ -500,7 +500,7 @@ bool CSeBusNode::GetBypassAllEffects(CSeRegisteredObj*) const
 
 // Volumes -----------------------------------------------------------------------------------------
 
-SeReal32 CSeBusNode::GetAccumulatedProperty(bool stopAtMixingBus, SeUInt8 property) const
+SeReal32 CSeBusNode::OwnProperty(SeUInt8 property) const
 {
     SeReal32 sum = 0.0f;
     if (HasFlag(Flag_StatesEnabled))
@@ -508,7 +508,20 @@ SeReal32 CSeBusNode::GetAccumulatedProperty(bool stopAtMixingBus, SeUInt8 proper
     sum += GetPropertyFloat(property) + RtpcValue(PropertyToParam(property), nullptr);
     if (m_pGlobalModifiers)
         sum += m_pGlobalModifiers->Get(property, 0.0f);
-    sum += GetDuckSum(property);
+    return sum;
+}
+
+SeReal32 CSeBusNode::StoredVolumeBelowEffects() const
+{
+    SeReal32 sum = 0.0f;
+    for (const CSeHierarchyNode* bus = this; bus && !bus->HasAnyEffect(); bus = bus->ParentBus())
+        sum += bus->GetPropertyFloat(SeProp_Volume);
+    return sum;
+}
+
+SeReal32 CSeBusNode::GetAccumulatedProperty(bool stopAtMixingBus, SeUInt8 property) const
+{
+    SeReal32 sum = OwnProperty(property) + GetDuckSum(property);
     auto* parent = static_cast<const CSeBusNode*>(m_pParentBus);
     if (parent && (!stopAtMixingBus || !parent->IsMixingBus()))
         sum += parent->GetAccumulatedProperty(stopAtMixingBus, property);

@@ -101,6 +101,12 @@ public:
         CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) override;
     // Property p (0 or 4) summed up the bus chain, ending below the first mixing bus when asked.
     SeReal32 GetAccumulatedProperty(bool stopAtMixingBus, SeUInt8 property) const;
+    // This bus's own part of a property: its state values, the stored value, its game-parameter
+    // curve and its global offset (no ducking).
+    SeReal32 OwnProperty(SeUInt8 property) const;
+    // The stored volumes of this bus and of the buses above it, up to the first that holds an
+    // effect: the part of the bus chain a voice's own gains carry, which its motion level leaves out.
+    SeReal32 StoredVolumeBelowEffects() const;
     // Cached: bus volume below the first mixing bus (0 on a mixing bus), and the chain's volume.
     SeReal32 VoiceVolume();
     SeReal32 BusChainVolume();

@@ -18,6 +18,15 @@ public:
     static void RestoreMasterMotionBus(CSeMotionBusNode* bus);
 
     SeHierarchyNodeKind GetNodeKind() const override { return SeNodeKind_MotionBus; }
+    // A change of this bus's volume is a motion volume change to what it carries, and one of its
+    // low-pass (kept where an audio bus keeps its pitch) the motion pitch change of motion voices:
+    // neither is the audio volume or pitch of the sounds routed here.
+    void NotifyParamChangedIfApplicable(SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj,
+        const SeRTPCExceptionList* exceptions) override;
+    // Adds this bus's and its own motion buses' parts to a voice's motion volume (dB) and motion
+    // low-pass: their ducking of the volume, and their state values, stored values, game-parameter
+    // curves and global offsets of the volume and of the low-pass.
+    void AddMotionLevels(SeReal32& volume, SeReal32& lowPass) const;
 
 protected:
     CSeHierarchyNode* RoutedBus(const CSeHierarchyNode* child) const override { return child->MotionBus(); }

@@ -166,7 +166,7 @@ public:
 
     virtual void NotifyParamChanged(SeParamChange& change) = 0;
     virtual void PropagateParamChanged(SeParamChange& change) { NotifyParamChanged(change); }
-    void NotifyParamChangedIfApplicable(
+    virtual void NotifyParamChangedIfApplicable(
         SeUInt32 parameterId, SeReal32 delta, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions);
     virtual void NotifyMute(SeReal32 ratio, CSeRegisteredObj* gameObj, const void* key, bool precedence) = 0;
     virtual void NotifyMuteAll(SeReal32 ratio, const void* key) = 0;

@@ -32,12 +32,17 @@ enum SePropertyId : SeUInt8
     SeProp_Count = 25,
 };
 
-// Game parameter ids that have no property of their own.
+// Game parameter ids: the few other code names, and those that have no property of their own.
 enum SeParamId : SeUInt32
 {
+    SeParam_Volume = 0,
+    SeParam_Pitch = 2,
     SeParam_MaxInstances = 9,
     SeParam_BypassEffect0 = 24, // 24 to 27
     SeParam_BypassAllEffects = 28,
+    SeParam_MotionVolume = 29,
+    SeParam_MotionLowPass = 30,
+    SeParam_MotionPitch = 31, // the pitch of motion voices only
     SeParam_None = 32,
 };
 

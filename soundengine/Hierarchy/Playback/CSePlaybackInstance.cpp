@@ -9,6 +9,7 @@
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
 #include "Hierarchy/Playback/CSeVoiceManager.h"
 #include "Hierarchy/Nodes/SeNodePlayParams.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Positioning/SeDistancePriority.h"
 #include "LowerEngine/LEngine.h"
 #include "LowerEngine/LEngineCommands.h"
@@ -413,6 +414,13 @@ void CSePlaybackInstance::NotifyParamChanged(SeUInt32 parameterId, SeReal32 delt
     case 3:
         m_gathered.lowPass += delta;
         m_lowPass += delta;
+        break;
+    case SeParam_MotionPitch:
+        if (m_isMotion)
+        {
+            m_gathered.pitch += delta;
+            m_pitch += delta;
+        }
         break;
     case 8:
     {

@@ -185,10 +185,18 @@ public:
     const SeAudioFormat& MediaFormat() const override { return m_mediaFormat; }
     SeUniqueID SoundID() const override;
     bool IsMotion() const override { return m_isMotion; }
-    // dB: motion volumes of the sound and its parents, volumes of its motion buses. The motion
-    // low-pass: the sound's, its parents' and its motion buses' (0..100 once clamped).
-    SeReal32 MotionVolumeDb() const;
-    SeReal32 MotionLowPass() const;
+    // The two motion levels (dB) and the motion low-pass (0..100 once clamped) the devices get the
+    // voice at. A sound's: its and its parents' motion volumes and low-passes, and the stored
+    // volumes of its output buses up to the first that holds an effect as the second level. A
+    // motion node's levels start at 0, its audio volumes being no part of them. Both then take
+    // their motion buses' parts.
+    struct MotionLevels
+    {
+        SeReal32 volumeDb = 0.0f;
+        SeReal32 busVolumeDb = 0.0f;
+        SeReal32 lowPass = 0.0f;
+    };
+    MotionLevels GetMotionLevels() const;
     SeUniqueID MotionBusID() const override;
     SeUInt32 MotionDeviceKey() const override;
     SeMotionVoiceParams* GetMotionParams() override;

@@ -5,6 +5,7 @@
 #include "Objects/CSeRegisteredObj.h"
 #include "Banks/CSeLoadedBank.h"
 #include "Hierarchy/Buses/CSeBusNode.h"
+#include "Hierarchy/Buses/CSeMotionBusNode.h"
 #include "Hierarchy/Nodes/CSeAudioNode.h"
 #include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
@@ -202,50 +203,37 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
 
 namespace
 {
-constexpr SeUInt32 MotionVolumeParameter = 29;
-constexpr SeUInt32 MotionLowPassParameter = 30;
-
 // A node's motion volume: the game parameter bound to it replaces the property.
 SeReal32 NodeMotionVolume(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
 {
-    return node.IsRtpcBound(MotionVolumeParameter) ? node.RtpcValue(MotionVolumeParameter, gameObj)
-                                                   : node.GetPropertyFloat(SeProp_MotionVolume);
+    return node.IsRtpcBound(SeParam_MotionVolume) ? node.RtpcValue(SeParam_MotionVolume, gameObj)
+                                                  : node.GetPropertyFloat(SeProp_MotionVolume);
 }
 
 // A node's motion low-pass: the game parameter bound to it adds to the property.
 SeReal32 NodeMotionLowPass(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
 {
-    return node.GetPropertyFloat(SeProp_MotionLowPass) + node.RtpcValue(MotionLowPassParameter, gameObj);
-}
-
-// A node value of the sound and its parents, and a property of its motion buses, added up.
-SeReal32 SumOfMotionChain(const CSeHierarchyNode* sound, CSeRegisteredObj* gameObj,
-    SeReal32 (*nodeValue)(const CSeHierarchyNode&, CSeRegisteredObj*), SeUInt32 busProperty)
-{
-    SeReal32 sum = 0.0f;
-    for (const CSeHierarchyNode* node = sound; node; node = node->Parent())
-        sum += nodeValue(*node, gameObj);
-    // Motion buses chain through their own motion bus; a bus naming itself must not spin.
-    const CSeHierarchyNode* bus = sound->NearestMotionBus();
-    for (SeUInt32 depth = 0; bus && depth < 32; bus = bus->MotionBus(), ++depth)
-    {
-        sum += bus->GetPropertyFloat(busProperty);
-        if (bus->MotionBus() == bus)
-            break;
-    }
-    return sum;
+    return node.GetPropertyFloat(SeProp_MotionLowPass) + node.RtpcValue(SeParam_MotionLowPass, gameObj);
 }
 } // namespace
 
-SeReal32 CSePlaybackInstance::MotionVolumeDb() const
+CSePlaybackInstance::MotionLevels CSePlaybackInstance::GetMotionLevels() const
 {
-    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionVolume, SeProp_Volume);
-}
-
-SeReal32 CSePlaybackInstance::MotionLowPass() const
-{
-    // A motion bus keeps its low-pass where an audio bus keeps its pitch.
-    return SumOfMotionChain(m_pSound, m_pGameObj, NodeMotionLowPass, SeProp_Pitch);
+    MotionLevels levels;
+    if (!m_isMotion)
+    {
+        for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
+        {
+            levels.volumeDb += NodeMotionVolume(*node, m_pGameObj);
+            levels.lowPass += NodeMotionLowPass(*node, m_pGameObj);
+        }
+        if (const auto* bus = static_cast<const CSeBusNode*>(m_pSound->FindOutputBus()))
+            levels.busVolumeDb = bus->StoredVolumeBelowEffects();
+    }
+    const CSeHierarchyNode* motionBus = m_pSound->NearestMotionBus();
+    if (motionBus && motionBus->GetNodeKind() == SeNodeKind_MotionBus)
+        static_cast<const CSeMotionBusNode*>(motionBus)->AddMotionLevels(levels.volumeDb, levels.lowPass);
+    return levels;
 }
 
 SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()
@@ -262,9 +250,10 @@ SeMotionVoiceParams* CSePlaybackInstance::GetMotionParams()
             return nullptr;
     }
     CalcParametersIfNeeded();
-    m_pMotion->motionVolumeDb = MotionVolumeDb();
-    m_pMotion->busVolumeDb = GetBusVolume();
-    m_pMotion->lowPass = MotionLowPass();
+    const MotionLevels levels = GetMotionLevels();
+    m_pMotion->motionVolumeDb = levels.volumeDb;
+    m_pMotion->busVolumeDb = levels.busVolumeDb;
+    m_pMotion->lowPass = levels.lowPass;
     return m_pMotion;
 }
 

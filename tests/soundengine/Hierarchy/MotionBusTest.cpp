@@ -217,9 +217,73 @@ TEST_F(MotionBusTest, GameParametersOnTheMotionVolumeAndLowPassReachAPlayingSoun
             {
                 CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
                 ASSERT_NE(instance, nullptr);
-                EXPECT_FLOAT_EQ(instance->MotionVolumeDb(), value) << "the parameter replaces the stored -3 dB";
-                EXPECT_FLOAT_EQ(instance->MotionLowPass(), 10.0f + value) << "and adds to the stored low-pass";
+                const CSePlaybackInstance::MotionLevels levels = instance->GetMotionLevels();
+                EXPECT_FLOAT_EQ(levels.volumeDb, value) << "the parameter replaces the stored -3 dB";
+                EXPECT_FLOAT_EQ(levels.lowPass, 10.0f + value) << "and adds to the stored low-pass";
             });
+    }
+}
+
+// The second motion level: the stored volumes of the sound's output buses up to the first that
+// holds an effect; ducking, curves and the buses from the effect up are no part of it.
+TEST_F(MotionBusTest, TheSecondMotionLevelStopsBeforeTheFirstBusThatHoldsAnEffect)
+{
+    constexpr SeUniqueID EffectMid = 0x120, LowUnderEffect = 0x121, PlainMid = 0x122, LowUnderPlain = 0x123;
+    constexpr SeRtpcID Lift = 0x63;
+    auto bus = [](SeUniqueID parent, float volume)
+    {
+        BankBusParams params = BankBusParams::Under(parent);
+        params.motionBusId = 0;
+        params.properties = {BankProperty::Float(0, volume)};
+        return params;
+    };
+    BankBusParams effectMid = bus(MasterBus, -2.0f);
+    effectMid.effects = {{0, 0x999, true, false}};
+    BankBusParams lowUnderPlain = bus(PlainMid, -4.0f);
+    lowUnderPlain.rtpcs = {{Lift, 0, 1, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, 100)}}};
+    BankDescription buses;
+    buses.feedback = 1;
+    buses.items = {BankItems::Bus(EffectMid, effectMid), BankItems::Bus(LowUnderEffect, bus(EffectMid, -4.0f)),
+        BankItems::Bus(PlainMid, bus(MasterBus, -2.0f)), BankItems::Bus(LowUnderPlain, lowUnderPlain)};
+    ASSERT_EQ(Load("Buses", buses), SE_Success);
+    ASSERT_EQ(SoundEngine::SetRTPCValue(Lift, 30.0f), SE_Success);
+
+    struct Case
+    {
+        const char* what;
+        SeUniqueID outputBus;
+        SeReal32 secondLevel;
+    };
+    const Case cases[] = {
+        {"a bus under one with an effect: itself alone", LowUnderEffect, -4.0f},
+        {"the bus with the effect: nothing", EffectMid, 0.0f},
+        {"a chain without effects: every stored volume, not the curve's", LowUnderPlain, -6.0f},
+    };
+    ASSERT_EQ(SoundEngine::RegisterGameObj(7), SE_Success);
+    SeUniqueID id = 0x230;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BankNodeParams params;
+        params.outputBusId = c.outputBus;
+        params.motionBusId = MotionSub;
+        BankDescription game;
+        game.feedback = 1;
+        game.items = {BankItems::Sound(id, BankItems::InBankSource(1, 0), params), BankItems::PlayAction(id + 1, id),
+            BankWriter::EventItem(id + 2, {id + 1})};
+        ASSERT_EQ(Load("Game" + std::to_string(id), game), SE_Success);
+        ASSERT_NE(SoundEngine::PostEvent(id + 2, 7), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+        Locked(
+            [&]
+            {
+                CSePlaybackInstance* instance = CSeVoiceManager::FirstLive();
+                while (instance && instance->Sound()->ID() != id)
+                    instance = instance->m_pNextLive;
+                ASSERT_NE(instance, nullptr);
+                EXPECT_FLOAT_EQ(instance->GetMotionLevels().busVolumeDb, c.secondLevel);
+            });
+        id += 0x10;
     }
 }
 

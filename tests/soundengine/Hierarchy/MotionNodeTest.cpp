@@ -6,6 +6,7 @@
 
 #include "Hierarchy/Buses/CSeMotionBusNode.h"
 #include "Hierarchy/Nodes/CSeMotionNode.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Api/SoundEnginePlugins.h"
 #include "Base/ISePlugin.h"
 #include "LowerEngine/Motion/CSeMotionDeviceManager.h"
@@ -250,6 +251,121 @@ TEST_F(MotionNodeTest, HostileMotionNodeBodiesFailTheirBank)
         EXPECT_EQ(Load("Hostile", bank), c.result);
         EXPECT_EQ(Locked([] { return g_pIndex->Table(SeIndexType_Node).Count(); }), objects);
     }
+}
+
+namespace
+{
+constexpr SeUniqueID ShakeBus = 0x112; // motion bus: volume -3 dB, low-pass 15 in its pitch slot
+constexpr SeUniqueID Loud = 0x240; // motion node: volume -5, motion volume -7, motion low-pass 20
+constexpr SeUniqueID Hum = 0x241; // sound with the same values
+constexpr SeRtpcID ShakeFilter = 0x62; // drives the motion bus's low-pass
+} // namespace
+
+// A motion node and a sound, with the same volumes, routed to a motion bus with a volume and a
+// low-pass of its own (and a game parameter on that low-pass), both playing.
+class MotionLevelsTest : public MotionNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionNodeTest::SetUp();
+        BankBusParams shake;
+        shake.motionBusId = 0;
+        shake.properties = {BankProperty::Float(0, -3.0f), BankProperty::Float(2, 15.0f)};
+        const std::vector<BankGraphPoint> identity{BankGraphPoint::Value(-100, -100), BankGraphPoint::Value(100, 100)};
+        shake.rtpcs = {{ShakeFilter, 2, 1, 0, identity}};
+        BankNodeParams params;
+        params.outputBusId = MasterBus;
+        params.motionBusId = ShakeBus;
+        params.properties = {
+            BankProperty::Float(0, -5.0f), BankProperty::Float(8, -7.0f), BankProperty::Float(9, 20.0f)};
+        BankDescription bank;
+        bank.feedback = 1;
+        bank.items = {BankItems::MotionBus(ShakeBus, shake),
+            BankItems::MotionNode(Loud, {MotionSource(0x908, 2, 0.0f)}, params),
+            BankItems::Sound(Hum, BankItems::InBankSource(1, 0), params), BankItems::PlayAction(0x303, Loud),
+            BankItems::PlayAction(0x304, Hum), BankWriter::EventItem(0x502, {0x303, 0x304})};
+        ASSERT_EQ(Load("Levels", bank), SE_Success);
+        SetDevices({{1, 2}});
+        Play(0x502);
+    }
+
+    template <class Look>
+    static auto Instance(SeUniqueID node, Look look)
+    {
+        return Locked(
+            [&]
+            {
+                CSePlaybackInstance* found = nullptr;
+                for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance;
+                     instance = instance->m_pNextLive)
+                    if (instance->Sound()->ID() == node)
+                        found = instance;
+                if (!found)
+                {
+                    ADD_FAILURE() << "no live instance of " << node;
+                    return decltype(look(*found)){};
+                }
+                return look(*found);
+            });
+    }
+
+    static std::vector<SeReal32> Levels(SeUniqueID node)
+    {
+        return Instance(node,
+            [](CSePlaybackInstance& instance)
+            {
+                const CSePlaybackInstance::MotionLevels levels = instance.GetMotionLevels();
+                return std::vector<SeReal32>{levels.volumeDb, levels.busVolumeDb, levels.lowPass};
+            });
+    }
+};
+
+TEST_F(MotionLevelsTest, AMotionNodesLevelsAreItsMotionBusesAloneWhereASoundAddsItsOwn)
+{
+    struct Case
+    {
+        const char* what;
+        SeUniqueID node;
+        std::vector<SeReal32> levels; // volume, second level, low-pass
+    };
+    const Case cases[] = {
+        {"the motion node: the bus's volume and low-pass", Loud, {-3.0f, 0.0f, 15.0f}},
+        {"the sound: its motion volume and low-pass too", Hum, {-10.0f, 0.0f, 35.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Levels(c.node), c.levels);
+    }
+    // The game parameter on the bus's low-pass reaches both.
+    ASSERT_EQ(SoundEngine::SetRTPCValue(ShakeFilter, 10.0f), SE_Success);
+    ASSERT_TRUE(Flush());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(Levels(c.node)[2], c.levels[2] + 10.0f);
+    }
+}
+
+TEST_F(MotionLevelsTest, AMotionBusLowPassChangeIsAMotionPitchChangeTheSoundsRoutedThereDoNotTake)
+{
+    const SeReal32 loudPitch = Instance(Loud, [](CSePlaybackInstance& i) { return i.Pitch(); });
+    const SeReal32 humPitch = Instance(Hum, [](CSePlaybackInstance& i) { return i.Pitch(); });
+    Locked(
+        []
+        {
+            auto* bus = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(ShakeBus, true));
+            ASSERT_NE(bus, nullptr);
+            bus->SetPropertyValue(SeProp_Pitch, 27.0f, 0.0f, 0.0f);
+            bus->Release();
+        });
+    EXPECT_FLOAT_EQ(Instance(Loud, [](CSePlaybackInstance& i) { return i.Pitch(); }), loudPitch + 12.0f);
+    EXPECT_FLOAT_EQ(Instance(Hum, [](CSePlaybackInstance& i) { return i.Pitch(); }), humPitch)
+        << "the audio of a sound routed to the motion bus keeps its pitch";
+    // The motion low-pass follows the stored value.
+    EXPECT_FLOAT_EQ(Levels(Loud)[2], 27.0f);
+    EXPECT_FLOAT_EQ(Levels(Hum)[2], 47.0f);
 }
 
 // Banks loaded while no bus is: the master motion bus is set aside for each, so that the first
