@@ -1,7 +1,8 @@
 // Game-parameter changes per game object, each reaching the nodes that follow the parameter
 // through a curve, against the same bookkeeping in standard containers (an unordered map of
-// parameters, each with a std::map of per-object values and a vector of std::function
-// subscribers). One game frame: every object moves every parameter once.
+// parameters, each with a std::map of per-object values and a vector of subscribers, each asked
+// through a std::function whether it is active before it is told through another, as ours asks each
+// node whether it plays). One game frame: every object moves every parameter once.
 #include "Base/CSeGraphCurve.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
@@ -97,10 +98,17 @@ BENCHMARK(GameParameters_Ours);
 void GameParameters_StdContainers(benchmark::State& state)
 {
     EnsurePools();
+    // As ours asks each node whether it plays before telling it, each subscriber answers whether it
+    // is active.
+    struct Subscriber
+    {
+        std::function<bool()> active;
+        std::function<void(float, const void*)> changed;
+    };
     struct Parameter
     {
         std::map<const void*, float> values;
-        std::vector<std::function<void(float, const void*)>> subscribers;
+        std::vector<Subscriber> subscribers;
     };
     CSeGraphCurve curve;
     curve.Set(Curve, 3, 0);
@@ -112,7 +120,7 @@ void GameParameters_StdContainers(benchmark::State& state)
         {
             double* sum = &sums[p * SubscribersPerParameter + s];
             parameters[100 + p].subscribers.push_back(
-                [sum, &curve](float value, const void*) { *sum += curve.Evaluate(value); });
+                {[] { return true; }, [sum, &curve](float value, const void*) { *sum += curve.Evaluate(value); }});
         }
     }
     std::vector<int> objects(Objects);
@@ -129,8 +137,9 @@ void GameParameters_StdContainers(benchmark::State& state)
                 float& held = parameter.values[&object];
                 if (held == value)
                     continue;
-                for (const auto& subscriber : parameter.subscribers)
-                    subscriber(value, &object);
+                for (const Subscriber& subscriber : parameter.subscribers)
+                    if (subscriber.active())
+                        subscriber.changed(value, &object);
                 held = value;
             }
         }

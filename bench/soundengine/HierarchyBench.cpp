@@ -1,11 +1,12 @@
 // The sound hierarchy on the audio thread: a frame of 1,000 posted events over 256 playing voices
 // (its time as a share of the 21.3 ms frame); gathering a voice's parameters four levels deep
 // (state values, curves, per-object modifiers, three buses) against the same sums read from a flat
-// std::unordered_map; and 4, 32 or 256 instances inserted into, moved in and removed from an
+// std::unordered_map, each level's curve evaluated at the object's parameter value; and 4, 32 or 256 instances inserted into, moved in and removed from an
 // instance limiter against a std::multiset.
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "BenchSoundEngine.h"
+#include "Base/CSeGraphCurve.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
 #include "Hierarchy/Nodes/CSeHierarchyNode.h"
@@ -134,30 +135,44 @@ void GatherFourLevels_Ours(benchmark::State& state)
 BENCHMARK(GatherFourLevels_Ours);
 
 // The same contributions as plain numbers in one map, keyed by node and quantity: per level the
-// property, the state value, the curve's value and the object's offset of volume, pitch and
-// low-pass; per bus its pitch and low-pass.
+// property, the state value and the object's offset of volume, pitch and low-pass, and its volume
+// curve evaluated at the object's value of the game parameter, as ours evaluates the curve bound
+// to each level's volume; per bus its pitch and low-pass.
 void GatherFourLevels_StdUnorderedMap(benchmark::State& state)
 {
     std::unordered_map<uint32_t, float> values;
     const uint32_t levels[] = {Sound, Mixer1, Mixer2, Mixer3};
     const uint32_t buses[] = {BusC, BusB, MasterBus};
     for (uint32_t node : levels)
-        for (uint32_t part = 0; part < 12; ++part)
+        for (uint32_t part = 0; part < 9; ++part)
             values[node * 16 + part] = 0.25f * part;
     for (uint32_t bus : buses)
         for (uint32_t part = 0; part < 2; ++part)
             values[bus * 16 + part] = 0.5f;
+    // The game parameter's value per object, and each level's curve on it.
+    std::unordered_map<uint32_t, float> parameterValues;
+    for (uint32_t object = 1; object <= Objects; ++object)
+        parameterValues[object] = 50.0f;
+    SePoolTableSettings pools{4};
+    MemoryMgr::Init(&pools);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SeMallocAlloc);
+    const SeGraphPoint points[] = {{0.0f, 0.0f, 4}, {100.0f, -6.0f, 4}};
+    std::unordered_map<uint32_t, CSeGraphCurve> curves;
+    for (uint32_t node : levels)
+        curves[node].Set(points, 2, 0);
+    const uint32_t object = 1;
     for (auto _ : state)
     {
         float volume = 0, pitch = 0, lowPass = 0;
         for (uint32_t node : levels)
         {
-            for (uint32_t part = 0; part < 12; part += 3)
+            for (uint32_t part = 0; part < 9; part += 3)
             {
                 volume += values.at(node * 16 + part);
                 pitch += values.at(node * 16 + part + 1);
                 lowPass += values.at(node * 16 + part + 2);
             }
+            volume += curves.at(node).Evaluate(parameterValues.at(object));
         }
         for (uint32_t bus : buses)
         {
@@ -168,6 +183,9 @@ void GatherFourLevels_StdUnorderedMap(benchmark::State& state)
         benchmark::DoNotOptimize(pitch);
         benchmark::DoNotOptimize(lowPass);
     }
+    curves.clear();
+    MemoryMgr::Term();
+    g_DefaultPoolId = SE_INVALID_POOL_ID;
 }
 BENCHMARK(GatherFourLevels_StdUnorderedMap);
 
