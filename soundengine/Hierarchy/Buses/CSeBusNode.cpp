@@ -559,8 +559,10 @@ SERESULT CSeBusNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 re
     CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool)
 {
     AddStateValues(params, request & (SeGather_Pitch | SeGather_LowPass));
-    params.pitch += GetPropertyFloat(SeProp_Pitch) + RtpcValue(2, nullptr);
-    params.lowPass += GetPropertyFloat(SeProp_LowPass) + RtpcValue(3, nullptr);
+    // Pitch and low-pass whatever the request: a bus's volumes reach the voice as bus volumes.
+    AddGatheredProperties(params, SeGather_Pitch | SeGather_LowPass);
+    params.pitch += RtpcValue(2, nullptr);
+    params.lowPass += RtpcValue(3, nullptr);
     if (m_pGlobalModifiers)
     {
         params.pitch += m_pGlobalModifiers->Get(SeProp_Pitch, 0.0f);

@@ -274,12 +274,13 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus)
 {
     AddStateValues(params, request);
+    AddGatheredProperties(params, request);
     if (request & SeGather_Volume)
-        params.volume += GetPropertyFloat(SeProp_Volume) + RtpcValue(0, gameObj);
+        params.volume += RtpcValue(0, gameObj);
     if (request & SeGather_Pitch)
-        params.pitch += GetPropertyFloat(SeProp_Pitch) + RtpcValue(2, gameObj);
+        params.pitch += RtpcValue(2, gameObj);
     if (request & SeGather_LowPass)
-        params.lowPass += GetPropertyFloat(SeProp_LowPass) + RtpcValue(3, gameObj);
+        params.lowPass += RtpcValue(3, gameObj);
 
     auto addModifiers = [&](const SeNodeModifiers* record, SeUInt32 flags)
     {

@@ -240,9 +240,40 @@ SeReal32 CSeHierarchyNode::GetPropertyFloat(SeUInt8 id) const
     return m_props.GetFloat(id, value) ? value : PropertyDefault(id);
 }
 
-SeReal32 CSeHierarchyNode::RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const
+void CSeHierarchyNode::AddGatheredProperties(SeGatheredParams& params, SeUInt32 request) const
 {
-    if (!IsRtpcBound(parameterId) || !g_pRTPCMgr)
+    const SeUInt32 count = m_props.Count();
+    for (SeUInt32 i = 0; i < count; ++i)
+    {
+        SeReal32* sum;
+        switch (m_props.IdAt(i))
+        {
+        case SeProp_Volume:
+            sum = request & SeGather_Volume ? &params.volume : nullptr;
+            break;
+        case SeProp_Pitch:
+            sum = request & SeGather_Pitch ? &params.pitch : nullptr;
+            break;
+        case SeProp_LowPass:
+            sum = request & SeGather_LowPass ? &params.lowPass : nullptr;
+            break;
+        default:
+            sum = nullptr;
+            break;
+        }
+        if (sum)
+        {
+            const SeUInt32 raw = m_props.RawValueAt(i);
+            SeReal32 value;
+            std::memcpy(&value, &raw, sizeof(value));
+            *sum += value;
+        }
+    }
+}
+
+SeReal32 CSeHierarchyNode::BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const
+{
+    if (!g_pRTPCMgr)
         return 0.0f;
     return g_pRTPCMgr->GetRTPCConvertedValue(const_cast<CSeHierarchyNode*>(this), parameterId, gameObj);
 }

@@ -195,9 +195,15 @@ public:
     {
         return m_props.FindRaw(static_cast<SeUInt8>(25 + index), value);
     }
+    // Adds the stored volume, pitch and low-pass (absent: 0) of the request bits, read in one pass.
+    void AddGatheredProperties(SeGatheredParams& params, SeUInt32 request) const;
     // The value of the node's curves for parameter id, or 0 while no curve drives it.
-    SeReal32 RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
+    SeReal32 RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const
+    {
+        return IsRtpcBound(parameterId) ? BoundRtpcValue(parameterId, gameObj) : 0.0f;
+    }
     bool IsRtpcBound(SeUInt32 parameterId) const { return parameterId < 32 && (m_rtpcMask & (1u << parameterId)) != 0; }
+    SeReal32 BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
 
     virtual SERESULT SetPropertyValue(SeUInt8 id, SeReal32 value, SeReal32 rangeMin, SeReal32 rangeMax);
     virtual SERESULT SetPropertyWithRange(SeUInt8 id, SeUInt32 raw, SeUInt32 rawMin, SeUInt32 rawMax);

@@ -5,6 +5,7 @@
 #include "Sync/CSeStateGroupMgr.h"
 #include "Sync/CSeStatePropertySet.h"
 #include "Sync/CSeTransitionMgr.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Nodes/SeNodeStateGroup.h"
 #include "Memory/SeNew.h"
 
@@ -243,16 +244,33 @@ void CSeHierarchyNode::AddStateValues(SeGatheredParams& params, SeUInt32 request
 {
     if (!HasFlag(Flag_StatesEnabled))
         return;
+    // One pass over each group's values: a property a group holds no value of adds nothing.
     for (const SeNodeStateGroup* record = m_pStateGroups; record; record = record->next)
     {
-        if (request & SeGather_Volume)
-            params.volume += record->Get(0);
-        if (request & SeGather_Pitch)
-            params.pitch += record->Get(2);
-        if (request & SeGather_LowPass)
-            params.lowPass += record->Get(3);
-        if (request & SeGather_BusVolume)
-            params.busVolume += record->Get(4);
+        for (const SeNodeStateGroup::Value& value : record->values)
+        {
+            switch (value.id)
+            {
+            case SeProp_Volume:
+                if (request & SeGather_Volume)
+                    params.volume += value.value.value;
+                break;
+            case SeProp_Pitch:
+                if (request & SeGather_Pitch)
+                    params.pitch += value.value.value;
+                break;
+            case SeProp_LowPass:
+                if (request & SeGather_LowPass)
+                    params.lowPass += value.value.value;
+                break;
+            case SeProp_BusVolume:
+                if (request & SeGather_BusVolume)
+                    params.busVolume += value.value.value;
+                break;
+            default:
+                break;
+            }
+        }
     }
 }
 } // namespace SE
