@@ -5,6 +5,8 @@
 
 #include "Base/SeTypes.h"
 
+#include <cstring>
+
 namespace SE
 {
 class SeVorbisBitReader
@@ -22,35 +24,28 @@ public:
             m_exhausted = true;
             return 0;
         }
-        SeUInt64 value = 0;
-        SeUInt32 got = 0;
-        while (got < count)
-        {
-            const SeUInt64 byte = m_position >> 3;
-            const SeUInt32 shift = static_cast<SeUInt32>(m_position & 7);
-            const SeUInt32 take = (8 - shift) < (count - got) ? (8 - shift) : (count - got);
-            value |= static_cast<SeUInt64>((m_data[byte] >> shift) & ((1u << take) - 1)) << got;
-            got += take;
-            m_position += take;
-        }
-        return static_cast<SeUInt32>(value);
+        const SeUInt32 value = Peek(count);
+        m_position += count;
+        return value;
     }
 
-    // The next count (at most 24) bits without moving; bits past the end read as 0.
+    // The next count (at most 32) bits without moving; bits past the end read as 0.
     SeUInt32 Peek(SeUInt32 count) const
     {
-        SeUInt32 value = 0;
-        for (SeUInt32 got = 0; got < count;)
+        const SeUInt64 byte = m_position >> 3;
+        const SeUInt32 shift = static_cast<SeUInt32>(m_position & 7);
+        const SeUInt64 mask = (static_cast<SeUInt64>(1) << count) - 1;
+        if (byte + 8 <= m_bits >> 3)
         {
-            const SeUInt64 at = m_position + got;
-            if (at >= m_bits)
-                break;
-            const SeUInt32 shift = static_cast<SeUInt32>(at & 7);
-            const SeUInt32 take = (8 - shift) < (count - got) ? (8 - shift) : (count - got);
-            value |= ((m_data[at >> 3] >> shift) & ((1u << take) - 1)) << got;
-            got += take;
+            // Eight whole bytes ahead hold the shift and up to 32 bits.
+            SeUInt64 word;
+            std::memcpy(&word, m_data + byte, 8);
+            return static_cast<SeUInt32>((word >> shift) & mask);
         }
-        return value;
+        SeUInt64 word = 0;
+        for (SeUInt64 at = byte, i = 0; at < m_bits >> 3 && i < 8; ++at, ++i)
+            word |= static_cast<SeUInt64>(m_data[at]) << (8 * i);
+        return static_cast<SeUInt32>((word >> shift) & mask);
     }
 
     // Moves on by count bits (marking exhaustion past the end).

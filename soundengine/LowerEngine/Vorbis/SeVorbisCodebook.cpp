@@ -221,17 +221,11 @@ SeInt32 SeVorbisCodebook::DecodeScalar(SeVorbisBitReader& reader) const
         return reader.Exhausted() ? -1 : entry;
     }
     // Longer codewords: compare the next bits against each one (their count is small).
+    const SeUInt32 next = reader.Peek(32);
     for (SeUInt32 i = 0; i < sortedCount; ++i)
     {
         const SeUInt32 length = sortedLengths[i];
         const SeUInt32 mask = length >= 32 ? 0xFFFFFFFFu : (1u << length) - 1;
-        SeUInt32 next = reader.Peek(length > 24 ? 24 : length);
-        if (length > 24)
-        {
-            SeVorbisBitReader copy = reader;
-            copy.Skip(24);
-            next |= copy.Peek(length - 24) << 24;
-        }
         if ((next & mask) == (sortedCodewords[i] & mask))
         {
             reader.Skip(length);

@@ -7,7 +7,7 @@
 
 namespace SE
 {
-// n (256 .. 4096, a power of two) outputs from n/2 spectral values; work holds n floats.
+// n (256 .. 4096, a power of two) outputs from n/2 spectral values; work holds n/2 floats.
 void SeVorbisImdct(const SeReal32* spectrum, SeReal32* output, SeUInt32 n, SeReal32* work);
 
 // The rising slope sin(pi/2 sin^2((i + 1/2) / size pi/2)) of a window whose overlap lasts size
