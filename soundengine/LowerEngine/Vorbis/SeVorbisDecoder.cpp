@@ -88,16 +88,33 @@ void Uncouple(SeReal32* magnitude, SeReal32* angle, SeUInt32 count)
     }
 }
 
+// Truncated toward zero, saturated, NaN as 0; without branches, so that the loops run as vectors.
 SeInt16 ToInt16(SeReal32 x)
 {
-    const SeReal32 scaled = x * 32768.0f;
-    if (!(scaled == scaled))
-        return 0;
-    if (scaled >= 32767.0f)
-        return 32767;
-    if (scaled <= -32768.0f)
-        return -32768;
-    return static_cast<SeInt16>(scaled);
+    SeReal32 scaled = x * 32768.0f;
+    scaled = scaled == scaled ? scaled : 0.0f;
+    scaled = std::min(scaled, 32767.0f);
+    scaled = std::max(scaled, -32768.0f);
+    return static_cast<SeInt16>(static_cast<SeInt32>(scaled));
+}
+
+// count frames of the channels' planes from first on, interleaved.
+void Interleave(SeReal32* const* planes, SeUInt32 channels, SeUInt32 first, SeUInt32 count, SeInt16* output)
+{
+    if (channels == 2)
+    {
+        const SeReal32* left = planes[0] + first;
+        const SeReal32* right = planes[1] + first;
+        for (SeUInt32 i = 0; i < count; ++i)
+        {
+            output[2 * i] = ToInt16(left[i]);
+            output[2 * i + 1] = ToInt16(right[i]);
+        }
+        return;
+    }
+    for (SeUInt32 i = 0; i < count; ++i)
+        for (SeUInt32 ch = 0; ch < channels; ++ch)
+            *output++ = ToInt16(planes[ch][first + i]);
 }
 } // namespace
 
@@ -474,9 +491,8 @@ SeVorbisDecodeResult SeVorbisDecoder::DecodeFrames(
         {
             const SeUInt32 count =
                 std::min<SeUInt32>(wanted - result.framesWritten, static_cast<SeUInt32>(m_current - m_returned));
-            for (SeUInt32 i = 0; i < count; ++i)
-                for (SeUInt32 ch = 0; ch < m_channels; ++ch)
-                    *output++ = ToInt16(m_pcm[ch][m_returned + static_cast<SeInt32>(i)]);
+            Interleave(m_pcm, m_channels, static_cast<SeUInt32>(m_returned), count, output);
+            output += static_cast<size_t>(count) * m_channels;
             m_returned += static_cast<SeInt32>(count);
             result.framesWritten += count;
             if (result.framesWritten == wanted)

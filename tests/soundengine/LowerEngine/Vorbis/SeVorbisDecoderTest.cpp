@@ -114,3 +114,23 @@ TEST_F(VorbisDecoderTest, LoopStartWithItsExtraFramesAndLoopEndTrim)
     pass.resize(r.framesWritten);
     EXPECT_LE(Compare(pass, reference, 20000, 1).maxError, 2);
 }
+
+TEST_F(VorbisDecoderTest, LoudMediaSaturatesAtBothEndsAsLibvorbisDoes)
+{
+    for (unsigned channels : {1u, 2u, 6u})
+    {
+        const uint32_t rate = 48000;
+        std::vector<float> signal(static_cast<size_t>(channels) * rate / 2);
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] = 1.6f * static_cast<float>(std::sin(0.01 * static_cast<double>(i / channels) + (i % channels)));
+        const std::vector<uint8_t> ogg = Tools::EncodeOggVorbis(signal, channels, rate, 0.5f);
+        VorbisMedia media;
+        ASSERT_EQ(media.Load(ogg), "") << channels << " ch";
+        const std::vector<int16_t> reference = ReferenceDecode(ogg, channels);
+        const std::vector<int16_t> ours = media.Decode(media.FirstPacket(), 0);
+        ASSERT_EQ(ours.size(), reference.size()) << channels << " ch";
+        EXPECT_LE(Compare(ours, reference, 0, channels).maxError, 2) << channels << " ch";
+        EXPECT_NE(std::find(ours.begin(), ours.end(), 32767), ours.end()) << channels << " ch";
+        EXPECT_NE(std::find(ours.begin(), ours.end(), -32768), ours.end()) << channels << " ch";
+    }
+}
