@@ -3,6 +3,11 @@
 // again in each iteration). The peer does the same with the file's bytes and standard containers:
 // it reads the chunks with stdio, reads the media block straight into memory of its own, indexes
 // the media by id and keeps a copy of every hierarchy item's body by id, then frees it all.
+// Both sides move the same bytes through the same threads: the file is read in transfers of the
+// device's granularity (16384 bytes), the caller waits while a loader thread loads the bank, and an
+// unload goes from the caller to the loader thread and on to an audio thread that frees the bank
+// and wakes the caller, as ours hands the last release to its audio thread; the peer's threads pass
+// work through a std::mutex and std::condition_variable.
 #include "Banks/SeBankFormat.h"
 #include "BenchSoundEngine.h"
 #include "Platform/SeTextConv.h"
@@ -12,10 +17,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -76,11 +86,30 @@ uint32_t Word(const uint8_t* bytes)
     return value;
 }
 
+// The streaming device's granularity: the largest single transfer of ours.
+constexpr size_t Transfer = 16384;
+
+// Reads size bytes in transfers of at most Transfer bytes; stdio reads a request as large as its
+// buffer straight into the destination.
+bool ReadInTransfers(FILE* file, uint8_t* into, size_t size)
+{
+    for (size_t at = 0; at < size; at += Transfer)
+    {
+        const size_t part = std::min(Transfer, size - at);
+        if (std::fread(into + at, 1, part, file) != part)
+            return false;
+    }
+    return true;
+}
+
 bool ReadIndexed(const std::string& path, IndexedBank& bank)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
+    // stdio's own buffer would be a disk block; the device reads a granularity at a time.
+    std::vector<char> buffer(Transfer);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     std::vector<uint8_t> body;
     uint8_t header[8];
     bool ok = true;
@@ -91,11 +120,11 @@ bool ReadIndexed(const std::string& path, IndexedBank& bank)
         if (tag == SE::SE_BANK_TAG_DATA)
         {
             bank.media.reset(new uint8_t[size]);
-            ok = std::fread(bank.media.get(), 1, size, file) == size;
+            ok = ReadInTransfers(file, bank.media.get(), size);
             continue;
         }
         body.resize(size);
-        ok = std::fread(body.data(), 1, size, file) == size;
+        ok = ReadInTransfers(file, body.data(), size);
         if (tag == SE::SE_BANK_TAG_DIDX)
         {
             for (uint32_t at = 0; ok && at + SE::SE_BANK_MEDIA_ENTRY_SIZE <= size; at += SE::SE_BANK_MEDIA_ENTRY_SIZE)
@@ -120,19 +149,117 @@ bool ReadIndexed(const std::string& path, IndexedBank& bank)
     return ok && bank.media && !bank.items.empty();
 }
 
+// A thread that runs the jobs posted to it one at a time, in order.
+class JobThread
+{
+public:
+    JobThread() : m_thread([this] { Run(); }) {}
+    ~JobThread()
+    {
+        Post(nullptr);
+        m_thread.join();
+    }
+    JobThread(const JobThread&) = delete;
+    JobThread& operator=(const JobThread&) = delete;
+
+    // An empty job stops the thread.
+    void Post(std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> guard(m_mutex);
+                m_wake.wait(guard, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            if (!job)
+                return;
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::thread m_thread;
+};
+
+// What a blocking call waits on: set once by the thread that finished its work.
+class Completion
+{
+public:
+    void Signal()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_done = true;
+        }
+        m_cond.notify_one();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_cond.wait(guard, [this] { return m_done; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_done = false;
+};
+
 void BankLoad_StdContainers(benchmark::State& state)
 {
+    const std::string path = AudioDir + "TestBank.bnk";
+    JobThread loader;
+    JobThread audio;
     for (auto _ : state)
     {
-        IndexedBank bank;
-        if (!ReadIndexed(AudioDir + "TestBank.bnk", bank))
+        auto bank = std::make_unique<IndexedBank>();
+        bool loaded = false;
+        Completion load;
+        loader.Post(
+            [&]
+            {
+                loaded = ReadIndexed(path, *bank);
+                load.Signal();
+            });
+        load.Wait();
+        if (!loaded)
         {
             state.SkipWithError("TestBank.bnk did not read (build the GameData target)");
             break;
         }
-        benchmark::DoNotOptimize(bank.items.size());
-        state.counters["items"] = static_cast<double>(bank.items.size());
-        state.counters["media"] = static_cast<double>(bank.mediaIndex.size());
+        benchmark::DoNotOptimize(bank->items.size());
+        state.counters["items"] = static_cast<double>(bank->items.size());
+        state.counters["media"] = static_cast<double>(bank->mediaIndex.size());
+
+        // The unload travels as ours does: to the loader thread, then to the audio thread.
+        Completion unload;
+        IndexedBank* held = bank.release();
+        loader.Post(
+            [&audio, &unload, held]
+            {
+                audio.Post(
+                    [&unload, held]
+                    {
+                        delete held;
+                        unload.Signal();
+                    });
+            });
+        unload.Wait();
     }
 }
 } // namespace
