@@ -18,14 +18,25 @@ constexpr SeUInt32 NonCallbackFlags = 0xFFFF0000u;
 thread_local SeUInt32 t_callbackDepth = 0;
 } // namespace
 
-CSePlayingIdMgr::CSePlayingIdMgr() = default;
+CSePlayingIdMgr::CSePlayingIdMgr()
+{
+    ClearBucketsLocked();
+}
 
 SERESULT CSePlayingIdMgr::Init()
 {
-    for (SePlayingIdRecord*& bucket : m_buckets)
-        bucket = nullptr;
-    m_count = 0;
+    ClearBucketsLocked();
     return SE_Success;
+}
+
+void CSePlayingIdMgr::ClearBucketsLocked()
+{
+    for (SeUInt32 i = 0; i < BucketCount; ++i)
+    {
+        m_buckets[i] = nullptr;
+        m_tails[i] = &m_buckets[i];
+    }
+    m_count = 0;
 }
 
 void CSePlayingIdMgr::Term()
@@ -39,7 +50,7 @@ void CSePlayingIdMgr::Term()
             SeDelete(g_DefaultPoolId, record);
         }
     }
-    m_count = 0;
+    ClearBucketsLocked();
     m_lock.Unlock();
 }
 
@@ -56,10 +67,11 @@ SERESULT CSePlayingIdMgr::AddPlayingID(const SeCustomParams& params, SeCallbackF
     record->cookie = cookie;
     record->callbackFlags = callback ? callbackFlags : callbackFlags & SE_FLAGS_KEPT_WITHOUT_CALLBACK;
 
+    record->next = nullptr;
     CSeAutoLock<CSePlainLock> guard(m_lock);
-    SePlayingIdRecord*& bucket = m_buckets[params.playingId % BucketCount];
-    record->next = bucket;
-    bucket = record;
+    SePlayingIdRecord**& tail = m_tails[params.playingId % BucketCount];
+    *tail = record;
+    tail = &record->next;
     ++m_count;
     return SE_Success;
 }
@@ -140,6 +152,9 @@ void CSePlayingIdMgr::EndIfDoneAndUnlock(SePlayingIdRecord** link)
     const SeCallbackFunc callback = record->callback;
     const bool callBack = callback && (record->callbackFlags & SeCallback_EndOfEvent);
     *link = record->next;
+    SePlayingIdRecord**& tail = m_tails[playingId % BucketCount];
+    if (tail == &record->next)
+        tail = link;
     --m_count;
     SeDelete(g_DefaultPoolId, record);
 

@@ -74,8 +74,15 @@ private:
     void CallUnlocked(SeCallbackFunc callback, SeUInt32 type, void* info);
     void WaitForCallbacks();
 
+    // Sets every bucket empty, its tail link at its head.
+    void ClearBucketsLocked();
+
     CSePlainLock m_lock;
     SePlayingIdRecord* m_buckets[BucketCount] = {};
+    // Each bucket's last link, where the next record goes: a bucket keeps its records in post
+    // order, so the audio thread, which executes posts in that order, finds the record of the post
+    // it runs at the head instead of behind every later post still queued.
+    SePlayingIdRecord** m_tails[BucketCount] = {};
     SeUInt32 m_count = 0;
     // The callbacks running now, counted in under the lock: a cancel that took the lock after one
     // began waits for the count to fall to 0.

@@ -2,8 +2,10 @@
 
 #include "Events/CSeSourcePositionTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <vector>
 
 using namespace SE;
 
@@ -243,6 +245,66 @@ TEST(PlayingIdMgrTest, ARecordThatCannotBeMadeIsAFailure)
     }
     for (void* block : blocks)
         MemoryMgr::Free(g_DefaultPoolId, block);
+    MemoryMgr::Term();
+    g_DefaultPoolId = SE_INVALID_POOL_ID;
+}
+
+// Playing ids that share a bucket end in any order, and those posted after each ending are still
+// found: the bucket's end is kept right whichever of its records goes.
+TEST(PlayingIdMgrTest, PlayingIdsSharingABucketEndInAnyOrder)
+{
+    SePoolTableSettings settings{4};
+    ASSERT_EQ(MemoryMgr::Init(&settings), SE_Success);
+    g_DefaultPoolId = MemoryMgr::CreatePool(nullptr, 65536, 16, SeMallocAlloc);
+    ASSERT_GE(g_DefaultPoolId, 0);
+    constexpr SeUInt32 Buckets = CSePlayingIdMgr::BucketCount;
+    // The first three ids of bucket 5, in post order, and the order in which they end before two
+    // more of the bucket are posted.
+    const std::vector<std::vector<SeUInt32>> endings = {{2}, {0}, {1}, {2, 1}, {0, 1}, {1, 2}, {0, 1, 2}, {2, 1, 0}};
+    for (const std::vector<SeUInt32>& ending : endings)
+    {
+        SCOPED_TRACE(::testing::PrintToString(ending));
+        CallbackRecorder::Clear();
+        CSePlayingIdMgr manager;
+        ASSERT_EQ(manager.Init(), SE_Success);
+        std::vector<SePlayingID> live;
+        auto post = [&](SePlayingID id)
+        {
+            SeCustomParams params;
+            params.playingId = id;
+            ASSERT_EQ(manager.AddPlayingID(params, &CallbackRecorder::Callback, nullptr, SeCallback_EndOfEvent, 1, 1),
+                SE_Success);
+            live.push_back(id);
+        };
+        for (SeUInt32 i = 0; i < 3; ++i)
+            post(5 + i * Buckets);
+        post(6); // another bucket's
+        for (SeUInt32 index : ending)
+        {
+            const SePlayingID id = 5 + index * Buckets;
+            manager.ReleaseActionRef(id);
+            live.erase(std::find(live.begin(), live.end(), id));
+        }
+        post(5 + 3 * Buckets);
+        post(5 + 4 * Buckets);
+
+        EXPECT_EQ(manager.Count(), live.size());
+        for (SePlayingID id : live)
+        {
+            EXPECT_EQ(manager.AddInstanceRef(id), SeCallback_EndOfEvent) << id;
+            manager.ReleaseInstanceRef(id);
+        }
+        std::vector<SePlayingID> ended;
+        for (SePlayingID id : live)
+            manager.ReleaseActionRef(id);
+        for (const CallbackCall& call : CallbackRecorder::Calls())
+            ended.push_back(call.playingId);
+        std::vector<SePlayingID> all = {5, 5 + Buckets, 5 + 2 * Buckets, 6, 5 + 3 * Buckets, 5 + 4 * Buckets};
+        std::sort(ended.begin(), ended.end());
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(ended, all);
+        EXPECT_EQ(manager.Count(), 0u);
+    }
     MemoryMgr::Term();
     g_DefaultPoolId = SE_INVALID_POOL_ID;
 }
