@@ -1,4 +1,7 @@
 // Object-index lookups (find, add a reference, release it) against std::unordered_map under a mutex.
+// The index serves the engine's audio, bank and game threads, so the process has more than one
+// thread, as in the game: while a process has only one, glibc's mutex is taken and given back
+// without an atomic operation, which no lock shared between threads can do.
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
@@ -6,12 +9,20 @@
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
 constexpr int Lookups = 4096;
+
+// A thread that has lived makes the process a threaded one for good.
+const bool s_threaded = []
+{
+    std::thread([] {}).join();
+    return true;
+}();
 
 class BenchObject : public SE::CSeIndexedObject
 {
