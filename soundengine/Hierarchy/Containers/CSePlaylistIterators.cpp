@@ -216,10 +216,11 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
         if (pick < m_length)
             return pick;
     }
-    // Each selectable position is as likely whatever its place among them.
+    // Each selectable position is as likely whatever its place among them. The draw scales the
+    // 15-bit value to the count (as even as its remainder would be) instead of dividing by it.
     if (m_selectable == 0)
         return static_cast<SeUInt16>(Rand() % m_length);
-    return m_pool[static_cast<SeUInt32>(Rand()) % m_selectable];
+    return m_pool[(static_cast<SeUInt32>(Rand()) * m_selectable) >> 15];
 }
 
 // Remember and Record are forced into Next, where a pick spends its time: Take calls Record too, and
