@@ -132,3 +132,19 @@ TEST_F(LongPlaylist, ATakenPositionLeavesTheHistoryAndIsAvoidedAsAPick)
         recent.push_back(pick);
     }
 }
+
+TEST_F(LongPlaylist, StandardDrawsReachEveryPositionAlike)
+{
+    // 200 draws per position on average, with and without an avoided window: each position is
+    // drawn, and none far more or less often than the others.
+    for (const SeUInt16 avoid : {SeUInt16{0}, SeUInt16{3}})
+    {
+        const std::vector<SeUInt16> picks = Picks(avoid, CSePlaylistRandomInfo::Mode_Standard, 200 * Items);
+        std::vector<SeUInt32> counts(Items, 0);
+        for (SeUInt16 pick : picks)
+            ++counts[pick];
+        const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+        EXPECT_GT(*least, 120u) << "avoid " << avoid << ", position " << (least - counts.begin());
+        EXPECT_LT(*most, 280u) << "avoid " << avoid << ", position " << (most - counts.begin());
+    }
+}
