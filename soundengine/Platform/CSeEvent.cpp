@@ -36,10 +36,15 @@ void CSeEvent::Set()
         std::lock_guard<std::mutex> guard(m_mutex);
         m_signalled = true;
         m_state.store(true, std::memory_order_release);
+        // A waiter on several events is woken after its own mutex is given back, so that it does not
+        // wake into it; it cannot leave (and take its record with it) before it has unlinked itself
+        // under this event's mutex, which is still held here.
         for (WaiterLink* link = m_waiters; link; link = link->next)
         {
-            std::lock_guard<std::mutex> waiterGuard(link->waiter->mutex);
-            link->waiter->woken = true;
+            {
+                std::lock_guard<std::mutex> waiterGuard(link->waiter->mutex);
+                link->waiter->woken = true;
+            }
             link->waiter->cond.notify_one();
         }
     }
