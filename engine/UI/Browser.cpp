@@ -300,16 +300,27 @@ void Browser::Update()
     // Values first: a listener called now must read what the engine holds now.
     PushMirrorIfChanged();
     PostPendingMessages();
+    AskForFrame();
+}
+
+void Browser::AskForFrame()
+{
+    const auto now = std::chrono::steady_clock::now();
     std::uint64_t request = 0;
-    if (HasPage() && m_client->StartFrameRequest(request)) {
-        std::weak_ptr<ClientHandler> client = m_client;
-        bool asked = m_page->BeginFrame([client, request](bool hasDamage, const std::string& png) {
-            if (auto alive = client.lock())
-                alive->OnFrame(request, hasDamage, png);
-        });
-        if (!asked)
-            m_client->CancelFrameRequest(request); // another page's frame is on its way: next time
+    if (!HasPage() || now < m_nextFrame || !m_client->StartFrameRequest(request))
+        return;
+    std::weak_ptr<ClientHandler> client = m_client;
+    bool asked = m_page->BeginFrame([client, request](bool hasDamage, const std::string& png) {
+        if (auto alive = client.lock())
+            alive->OnFrame(request, hasDamage, png);
+    });
+    if (!asked) {
+        m_client->CancelFrameRequest(request); // another page's frame is on its way: next time
+        return;
     }
+    // The asks keep to one beat while the loop keeps up; one that fell more than a beat behind
+    // starts a new beat rather than catching up in a burst.
+    m_nextFrame = now - m_nextFrame < FrameInterval ? m_nextFrame + FrameInterval : now + FrameInterval;
 }
 
 void Browser::HandleEvent(BrowserEvent& event)

@@ -11,6 +11,7 @@
 #include "UI/BridgeValues.h"
 #include "UI/PageFrame.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     static constexpr u32 MaxMessageValues = 4;
     // Largest downloaded level.
     static constexpr std::int64_t MaxDownloadBytes = 16 << 20;
+    // A page is asked for a new frame at most once per this wall-clock beat (60 a second): the
+    // browser paints at a display's pace, not at the game loop's, which has no limit of its own.
+    static constexpr std::chrono::microseconds FrameInterval{16667};
 
     Browser() = default;
     // Copies the four reflected members only: a copy has no page.
@@ -64,7 +68,8 @@ public:
     // Sizes the page: m_width × m_height, each 0 taking the game view's.
     void Resize();
     // Once per pass of the object's action list (Initialize appends the action): "Update" to the
-    // object, the queue handled, page messages posted, a new frame asked for when none is awaited.
+    // object, the queue handled, page messages posted, a new frame asked for when none is awaited
+    // and FrameInterval has passed since the last was asked for.
     void Update();
 
     // "RawInput" and "XBOXInput" of the engine.
@@ -112,6 +117,8 @@ private:
     };
 
     void HandleEvent(BrowserEvent& event);
+    // A new frame when none is awaited and the frame beat has come.
+    void AskForFrame();
     void UploadNewestFrame();
     void HandleBridgeCall(int contextId, const std::string& payload);
     void SendPageMessage(Object* target, const String& name, Array<Variant>& values);
@@ -144,6 +151,7 @@ private:
     std::map<int, BridgeObjects> m_contextObjects;
     std::map<std::string, Download> m_downloads;
     BgraImage m_lastFrame;
+    std::chrono::steady_clock::time_point m_nextFrame;
 };
 
 LF_META_DECLARE(Browser)

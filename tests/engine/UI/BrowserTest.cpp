@@ -233,6 +233,42 @@ TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnsw
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+TEST_F(BrowserTest, APageIsAskedForAtMostSixtyFramesASecondHoweverFastTheLoopRuns)
+{
+    // Every frame of this page has something new; a small page answers in a few milliseconds, so
+    // a loop without a limit would ask for hundreds a second.
+    WritePage("spin.htm",
+        "<body style='margin: 0'><script>var n = 0; (function spin() { document.body.style.background ="
+        " 'rgb(' + (++n % 256) + ', 0, 0)'; requestAnimationFrame(spin); })();</script></body>");
+    Browser* browser = StartWithPage("spin.htm", 64, 64);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    // Counts every begin-frame answer, one per frame asked, until the test ends.
+    struct AnswerCount {
+        AnswerCount()
+        {
+            PageSession::SetFrameAnswerFilter([answers = answers](Json&) {
+                ++*answers;
+                return true;
+            });
+        }
+        ~AnswerCount() { PageSession::SetFrameAnswerFilter({}); }
+        std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
+    } count;
+    std::atomic<int>& answers = *count.answers;
+    ASSERT_TRUE(Pump([&] { return browser->GetLastFrame().width == 64; })) << Reports();
+
+    const int before = answers;
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(2))
+        Frame();
+    const int asked = answers - before;
+    const double beats = std::chrono::duration<double>(Clock::now() - start) / Browser::FrameInterval;
+    // A beat begun in the window asks once, and one answer may be to a frame asked before it.
+    EXPECT_LE(asked, static_cast<int>(beats) + 2);
+    EXPECT_GT(asked, 0) << "the page's frames go on";
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(BrowserTest, PageMessagesReachTheEngineOnTheNextUpdateWithTheirValues)
 {
     WritePage("send.htm",
