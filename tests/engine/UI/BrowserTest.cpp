@@ -954,12 +954,19 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
         return [answers](bool, const std::string&) { ++*answers; };
     };
 
+    // Each refusal is asked for at once after the take it meets: on a loaded machine, waiting
+    // for anything in between can outlast the wait, and the refused frame would go out beside
+    // the awaited one.
     ASSERT_TRUE(first.BeginFrame(countInto(firstAnswers)));
-    ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
     EXPECT_FALSE(second.BeginFrame(countInto(secondAnswers)));
+    ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
     // The first page's answer, still held, is taken as lost: the second page's frame goes out.
     std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
     ASSERT_TRUE(second.BeginFrame(countInto(secondAnswers)));
+    held.Let(1);
+    ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
+    // Two frames in flight at once would bring the browser's GPU process down.
+    EXPECT_FALSE(first.BeginFrame(countInto(firstAnswers)));
     // The game says why the first page's picture lags.
     auto lagReports = [&] {
         return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(), [](const std::string& line) {
@@ -967,10 +974,6 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
         });
     };
     ASSERT_TRUE(Pump([&] { return lagReports() == 1; })) << Reports();
-    held.Let(1);
-    ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
-    // Two frames in flight at once would bring the browser's GPU process down.
-    EXPECT_FALSE(first.BeginFrame(countInto(firstAnswers)));
     held.Let(2);
     ASSERT_TRUE(Pump([&] { return *secondAnswers == 1; })) << Reports();
     EXPECT_TRUE(first.BeginFrame(countInto(firstAnswers)));
