@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,5 +147,8 @@ BENCHMARK(LevelIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
+    // Launched as scripts/play launches the game: Mesa's software rasteriser gets four threads
+    // unless told otherwise, where by itself it starts one per core.
+    setenv("LP_NUM_THREADS", "4", 0);
     GameProgram::RunBenchmarks(argc, argv);
 }
