@@ -1,8 +1,9 @@
 // Pages at 1280 × 720 in the headless browser. Paint to texture: our begin-frame capture, decoded
 // and uploaded, against a plain headless browser's Page.captureScreenshot decoded by libpng. Bridge
 // round trip: an engine message to a page listener and the page's answer back, against a bare
-// Runtime.evaluate echo. Animation frames: the frames a CSS animation gets delivered per frame the
-// page's requestAnimationFrame sees (a counter, unpaired).
+// Runtime.evaluate echo whose answer comes back through a binding call, as the bridge's does.
+// Animation frames: the frames a CSS animation gets delivered per frame the page's
+// requestAnimationFrame sees (a counter, unpaired).
 #include "BenchEngine.h"
 
 #include "Engine/SystemManager.h"
@@ -21,9 +22,11 @@
 #include <png.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 using namespace Orlavane;
@@ -134,14 +137,39 @@ struct PlainBrowser {
         if (!connection->Start(ChromiumProcess::BinaryFromEnvironment(), 10000, error, false))
             return;
         Json result;
-        connection->Call("Target.createTarget",
-            Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}, {"width", 1280}, {"height", 720}}, {},
-            result, 10000);
+        connection->Call(
+            "Target.createTarget", Json{{"url", "about:blank"}, {"width", 1280}, {"height", 720}}, {}, result, 10000);
         std::string target = result.value("targetId", std::string());
         connection->Call("Target.attachToTarget", Json{{"targetId", target}, {"flatten", true}}, {}, result, 10000);
         session = result.value("sessionId", std::string());
         connection->Call("Page.enable", Json::object(), session, result, 10000);
+        // The echo's way back is a binding call, as the bridge's is.
+        connection->SetEventSink(session, [echo = echo](const std::string& method, const Json& params) {
+            if (method != "Runtime.bindingCalled")
+                return;
+            std::lock_guard<std::mutex> hold(echo->lock);
+            echo->last = params.value("payload", std::string());
+            echo->arrived.notify_all();
+        });
+        connection->Call("Runtime.addBinding", Json{{"name", "pong"}}, session, result, 10000);
+        connection->Call("Runtime.enable", Json::object(), session, result, 10000);
+        // The binding is in every document begun from now on.
+        connection->Call(
+            "Page.navigate", Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}}, session, result, 10000);
     }
+    // Sends payload to the page, which hands it back through the binding; false after 10 s.
+    bool Echo(const std::string& payload)
+    {
+        connection->Send("Runtime.evaluate", Json{{"expression", "pong('" + payload + "')"}}, session);
+        std::unique_lock<std::mutex> hold(echo->lock);
+        return echo->arrived.wait_for(hold, std::chrono::seconds(10), [&] { return echo->last == payload; });
+    }
+    struct Echoed {
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::string last;
+    };
+    std::shared_ptr<Echoed> echo = std::make_shared<Echoed>();
     std::shared_ptr<DevToolsConnection> connection;
     std::string session;
 };
@@ -209,10 +237,10 @@ void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
     PlainBrowser& plain = Plain();
     int n = 0;
     for (auto _ : state) {
-        Json result;
-        plain.connection->Call(
-            "Runtime.evaluate", Json{{"expression", std::to_string(++n)}}, plain.session, result, 10000);
-        benchmark::DoNotOptimize(result);
+        if (!plain.Echo(std::to_string(++n))) {
+            state.SkipWithError("no echo");
+            break;
+        }
     }
 }
 BENCHMARK(BridgeRoundTrip_RuntimeEvaluateEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
