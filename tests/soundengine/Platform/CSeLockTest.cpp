@@ -29,9 +29,9 @@ TEST(CSeLockTest, ThreadsTakingItInTurnLoseNoUpdateWhetherTheySpinOrSleep)
                     const uint64_t seen = counter;
                     if (i % 1000 == t)
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    for (volatile int spin = 0; spin < 20; spin = spin + 1)
-                    {
-                    }
+                    // A short stay inside the lock that the compiler cannot fold away.
+                    for (int spin = 0; spin < 20; ++spin)
+                        std::atomic_signal_fence(std::memory_order_seq_cst);
                     counter = seen + 1;
                     lock.Unlock();
                 }
