@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace AnimationInfoReadCases {
+
 using namespace Orlavane;
 
 LF_FUZZ_TARGET(AnimationInfoRead, const uint8_t* data, size_t size)
@@ -36,3 +38,5 @@ LF_FUZZ_TARGET(AnimationInfoRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace AnimationInfoReadCases

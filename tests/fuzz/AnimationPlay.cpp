@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace AnimationPlayCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -118,3 +120,5 @@ LF_FUZZ_TARGET(AnimationPlay, const uint8_t* data, size_t size)
     animation.SetDescription(nullptr);
     return 0;
 }
+
+} // namespace AnimationPlayCases

@@ -15,6 +15,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace ArchiveReadCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -82,3 +84,5 @@ LF_FUZZ_TARGET(ArchiveRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ArchiveReadCases

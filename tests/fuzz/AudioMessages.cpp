@@ -24,6 +24,8 @@
 #include <cstring>
 #include <string>
 
+namespace AudioMessagesCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -114,3 +116,5 @@ LF_FUZZ_TARGET(AudioMessages, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace AudioMessagesCases

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <string>
 
+namespace BankReaderCases {
+
 using namespace SE;
 
 namespace {
@@ -193,3 +195,5 @@ LF_FUZZ_TARGET(BankReader, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace BankReaderCases

@@ -8,6 +8,8 @@
 #include "UI/Browser/Base64.h"
 #include "UI/PageFrame.h"
 
+namespace Base64FrameCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -26,3 +28,5 @@ LF_FUZZ_TARGET(Base64Frame, const uint8_t* data, size_t size)
     Check(PageFrame::DecodePng(bytes, image, error) || !error.empty());
     return 0;
 }
+
+} // namespace Base64FrameCases

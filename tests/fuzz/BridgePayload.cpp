@@ -8,6 +8,8 @@
 #include "UI/BridgeValues.h"
 #include "UI/Browser/JsonDepth.h"
 
+namespace BridgePayloadCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -41,3 +43,5 @@ LF_FUZZ_TARGET(BridgePayload, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace BridgePayloadCases

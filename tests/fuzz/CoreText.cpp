@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace CoreTextCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -93,3 +95,5 @@ LF_FUZZ_TARGET(CoreText, const uint8_t* data, size_t size)
     Check(static_cast<int>(map.Count()) == count);
     return 0;
 }
+
+} // namespace CoreTextCases

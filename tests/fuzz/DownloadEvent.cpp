@@ -8,6 +8,8 @@
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
 
+namespace DownloadEventCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -44,3 +46,5 @@ LF_FUZZ_TARGET(DownloadEvent, const uint8_t* data, size_t size)
     Check(host.find('/') == std::string::npos && host.find('\0') == std::string::npos);
     return 0;
 }
+
+} // namespace DownloadEventCases

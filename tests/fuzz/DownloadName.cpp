@@ -6,6 +6,8 @@
 
 #include "UI/LevelSharing.h"
 
+namespace DownloadNameCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -21,3 +23,5 @@ LF_FUZZ_TARGET(DownloadName, const uint8_t* data, size_t size)
     Check(name == level + ".trr");
     return 0;
 }
+
+} // namespace DownloadNameCases

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace FirstPersonStepsCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -139,3 +141,5 @@ LF_FUZZ_TARGET(FirstPersonSteps, const uint8_t* data, size_t size)
     input.ClearKeys();
     return 0;
 }
+
+} // namespace FirstPersonStepsCases

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace GameplayGlobalsReadCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -39,3 +41,5 @@ LF_FUZZ_TARGET(GameplayGlobalsRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace GameplayGlobalsReadCases

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ImageReadCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -44,3 +46,5 @@ LF_FUZZ_TARGET(ImageRead, const uint8_t* data, size_t size)
                                       : texture->width == 0 && texture->height == 0 && texture->format == 0);
     return 0;
 }
+
+} // namespace ImageReadCases

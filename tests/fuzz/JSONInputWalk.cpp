@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace JSONInputWalkCases {
+
 using namespace Orlavane;
 
 LF_FUZZ_TARGET(JSONInputWalk, const uint8_t* data, size_t size)
@@ -23,3 +25,5 @@ LF_FUZZ_TARGET(JSONInputWalk, const uint8_t* data, size_t size)
     RewriteTrr(range, MetaData::TryFindByName(StringRange("StringArray")));
     return 0;
 }
+
+} // namespace JSONInputWalkCases

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace LevelReadCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -85,3 +87,5 @@ LF_FUZZ_TARGET(LevelRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace LevelReadCases

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace MenuAddressCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -50,3 +52,5 @@ LF_FUZZ_TARGET(MenuAddress, const uint8_t* data, size_t size)
         Check(mode.x >= 800 && mode.y >= 600);
     return 0;
 }
+
+} // namespace MenuAddressCases

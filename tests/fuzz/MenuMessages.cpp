@@ -29,6 +29,8 @@
 #include <cstring>
 #include <string>
 
+namespace MenuMessagesCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -159,3 +161,5 @@ LF_FUZZ_TARGET(MenuMessages, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace MenuMessagesCases

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace ObjReadCases {
+
 using namespace Orlavane;
 
 LF_FUZZ_TARGET(ObjRead, const uint8_t* data, size_t size)
@@ -22,3 +24,5 @@ LF_FUZZ_TARGET(ObjRead, const uint8_t* data, size_t size)
     FuzzSetup::Check(!(mesh.GetBoundingRadius() < 0.0f));
     return 0;
 }
+
+} // namespace ObjReadCases

@@ -7,6 +7,8 @@
 #include "UI/LocalAddress.h"
 #include "UI/LevelSharing.h"
 
+namespace PageAddressCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -24,3 +26,5 @@ LF_FUZZ_TARGET(PageAddress, const uint8_t* data, size_t size)
     (void)LevelSharing::HostOf(text);
     return 0;
 }
+
+} // namespace PageAddressCases

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace PassReadCases {
+
 using namespace Orlavane;
 
 LF_FUZZ_TARGET(PassRead, const uint8_t* data, size_t size)
@@ -27,3 +29,5 @@ LF_FUZZ_TARGET(PassRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PassReadCases

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace PathParseCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -70,3 +72,5 @@ LF_FUZZ_TARGET(PathParse, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PathParseCases

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace PhysicsSceneCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -199,3 +201,5 @@ LF_FUZZ_TARGET(PhysicsScene, const uint8_t* data, size_t size)
     objects.Update();
     return 0;
 }
+
+} // namespace PhysicsSceneCases

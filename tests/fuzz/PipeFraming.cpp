@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace PipeFramingCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -39,3 +41,5 @@ LF_FUZZ_TARGET(PipeFraming, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PipeFramingCases

@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace PixelControllerStepsCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -160,3 +162,5 @@ LF_FUZZ_TARGET(PixelControllerSteps, const uint8_t* data, size_t size)
     objects.Update();
     return 0;
 }
+
+} // namespace PixelControllerStepsCases

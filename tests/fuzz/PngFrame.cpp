@@ -7,6 +7,8 @@
 
 #include "UI/PageFrame.h"
 
+namespace PngFrameCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -28,3 +30,5 @@ LF_FUZZ_TARGET(PngFrame, const uint8_t* data, size_t size)
     Check(taken.width == image.width && taken.height == image.height && taken.pixels == image.pixels);
     return 0;
 }
+
+} // namespace PngFrameCases

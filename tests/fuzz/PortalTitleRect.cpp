@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+namespace PortalTitleRectCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -122,3 +124,5 @@ LF_FUZZ_TARGET(PortalTitleRect, const uint8_t* data, std::size_t size)
     FuzzSetup::Check(after == before || (values.Size() >= 4 && level == StringRange("Level1")));
     return 0;
 }
+
+} // namespace PortalTitleRectCases

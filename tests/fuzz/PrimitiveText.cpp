@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace PrimitiveTextCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -54,3 +56,5 @@ LF_FUZZ_TARGET(PrimitiveText, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PrimitiveTextCases

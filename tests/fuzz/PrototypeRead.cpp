@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace PrototypeReadCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -75,3 +77,5 @@ LF_FUZZ_TARGET(PrototypeRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PrototypeReadCases

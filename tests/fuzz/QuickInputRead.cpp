@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace QuickInputReadCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -54,3 +56,5 @@ LF_FUZZ_TARGET(QuickInputRead, const uint8_t* data, size_t size)
     type->ToString(target.GetData(), written);
     return 0;
 }
+
+} // namespace QuickInputReadCases

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace ResourceEntryCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -48,3 +50,5 @@ LF_FUZZ_TARGET(ResourceEntry, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ResourceEntryCases

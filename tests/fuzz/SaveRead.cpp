@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace SaveReadCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -34,3 +36,5 @@ LF_FUZZ_TARGET(SaveRead, const uint8_t* data, size_t size)
     Check(again.m_prevLevelData.Size() == save.m_prevLevelData.Size());
     return 0;
 }
+
+} // namespace SaveReadCases

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace SeAdpcmBlocksCases {
+
 using namespace SE;
 
 LF_FUZZ_TARGET(SeAdpcmBlocks, const uint8_t* data, size_t size)
@@ -26,3 +28,5 @@ LF_FUZZ_TARGET(SeAdpcmBlocks, const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace SeAdpcmBlocksCases

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SeEffectParamsCases {
+
 using namespace SE;
 
 namespace {
@@ -123,3 +125,5 @@ LF_FUZZ_TARGET(SeEffectParams, const uint8_t* data, size_t size)
     Check(allocator.live == 0);
     return 0;
 }
+
+} // namespace SeEffectParamsCases

@@ -36,6 +36,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SeItemReadersCases {
+
 using namespace SE;
 
 namespace {
@@ -468,3 +470,5 @@ LF_FUZZ_TARGET(SeItemReaders, const uint8_t* data, size_t size)
     g_DefaultPoolId = SE_INVALID_POOL_ID;
     return 0;
 }
+
+} // namespace SeItemReadersCases

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SeMediaHeaderCases {
+
 using namespace SE;
 
 namespace {
@@ -66,3 +68,5 @@ LF_FUZZ_TARGET(SeMediaHeader, const uint8_t* data, size_t size)
     Check(PoolUsed() == baseline);
     return 0;
 }
+
+} // namespace SeMediaHeaderCases

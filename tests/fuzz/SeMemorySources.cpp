@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace SeMemorySourcesCases {
+
 using namespace SE;
 using SourceFuzzing::Check;
 
@@ -51,3 +53,5 @@ LF_FUZZ_TARGET(SeMemorySources, const uint8_t* data, size_t size)
     Check(SeVorbisSetupCache::EntryCount() == 0);
     return 0;
 }
+
+} // namespace SeMemorySourcesCases

@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+namespace SeMusicPlayCases {
+
 using namespace SE;
 using namespace SE::Tools;
 
@@ -230,3 +232,5 @@ LF_FUZZ_TARGET(SeMusicPlay, const uint8_t* data, size_t size)
         PlayOnce(data, size, true);
     return 0;
 }
+
+} // namespace SeMusicPlayCases

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace SePackageHeaderCases {
+
 using namespace SE;
 using namespace SE::StreamMgr;
 
@@ -36,3 +38,5 @@ LF_FUZZ_TARGET(SePackageHeader, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SePackageHeaderCases

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace SePackageLoadCases {
+
 using namespace SE;
 using namespace SE::StreamMgr;
 
@@ -160,3 +162,5 @@ LF_FUZZ_TARGET(SePackageLoad, const uint8_t* data, size_t size)
     Check(MemoryMgr::GetNumPools() == g_baselinePools, "an unloaded package left its pool");
     return 0;
 }
+
+} // namespace SePackageLoadCases

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace SeSharedItemsCases {
+
 using namespace SE;
 
 namespace {
@@ -167,3 +169,5 @@ LF_FUZZ_TARGET(SeSharedItems, const uint8_t* data, size_t size)
     g_DefaultPoolId = SE_INVALID_POOL_ID;
     return 0;
 }
+
+} // namespace SeSharedItemsCases

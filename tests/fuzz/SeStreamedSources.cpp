@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace SeStreamedSourcesCases {
+
 using namespace SE;
 using SourceFuzzing::Check;
 
@@ -67,3 +69,5 @@ LF_FUZZ_TARGET(SeStreamedSources, const uint8_t* data, size_t size)
     Check(SeVorbisSetupCache::EntryCount() == 0);
     return 0;
 }
+
+} // namespace SeStreamedSourcesCases

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace SeVorbisMediaCases {
+
 using namespace SE;
 
 namespace {
@@ -114,3 +116,5 @@ LF_FUZZ_TARGET(SeVorbisMedia, const uint8_t* input, size_t size)
     Check(PoolUsed() == baseline);
     return 0;
 }
+
+} // namespace SeVorbisMediaCases

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace SettingsReadCases {
+
 using namespace Orlavane;
 using FuzzSetup::Check;
 
@@ -28,3 +30,5 @@ LF_FUZZ_TARGET(SettingsRead, const uint8_t* data, size_t size)
     Check(IsValidHost(settings.m_host.Range()) && IsValidHost(settings.m_defaultHost.Range()));
     return 0;
 }
+
+} // namespace SettingsReadCases

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace TargetsReadCases {
+
 using namespace Orlavane;
 
 LF_FUZZ_TARGET(TargetsRead, const uint8_t* data, size_t size)
@@ -22,3 +24,5 @@ LF_FUZZ_TARGET(TargetsRead, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace TargetsReadCases

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace TimelineTracksCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -121,3 +123,5 @@ LF_FUZZ_TARGET(TimelineTracks, const uint8_t* data, size_t size)
     objects.Update();
     return 0;
 }
+
+} // namespace TimelineTracksCases

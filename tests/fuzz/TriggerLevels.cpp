@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace TriggerLevelsCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -143,3 +145,5 @@ LF_FUZZ_TARGET(TriggerLevels, const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace TriggerLevelsCases

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace TriggerTextCases {
+
 using namespace Orlavane;
 
 namespace {
@@ -105,3 +107,5 @@ LF_FUZZ_TARGET(TriggerText, const uint8_t* data, size_t size)
     setup.gameplay.CallTrigger(s_text, setup.volume);
     return 0;
 }
+
+} // namespace TriggerTextCases
