@@ -25,7 +25,7 @@ constexpr std::size_t Window = 4096;
 // Walking right towards Level1's high ledge: the trace places the avatar twice a second or so.
 const Step WalkRight{"The avatar walks right", "", "d", "", "At Player2D", 30};
 
-const std::vector<Step> Play = {
+const std::vector<Step> AudioPlay = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30},
@@ -116,7 +116,7 @@ TEST(PlayThroughAudio, TheMusicTheSweepIntoTwoDAndTheGoalAreHeardInOrderWithoutA
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     // Where the sound file stood when each step's line came.
     std::vector<std::size_t> reached;
-    for (const Step& step : Play) {
+    for (const Step& step : AudioPlay) {
         std::string failure;
         ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
         reached.push_back(SamplesIn(game.AudioFile()));
