@@ -189,7 +189,13 @@ Kind* MetaData::GetComponent() const
 template <typename Kind>
 Kind* MetaData::FindComponent() const
 {
-    return static_cast<Kind*>(FindComponent(GetMetaData<Kind>()));
+    // A numbered kind's id is its slot: the reflection walk asks this several times for every
+    // value it reads or writes, so the common case is answered here without a call.
+    MetaData* kind = GetMetaData<Kind>();
+    const u32 slot = static_cast<u32>(kind->ComponentId());
+    if (slot < ComponentSlots) [[likely]]
+        return static_cast<Kind*>(m_components.m_items[slot]);
+    return static_cast<Kind*>(FindComponent(kind));
 }
 
 // The kind callback of the meta-component kinds: gives the kind its id inside "MetaData".

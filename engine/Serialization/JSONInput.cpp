@@ -133,16 +133,25 @@ JSONInput::Node* JSONInput::FindChild(const char* name, std::size_t size, int& i
     if (m_current->m_list == JSONTree::NoList)
         return nullptr;
     const JSONTree::List& list = m_tree.ListOf(*m_current);
-    node = list.m_first;
-    // Most names differ in length from the one sought: their text is compared only otherwise.
-    for (std::uint32_t i = 0; i < list.m_count; ++i, node = m_tree.After(node)) {
-        Node& child = m_tree.NodeAt(node);
-        if (child.m_name.m_length == size && std::memcmp(m_tree.Text(child.m_name).first, name, size) == 0) {
+    const std::uint32_t count = list.m_count;
+    const char* const text = m_tree.TextStart();
+    // Most names differ in length or first character from the one sought: the rest of their
+    // text is compared only otherwise. The place is kept in locals, not in the caller's fields.
+    const char first = size != 0 ? *name : '\0';
+    std::uint32_t at = list.m_first;
+    for (std::uint32_t i = 0; i < count; ++i, at = m_tree.After(at)) {
+        Node& child = m_tree.NodeAt(at);
+        if (child.m_name.m_length != size)
+            continue;
+        const char* childName = text + child.m_name.m_start;
+        if (size == 0 || (*childName == first && std::memcmp(childName + 1, name + 1, size - 1) == 0)) {
             index = static_cast<int>(i);
+            node = at;
             return &child;
         }
     }
-    index = static_cast<int>(list.m_count);
+    index = static_cast<int>(count);
+    node = at;
     return nullptr;
 }
 

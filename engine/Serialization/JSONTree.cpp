@@ -73,8 +73,13 @@ void JSONTree::SetText(Part& part, const char* first, const char* last) const
 
 void JSONTree::SkipWhitespace()
 {
-    while (m_cur <= m_last && IsWhitespace(*m_cur))
-        ++m_cur;
+    // In locals: a character read through the member pointer could alias the member itself, which
+    // would make every step store and reload it.
+    const char* c = m_cur;
+    const char* const last = m_last;
+    while (c <= last && IsWhitespace(*c))
+        ++c;
+    m_cur = c;
 }
 
 void JSONTree::ReportAt(const char* position, const char* message)

@@ -119,19 +119,22 @@ public:
     // The child at index of part, which must be below Count(part).
     const Node& Child(const Part& part, std::size_t index) const;
 
-    // Walk state: the list of a part that has children.
-    List& ListOf(const Part& part) { return m_lists[part.m_list]; }
-    Node& NodeAt(std::uint32_t node) { return m_nodes[node]; }
+    // Walk state: the list of a part that has children. The walk's indices are the parser's own,
+    // always inside the tree, so they are not checked again on every step.
+    List& ListOf(const Part& part) { return m_lists.Data()[part.m_list]; }
+    Node& NodeAt(std::uint32_t node) { return m_nodes.Data()[node]; }
     // The node that follows node's subtree: its next sibling when it has one.
     std::uint32_t After(std::uint32_t node) const
     {
-        const Node& n = m_nodes[node];
+        const Node& n = m_nodes.Data()[node];
         if (n.m_value.m_list != NoList)
-            return m_lists[n.m_value.m_list].m_end;
+            return m_lists.Data()[n.m_value.m_list].m_end;
         if (n.m_name.m_list != NoList)
-            return m_lists[n.m_name.m_list].m_end;
+            return m_lists.Data()[n.m_name.m_list].m_end;
         return node + 1;
     }
+    // The first character of the text: a part's text starts m_start characters after it.
+    const char* TextStart() const { return m_text; }
 
 private:
     const char* ParseMembers(std::uint32_t list, bool named, int depth);

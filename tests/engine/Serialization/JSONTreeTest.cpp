@@ -100,6 +100,31 @@ TEST(JSONTree, Grammar)
     }
 }
 
+TEST(JSONTree, EveryNonPrintableCharacterSeparatesTokensInRunsOfAnyLength)
+{
+    // Runs of each kind of whitespace, alone and among blanks, of lengths around a machine word,
+    // before and after every kind of token: each is skipped whole and nothing more.
+    const char kinds[] = {' ', '\t', '\n', '\r', '\0', '\x1f', '\x7f', '\x80', '\xff'};
+    for (char kind : kinds) {
+        for (std::size_t length = 1; length <= 19; ++length) {
+            std::string run(length, kind);
+            // A mixed run as well: the kind among blanks, at a different place each length.
+            std::string mixed(length, ' ');
+            mixed[length / 2] = kind;
+            for (const std::string& gap : {run, mixed}) {
+                SCOPED_TRACE(::testing::Message()
+                    << "kind " << static_cast<int>(static_cast<unsigned char>(kind)) << ", length " << length);
+                TestSupport::ErrorCapture errors;
+                std::string text = gap + "r" + gap + "=" + gap + "{" + gap + "a" + gap + "=" + gap + "1" + gap + "b"
+                    + gap + "=" + gap + "!~" + gap + "}" + gap;
+                Parsed parsed{StringRange(text)};
+                EXPECT_EQ(parsed.Dump(), "r={a=1,b=!~}");
+                EXPECT_EQ(errors.Count(), 0u);
+            }
+        }
+    }
+}
+
 TEST(JSONTree, ReportsNameTheLineOfTheFault)
 {
     TestSupport::ErrorCapture errors;
@@ -126,7 +151,8 @@ TEST(JSONTree, DeepNestingIsCutOffWithoutExhaustingTheStack)
 TEST(JSONTree, TextWithoutTrailingNulIsNeverReadPastItsEnd)
 {
     // Each case ends exactly at the end of a heap block: the sanitizer build catches a read past it.
-    const char* cases[] = {"a", "a =", "a = \"", "a = '", "a = (", "a = {", "a = [", "a = x", "a = T ="};
+    const char* cases[] = {
+        "a", "a =", "a = \"", "a = '", "a = (", "a = {", "a = [", "a = x", "a = T =", "a = 1         \t\n      "};
     for (const char* c : cases) {
         TestSupport::ErrorCapture errors;
         std::size_t size = std::char_traits<char>::length(c);
