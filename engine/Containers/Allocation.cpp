@@ -22,6 +22,11 @@ void* TryAlloc(std::size_t size, std::size_t alignment) noexcept
     std::size_t rounded = (size + alignment - 1) & ~(alignment - 1);
     if (rounded < size)
         return nullptr;
+    // The heap's own blocks are aligned for any fundamental type, which covers the engine's
+    // alignment; the aligned way costs the heap more and is kept for larger alignments.
+    static_assert(alignof(std::max_align_t) >= AllocationAlignment);
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(rounded);
     return std::aligned_alloc(alignment, rounded);
 }
 
