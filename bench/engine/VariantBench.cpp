@@ -96,6 +96,26 @@ void BoundMemberCall_StdFunction(benchmark::State& state)
 }
 BENCHMARK(BoundMemberCall_StdFunction);
 
+// The like-for-like peer: ours binds an object and a member function chosen at run time and calls
+// through the member-function pointer, where the peer above has the method compiled into its
+// lambda. This one captures the object and the member-function pointer, as std::bind does.
+void BoundMemberCall_StdFunctionMemberPointer(benchmark::State& state)
+{
+    Accumulator accumulator;
+    void (Accumulator::*method)(int, int) = &Accumulator::Add;
+    benchmark::DoNotOptimize(method);
+    std::function<void(const std::any&, const std::any&)> function = [object = &accumulator, method](
+                                                                         const std::any& a, const std::any& b) {
+        (object->*method)(std::any_cast<int>(a), std::any_cast<int>(b));
+    };
+    std::any first = 1;
+    std::any second = 2;
+    for (auto _ : state)
+        function(first, second);
+    benchmark::DoNotOptimize(accumulator.total);
+}
+BENCHMARK(BoundMemberCall_StdFunctionMemberPointer);
+
 const char* const s_numbers[] = {"0.5", "1234.75", "-3.25e2", "1e+006", "0.0001", "42"};
 
 void ReadNumberText_Ours(benchmark::State& state)
