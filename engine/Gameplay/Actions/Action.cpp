@@ -16,8 +16,7 @@ void RegisterActionMeta(MetaData* meta)
 
 LF_META_DEFINE(Action, "Action", RegisterActionMeta)
 
-Action::Action()
-    : m_condition(&AlwaysHolds), m_update(&TriggerNothing), m_start(&TriggerNothing), m_end(&TriggerNothing)
+Action::Action() : m_condition(&AlwaysHolds), m_start(&TriggerNothing), m_end(&TriggerNothing)
 {
 }
 
@@ -42,24 +41,6 @@ void Action::CallStart()
         return;
     Variant result;
     m_start.Call0(result);
-}
-
-// A closure whose parameters take the step and the list as values is called the direct way, as
-// a message send calls it, without unpacking the slots; its result would be dropped either way.
-void Action::CallUpdateFunction(UpdateArguments& arguments)
-{
-    VariantClosure* closure = m_update.GetClosure();
-    if (const VariantDirectCall* direct = closure ? closure->m_direct : nullptr) {
-        if (direct->fits == arguments.fitted || direct->fits(arguments.slots, arguments.values)) {
-            arguments.fitted = direct->fits;
-            alignas(void*) unsigned char place[VariantDirectCall::PlaceSize];
-            direct->place(place, closure->State());
-            direct->call(place, arguments.values);
-            return;
-        }
-    }
-    Variant result;
-    m_update.Call2(result, *arguments.slots[1], *arguments.slots[2]);
 }
 
 bool Action::Finish(ActionList& list)

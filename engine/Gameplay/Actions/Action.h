@@ -5,6 +5,7 @@
 // runs, and an auto-delete action then leaves its list and is deleted. Kinds differ by the
 // callables they install, never by overriding. Main thread only.
 #include "GameObject/UnorderedIntrusiveBase.h"
+#include "Gameplay/Actions/ActionUpdate.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Meta/MetaOf.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -12,20 +13,6 @@
 namespace Orlavane {
 
 class ActionList;
-
-// The step and the running list as one pass hands them to every update, with the values gathered
-// from them by the last direct way that took them: bindings of the same value types share that
-// test, so a pass makes it once per kind of binding instead of once per action.
-struct UpdateArguments {
-    UpdateArguments(const RefVariant& dt, const RefVariant& list)
-        : slots{nullptr, const_cast<RefVariant*>(&dt), const_cast<RefVariant*>(&list), nullptr}
-    {
-    }
-
-    RefVariant* slots[4];
-    void* values[VariantFunction::ArgumentSlots] = {};
-    bool (*fitted)(RefVariant** args, void** values) = nullptr;
-};
 
 // Whether time summed from float steps has come to total. Steps that add up to it exactly fall a
 // hair short in floats (ninety steps of 1/60 s make 1.4999993 s), so within a hundred-thousandth
@@ -57,11 +44,7 @@ public:
     }
     void CallStart();
     // Calls update with the step and the running list.
-    void CallUpdate(UpdateArguments& arguments)
-    {
-        if (m_update.GetPlainFunction() != &TriggerNothing)
-            CallUpdateFunction(arguments);
-    }
+    void CallUpdate(UpdateArguments& arguments) { m_update.Call(arguments); }
     // Ends a started action: end runs with list, then an auto-delete action leaves list and is
     // deleted. Returns whether it was deleted; an action that was not started is left alone.
     bool Finish(ActionList& list);
@@ -69,10 +52,10 @@ public:
     bool m_started = false;
     bool m_autoDelete = false;
     // Called with no argument; the result is read as a bool. The fields a pass reads for every
-    // action (condition and update) come first, within one cache line of the object's start.
+    // action (condition and update) come first.
     VariantFunction m_condition;
     // Called with the step (float seconds) and the running list.
-    VariantFunction m_update;
+    ActionUpdate m_update;
     // Called with no argument.
     VariantFunction m_start;
     // Called with the running list.
@@ -82,7 +65,6 @@ private:
     // The default condition: true.
     static void AlwaysHolds(Variant& result, RefVariant** args);
     bool CallCondition();
-    void CallUpdateFunction(UpdateArguments& arguments);
 };
 
 LF_META_DECLARE(Action)

@@ -4,11 +4,28 @@
 #include "GameObject/ComponentRegistration.h"
 #include "Meta/Messaging/Messager.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace Orlavane {
 
 LF_META_DEFINE(ActionList, "ActionList", RegisterComponent<ActionList>)
+
+namespace {
+
+// Actions lie wherever the heap put them, so a pass asks for the ones a few places ahead while it
+// runs this one. What it reads of an action lies within its first 64 bytes: two cache lines at most.
+constexpr u32 PrefetchDistance = 8;
+
+// A forgotten place holds null, which a prefetch ignores.
+void PrefetchAction(const Action* action)
+{
+    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(action);
+    __builtin_prefetch(reinterpret_cast<const void*>(start));
+    __builtin_prefetch(reinterpret_cast<const void*>(start + 63));
+}
+
+}
 
 ActionList& ActionList::operator=(const ActionList& other)
 {
@@ -37,6 +54,25 @@ void ActionList::OnUninitialize(GameObject*, Engine*)
     Clear();
 }
 
+// Inlined into the pass, which runs it for every action.
+inline bool ActionList::Run(Action& action, UpdateArguments& arguments, bool* deleted)
+{
+    if (deleted)
+        *deleted = false;
+    if (!action.TestCondition()) {
+        bool gone = action.Finish(*this);
+        if (deleted)
+            *deleted = gone;
+        return false;
+    }
+    if (!action.m_started) {
+        action.m_started = true;
+        action.CallStart();
+    }
+    action.CallUpdate(arguments);
+    return true;
+}
+
 void ActionList::Update(float dt)
 {
     RefVariant step = RefVariant::Of(dt);
@@ -60,7 +96,10 @@ void ActionList::Update(float dt)
     m_passNext = 0;
     m_passEnd = static_cast<u32>(m_actions.Size());
     while (m_passNext < m_passEnd) {
-        Action* action = m_passCopied ? m_pass[m_passNext] : m_actions[m_passNext];
+        Action* const* order = m_passCopied ? m_pass.Data() : m_actions.Data();
+        Action* action = order[m_passNext];
+        if (m_passNext + PrefetchDistance < m_passEnd)
+            PrefetchAction(order[m_passNext + PrefetchDistance]);
         ++m_passNext;
         if (action && action->m_listIndex != Action::ClearedIndex) {
             m_passRunning = action;
@@ -117,24 +156,6 @@ bool ActionList::RunAction(Action& action, float dt, bool* deleted)
     RefVariant self = RefVariant::Of(*this);
     UpdateArguments arguments(step, self);
     return Run(action, arguments, deleted);
-}
-
-bool ActionList::Run(Action& action, UpdateArguments& arguments, bool* deleted)
-{
-    if (deleted)
-        *deleted = false;
-    if (!action.TestCondition()) {
-        bool gone = action.Finish(*this);
-        if (deleted)
-            *deleted = gone;
-        return false;
-    }
-    if (!action.m_started) {
-        action.m_started = true;
-        action.CallStart();
-    }
-    action.CallUpdate(arguments);
-    return true;
 }
 
 void ActionList::Remove(Action* action)

@@ -131,6 +131,37 @@ TEST_F(ActionListTest, EveryShapeOfUpdateGetsTheStepAndItsList)
             "reference 0.25 own", "step only 0.25", "counting 2"}));
 }
 
+// A pass calls an update from what the action kept when the update was set: setting another one
+// must replace it, and a copy of the action shares the closure, its captures and their changes,
+// even after the original is gone.
+TEST_F(ActionListTest, ASetUpdateReplacesTheLastAndCopiesShareItsClosure)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    Log& log = m_log;
+    auto tagged = [&log](int tag) {
+        return VariantFunction::BindLambda(
+            [&log, tag](float, ActionList*) { log.push_back("tag " + std::to_string(tag)); });
+    };
+    Action* replaced = new Action;
+    replaced->m_update = tagged(1);
+    replaced->m_update = tagged(2);
+    list.AddAction(replaced);
+
+    Action* original = new Action;
+    original->m_update = VariantFunction::BindLambda(
+        [&log, count = 0](float, ActionList*) mutable { log.push_back("count " + std::to_string(++count)); });
+    Action* sharing = new Action(*original);
+    Action* lasting = new Action(*original);
+    delete original;
+    list.AddAction(sharing);
+    list.AddAction(lasting);
+
+    list.Update(0.5f);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), (Log{"tag 2", "count 1", "count 2", "tag 2", "count 3", "count 4"}));
+}
+
 TEST_F(ActionListTest, AnActionThatNeverHoldsNeverStartsAndStays)
 {
     StartGameplay();

@@ -1,0 +1,56 @@
+#pragma once
+// The update of an action: a VariantFunction called with the step and the running list, whose
+// direct way (when it has one) is taken apart once, when the function is set. A pass then calls it
+// from the action's own bytes, without reaching into the closure to learn how, which would cost a
+// chain of dependent loads through a second heap block per action. Copies share the closure, so a
+// copied place that refers to the closure's state stays valid.
+#include "Gameplay/Level/TriggerFunction.h"
+#include "Meta/Variants/VariantFunction.h"
+
+namespace Orlavane {
+
+// The step and the running list as one pass hands them to every update, with the values gathered
+// from them by the last direct way that took them: bindings of the same value types share that
+// test, so a pass makes it once per kind of binding instead of once per action.
+struct UpdateArguments {
+    UpdateArguments(const RefVariant& dt, const RefVariant& list)
+        : slots{nullptr, const_cast<RefVariant*>(&dt), const_cast<RefVariant*>(&list), nullptr}
+    {
+    }
+
+    RefVariant* slots[4];
+    void* values[VariantFunction::ArgumentSlots] = {};
+    bool (*fitted)(RefVariant** args, void** values) = nullptr;
+};
+
+class ActionUpdate {
+public:
+    // Does nothing.
+    ActionUpdate() : m_function(&TriggerNothing) {}
+    ActionUpdate& operator=(const VariantFunction& function);
+
+    const VariantFunction& GetFunction() const { return m_function; }
+
+    void Call(UpdateArguments& arguments)
+    {
+        if (m_call && (m_fits == arguments.fitted || m_fits(arguments.slots, arguments.values))) {
+            arguments.fitted = m_fits;
+            m_call(m_place, arguments.values);
+            return;
+        }
+        if (m_function.GetPlainFunction() != &TriggerNothing)
+            CallThroughSlots(arguments);
+    }
+
+private:
+    void CallThroughSlots(UpdateArguments& arguments);
+
+    // What a pass reads comes first; the function itself only when it has no direct way. Null
+    // then.
+    bool (*m_fits)(RefVariant** args, void** values) = nullptr;
+    void (*m_call)(const void* place, void* const* values) = nullptr;
+    alignas(void*) unsigned char m_place[VariantDirectCall::PlaceSize] = {};
+    VariantFunction m_function;
+};
+
+}
