@@ -59,6 +59,14 @@ public:
         return static_cast<T*>(Get(GetMetaData<T>()));
     }
 
+    // The component when it is of exactly type T, else null, without a report: one test for code
+    // that looks its parts up every frame and reports what it misses itself.
+    template <typename T>
+    T* FindExactly() const
+    {
+        return static_cast<T*>(HeldExactly(GetMetaData<T>()));
+    }
+
     const GameObjectHandle& GetHandle() const { return m_handle; }
     GameObject* GetSpace() const { return m_space; }
     Name& GetName() { return m_name; }

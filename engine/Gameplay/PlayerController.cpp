@@ -128,24 +128,23 @@ struct PlayerController::Parts {
 bool PlayerController::FindParts(Parts& parts)
 {
     GameObject* space = m_owner->GetSpace();
-    const char* missing = !m_owner->Has<Transform>() ? "Transform"
-        : !m_owner->Has<RigidBody>()                 ? "RigidBody"
-        : !m_owner->Has<Camera>()                    ? "Camera"
-        : !space || !space->Has<GameplaySpace>()     ? "GameplaySpace"
-        : !space->Has<TimeSpace>()                   ? "TimeSpace"
-                                                     : nullptr;
-    if (missing && !m_partsReported)
+    parts.space = space;
+    parts.transform = m_owner->FindExactly<Transform>();
+    parts.body = m_owner->FindExactly<RigidBody>();
+    parts.camera = m_owner->FindExactly<Camera>();
+    parts.gameplay = space ? space->FindExactly<GameplaySpace>() : nullptr;
+    if (parts.transform && parts.body && parts.camera && parts.gameplay && space->FindExactly<TimeSpace>())
+        return true;
+    const char* missing = !parts.transform ? "Transform"
+        : !parts.body                      ? "RigidBody"
+        : !parts.camera                    ? "Camera"
+        : !parts.gameplay                  ? "GameplaySpace"
+                                           : "TimeSpace";
+    if (!m_partsReported)
         LF_ERROR(
             "The first-person controller of %s needs a %s; it does nothing.", m_owner->GetNameText().CStr(), missing);
-    m_partsReported = m_partsReported || missing;
-    if (missing)
-        return false;
-    parts.space = space;
-    parts.transform = m_owner->Get<Transform>();
-    parts.body = m_owner->Get<RigidBody>();
-    parts.camera = m_owner->Get<Camera>();
-    parts.gameplay = space->Get<GameplaySpace>();
-    return true;
+    m_partsReported = true;
+    return false;
 }
 
 void PlayerController::Update(float dt)
@@ -157,11 +156,12 @@ void PlayerController::Update(float dt)
         parts.body->SetVelocity(Vector());
         return;
     }
-    if (!parts.space->Has<InputSpace>() || !GameWindowHasFocus())
+    InputSpace* input = parts.space->FindExactly<InputSpace>();
+    if (!input || !GameWindowHasFocus())
         return;
     if (dt > 0.0f)
         Look(parts);
-    TellAudio(parts, Move(parts, *parts.space->Get<InputSpace>(), dt));
+    TellAudio(parts, Move(parts, *input, dt));
 }
 
 void PlayerController::Look(const Parts& parts)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace Orlavane {
 
@@ -95,14 +96,22 @@ void Input::ForEachHearing(const Hand& hand)
 {
     // A space switched on by a handler of this event (a menu giving the game its keys back) hears
     // the next event, not this one: one key press acts in one place.
-    Array<InputSpace*> hearing;
+    // The few spaces of a game are listed on the stack: every mouse motion passes here.
+    InputSpace* few[8];
+    Array<InputSpace*> many;
+    InputSpace** hearing = few;
+    if (m_listeners.Size() > std::size(few)) {
+        many.Resize(m_listeners.Size());
+        hearing = many.Data();
+    }
+    std::size_t count = 0;
     for (InputSpace* space : m_listeners)
         if (space->IsActive())
-            hearing.PushBack(space);
-    for (InputSpace* space : hearing)
+            hearing[count++] = space;
+    for (std::size_t i = 0; i < count; ++i)
         // One that left meanwhile is not called; none joins during the walk (see AddListener).
-        if (std::find(m_listeners.begin(), m_listeners.end(), space) != m_listeners.end())
-            hand(space);
+        if (std::find(m_listeners.begin(), m_listeners.end(), hearing[i]) != m_listeners.end())
+            hand(hearing[i]);
 }
 
 Input::Input()
