@@ -66,21 +66,29 @@ void ObjectCreateDestroy_Ours(benchmark::State& state)
 }
 BENCHMARK(ObjectCreateDestroy_Ours)->Unit(benchmark::kMillisecond);
 
-// The same objects with the same work (handles, messager, initialisation), except that the
-// block holds only the header and the table and every component is an allocation of its own.
+// The same objects with the same work (the handle tables' room checked first, handles, messager,
+// initialisation, the prototype's name, deletion queued and made at the manager's update), except
+// that the block holds only the header and the table and every component is an allocation of its
+// own.
 void ObjectCreateDestroy_ComponentByComponent(benchmark::State& state)
 {
     World& world = TheWorld();
+    GameObjectManager& manager = *world.engine->GetObjectManager();
     u32 count = GameObject::ComponentCount();
     const Array<ObjectComponent*>& source = world.prototype->GetComponents();
     struct Loose {
-        GameObject* object;
+        GameObjectHandle handle;
         void* parts[6];
     };
     std::vector<Loose> objects(RoundSize);
     for (auto _ : state) {
         for (int round = 0; round < ObjectCount / RoundSize; ++round) {
             for (Loose& loose : objects) {
+                bool room = GameObjectHandle::s_table->Reserve();
+                for (u32 i = 0; i < count; ++i)
+                    room = room && (!source[i] || source[i]->ReserveHandle());
+                if (!room)
+                    state.SkipWithError("a handle table is full");
                 void* block = AlignedAlloc(sizeof(GameObject) + count * sizeof(ObjectComponent*));
                 ObjectComponent** table = GameObject::TableOf(block);
                 int part = 0;
@@ -97,14 +105,17 @@ void ObjectCreateDestroy_ComponentByComponent(benchmark::State& state)
                         table[i]->m_owner = static_cast<GameObject*>(block);
                     }
                 }
-                loose.object = new (block) GameObject(nullptr, String());
+                GameObject* object = new (block) GameObject(nullptr, String());
+                object->SetProtoName(world.prototype->GetName());
+                loose.handle = object->GetHandle();
             }
-            for (Loose& loose : objects) {
-                loose.object->~GameObject();
-                AlignedFree(loose.object);
+            // The manager destroys the components in place and frees the header's block.
+            for (const Loose& loose : objects)
+                manager.Destroy(loose.handle);
+            manager.Update();
+            for (Loose& loose : objects)
                 for (void* part : loose.parts)
                     AlignedFree(part);
-            }
         }
     }
     state.SetItemsProcessed(state.iterations() * ObjectCount);
