@@ -24,23 +24,6 @@ std::string HomeFolder()
     return std::string();
 }
 
-// The folder's name, whether it exists or not.
-bool AppDataFolderName(std::string& folder)
-{
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') {
-        folder = dataHome;
-    } else {
-        std::string home = HomeFolder();
-        if (home.empty())
-            return false;
-        folder = home + "/.local/share";
-    }
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return true;
-}
-
 // mkdir -p; true when the folder exists afterwards.
 bool MakeFolders(const std::string& folder)
 {
@@ -63,6 +46,22 @@ std::string Resolved(const std::string& path)
     return buffer;
 }
 
+}
+
+bool AppDataFolderName(std::string& folder)
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') {
+        folder = dataHome;
+    } else {
+        std::string home = HomeFolder();
+        if (home.empty())
+            return false;
+        folder = home + "/.local/share";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return true;
 }
 
 std::string NativePath(StringRange text)

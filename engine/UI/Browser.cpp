@@ -152,7 +152,8 @@ void Browser::Initialize(GameObject*, Engine* engine)
         options.width = m_width ? static_cast<int>(m_width) : sizes.viewport.x;
         options.height = m_height ? static_cast<int>(m_height) : sizes.viewport.y;
         options.bindingName = PageBootstrap::BindingName;
-        m_mirror = MirrorJson(GatherPageValues());
+        m_mirrorValues = GatherPageValues();
+        m_mirror = MirrorJson(m_mirrorValues);
         options.bootstrap = PageBootstrap::Source(m_mirror);
         options.interceptPrefix = std::string(LocalAddress::Origin) + "/";
         options.downloadFolder = DownloadedLevels::StagingFolder();
@@ -380,10 +381,15 @@ void Browser::PushMirrorIfChanged()
 {
     if (!HasPage())
         return;
-    std::string mirror = MirrorJson(GatherPageValues());
+    // Asked every frame: the values are compared as they are, the JSON made only when one changed.
+    PageValues values = GatherPageValues();
+    if (SamePageValues(values, m_mirrorValues))
+        return;
+    m_mirrorValues = std::move(values);
+    std::string mirror = MirrorJson(m_mirrorValues);
     if (mirror == m_mirror)
         return;
-    m_mirror = mirror;
+    m_mirror = std::move(mirror);
     m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror));
     for (const auto& context : m_contextObjects)
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));

@@ -10,6 +10,7 @@
 #include "Meta/Variants/Variant.h"
 #include "UI/BridgeValues.h"
 #include "UI/PageFrame.h"
+#include "UI/PageValues.h"
 
 #include <chrono>
 #include <map>
@@ -144,6 +145,8 @@ private:
     u32 m_mouseMoves = 0;
     String m_currentPath;
     std::string m_pageAddress;
+    // The values the pages' mirror holds, and its JSON.
+    PageValues m_mirrorValues;
     std::string m_mirror;
     Array<ListenedName*> m_listenedNames;
     std::map<std::string, PageListener> m_pageListeners;

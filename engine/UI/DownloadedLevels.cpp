@@ -1,6 +1,7 @@
 #include "UI/DownloadedLevels.h"
 
 #include "Containers/ReportError.h"
+#include "FileIO/NativePath.h"
 #include "FileIO/Path.h"
 #include "FileIO/ReplaceFile.h"
 #include "UI/Browser/JsonDepth.h"
@@ -19,6 +20,9 @@ namespace DownloadedLevels {
 namespace {
 
 std::optional<String> g_text;
+// The data folder DownloadsFolder last named, and the name it gave.
+std::string g_downloadsBase;
+String g_downloadsFolder;
 
 std::string PlayerPath(const char* relative)
 {
@@ -82,7 +86,17 @@ void Forget()
 
 String DownloadsFolder()
 {
-    return String::FromRange(StringRange(PlayerPath("Downloads/")));
+    // The pages' values are gathered every frame: this only names the folder and touches no disk.
+    // Whoever writes there makes the folders it writes into, so a data folder removed while the
+    // game runs is made again by the next write.
+    std::string base;
+    if (!AppDataFolderName(base))
+        return String::FromLiteral("Downloads/");
+    if (g_downloadsFolder.Empty() || base != g_downloadsBase) {
+        g_downloadsFolder = String::FromRange(StringRange(base + "/" + Path::PlayerFolder + "Downloads/"));
+        g_downloadsBase = std::move(base);
+    }
+    return g_downloadsFolder;
 }
 
 std::string LevelsFolder()

@@ -10,6 +10,24 @@ namespace {
 
 PageValuesSource g_source = nullptr;
 
+bool SameList(const Array<String>& a, const Array<String>& b)
+{
+    if (a.Size() != b.Size())
+        return false;
+    for (std::size_t i = 0; i < a.Size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+}
+
+bool SamePageValues(const PageValues& a, const PageValues& b)
+{
+    return a.width == b.width && a.height == b.height && a.host == b.host && a.downloaded == b.downloaded
+        && a.downloadsDir == b.downloadsDir && SameList(a.levels, b.levels)
+        && SameList(a.levelTaglines, b.levelTaglines) && SameList(a.unlockedLevels, b.unlockedLevels)
+        && SameList(a.completedLevels, b.completedLevels);
 }
 
 void SetPageValuesSource(PageValuesSource source)

@@ -23,6 +23,9 @@ struct PageValues {
 // Fills host and the four level lists (taglines one per level, in the same order).
 using PageValuesSource = void (*)(PageValues& values);
 
+// Whether every value is the same, so a page already holds them all.
+bool SamePageValues(const PageValues& a, const PageValues& b);
+
 void SetPageValuesSource(PageValuesSource source);
 // Main thread: every value as of now. "downloaded" is the downloaded-levels file, or "[]".
 PageValues GatherPageValues();
