@@ -345,6 +345,28 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     return SE_Success;
 }
 
+void CSeAudioNode::GatherMotionLevels(
+    CSeRegisteredObj* gameObj, SeReal32& volume, SeReal32& lowPass, bool drawRandom, SeRandomOffsets& random) const
+{
+    for (const CSeAudioNode* node = this; node; node = static_cast<const CSeAudioNode*>(node->m_pParentNode))
+    {
+        volume += node->GetMotionVolume(gameObj);
+        lowPass += node->GetMotionLowPass(gameObj);
+        if (const SeNodeModifiers* global = node->GlobalModifiers())
+            volume += global->Get(SeProp_MotionVolume, 0.0f);
+        if (const SeNodeModifiers* record = gameObj ? node->FindObjectModifiers(gameObj) : nullptr)
+            volume += record->Get(SeProp_MotionVolume, 0.0f);
+        if (drawRandom)
+        {
+            SeReal32 offset;
+            if (node->m_ranges.DrawFloat(SeProp_MotionVolume, offset))
+                random.volume += offset;
+            if (node->m_ranges.DrawFloat(SeProp_MotionLowPass, offset))
+                random.lowPass += offset;
+        }
+    }
+}
+
 SeUInt16 CSeAudioNode::GetVirtualVoiceSettings(SeUInt16& resumeMode) const
 {
     const CSeAudioNode* node = this;

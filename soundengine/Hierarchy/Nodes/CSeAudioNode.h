@@ -18,6 +18,12 @@ public:
 
     SERESULT GatherVoiceParameters(SeGatheredParams& params, SeUInt32 request, SeMuteRatioList& mutes,
         CSeRegisteredObj* gameObj, bool drawRandom, SeRandomOffsets& random, bool includeOutputBus) override;
+    // Adds the motion volume (dB) and low-pass of the node and of each parent for the game object:
+    // its value (GetMotionVolume, GetMotionLowPass) and, to the volume, the motion-volume offsets of
+    // its global record and of the game object's. With drawRandom, each node's random variations of
+    // the two are drawn into random's volume and low-pass.
+    void GatherMotionLevels(
+        CSeRegisteredObj* gameObj, SeReal32& volume, SeReal32& lowPass, bool drawRandom, SeRandomOffsets& random) const;
     // Behaviour over a limit (0 keep playing, 1 kill, 2 go virtual) and the resume mode.
     SeUInt16 GetVirtualVoiceSettings(SeUInt16& resumeMode) const;
     // The loop count (0 = infinite), with a fresh draw from its random range when it has one.

@@ -278,6 +278,17 @@ SeReal32 CSeHierarchyNode::BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj
     return g_pRTPCMgr->GetRTPCConvertedValue(const_cast<CSeHierarchyNode*>(this), parameterId, gameObj);
 }
 
+SeReal32 CSeHierarchyNode::GetMotionVolume(CSeRegisteredObj* gameObj) const
+{
+    return IsRtpcBound(SeParam_MotionVolume) ? BoundRtpcValue(SeParam_MotionVolume, gameObj)
+                                             : GetPropertyFloat(SeProp_MotionVolume);
+}
+
+SeReal32 CSeHierarchyNode::GetMotionLowPass(CSeRegisteredObj* gameObj) const
+{
+    return GetPropertyFloat(SeProp_MotionLowPass) + RtpcValue(SeParam_MotionLowPass, gameObj);
+}
+
 void CSeHierarchyNode::GetPriority(CSeRegisteredObj* gameObj, SeReal32& priority, SeReal32& distanceOffset) const
 {
     const CSeHierarchyNode* node = this;

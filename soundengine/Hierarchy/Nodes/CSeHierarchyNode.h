@@ -204,6 +204,10 @@ public:
     }
     bool IsRtpcBound(SeUInt32 parameterId) const { return parameterId < 32 && (m_rtpcMask & (1u << parameterId)) != 0; }
     SeReal32 BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
+    // The node's motion volume: the game parameter bound to it replaces the stored value.
+    SeReal32 GetMotionVolume(CSeRegisteredObj* gameObj) const;
+    // The node's motion low-pass: the game parameter bound to it adds to the stored value.
+    SeReal32 GetMotionLowPass(CSeRegisteredObj* gameObj) const;
 
     virtual SERESULT SetPropertyValue(SeUInt8 id, SeReal32 value, SeReal32 rangeMin, SeReal32 rangeMax);
     virtual SERESULT SetPropertyWithRange(SeUInt8 id, SeUInt32 raw, SeUInt32 rawMin, SeUInt32 rawMax);
@@ -215,6 +219,9 @@ public:
     virtual void SetPropertyOffset(SeUInt8 id, CSeRegisteredObj* gameObj, SeUInt32 mode, SeReal32 value,
         SeCurveInterpolation curve, SeTimeMs time);
     virtual void ResetPropertyOffsets(SeUInt8 id, SeCurveInterpolation curve, SeTimeMs time);
+    // The motion-volume offset of the game object's record (null: the global one), as SetPropertyOffset.
+    void SetMotionVolume(
+        CSeRegisteredObj* gameObj, SeReal32 value, SeUInt32 mode, SeCurveInterpolation curve, SeTimeMs time);
     virtual void ApplyMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time);
     virtual void RemoveMute(CSeRegisteredObj* gameObj, SeCurveInterpolation curve, SeTimeMs time);
     virtual void RemoveAllMutes(SeCurveInterpolation curve, SeTimeMs time);

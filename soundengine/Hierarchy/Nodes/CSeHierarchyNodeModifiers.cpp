@@ -161,6 +161,12 @@ void CSeHierarchyNode::ResetPropertyOffsets(SeUInt8 id, SeCurveInterpolation cur
         SetPropertyOffset(id, nullptr, 0, 0.0f, curve, time);
 }
 
+void CSeHierarchyNode::SetMotionVolume(
+    CSeRegisteredObj* gameObj, SeReal32 value, SeUInt32 mode, SeCurveInterpolation curve, SeTimeMs time)
+{
+    SetPropertyOffset(SeProp_MotionVolume, gameObj, mode, value, curve, time);
+}
+
 namespace
 {
 void SetMute(SeNodeModifiers& record, SeReal32 ratio, SeCurveInterpolation curve, SeTimeMs time)

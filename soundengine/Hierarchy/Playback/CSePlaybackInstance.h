@@ -186,17 +186,18 @@ public:
     SeUniqueID SoundID() const override;
     bool IsMotion() const override { return m_isMotion; }
     // The two motion levels (dB) and the motion low-pass (0..100 once clamped) the devices get the
-    // voice at. A sound's: its and its parents' motion volumes and low-passes, and the stored
-    // volumes of its output buses up to the first that holds an effect as the second level. A
-    // motion node's levels start at 0, its audio volumes being no part of them. Both then take
-    // their motion buses' parts.
+    // voice at. A sound's: its and its parents' motion volumes, low-passes and motion-volume
+    // offsets with the random variations drawn on the first call, and the stored volumes of its
+    // output buses up to the first that holds an effect as the second level. A motion node's
+    // levels start at 0, its audio volumes being no part of them. Both then take their motion
+    // buses' parts.
     struct MotionLevels
     {
         SeReal32 volumeDb = 0.0f;
         SeReal32 busVolumeDb = 0.0f;
         SeReal32 lowPass = 0.0f;
     };
-    MotionLevels GetMotionLevels() const;
+    MotionLevels GetMotionLevels();
     SeUniqueID MotionBusID() const override;
     SeUInt32 MotionDeviceKey() const override;
     SeMotionVoiceParams* GetMotionParams() override;
@@ -266,6 +267,7 @@ protected:
         Flag_FadeInRunning = 1u << 13,
         Flag_StopFadeRunning = 1u << 14,
         Flag_PauseFadeRunning = 1u << 15,
+        Flag_MotionRandomDrawn = 1u << 16,
         Flag_Killed = 1u << 17,
         Flag_StartPaused = 1u << 21,
         Flag_Counted = 1u << 22,
@@ -310,6 +312,7 @@ protected:
 
     SeGatheredParams m_gathered;
     SeRandomOffsets m_random;
+    SeRandomOffsets m_motionRandom; // volume and low-pass
     SeMuteRatioList m_mutes;
     SeReal32 m_volume = 0.0f;
     SeReal32 m_gain = 1.0f;

@@ -9,7 +9,6 @@
 #include "Hierarchy/Nodes/CSeAudioNode.h"
 #include "Hierarchy/Nodes/CSeMotionNode.h"
 #include "Hierarchy/Nodes/CSeSourceDescription.h"
-#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "Hierarchy/Playback/CSePlaybackInstance.h"
 #include "Hierarchy/Positioning/CSePositioning3D.h"
 #include "Hierarchy/Positioning/SeVoiceSpatialization.h"
@@ -201,35 +200,22 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
     return bus ? bus->ID() : 0;
 }
 
-namespace
-{
-// A node's motion volume: the game parameter bound to it replaces the property.
-SeReal32 NodeMotionVolume(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
-{
-    return node.IsRtpcBound(SeParam_MotionVolume) ? node.RtpcValue(SeParam_MotionVolume, gameObj)
-                                                  : node.GetPropertyFloat(SeProp_MotionVolume);
-}
-
-// A node's motion low-pass: the game parameter bound to it adds to the property.
-SeReal32 NodeMotionLowPass(const CSeHierarchyNode& node, CSeRegisteredObj* gameObj)
-{
-    return node.GetPropertyFloat(SeProp_MotionLowPass) + node.RtpcValue(SeParam_MotionLowPass, gameObj);
-}
-} // namespace
-
-CSePlaybackInstance::MotionLevels CSePlaybackInstance::GetMotionLevels() const
+CSePlaybackInstance::MotionLevels CSePlaybackInstance::GetMotionLevels()
 {
     MotionLevels levels;
     if (!m_isMotion)
     {
-        for (const CSeHierarchyNode* node = m_pSound; node; node = node->Parent())
-        {
-            levels.volumeDb += NodeMotionVolume(*node, m_pGameObj);
-            levels.lowPass += NodeMotionLowPass(*node, m_pGameObj);
-        }
+        const bool draw = !(m_flags & Flag_MotionRandomDrawn);
+        static_cast<const CSeAudioNode*>(m_pSound)->GatherMotionLevels(
+            m_pGameObj, levels.volumeDb, levels.lowPass, draw, m_motionRandom);
+        m_flags |= Flag_MotionRandomDrawn;
+        levels.volumeDb += m_motionRandom.volume;
+        levels.lowPass += m_motionRandom.lowPass;
         if (const auto* bus = static_cast<const CSeBusNode*>(m_pSound->FindOutputBus()))
             levels.busVolumeDb = bus->StoredVolumeBelowEffects();
     }
+    // Every node up the chain adds its own values and the nearest motion bus its part, whichever
+    // node names it: a sound that takes its parent's motion bus is felt through that bus.
     const CSeHierarchyNode* motionBus = m_pSound->NearestMotionBus();
     if (motionBus && motionBus->GetNodeKind() == SeNodeKind_MotionBus)
         static_cast<const CSeMotionBusNode*>(motionBus)->AddMotionLevels(levels.volumeDb, levels.lowPass);

@@ -3,6 +3,10 @@
 #include "HierarchyTestSupport.h"
 
 #include "Hierarchy/Buses/CSeMotionBusNode.h"
+#include "Objects/CSeRegistryMgr.h"
+
+#include <set>
+#include <utility>
 
 namespace MotionBusTestCases
 {
@@ -284,6 +288,163 @@ TEST_F(MotionBusTest, TheSecondMotionLevelStopsBeforeTheFirstBusThatHoldsAnEffec
                 EXPECT_FLOAT_EQ(instance->GetMotionLevels().busVolumeDb, c.secondLevel);
             });
         id += 0x10;
+    }
+}
+
+namespace
+{
+constexpr SeUniqueID Shaker = 0x112; // volume -3 dB, low-pass 4
+constexpr SeUniqueID MixerA = 0x210; // routed to Shaker; motion low-pass 5, random 10 to 30
+constexpr SeUniqueID Ranged = 0x211; // under MixerA; motion volume -1, random -6 to -2
+constexpr SeUniqueID Plain = 0x212; // under MixerA; motion volume -1, no range of its own
+constexpr SeUniqueID PlayRanged = 0x320;
+constexpr SeUniqueID PlayPlain = 0x321;
+// What every node and the bus give a sound under MixerA before random variations and offsets:
+// each node's own motion values and the part of the motion bus it takes from its parent.
+constexpr SeReal32 BaseVolume = -1.0f - 3.0f;
+constexpr SeReal32 BaseLowPass = 5.0f + 4.0f;
+} // namespace
+
+// Two sounds under an actor-mixer that names their motion bus (neither names one of its own).
+class SoundMotionLevelsTest : public MotionBusTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionBusTest::SetUp();
+        BankBusParams shaker;
+        shaker.motionBusId = 0;
+        shaker.properties = {BankProperty::Float(0, -3.0f), BankProperty::Float(2, 4.0f)};
+        BankNodeParams mixer;
+        mixer.outputBusId = MasterBus;
+        mixer.motionBusId = Shaker;
+        mixer.properties = {BankProperty::Float(9, 5.0f)};
+        mixer.ranges = {BankRange::Float(9, 10.0f, 30.0f)};
+        BankNodeParams plain;
+        plain.parentId = MixerA;
+        plain.motionBusId = 0;
+        plain.properties = {BankProperty::Float(8, -1.0f)};
+        BankNodeParams ranged = plain;
+        ranged.ranges = {BankRange::Float(8, -6.0f, -2.0f)};
+        BankDescription bank;
+        bank.feedback = 1;
+        bank.items = {BankItems::MotionBus(Shaker, shaker),
+            BankItems::Sound(Ranged, BankItems::InBankSource(1, 0), ranged),
+            BankItems::Sound(Plain, BankItems::InBankSource(1, 0), plain),
+            BankItems::ActorMixer(MixerA, mixer, {Ranged, Plain}), BankItems::PlayAction(0x302, Ranged),
+            BankItems::PlayAction(0x303, Plain), BankWriter::EventItem(PlayRanged, {0x302}),
+            BankWriter::EventItem(PlayPlain, {0x303})};
+        ASSERT_EQ(Load("Levels", bank), SE_Success);
+        for (SeGameObjectID object : {7u, 8u})
+            ASSERT_EQ(SoundEngine::RegisterGameObj(object), SE_Success);
+    }
+
+    static void Post(SeUniqueID event, SeUInt32 times)
+    {
+        for (SeUInt32 i = 0; i < times; ++i)
+            ASSERT_NE(SoundEngine::PostEvent(event, 7), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+    }
+
+    // {volume, low-pass} of each live instance of the sound, in the live list's order.
+    static std::vector<std::pair<SeReal32, SeReal32>> Levels(SeUniqueID sound)
+    {
+        return Locked(
+            [sound]
+            {
+                std::vector<std::pair<SeReal32, SeReal32>> out;
+                for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance;
+                     instance = instance->m_pNextLive)
+                    if (instance->Sound()->ID() == sound)
+                    {
+                        const CSePlaybackInstance::MotionLevels levels = instance->GetMotionLevels();
+                        out.emplace_back(levels.volumeDb, levels.lowPass);
+                    }
+                return out;
+            });
+    }
+};
+
+TEST_F(SoundMotionLevelsTest, EachInstanceDrawsItsRandomMotionVariationsOnceFromEveryNodeUpItsChain)
+{
+    Post(PlayRanged, 8);
+    const auto first = Levels(Ranged);
+    ASSERT_EQ(first.size(), 8u);
+    std::set<SeReal32> volumes, lowPasses;
+    for (const auto& [volume, lowPass] : first)
+    {
+        EXPECT_GE(volume - BaseVolume, -6.0f);
+        EXPECT_LE(volume - BaseVolume, -2.0f);
+        EXPECT_GE(lowPass - BaseLowPass, 10.0f);
+        EXPECT_LE(lowPass - BaseLowPass, 30.0f);
+        volumes.insert(volume);
+        lowPasses.insert(lowPass);
+    }
+    EXPECT_GT(volumes.size(), 1u) << "each instance draws its own";
+    EXPECT_GT(lowPasses.size(), 1u);
+    // The voices read their levels every frame, and a recomputation follows a change of the
+    // hierarchy: neither draws again.
+    ASSERT_TRUE(Pump(2));
+    Locked(
+        []
+        {
+            auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(Ranged, false));
+            ASSERT_NE(node, nullptr);
+            node->RequestParameterRecompute();
+            node->Release();
+        });
+    EXPECT_EQ(Levels(Ranged), first);
+}
+
+TEST_F(SoundMotionLevelsTest, TheMotionVolumeOffsetsOfEveryNodeUpTheChainAddToItsSoundsMotionVolume)
+{
+    Post(PlayPlain, 1);
+    const auto start = Levels(Plain);
+    ASSERT_EQ(start.size(), 1u);
+    ASSERT_EQ(start[0].first, BaseVolume);
+    const SeReal32 lowPass = start[0].second; // with the parent's random variation
+    struct Case
+    {
+        const char* what;
+        SeUniqueID node;
+        SeGameObjectID object; // 0: the global record
+        SeUInt32 mode;
+        SeReal32 value;
+        SeReal32 change; // of the motion volume of the sound playing on object 7
+    };
+    const Case cases[] = {
+        {"the sound's global offset", Plain, 0, 2, 2.0f, 2.0f},
+        {"the sound's offset for its object", Plain, 7, 2, -3.0f, -3.0f},
+        {"an absolute offset: the value less the stored -1", Plain, 7, 1, 4.0f, 5.0f},
+        {"the parent's global offset", MixerA, 0, 2, -4.0f, -4.0f},
+        {"the parent's offset for its object", MixerA, 7, 2, 6.0f, 6.0f},
+        {"an offset for another object", MixerA, 8, 2, 6.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Locked(
+            [&]
+            {
+                auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(c.node, false));
+                ASSERT_NE(node, nullptr);
+                CSeRegisteredObj* object = c.object ? g_pRegistryMgr->FindObj(c.object) : nullptr;
+                node->SetMotionVolume(object, c.value, c.mode, SeCurveInterpolation_Linear, 0);
+                node->Release();
+            });
+        const auto levels = Levels(Plain);
+        ASSERT_EQ(levels.size(), 1u);
+        EXPECT_FLOAT_EQ(levels[0].first, BaseVolume + c.change);
+        EXPECT_EQ(levels[0].second, lowPass) << "the low-pass takes no offset";
+        Locked(
+            [&]
+            {
+                auto* node = static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(c.node, false));
+                CSeRegisteredObj* object = c.object ? g_pRegistryMgr->FindObj(c.object) : nullptr;
+                node->SetMotionVolume(object, 0.0f, 0, SeCurveInterpolation_Linear, 0);
+                node->Release();
+            });
+        EXPECT_FLOAT_EQ(Levels(Plain)[0].first, BaseVolume) << "a reset takes it back";
     }
 }
 
