@@ -68,7 +68,7 @@ void CSeMotionNode::SetSourceVolumeOffset(SeUniqueID sourceId, SeReal32 value)
         return;
     for (CSePlaybackInstance* instance = FirstInstance(); instance; instance = instance->m_pNextOfNode)
         if (instance->Source() == source)
-            instance->NotifyParamChanged(0, delta);
+            instance->NotifyParamChanged(0, delta, true);
 }
 
 SeReal32 CSeMotionNode::GetSourceVolumeOffset(const CSeSourceDescription* source) const

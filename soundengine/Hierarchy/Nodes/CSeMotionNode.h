@@ -39,8 +39,10 @@ public:
 
     // SE_Success when the id is listed already; a new source otherwise (SE_Fail for memory).
     SERESULT AddSource(SeUniqueID sourceId, SeUInt16 companyId, SeUInt16 deviceId);
-    // The instances playing that source follow the change at once.
+    // The instances playing that source are sent the change as a volume change of the motion path:
+    // their motion volume, which is the offset, follows it at once; their audio volume does not.
     void SetSourceVolumeOffset(SeUniqueID sourceId, SeReal32 value);
+    // The offset of a source of this node (0 for one it does not list).
     SeReal32 GetSourceVolumeOffset(const CSeSourceDescription* source) const;
     void RemoveAllSources();
     SeUInt32 SourceCount() const { return m_sources.Length(); }

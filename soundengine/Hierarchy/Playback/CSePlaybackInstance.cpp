@@ -394,9 +394,11 @@ void CSePlaybackInstance::CalcParameters()
     m_flags |= Flag_ParamsComputed;
 }
 
-void CSePlaybackInstance::NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta)
+void CSePlaybackInstance::NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta, bool fromMotion)
 {
     if (!(m_flags & Flag_ParamsComputed))
+        return;
+    if ((parameterId == 0 || parameterId == 4) && fromMotion && m_isMotion)
         return;
     switch (parameterId)
     {

@@ -90,7 +90,9 @@ public:
             CalcParameters();
     }
     void InvalidateParameters() { m_flags &= ~Flag_ParamsComputed; }
-    void NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta);
+    // fromMotion: a change of the motion path (a motion source's volume offset), which a motion
+    // instance's motion level reads for itself: it leaves the audio volume alone.
+    void NotifyParamChanged(SeUInt32 parameterId, SeReal32 delta, bool fromMotion = false);
     // A ratio of 1.0 removes the key's entry.
     SERESULT SetMuteRatio(const void* key, SeReal32 ratio, bool allObjects);
     // A layer's crossfade ratio, for the instance's object or for all (SeMuteRatioList::SetCrossfade).
@@ -189,8 +191,8 @@ public:
     // voice at. A sound's: its and its parents' motion volumes, low-passes and motion-volume
     // offsets with the random variations drawn on the first call, and the stored volumes of its
     // output buses up to the first that holds an effect as the second level. A motion node's
-    // levels start at 0, its audio volumes being no part of them. Both then take their motion
-    // buses' parts.
+    // volume is its source's volume offset, its audio volumes being no part of its levels. Both
+    // then take their motion buses' parts.
     struct MotionLevels
     {
         SeReal32 volumeDb = 0.0f;

@@ -203,7 +203,12 @@ SeUniqueID CSePlaybackInstance::MotionBusID() const
 CSePlaybackInstance::MotionLevels CSePlaybackInstance::GetMotionLevels()
 {
     MotionLevels levels;
-    if (!m_isMotion)
+    if (m_isMotion)
+    {
+        if (m_pSound->GetNodeKind() == SeNodeKind_MotionNode)
+            levels.volumeDb = static_cast<const CSeMotionNode*>(m_pSound)->GetSourceVolumeOffset(m_pSource);
+    }
+    else
     {
         const bool draw = !(m_flags & Flag_MotionRandomDrawn);
         static_cast<const CSeAudioNode*>(m_pSound)->GatherMotionLevels(

@@ -153,27 +153,35 @@ TEST_F(MotionNodeTest, OnlyTheSourcesOfActiveDevicesPlay)
     }
 }
 
+// The offset is the motion volume of its source's instances: a change comes to them from the motion
+// path, which leaves their audio volume alone, and stays through a recomputation.
 TEST_F(MotionNodeTest, AVolumeOffsetChangeReachesTheInstancesOfItsSourceOnly)
 {
     SetDevices({{1, 2}, {1, 3}});
     Play(PlayM);
-    ASSERT_EQ(PlayingDevices(MotionNodeM).size(), 2u);
-    auto volumes = []
+    ASSERT_EQ(PlayingDevices(MotionNodeM), (std::vector<SeUInt16>{2, 3}));
+    // {audio volume, motion volume} of each instance, in start order.
+    auto volumes = [](bool recompute)
     {
         return Locked(
-            []
+            [recompute]
             {
-                std::vector<SeReal32> out;
+                std::vector<std::pair<SeReal32, SeReal32>> out;
                 for (CSePlaybackInstance* instance = CSeVoiceManager::FirstLive(); instance;
                      instance = instance->m_pNextLive)
                 {
+                    if (recompute)
+                        instance->InvalidateParameters();
                     instance->CalcParametersIfNeeded();
-                    out.push_back(instance->Volume());
+                    out.emplace_back(instance->Volume(), instance->GetMotionLevels().volumeDb);
                 }
                 return out;
             });
     };
-    const std::vector<SeReal32> before = volumes();
+    const auto before = volumes(false);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].second, -2.0f) << "the rumble's offset from the bank";
+    EXPECT_EQ(before[1].second, 0.0f);
     CSeMotionNode* node = Node(MotionNodeM);
     Locked(
         [&]
@@ -183,10 +191,15 @@ TEST_F(MotionNodeTest, AVolumeOffsetChangeReachesTheInstancesOfItsSourceOnly)
             // An id the node does not have changes nothing.
             node->SetSourceVolumeOffset(0x999, 5.0f);
         });
-    const std::vector<SeReal32> after = volumes();
-    ASSERT_EQ(after.size(), 2u);
-    EXPECT_FLOAT_EQ(after[0] - before[0], 3.0f);
-    EXPECT_FLOAT_EQ(after[1], before[1]);
+    for (const bool recompute : {false, true})
+    {
+        SCOPED_TRACE(recompute ? "recomputed" : "as changed");
+        const auto after = volumes(recompute);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_FLOAT_EQ(after[0].second - before[0].second, 3.0f);
+        EXPECT_EQ(after[0].first, before[0].first);
+        EXPECT_EQ(after[1], before[1]);
+    }
 }
 
 TEST_F(MotionNodeTest, ASecondBankWithTheSameMotionNodeLoadsAndUpdatesItsOffsets)

@@ -8,6 +8,9 @@
 
 #include "Api/SoundEnginePlugins.h"
 #include "Base/CSePluginRegistry.h"
+#include "Hierarchy/Nodes/CSeMotionNode.h"
+
+#include <algorithm>
 
 namespace MotionVoicesTestCases
 {
@@ -208,6 +211,32 @@ TEST_F(MotionVoices, AMotionNodesVoiceFeedsItsDeviceTheMotionRatesFramesEachPass
         ASSERT_GT(wav.Frames(), 0u);
         EXPECT_EQ(wav.FirstSound(), wav.Frames());
     }
+}
+
+// The volume offset of a motion source is its voice's motion volume: the device feels a change of it
+// at once, though the voice's audio gains, which the device's gains are scaled from, do not move.
+TEST_F(MotionVoices, AMotionSourcesVolumeOffsetScalesWhatItsDeviceReceives)
+{
+    ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+    ASSERT_TRUE(Flush());
+    Post(PlayRumble, OnListener0);
+    auto loudest = []
+    {
+        Settle(6);
+        const Received got = Locked([] { return g_received[0]; });
+        return got.motionPeaks.empty() ? 0.0f : *std::max_element(got.motionPeaks.begin(), got.motionPeaks.end());
+    };
+    const float full = loudest();
+    ASSERT_GT(full, 0.1f);
+    Locked(
+        []
+        {
+            auto* node = static_cast<CSeMotionNode*>(g_pIndex->GetNodePtrAndAddRef(Rumble, false));
+            ASSERT_NE(node, nullptr);
+            node->SetSourceVolumeOffset(node->SourceAt(0)->m_sourceId, HalfDb);
+            node->Release();
+        });
+    EXPECT_NEAR(loudest() / full, 0.5f, 0.02f);
 }
 
 TEST_F(MotionVoices, APlayerIsFedOnlyByTheVoicesOfObjectsOnItsListener)
