@@ -59,9 +59,9 @@ void CSeRecordedVoice::RunFrame()
     m_pInstance->CalcParametersIfNeeded();
     if (ISeLEngineRecorder* recorder = LEngine::Recorder())
         recorder->OnVoiceFrame(*this);
-    // A silent voice follows its instance: it stops when the instance stopped, pauses when the
-    // instance paused.
-    if (!IsStopped() && !IsDestroyed() && m_pInstance->Gain() <= 0.0f)
+    // A silent voice, or any motion voice, follows its instance: it stops when the instance
+    // stopped, pauses when the instance paused.
+    if (!IsStopped() && !IsDestroyed() && (m_pInstance->Gain() <= 0.0f || m_pInstance->IsMotion()))
     {
         if (m_pInstance->IsStopped())
             ReportStopped();

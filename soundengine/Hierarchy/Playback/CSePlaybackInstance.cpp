@@ -191,8 +191,12 @@ void CSePlaybackInstance::StopWithFade(const TransParams& fade, bool stopNow)
     }
     else if (stopNow)
     {
-        m_playStopFade = 0.0f;
-        RecomputeGain();
+        // A motion voice ends after its pass whatever its level: it keeps its gain for that pass.
+        if (!m_isMotion)
+        {
+            m_playStopFade = 0.0f;
+            RecomputeGain();
+        }
         StopImmediately(0, true);
     }
 }
@@ -235,8 +239,11 @@ void CSePlaybackInstance::Pause(bool noCommand)
     if (IsStopped() || IsPaused())
         return;
     m_flags |= Flag_Paused;
-    m_pauseFade = 0.0f;
-    RecomputeGain();
+    if (!m_isMotion)
+    {
+        m_pauseFade = 0.0f;
+        RecomputeGain();
+    }
     if (!noCommand)
         Command(LEngine::SeLECommand_Pause);
     if (m_pPlayStopFade && g_pTransitionMgr)

@@ -381,6 +381,51 @@ TEST_F(MotionLevelsTest, AMotionBusLowPassChangeIsAMotionPitchChangeTheSoundsRou
     EXPECT_FLOAT_EQ(Levels(Hum)[2], 47.0f);
 }
 
+// A pause or a stop at once without a fade leaves a motion instance's gain: its voice, silent or
+// not, follows the pause or the stop after its pass. A sound's gain falls to 0 at once.
+TEST_F(MotionLevelsTest, APauseOrAStopAtOnceLeavesAMotionInstancesGain)
+{
+    struct Case
+    {
+        const char* what;
+        void (*act)(CSePlaybackInstance& instance);
+        bool (*done)(const CSePlaybackInstance& instance);
+    };
+    const Case cases[] = {
+        {"a pause without a fade",
+            [](CSePlaybackInstance& i) {
+                i.PauseWithFade(TransParams{0, SeCurveInterpolation_Linear});
+            },
+            [](const CSePlaybackInstance& i) { return i.IsPaused(); }},
+        {"a stop at once",
+            [](CSePlaybackInstance& i) {
+                i.StopWithFade(TransParams{0, SeCurveInterpolation_Linear}, true);
+            },
+            [](const CSePlaybackInstance& i) { return i.IsStopped(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (SeUniqueID node : {Loud, Hum})
+            EXPECT_TRUE(Instance(node,
+                [&](CSePlaybackInstance& instance)
+                {
+                    c.act(instance);
+                    return c.done(instance);
+                }));
+        EXPECT_EQ(Instance(Loud, [](CSePlaybackInstance& i) { return i.Gain(); }), 1.0f);
+        EXPECT_EQ(Instance(Hum, [](CSePlaybackInstance& i) { return i.Gain(); }), 0.0f);
+        // The next case starts from playing instances at full gain.
+        for (SeUniqueID node : {Loud, Hum})
+            Instance(node,
+                [](CSePlaybackInstance& instance)
+                {
+                    instance.ResumeWithFade(TransParams{0, SeCurveInterpolation_Linear}, true);
+                    return 0;
+                });
+    }
+}
+
 // Banks loaded while no bus is: the master motion bus is set aside for each, so that the first
 // bank that brings buses gives the master, and comes back after a bank that makes none.
 TEST_F(HierarchyTest, TheMasterMotionBusComesFromTheFirstBankWithBusesUnlessABankBeforeItMakesNone)
