@@ -67,6 +67,9 @@ ISeBusNode* CSeBusNode::MixingParent() const
     if (CSeHierarchyNode* parent = ParentBus())
         if (CSeHierarchyNode* mixing = parent->FindSubmixBus())
             return static_cast<CSeBusNode*>(mixing);
+    // A motion bus's voices go to the devices, not into the audio mix.
+    if (GetNodeKind() == SeNodeKind_MotionBus)
+        return nullptr;
     // The master bus outlives every mixer under it: the reference taken here need not be kept.
     CSeBusNode* master = GetMasterBus();
     if (master)

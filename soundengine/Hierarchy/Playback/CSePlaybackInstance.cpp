@@ -513,6 +513,11 @@ SeUInt32 CSePlaybackInstance::GetOverLimitBehavior(SeUInt16* resumeMode)
 
 CSeHierarchyNode* CSePlaybackInstance::GetOutputBus() const
 {
+    if (m_isMotion)
+    {
+        CSeHierarchyNode* bus = m_pSound->NearestMotionBus();
+        return bus && bus->GetNodeKind() == SeNodeKind_MotionBus ? bus : nullptr;
+    }
     return m_pSound->FindSubmixBus();
 }
 

@@ -113,6 +113,8 @@ public:
     // and the bus chain's volume (property 0).
     SeReal32 GetBusVoiceVolume();
     SeReal32 GetBusVolume();
+    // The bus the voice mixes on: a motion instance's motion bus (none without one), else the
+    // sound's nearest mixing bus (none: the master bus).
     CSeHierarchyNode* GetOutputBus() const;
     bool BypassAllEffects() const { return m_bypassAll; }
     SeReal32 PlayStopFade() const { return m_playStopFade; }

@@ -179,8 +179,12 @@ void CSePlaybackInstance::GetPanning(SeVoicePanning& panning)
 
 ISeBusNode* CSePlaybackInstance::OutputBusNode()
 {
-    if (CSeHierarchyNode* bus = m_pSound->FindSubmixBus())
+    if (CSeHierarchyNode* bus = GetOutputBus())
         return static_cast<CSeBusNode*>(bus);
+    // A motion voice mixes on a motion bus or nowhere: never on an audio bus, whose pipeline would
+    // take the motion format.
+    if (m_isMotion)
+        return nullptr;
     // Nothing mixes on the way: the master bus. It outlives the voice's bus pipeline, which holds
     // its own reference.
     CSeBusNode* master = CSeBusNode::GetMasterBus();

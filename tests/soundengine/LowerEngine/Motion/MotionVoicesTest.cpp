@@ -239,6 +239,50 @@ TEST_F(MotionVoices, AMotionSourcesVolumeOffsetScalesWhatItsDeviceReceives)
     EXPECT_NEAR(loudest() / full, 0.5f, 0.02f);
 }
 
+// A motion voice mixes on its motion bus: the audio bus its node routes to mixes the sounds as it
+// would without it, whether the rumble started before the sound or in the same frame.
+TEST_F(MotionVoices, AMotionVoiceLeavesTheAudioBusOfItsNodeToTheSounds)
+{
+    struct Case
+    {
+        const char* what;
+        bool rumble;
+        SeUInt32 framesBefore; // of the rumble
+    };
+    const Case cases[] = {
+        {"the sound alone", false, 0},
+        {"after a rumble", true, 2},
+        {"with a rumble in the same frame", true, 0},
+    };
+    int alone = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartAt(0);
+        ASSERT_EQ(MotionEngine::AddPlayerMotionDevice(0, Company, DeviceId), SE_Success);
+        ASSERT_TRUE(Flush());
+        if (c.rumble)
+        {
+            ASSERT_NE(SoundEngine::PostEvent(PlayRumble, OnListener0), SE_INVALID_PLAYING_ID);
+            if (c.framesBefore > 0)
+            {
+                ASSERT_TRUE(Flush());
+                ASSERT_TRUE(Pump(c.framesBefore));
+            }
+        }
+        Post(PlayPlainTone, OnListener0);
+        Settle(3);
+        const size_t felt = Locked([] { return g_received[0].motionFrames.size(); });
+        EXPECT_EQ(felt, c.rumble ? 3u : 0u) << "the rumble reaches its device";
+        Stop();
+        const int heard = RenderedWav::Read(s_wavPath).PeakOf(0);
+        if (!c.rumble)
+            alone = heard;
+        ASSERT_GT(alone, 1000);
+        EXPECT_NEAR(heard, alone, alone / 100);
+    }
+}
+
 TEST_F(MotionVoices, APlayerIsFedOnlyByTheVoicesOfObjectsOnItsListener)
 {
     AddTwoPlayers();
