@@ -13,10 +13,17 @@
 #include "Objects/CSeRegisteredObj.h"
 #include "Sync/CSeStateGroupMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace SE
 {
+namespace
+{
+constexpr SeUInt32 SyncFlags = SeCallback_MusicSyncBeat | SeCallback_MusicSyncBar | SeCallback_MusicSyncEntry
+    | SeCallback_MusicSyncExit | SeCallback_MusicSyncGrid | SeCallback_MusicSyncUserCue;
+} // namespace
+
 CSeMusicSequencer::CSeMusicSequencer(
     CSeMusicSyncContext* topLevel, const SeCustomParams& params, CSeRegisteredObj* gameObj)
     : m_pTopLevel(topLevel), m_params(params), m_pGameObj(gameObj)
@@ -37,7 +44,7 @@ CSeMusicSequencer::~CSeMusicSequencer()
         m_pGameObj->Release();
 }
 
-void CSeMusicSequencer::Advance(SeUInt32 frames)
+void CSeMusicSequencer::RunFrame(SeUInt32 frames)
 {
     CSeMusicSyncContext* context = m_pTopLevel;
     context->AddRef();
@@ -46,6 +53,9 @@ void CSeMusicSequencer::Advance(SeUInt32 frames)
         m_frameLength = frames;
         context->Process(static_cast<SeInt64>(m_clock), frames, SeMusicCut{});
         m_clock += frames;
+        m_idleThrough = context->IdleThrough(frames);
+        m_idleFrames = frames;
+        m_idleGeneration = g_musicScheduleGeneration;
     }
     context->Release();
 }
@@ -141,6 +151,7 @@ void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
             record->mayRetrigger = !lookAheadUsed && stinger->lookAheadCount != 0;
             record->next = m_pStingers;
             m_pStingers = record;
+            MusicScheduleChanged();
             // The record holds the creation reference.
             if (context)
                 context->SetOffset(syncTime);
@@ -180,6 +191,7 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
             if (context->IsStopping() || context->IsStopped())
             {
                 record->context = nullptr;
+                MusicScheduleChanged();
                 context->Release();
             }
             context->Release();
@@ -188,16 +200,53 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
         {
             *link = record->next;
             SeDelete(g_DefaultPoolId, record);
+            MusicScheduleChanged();
             continue;
         }
         link = &record->next;
     }
 }
 
+SeInt64 CSeMusicSequencer::NextFrameWorkDue(SeInt64 time, SeUInt32 frames)
+{
+    SeInt64 due = SeDue_Never;
+    for (const SeStingerRecord* record = m_pStingers; record; record = record->next)
+    {
+        if (const CSeMusicSyncContext* context = record->context)
+        {
+            // A stinger that plays runs every frame; one that waits starts at its look-ahead.
+            if (!context->IsIdle())
+                return SeDue_Now;
+            due = std::min(due, record->syncTime - record->lookAhead);
+        }
+        else
+        {
+            // A finished record leaves once a frame starts past its don't-repeat time.
+            due = std::min(due, record->syncTime + record->dontRepeat + frames);
+        }
+    }
+    if (!(m_pTopLevel->CallbackFlags() & SyncFlags) || !g_pPlayingIdMgr)
+        return due;
+    // The window playing then tells its next line when a frame ends past it, and a frame that
+    // reaches the next window tells what that one holds.
+    CSeScheduleWindowIterator it(m_pTopLevel, false);
+    if (!it.IsValid())
+        return due;
+    if (it.Item()->Context())
+    {
+        const SeInt64 quiet = it.Item()->QuietUntil(it.ToSegment(time));
+        if (quiet == SeDue_Now)
+            return SeDue_Now;
+        if (quiet != SeDue_Never)
+            due = std::min(due, it.FromSegment(quiet));
+    }
+    if (!it.IsLast())
+        due = std::min(due, it.Start() + it.Length());
+    return due;
+}
+
 void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
 {
-    constexpr SeUInt32 SyncFlags = SeCallback_MusicSyncBeat | SeCallback_MusicSyncBar | SeCallback_MusicSyncEntry
-        | SeCallback_MusicSyncExit | SeCallback_MusicSyncGrid | SeCallback_MusicSyncUserCue;
     const SeUInt32 flags = m_pTopLevel->CallbackFlags();
     if (!(flags & SyncFlags) || !g_pPlayingIdMgr)
         return;
@@ -295,6 +344,7 @@ void CSeMusicSequencer::ClearStingerRecords()
         if (record->context)
             record->context->Release();
         SeDelete(g_DefaultPoolId, record);
+        MusicScheduleChanged();
     }
 }
 

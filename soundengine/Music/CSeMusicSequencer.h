@@ -3,6 +3,7 @@
 // id, custom parameters and game object, and the records of the stingers it plays.
 #include "Events/SeCustomParams.h"
 #include "Music/CSeScheduledItem.h"
+#include "Music/SeScheduleGeneration.h"
 #include "Sync/CSeTriggerHandler.h"
 
 namespace SE
@@ -41,12 +42,26 @@ public:
     void HandleTrigger(SeTriggerID trigger, bool retrigger);
 
     // One tick of frames samples: the top-level context runs them while it plays or stops and is
-    // not paused, and the clock moves on.
-    void Advance(SeUInt32 frames);
+    // not paused, and the clock moves on. A frame the music was found to have nothing due in, no
+    // schedule having changed since, only moves the clock.
+    void Advance(SeUInt32 frames)
+    {
+        if (static_cast<SeInt64>(m_clock) <= m_idleThrough && m_idleGeneration == g_musicScheduleGeneration
+            && frames == m_idleFrames)
+        {
+            m_frameLength = frames;
+            m_clock += frames;
+            return;
+        }
+        RunFrame(frames);
+    }
 
     // The frame's work once the top-level chain has run it: the music sync notifications of the
     // frame [time, time + frames) of the top-level timeline.
     void ProcessFrame(SeInt64 time, SeUInt32 frames);
+    // The time on the top-level timeline that a frame from time on must end past for the frame's
+    // work to have anything to do (SeDue_Now, SeDue_Never).
+    SeInt64 NextFrameWorkDue(SeInt64 time, SeUInt32 frames);
 
     // The delay in samples from now to the next point where the group's state changes may happen
     // in this music (0: do not hold), with where it lies.
@@ -73,8 +88,11 @@ public:
     const SeCustomParams& CustomParams() const { return m_params; }
     CSeRegisteredObj* GameObj() const { return m_pGameObj; }
     SeStingerRecord* StingerRecords() const { return m_pStingers; }
+    // The last clock value the music has nothing due at, as last found (below the clock: none).
+    SeInt64 IdleThrough() const { return m_idleGeneration == g_musicScheduleGeneration ? m_idleThrough : SeDue_Now; }
 
 private:
+    void RunFrame(SeUInt32 frames);
     // A record of the trigger still blocks repeats at now.
     bool CanPlayStinger(SeTriggerID trigger, SeInt64 now) const;
     // The stinger's segment under the top-level context with the time it starts before its
@@ -87,12 +105,17 @@ private:
     void NotifyWindow(SeInt64 time, SeUInt32 frames);
     void NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 frames, SeUInt32 flags);
 
+    // Read by every frame, beside the clock: frames of m_idleFrames samples from clock values up
+    // to m_idleThrough have nothing to do, while the schedule stands at m_idleGeneration.
     SeUInt64 m_clock = 0;
+    SeInt64 m_idleThrough = SeDue_Now;
+    SeUInt64 m_idleGeneration = 0;
+    SeUInt32 m_idleFrames = 0;
+    SeUInt32 m_frameLength = 0;
     CSeMusicSyncContext* m_pTopLevel;
     SeCustomParams m_params;
     CSeRegisteredObj* m_pGameObj;
     SeStingerRecord* m_pStingers = nullptr;
-    SeUInt32 m_frameLength = 0;
     bool m_reportedTooDeep = false;
 };
 } // namespace SE

@@ -46,6 +46,7 @@ SeInt64 CSeScheduledItem::SetPlayAt(SeInt64 a, SeInt32 s, const SeMusicFade& fad
     m_playTime = s - lookAhead;
     m_playFade.time = 0;
     m_flags |= Flag_PlayPending;
+    MusicScheduleChanged();
     return lookAhead + a - s;
 }
 
@@ -53,6 +54,7 @@ void CSeScheduledItem::SetPlayFade(const SeMusicFade& fade)
 {
     m_playFade = fade;
     m_flags |= Flag_PlayPending;
+    MusicScheduleChanged();
 }
 
 void CSeScheduledItem::SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, SeInt32 time)
@@ -67,6 +69,7 @@ void CSeScheduledItem::SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, Se
     m_stopFade.curve = curve;
     m_stopTime = time;
     m_flags |= Flag_StopPending;
+    MusicScheduleChanged();
 }
 
 void CSeScheduledItem::SetStopAtExit(bool includePostExit)
@@ -75,6 +78,7 @@ void CSeScheduledItem::SetStopAtExit(bool includePostExit)
     if (!segment || m_stopFade.time != 0)
         return;
     m_stopTime = segment->ActiveDuration() + (includePostExit ? segment->PostExitDuration() : 0);
+    MusicScheduleChanged();
 }
 
 void CSeScheduledItem::StopFromPosition(SeInt64 x)
@@ -86,6 +90,7 @@ void CSeScheduledItem::StopFromPosition(SeInt64 x)
         m_pContext->StopWithFade(fade, SE_NO_STOP_OFFSET);
     }
     m_flags |= Flag_StopIssued;
+    MusicScheduleChanged();
 }
 
 void CSeScheduledItem::StopAt(SeInt64 x)
@@ -104,6 +109,7 @@ void CSeScheduledItem::Drop()
     ApplyHeldStateChanges();
     m_actions.RemoveAll();
     DetachContext();
+    MusicScheduleChanged();
 }
 
 void CSeScheduledItem::DetachContext()
@@ -122,6 +128,7 @@ void CSeScheduledItem::DetachContext()
         }
         context->SetItem(nullptr);
         context->Release();
+        MusicScheduleChanged();
     }
 }
 
@@ -160,6 +167,7 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
                 else
                     m_pContext->PlayWithFade(m_playFade);
                 m_flags &= static_cast<SeUInt16>(~Flag_PlayPending);
+                MusicScheduleChanged();
             }
         }
         else if (cancel && m_pContext->IsPlaying() && !StopIssued())
@@ -170,6 +178,7 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
     if ((m_flags & Flag_StopPending) && m_stopTime < end)
     {
         m_flags &= static_cast<SeUInt16>(~Flag_StopPending);
+        MusicScheduleChanged();
         if (m_pContext)
             m_pContext->StopWithFade(m_stopFade, static_cast<SeUInt32>(std::max<SeInt64>(m_stopTime - r, 0)));
     }
@@ -179,6 +188,24 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
     m_inFrame = false;
     if (!m_actions.IsEmpty())
         RunActions(end);
+}
+
+SeInt64 CSeScheduledItem::NextDue() const
+{
+    SeInt64 due = SeDue_Never;
+    if (m_pContext)
+    {
+        due = m_pContext->NextDue();
+        if (due == SeDue_Now)
+            return SeDue_Now;
+        if (m_flags & Flag_PlayPending)
+            due = std::min<SeInt64>(due, m_playTime);
+    }
+    if (m_flags & Flag_StopPending)
+        due = std::min<SeInt64>(due, m_stopTime);
+    for (const SeScheduledAction& action : m_actions)
+        due = std::min(due, action.time);
+    return due == SeDue_Never ? SeDue_Never : m_time + due;
 }
 
 void CSeScheduledItem::RunActions(SeInt64 end)
@@ -192,6 +219,7 @@ void CSeScheduledItem::RunActions(SeInt64 end)
         }
         const SeScheduledAction action = m_actions[i];
         m_actions.Erase(i);
+        MusicScheduleChanged();
         if (action.kind == SeScheduledAction::HeldStateChange)
             if (CSeMusicManager* manager = CSeMusicManager::Get())
                 manager->ApplyPendingStateChange(action.change);
@@ -200,6 +228,7 @@ void CSeScheduledItem::RunActions(SeInt64 end)
 
 SERESULT CSeScheduledItem::AddAction(const SeScheduledAction& action)
 {
+    MusicScheduleChanged();
     return m_actions.Insert(0, action) ? SE_Success : SE_Fail;
 }
 
@@ -223,6 +252,7 @@ void CSeScheduledItem::ExtractActions(SeScheduledActions& list, SeInt64 t)
             continue;
         }
         m_actions.Erase(i);
+        MusicScheduleChanged();
     }
 }
 
@@ -238,6 +268,7 @@ void CSeScheduledItem::ApplyHeldStateChanges()
         }
         SePendingStateChange* change = m_actions[i].change;
         m_actions.Erase(i);
+        MusicScheduleChanged();
         if (manager)
             manager->ApplyPendingStateChange(change);
     }

@@ -55,6 +55,9 @@ public:
 
     // The frame [r, r + frames) in segment positions, r = t - time.
     void Process(SeInt64 t, SeUInt32 frames, bool cancel);
+    // After a frame: the chain time a later frame must end past to have anything to do here (its
+    // play, its stop, a held action, its context's clips; SeDue_Now or SeDue_Never).
+    SeInt64 NextDue() const;
     // The item's segment at segment position p: 1.
     SERESULT GetSegmentInfo(SeInt64 p, SeSegmentInfo& info) const;
 
@@ -79,6 +82,9 @@ public:
         m_quietFrom = from;
         m_quietUntil = until;
     }
+    // The segment position the frames from a on must end past to tell something: SeDue_Now when
+    // the frame from a is not within the quiet span.
+    SeInt64 QuietUntil(SeInt64 a) const { return a >= m_quietFrom ? m_quietUntil : SeDue_Now; }
 
     SeInt64 Time() const { return m_time; }
     CSeSegmentPlayContext* Context() const { return m_pContext; }

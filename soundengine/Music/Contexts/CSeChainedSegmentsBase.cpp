@@ -24,6 +24,7 @@ CSeScheduledItem* CSeChainedSegmentsBase::AppendItem(SeInt64 time, CSeSegmentPla
         return nullptr;
     (m_pTail ? m_pTail->m_pNext : m_pHead) = item;
     m_pTail = item;
+    MusicScheduleChanged();
     return item;
 }
 
@@ -36,6 +37,7 @@ void CSeChainedSegmentsBase::DropItems()
             m_pTail = nullptr;
         item->Drop();
         SeDelete(g_DefaultPoolId, item);
+        MusicScheduleChanged();
     }
 }
 
@@ -44,6 +46,7 @@ SeInt64 CSeChainedSegmentsBase::PrepareStart(
 {
     SeInt32 start = position;
     SeMusicFade fade;
+    MusicScheduleChanged();
     m_base = std::max<SeInt64>(position, 0);
     if (const CSeMusicSegmentNode* segment = destination && m_pHead ? m_pHead->Segment() : nullptr)
     {
@@ -134,12 +137,44 @@ void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusi
         CSeScheduledItem* done = m_pHead;
         m_pHead = done->m_pNext;
         SeDelete(g_DefaultPoolId, done);
+        MusicScheduleChanged();
     }
     if (!m_pParent && m_pSequencer)
         m_pSequencer->ProcessFrame(local, frames);
     if (IsStopping())
         MarkStopped();
     Release();
+}
+
+SeInt64 CSeChainedSegmentsBase::IdleThrough(SeUInt32 frames) const
+{
+    if (m_pParent || !m_pSequencer || !IsPlaying() || IsPaused())
+        return SeDue_Now;
+    const SeInt64 n = frames;
+    // Chain times X: a frame [t, t + n) of this chain with t + n > X has something to do.
+    const SeInt64 prepared = PreparedThrough();
+    if (prepared == SeDue_Now)
+        return SeDue_Now;
+    SeInt64 due = prepared == SeDue_Never ? SeDue_Never : prepared + n;
+    for (const CSeScheduledItem* item = m_pHead; item; item = item->m_pNext)
+        due = std::min(due, item->NextDue());
+    // A done head leaves once a frame starts past the next item's time.
+    if (m_pHead && m_pHead->IsDone() && m_pHead->m_pNext)
+        due = std::min(due, m_pHead->m_pNext->Time() + n);
+    if (due == SeDue_Now)
+        return SeDue_Now;
+    // As clock values: t = base + clock - offset.
+    const SeInt64 clock = static_cast<SeInt64>(m_pSequencer->Clock());
+    SeInt64 through = due == SeDue_Never ? SeDue_Never : due - n - m_base + m_offset;
+    if (through < clock)
+        return SeDue_Now;
+    // The sequencer's frame work counts on the timeline without the base.
+    const SeInt64 work = m_pSequencer->NextFrameWorkDue(clock - m_offset, frames);
+    if (work == SeDue_Now)
+        return SeDue_Now;
+    if (work != SeDue_Never)
+        through = std::min(through, work - n + m_offset);
+    return through < clock ? SeDue_Now : through;
 }
 
 void CSeChainedSegmentsBase::EnterWindows(CSeScheduleWindowIterator& it)

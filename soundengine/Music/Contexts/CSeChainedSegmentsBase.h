@@ -22,6 +22,8 @@ public:
     virtual bool ExtendChain() { return false; }
     // Keeps what the frame from chain time t needs scheduled.
     virtual void PrepareFrame(SeInt64) {}
+    // The last chain time t for which PrepareFrame(t) has nothing to do (SeDue_Now: none).
+    virtual SeInt64 PreparedThrough() const { return SeDue_Never; }
     // No item is added any more: the last one.
     virtual CSeScheduledItem* EndChain() { return m_pTail; }
 
@@ -29,6 +31,7 @@ public:
         const SeMusicTransitionRule::Destination* destination, SeInt32 position, SeUniqueID sourceCue) override;
 
     void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) override;
+    SeInt64 IdleThrough(SeUInt32 frames) const override;
     bool GetLookAheadBounds(SeInt64& playTime, SeInt64& startPosition) const override;
     bool IsPlayingWithoutStop() const override;
     void StopAt(SeInt64 position) override;

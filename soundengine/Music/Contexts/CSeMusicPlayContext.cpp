@@ -63,6 +63,7 @@ void CSeMusicPlayContext::Stop(SeUInt32 stopOffset)
     }
     if (stopOffset < m_stopOffset)
         m_stopOffset = stopOffset;
+    MusicScheduleChanged();
     if (m_stopOffset != 0 && !IsIdle() && !IsPaused())
     {
         if (IsPlaying() || IsStopping())
@@ -80,6 +81,7 @@ void CSeMusicPlayContext::Pause()
     for (ISeMusicChild* child = m_pFirstChild; child; child = child->NextSibling())
         child->Pause();
     m_state |= Paused;
+    MusicScheduleChanged();
     if (m_pPauseTransition && g_pTransitionMgr)
         g_pTransitionMgr->PauseTransition(m_pPauseTransition);
 }
@@ -89,6 +91,7 @@ void CSeMusicPlayContext::Resume()
     for (ISeMusicChild* child = m_pFirstChild; child; child = child->NextSibling())
         child->Resume();
     m_state &= static_cast<SeUInt8>(~Paused);
+    MusicScheduleChanged();
     if (m_pPauseTransition && g_pTransitionMgr)
         g_pTransitionMgr->ResumeTransition(m_pPauseTransition);
 }

@@ -4,6 +4,7 @@
 // of playing, stopping, pausing and resuming, which reach every voice below through ApplyFade.
 #include "Base/SeCurveInterpolation.h"
 #include "Music/Contexts/ISeMusicChild.h"
+#include "Music/SeScheduleGeneration.h"
 #include "Sync/CSeTransitionUser.h"
 
 namespace SE
@@ -78,7 +79,11 @@ public:
     SeUInt16 PauseCount() const { return m_pauseCount; }
     SeUInt32 RefCount() const { return m_refCount; }
     SeUInt32 CallbackFlags() const { return m_callbackFlags; }
-    void SetCallbackFlags(SeUInt32 flags) { m_callbackFlags = flags; }
+    void SetCallbackFlags(SeUInt32 flags)
+    {
+        m_callbackFlags = flags;
+        MusicScheduleChanged();
+    }
     // The fade identities children are given, and the values they stand at.
     const void* PlayStopFadeIdentity() const { return &m_playStopFade; }
     const void* PauseFadeIdentity() const { return &m_pauseFade; }
@@ -89,7 +94,11 @@ public:
 
 protected:
     explicit CSeMusicPlayContext(CSeMusicPlayContext* parent) : m_pParent(parent) {}
-    void SetStateNibble(SeUInt8 nibble) { m_state = static_cast<SeUInt8>((m_state & Paused) | nibble); }
+    void SetStateNibble(SeUInt8 nibble)
+    {
+        m_state = static_cast<SeUInt8>((m_state & Paused) | nibble);
+        MusicScheduleChanged();
+    }
     // The context was the top of its tree: it leaves the music engine's list.
     virtual void LeaveTopLevel() {}
 

@@ -34,6 +34,10 @@ public:
     virtual void EndStartup() {}
     // Runs frames samples from time on the parent's timeline.
     virtual void Process(SeInt64 time, SeUInt32 frames, const SeMusicCut& cut) = 0;
+    // After a top-level frame, the clock already past it: the last clock value from which a frame
+    // of frames samples would have nothing to do, as the music stands (SeDue_Now: the next frame
+    // has something).
+    virtual SeInt64 IdleThrough(SeUInt32) const { return SeDue_Now; }
     // Places the music to start from the source position (with the destination part of a rule, or
     // none; sourceCue: the cue the source's sync point fell on, which a destination matching the
     // source's cue enters at): how long it must run before its musical start.
@@ -74,7 +78,11 @@ public:
     CSeMusicSequencer* Sequencer() const { return m_pSequencer; }
     void SetSequencer(CSeMusicSequencer* sequencer) { m_pSequencer = sequencer; }
     SeInt64 Offset() const { return m_offset; }
-    void SetOffset(SeInt64 offset) { m_offset = offset; }
+    void SetOffset(SeInt64 offset)
+    {
+        m_offset = offset;
+        MusicScheduleChanged();
+    }
     // The offsets of the context and every ancestor.
     SeInt64 GetAbsoluteOffset() const;
     // How long the context plays clips ahead of its musical start.

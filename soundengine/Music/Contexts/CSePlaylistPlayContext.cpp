@@ -41,7 +41,7 @@ SERESULT CSePlaylistPlayContext::Init(CSeRegisteredObj* gameObj, const SeCustomP
     bool playPreEntry = false;
     if (!ScheduleNextItem(playPreEntry) || !m_pHead || !m_pHead->Segment())
         return SE_Fail;
-    m_offset = PrepareStart(nullptr, playPreEntry ? -m_pHead->Segment()->PreEntryDuration() : 0, 0);
+    SetOffset(PrepareStart(nullptr, playPreEntry ? -m_pHead->Segment()->PreEntryDuration() : 0, 0));
     return SE_Success;
 }
 
@@ -49,6 +49,7 @@ CSeScheduledItem* CSePlaylistPlayContext::EndChain()
 {
     m_valid = false;
     m_segmentSync = false;
+    MusicScheduleChanged();
     return m_pTail;
 }
 
@@ -65,6 +66,7 @@ CSeScheduledItem* CSePlaylistPlayContext::JumpToItem(SeUniqueID itemId)
     // The walk may have ended while scheduling ahead: it goes on from the item.
     m_valid = true;
     m_segmentSync = true;
+    MusicScheduleChanged();
     bool playPreEntry = false;
     if (!ScheduleNextItem(playPreEntry) || !m_pHead || !m_pHead->Segment())
     {
@@ -119,6 +121,19 @@ void CSePlaylistPlayContext::PrepareFrame(SeInt64 time)
         if (!playing)
             playing = m_pHead;
     }
+}
+
+SeInt64 CSePlaylistPlayContext::PreparedThrough() const
+{
+    if (!m_valid)
+        return SeDue_Never;
+    // PrepareFrame schedules once the item before the tail starts before its time.
+    const CSeScheduledItem* item = m_pHead;
+    if (!item || !item->m_pNext || !item->m_pNext->m_pNext)
+        return SeDue_Now;
+    while (item->m_pNext->m_pNext)
+        item = item->m_pNext;
+    return item->Time();
 }
 
 bool CSePlaylistPlayContext::ScheduleNextItem(bool& playPreEntry)

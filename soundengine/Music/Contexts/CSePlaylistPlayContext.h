@@ -29,6 +29,7 @@ public:
     bool AllowsSegmentSync() const override { return m_segmentSync; }
     bool ExtendChain() override;
     void PrepareFrame(SeInt64 time) override;
+    SeInt64 PreparedThrough() const override;
     CSeScheduledItem* EndChain() override;
     CSePlaylistPlayContext* AsPlaylist() override { return this; }
     // The playlist plays from the item of that id (0: as scheduled): its first scheduled item, or

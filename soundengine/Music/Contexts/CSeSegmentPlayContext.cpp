@@ -116,6 +116,7 @@ bool CSeSegmentPlayContext::AddCommand(const Command& command)
     SeUInt32 at = m_commands.Length();
     while (at > 0 && m_commands[at - 1].time > command.time)
         --at;
+    MusicScheduleChanged();
     return m_commands.Insert(at, command) != nullptr;
 }
 
@@ -176,12 +177,23 @@ void CSeSegmentPlayContext::Process(SeInt64 a, SeUInt32 frames)
     Release();
 }
 
+SeInt64 CSeSegmentPlayContext::NextDue() const
+{
+    if (IsPaused() || (!IsPlaying() && !IsStopping()))
+        return SeDue_Never;
+    // A stop ends within a frame; automation takes a value every frame.
+    if (IsStopping() || !m_bindings.IsEmpty())
+        return SeDue_Now;
+    return m_commands.IsEmpty() ? SeDue_Never : m_commands[0].time;
+}
+
 void CSeSegmentPlayContext::ScheduleClips(SeInt64 a, SeUInt32 frames)
 {
     while (!m_commands.IsEmpty() && m_commands[0].time < a + frames)
     {
         const Command command = m_commands[0];
         m_commands.Erase(0);
+        MusicScheduleChanged();
         const SeUInt32 offset = static_cast<SeUInt32>(std::max<SeInt64>(command.time - a, 0));
         if (!command.instance)
         {
@@ -212,6 +224,7 @@ void CSeSegmentPlayContext::StartClip(const Command& command, SeInt64 a, SeUInt3
             continue;
         if (!m_bindings.AddLast(Binding{&automation, instance, clip.start}))
             continue;
+        MusicScheduleChanged();
         hasAutomation = true;
         if (automation.type == SeClipAutomation::FadeIn)
             instance->AlignStartToFrame();
@@ -247,7 +260,10 @@ void CSeSegmentPlayContext::ApplyBindings(CSeMusicPlaybackInstance* instance, Se
         const SeReal32 x = static_cast<SeReal32>(entry + end - binding.clipStart);
         binding.instance->SetAutomationValue(binding.automation->type, binding.automation->curve.Evaluate(x));
         if (drop)
+        {
             m_bindings.Erase(i);
+            MusicScheduleChanged();
+        }
         else
             ++i;
     }
@@ -255,6 +271,7 @@ void CSeSegmentPlayContext::ApplyBindings(CSeMusicPlaybackInstance* instance, Se
 
 void CSeSegmentPlayContext::RemoveInstance(CSeMusicPlaybackInstance* instance)
 {
+    MusicScheduleChanged();
     for (SeUInt32 i = 0; i < m_commands.Length();)
     {
         if (m_commands[i].instance == instance)
@@ -275,6 +292,7 @@ void CSeSegmentPlayContext::FreeCommands()
 {
     m_commands.Term();
     m_bindings.Term();
+    MusicScheduleChanged();
 }
 
 void CSeSegmentPlayContext::MarkStopped()

@@ -46,6 +46,9 @@ public:
     // The frame [a, a + frames) in segment positions: the due clips start and stop, and the
     // automation of the playing clips takes its value at the frame's end.
     void Process(SeInt64 a, SeUInt32 frames);
+    // After a frame: the segment position a later frame must end past to have anything to do
+    // here (SeDue_Now: every frame has; SeDue_Never: none will).
+    SeInt64 NextDue() const;
     // An instance ended: its stop command and automation go.
     void RemoveInstance(CSeMusicPlaybackInstance* instance);
     // Where the voice of the instance goes on when it comes back (from virtual) in the frame being

@@ -45,7 +45,7 @@ SERESULT CSeSingleSegmentContext::Init(CSeRegisteredObj* gameObj, const SeCustom
     SeInt64 lookAhead = 0;
     if (Schedule(-m_pSegment->PreEntryDuration(), lookAhead) != SE_Success)
         return SE_Fail;
-    m_offset = lookAhead;
+    SetOffset(lookAhead);
     return SE_Success;
 }
 
@@ -62,7 +62,7 @@ SERESULT CSeSingleSegmentContext::Schedule(SeInt32 position, SeInt64& lookAhead)
     segment->Release();
     if (!item)
         return SE_Fail;
-    m_offset = 0;
+    SetOffset(0);
     lookAhead = PrepareStart(nullptr, position, 0);
     item->SetStop(0, SeCurveInterpolation_Linear, end);
     // The exit cue, a point for the sync searches.
@@ -124,7 +124,7 @@ SERESULT CSeSingleSegmentContext::Seek(SeInt32 position)
     if (result == SE_Success)
     {
         const SeInt64 parentOffset = m_pParent ? static_cast<CSeMusicSyncContext*>(m_pParent)->GetAbsoluteOffset() : 0;
-        m_offset = static_cast<SeInt64>(m_pSequencer->Clock()) + lookAhead - parentOffset;
+        SetOffset(static_cast<SeInt64>(m_pSequencer->Clock()) + lookAhead - parentOffset);
     }
     else
     {
