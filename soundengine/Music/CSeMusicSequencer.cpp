@@ -55,7 +55,7 @@ void CSeMusicSequencer::RunFrame(SeUInt32 frames)
         m_clock += frames;
         m_idleThrough = context->IdleThrough(frames);
         m_idleFrames = frames;
-        m_idleGeneration = g_musicScheduleGeneration;
+        m_idleGeneration = context->ScheduleGeneration();
     }
     context->Release();
 }
@@ -151,7 +151,7 @@ void CSeMusicSequencer::HandleTrigger(SeTriggerID trigger, bool retrigger)
             record->mayRetrigger = !lookAheadUsed && stinger->lookAheadCount != 0;
             record->next = m_pStingers;
             m_pStingers = record;
-            MusicScheduleChanged();
+            m_pTopLevel->ScheduleChanged();
             // The record holds the creation reference.
             if (context)
                 context->SetOffset(syncTime);
@@ -191,7 +191,7 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
             if (context->IsStopping() || context->IsStopped())
             {
                 record->context = nullptr;
-                MusicScheduleChanged();
+                m_pTopLevel->ScheduleChanged();
                 context->Release();
             }
             context->Release();
@@ -200,7 +200,7 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
         {
             *link = record->next;
             SeDelete(g_DefaultPoolId, record);
-            MusicScheduleChanged();
+            m_pTopLevel->ScheduleChanged();
             continue;
         }
         link = &record->next;
@@ -344,7 +344,7 @@ void CSeMusicSequencer::ClearStingerRecords()
         if (record->context)
             record->context->Release();
         SeDelete(g_DefaultPoolId, record);
-        MusicScheduleChanged();
+        m_pTopLevel->ScheduleChanged();
     }
 }
 

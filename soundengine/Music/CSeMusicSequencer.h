@@ -3,13 +3,12 @@
 // id, custom parameters and game object, and the records of the stingers it plays.
 #include "Events/SeCustomParams.h"
 #include "Music/CSeScheduledItem.h"
-#include "Music/SeScheduleGeneration.h"
+#include "Music/Contexts/CSeMusicSyncContext.h"
 #include "Sync/CSeTriggerHandler.h"
 
 namespace SE
 {
 class CSeMusicSegmentNode;
-class CSeMusicSyncContext;
 class CSeRegisteredObj;
 struct SePendingStateChange;
 
@@ -46,7 +45,7 @@ public:
     // schedule having changed since, only moves the clock.
     void Advance(SeUInt32 frames)
     {
-        if (static_cast<SeInt64>(m_clock) <= m_idleThrough && m_idleGeneration == g_musicScheduleGeneration
+        if (static_cast<SeInt64>(m_clock) <= m_idleThrough && m_idleGeneration == m_pTopLevel->ScheduleGeneration()
             && frames == m_idleFrames)
         {
             m_frameLength = frames;
@@ -89,7 +88,10 @@ public:
     CSeRegisteredObj* GameObj() const { return m_pGameObj; }
     SeStingerRecord* StingerRecords() const { return m_pStingers; }
     // The last clock value the music has nothing due at, as last found (below the clock: none).
-    SeInt64 IdleThrough() const { return m_idleGeneration == g_musicScheduleGeneration ? m_idleThrough : SeDue_Now; }
+    SeInt64 IdleThrough() const
+    {
+        return m_idleGeneration == m_pTopLevel->ScheduleGeneration() ? m_idleThrough : SeDue_Now;
+    }
 
 private:
     void RunFrame(SeUInt32 frames);

@@ -9,12 +9,13 @@
 
 namespace SE
 {
-CSeScheduledItem* CSeScheduledItem::Create(SeInt64 time, CSeSegmentPlayContext* context)
+CSeScheduledItem* CSeScheduledItem::Create(CSeMusicPlayContext* chain, SeInt64 time, CSeSegmentPlayContext* context)
 {
-    return SeNew<CSeScheduledItem>(g_DefaultPoolId, time, context);
+    return SeNew<CSeScheduledItem>(g_DefaultPoolId, chain, time, context);
 }
 
-CSeScheduledItem::CSeScheduledItem(SeInt64 time, CSeSegmentPlayContext* context) : m_time(time), m_pContext(context)
+CSeScheduledItem::CSeScheduledItem(CSeMusicPlayContext* chain, SeInt64 time, CSeSegmentPlayContext* context)
+    : m_time(time), m_pContext(context), m_pChain(chain)
 {
     if (m_pContext)
     {
@@ -46,7 +47,7 @@ SeInt64 CSeScheduledItem::SetPlayAt(SeInt64 a, SeInt32 s, const SeMusicFade& fad
     m_playTime = s - lookAhead;
     m_playFade.time = 0;
     m_flags |= Flag_PlayPending;
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
     return lookAhead + a - s;
 }
 
@@ -54,7 +55,7 @@ void CSeScheduledItem::SetPlayFade(const SeMusicFade& fade)
 {
     m_playFade = fade;
     m_flags |= Flag_PlayPending;
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
 }
 
 void CSeScheduledItem::SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, SeInt32 time)
@@ -69,7 +70,7 @@ void CSeScheduledItem::SetStop(SeTimeMs fadeTime, SeCurveInterpolation curve, Se
     m_stopFade.curve = curve;
     m_stopTime = time;
     m_flags |= Flag_StopPending;
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
 }
 
 void CSeScheduledItem::SetStopAtExit(bool includePostExit)
@@ -78,7 +79,7 @@ void CSeScheduledItem::SetStopAtExit(bool includePostExit)
     if (!segment || m_stopFade.time != 0)
         return;
     m_stopTime = segment->ActiveDuration() + (includePostExit ? segment->PostExitDuration() : 0);
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
 }
 
 void CSeScheduledItem::StopFromPosition(SeInt64 x)
@@ -90,7 +91,7 @@ void CSeScheduledItem::StopFromPosition(SeInt64 x)
         m_pContext->StopWithFade(fade, SE_NO_STOP_OFFSET);
     }
     m_flags |= Flag_StopIssued;
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
 }
 
 void CSeScheduledItem::StopAt(SeInt64 x)
@@ -109,7 +110,7 @@ void CSeScheduledItem::Drop()
     ApplyHeldStateChanges();
     m_actions.RemoveAll();
     DetachContext();
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
 }
 
 void CSeScheduledItem::DetachContext()
@@ -128,7 +129,7 @@ void CSeScheduledItem::DetachContext()
         }
         context->SetItem(nullptr);
         context->Release();
-        MusicScheduleChanged();
+        m_pChain->ScheduleChanged();
     }
 }
 
@@ -167,7 +168,7 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
                 else
                     m_pContext->PlayWithFade(m_playFade);
                 m_flags &= static_cast<SeUInt16>(~Flag_PlayPending);
-                MusicScheduleChanged();
+                m_pChain->ScheduleChanged();
             }
         }
         else if (cancel && m_pContext->IsPlaying() && !StopIssued())
@@ -178,7 +179,7 @@ void CSeScheduledItem::Process(SeInt64 t, SeUInt32 frames, bool cancel)
     if ((m_flags & Flag_StopPending) && m_stopTime < end)
     {
         m_flags &= static_cast<SeUInt16>(~Flag_StopPending);
-        MusicScheduleChanged();
+        m_pChain->ScheduleChanged();
         if (m_pContext)
             m_pContext->StopWithFade(m_stopFade, static_cast<SeUInt32>(std::max<SeInt64>(m_stopTime - r, 0)));
     }
@@ -219,7 +220,7 @@ void CSeScheduledItem::RunActions(SeInt64 end)
         }
         const SeScheduledAction action = m_actions[i];
         m_actions.Erase(i);
-        MusicScheduleChanged();
+        m_pChain->ScheduleChanged();
         if (action.kind == SeScheduledAction::HeldStateChange)
             if (CSeMusicManager* manager = CSeMusicManager::Get())
                 manager->ApplyPendingStateChange(action.change);
@@ -228,7 +229,7 @@ void CSeScheduledItem::RunActions(SeInt64 end)
 
 SERESULT CSeScheduledItem::AddAction(const SeScheduledAction& action)
 {
-    MusicScheduleChanged();
+    m_pChain->ScheduleChanged();
     return m_actions.Insert(0, action) ? SE_Success : SE_Fail;
 }
 
@@ -252,7 +253,7 @@ void CSeScheduledItem::ExtractActions(SeScheduledActions& list, SeInt64 t)
             continue;
         }
         m_actions.Erase(i);
-        MusicScheduleChanged();
+        m_pChain->ScheduleChanged();
     }
 }
 
@@ -268,7 +269,7 @@ void CSeScheduledItem::ApplyHeldStateChanges()
         }
         SePendingStateChange* change = m_actions[i].change;
         m_actions.Erase(i);
-        MusicScheduleChanged();
+        m_pChain->ScheduleChanged();
         if (manager)
             manager->ApplyPendingStateChange(change);
     }

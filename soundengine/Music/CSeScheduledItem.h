@@ -32,8 +32,9 @@ using SeScheduledActions = CSeArray<SeScheduledAction, 2>;
 class alignas(64) CSeScheduledItem
 {
 public:
-    // Holds a reference on the context (may be null) and links it back to the item.
-    static CSeScheduledItem* Create(SeInt64 time, CSeSegmentPlayContext* context);
+    // An item of the chain; holds a reference on the context (may be null) and links it back to
+    // the item.
+    static CSeScheduledItem* Create(CSeMusicPlayContext* chain, SeInt64 time, CSeSegmentPlayContext* context);
     ~CSeScheduledItem();
     CSeScheduledItem(const CSeScheduledItem&) = delete;
     CSeScheduledItem& operator=(const CSeScheduledItem&) = delete;
@@ -102,7 +103,7 @@ private:
         Flag_StopPending = 0x2,
         Flag_StopIssued = 0x4,
     };
-    CSeScheduledItem(SeInt64 time, CSeSegmentPlayContext* context);
+    CSeScheduledItem(CSeMusicPlayContext* chain, SeInt64 time, CSeSegmentPlayContext* context);
     template <class T, class... TArgs>
     friend T* SeNew(SeMemPoolId, TArgs&&...);
 
@@ -124,5 +125,7 @@ private:
     SeInt64 m_endedFrame = 0;
     SeMusicFade m_playFade;
     SeMusicFade m_stopFade;
+    // The chain the item belongs to, which outlives it.
+    CSeMusicPlayContext* m_pChain;
 };
 } // namespace SE

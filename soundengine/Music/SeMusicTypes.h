@@ -3,8 +3,15 @@
 // milliseconds and sample counts at the output rate.
 #include "Base/SeTypes.h"
 
+#include <limits>
+
 namespace SE
 {
+// What a part of the music answers when asked, after a frame, from which time on a frame has
+// something to do there: a time X (a frame that ends past X has), or one of these.
+inline constexpr SeInt64 SeDue_Now = std::numeric_limits<SeInt64>::min();
+inline constexpr SeInt64 SeDue_Never = std::numeric_limits<SeInt64>::max();
+
 // Where a transition, a stinger or a held state change may happen.
 enum SeMusicSyncType : SeUInt32
 {

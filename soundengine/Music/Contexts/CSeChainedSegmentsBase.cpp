@@ -19,12 +19,12 @@ CSeChainedSegmentsBase::~CSeChainedSegmentsBase()
 
 CSeScheduledItem* CSeChainedSegmentsBase::AppendItem(SeInt64 time, CSeSegmentPlayContext* context)
 {
-    CSeScheduledItem* item = CSeScheduledItem::Create(time, context);
+    CSeScheduledItem* item = CSeScheduledItem::Create(this, time, context);
     if (!item)
         return nullptr;
     (m_pTail ? m_pTail->m_pNext : m_pHead) = item;
     m_pTail = item;
-    MusicScheduleChanged();
+    ScheduleChanged();
     return item;
 }
 
@@ -37,7 +37,7 @@ void CSeChainedSegmentsBase::DropItems()
             m_pTail = nullptr;
         item->Drop();
         SeDelete(g_DefaultPoolId, item);
-        MusicScheduleChanged();
+        ScheduleChanged();
     }
 }
 
@@ -46,7 +46,7 @@ SeInt64 CSeChainedSegmentsBase::PrepareStart(
 {
     SeInt32 start = position;
     SeMusicFade fade;
-    MusicScheduleChanged();
+    ScheduleChanged();
     m_base = std::max<SeInt64>(position, 0);
     if (const CSeMusicSegmentNode* segment = destination && m_pHead ? m_pHead->Segment() : nullptr)
     {
@@ -137,7 +137,7 @@ void CSeChainedSegmentsBase::Process(SeInt64 time, SeUInt32 frames, const SeMusi
         CSeScheduledItem* done = m_pHead;
         m_pHead = done->m_pNext;
         SeDelete(g_DefaultPoolId, done);
-        MusicScheduleChanged();
+        ScheduleChanged();
     }
     if (!m_pParent && m_pSequencer)
         m_pSequencer->ProcessFrame(local, frames);

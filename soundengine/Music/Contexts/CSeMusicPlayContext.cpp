@@ -20,7 +20,17 @@ void CSeMusicPlayContext::Release()
         LeaveTopLevel();
     else if (m_pParent->RemoveChild(this))
         m_pParent->Release();
+    // The parent may have gone with that release: what the destructors change counts here.
+    m_pParent = nullptr;
     SeDelete(g_DefaultPoolId, this);
+}
+
+void CSeMusicPlayContext::ScheduleChanged()
+{
+    CSeMusicPlayContext* top = this;
+    while (top->m_pParent)
+        top = top->m_pParent;
+    ++top->m_scheduleGeneration;
 }
 
 void CSeMusicPlayContext::AddChild(ISeMusicChild* child)
@@ -63,7 +73,7 @@ void CSeMusicPlayContext::Stop(SeUInt32 stopOffset)
     }
     if (stopOffset < m_stopOffset)
         m_stopOffset = stopOffset;
-    MusicScheduleChanged();
+    ScheduleChanged();
     if (m_stopOffset != 0 && !IsIdle() && !IsPaused())
     {
         if (IsPlaying() || IsStopping())
@@ -81,7 +91,7 @@ void CSeMusicPlayContext::Pause()
     for (ISeMusicChild* child = m_pFirstChild; child; child = child->NextSibling())
         child->Pause();
     m_state |= Paused;
-    MusicScheduleChanged();
+    ScheduleChanged();
     if (m_pPauseTransition && g_pTransitionMgr)
         g_pTransitionMgr->PauseTransition(m_pPauseTransition);
 }
@@ -91,7 +101,7 @@ void CSeMusicPlayContext::Resume()
     for (ISeMusicChild* child = m_pFirstChild; child; child = child->NextSibling())
         child->Resume();
     m_state &= static_cast<SeUInt8>(~Paused);
-    MusicScheduleChanged();
+    ScheduleChanged();
     if (m_pPauseTransition && g_pTransitionMgr)
         g_pTransitionMgr->ResumeTransition(m_pPauseTransition);
 }

@@ -4,7 +4,6 @@
 // of playing, stopping, pausing and resuming, which reach every voice below through ApplyFade.
 #include "Base/SeCurveInterpolation.h"
 #include "Music/Contexts/ISeMusicChild.h"
-#include "Music/SeScheduleGeneration.h"
 #include "Sync/CSeTransitionUser.h"
 
 namespace SE
@@ -82,8 +81,14 @@ public:
     void SetCallbackFlags(SeUInt32 flags)
     {
         m_callbackFlags = flags;
-        MusicScheduleChanged();
+        ScheduleChanged();
     }
+    // Every change to what the tree plays, when, or tells (its contexts' states, items, clips,
+    // stingers, offsets) counts one more generation at the top of the tree: a sequencer that found
+    // its music had nothing due for some frames passes them by only while the count stands where
+    // it was then, so that no change to the tree can be missed by a frame passed by.
+    void ScheduleChanged();
+    SeUInt64 ScheduleGeneration() const { return m_scheduleGeneration; }
     // The fade identities children are given, and the values they stand at.
     const void* PlayStopFadeIdentity() const { return &m_playStopFade; }
     const void* PauseFadeIdentity() const { return &m_pauseFade; }
@@ -97,7 +102,7 @@ protected:
     void SetStateNibble(SeUInt8 nibble)
     {
         m_state = static_cast<SeUInt8>((m_state & Paused) | nibble);
-        MusicScheduleChanged();
+        ScheduleChanged();
     }
     // The context was the top of its tree: it leaves the music engine's list.
     virtual void LeaveTopLevel() {}
@@ -113,6 +118,7 @@ protected:
     SeUInt32 m_stopOffset = SE_NO_STOP_OFFSET;
     SeUInt16 m_pauseCount = 0;
     SeUInt8 m_state = State_Idle;
+    SeUInt64 m_scheduleGeneration = 0;
 
 private:
     // A fade of the kind from start to target; when the transition manager cannot make one, its

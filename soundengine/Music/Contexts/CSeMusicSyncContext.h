@@ -81,7 +81,7 @@ public:
     void SetOffset(SeInt64 offset)
     {
         m_offset = offset;
-        MusicScheduleChanged();
+        ScheduleChanged();
     }
     // The offsets of the context and every ancestor.
     SeInt64 GetAbsoluteOffset() const;

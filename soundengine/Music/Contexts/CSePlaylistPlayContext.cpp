@@ -49,7 +49,7 @@ CSeScheduledItem* CSePlaylistPlayContext::EndChain()
 {
     m_valid = false;
     m_segmentSync = false;
-    MusicScheduleChanged();
+    ScheduleChanged();
     return m_pTail;
 }
 
@@ -66,7 +66,7 @@ CSeScheduledItem* CSePlaylistPlayContext::JumpToItem(SeUniqueID itemId)
     // The walk may have ended while scheduling ahead: it goes on from the item.
     m_valid = true;
     m_segmentSync = true;
-    MusicScheduleChanged();
+    ScheduleChanged();
     bool playPreEntry = false;
     if (!ScheduleNextItem(playPreEntry) || !m_pHead || !m_pHead->Segment())
     {

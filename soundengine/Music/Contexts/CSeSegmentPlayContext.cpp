@@ -116,7 +116,7 @@ bool CSeSegmentPlayContext::AddCommand(const Command& command)
     SeUInt32 at = m_commands.Length();
     while (at > 0 && m_commands[at - 1].time > command.time)
         --at;
-    MusicScheduleChanged();
+    ScheduleChanged();
     return m_commands.Insert(at, command) != nullptr;
 }
 
@@ -193,7 +193,7 @@ void CSeSegmentPlayContext::ScheduleClips(SeInt64 a, SeUInt32 frames)
     {
         const Command command = m_commands[0];
         m_commands.Erase(0);
-        MusicScheduleChanged();
+        ScheduleChanged();
         const SeUInt32 offset = static_cast<SeUInt32>(std::max<SeInt64>(command.time - a, 0));
         if (!command.instance)
         {
@@ -224,7 +224,7 @@ void CSeSegmentPlayContext::StartClip(const Command& command, SeInt64 a, SeUInt3
             continue;
         if (!m_bindings.AddLast(Binding{&automation, instance, clip.start}))
             continue;
-        MusicScheduleChanged();
+        ScheduleChanged();
         hasAutomation = true;
         if (automation.type == SeClipAutomation::FadeIn)
             instance->AlignStartToFrame();
@@ -262,7 +262,7 @@ void CSeSegmentPlayContext::ApplyBindings(CSeMusicPlaybackInstance* instance, Se
         if (drop)
         {
             m_bindings.Erase(i);
-            MusicScheduleChanged();
+            ScheduleChanged();
         }
         else
             ++i;
@@ -271,7 +271,7 @@ void CSeSegmentPlayContext::ApplyBindings(CSeMusicPlaybackInstance* instance, Se
 
 void CSeSegmentPlayContext::RemoveInstance(CSeMusicPlaybackInstance* instance)
 {
-    MusicScheduleChanged();
+    ScheduleChanged();
     for (SeUInt32 i = 0; i < m_commands.Length();)
     {
         if (m_commands[i].instance == instance)
@@ -292,7 +292,7 @@ void CSeSegmentPlayContext::FreeCommands()
 {
     m_commands.Term();
     m_bindings.Term();
-    MusicScheduleChanged();
+    ScheduleChanged();
 }
 
 void CSeSegmentPlayContext::MarkStopped()
