@@ -212,12 +212,18 @@ void CSeMusicManager::Tick(bool lastCall)
         // The context may leave the list during its frame.
         CSeMusicSyncContext* next = context->NextTopLevel();
         CSeMusicSequencer* sequencer = context->Sequencer();
-        SeSegmentInfo info;
-        if ((context->CallbackFlags() & SeCallback_EnableGetMusicPlayPosition) && sequencer
-            && context->GetSegmentInfo(info) == SE_Success)
-            g_segmentInfo.Update(sequencer->PlayingId(), info);
-        if (sequencer)
-            sequencer->Advance(CSeAudioClock::FrameLength);
+        if (!sequencer)
+        {
+            context = next;
+            continue;
+        }
+        if (context->CallbackFlags() & SeCallback_EnableGetMusicPlayPosition)
+        {
+            SeSegmentInfo info;
+            if (context->GetSegmentInfo(info) == SE_Success)
+                g_segmentInfo.Update(sequencer->PlayingId(), info);
+        }
+        sequencer->Advance(CSeAudioClock::FrameLength);
         if (!s_pInstance)
             return;
         context = next;

@@ -207,9 +207,9 @@ void CSeMusicSequencer::ProcessStingers(SeInt64 time, SeUInt32 frames)
     }
 }
 
-SeInt64 CSeMusicSequencer::NextFrameWorkDue(SeInt64 time, SeUInt32 frames)
+SeInt64 CSeMusicSequencer::NextFrameWorkDue(SeUInt32 frames) const
 {
-    SeInt64 due = SeDue_Never;
+    SeInt64 due = m_nextNotification;
     for (const SeStingerRecord* record = m_pStingers; record; record = record->next)
     {
         if (const CSeMusicSyncContext* context = record->context)
@@ -225,33 +225,18 @@ SeInt64 CSeMusicSequencer::NextFrameWorkDue(SeInt64 time, SeUInt32 frames)
             due = std::min(due, record->syncTime + record->dontRepeat + frames);
         }
     }
-    if (!(m_pTopLevel->CallbackFlags() & SyncFlags) || !g_pPlayingIdMgr)
-        return due;
-    // The window playing then tells its next line when a frame ends past it, and a frame that
-    // reaches the next window tells what that one holds.
-    CSeScheduleWindowIterator it(m_pTopLevel, false);
-    if (!it.IsValid())
-        return due;
-    if (it.Item()->Context())
-    {
-        const SeInt64 quiet = it.Item()->QuietUntil(it.ToSegment(time));
-        if (quiet == SeDue_Now)
-            return SeDue_Now;
-        if (quiet != SeDue_Never)
-            due = std::min(due, it.FromSegment(quiet));
-    }
-    if (!it.IsLast())
-        due = std::min(due, it.Start() + it.Length());
     return due;
 }
 
 void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
 {
+    m_nextNotification = SeDue_Never;
     const SeUInt32 flags = m_pTopLevel->CallbackFlags();
     if (!(flags & SyncFlags) || !g_pPlayingIdMgr)
         return;
     const SeInt64 frameEnd = time + frames;
-    for (CSeScheduleWindowIterator it(m_pTopLevel, false); it.IsValid(); it.Next(true))
+    CSeScheduleWindowIterator it(m_pTopLevel, false);
+    for (; it.IsValid(); it.Next(true))
     {
         const SeInt64 a = it.ToSegment(time);
         CSeScheduledItem* item = it.Item();
@@ -264,6 +249,19 @@ void CSeMusicSequencer::NotifyWindow(SeInt64 time, SeUInt32 frames)
         if (it.IsLast() || it.Start() + it.Length() >= frameEnd)
             break;
     }
+    if (!it.IsValid())
+        return;
+    // The window the loop stopped in is the one playing at the next frame: it tells its next line
+    // when a frame ends past it, and a frame that reaches the next window tells what that holds.
+    SeInt64 due = SeDue_Never;
+    if (it.Item()->Context())
+    {
+        const SeInt64 quiet = it.Item()->QuietUntil(it.ToSegment(frameEnd));
+        due = quiet == SeDue_Never || quiet == SeDue_Now ? quiet : it.FromSegment(quiet);
+    }
+    if (!it.IsLast() && due != SeDue_Now)
+        due = std::min(due, it.Start() + it.Length());
+    m_nextNotification = due;
 }
 
 void CSeMusicSequencer::NotifySegment(const CSeMusicSegmentNode& segment, SeInt64 a, SeUInt32 n, SeUInt32 flags)

@@ -58,9 +58,9 @@ public:
     // The frame's work once the top-level chain has run it: the music sync notifications of the
     // frame [time, time + frames) of the top-level timeline.
     void ProcessFrame(SeInt64 time, SeUInt32 frames);
-    // The time on the top-level timeline that a frame from time on must end past for the frame's
-    // work to have anything to do (SeDue_Now, SeDue_Never).
-    SeInt64 NextFrameWorkDue(SeInt64 time, SeUInt32 frames);
+    // Right after a frame's work: the time on the top-level timeline that a later frame must end
+    // past for that work to have anything to do (SeDue_Now, SeDue_Never).
+    SeInt64 NextFrameWorkDue(SeUInt32 frames) const;
 
     // The delay in samples from now to the next point where the group's state changes may happen
     // in this music (0: do not hold), with where it lies.
@@ -118,6 +118,8 @@ private:
     SeCustomParams m_params;
     CSeRegisteredObj* m_pGameObj;
     SeStingerRecord* m_pStingers = nullptr;
+    // Where the last frame's sync notifications found the next one due.
+    SeInt64 m_nextNotification = SeDue_Never;
     bool m_reportedTooDeep = false;
 };
 } // namespace SE

@@ -169,7 +169,7 @@ SeInt64 CSeChainedSegmentsBase::IdleThrough(SeUInt32 frames) const
     if (through < clock)
         return SeDue_Now;
     // The sequencer's frame work counts on the timeline without the base.
-    const SeInt64 work = m_pSequencer->NextFrameWorkDue(clock - m_offset, frames);
+    const SeInt64 work = m_pSequencer->NextFrameWorkDue(frames);
     if (work == SeDue_Now)
         return SeDue_Now;
     if (work != SeDue_Never)
