@@ -1,7 +1,7 @@
 // 64 playlists playing at once, each looping over two one-bar segments at 120 bpm with their beat,
 // bar, entry and exit notifications asked for, advanced one frame of 1024 samples per iteration:
-// every chain walks its windows, schedules the segments it keeps ahead and tells the lines the
-// frame crosses. The peer keeps the same segment starts and stops in one std::priority_queue of
+// every chain schedules the segments it keeps ahead and tells the lines the frame crosses, and
+// passes by the frames it found nothing due in. The peer keeps the same segment starts and stops in one std::priority_queue of
 // times, pops what the frame reaches, pushes each chain's next segment, counts the same lines by
 // arithmetic with the meter read from its segment (as ours reads it from the bank) and calls the
 // chain's callback once for each notification, as ours does.
