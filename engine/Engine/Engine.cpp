@@ -1,6 +1,5 @@
 #include "Engine/Engine.h"
 
-#include "FileIO/LibCurl.h"
 #include "GameObject/GameObjectManager.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/MetaClassBuilder.h"
@@ -85,7 +84,6 @@ Engine::~Engine()
 
 void Engine::Initialize()
 {
-    InitializeLibCurl();
     m_resources->LoadDirectory(String::FromLiteral("Default"), true);
     RefVariant names = GetResourceRef(StringRange("Systems.trr"));
     if (names.GetData()) {

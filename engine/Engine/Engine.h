@@ -31,8 +31,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Once the window exists: libcurl, the pack "Default", the systems "Systems.trr" names (each
-    // made from its own file) and the object "MainSpace".
+    // Once the window exists: the pack "Default", the systems "Systems.trr" names (each made from
+    // its own file) and the object "MainSpace". libcurl starts with the first request instead.
     void Initialize();
 
     // The engine being run, or null.

@@ -1,6 +1,6 @@
 #include "FileIO/CurlHandle.h"
 
-#include <curl/curl.h>
+#include "FileIO/CurlLibrary.h"
 
 namespace Orlavane {
 
@@ -14,22 +14,28 @@ int GiveUpWhenSet(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 }
 
-CurlHandle::CurlHandle() : m_easy(curl_easy_init())
+CurlHandle::CurlHandle() : CurlHandle(CurlLibrary::Shared())
+{
+}
+
+CurlHandle::CurlHandle(const CurlLibrary& library)
+    : m_library(library.IsOpen() ? &library : nullptr), m_easy(m_library ? m_library->easyInit() : nullptr)
 {
 }
 
 CurlHandle::~CurlHandle()
 {
-    curl_easy_cleanup(m_easy);
+    if (m_easy)
+        m_library->easyCleanup(m_easy);
 }
 
 void CurlHandle::GiveUpWhen(const std::atomic<bool>& flag)
 {
     if (!m_easy)
         return;
-    curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &GiveUpWhenSet);
-    curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&flag));
-    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    m_library->easySetopt(m_easy, CURLOPT_XFERINFOFUNCTION, &GiveUpWhenSet);
+    m_library->easySetopt(m_easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&flag));
+    m_library->easySetopt(m_easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 }

@@ -4,13 +4,13 @@
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
 #include "FileIO/CurlHandle.h"
+#include "FileIO/CurlLibrary.h"
 #include "Platform/Thread.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <curl/curl.h>
 #include <mutex>
 
 namespace Orlavane {
@@ -23,8 +23,6 @@ constexpr long GetTimeoutMs = 30000;
 // Downloads may be large: they end only when they stall below this rate for this long.
 constexpr long StalledBytesPerSecond = 1;
 constexpr long StalledSeconds = 30;
-
-bool GlobalStarted = false;
 
 // Asynchronous GETs still running; the request threads count themselves out. Never destroyed: a
 // request may still be counting itself out while the process exits.
@@ -61,45 +59,73 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* f
 
 // No signals: requests run on threads of their own, and libcurl's time limits would otherwise
 // use SIGALRM on the process.
-void SetCommonOptions(CURL* easy, const char* url)
+void SetCommonOptions(const CurlLibrary& curl, CURL* easy, const char* url)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, url);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    curl.easySetopt(easy, CURLOPT_URL, url);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
 }
 
-int PerformGet(CURL* easy, const char* url)
+// 0 when the handle has no library or no easy handle, as when no answer came.
+int PerformGet(const CurlHandle& handle, const char* url)
 {
-    SetCommonOptions(easy, url);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, GetTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 0L);
-    curl_easy_perform(easy);
+    CURL* easy = handle.Get();
+    if (!easy)
+        return 0;
+    const CurlLibrary& curl = *handle.Library();
+    SetCommonOptions(curl, easy, url);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, GetTimeoutMs);
+    curl.easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl.easyPerform(easy);
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     return static_cast<int>(code);
 }
 
-// The request thread's body; the held URL is a copy of its own, freed here.
-void HttpGetThread(void* heldUrl)
+// Runs a download into file and sets the response code; the reason it failed, or null when the
+// transfer itself went through.
+const char* TransferInto(std::FILE* file, const CurlHandle& handle, const char* url, long& code)
 {
+    if (!handle.Library())
+        return "libcurl is not available";
+    CURL* easy = handle.Get();
+    if (!easy)
+        return "libcurl could not make a request handle";
+    const CurlLibrary& curl = *handle.Library();
+    SetCommonOptions(curl, easy, url);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, file);
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, 0L);
+    curl.easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, StalledBytesPerSecond);
+    curl.easySetopt(easy, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
+    CURLcode result = curl.easyPerform(easy);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    // The handle must not keep the file once it is closed.
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, nullptr);
+    return result == CURLE_OK ? nullptr : curl.easyStrerror(result);
+}
+
+// What a request thread is handed: the caller's library and a copy of the URL of its own, both
+// in one block that the thread frees.
+struct HeldRequest {
+    const CurlLibrary* library;
+    char* url;
+};
+
+void HttpGetThread(void* held)
+{
+    HeldRequest* request = static_cast<HeldRequest*>(held);
     {
-        CurlHandle handle;
-        PerformGet(handle.Get(), static_cast<const char*>(heldUrl));
+        CurlHandle handle(*request->library);
+        PerformGet(handle, request->url);
     }
-    AlignedFree(heldUrl);
+    AlignedFree(request);
     RequestEnded();
 }
 
-}
-
-bool InitializeLibCurl()
-{
-    if (GlobalStarted)
-        return true;
-    GlobalStarted = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return GlobalStarted;
 }
 
 String UrlEncode(const String& text)
@@ -138,23 +164,27 @@ String GetServerHost(bool useDefaultHost, const String& defaultHost, const Strin
 
 int HttpGet(CurlHandle& handle, const String& url, bool asynchronous)
 {
-    CURL* easy = handle.Get();
     if (!asynchronous)
-        return PerformGet(easy, url.CStr());
+        return PerformGet(handle, url.CStr());
+    // Without libcurl there is nothing to send; the failed load was reported.
+    if (!handle.Library())
+        return 0;
 
     // The thread gets a deep copy: String counts are not atomic, so a shared node would be
     // touched from two threads.
     std::size_t size = static_cast<std::size_t>(url.Size());
-    char* heldUrl = static_cast<char*>(AlignedAlloc(size + 1));
-    std::memcpy(heldUrl, url.CStr(), size + 1);
+    HeldRequest* held = static_cast<HeldRequest*>(AlignedAlloc(sizeof(HeldRequest) + size + 1));
+    held->library = handle.Library();
+    held->url = reinterpret_cast<char*>(held + 1);
+    std::memcpy(held->url, url.CStr(), size + 1);
     {
         RequestCount& requests = Requests();
         std::lock_guard<std::mutex> lock(requests.mutex);
         ++requests.inFlight;
     }
-    Thread thread(heldUrl, &HttpGetThread);
+    Thread thread(held, &HttpGetThread);
     if (!thread.IsValid()) {
-        AlignedFree(heldUrl);
+        AlignedFree(held);
         RequestEnded();
     }
     thread.Close();
@@ -173,25 +203,14 @@ bool DownloadToFile(const String& destination, CurlHandle& handle, const String&
 {
     std::FILE* file = std::fopen(destination.CStr(), "wb");
     LF_FAIL_IF(!file, false, "Invalid download destination.");
-    CURL* easy = handle.Get();
-    SetCommonOptions(easy, url.CStr());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, StalledBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
-    CURLcode result = curl_easy_perform(easy);
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    // The handle must not keep the file once it is closed.
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    const char* failure = TransferInto(file, handle, url.CStr(), code);
     bool closed = std::fclose(file) == 0;
 
     // Protocols without a status (files) answer 0; HTTP and FTP successes are 2xx.
     char reason[64];
-    if (result != CURLE_OK)
-        std::snprintf(reason, sizeof reason, "%s", curl_easy_strerror(result));
+    if (failure)
+        std::snprintf(reason, sizeof reason, "%s", failure);
     else if (code != 0 && (code < 200 || code > 299))
         std::snprintf(reason, sizeof reason, "HTTP status %ld", code);
     else if (!closed)

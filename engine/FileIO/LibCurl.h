@@ -1,16 +1,14 @@
 #pragma once
 // HTTP requests over libcurl: GETs whose answer is discarded, synchronous or on a thread of their
 // own, downloads into a file, the escaping of query values and the web host the player chose.
+// libcurl is opened and started by the first request handle (CurlLibrary.h); without it every
+// request fails as one that got no answer.
 #include "Containers/String.h"
 #include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
 
 class CurlHandle;
-
-// libcurl's global start-up; the engine calls it once, on the main thread, before any request.
-// Later calls do nothing. False when libcurl refused.
-bool InitializeLibCurl();
 
 // The text with every byte outside a small safe set percent-encoded; ' and \ get a backslash.
 String UrlEncode(const String& text);

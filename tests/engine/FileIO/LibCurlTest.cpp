@@ -1,4 +1,5 @@
 #include "FileIO/CurlHandle.h"
+#include "FileIO/CurlLibrary.h"
 #include "FileIO/LibCurl.h"
 
 #include "ErrorCapture.h"
@@ -10,6 +11,9 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -64,8 +68,7 @@ protected:
     {
         // A proxy from the environment must not stand between the tests and their server.
         setenv("no_proxy", "127.0.0.1", 1);
-        ASSERT_TRUE(InitializeLibCurl());
-        EXPECT_TRUE(InitializeLibCurl());
+        ASSERT_TRUE(CurlLibrary::Shared().IsOpen());
         s_folder = std::make_unique<TestSupport::TempDir>();
         s_server = std::make_unique<RecordingServer>(s_folder->Path());
     }
@@ -241,4 +244,85 @@ TEST_F(LibCurl, DownloadIntoAMissingFolderReportsAndSendsNothing)
     // The next request the server sees is this marker, not the download.
     EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/marker")), false), 200);
     EXPECT_EQ(s_server->NextRequest(), "GET /marker");
+}
+
+TEST(CurlLibraryLoad, TheLibraryIsLoadedByTheFirstRequestHandleNotAtStart)
+{
+    // A process of its own, so that no earlier test has made a handle yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto loaded = [] {
+                void* library = dlopen(CurlLibrary::DefaultFileName, RTLD_LAZY | RTLD_NOLOAD);
+                if (library)
+                    dlclose(library);
+                return library != nullptr;
+            };
+            bool atStart = loaded();
+            {
+                CurlHandle handle;
+            }
+            std::fprintf(stderr, "at start %d, after a handle %d\n", atStart, loaded());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "at start 0, after a handle 1");
+}
+
+TEST_F(LibCurl, ALibraryThatCannotBeUsedIsReportedAndEveryRequestFailsCleanly)
+{
+    TestSupport::TempDir temp;
+    struct Case {
+        const char* fileName;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"liblanternfold-absent-curl.so.4", "Could not load liblanternfold-absent-curl.so.4"},
+        // Opens, but is not libcurl.
+        {"libc.so.6", "libc.so.6 has no curl_global_init"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::ErrorCapture errors;
+        CurlLibrary library(c.fileName);
+        EXPECT_FALSE(library.IsOpen()) << c.fileName;
+        ASSERT_EQ(errors.Count(), 1u) << c.fileName;
+        EXPECT_TRUE(errors.Contains(c.reported)) << errors.Errors()[0];
+        errors.Clear();
+
+        CurlHandle handle(library);
+        EXPECT_EQ(handle.Get(), nullptr);
+        std::atomic<bool> never(false);
+        handle.GiveUpWhen(never);
+        EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/sync")), false), 0) << c.fileName;
+        EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/async")), true), 0) << c.fileName;
+        EXPECT_TRUE(WaitForRequests(0)) << "no request thread was started for " << c.fileName;
+        // A failed download: the older file is gone and the reason names the URL.
+        TestSupport::WriteWholeFile(temp / "level.json", "an older download");
+        std::string url = s_server->Url("/files/level.json");
+        EXPECT_FALSE(DownloadToFile(Text((temp / "level.json").string()), handle, Text(url))) << c.fileName;
+        EXPECT_FALSE(std::filesystem::exists(temp / "level.json")) << c.fileName;
+        ASSERT_EQ(errors.Count(), 1u) << c.fileName;
+        EXPECT_TRUE(errors.Contains("libcurl is not available")) << errors.Errors()[0];
+        EXPECT_TRUE(errors.Contains(url)) << errors.Errors()[0];
+    }
+    // None of those reached the server: the next request it sees is this marker.
+    CurlHandle working;
+    EXPECT_EQ(HttpGet(working, Text(s_server->Url("/marker")), false), 200);
+    EXPECT_EQ(s_server->NextRequest(), "GET /marker");
+}
+
+TEST_F(LibCurl, ALibraryOpenedByNameServesItsOwnHandles)
+{
+    TestSupport::ErrorCapture errors;
+    {
+        CurlLibrary library(CurlLibrary::DefaultFileName);
+        ASSERT_TRUE(library.IsOpen());
+        CurlHandle handle(library);
+        EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/named")), false), 200);
+        EXPECT_EQ(s_server->NextRequest(), "GET /named");
+    }
+    // Closing it leaves the process's library working.
+    CurlHandle handle;
+    EXPECT_EQ(HttpGet(handle, Text(s_server->Url("/after-close")), false), 200);
+    EXPECT_EQ(s_server->NextRequest(), "GET /after-close");
+    EXPECT_EQ(errors.Count(), 0u);
 }

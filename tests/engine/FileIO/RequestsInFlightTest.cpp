@@ -1,4 +1,5 @@
 #include "FileIO/CurlHandle.h"
+#include "FileIO/CurlLibrary.h"
 #include "FileIO/LibCurl.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ private:
 TEST(RequestsInFlight, WaitEndsWhenTheLastAsynchronousGetHasEndedAndGivesUpAtItsBound)
 {
     setenv("no_proxy", "127.0.0.1", 1);
-    ASSERT_TRUE(InitializeLibCurl());
+    ASSERT_TRUE(CurlLibrary::Shared().IsOpen());
     // Nothing running: no wait at all.
     EXPECT_TRUE(WaitForRequests(0));
 
