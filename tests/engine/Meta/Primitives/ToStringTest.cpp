@@ -209,6 +209,107 @@ TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
     }
 }
 
+// The reading of a finite number digit after digit, each step rounded to the type: the whole part
+// times ten plus the digit, the fraction's digits times a scale that is the last one times 0.1,
+// then ten to the exponent applied in double. The engine's reader must give these bits exactly.
+template <typename T>
+T StepByStepReading(const char* text, std::size_t& used)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto applyExponent = [&digit](T value, const char*& p) {
+        bool minus = *p == '-';
+        if (minus)
+            ++p;
+        if (*p == '+')
+            ++p;
+        std::uint64_t magnitude = 0;
+        for (; digit(*p); ++p)
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+        double power = 1.0;
+        for (double base = 10.0; magnitude; magnitude >>= 1, base *= base)
+            if (magnitude & 1)
+                power *= base;
+        return static_cast<T>(minus ? static_cast<double>(value) * (1.0 / power) : static_cast<double>(value) * power);
+    };
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    T result = 0;
+    for (; digit(*p); ++p)
+        result = static_cast<T>(result * static_cast<T>(10) + static_cast<T>(*p - '0'));
+    const char* afterMark = p + 1 + (p[1] == '+' || p[1] == '-');
+    if ((*p == 'e' || *p == 'E') && digit(*afterMark)) {
+        ++p;
+        result = applyExponent(result, p);
+    } else if (*p == '.') {
+        ++p;
+        T scale = static_cast<T>(0.1);
+        for (; digit(*p); ++p) {
+            result = static_cast<T>(result + static_cast<T>(*p - '0') * scale);
+            scale = static_cast<T>(static_cast<double>(scale) * 0.1);
+        }
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            result = applyExponent(result, p);
+        }
+    }
+    used = static_cast<std::size_t>(p - text);
+    return negative ? -result : result;
+}
+
+template <typename T>
+void ExpectStepByStepReading(const std::string& text)
+{
+    std::size_t expectedUsed = 0;
+    T expected = StepByStepReading<T>(text.c_str(), expectedUsed);
+    StringRange cursor(text.c_str());
+    T read = 0;
+    TextForm<T>::Read(read, cursor);
+    std::size_t used = static_cast<std::size_t>(cursor.first - text.c_str());
+    const char* type = sizeof(T) == 4 ? "float " : "double ";
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof(T)), 0)
+        << type << text << ": read " << read << ", step by step " << expected;
+    EXPECT_EQ(used, expectedUsed) << type << text;
+}
+
+TEST_F(ToStringTest, FiniteNumbersReadToTheSameBitsAsTheStepByStepSum)
+{
+    const char* const texts[] = {"0", "-0", "00012", "0.5", "1234.75", "-3.25e2", "1e+006", "0.0001", "42", "+2", ".5",
+        "-.5", "5.", "1.e5", "1e", "1e+", "1.5e", "1.5ex", "1.5e+-2", "1e-5", "1E5", "2.5e-1", "0x1A", "1.5abc", "12,5",
+        "-", "e5", "3.14159265358979323846", "0.1", "0.3", "0.7", "123.456", "99999.95", "-2.5e-7", "6.02214076e23",
+        "1e22", "1e23", "1e-22", "1e-23", "1.7976931348623157e308", "1e308", "1e309", "4.9e-324", "1e-400", "1e400",
+        "1e0005", "999999", "9999999", "16777217", "16777217.5", "999999999999999", "9999999999999999",
+        "9007199254740993", "18446744073709551617", "123456789012345678901234567890", "0000000000000000000000001.5",
+        "0.000000000000000000000000001", "0.1234567890123456789012345678901", "1.00000000000000000000000000001e3",
+        "123456789012345.678901234567890123"};
+    for (const char* text : texts) {
+        ExpectStepByStepReading<double>(text);
+        ExpectStepByStepReading<float>(text);
+    }
+    // Every length of the whole part and of the fraction around the exact limits and past the table
+    // of scales, with the digits running through 1 to 9.
+    for (int wholeDigits = 0; wholeDigits <= 20; ++wholeDigits) {
+        for (int fractionDigits : {0, 1, 2, 5, 6, 7, 15, 16, 23, 24, 25, 30}) {
+            std::string text;
+            for (int i = 0; i < wholeDigits; ++i)
+                text += static_cast<char>('1' + i % 9);
+            if (fractionDigits)
+                text += '.';
+            for (int i = 0; i < fractionDigits; ++i)
+                text += static_cast<char>('9' - i % 9);
+            // An empty text's cursor is not in the text: the reading of "" is the table's other test.
+            if (text.empty())
+                continue;
+            ExpectStepByStepReading<double>(text);
+            ExpectStepByStepReading<float>(text);
+            ExpectStepByStepReading<double>("-" + text + "e-3");
+            ExpectStepByStepReading<float>(text + "E2");
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(ToStringTest, AnOverflowIsReportedOnceAndTheValueWraps)
 {
     Value value = Value::Zero(GetMetaData<u8>());
