@@ -62,6 +62,7 @@ protected:
         WritePage("get.htm",
             "<script>Listen('Get', function (url) { location.href = url; });"
             "Listen('Check', function () { SendMessage('Downloaded', GetDownloaded()); });"
+            "Listen('AskFolder', function () { SendMessage('Folder', GetDownloadsDir()); });"
             "SendMessage('Ready');</script>");
     }
     ~BrowserDownloadTest() override
@@ -207,6 +208,37 @@ TEST_F(BrowserDownloadTest, TheSavedListIsWhatThePageReadsBack)
         EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
     }
     EXPECT_EQ(m_errors.Count(), 3u) << Reports();
+}
+
+// The page's values are gathered every frame without touching the disk: a data folder removed while
+// the game runs stays removed until the list is saved again, which makes it anew, and the page reads
+// the downloads folder of the data folder the player has now.
+TEST_F(BrowserDownloadTest, TheDataFolderIsMadeByItsWritersAndThePageFollowsIt)
+{
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    auto& downloaded = Record(m_object, "Downloaded");
+    auto& folder = Record(m_object, "Folder");
+    m_object->m_messager->Send(StringRange("AskFolder"));
+    ASSERT_TRUE(Pump([&] { return folder.size() == 1; })) << Reports();
+    EXPECT_EQ(folder[0].texts, std::vector<std::string>{(Player() / "Downloads/").string()});
+
+    std::filesystem::remove_all(m_home.Path());
+    PumpFor(200);
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path())) << "made again by a frame that writes nothing";
+    const std::string list = "[\"Level7\"]";
+    ASSERT_TRUE(DownloadedLevels::Save(StringRange(list)));
+    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), list);
+    m_object->m_messager->Send(StringRange("Check"));
+    ASSERT_TRUE(Pump([&] { return downloaded.size() == 1; })) << Reports();
+    EXPECT_EQ(downloaded[0].texts, std::vector<std::string>{list});
+
+    TestSupport::TempDir moved;
+    FileTestSupport::ScopedEnvironment dataHome("XDG_DATA_HOME", moved.Path().c_str());
+    m_object->m_messager->Send(StringRange("AskFolder"));
+    ASSERT_TRUE(Pump([&] { return folder.size() == 2; })) << Reports();
+    EXPECT_EQ(folder[1].texts, std::vector<std::string>{(moved.Path() / "Sennacor/Lanternfold/Downloads/").string()});
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
 // The shipped main menu's shared levels: a level fetched by its name from the game's host is kept in
