@@ -1,7 +1,10 @@
 // Pages at 1280 × 720 in the headless browser. Paint to texture: our begin-frame capture, decoded
 // and uploaded, against a plain headless browser's Page.captureScreenshot decoded by libpng. Bridge
 // round trip: an engine message to a page listener and the page's answer back, against a bare
-// Runtime.evaluate echo whose answer comes back through a binding call, as the bridge's does.
+// Runtime.evaluate echo whose answer comes back through a binding call, as the bridge's does; on
+// both sides the page's animation is paused meanwhile (its animation-frame callbacks go on), so
+// that neither has a picture to show, and with it running (_Moving), where ours also captures and
+// shows a picture every frame and the plain browser shows none.
 // Animation frames: the frames a CSS animation gets delivered per frame the page's
 // requestAnimationFrame sees (a counter, unpaired).
 #include "BenchEngine.h"
@@ -42,6 +45,8 @@ html, body { margin: 0; background: #203040; }
 </style></head><body><div id="box"></div><script>
 var frames = 0;
 (function tick() { ++frames; requestAnimationFrame(tick); })();
+function animate(run) { document.getAnimations().forEach(function (a) { if (run) a.play(); else a.pause(); }); }
+Listen('Animate', function (run) { animate(run); SendMessage('Animated', run); });
 Listen('Ping', function (n) { SendMessage('Pong', n); });
 Listen('Count', function () { SendMessage('Frames', frames); });
 SendMessage('Ready');
@@ -97,11 +102,19 @@ struct PageWorld {
         object = engine->GetObjectManager()->Create(
             String::FromLiteral("BenchPage"), space, String::FromLiteral("BenchPage"));
         browser = object->Get<Browser>();
-        for (const char* name : {"Ready", "Pong", "Frames"}) {
-            Counter* counter = name[0] == 'R' ? &ready : name[0] == 'P' ? &pongs : &frames;
+        for (const char* name : {"Ready", "Pong", "Frames", "Animated"}) {
+            Counter* counter = name[0] == 'R' ? &ready : name[0] == 'P' ? &pongs : name[0] == 'F' ? &frames : &animated;
             object->Listen(object, String::FromCString(name), VariantFunction::BindPointer(counter, &CountInto));
         }
         Pump([&] { return ready.count > 0 && g_uploads > 0; });
+    }
+
+    // Pauses or resumes the page's animation and waits until the page has done so.
+    void Animate(bool run)
+    {
+        int before = animated.count;
+        object->m_messager->Send(StringRange("Animate"), run);
+        Pump([&] { return animated.count > before; });
     }
 
     template <typename Done>
@@ -120,6 +133,7 @@ struct PageWorld {
     Counter ready;
     Counter pongs;
     Counter frames;
+    Counter animated;
 };
 
 PageWorld& World()
@@ -156,6 +170,13 @@ struct PlainBrowser {
         // The binding is in every document begun from now on.
         connection->Call(
             "Page.navigate", Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}}, session, result, 10000);
+    }
+    // Pauses or resumes the page's animation; false when the page did not answer within 10 s.
+    bool Animate(bool run)
+    {
+        Json result;
+        return connection->Call("Runtime.evaluate",
+            Json{{"expression", std::string("animate(") + (run ? "true" : "false") + ")"}}, session, result, 10000);
     }
     // Sends payload to the page, which hands it back through the binding; false after 10 s.
     bool Echo(const std::string& payload)
@@ -219,9 +240,10 @@ void PaintToTexture_CaptureScreenshotLibpng(benchmark::State& state)
 }
 BENCHMARK(PaintToTexture_CaptureScreenshotLibpng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BridgeRoundTrip_Ours(benchmark::State& state)
+void RoundTripsOurs(benchmark::State& state, bool moving)
 {
     PageWorld& world = World();
+    world.Animate(moving);
     i32 n = 0;
     for (auto _ : state) {
         int before = world.pongs.count;
@@ -229,12 +251,16 @@ void BridgeRoundTrip_Ours(benchmark::State& state)
         world.object->m_messager->Send(StringRange("Ping"), n);
         world.Pump([&] { return world.pongs.count > before; });
     }
+    world.Animate(true);
 }
-BENCHMARK(BridgeRoundTrip_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
+void RoundTripsPlain(benchmark::State& state, bool moving)
 {
     PlainBrowser& plain = Plain();
+    if (!plain.Animate(moving)) {
+        state.SkipWithError("the page did not answer");
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         if (!plain.Echo(std::to_string(++n))) {
@@ -242,8 +268,32 @@ void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
             break;
         }
     }
+    plain.Animate(true);
+}
+
+void BridgeRoundTrip_Ours(benchmark::State& state)
+{
+    RoundTripsOurs(state, false);
+}
+BENCHMARK(BridgeRoundTrip_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BridgeRoundTrip_RuntimeEvaluateEcho(benchmark::State& state)
+{
+    RoundTripsPlain(state, false);
 }
 BENCHMARK(BridgeRoundTrip_RuntimeEvaluateEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BridgeRoundTripMoving_Ours(benchmark::State& state)
+{
+    RoundTripsOurs(state, true);
+}
+BENCHMARK(BridgeRoundTripMoving_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BridgeRoundTripMoving_RuntimeEvaluateEcho(benchmark::State& state)
+{
+    RoundTripsPlain(state, true);
+}
+BENCHMARK(BridgeRoundTripMoving_RuntimeEvaluateEcho)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void AnimationFramesPerAnimationFrameCallback(benchmark::State& state)
 {

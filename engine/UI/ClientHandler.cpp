@@ -4,6 +4,8 @@
 #include "UI/Browser/Base64.h"
 #include "UI/LocalAddress.h"
 
+#include <utility>
+
 namespace Orlavane {
 
 ClientHandler::ClientHandler() : m_decoder([this] { DecodeLoop(); })
@@ -169,14 +171,33 @@ bool ClientHandler::IsFrameAwaited() const
     return m_frameRequest.IsHeld();
 }
 
-void ClientHandler::OnFrame(std::uint64_t request, bool hasDamage, const std::string& pngBase64)
+bool ClientHandler::TakePictureTurn()
+{
+    const bool retry = m_retryPicture.exchange(false);
+    if (std::exchange(m_expectChange, false) || retry || m_changing || ++m_stillFrames >= StillPictureFrames) {
+        m_stillFrames = 0;
+        return true;
+    }
+    return false;
+}
+
+void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std::string& pngBase64)
 {
     CancelFrameRequest(request);
-    // Without damage the page looks as it did: the last paint stays. A damaged frame without a
-    // picture (the browser may fail to capture one) is followed by one: every request asks for
-    // a picture, and the browser captures one whenever asked once the page has drawn.
-    if (!hasDamage || pngBase64.empty())
+    if (!pictureAsked)
         return;
+    // The browser may fail to capture a picture; it captures one whenever asked once the page has
+    // drawn, so the next frame asks again.
+    if (pngBase64.empty()) {
+        m_retryPicture = true;
+        return;
+    }
+    const bool changed = pngBase64 != m_lastPicture;
+    m_changing = changed;
+    // The same picture again: the last paint stays.
+    if (!changed)
+        return;
+    m_lastPicture = pngBase64;
     {
         std::lock_guard<std::mutex> hold(m_decodeLock);
         m_waitingPng = pngBase64;

@@ -230,7 +230,7 @@ void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)
     g_frameFilter = std::move(filter);
 }
 
-bool PageSession::BeginFrame(FrameReply reply)
+bool PageSession::BeginFrame(bool withPicture, FrameReply reply)
 {
     if (m_session.empty())
         return false;
@@ -239,7 +239,9 @@ bool PageSession::BeginFrame(FrameReply reply)
         return false;
     DevToolsConnection* connection = m_connection.get();
     // The picture is read once and thrown away: the browser encodes it for speed, not for size.
-    Json params{{"screenshot", {{"format", "png"}, {"optimizeForSpeed", true}}}};
+    Json params = Json::object();
+    if (withPicture)
+        params["screenshot"] = Json{{"format", "png"}, {"optimizeForSpeed", true}};
     Command("HeadlessExperimental.beginFrame", std::move(params), [reply, connection, slot](const Json& received) {
         FrameAnswerFilter filter;
         {

@@ -52,9 +52,10 @@ public:
     // Lays the page out and paints its pictures at width × height; the window the page opened in
     // keeps its size.
     void SetSize(int width, int height);
-    // Asks for one frame; reply runs on the browser side's thread. False, with nothing sent, while
-    // a frame of another page of the same browser is awaited or another page's turn comes first.
-    bool BeginFrame(FrameReply reply);
+    // Asks for one frame, with its picture when withPicture; reply runs on the browser side's
+    // thread. False, with nothing sent, while a frame of another page of the same browser is awaited
+    // or another page's turn comes first.
+    bool BeginFrame(bool withPicture, FrameReply reply);
     // Tests make the browser's rare frame faults happen on purpose: filter sees every begin-frame
     // answer first, on the browser side's thread, and may change it (drop its picture); false
     // swallows the answer as if it never came. An empty filter leaves answers as they come.

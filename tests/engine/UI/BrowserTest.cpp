@@ -233,6 +233,68 @@ TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnsw
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// The browser reads back and encodes every picture it is asked for, changed or not: a page that
+// stands still goes on getting every frame but only now and then its picture, and a change it makes
+// by itself is shown all the same.
+TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
+{
+    WritePage("still.htm",
+        "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
+        "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
+    Browser* browser = StartWithPage("still.htm", 320, 240);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    struct Answers {
+        std::atomic<int> all{0};
+        std::atomic<int> pictures{0};
+    };
+    struct CountAnswers {
+        CountAnswers()
+        {
+            PageSession::SetFrameAnswerFilter([answers = answers](Json& answer) {
+                ++answers->all;
+                auto result = answer.find("result");
+                if (result != answer.end() && result->is_object() && result->contains("screenshotData"))
+                    ++answers->pictures;
+                return true;
+            });
+        }
+        ~CountAnswers() { PageSession::SetFrameAnswerFilter({}); }
+        std::shared_ptr<Answers> answers = std::make_shared<Answers>();
+    } count;
+    Answers& answers = *count.answers;
+    auto centre = [&] {
+        const BgraImage& frame = browser->GetLastFrame();
+        if (frame.width != 320 || frame.height != 240)
+            return std::vector<int>();
+        auto at = frame.pixels.begin() + (120 * 320 + 160) * 4;
+        return std::vector<int>(at, at + 4);
+    };
+    ASSERT_TRUE(Pump([&] {
+        return centre() == std::vector<int>{160, 0, 0, 255} && browser->GetPageListenerCount() == 1;
+    })) << Reports();
+
+    // Once the page has settled, its frames go on, few of them bring a picture and none is
+    // uploaded again.
+    auto stillSecond = [&] {
+        const int frames = answers.all;
+        const int pictures = answers.pictures;
+        const std::size_t uploads = RecordingTexture::Uploads().size();
+        PumpFor(1000);
+        const int asked = answers.all - frames;
+        return asked > 5 && answers.pictures - pictures <= asked / ClientHandler::StillPictureFrames + 1
+            && RecordingTexture::Uploads().size() == uploads;
+    };
+    bool still = false;
+    for (int attempt = 0; attempt < 5 && !still; ++attempt)
+        still = stillSecond();
+    EXPECT_TRUE(still) << answers.pictures << " pictures in " << answers.all << " frames";
+
+    String red = String::FromLiteral("rgb(160, 0, 0)");
+    m_object->m_messager->Send(StringRange("Paint"), red);
+    ASSERT_TRUE(Pump([&] { return centre() == std::vector<int>{0, 0, 160, 255}; })) << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(BrowserTest, APageIsAskedForAtMostSixtyFramesASecondHoweverFastTheLoopRuns)
 {
     // Every frame of this page has something new; a small page answers in a few milliseconds, so
@@ -957,16 +1019,16 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     // Each refusal is asked for at once after the take it meets: on a loaded machine, waiting
     // for anything in between can outlast the wait, and the refused frame would go out beside
     // the awaited one.
-    ASSERT_TRUE(first.BeginFrame(countInto(firstAnswers)));
-    EXPECT_FALSE(second.BeginFrame(countInto(secondAnswers)));
+    ASSERT_TRUE(first.BeginFrame(true, countInto(firstAnswers)));
+    EXPECT_FALSE(second.BeginFrame(true, countInto(secondAnswers)));
     ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
     // The first page's answer, still held, is taken as lost: the second page's frame goes out.
     std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
-    ASSERT_TRUE(second.BeginFrame(countInto(secondAnswers)));
+    ASSERT_TRUE(second.BeginFrame(true, countInto(secondAnswers)));
     held.Let(1);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
     // Two frames in flight at once would bring the browser's GPU process down.
-    EXPECT_FALSE(first.BeginFrame(countInto(firstAnswers)));
+    EXPECT_FALSE(first.BeginFrame(true, countInto(firstAnswers)));
     // The game says why the first page's picture lags.
     auto lagReports = [&] {
         return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(), [](const std::string& line) {
@@ -976,7 +1038,7 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     ASSERT_TRUE(Pump([&] { return lagReports() == 1; })) << Reports();
     held.Let(2);
     ASSERT_TRUE(Pump([&] { return *secondAnswers == 1; })) << Reports();
-    EXPECT_TRUE(first.BeginFrame(countInto(firstAnswers)));
+    EXPECT_TRUE(first.BeginFrame(true, countInto(firstAnswers)));
     held.Let(3);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 2; })) << Reports();
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
