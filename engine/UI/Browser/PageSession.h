@@ -26,7 +26,8 @@ public:
         // Downloads land here under their guid.
         std::string downloadFolder;
     };
-    // Whether the frame changed and, when it did, the PNG bytes in base64.
+    // The browser's damage flag (set for every frame, changed or not) and the PNG bytes in base64,
+    // empty when no picture was asked for or the browser failed to capture one.
     using FrameReply = std::function<void(bool hasDamage, const std::string& pngBase64)>;
     // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED").
     using NavigateReply = std::function<void(const std::string& errorText)>;
