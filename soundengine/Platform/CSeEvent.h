@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace SE
 {
@@ -14,6 +12,11 @@ inline constexpr int32_t SE_WAIT_TIMEOUT = -1;
 
 // Waitable event with manual or automatic reset. An auto-reset event releases one waiter per Set
 // and resets itself; a manual-reset event stays signalled until Reset.
+//
+// The whole state is one word that waiters sleep on with the kernel's futex: setting an event
+// nobody sleeps on is one atomic operation and no system call, a waiter that finds it signalled
+// makes none either, and a wake-up is one call on each side. A waiter may destroy the event as soon
+// as its wait returns, even while the Set that woke it is still under way.
 class CSeEvent
 {
 public:
@@ -24,7 +27,7 @@ public:
 
     void Set();
     void Reset();
-    bool IsSignalled();
+    bool IsSignalled() const;
 
     // True when signalled within the time-out (milliseconds, SE_INFINITE waits for ever).
     bool Wait(uint32_t timeoutMs = SE_INFINITE);
@@ -36,28 +39,32 @@ public:
     static constexpr uint32_t MaxWaitObjects = 8;
 
 private:
-    struct Waiter;
+    struct WaitAnyWaiter;
     struct WaiterLink
     {
-        Waiter* waiter = nullptr;
+        WaitAnyWaiter* waiter = nullptr;
         WaiterLink* next = nullptr;
     };
 
-    bool TryConsumeLocked();
-    void AddWaiterLocked(WaiterLink* link);
-    void RemoveWaiterLocked(WaiterLink* link);
+    // The word: signalled, a waiter of several events is linked, the Sets walking the links (the
+    // event is not destroyed while one is), and the threads asleep on the word itself.
+    static constexpr uint32_t Signalled = 1u;
+    static constexpr uint32_t Linked = 2u;
+    static constexpr uint32_t SetterUnit = 1u << 2;
+    static constexpr uint32_t SetterMask = 0x3FFFu << 2;
+    static constexpr uint32_t SleeperUnit = 1u << 16;
+    static constexpr uint32_t SleeperMask = 0xFFFFu << 16;
 
-    std::mutex m_mutex;
-    std::condition_variable m_cond;
-    WaiterLink* m_waiters = nullptr;
-    bool m_signalled;
-    // m_signalled as last written: a Set of a signalled event, or a Reset of an unsignalled one,
-    // changes nothing and skips the mutex (nobody sleeps on a signalled event).
-    std::atomic<bool> m_state;
-    // Sets that have signalled but not yet woken the sleepers: they wake them after giving the
-    // mutex back, so that a sleeper does not wake into a mutex still held; the event is not
-    // destroyed while one is under way.
-    std::atomic<uint32_t> m_setsUnderWay{0};
+    bool TryConsume();
+    void Link(WaiterLink* link);
+    void Unlink(WaiterLink* link);
+    void LockLinks();
+    void UnlockLinks() { m_linksLocked.store(false, std::memory_order_release); }
+
+    std::atomic<uint32_t> m_word;
+    // Guards the links of the waiters of several events, taken for a few instructions at a time.
+    std::atomic<bool> m_linksLocked{false};
     const bool m_manualReset;
+    WaiterLink* m_waiters = nullptr;
 };
 } // namespace SE
