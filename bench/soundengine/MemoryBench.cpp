@@ -1,6 +1,8 @@
 // Pool heap against glibc malloc, replaying one allocation trace shaped like the sound engine's:
 // many small objects (nodes, list items, actions), command-ring chunks and stream buffers, freed
-// in bursts as banks unload and voices end.
+// in bursts as banks unload and voices end. The pools serve the engine's audio, bank, I/O and game
+// threads, so the process has more than one thread, as in the game: while a process has only one,
+// glibc's malloc skips the locking of its arenas, which an allocator shared between threads cannot.
 #include "Memory/CSeTlsfHeap.h"
 #include "Memory/SeMemoryMgr.h"
 
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -19,6 +22,13 @@ struct Op
 };
 
 constexpr uint32_t Slots = 4096;
+
+// A thread that has lived makes the process a threaded one for good.
+const bool s_threaded = []
+{
+    std::thread([] {}).join();
+    return true;
+}();
 
 // A deterministic trace: a fixed generator, so every run and every allocator sees the same one.
 const std::vector<Op>& Trace()
