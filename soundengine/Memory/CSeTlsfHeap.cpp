@@ -6,6 +6,8 @@
 
 namespace SE
 {
+// Every step of an allocation and a free is a few loads and stores; they are inlined into the two
+// entry points, where the calls between them cost about as much as the steps.
 namespace
 {
 constexpr int SlIndexCountLog2 = 5;
@@ -85,76 +87,76 @@ uint32_t AdjustRequest(uint64_t size, uint32_t align)
 }
 } // namespace
 
-uint32_t CSeTlsfHeap::Load(uint32_t offset) const
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Load(uint32_t offset) const
 {
     uint32_t value;
     std::memcpy(&value, m_base + offset, sizeof(value));
     return value;
 }
 
-void CSeTlsfHeap::Store(uint32_t offset, uint32_t value)
+[[gnu::always_inline]] inline void CSeTlsfHeap::Store(uint32_t offset, uint32_t value)
 {
     std::memcpy(m_base + offset, &value, sizeof(value));
 }
 
-uint32_t CSeTlsfHeap::Size(uint32_t block) const
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Size(uint32_t block) const
 {
     return Load(block + SizeField) & ~(FreeBit | PrevFreeBit);
 }
 
-void CSeTlsfHeap::SetSize(uint32_t block, uint32_t size)
+[[gnu::always_inline]] inline void CSeTlsfHeap::SetSize(uint32_t block, uint32_t size)
 {
     Store(block + SizeField, size | (Load(block + SizeField) & (FreeBit | PrevFreeBit)));
 }
 
-bool CSeTlsfHeap::IsFree(uint32_t block) const
+[[gnu::always_inline]] inline bool CSeTlsfHeap::IsFree(uint32_t block) const
 {
     return (Load(block + SizeField) & FreeBit) != 0;
 }
 
-void CSeTlsfHeap::SetFree(uint32_t block, bool isFree)
+[[gnu::always_inline]] inline void CSeTlsfHeap::SetFree(uint32_t block, bool isFree)
 {
     uint32_t word = Load(block + SizeField);
     Store(block + SizeField, isFree ? (word | FreeBit) : (word & ~FreeBit));
 }
 
-bool CSeTlsfHeap::IsPrevFree(uint32_t block) const
+[[gnu::always_inline]] inline bool CSeTlsfHeap::IsPrevFree(uint32_t block) const
 {
     return (Load(block + SizeField) & PrevFreeBit) != 0;
 }
 
-void CSeTlsfHeap::SetPrevFree(uint32_t block, bool isFree)
+[[gnu::always_inline]] inline void CSeTlsfHeap::SetPrevFree(uint32_t block, bool isFree)
 {
     uint32_t word = Load(block + SizeField);
     Store(block + SizeField, isFree ? (word | PrevFreeBit) : (word & ~PrevFreeBit));
 }
 
-uint32_t CSeTlsfHeap::Next(uint32_t block) const
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Next(uint32_t block) const
 {
     return block + BlockStartOffset + Size(block) - BlockHeaderOverhead;
 }
 
-uint32_t CSeTlsfHeap::LinkNext(uint32_t block)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::LinkNext(uint32_t block)
 {
     uint32_t next = Next(block);
     Store(next + PrevPhysField, block);
     return next;
 }
 
-void CSeTlsfHeap::MarkAsFree(uint32_t block)
+[[gnu::always_inline]] inline void CSeTlsfHeap::MarkAsFree(uint32_t block)
 {
     uint32_t next = LinkNext(block);
     SetPrevFree(next, true);
     SetFree(block, true);
 }
 
-void CSeTlsfHeap::MarkAsUsed(uint32_t block)
+[[gnu::always_inline]] inline void CSeTlsfHeap::MarkAsUsed(uint32_t block)
 {
     SetPrevFree(Next(block), false);
     SetFree(block, false);
 }
 
-void CSeTlsfHeap::RemoveFreeBlock(uint32_t block, int fl, int sl)
+[[gnu::always_inline]] inline void CSeTlsfHeap::RemoveFreeBlock(uint32_t block, int fl, int sl)
 {
     uint32_t prev = Load(block + PrevFreeField);
     uint32_t next = Load(block + NextFreeField);
@@ -173,7 +175,7 @@ void CSeTlsfHeap::RemoveFreeBlock(uint32_t block, int fl, int sl)
     }
 }
 
-void CSeTlsfHeap::InsertFreeBlock(uint32_t block, int fl, int sl)
+[[gnu::always_inline]] inline void CSeTlsfHeap::InsertFreeBlock(uint32_t block, int fl, int sl)
 {
     uint32_t current = Load(HeadAt(fl, sl));
     Store(block + NextFreeField, current);
@@ -184,21 +186,21 @@ void CSeTlsfHeap::InsertFreeBlock(uint32_t block, int fl, int sl)
     Store(SlBitmapAt(fl), Load(SlBitmapAt(fl)) | (1u << sl));
 }
 
-void CSeTlsfHeap::Remove(uint32_t block)
+[[gnu::always_inline]] inline void CSeTlsfHeap::Remove(uint32_t block)
 {
     int fl, sl;
     MappingInsert(Size(block), fl, sl);
     RemoveFreeBlock(block, fl, sl);
 }
 
-void CSeTlsfHeap::Insert(uint32_t block)
+[[gnu::always_inline]] inline void CSeTlsfHeap::Insert(uint32_t block)
 {
     int fl, sl;
     MappingInsert(Size(block), fl, sl);
     InsertFreeBlock(block, fl, sl);
 }
 
-uint32_t CSeTlsfHeap::SearchSuitableBlock(int& fl, int& sl) const
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::SearchSuitableBlock(int& fl, int& sl) const
 {
     uint32_t slMap = Load(SlBitmapAt(fl)) & (~0u << sl);
     if (!slMap)
@@ -213,7 +215,7 @@ uint32_t CSeTlsfHeap::SearchSuitableBlock(int& fl, int& sl) const
     return Load(HeadAt(fl, sl));
 }
 
-uint32_t CSeTlsfHeap::LocateFree(uint32_t size)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::LocateFree(uint32_t size)
 {
     if (!size)
         return NullBlock;
@@ -228,12 +230,12 @@ uint32_t CSeTlsfHeap::LocateFree(uint32_t size)
     return block;
 }
 
-bool CSeTlsfHeap::CanSplit(uint32_t block, uint32_t size) const
+[[gnu::always_inline]] inline bool CSeTlsfHeap::CanSplit(uint32_t block, uint32_t size) const
 {
     return Size(block) >= BlockHeaderSize + size;
 }
 
-uint32_t CSeTlsfHeap::Split(uint32_t block, uint32_t size)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Split(uint32_t block, uint32_t size)
 {
     uint32_t remaining = block + BlockStartOffset + size - BlockHeaderOverhead;
     uint32_t remainingSize = Size(block) - (size + BlockHeaderOverhead);
@@ -243,14 +245,14 @@ uint32_t CSeTlsfHeap::Split(uint32_t block, uint32_t size)
     return remaining;
 }
 
-uint32_t CSeTlsfHeap::Absorb(uint32_t prev, uint32_t block)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Absorb(uint32_t prev, uint32_t block)
 {
     SetSize(prev, Size(prev) + Size(block) + BlockHeaderOverhead);
     LinkNext(prev);
     return prev;
 }
 
-uint32_t CSeTlsfHeap::MergePrev(uint32_t block)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::MergePrev(uint32_t block)
 {
     if (IsPrevFree(block))
     {
@@ -261,7 +263,7 @@ uint32_t CSeTlsfHeap::MergePrev(uint32_t block)
     return block;
 }
 
-uint32_t CSeTlsfHeap::MergeNext(uint32_t block)
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::MergeNext(uint32_t block)
 {
     uint32_t next = Next(block);
     if (IsFree(next))
@@ -272,7 +274,7 @@ uint32_t CSeTlsfHeap::MergeNext(uint32_t block)
     return block;
 }
 
-void CSeTlsfHeap::TrimFree(uint32_t block, uint32_t size)
+[[gnu::always_inline]] inline void CSeTlsfHeap::TrimFree(uint32_t block, uint32_t size)
 {
     if (CanSplit(block, size))
     {
@@ -296,7 +298,7 @@ uint32_t CSeTlsfHeap::TrimFreeLeading(uint32_t block, uint32_t size)
     return remaining;
 }
 
-void* CSeTlsfHeap::PrepareUsed(uint32_t block, uint32_t size)
+[[gnu::always_inline]] inline void* CSeTlsfHeap::PrepareUsed(uint32_t block, uint32_t size)
 {
     if (block == NullBlock)
         return nullptr;
@@ -305,12 +307,12 @@ void* CSeTlsfHeap::PrepareUsed(uint32_t block, uint32_t size)
     return PointerOf(block);
 }
 
-uint32_t CSeTlsfHeap::BlockOf(const void* pointer) const
+[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::BlockOf(const void* pointer) const
 {
     return static_cast<uint32_t>(static_cast<const uint8_t*>(pointer) - m_base) - BlockStartOffset;
 }
 
-void* CSeTlsfHeap::PointerOf(uint32_t block) const
+[[gnu::always_inline]] inline void* CSeTlsfHeap::PointerOf(uint32_t block) const
 {
     return m_base + block + BlockStartOffset;
 }
@@ -392,10 +394,5 @@ void CSeTlsfHeap::Free(void* pointer)
     block = MergePrev(block);
     block = MergeNext(block);
     Insert(block);
-}
-
-uint32_t CSeTlsfHeap::BlockSize(const void* pointer) const
-{
-    return Size(BlockOf(pointer));
 }
 } // namespace SE

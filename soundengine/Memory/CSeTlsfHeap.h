@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace SE
 {
@@ -28,8 +29,15 @@ public:
     void* Memalign(uint32_t alignment, uint32_t size);
     void Free(void* pointer);
 
-    // Size word of an allocated block (what the block holds, not counting its 4-byte header).
-    uint32_t BlockSize(const void* pointer) const;
+    // Size word of an allocated block (what the block holds, not counting its 4-byte header): the
+    // word just before the user pointer, without its two flag bits. Inline, as every allocation
+    // and free of a pool counts it.
+    static uint32_t BlockSize(const void* pointer)
+    {
+        uint32_t word;
+        std::memcpy(&word, static_cast<const uint8_t*>(pointer) - BlockHeaderOverhead, sizeof(word));
+        return word & ~3u;
+    }
 
 private:
     uint32_t Load(uint32_t offset) const;
