@@ -399,6 +399,7 @@ void Browser::PushMirrorIfChanged()
     m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror));
     for (const auto& context : m_contextObjects)
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
+    m_client->ExpectChange();
 }
 
 void Browser::OnLoadError(const std::string& url, const std::string& errorText, bool alerted)

@@ -240,7 +240,9 @@ TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
 {
     WritePage("still.htm",
         "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
-        "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
+        "Listen('PaintLater', function (colour) {"
+        " setTimeout(function () { document.body.style.background = colour; }, 500); });</script>"
+        "<body style='margin: 0; background: rgb(0, 0, 160)'></body>");
     Browser* browser = StartWithPage("still.htm", 320, 240);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     struct Answers {
@@ -270,7 +272,7 @@ TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
         return std::vector<int>(at, at + 4);
     };
     ASSERT_TRUE(Pump([&] {
-        return centre() == std::vector<int>{160, 0, 0, 255} && browser->GetPageListenerCount() == 1;
+        return centre() == std::vector<int>{160, 0, 0, 255} && browser->GetPageListenerCount() == 2;
     })) << Reports();
 
     // Once the page has settled, its frames go on, few of them bring a picture and none is
@@ -289,9 +291,18 @@ TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
         still = stillSecond();
     EXPECT_TRUE(still) << answers.pictures << " pictures in " << answers.all << " frames";
 
+    // A change the page makes by itself, long after the message, shows on a still page's turn.
+    String green = String::FromLiteral("rgb(0, 160, 0)");
+    m_object->m_messager->Send(StringRange("PaintLater"), green);
+    ASSERT_TRUE(Pump([&] { return centre() == std::vector<int>{0, 160, 0, 255}; })) << Reports();
+
+    // A message from the game may change the page: the frame after it brings its picture, rather
+    // than the still page's next turn (a frame already on its way may come first).
     String red = String::FromLiteral("rgb(160, 0, 0)");
+    const int framesBefore = answers.all;
     m_object->m_messager->Send(StringRange("Paint"), red);
     ASSERT_TRUE(Pump([&] { return centre() == std::vector<int>{0, 0, 160, 255}; })) << Reports();
+    EXPECT_LE(answers.all - framesBefore, 2);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
