@@ -15,21 +15,21 @@ namespace Orlavane {
 
 namespace {
 
-bool IsSeparator(char c)
+bool IsEntrySeparator(char c)
 {
     return c == '/' || c == '\\';
 }
 
 bool IsFolderEntry(const String& name)
 {
-    return name.Empty() || IsSeparator(name.Range().Back());
+    return name.Empty() || IsEntrySeparator(name.Range().Back());
 }
 
 StringRange FileNamePart(const String& name)
 {
     StringRange range = name.Range();
     for (const char* at = range.last; at > range.first; --at)
-        if (IsSeparator(at[-1]))
+        if (IsEntrySeparator(at[-1]))
             return StringRange(at, range.last);
     return range;
 }
