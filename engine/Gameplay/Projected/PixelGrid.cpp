@@ -2,6 +2,7 @@
 
 #include "Containers/ReportError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,6 +73,9 @@ i32 PixelGrid::PixelRadius(float radius) const
     double r = std::ceil(static_cast<double>(static_cast<float>(m_width) * radius * 0.5f));
     if (!(r > 0.0))
         return 0;
+    // No side is longer than the diagonal: the usual radius needs no square root.
+    if (r <= static_cast<double>(std::max(m_width, m_height)))
+        return static_cast<i32>(r);
     double diagonal =
         std::ceil(std::sqrt(static_cast<double>(m_width) * m_width + static_cast<double>(m_height) * m_height));
     return static_cast<i32>(r < diagonal ? r : diagonal);
@@ -89,10 +93,55 @@ bool PixelGrid::QueryCircle(const Vector& centre, float radius, PhysicsID mask, 
         return false;
     i32 cx = ColumnOf(centre.x);
     i32 cy = RowOf(centre.y);
+    i32 r = PixelRadius(radius);
+    // Most samples touch nothing, and most of the rest need no nearest point: the disc's pixels are
+    // read once each for them, where the listing repeats some and tests every one against the image.
+    if (r <= MaxSpanRadius && static_cast<std::size_t>(m_width) * m_height <= m_pixels->Size()) {
+        if (!DiscShares(cx, cy, r, mask.m_bits))
+            return false;
+        if (!nearest)
+            return true;
+    }
+    return ListDisc(cx, cy, r, mask, nearest);
+}
+
+bool PixelGrid::DiscShares(i32 cx, i32 cy, i32 r, u16 mask) const
+{
+    // How far each column of the disc reaches up and down: the longest of the spans listing it.
+    i32 halves[MaxSpanRadius + 1];
+    std::fill(halves, halves + r + 1, 0);
+    ForEachDiscSpan(r, [&halves](i32 offset, i32 half, bool) { halves[offset] = std::max(halves[offset], half); });
+    const PhysicsID* pixels = m_pixels->Data();
+    const i32 width = static_cast<i32>(m_width);
+    const i32 height = static_cast<i32>(m_height);
+    for (i32 offset = 0; offset <= r; ++offset) {
+        const i32 half = halves[offset];
+        const i32 top = std::max(cy - half, 0);
+        const i32 bottom = std::min(cy + half, height);
+        if (top >= bottom)
+            continue;
+        for (i32 column : {cx + offset, cx - offset}) {
+            if (column < 0 || column >= width)
+                continue;
+            const PhysicsID* pixel = pixels + static_cast<std::size_t>(top) * m_width + column;
+            u16 bits = 0;
+            for (i32 row = top; row < bottom; ++row, pixel += width)
+                bits |= pixel->m_bits;
+            if (bits & mask)
+                return true;
+            if (offset == 0)
+                break;
+        }
+    }
+    return false;
+}
+
+bool PixelGrid::ListDisc(i32 cx, i32 cy, i32 r, PhysicsID mask, Vector* nearest) const
+{
     u32 best = std::numeric_limits<u32>::max();
     u32 count = 0;
     Vector sum;
-    ForEachDiscPixel(cx, cy, PixelRadius(radius), [&](i32 px, i32 py) {
+    ForEachDiscPixel(cx, cy, r, [&](i32 px, i32 py) {
         if (!GetPixel(static_cast<u32>(px), static_cast<u32>(py)).Shares(mask))
             return;
         u32 dx = static_cast<u32>(px - cx);

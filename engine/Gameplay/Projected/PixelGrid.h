@@ -39,16 +39,25 @@ struct PixelGrid {
     // every listing of a pixel by the disc counted; otherwise it is left as it was. A null image is
     // reported and touches nothing; an empty one touches nothing.
     bool QueryCircle(const Vector& centre, float radius, PhysicsID mask, Vector* nearest = nullptr) const;
+
+private:
+    // Whether a pixel of the disc shares a bit with mask, each pixel the disc lists read once, column
+    // by column; the image must hold width x height values and r must be at most MaxSpanRadius.
+    bool DiscShares(i32 cx, i32 cy, i32 r, u16 mask) const;
+    // QueryCircle's listing: every pixel as often as the disc lists it, in its order.
+    bool ListDisc(i32 cx, i32 cy, i32 r, PhysicsID mask, Vector* nearest) const;
+
+    static constexpr i32 MaxSpanRadius = 255;
 };
 
-// The pixels of a filled disc, as the midpoint circle lists them in vertical spans: r rows above
-// the centre row and r - 1 below it, some pixels more than once. Calls visit (column, row) for
-// each; a radius of 0 or less lists nothing.
-template <typename Visit>
-void ForEachDiscPixel(i32 cx, i32 cy, i32 r, Visit&& visit)
+// The spans of a filled disc of radius r as the midpoint circle lists them: span(offset, half,
+// twin) stands for the rows from half above the centre row to half - 1 below it in the column offset
+// right of the centre and, when twin, alternately in the column offset left of it too. Offsets and
+// halves are never negative; a radius of 0 or less has only the empty first span.
+template <typename Span>
+void ForEachDiscSpan(i32 r, Span&& span)
 {
-    for (i32 row = cy - r; row < cy + r; ++row)
-        visit(cx, row);
+    span(0, r, false);
     if (r <= 0)
         return;
     i32 d = 5 - 4 * r;
@@ -67,15 +76,23 @@ void ForEachDiscPixel(i32 cx, i32 cy, i32 r, Visit&& visit)
         }
         ++x;
         stepB += 8;
-        for (i32 row = cy - y; row < cy + y; ++row) {
-            visit(cx + x, row);
-            visit(cx - x, row);
-        }
-        for (i32 row = cy - x; row < cy + x; ++row) {
-            visit(cx + y, row);
-            visit(cx - y, row);
-        }
+        span(x, y, true);
+        span(y, x, true);
     } while (x < y);
+}
+
+// The pixels of those spans in their order: r rows above the centre row and r - 1 below it, some
+// pixels more than once. Calls visit (column, row) for each; a radius of 0 or less lists nothing.
+template <typename Visit>
+void ForEachDiscPixel(i32 cx, i32 cy, i32 r, Visit&& visit)
+{
+    ForEachDiscSpan(r, [&](i32 offset, i32 half, bool twin) {
+        for (i32 row = cy - half; row < cy + half; ++row) {
+            visit(cx + offset, row);
+            if (twin)
+                visit(cx - offset, row);
+        }
+    });
 }
 
 // The pixels of a line from (x0, y0) to (x1, y1), both ends included, by Bresenham's rule. Calls

@@ -269,6 +269,98 @@ TEST_F(PixelGridTest, DiscsListTheirSpansWithTheRepeatsThatWeightTheMean)
     EXPECT_EQ(covered, expected);
 }
 
+// What a query answers by its definition: every pixel of the disc's listing, repeats counted, in
+// listing order.
+bool ListedQuery(const PixelGrid& grid, const Vector& centre, float radius, u16 mask, Vector* nearest)
+{
+    if (!(std::fabs(centre.x) <= 1.0f) || !(std::fabs(centre.y) <= 1.0f))
+        return true;
+    const i32 cx = grid.ColumnOf(centre.x);
+    const i32 cy = grid.RowOf(centre.y);
+    Array<Vector> points;
+    RasterFilledCircle(points, cx, cy, grid.PixelRadius(radius));
+    u32 best = std::numeric_limits<u32>::max();
+    u32 count = 0;
+    Vector sum;
+    for (const Vector& point : points) {
+        const i32 px = static_cast<i32>(point.x);
+        const i32 py = static_cast<i32>(point.y);
+        if (!grid.GetPixel(static_cast<u32>(px), static_cast<u32>(py)).Shares(PhysicsID(mask)))
+            continue;
+        const u32 d = static_cast<u32>((px - cx) * (px - cx) + (py - cy) * (py - cy));
+        if (d > best)
+            continue;
+        if (d < best) {
+            best = d;
+            count = 0;
+            sum = Vector();
+        }
+        ++count;
+        sum += grid.PixelToNDC(point.x, point.y);
+    }
+    if (count == 0)
+        return false;
+    if (nearest)
+        *nearest = sum / static_cast<float>(count);
+    return true;
+}
+
+TEST_F(PixelGridTest, QueriesAnswerAsTheDiscsListingDoesAtEveryPlaceAndSize)
+{
+    // Sparse pixels of several kinds, so that discs of every size both touch and miss, whole and
+    // cut by every edge; the wide image takes radii past the column-by-column reading's limit.
+    struct Case {
+        u32 width, height;
+        float largestRadius;
+    };
+    const Case cases[] = {{64, 48, 1.4f}, {7, 5, 2.0f}, {600, 40, 1.2f}};
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const u16 kinds[] = {PhysicsID::Solid, PhysicsID::Deadly, PhysicsID::Moving, PhysicsID::FirstTrigger << 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Array<PhysicsID> pixels;
+        pixels.Resize(c.width * c.height);
+        for (PhysicsID& pixel : pixels)
+            pixel = next() % 97 == 0 ? PhysicsID(kinds[next() % 4]) : PhysicsID();
+        PixelGrid grid;
+        grid.Assign(&pixels, c.width, c.height);
+        u32 touched = 0;
+        for (int i = 0; i < 600; ++i) {
+            const Vector centre(static_cast<float>(next() % 2200) / 1000.0f - 1.1f,
+                static_cast<float>(next() % 2200) / 1000.0f - 1.1f, 0.0f, 1.0f);
+            const float radius = static_cast<float>(next() % 1000) / 1000.0f * c.largestRadius;
+            const u16 mask = static_cast<u16>(kinds[next() % 4] | (next() % 3 == 0 ? kinds[next() % 4] : 0));
+            SCOPED_TRACE(testing::Message() << centre.x << ", " << centre.y << " r " << radius << " mask " << mask);
+            Vector expected = Untouched;
+            Vector nearest = Untouched;
+            const bool touches = ListedQuery(grid, centre, radius, mask, &expected);
+            ASSERT_EQ(grid.QueryCircle(centre, radius, PhysicsID(mask), &nearest), touches);
+            ASSERT_EQ(grid.QueryCircle(centre, radius, PhysicsID(mask)), touches);
+            // The same sums in the same order: equal to the last bit.
+            ASSERT_EQ(nearest, expected);
+            touched += touches && std::fabs(centre.x) <= 1.0f && std::fabs(centre.y) <= 1.0f;
+        }
+        // Both answers came up on screen.
+        EXPECT_GT(touched, 20u);
+        EXPECT_LT(touched, 580u);
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(PixelGridTest, AnImageThatShrankUnderTheGridIsReportedByQueries)
+{
+    PhysicsImage image = DrawPhysicsImage("....\n....\n....\n...#\n", 2);
+    PixelGrid grid = image.Grid();
+    ASSERT_TRUE(grid.QueryCircle(Vector(0.5f, -0.5f, 0, 1), 0.3f, PhysicsID(PhysicsID::Solid)));
+    image.pixels.Resize(40);
+    EXPECT_FALSE(grid.QueryCircle(Vector(0.5f, -0.5f, 0, 1), 0.3f, PhysicsID(PhysicsID::Solid)));
+    EXPECT_TRUE(m_errors.Contains("out of bounds")) << m_errors.Count();
+}
+
 TEST_F(PixelGridTest, LinesIncludeBothEnds)
 {
     struct Case {
