@@ -65,9 +65,22 @@ void Collider::GetBounds(Vector& center, Vector& halfExtents) const
 
 Vector Collider::GetWorldCenter() const
 {
-    Vector center = GetPosition() + m_offset * GetRotation();
+    return GetWorldCenter(Placement());
+}
+
+Vector Collider::GetWorldCenter(const Transform& transform) const
+{
+    Vector center = transform.GetPosition() + m_offset * transform.GetRotation();
     center.w = 1.0f;
     return center;
+}
+
+const Transform& Collider::Placement() const
+{
+    if (const Transform* transform = GetTransform())
+        return *transform;
+    static const Transform unplaced;
+    return unplaced;
 }
 
 Transform* Collider::GetTransform() const

@@ -38,6 +38,8 @@ public:
     // The owner's position + m_offset × R: the offset turns with the owner but is not scaled.
     // Always a point (w 1).
     Vector GetWorldCenter() const;
+    // The same from transform, the owner's, already found.
+    Vector GetWorldCenter(const Transform& transform) const;
 
     ColliderType GetType() const { return m_type; }
     // The owner's Transform, or null.
@@ -63,6 +65,8 @@ protected:
     // The product of the x, y and z lanes of (2 × S ∘ extents) × R: signed, so that a turn that
     // flips one or three lanes gives a negative volume.
     float TurnedBoxVolume(const Vector& extents) const;
+    // The owner's Transform, or an unplaced one (the identity's parts) when it has none.
+    const Transform& Placement() const;
 
 private:
     ColliderType m_type = ColliderType::c_invalid;

@@ -1,6 +1,7 @@
 #include "Physics/ColliderAABB.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/Transform.h"
 #include "Graphics/Debug/Debug.h"
 #include "Meta/MetaClassBuilder.h"
 
@@ -50,7 +51,12 @@ void ColliderAABB::GetBounds(Vector& center, Vector& halfExtents) const
 
 Vector ColliderAABB::GetWorldHalfExtents() const
 {
-    Vector half = AbsLanes(MultiplyLanes(GetScale(), m_extents) * GetRotation());
+    return GetWorldHalfExtents(Placement());
+}
+
+Vector ColliderAABB::GetWorldHalfExtents(const Transform& transform) const
+{
+    Vector half = AbsLanes(MultiplyLanes(transform.GetScale(), m_extents) * transform.GetRotation());
     half.w = 0.0f;
     return half;
 }

@@ -22,6 +22,8 @@ public:
 
     // |(S ∘ m_extents) × R|, lane by lane, w 0.
     Vector GetWorldHalfExtents() const;
+    // The same from transform, the owner's, already found.
+    Vector GetWorldHalfExtents(const Transform& transform) const;
 
     // Half extents before scaling.
     Vector m_extents{1.0f, 1.0f, 1.0f, 1.0f};

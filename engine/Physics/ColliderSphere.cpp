@@ -1,6 +1,7 @@
 #include "Physics/ColliderSphere.h"
 
 #include "GameObject/ComponentRegistration.h"
+#include "GameObject/Transform.h"
 #include "Graphics/Debug/Debug.h"
 #include "Meta/MetaClassBuilder.h"
 
@@ -58,7 +59,12 @@ void ColliderSphere::GetBounds(Vector& center, Vector& halfExtents) const
 
 float ColliderSphere::GetSphereRadius() const
 {
-    return m_radius * Length(GetScale());
+    return GetSphereRadius(Placement());
+}
+
+float ColliderSphere::GetSphereRadius(const Transform& transform) const
+{
+    return m_radius * Length(transform.GetScale());
 }
 
 float ColliderSphere::GetBoxRadius() const

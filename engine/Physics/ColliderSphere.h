@@ -23,6 +23,8 @@ public:
 
     // m_radius × |S| over all four lanes: √3 × m_radius for the scale (1, 1, 1, 0).
     float GetSphereRadius() const;
+    // The same from transform, the owner's, already found.
+    float GetSphereRadius(const Transform& transform) const;
     // m_radius × max(S.x, S.y, S.z).
     float GetBoxRadius() const;
 

@@ -134,6 +134,33 @@ bool CollisionDetectionManager::PairKey(u32 a, u32 b, u64& key) const
     return true;
 }
 
+// Colliders keep their list order from one sub-step to the next and most of them hardly move, so
+// the boxes come nearly sorted: an insertion sort passes them in one walk. One that would shift
+// too many boxes (a shuffled scene) gives way to the general sort.
+void CollisionDetectionManager::SortByLowerX(Array<SweepEntry>& sweep)
+{
+    if (sweep.Size() < 2)
+        return;
+    SweepEntry* const begin = sweep.begin();
+    SweepEntry* const end = sweep.end();
+    std::size_t shifts = 8 * sweep.Size() + 64;
+    for (SweepEntry* next = begin + 1; next < end; ++next) {
+        if (!(next->min[0] < next[-1].min[0]))
+            continue;
+        const SweepEntry moving = *next;
+        SweepEntry* hole = next;
+        do {
+            *hole = hole[-1];
+            --hole;
+        } while (hole != begin && moving.min[0] < hole[-1].min[0] && --shifts != 0);
+        *hole = moving;
+        if (shifts == 0) {
+            std::sort(begin, end, [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
+            return;
+        }
+    }
+}
+
 // Collects the keys of the pairs worth testing, sorted into the exhaustive search's order: those
 // whose sweep boxes overlap, and every pair of an unbounded collider with a shape it can meet.
 void CollisionDetectionManager::SweepCandidates()
@@ -145,17 +172,17 @@ void CollisionDetectionManager::SweepCandidates()
     for (u32 index = 0; index < count; ++index) {
         const Collider* collider = ColliderAt(index);
         // A collider without a placement meets nothing.
-        if (!collider->GetTransform())
+        const Transform* transform = collider->GetTransform();
+        if (!transform)
             continue;
         SweepEntry entry;
         entry.index = index;
-        if (SweepBounds(*collider, entry.min, entry.max))
+        if (SweepBounds(*collider, *transform, entry.min, entry.max))
             m_sweep.PushBack(entry);
         else
             m_unbounded.PushBack(index);
     }
-    std::sort(
-        m_sweep.begin(), m_sweep.end(), [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
+    SortByLowerX(m_sweep);
 
     u64 key;
     // Plain pointers: the candidates' growth cannot move the entries, and the compiler need not

@@ -90,6 +90,8 @@ private:
     // The search-order key of a pair of indices; false for two static colliders.
     bool PairKey(u32 a, u32 b, u64& key) const;
     void SweepCandidates();
+    // Orders the boxes by their lower x bound.
+    static void SortByLowerX(Array<SweepEntry>& sweep);
 
     Array<Collider*> m_dynamicColliders;
     Array<Collider*> m_staticColliders;

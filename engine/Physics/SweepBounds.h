@@ -5,9 +5,11 @@
 namespace Orlavane {
 
 class Collider;
+class Transform;
 
-// Writes the box's corners; false for a collider that cannot be bounded so (a turned box, whose
-// tests run in its own frame, a shape without a test, or values that are not finite).
-bool SweepBounds(const Collider& collider, float min[3], float max[3]);
+// Writes the box's corners for the collider placed by transform, its owner's; false for a
+// collider that cannot be bounded so (a turned box, whose tests run in its own frame, a shape
+// without a test, or values that are not finite).
+bool SweepBounds(const Collider& collider, const Transform& transform, float min[3], float max[3]);
 
 }

@@ -124,3 +124,51 @@ TEST_F(PhysicsTest, AThousandBodiesDroppedOnAFloorStayFiniteAndTheSweepFindsWhat
     EXPECT_GT(compared, 1000u);
     EXPECT_EQ(Reports(), "");
 }
+
+TEST_F(PhysicsTest, TheSweepFindsWhatTheFullSearchFindsInRowsInOrderNearlyInOrderAndReversed)
+{
+    // Crates along x (default extents 1, so neighbours 1.5 apart overlap), listed in the order of
+    // the case, then balls over some of them.
+    struct Case {
+        const char* name;
+        int blocks;
+        bool reversed;
+        int swapEvery;
+    };
+    const Case cases[] = {
+        {"in order", 300, false, 0},
+        {"every 37th out of place", 300, false, 37},
+        {"reversed", 300, true, 0},
+        {"short reversed", 12, true, 0},
+    };
+    StartPhysics();
+    CollisionDetectionManager& collisions = m_physics->GetCollisions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < c.blocks; ++i) {
+            int place = c.reversed ? c.blocks - 1 - i : i;
+            if (c.swapEvery && i % c.swapEvery == 0 && i + 5 < c.blocks)
+                place += 5;
+            else if (c.swapEvery && i % c.swapEvery == 5)
+                place -= 5;
+            objects.push_back(Spawn("Crate", Point(static_cast<float>(place) * 1.5f, 0.0f, 0.0f)));
+        }
+        for (float x : {-1.0f, 3.2f, 40.0f, 200.7f, 448.0f})
+            objects.push_back(Spawn("Ball", Point(x, 0.5f, 0.0f)));
+
+        collisions.FindPairsExhaustive();
+        std::vector<CollisionPair> all = Found(collisions);
+        collisions.FindPairsSwept();
+        std::vector<CollisionPair> swept = Found(collisions);
+        ASSERT_EQ(swept.size(), all.size());
+        EXPECT_GE(all.size(), static_cast<std::size_t>(c.blocks - 1));
+        for (std::size_t i = 0; i < all.size(); ++i)
+            ASSERT_TRUE(Same(swept[i], all[i])) << "pair " << i;
+        std::vector<GameObject*> leaving(objects);
+        for (GameObject* object : leaving)
+            m_engine->GetObjectManager()->Destroy(object->GetHandle());
+        m_engine->GetObjectManager()->Update();
+    }
+    EXPECT_EQ(Reports(), "");
+}
