@@ -6,6 +6,8 @@
 #include "GameObject/GameObjectManager.h"
 #include "Meta/MetaClassBuilder.h"
 
+#include <algorithm>
+
 namespace Orlavane {
 
 namespace {
@@ -69,23 +71,30 @@ void Children::UpdateChildren()
     const Vector& position = parent->GetPosition();
     const Matrix& rotation = parent->GetRotation();
     const Vector& scale = parent->GetScale();
-    Vector pivot = m_rotationOffset + position;
+    const Vector pivot = m_rotationOffset + position;
     // Transform::Find, with the slot looked up once for all the children.
     const i32 slot = GetMetaData<Transform>()->ComponentId();
-    for (std::size_t i = 0; i < m_objects.Size(); ++i) {
+    auto place = [&](GameObject* object, const Transform& local) {
         // A child without a transform has nothing to place.
-        GameObject* object = m_objects[i];
         Transform* child = object ? static_cast<Transform*>(object->Components()[slot]) : nullptr;
         if (!child)
-            continue;
-        const Transform& local = m_localTransforms[i];
+            return;
         const Vector& localPosition = local.GetPosition();
         Vector placed(localPosition.x + position.x, localPosition.y + position.y, localPosition.z + position.z, 1.0f);
         Vector offset = placed - pivot;
         const Vector& localScale = local.GetScale();
         child->Set(pivot + offset * rotation, local.GetRotation() * rotation,
             Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
-    }
+    };
+    // Placing a child changes neither list, so both are walked without reading their sizes again.
+    const std::size_t withPlacement = std::min(m_objects.Size(), m_localTransforms.Size());
+    GameObject* const* objects = m_objects.Data();
+    const Transform* locals = m_localTransforms.Data();
+    for (std::size_t i = 0; i < withPlacement; ++i)
+        place(objects[i], locals[i]);
+    // Children listed without a placement read the array's report and its fallback.
+    for (std::size_t i = withPlacement; i < m_objects.Size(); ++i)
+        place(m_objects[i], m_localTransforms[i]);
 }
 
 Children* Children::Find(const GameObject* object)
