@@ -1,9 +1,11 @@
 // One frame of the first-person controller of "Player" (forward held, the mouse moving a little),
 // against a plain loop on plain floats and standard containers doing the same work: the mouse
-// motion summed and cleared with the frame's key presses, the five move bindings and the settings
-// found by name, "Goal3D" looked for by name, the yaw and pitch turns of the 3 x 3 rotation, the
-// pitch limit, the rebuild around the world's up, the ground basis and the velocity's stop, clamp
-// and run.
+// motion summed and cleared with the frame's key presses, the motion handed to the active spaces
+// as "AnyInput" (looked up among the names heard on the space; none listens for it), the level's
+// transition flag, the window's focus and the pad checked, the five move bindings and the settings
+// found by name, the tutorial's flags, "Goal3D" looked for by name, the yaw and pitch turns of the
+// 3 x 3 rotation, the pitch limit, the rebuild around the world's up, the ground basis, the
+// velocity's stop, clamp and run, and the level's name compared with the ending's.
 #include "BenchEngine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +135,17 @@ struct PlainInput {
     }
 };
 
+// The plain side's space: whether it takes input, the names its listeners wait for, and the game
+// flow's state the controller reads.
+struct PlainSpace {
+    bool active = true;
+    std::unordered_map<std::string, std::vector<std::function<void()>>> heard;
+    bool inTransition = false;
+    bool looked = false;
+    bool moved = false;
+    std::string currentLevel;
+};
+
 struct PlainSettings {
     float mouseSensitivity = 1.0f;
     bool inverseMouse = false;
@@ -154,13 +168,46 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
     const float rotate = 3.0f;
     const float speed = 4.0f;
     const float acc = 40.0f;
+    // The space hears "Jump", as the controller's own space does.
+    PlainSpace space;
+    u64 jumps = 0;
+    space.heard["Jump"].push_back([&jumps] { ++jumps; });
+    std::vector<PlainSpace*> spaces = {&space};
+    const std::string anyInput = "AnyInput", ending = "Ending1";
+    bool focused = true;
+    bool padConnected = false;
+    const float rightStick[2] = {0.0f, 0.0f};
     for (auto _ : state) {
         benchmark::DoNotOptimize(f);
+        benchmark::DoNotOptimize(focused);
+        benchmark::DoNotOptimize(padConnected);
         input.mouse[0] += MouseDX;
         input.mouse[1] += MouseDY;
+        for (PlainSpace* hearing : spaces) {
+            if (!hearing->active)
+                continue;
+            auto found = hearing->heard.find(anyInput);
+            if (found != hearing->heard.end())
+                for (const auto& handler : found->second)
+                    handler();
+        }
+        if (space.inTransition || !focused) {
+            if (space.inTransition)
+                velocity[0] = velocity[1] = velocity[2] = 0.0f;
+            input.mouse[0] = input.mouse[1] = 0.0f;
+            input.pressed.fill(0);
+            continue;
+        }
+        float look[2] = {-input.mouse[0], -input.mouse[1]};
+        if (look[0] == 0.0f && look[1] == 0.0f && padConnected) {
+            look[0] = -rightStick[0] / 50.0f;
+            look[1] = rightStick[1] / 50.0f;
+        }
+        if (look[0] != 0.0f || look[1] != 0.0f)
+            space.looked = true;
         const PlainSettings& settings = resources.find(settingsName)->second;
-        const float yaw = rotate * -input.mouse[0] * settings.mouseSensitivity;
-        float pitch = rotate * -input.mouse[1] * settings.mouseSensitivity;
+        const float yaw = rotate * look[0] * settings.mouseSensitivity;
+        float pitch = rotate * look[1] * settings.mouseSensitivity;
         if (settings.inverseMouse)
             pitch = -pitch;
         float right[3] = {f.r[0][0], f.r[0][1], f.r[0][2]};
@@ -192,6 +239,8 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
             in[0] += 1.0f;
         if (input.IsBindingDown(moveRight))
             in[0] -= 1.0f;
+        if (in[0] != 0.0f || in[1] != 0.0f)
+            space.moved = true;
         float r0[3] = {f.r[0][0], f.r[0][1], 0.0f};
         Normalize(r0);
         // Forward input along the flattened view (the negated backward row), left input along
@@ -212,10 +261,13 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
             velocity[1] *= 2.0f;
         }
         benchmark::DoNotOptimize(names.find(goalName) != names.end());
+        if (space.currentLevel == ending)
+            benchmark::DoNotOptimize(wanted[0] * wanted[0] + wanted[1] * wanted[1] > 0.01f);
         input.mouse[0] = input.mouse[1] = 0.0f;
         input.pressed.fill(0);
         benchmark::DoNotOptimize(velocity);
     }
+    benchmark::DoNotOptimize(jumps);
 }
 
 }
