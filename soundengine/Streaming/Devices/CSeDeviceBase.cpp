@@ -234,6 +234,16 @@ void CSeDeviceBase::AddTask(CSeStmTask* task)
     m_pTaskList = task;
 }
 
+bool CSeDeviceBase::IsDestroyable(CSeStmTask* task)
+{
+    if (!task->IsToBeDestroyed())
+        return false;
+    // What the task still waits on (a transfer in flight, a waiting client) is written under its
+    // status lock on the client's thread.
+    CSeAutoLock<CSeLock> guard(task->StatusLock());
+    return task->CanBeDestroyed();
+}
+
 void CSeDeviceBase::DestroyTask(CSeStmTask* task)
 {
     // The client may still be leaving the lock it last released.
@@ -248,7 +258,7 @@ bool CSeDeviceBase::CleanupTasks()
     CSeStmTask** link = &m_pTaskList;
     while (CSeStmTask* task = *link)
     {
-        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        if (IsDestroyable(task))
         {
             *link = task->pNextTask;
             DestroyTask(task);
@@ -267,7 +277,7 @@ void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
     CSeStmTask** link = &m_pTaskList;
     while (CSeStmTask* task = *link)
     {
-        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        if (IsDestroyable(task))
         {
             *link = task->pNextTask;
             DestroyTask(task);
@@ -316,7 +326,7 @@ CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline)
     CSeStmTask** link = &m_pTaskList;
     while (CSeStmTask* task = *link)
     {
-        if (task->IsToBeDestroyed() && task->CanBeDestroyed())
+        if (IsDestroyable(task))
         {
             *link = task->pNextTask;
             DestroyTask(task);

@@ -102,6 +102,8 @@ protected:
     // opened (the task is then told of the failure). With only, null too when the scheduler's
     // choice is another task or no transfer slot is free.
     CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr);
+    // A task marked for destruction that nothing waits on any more.
+    static bool IsDestroyable(CSeStmTask* task);
     void DestroyTask(CSeStmTask* task);
 
     std::atomic<int64_t> m_iTime{0};
