@@ -97,6 +97,17 @@ protected:
                 return false;
         }
     }
+    // Frames until done holds (true) or maxFrames have run (false): for what must follow within a
+    // few frames however long each frame takes.
+    bool RunFramesUntil(const std::function<bool()>& done, int maxFrames)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            m_loop->RunFrame();
+            if (done())
+                return true;
+        }
+        return false;
+    }
     // The back buffer's pixel at (x, y) from the top left, as R, G, B.
     static std::vector<int> Pixel(int x, int y)
     {
@@ -212,7 +223,7 @@ TEST_F(FirstLightTest, WithoutABrowserTheWindowDrawsTheMainFrameAndReportsOnce)
     if (!Start())
         GTEST_SKIP() << "no display to show the window on";
     // Neither kept dark for a page that cannot come nor covered by a page never painted.
-    ASSERT_TRUE(RunUntil([] { return Near(Pixel(5, 5), MainFrame); }, 5000)) << Pixel(5, 5)[0];
+    ASSERT_TRUE(RunFramesUntil([] { return Near(Pixel(5, 5), MainFrame); }, 10)) << Pixel(5, 5)[0];
     for (int frame = 0; frame < 10; ++frame)
         m_loop->RunFrame();
     EXPECT_TRUE(Near(Pixel(5, 5), MainFrame));
