@@ -11,6 +11,30 @@
 
 using namespace SE;
 
+namespace
+{
+// A thread that sets each event handed to it, as soon as it is handed over.
+struct EventSetter
+{
+    std::atomic<CSeEvent*> toSet{nullptr};
+    std::atomic<bool> stop{false};
+    std::thread thread{[this]
+        {
+            while (!stop.load())
+            {
+                if (CSeEvent* event = toSet.exchange(nullptr))
+                    event->Set();
+            }
+        }};
+
+    ~EventSetter()
+    {
+        stop.store(true);
+        thread.join();
+    }
+};
+} // namespace
+
 TEST(CSeEvent, ResetModes)
 {
     CSeEvent autoEvent(false);
@@ -92,27 +116,15 @@ TEST(CSeEvent, AWaiterMayDestroyTheEventAsSoonAsItsWaitReturns)
     // thread that set it may still be waking sleepers: the memory is scribbled over right after the
     // destruction, so a Set that still touched it would find garbage.
     alignas(CSeEvent) unsigned char storage[sizeof(CSeEvent)];
-    std::atomic<CSeEvent*> toSet{nullptr};
-    std::atomic<bool> stop{false};
-    std::thread setter(
-        [&]
-        {
-            while (!stop.load())
-            {
-                if (CSeEvent* event = toSet.exchange(nullptr))
-                    event->Set();
-            }
-        });
+    EventSetter setter;
     for (int round = 0; round < 20000; ++round)
     {
         CSeEvent* event = new (storage) CSeEvent(round % 2 == 0);
-        toSet.store(event);
+        setter.toSet.store(event);
         ASSERT_TRUE(event->Wait(5000)) << "round " << round;
         event->~CSeEvent();
         std::memset(storage, 0xA5, sizeof(storage));
     }
-    stop.store(true);
-    setter.join();
 }
 
 TEST(CSeEvent, AWaiterOfSeveralEventsMayDestroyThemAsSoonAsItsWaitReturns)
@@ -123,23 +135,13 @@ TEST(CSeEvent, AWaiterOfSeveralEventsMayDestroyThemAsSoonAsItsWaitReturns)
     // and the links point nowhere: such a Set would never set the next round's event.
     alignas(CSeEvent) unsigned char storage[2][sizeof(CSeEvent)];
     CSeEvent other(false);
-    std::atomic<CSeEvent*> toSet{nullptr};
-    std::atomic<bool> stop{false};
-    std::thread setter(
-        [&]
-        {
-            while (!stop.load())
-            {
-                if (CSeEvent* event = toSet.exchange(nullptr))
-                    event->Set();
-            }
-        });
+    EventSetter setter;
     for (int round = 0; round < 20000; ++round)
     {
         unsigned char* memory = storage[round % 2];
         CSeEvent* event = new (memory) CSeEvent(round % 4 < 2);
         CSeEvent* const events[] = {&other, event};
-        toSet.store(event);
+        setter.toSet.store(event);
         const int32_t woken = CSeEvent::WaitAny(events, 2, 2000);
         if (woken != 1)
         {
@@ -149,8 +151,6 @@ TEST(CSeEvent, AWaiterOfSeveralEventsMayDestroyThemAsSoonAsItsWaitReturns)
         event->~CSeEvent();
         std::memset(memory, 0xA5, sizeof(storage[0]));
     }
-    stop.store(true);
-    setter.join();
 }
 
 TEST(CSeEvent, TimeOutsWaitTheirTimeAndLeaveTheEventsUsable)
