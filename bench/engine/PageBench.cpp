@@ -170,6 +170,13 @@ struct PlainBrowser {
         // The binding is in every document begun from now on.
         connection->Call(
             "Page.navigate", Json{{"url", "data:text/html;base64," + Base64Encode(PageHtml)}}, session, result, 10000);
+        // Ready once the page shows, as ours is once its first picture is up: until then the browser
+        // refuses a screenshot ("Not attached to an active page").
+        for (int tries = 0; tries < 100; ++tries) {
+            if (connection->Call("Page.captureScreenshot", Json{{"format", "png"}}, session, result, 10000))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     // Pauses or resumes the page's animation; false when the page did not answer within 10 s.
     bool Animate(bool run)
