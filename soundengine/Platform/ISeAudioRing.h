@@ -19,9 +19,12 @@ public:
     virtual SERESULT Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory, SeUInt32 bytes) = 0;
     virtual SERESULT Play() = 0;
     virtual void Close() = 0;
-    // False once the device is gone or has stopped on its own.
-    virtual bool GetCurrentPosition(SeUInt32& play, SeUInt32& write) = 0;
-    // The frames written up to offset are complete: the device may play them.
-    virtual void Commit(SeUInt32 offset) = 0;
+    // False once the device is gone or has stopped on its own. played counts every byte played
+    // since the open, whole laps of the ring included, which the cursors alone cannot show.
+    virtual bool GetCurrentPosition(SeUInt32& play, SeUInt32& write, SeUInt64& played) = 0;
+    // Holds the device still until Unlock: meanwhile it neither plays nor clears a frame, so that
+    // the frames written in between are whole when it comes to them.
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
 };
 } // namespace SE

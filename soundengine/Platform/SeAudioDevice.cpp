@@ -172,7 +172,7 @@ SERESULT CSeAudioDevice::Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory,
     SDL_AudioSpec have{};
     m_memory = memory;
     m_bytes = bytes;
-    m_playCursor.store(0);
+    m_played.store(0);
     m_removed.store(false);
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     // A device that would mix 5.1 down (or up) by itself is a refusal: the caller retries stereo.
@@ -215,22 +215,35 @@ void CSeAudioDevice::Close()
     m_memory = nullptr;
 }
 
-bool CSeAudioDevice::GetCurrentPosition(SeUInt32& play, SeUInt32& write)
+bool CSeAudioDevice::GetCurrentPosition(SeUInt32& play, SeUInt32& write, SeUInt64& played)
 {
     if (m_device == 0 || m_removed.load(std::memory_order_relaxed)
         || SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED)
         return false;
-    play = m_playCursor.load(std::memory_order_acquire);
+    played = m_played.load(std::memory_order_relaxed);
+    play = static_cast<SeUInt32>(played % m_bytes);
     write = (play + m_periodBytes) % m_bytes;
     return true;
+}
+
+// SDL calls the callback under the same lock: a held device plays nothing.
+void CSeAudioDevice::Lock()
+{
+    if (m_device != 0)
+        SDL_LockAudioDevice(m_device);
+}
+
+void CSeAudioDevice::Unlock()
+{
+    if (m_device != 0)
+        SDL_UnlockAudioDevice(m_device);
 }
 
 void CSeAudioDevice::Callback(void* self, SeUInt8* stream, int length)
 {
     CSeAudioDevice* device = static_cast<CSeAudioDevice*>(self);
-    // Pairs with Commit: the frames written before it are complete when they are copied here.
-    (void)device->m_committed.load(std::memory_order_acquire);
-    SeUInt32 play = device->m_playCursor.load(std::memory_order_relaxed);
+    const SeUInt64 played = device->m_played.load(std::memory_order_relaxed);
+    SeUInt32 play = static_cast<SeUInt32>(played % device->m_bytes);
     SeUInt32 left = static_cast<SeUInt32>(length);
     while (left > 0)
     {
@@ -242,7 +255,7 @@ void CSeAudioDevice::Callback(void* self, SeUInt8* stream, int length)
         left -= run;
         play = (play + run) % device->m_bytes;
     }
-    device->m_playCursor.store(play, std::memory_order_release);
+    device->m_played.store(played + static_cast<SeUInt32>(length), std::memory_order_relaxed);
 }
 
 namespace SeAudioDeviceWatch

@@ -22,8 +22,9 @@ public:
     SERESULT Open(SeUInt32 rate, SeUInt32 channels, SeUInt8* memory, SeUInt32 bytes) override;
     SERESULT Play() override;
     void Close() override;
-    bool GetCurrentPosition(SeUInt32& play, SeUInt32& write) override;
-    void Commit(SeUInt32 offset) override { m_committed.store(offset, std::memory_order_release); }
+    bool GetCurrentPosition(SeUInt32& play, SeUInt32& write, SeUInt64& played) override;
+    void Lock() override;
+    void Unlock() override;
 
     // Devices may be opened: not under tests unless a driver is named (SDL_AUDIODRIVER), so
     // that no test ever needs a sound card.
@@ -41,8 +42,7 @@ private:
     SeUInt8* m_memory = nullptr;
     SeUInt32 m_bytes = 0;
     SeUInt32 m_periodBytes = 0;
-    std::atomic<SeUInt32> m_playCursor{0}; // written by SDL's audio thread, read by ours
-    std::atomic<SeUInt32> m_committed{0}; // written by ours after the frames, read by SDL's
+    std::atomic<SeUInt64> m_played{0}; // written by SDL's audio thread, read by ours
     std::atomic<bool> m_removed{false};
 };
 

@@ -20,14 +20,6 @@ SeUInt32 SpeakerMask(ISeAudioRing& ring, SeUInt32 settingsMask)
         mask = ring.SpeakerChannels() >= 4 ? SE_CHANNEL_MASK_5POINT1 : SE_CHANNEL_MASK_STEREO;
     return mask == SE_CHANNEL_MASK_5POINT1 ? mask : SE_CHANNEL_MASK_STEREO;
 }
-
-// Does the write offset lie, in circular order, between the old play cursor and the new write
-// cursor? Then the device has moved past frames not yet written.
-bool PassedWriteOffset(SeUInt32 oldPlay, SeUInt32 offset, SeUInt32 newWrite)
-{
-    return (oldPlay < offset && offset < newWrite) || (newWrite < oldPlay && oldPlay < offset)
-        || (offset < newWrite && newWrite < oldPlay);
-}
 } // namespace
 
 CSeDeviceRingOutput::CSeDeviceRingOutput(ISeAudioRing* ring, bool ownsRing)
@@ -86,6 +78,7 @@ SERESULT CSeDeviceRingOutput::Init()
     std::memset(m_memory, 0, m_bufferBytes);
     m_writeOffset = 0;
     m_playCursor = m_writeCursor = 0;
+    m_played = 0;
     m_underrun = false;
     return SE_Success;
 }
@@ -114,28 +107,44 @@ void CSeDeviceRingOutput::FreeRing()
     }
 }
 
-SERESULT CSeDeviceRingOutput::FreeBufferCount(SeUInt32& count)
+bool CSeDeviceRingOutput::Look()
 {
     SeUInt32 play = 0;
     SeUInt32 write = 0;
-    if (!m_opened || !m_ring->GetCurrentPosition(play, write))
-        return SE_Fail;
-
-    SeUInt32 freeBytes = m_bufferBytes;
+    SeUInt64 played = 0;
+    if (!m_ring->GetCurrentPosition(play, write, played))
+        return false;
     if (play != 0 || write != 0)
     {
-        if (PassedWriteOffset(m_playCursor, m_writeOffset, write))
+        // What the device had to play from the last look up to the write offset (a full ring when
+        // they were equal), against what it has played since and takes next: counted in bytes
+        // played rather than read off the cursors, since a stall of the audio thread may outlast
+        // a whole lap of the ring.
+        const SeUInt32 ahead = m_writeOffset == m_playCursor
+            ? m_bufferBytes
+            : (m_writeOffset + m_bufferBytes - m_playCursor) % m_bufferBytes;
+        const SeUInt32 next = (write + m_bufferBytes - play) % m_bufferBytes;
+        if (played - m_played + next > ahead)
         {
             m_underrun = true;
-            // Writing on at the old offset would land behind the device: start again where it may
-            // be written.
+            // Writing on at the old offset would land where the device is: start again where it
+            // may be written.
             m_writeOffset = write - write % m_blockAlign;
         }
-        const SeInt64 distance = static_cast<SeInt64>(play) - m_writeOffset;
-        freeBytes = static_cast<SeUInt32>(distance < 0 ? distance + m_bufferBytes : distance);
     }
     m_playCursor = play;
     m_writeCursor = write;
+    m_played = played;
+    return true;
+}
+
+SERESULT CSeDeviceRingOutput::FreeBufferCount(SeUInt32& count)
+{
+    if (!m_opened || !Look())
+        return SE_Fail;
+    SeUInt32 freeBytes = m_bufferBytes;
+    if (m_playCursor != 0 || m_writeCursor != 0)
+        freeBytes = (m_playCursor + m_bufferBytes - m_writeOffset) % m_bufferBytes;
     m_framesWritable = freeBytes / m_blockAlign;
     count = m_framesWritable / CSeAudioClock::FrameLength;
     return SE_Success;
@@ -148,6 +157,14 @@ SERESULT CSeDeviceRingOutput::WriteMix(SeSampleBuffer& mix)
     if (mix.validFrames == 0)
         return SE_Success;
 
+    // The device is held while the block goes in, and looked at again first: the audio thread
+    // may have stalled since it asked for room, and the device played on meanwhile.
+    m_ring->Lock();
+    if (!Look())
+    {
+        m_ring->Unlock();
+        return SE_Fail;
+    }
     const SeUInt32 channels = SeChannelCount(m_channelMask);
     const SeUInt32 bytes = channels * BytesPerChannelBuffer;
     // After a resync the offset need not be buffer-aligned: a block that would pass the ring's end
@@ -165,7 +182,7 @@ SERESULT CSeDeviceRingOutput::WriteMix(SeSampleBuffer& mix)
         std::memcpy(m_memory, reinterpret_cast<SeUInt8*>(aside) + first, bytes - first);
     }
     m_writeOffset = (m_writeOffset + bytes) % m_bufferBytes;
-    m_ring->Commit(m_writeOffset);
+    m_ring->Unlock();
     return SE_Success;
 }
 
@@ -173,6 +190,14 @@ SERESULT CSeDeviceRingOutput::WriteSilence(SeUInt32 frames)
 {
     if (!m_opened)
         return SE_Fail;
+    if (frames == 0)
+        return SE_Success;
+    m_ring->Lock();
+    if (!Look())
+    {
+        m_ring->Unlock();
+        return SE_Fail;
+    }
     SeUInt32 bytes = frames * m_blockAlign;
     while (bytes > 0)
     {
@@ -181,7 +206,7 @@ SERESULT CSeDeviceRingOutput::WriteSilence(SeUInt32 frames)
         m_writeOffset = (m_writeOffset + run) % m_bufferBytes;
         bytes -= run;
     }
-    m_ring->Commit(m_writeOffset);
+    m_ring->Unlock();
     return SE_Success;
 }
 } // namespace SE

@@ -37,6 +37,9 @@ public:
 private:
     SERESULT SetFormat(const SePlatformInitSettings& settings, SeUInt32 sampleRate);
     void FreeRing();
+    // Reads the device's cursors; when the device is taking or has passed frames not yet
+    // written, notes an underrun and moves the write offset to where it may be written.
+    bool Look();
 
     ISeAudioRing* m_ring;
     bool m_ownsRing;
@@ -46,6 +49,7 @@ private:
     SeUInt32 m_framesWritable = 0;
     SeUInt32 m_playCursor = 0;
     SeUInt32 m_writeCursor = 0;
+    SeUInt64 m_played = 0; // bytes the device had played at the last look
     SeUInt16 m_blockAlign = 4;
     bool m_underrun = false;
     bool m_opened = false;

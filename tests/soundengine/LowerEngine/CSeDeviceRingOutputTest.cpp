@@ -165,7 +165,8 @@ TEST_F(DeviceRingOutputTest, WritingTheLastBufferWrapsTheOffsetToZero)
     ASSERT_EQ(output.WriteOffset(), 12288u);
     ASSERT_EQ(output.WriteMix(mix), SE_Success);
     EXPECT_EQ(output.WriteOffset(), 0u);
-    EXPECT_EQ(ring.committed, 0u); // the device is told the frames are complete
+    EXPECT_EQ(ring.holds, 4); // the device was held still for each block
+    EXPECT_FALSE(ring.held);
     SeInt16 sample = 0;
     std::memcpy(&sample, ring.memory + 12288, 2);
     EXPECT_EQ(sample, 16384);

@@ -99,12 +99,30 @@ struct FakeRing final : SE::ISeAudioRing
         return SE::SE_Success;
     }
     void Close() override { memory = nullptr; }
-    bool GetCurrentPosition(SE::SeUInt32& p, SE::SeUInt32& w) override
+    // A test that sets the cursors itself moves the device on by less than a lap.
+    bool GetCurrentPosition(SE::SeUInt32& p, SE::SeUInt32& w, SE::SeUInt64& count) override
     {
+        if (bytes != 0)
+            played += (play + bytes - reportedPlay) % bytes;
+        reportedPlay = play;
         p = play;
         w = write;
+        count = played;
         return present;
     }
-    void Commit(SE::SeUInt32 offset) override { committed = offset; }
-    SE::SeUInt32 committed = 0;
+    void Lock() override
+    {
+        EXPECT_FALSE(held);
+        held = true;
+        ++holds;
+    }
+    void Unlock() override
+    {
+        EXPECT_TRUE(held);
+        held = false;
+    }
+    SE::SeUInt64 played = 0;
+    SE::SeUInt32 reportedPlay = 0;
+    bool held = false;
+    int holds = 0;
 };

@@ -189,10 +189,11 @@ TEST_F(DiskDeviceTest, TheWatchReportsANewOutputAndTheOpenDeviceGoingAway)
         SCOPED_TRACE(c.what);
         const int before = g_changes;
         SeUInt32 play = 0, write = 0;
-        EXPECT_TRUE(device.GetCurrentPosition(play, write));
+        SeUInt64 played = 0;
+        EXPECT_TRUE(device.GetCurrentPosition(play, write, played));
         PushDeviceEvent(c.type, c.which);
         EXPECT_EQ(g_changes - before, c.change ? 1 : 0);
-        EXPECT_EQ(device.GetCurrentPosition(play, write), !c.change);
+        EXPECT_EQ(device.GetCurrentPosition(play, write, played), !c.change);
     }
     SeAudioDeviceWatch::Stop();
     device.Close();
