@@ -298,6 +298,12 @@ SERESULT CSeRTPCMgr::SetDefaultValue(SeRtpcID parameter, SeReal32 value)
 
 SeReal32 CSeRTPCMgr::SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const
 {
+    // Most subscriptions follow one curve.
+    if (subscription.curves.Length() == 1)
+    {
+        const SeRTPCSubscription::Curve& curve = subscription.curves[0];
+        return curve.parameterId == parameter ? curve.curve.Evaluate(value) : 0.0f;
+    }
     SeReal32 sum = 0.0f;
     for (const SeRTPCSubscription::Curve& curve : subscription.curves)
     {
@@ -361,18 +367,17 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             subscriber->SetRTPCParam(property, &converted, sizeof(converted));
             break;
         }
-        case SeRTPCKind_NodeGlobal:
         case SeRTPCKind_Node:
-        {
-            const bool globalOnly = subscription->kind == SeRTPCKind_NodeGlobal;
-            if (globalOnly && gameObj)
-                continue;
-            if (!subscriber->IsRTPCActive() && !(globalOnly && AlwaysToldProperty(property)))
-                continue;
-            subscriber->RTPCValueChanged(*subscription, property, SumCurves(*subscription, entry.id, value), gameObj,
-                globalOnly ? nullptr : globalExceptions);
+            if (subscriber->IsRTPCActive())
+                subscriber->RTPCValueChanged(
+                    *subscription, property, SumCurves(*subscription, entry.id, value), gameObj, globalExceptions);
             break;
-        }
+        case SeRTPCKind_NodeGlobal:
+            if (gameObj || !(subscriber->IsRTPCActive() || AlwaysToldProperty(property)))
+                continue;
+            subscriber->RTPCValueChanged(
+                *subscription, property, SumCurves(*subscription, entry.id, value), nullptr, nullptr);
+            break;
         case SeRTPCKind_BlendLayer:
             if (!subscriber->IsRTPCActive())
                 continue;

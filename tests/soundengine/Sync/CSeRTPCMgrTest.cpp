@@ -201,12 +201,14 @@ TEST_F(RTPCTest, EachKindOfSubscriberHearsTheChangesMeantForIt)
 {
     CSeRegisteredObj* a = Register(1);
     CSeRegisteredObj* b = Register(2);
-    RecordingSubscriber pluginOfA, instanceOfA, globalNodeIdle, globalNodeVolume, idleNode, layer, idleLayer;
+    RecordingSubscriber pluginOfA, instanceOfA, globalNodeIdle, globalNodeVolume, globalNodePlaying, idleNode, layer,
+        idleLayer;
     globalNodeIdle.active = globalNodeVolume.active = idleNode.active = idleLayer.active = false;
     Subscribe(pluginOfA, SeRTPCKind_PluginParam, 7, a, Speed, Double);
     Subscribe(instanceOfA, SeRTPCKind_PlaybackInstance, 8, a, Speed, Double);
     Subscribe(globalNodeIdle, SeRTPCKind_NodeGlobal, 5);
     Subscribe(globalNodeVolume, SeRTPCKind_NodeGlobal, 0);
+    Subscribe(globalNodePlaying, SeRTPCKind_NodeGlobal, 5);
     Subscribe(idleNode, SeRTPCKind_Node, 0);
     Subscribe(layer, SeRTPCKind_BlendLayer, 0);
     ASSERT_EQ(m_rtpc->SubscribeCrossfadeRTPC(&layer, Speed), SE_Success);
@@ -230,11 +232,15 @@ TEST_F(RTPCTest, EachKindOfSubscriberHearsTheChangesMeantForIt)
         {"instance of A: the same, summed", instanceOfA, {41.0f, 61.0f}},
         {"idle global node, property 5: nothing", globalNodeIdle, {}},
         {"idle global node, volume: globals only", globalNodeVolume, {20.0f, 40.0f}},
+        {"playing global node: globals only", globalNodePlaying, {20.0f, 40.0f}},
         {"idle node: nothing", idleNode, {}},
         {"idle layer: nothing", idleLayer, {}},
     };
     for (const Expected& e : expected)
         EXPECT_EQ(Values(e.subscriber), e.values) << e.who;
+    // A node that follows global changes only is not told which objects keep their own value.
+    for (const auto& call : globalNodePlaying.calls)
+        EXPECT_FALSE(call.hasExceptions);
     // The playing layer gets the raw value as crossfade, and its curve's value.
     EXPECT_EQ(Values(layer, "crossfade"), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
     EXPECT_EQ(Values(layer, "changed"), (std::vector<float>{10.0f, 20.0f, 30.0f, 40.0f}));
