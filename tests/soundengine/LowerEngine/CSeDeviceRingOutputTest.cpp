@@ -5,6 +5,8 @@
 #include "LowerEngine/SeSampleBuffer.h"
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 using namespace SE;
 
@@ -145,6 +147,97 @@ TEST_F(DeviceRingOutputTest, UnderrunRuleInAllThreeCircularOrders)
         {
             EXPECT_EQ(output.WriteOffset(), c.newWrite);
         }
+    }
+}
+
+TEST_F(DeviceRingOutputTest, AStarvedOutputNeverWritesWhereTheDeviceIsAndCountsEveryGap)
+{
+    // The audio thread's steps against a device that plays on by itself, stereo, 16384 bytes, a
+    // period of 2048: "q" asks for the free buffers, "W" writes as many numbered blocks as that
+    // allowed, "w" one more block, "s" one frame of silence, "pN" lets the device play N bytes
+    // (a stall of the audio thread when it comes between a query and its writes), and "!" checks
+    // that an underrun was counted since the last "!".
+    struct Case
+    {
+        const char* name;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"steady", "q W p4096 q W p4096 q W p8192 q W"},
+        {"drained between two looks", "q w p4096 q W"},
+        {"a full ring played for a whole lap before the next look", "q W p16384 q W p4096 q W"},
+        {"a full ring played for more than a lap", "q W p18432 q W p2048 q W"},
+        {"a stall of more than a lap between a query and its write", "q W p4096 q p20480 W q W"},
+        {"a stall that brings the device onto the write offset", "q W p4096 q p14336 W q W"},
+        {"silence written after a stall", "q W p4096 q p14336 s ! w q W"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ring = FakeRing{};
+        CSeDeviceRingOutput output(&ring, false);
+        ASSERT_EQ(Open(output), SE_Success);
+        ASSERT_EQ(output.Init(), SE_Success);
+        std::vector<float> frames(2048);
+        SeSampleBuffer mix;
+        mix.data = frames.data();
+        mix.channelMask = 3;
+        mix.maxFrames = mix.validFrames = 1024;
+        std::vector<SeUInt32> silenceFrames;
+        size_t underruns = 0, underrunsChecked = 0;
+        SeUInt32 count = 0;
+        auto noteUnderrun = [&]
+        {
+            if (output.HasUnderrun())
+                ++underruns;
+            output.ClearUnderrun();
+        };
+        auto writeBlock = [&]
+        {
+            std::fill(frames.begin(), frames.end(), HeardBlocks::BlockValue(silenceFrames.size()) / 32767.0f);
+            ASSERT_EQ(output.WriteMix(mix), SE_Success);
+            silenceFrames.push_back(0);
+            noteUnderrun();
+            EXPECT_TRUE(ring.NextPeriodUntouched()) << "block " << silenceFrames.size() - 1;
+        };
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;)
+        {
+            if (step == "q")
+            {
+                ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+                noteUnderrun();
+            }
+            else if (step == "W")
+            {
+                for (; count > 0; --count)
+                    writeBlock();
+            }
+            else if (step == "w")
+            {
+                writeBlock();
+            }
+            else if (step == "s")
+            {
+                ASSERT_EQ(output.WriteSilence(1024), SE_Success);
+                ASSERT_FALSE(silenceFrames.empty());
+                silenceFrames.back() += 1024;
+                noteUnderrun();
+            }
+            else if (step == "!")
+            {
+                EXPECT_GT(underruns, underrunsChecked) << "no underrun counted before step " << steps.tellg();
+                underrunsChecked = underruns;
+            }
+            else
+            {
+                ring.PlayOn(static_cast<SeUInt32>(std::stoul(step.substr(1))));
+            }
+        }
+        ring.PlayOn(2 * 16384);
+        const HeardBlocks heard(ring.heard, 2, silenceFrames);
+        EXPECT_EQ(heard.problem, "");
+        EXPECT_LE(heard.gaps, underruns) << "a gap the output did not count as an underrun";
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 class LowerEnginePoolTest : public ::testing::Test
@@ -69,7 +71,7 @@ protected:
 };
 
 // A device ring whose answers a test scripts: which channel counts it opens, its cursors, and
-// whether the device is still there.
+// whether the device is still there; or that plays on by itself, as far as the test says.
 struct FakeRing final : SE::ISeAudioRing
 {
     SE::SeUInt32 speakers = 2;
@@ -125,4 +127,78 @@ struct FakeRing final : SE::ISeAudioRing
     SE::SeUInt32 reportedPlay = 0;
     bool held = false;
     int holds = 0;
+
+    // As the device plays: the next bytes of the ring are heard and turn to silence, and the
+    // cursors move on, the write cursor one period ahead of the play cursor.
+    void PlayOn(SE::SeUInt32 count)
+    {
+        for (SE::SeUInt32 i = 0; i < count; i += 2)
+        {
+            SE::SeInt16 sample = 0;
+            std::memcpy(&sample, memory + play, 2);
+            heard.push_back(sample);
+            std::memset(memory + play, 0, 2);
+            play = (play + 2) % bytes;
+        }
+        played += count;
+        reportedPlay = play;
+        write = (play + period) % bytes;
+        next.clear();
+        for (SE::SeUInt32 i = 0; i < period; ++i)
+            next.push_back(memory[(play + i) % bytes]);
+    }
+    // Is what the device takes next still as it was when it last played? A write there lands in
+    // a block the device may be copying out or clearing.
+    bool NextPeriodUntouched() const
+    {
+        for (size_t i = 0; i < next.size(); ++i)
+            if (memory[(play + i) % bytes] != next[i])
+                return false;
+        return true;
+    }
+    SE::SeUInt32 period = 2048;
+    std::vector<SE::SeInt16> heard; // interleaved, as the device played it
+    std::vector<SE::SeUInt8> next;
+};
+
+// What a device played, read back as numbered blocks: block k (from 0) holds the value
+// BlockValue(k) in every sample and is followed by silenceFrames[k] frames of written silence.
+// Every block must be heard once, whole and in order; any further silence between two blocks is
+// a gap, which an underrun must account for.
+struct HeardBlocks
+{
+    static SE::SeInt16 BlockValue(size_t k) { return static_cast<SE::SeInt16>(16 * (k + 1)); }
+
+    std::string problem; // empty when every block was heard whole and in order
+    size_t gaps = 0;
+
+    HeardBlocks(const std::vector<SE::SeInt16>& interleaved, SE::SeUInt32 channels,
+        const std::vector<SE::SeUInt32>& silenceFrames)
+    {
+        std::vector<SE::SeInt16> left;
+        for (size_t i = 0; i < interleaved.size(); i += channels)
+            left.push_back(interleaved[i]);
+        size_t at = 0;
+        while (at < left.size() && left[at] == 0)
+            ++at;
+        for (size_t k = 0; k < silenceFrames.size(); ++k)
+        {
+            size_t run = 0;
+            while (at < left.size() && left[at] == BlockValue(k))
+                ++run, ++at;
+            if (run != 1024)
+            {
+                problem = "block " + std::to_string(k) + " heard for " + std::to_string(run) + " frames, then "
+                    + (at < left.size() ? std::to_string(left[at]) : std::string("the end"));
+                break;
+            }
+            size_t silence = 0;
+            while (at < left.size() && left[at] == 0)
+                ++silence, ++at;
+            if (k + 1 < silenceFrames.size() && silence > silenceFrames[k])
+                ++gaps;
+        }
+        if (problem.empty() && at != left.size())
+            problem = "a sample of " + std::to_string(left[at]) + " after the last block";
+    }
 };

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -140,6 +141,75 @@ TEST_F(DiskDeviceTest, ToneIsCapturedAtItsFrequencyAndLevelAndStarvationIsSilent
     EXPECT_NEAR(TestSupport::PeakFrequency(middle, 48000), 1000.0, 1.0);
     const double expectedDb = 20 * std::log10(amplitude * 32767.0 / 32768.0 / std::sqrt(2.0));
     EXPECT_NEAR(TestSupport::RmsDb(middle), expectedDb, 0.1);
+}
+
+TEST_F(DiskDeviceTest, AMixerStalledLongerThanTheRingWritesNoBlockWhereTheDeviceIsAndCountsTheGap)
+{
+    // The audio thread's way with the device (ask, then write what was free), numbered blocks,
+    // and every few rounds a stall between the answer and the writes longer than the whole ring
+    // (16384 bytes, 85 ms), while SDL's thread plays on.
+    CSeAudioDevice device;
+    CSeDeviceRingOutput output(&device, false);
+    SePlatformInitSettings settings;
+    LEngine::GetDefaultPlatformSettings(settings);
+    settings.channelMask = SE_CHANNEL_MASK_STEREO;
+    ASSERT_EQ(output.Open(settings, 48000), SE_Success);
+    ASSERT_EQ(output.Init(), SE_Success);
+    ASSERT_EQ(output.Start(), SE_Success);
+
+    std::vector<float> frames(2048);
+    SeSampleBuffer mix;
+    mix.data = frames.data();
+    mix.channelMask = SE_CHANNEL_MASK_STEREO;
+    mix.maxFrames = mix.validFrames = 1024;
+    const size_t wanted = 48;
+    size_t written = 0, underruns = 0, stalls = 0;
+    auto noteUnderrun = [&]
+    {
+        if (output.HasUnderrun())
+            ++underruns;
+        output.ClearUnderrun();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; written < wanted && std::chrono::steady_clock::now() < deadline; ++round)
+    {
+        SeUInt32 count = 0;
+        ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+        noteUnderrun();
+        if (count > 0 && stalls < 4 && written >= 8 * (stalls + 1))
+        {
+            // Until the device has played more than the whole ring since the answer, however busy
+            // the machine.
+            ++stalls;
+            SeUInt32 play = 0, write = 0;
+            SeUInt64 start = 0, played = 0;
+            ASSERT_TRUE(device.GetCurrentPosition(play, write, start));
+            do
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (device.GetCurrentPosition(play, write, played) && played - start <= output.BufferBytes() + 4096
+                && std::chrono::steady_clock::now() < deadline);
+        }
+        for (; count > 0 && written < wanted; --count, ++written)
+        {
+            std::fill(frames.begin(), frames.end(), HeardBlocks::BlockValue(written) / 32767.0f);
+            ASSERT_EQ(output.WriteMix(mix), SE_Success);
+            noteUnderrun();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(written, wanted);
+    ASSERT_EQ(stalls, 4u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    output.Stop();
+
+    const std::string raw = TestSupport::ReadWholeFile(dir / "capture.raw");
+    std::vector<SeInt16> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    const HeardBlocks heard(samples, 2, std::vector<SeUInt32>(wanted, 0));
+    EXPECT_EQ(heard.problem, "");
+    // Each stall outlasts the ring: the device must have run dry, and said so.
+    EXPECT_GE(heard.gaps, stalls);
+    EXPECT_LE(heard.gaps, underruns) << "a gap the output did not count as an underrun";
 }
 
 namespace
