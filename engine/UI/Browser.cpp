@@ -258,7 +258,6 @@ void Browser::Navigate(const std::string& url)
     m_pageAddress = url;
     if (!HasPage())
         return;
-    m_client->ExpectChange();
     std::weak_ptr<ClientHandler> client = m_client;
     m_page->Navigate(url, [client, url](const std::string& errorText) {
         // An aborted load was replaced by a newer one, or became a download.
@@ -276,10 +275,8 @@ void Browser::Resize()
         LF_ERROR("GraphicsDevice does not exist when Cef Handler is created!");
     int width = m_width ? static_cast<int>(m_width) : sizes.viewport.x;
     int height = m_height ? static_cast<int>(m_height) : sizes.viewport.y;
-    if (HasPage()) {
+    if (HasPage())
         m_page->SetSize(width, height);
-        m_client->ExpectChange();
-    }
 }
 
 void Browser::Update()
@@ -314,15 +311,16 @@ void Browser::AskForFrame()
     if (!HasPage() || now < m_nextFrame || !m_client->StartFrameRequest(request))
         return;
     std::weak_ptr<ClientHandler> client = m_client;
-    const bool withPicture = m_client->TakePictureTurn();
-    bool asked = m_page->BeginFrame(withPicture, [client, request, withPicture](bool, const std::string& png) {
+    // Whatever was sent to the page (a message, input, a load, a new size) is drawn by this frame,
+    // which then brings its picture.
+    const auto picture =
+        m_client->NeedsPicture() ? PageSession::FramePicture::always : PageSession::FramePicture::ifChanged;
+    bool asked = m_page->BeginFrame(picture, [client, request](bool pictureAsked, const std::string& png) {
         if (auto alive = client.lock())
-            alive->OnFrame(request, withPicture, png);
+            alive->OnFrame(request, pictureAsked, png);
     });
     if (!asked) {
         m_client->CancelFrameRequest(request); // another page's frame is on its way: next time
-        if (withPicture)
-            m_client->ExpectChange();
         return;
     }
     // The asks keep to one beat while the loop keeps up; one that fell more than a beat behind
@@ -399,7 +397,6 @@ void Browser::PushMirrorIfChanged()
     m_page->ReplaceBootstrap(PageBootstrap::Source(m_mirror));
     for (const auto& context : m_contextObjects)
         m_page->Evaluate(context.first, PageBootstrap::MirrorUpdate(m_mirror));
-    m_client->ExpectChange();
 }
 
 void Browser::OnLoadError(const std::string& url, const std::string& errorText, bool alerted)
@@ -434,10 +431,8 @@ void Browser::OnFileChanged(WindowEvent event, const WindowEventInfo& info)
     if (!change.path.IsFile() || change.action != FileChange::modified)
         return;
     std::string_view extension = change.path.GetExtension().View();
-    if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php") {
+    if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php")
         m_page->Reload(true);
-        m_client->ExpectChange();
-    }
 }
 
 }

@@ -9,7 +9,6 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser/JsonDepth.h"
 #include "UI/Browser/PageSession.h"
-#include "UI/ClientHandler.h"
 #include "UI/PageBootstrap.h"
 
 namespace Orlavane {
@@ -169,8 +168,6 @@ void Browser::PostPendingMessages()
             values.push_back(BridgeValues::FromReference(RefVariant::FromVariant(message.values[i]), objects));
         m_page->Evaluate(target.contextId,
             PageBootstrap::Deliver(target.listenerId, values.dump(-1, ' ', false, Json::error_handler_t::replace)));
-        // A message may change what the page shows (a HUD count, a menu opening): shown at once.
-        m_client->ExpectChange();
     }
 }
 

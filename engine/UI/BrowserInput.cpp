@@ -5,7 +5,6 @@
 #include "GameObject/TimeSpace.h"
 #include "Platform/WindowMessage.h"
 #include "UI/Browser/PageSession.h"
-#include "UI/ClientHandler.h"
 #include "UI/ViewSizes.h"
 
 #include <algorithm>
@@ -126,9 +125,6 @@ void Browser::HandleRawInput(u32 message, u32 wParam, u32 lParam)
     // Input for a page that does not exist goes nowhere rather than waiting for one.
     if (!HasPage())
         return;
-    // What the player does may change the page: its next frame shows it at once.
-    m_client->ExpectChange();
-
     ViewSizes sizes = GetViewSizes();
     u32 pageWidth = m_width ? m_width : static_cast<u32>(std::max(0, sizes.viewport.x));
     u32 pageHeight = m_height ? m_height : static_cast<u32>(std::max(0, sizes.viewport.y));

@@ -158,6 +158,9 @@ void ClientHandler::OnDownloadProgress(
 bool ClientHandler::StartFrameRequest(std::uint64_t& request)
 {
     request = m_frameRequest.Take();
+    // A frame given up on may have drawn a change whose picture never came.
+    if (m_frameRequest.TakeLost() > 0)
+        m_needPicture = true;
     return request != 0;
 }
 
@@ -171,16 +174,6 @@ bool ClientHandler::IsFrameAwaited() const
     return m_frameRequest.IsHeld();
 }
 
-bool ClientHandler::TakePictureTurn()
-{
-    const bool retry = m_retryPicture.exchange(false);
-    if (std::exchange(m_expectChange, false) || retry || m_changing || ++m_stillFrames >= StillPictureFrames) {
-        m_stillFrames = 0;
-        return true;
-    }
-    return false;
-}
-
 void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std::string& pngBase64)
 {
     CancelFrameRequest(request);
@@ -189,13 +182,12 @@ void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std:
     // The browser may fail to capture a picture; it captures one whenever asked once the page has
     // drawn, so the next frame asks again.
     if (pngBase64.empty()) {
-        m_retryPicture = true;
+        m_needPicture = true;
         return;
     }
-    const bool changed = pngBase64 != m_lastPicture;
-    m_changing = changed;
+    m_needPicture = false;
     // The same picture again: the last paint stays.
-    if (!changed)
+    if (pngBase64 == m_lastPicture)
         return;
     m_lastPicture = pngBase64;
     {

@@ -50,17 +50,10 @@ public:
     bool StartFrameRequest(std::uint64_t& request);
     // Main thread: the request was not sent after all.
     void CancelFrameRequest(std::uint64_t request);
-    // A still page's frames bring their picture once in this many: the browser reads back and
-    // encodes every picture asked for, changed or not, and its answers report damage for every
-    // frame, changed or not, so only a picture tells whether the page changed by itself.
-    static constexpr int StillPictureFrames = 6;
-    // Main thread: whether the frame about to be asked for should bring its picture: the first
-    // frames until one does, the frame after something was sent that may change the page (input, a
-    // load, a new size) or after a picture that was asked for did not come, every frame while the
-    // pictures keep changing, and every StillPictureFrames-th frame of a still page.
-    bool TakePictureTurn();
-    // Main thread: the next frame brings its picture.
-    void ExpectChange() { m_expectChange = true; }
+    // Main thread: whether the frame about to be asked for must bring its picture even if it changes
+    // nothing: until the first picture came, and after a picture asked for did not come (its answer
+    // left it out, or never came). Otherwise a frame brings its picture when it changed the page.
+    bool NeedsPicture() const { return m_needPicture; }
     // Browser side: the answer to request, pictureAsked when it was asked with its picture. A
     // picture is shown when it differs from the last one received; only the awaited request's
     // answer ends the wait, so a late answer to a request given up on leaves the newer one awaited.
@@ -82,14 +75,7 @@ private:
     void DecodeLoop();
 
     FrameClaim m_frameRequest{FrameAnswerWaitMs};
-    // The main thread's alone: a change is expected, and the frames asked without a picture since
-    // the last one asked with it.
-    bool m_expectChange = true;
-    int m_stillFrames = 0;
-    // A picture asked for did not come.
-    std::atomic<bool> m_retryPicture{false};
-    // The last picture differed from the one before: the next one is likely to differ too.
-    std::atomic<bool> m_changing{false};
+    std::atomic<bool> m_needPicture{true};
     // The browser side's alone: the last picture received, as it came.
     std::string m_lastPicture;
 

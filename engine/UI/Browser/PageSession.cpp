@@ -29,6 +29,44 @@ std::int64_t Count(const Json& object, const char* key)
     return value > 0 && value < 9.0e18 ? static_cast<std::int64_t>(value) : 0;
 }
 
+// The picture is read once and thrown away: the browser encodes it for speed, not for size.
+Json ScreenshotParams()
+{
+    return Json{{"format", "png"}, {"optimizeForSpeed", true}};
+}
+
+// The browser reports damage when the frame drew something new; a still page's frames draw nothing.
+bool Damaged(const Json& answer)
+{
+    auto result = answer.find("result");
+    if (result == answer.end() || !result->is_object())
+        return false;
+    auto damage = result->find("hasDamage");
+    return damage != result->end() && damage->is_boolean() && damage->get<bool>();
+}
+
+// The last answer of a frame: the slot is free again and reply hears the picture, if any.
+void FinishFrame(DevToolsConnection& connection, std::uint64_t slot, const Json& received, bool pictureAsked,
+    const PageSession::FrameReply& reply)
+{
+    PageSession::FrameAnswerFilter filter;
+    {
+        std::lock_guard<std::mutex> hold(g_frameFilterLock);
+        filter = g_frameFilter;
+    }
+    Json filtered;
+    if (filter) {
+        filtered = received;
+        if (!filter(filtered))
+            return; // a lost answer keeps the frame slot, as the browser would
+    }
+    const Json& answer = filter ? filtered : received;
+    connection.ReleaseFrameSlot(slot);
+    auto result = answer.find("result");
+    reply(
+        pictureAsked, result != answer.end() && result->is_object() ? Text(*result, "screenshotData") : std::string());
+}
+
 // Runs on the connection's reader thread; holds nothing of the PageSession, which may be gone.
 void HandleEvent(DevToolsConnection& connection, const std::string& session, PageEvents& events,
     const std::string& method, const Json& params)
@@ -230,7 +268,7 @@ void PageSession::SetFrameAnswerFilter(FrameAnswerFilter filter)
     g_frameFilter = std::move(filter);
 }
 
-bool PageSession::BeginFrame(bool withPicture, FrameReply reply)
+bool PageSession::BeginFrame(FramePicture picture, FrameReply reply)
 {
     if (m_session.empty())
         return false;
@@ -238,33 +276,24 @@ bool PageSession::BeginFrame(bool withPicture, FrameReply reply)
     if (slot == 0)
         return false;
     DevToolsConnection* connection = m_connection.get();
-    // The picture is read once and thrown away: the browser encodes it for speed, not for size.
+    const std::string session = m_session;
     Json params = Json::object();
-    if (withPicture)
-        params["screenshot"] = Json{{"format", "png"}, {"optimizeForSpeed", true}};
-    Command("HeadlessExperimental.beginFrame", std::move(params), [reply, connection, slot](const Json& received) {
-        FrameAnswerFilter filter;
-        {
-            std::lock_guard<std::mutex> hold(g_frameFilterLock);
-            filter = g_frameFilter;
-        }
-        Json filtered;
-        if (filter) {
-            filtered = received;
-            if (!filter(filtered))
-                return; // a lost answer keeps the frame slot, as the browser would
-        }
-        const Json& answer = filter ? filtered : received;
-        connection->ReleaseFrameSlot(slot);
-        auto result = answer.find("result");
-        if (result == answer.end() || !result->is_object()) {
-            reply(false, std::string());
-            return;
-        }
-        auto damage = result->find("hasDamage");
-        bool hasDamage = damage != result->end() && damage->is_boolean() && damage->get<bool>();
-        reply(hasDamage, Text(*result, "screenshotData"));
-    });
+    if (picture == FramePicture::always)
+        params["screenshot"] = ScreenshotParams();
+    Command("HeadlessExperimental.beginFrame", std::move(params),
+        [reply, connection, session, slot, picture](const Json& drawn) {
+            if (picture == FramePicture::always || !Damaged(drawn)) {
+                FinishFrame(*connection, slot, drawn, picture == FramePicture::always, reply);
+                return;
+            }
+            // A frame without new updates draws nothing: its picture is what the frame before drew,
+            // and the next frame's damage is that frame's own, where a frame drawn and captured at
+            // once leaves the next one damaged.
+            connection->Send("HeadlessExperimental.beginFrame",
+                Json{{"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}}, session,
+                [reply, connection, slot](
+                    const Json& captured) { FinishFrame(*connection, slot, captured, true, reply); });
+        });
     return true;
 }
 

@@ -26,9 +26,18 @@ public:
         // Downloads land here under their guid.
         std::string downloadFolder;
     };
-    // The browser's damage flag (set for every frame, changed or not) and the PNG bytes in base64,
-    // empty when no picture was asked for or the browser failed to capture one.
-    using FrameReply = std::function<void(bool hasDamage, const std::string& pngBase64)>;
+    // What a frame brings back besides being drawn. Reading a picture back and encoding it costs the
+    // browser far more than drawing, and its main thread, which carries the page's bridge calls too,
+    // waits meanwhile: a frame that changed nothing needs none.
+    enum class FramePicture {
+        // Drawn and captured: the first pictures, and one asked for again.
+        always,
+        // Drawn, and captured as drawn when the drawing changed what the page shows.
+        ifChanged,
+    };
+    // Whether a picture was asked for, and its PNG bytes in base64, empty when none was or the
+    // browser failed to capture one.
+    using FrameReply = std::function<void(bool pictureAsked, const std::string& pngBase64)>;
     // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED").
     using NavigateReply = std::function<void(const std::string& errorText)>;
 
@@ -53,13 +62,14 @@ public:
     // Lays the page out and paints its pictures at width × height; the window the page opened in
     // keeps its size.
     void SetSize(int width, int height);
-    // Asks for one frame, with its picture when withPicture; reply runs on the browser side's
-    // thread. False, with nothing sent, while a frame of another page of the same browser is awaited
-    // or another page's turn comes first.
-    bool BeginFrame(bool withPicture, FrameReply reply);
-    // Tests make the browser's rare frame faults happen on purpose: filter sees every begin-frame
-    // answer first, on the browser side's thread, and may change it (drop its picture); false
-    // swallows the answer as if it never came. An empty filter leaves answers as they come.
+    // Asks for one frame and the picture that picture says; reply runs on the browser side's thread.
+    // False, with nothing sent, while a frame of another page of the same browser is awaited or
+    // another page's turn comes first.
+    bool BeginFrame(FramePicture picture, FrameReply reply);
+    // Tests make the browser's rare frame faults happen on purpose: filter sees the last begin-frame
+    // answer of every frame first (the capture's, when a changed frame was captured), on the browser
+    // side's thread, and may change it (drop its picture); false swallows the answer as if it never
+    // came. An empty filter leaves answers as they come.
     using FrameAnswerFilter = std::function<bool(Json& answer)>;
     static void SetFrameAnswerFilter(FrameAnswerFilter filter);
     // Runs expression in the given context; the answer is not awaited.

@@ -233,16 +233,17 @@ TEST_F(BrowserTest, AStillPageGetsItsPictureWhenTheBrowserLeavesItOutOrNeverAnsw
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
-// The browser reads back and encodes every picture it is asked for, changed or not: a page that
-// stands still goes on getting every frame but only now and then its picture, and a change it makes
-// by itself is shown all the same.
-TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
+// Reading a picture back and encoding it costs the browser far more than drawing the frame: a page
+// that stands still goes on getting every frame but no picture, and whatever changes it (a message
+// from the game, the player's input, the page itself) shows with the frame that draws the change.
+TEST_F(BrowserTest, AStillPageIsNotCapturedAndEveryChangeShowsWithTheFrameThatDrawsIt)
 {
     WritePage("still.htm",
         "<script>Listen('Paint', function (colour) { document.body.style.background = colour; });"
-        "Listen('PaintLater', function (colour) {"
-        " setTimeout(function () { document.body.style.background = colour; }, 500); });</script>"
-        "<body style='margin: 0; background: rgb(0, 0, 160)'></body>");
+        "Listen('PaintLater', function (colour) { setTimeout(function () {"
+        " document.body.style.background = colour; SendMessage('Painted'); }, 500); });"
+        "addEventListener('mousedown', function () { document.body.style.background = 'rgb(160, 160, 0)'; });"
+        "</script><body style='margin: 0; background: rgb(0, 0, 160)'></body>");
     Browser* browser = StartWithPage("still.htm", 320, 240);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     struct Answers {
@@ -275,15 +276,13 @@ TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
         return centre() == std::vector<int>{160, 0, 0, 255} && browser->GetPageListenerCount() == 2;
     })) << Reports();
 
-    // Once the page has settled, its frames go on, few of them bring a picture and none is
-    // uploaded again.
+    // Once the page has settled, its frames go on and none brings a picture.
     auto stillSecond = [&] {
         const int frames = answers.all;
         const int pictures = answers.pictures;
         const std::size_t uploads = RecordingTexture::Uploads().size();
         PumpFor(1000);
-        const int asked = answers.all - frames;
-        return asked > 5 && answers.pictures - pictures <= asked / ClientHandler::StillPictureFrames + 1
+        return answers.all - frames > 5 && answers.pictures == pictures
             && RecordingTexture::Uploads().size() == uploads;
     };
     bool still = false;
@@ -291,18 +290,40 @@ TEST_F(BrowserTest, AStillPageIsCapturedOnlyNowAndThenAndItsChangesStillShow)
         still = stillSecond();
     EXPECT_TRUE(still) << answers.pictures << " pictures in " << answers.all << " frames";
 
-    // A change the page makes by itself, long after the message, shows on a still page's turn.
-    String green = String::FromLiteral("rgb(0, 160, 0)");
-    m_object->m_messager->Send(StringRange("PaintLater"), green);
-    ASSERT_TRUE(Pump([&] { return centre() == std::vector<int>{0, 160, 0, 255}; })) << Reports();
-
-    // A message from the game may change the page: the frame after it brings its picture, rather
-    // than the still page's next turn (a frame already on its way may come first).
-    String red = String::FromLiteral("rgb(160, 0, 0)");
-    const int framesBefore = answers.all;
-    m_object->m_messager->Send(StringRange("Paint"), red);
-    ASSERT_TRUE(Pump([&] { return centre() == std::vector<int>{0, 0, 160, 255}; })) << Reports();
-    EXPECT_LE(answers.all - framesBefore, 2);
+    // Each change shows within two frames of the moment the engine caused it, or heard that the page
+    // made it: a frame already on its way may come first, and the next one draws the change and
+    // brings its picture.
+    auto& painted = Record(m_object, "Painted");
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        std::vector<int> bgra;
+    };
+    const Case cases[] = {
+        {"a message from the game",
+            [&] {
+                String red = String::FromLiteral("rgb(160, 0, 0)");
+                m_object->m_messager->Send(StringRange("Paint"), red);
+            },
+            {0, 0, 160, 255}},
+        {"the player's click", [&] { browser->HandleRawInput(0x0201, 0, 0); }, {0, 160, 160, 255}},
+        {"the page itself, long after the message that asked it to",
+            [&] {
+                String green = String::FromLiteral("rgb(0, 160, 0)");
+                m_object->m_messager->Send(StringRange("PaintLater"), green);
+                ASSERT_TRUE(Pump([&] { return !painted.empty(); })) << Reports();
+            },
+            {0, 160, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PumpFor(200);
+        c.cause();
+        const int framesBefore = answers.all;
+        ASSERT_TRUE(Pump([&] { return centre() == c.bgra; })) << Reports();
+        EXPECT_LE(answers.all - framesBefore, 2);
+    }
+    browser->HandleRawInput(0x0202, 0, 0);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
@@ -1023,6 +1044,7 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     // Owned by the replies: an answer let through late may come after the test has returned.
     auto firstAnswers = std::make_shared<std::atomic<int>>(0);
     auto secondAnswers = std::make_shared<std::atomic<int>>(0);
+    constexpr auto always = PageSession::FramePicture::always;
     auto countInto = [](std::shared_ptr<std::atomic<int>> answers) {
         return [answers](bool, const std::string&) { ++*answers; };
     };
@@ -1030,16 +1052,16 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     // Each refusal is asked for at once after the take it meets: on a loaded machine, waiting
     // for anything in between can outlast the wait, and the refused frame would go out beside
     // the awaited one.
-    ASSERT_TRUE(first.BeginFrame(true, countInto(firstAnswers)));
-    EXPECT_FALSE(second.BeginFrame(true, countInto(secondAnswers)));
+    ASSERT_TRUE(first.BeginFrame(always, countInto(firstAnswers)));
+    EXPECT_FALSE(second.BeginFrame(always, countInto(secondAnswers)));
     ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
     // The first page's answer, still held, is taken as lost: the second page's frame goes out.
     std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
-    ASSERT_TRUE(second.BeginFrame(true, countInto(secondAnswers)));
+    ASSERT_TRUE(second.BeginFrame(always, countInto(secondAnswers)));
     held.Let(1);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
     // Two frames in flight at once would bring the browser's GPU process down.
-    EXPECT_FALSE(first.BeginFrame(true, countInto(firstAnswers)));
+    EXPECT_FALSE(first.BeginFrame(always, countInto(firstAnswers)));
     // The game says why the first page's picture lags.
     auto lagReports = [&] {
         return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(), [](const std::string& line) {
@@ -1049,7 +1071,7 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
     ASSERT_TRUE(Pump([&] { return lagReports() == 1; })) << Reports();
     held.Let(2);
     ASSERT_TRUE(Pump([&] { return *secondAnswers == 1; })) << Reports();
-    EXPECT_TRUE(first.BeginFrame(true, countInto(firstAnswers)));
+    EXPECT_TRUE(first.BeginFrame(always, countInto(firstAnswers)));
     held.Let(3);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 2; })) << Reports();
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
