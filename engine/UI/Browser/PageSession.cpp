@@ -286,9 +286,9 @@ bool PageSession::BeginFrame(FramePicture picture, FrameReply reply)
                 FinishFrame(*connection, slot, drawn, picture == FramePicture::always, reply);
                 return;
             }
-            // A frame without new updates draws nothing: its picture is what the frame before drew,
-            // and the next frame's damage is that frame's own, where a frame drawn and captured at
-            // once leaves the next one damaged.
+            // Read back by a second frame that draws no new updates: its picture is exactly what this
+            // one drew, and unlike a frame drawn and captured at once it leaves the next frame's
+            // damage to that frame's own changes.
             connection->Send("HeadlessExperimental.beginFrame",
                 Json{{"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}}, session,
                 [reply, connection, slot](

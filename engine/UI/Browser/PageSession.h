@@ -30,7 +30,8 @@ public:
     // browser far more than drawing, and its main thread, which carries the page's bridge calls too,
     // waits meanwhile: a frame that changed nothing needs none.
     enum class FramePicture {
-        // Drawn and captured: the first pictures, and one asked for again.
+        // Drawn and captured at once: the first pictures, and one asked for again. The browser then
+        // reports the next frame damaged whatever it draws.
         always,
         // Drawn, and captured as drawn when the drawing changed what the page shows.
         ifChanged,
@@ -62,7 +63,7 @@ public:
     // Lays the page out and paints its pictures at width × height; the window the page opened in
     // keeps its size.
     void SetSize(int width, int height);
-    // Asks for one frame and the picture that picture says; reply runs on the browser side's thread.
+    // Asks for one frame, with its picture as picture says; reply runs on the browser side's thread.
     // False, with nothing sent, while a frame of another page of the same browser is awaited or
     // another page's turn comes first.
     bool BeginFrame(FramePicture picture, FrameReply reply);
