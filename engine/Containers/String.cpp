@@ -179,7 +179,7 @@ bool String::operator==(const String& other) const
     if (m_node == other.m_node)
         return true;
     return m_node->hash == other.m_node->hash && m_node->size == other.m_node->size
-        && std::memcmp(m_node->range.first, other.m_node->range.first, static_cast<std::size_t>(m_node->size)) == 0;
+        && SameBytes(m_node->Characters(), other.m_node->Characters(), static_cast<std::size_t>(m_node->size));
 }
 
 }

@@ -3,12 +3,12 @@
 // caches the text's hash; copies share the node.
 #include "Containers/HashKey.h"
 #include "Containers/Range.h"
+#include "Containers/SameBytes.h"
 #include "Containers/SuperFastHash.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace Orlavane {
 
@@ -21,6 +21,7 @@ struct StringNode {
     StringRange range;
 
     char* Characters() { return reinterpret_cast<char*>(this + 1); }
+    const char* Characters() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
 class String {
@@ -65,9 +66,10 @@ public:
     bool operator==(StringRange range) const { return EqualsRange(range); }
     bool EqualsRange(StringRange range) const
     {
+        // The characters follow the node: their address needs no load of its own (an empty node,
+        // whose characters lie elsewhere, has none to compare).
         std::size_t size = range.Size();
-        return static_cast<std::size_t>(m_node->size) == size
-            && std::memcmp(m_node->range.first, range.first, size) == 0;
+        return static_cast<std::size_t>(m_node->size) == size && SameBytes(m_node->Characters(), range.first, size);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "Containers/SameBytes.h"
 #include "Containers/String.h"
 #include "Containers/SuperFastHash.h"
 
@@ -118,6 +119,41 @@ TEST(String, Equality)
     EXPECT_TRUE(abc1 == inner);
     EXPECT_TRUE(abc1.EqualsRange(inner));
     EXPECT_FALSE(abd == inner);
+}
+
+// Short texts are compared in words: every length from 0 to 40, at every start offset within a
+// word, must tell a difference in any one byte, the first and last above all.
+TEST(String, EqualityOfEveryLengthSeesEveryByte)
+{
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (std::size_t offset = 0; offset < 8; ++offset) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", offset " + std::to_string(offset));
+            std::string text(size, ' ');
+            for (std::size_t i = 0; i < size; ++i)
+                text[i] = static_cast<char>('A' + (i * 7) % 26);
+            String key = String::FromCString(text.c_str());
+            std::string buffer(offset, '#');
+            buffer += text;
+            buffer += "########";
+            StringRange view = StringRange::FromSize(buffer.data() + offset, size);
+            EXPECT_TRUE(key.EqualsRange(view));
+            EXPECT_TRUE(key == String::FromRange(view));
+            EXPECT_TRUE(SameBytes(key.CStr(), view.first, size));
+            for (std::size_t changed = 0; changed < size; ++changed) {
+                char& byte = buffer[offset + changed];
+                const char kept = byte;
+                // A change in the top bit as well as a low one: signed and unsigned loads agree.
+                for (char flip : {'\x01', '\x80'}) {
+                    byte = static_cast<char>(kept ^ flip);
+                    EXPECT_FALSE(key.EqualsRange(view)) << "byte " << changed;
+                    EXPECT_FALSE(SameBytes(key.CStr(), view.first, size)) << "byte " << changed;
+                    String other = String::FromRange(view);
+                    EXPECT_FALSE(key == other) << "byte " << changed;
+                }
+                byte = kept;
+            }
+        }
+    }
 }
 
 TEST(String, NodeHoldsItsTextAsARangeInPlace)
