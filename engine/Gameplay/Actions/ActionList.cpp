@@ -93,17 +93,28 @@ void ActionList::Update(float dt)
     // the pass has still to run, so its order stays as it began.
     m_passDepth = 1;
     m_passCopied = false;
+    m_passMoved = false;
     m_passNext = 0;
     m_passEnd = static_cast<u32>(m_actions.Size());
-    while (m_passNext < m_passEnd) {
-        Action* const* order = m_passCopied ? m_pass.Data() : m_actions.Data();
-        Action* action = order[m_passNext];
-        if (m_passNext + PrefetchDistance < m_passEnd)
-            PrefetchAction(order[m_passNext + PrefetchDistance]);
-        ++m_passNext;
+    // The pass keeps its place in registers and reads it back from the members only after an
+    // action that moved it.
+    Action* const* order = m_actions.Data();
+    u32 next = 0;
+    u32 end = m_passEnd;
+    while (next < end) {
+        Action* action = order[next];
+        if (next + PrefetchDistance < end)
+            PrefetchAction(order[next + PrefetchDistance]);
+        m_passNext = ++next;
         if (action && action->m_listIndex != Action::ClearedIndex) {
             m_passRunning = action;
             Run(*action, arguments, nullptr);
+            if (m_passMoved) [[unlikely]] {
+                m_passMoved = false;
+                order = m_passCopied ? m_pass.Data() : m_actions.Data();
+                next = m_passNext;
+                end = m_passEnd;
+            }
         }
     }
     m_passRunning = nullptr;
@@ -122,6 +133,7 @@ void ActionList::KeepPassOrder()
     m_passEnd -= m_passNext;
     m_passNext = 0;
     m_passCopied = true;
+    m_passMoved = true;
 }
 
 void ActionList::AddAction(Action* action)
@@ -131,6 +143,9 @@ void ActionList::AddAction(Action* action)
         return;
     }
     IntrusiveAppend(m_actions, action);
+    // The array may have moved under a pass that runs it.
+    if (m_passDepth > 0)
+        m_passMoved = true;
 }
 
 void ActionList::Clear()

@@ -60,6 +60,9 @@ private:
     // the array; then it runs the copy in m_pass.
     Array<Action*> m_pass;
     bool m_passCopied = false;
+    // Set when the pass's array, next or end changed while an action ran (a copy was made, or an
+    // append may have moved the array).
+    bool m_passMoved = false;
     u32 m_passNext = 0;
     u32 m_passEnd = 0;
     Action* m_passRunning = nullptr;

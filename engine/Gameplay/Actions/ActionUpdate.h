@@ -33,8 +33,7 @@ public:
 
     void Call(UpdateArguments& arguments)
     {
-        if (m_call && (m_fits == arguments.fitted || m_fits(arguments.slots, arguments.values))) {
-            arguments.fitted = m_fits;
+        if (m_call && (m_fits == arguments.fitted || Fit(arguments))) {
             m_call(m_place, arguments.values);
             return;
         }
@@ -43,6 +42,15 @@ public:
     }
 
 private:
+    // Gathers the values from the slots when they suit this update's direct way, which the
+    // following updates of the same kind then take as they are.
+    bool Fit(UpdateArguments& arguments)
+    {
+        if (!m_fits(arguments.slots, arguments.values))
+            return false;
+        arguments.fitted = m_fits;
+        return true;
+    }
     void CallThroughSlots(UpdateArguments& arguments);
 
     // What a pass reads comes first; the function itself only when it has no direct way. Null

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,34 @@ TEST_F(ActionListTest, APassKeepsItsOrderWhenActionsEndAndAreAddedDuringIt)
         list.Clear();
         Take();
     }
+}
+
+// An append during a pass can make the full array grow and move. The pass goes on over the
+// actions it began with, in their order, from the array's new place: the freed block is taken at
+// once by a block of the same size full of nulls, as the heap hands a freed block out again.
+TEST_F(ActionListTest, APassGoesOnOverItsActionsWhenAnAppendMovesTheArray)
+{
+    StartGameplay();
+    ActionList& list = NewList();
+    std::vector<std::unique_ptr<Action*[]>> reused;
+    Action* adder = new Action;
+    adder->m_update = VariantFunction::BindLambda([this, &list, &reused](float, ActionList*) {
+        m_log.push_back("adder update");
+        list.AddAction(new Probe(m_log, "New", Holds));
+        reused.emplace_back(new Action*[10]());
+    });
+    list.AddAction(adder);
+    Log expected{"adder update"};
+    for (int i = 1; i < 10; ++i) {
+        std::string name = "P" + std::to_string(i);
+        list.AddAction(new Probe(m_log, name, Holds));
+        expected.push_back(name + " start");
+        expected.push_back(name + " update 0.5");
+    }
+    ASSERT_EQ(list.GetActions().Size(), 10u);
+    list.Update(0.5f);
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(list.GetActions().Size(), 11u);
 }
 
 TEST_F(ActionListTest, UninitialisingDeletesEveryActionWithoutEndingIt)
