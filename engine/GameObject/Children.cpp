@@ -72,8 +72,9 @@ void Children::UpdateChildren()
     const Matrix& rotation = parent->GetRotation();
     const Vector& scale = parent->GetScale();
     const Vector pivot = m_rotationOffset + position;
-    // Transform::Find, with the slot looked up once for all the children.
+    // Transform::Find and Children::Find, with the slots looked up once for all the children.
     const i32 slot = GetMetaData<Transform>()->ComponentId();
+    const i32 childrenSlot = GetMetaData<Children>()->ComponentId();
     auto place = [&](GameObject* object, const Transform& local) {
         // A child without a transform has nothing to place.
         Transform* child = object ? static_cast<Transform*>(object->Components()[slot]) : nullptr;
@@ -83,8 +84,11 @@ void Children::UpdateChildren()
         Vector placed(localPosition.x + position.x, localPosition.y + position.y, localPosition.z + position.z, 1.0f);
         Vector offset = placed - pivot;
         const Vector& localScale = local.GetScale();
-        child->Set(pivot + offset * rotation, local.GetRotation() * rotation,
+        child->Place(pivot + offset * rotation, local.GetRotation() * rotation,
             Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
+        // What Transform::Set goes on to do: the child's own children follow it.
+        if (auto* grandchildren = static_cast<Children*>(object->Components()[childrenSlot]))
+            grandchildren->UpdateChildren();
     };
     // Placing a child changes neither list, so both are walked without reading their sizes again.
     const std::size_t withPlacement = std::min(m_objects.Size(), m_localTransforms.Size());

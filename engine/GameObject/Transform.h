@@ -52,8 +52,19 @@ public:
     static Transform* Find(const GameObject* object);
 
 private:
+    friend class Children;
+
     // Marks the matrix stale and moves the children.
     void Changed();
+    // Set without moving this object's own children: a parent's Children places every child
+    // this way and moves the child's children itself, with the component slot looked up once.
+    void Place(const Vector& position, const Matrix& rotation, const Vector& scale)
+    {
+        m_position = position;
+        m_rotation = rotation;
+        m_scale = scale;
+        m_dirty = true;
+    }
     void WarnModify(const char* what) const;
 
     Vector m_position{0.0f, 0.0f, 0.0f, 1.0f};
