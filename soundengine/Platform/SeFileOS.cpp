@@ -20,7 +20,7 @@ SERESULT ErrorResult(int error)
 }
 } // namespace
 
-SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle)
+SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle, int64_t* outSize)
 {
     outHandle = SE_INVALID_FILE_HANDLE;
     if (!path)
@@ -59,6 +59,8 @@ SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle)
     if (fd < 0)
         return ErrorResult(errno);
 
+    // The status that tells a folder from a file also gives the size, which the caller would
+    // otherwise ask for again.
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
     {
@@ -67,6 +69,8 @@ SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle)
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     outHandle = fd;
+    if (outSize)
+        *outSize = static_cast<int64_t>(info.st_size);
     return SE_Success;
 }
 

@@ -24,8 +24,8 @@ namespace SE::FileOS
 // Opens a file by a path of either separator for the open mode (read: an existing file; write
 // and read-write: created when missing; overwrite: emptied). SE_FileNotFound when the file or a
 // folder of its path does not exist, SE_InvalidParameter for an unknown mode or a null path,
-// SE_Fail otherwise (a folder included).
-SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle);
+// SE_Fail otherwise (a folder included). The file's size comes with it when asked for.
+SERESULT Open(const SeWChar* path, SeOpenMode openMode, SeFileHandle& outHandle, int64_t* outSize = nullptr);
 SERESULT Close(SeFileHandle handle);
 // -1 when the size cannot be read.
 int64_t GetSize(SeFileHandle handle);

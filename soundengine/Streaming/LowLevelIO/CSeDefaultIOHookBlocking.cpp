@@ -37,13 +37,7 @@ SERESULT CSeDefaultIOHookBlocking::OpenPath(
         return SE_Success;
     }
     syncOpen = true;
-    SeFileHandle handle;
-    const SERESULT result = FileOS::Open(path, openMode, handle);
-    outDesc.hFile = handle;
-    if (result != SE_Success)
-        return result;
-    outDesc.iFileSize = FileOS::GetSize(handle);
-    return SE_Success;
+    return FileOS::Open(path, openMode, outDesc.hFile, &outDesc.iFileSize);
 }
 
 SERESULT CSeDefaultIOHookBlocking::OpenById(
