@@ -240,12 +240,10 @@ void CSeStdStmBase::NoteTransferDone(uint32_t dataEnd)
 
 void CSeStdStmBase::Destroy()
 {
-    {
-        CSeAutoLock<CSeLock> guard(m_lockStatus);
-        SetFlag(FlagToBeDestroyed);
-        ClearFlag(FlagRequiresScheduling);
-    }
-    // Cancel must not wait while this thread still holds the lock.
+    if (m_pDevice->ReleaseTask(this))
+        return;
+    // A transfer is in flight: the request is cancelled, and the I/O thread frees the stream once
+    // the transfer is back.
     Cancel();
 }
 

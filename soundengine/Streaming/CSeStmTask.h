@@ -42,6 +42,13 @@ public:
     // Milliseconds left before the client needs the data; 0 is most urgent.
     virtual float GetEffectiveDeadline() = 0;
 
+    // Under the status lock: the client gave the task up; it is never scheduled again.
+    void MarkForDestruction()
+    {
+        SetFlag(FlagToBeDestroyed);
+        ClearFlag(FlagRequiresScheduling);
+    }
+
     bool IsAutoStream() const { return HasFlag(FlagAutoStream); }
     bool IsWriteOp() const { return HasFlag(FlagWrite); }
     bool IsToBeDestroyed() const { return HasFlag(FlagToBeDestroyed); }

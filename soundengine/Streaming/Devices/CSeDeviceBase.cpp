@@ -252,6 +252,28 @@ void CSeDeviceBase::DestroyTask(CSeStmTask* task)
     SeDelete(CSeStreamMgr::GetPoolID(), task);
 }
 
+bool CSeDeviceBase::ReleaseTask(CSeStmTask* task)
+{
+    {
+        // Marked under the list lock, the task cannot be freed by a scheduler pass before it is
+        // unlinked here; and its transfers are prepared under the list lock too, so that none can
+        // start once it is found idle.
+        CSeAutoLock<CSeLock> listGuard(m_lockTasksList);
+        {
+            CSeAutoLock<CSeLock> guard(task->StatusLock());
+            task->MarkForDestruction();
+            if (!task->CanBeDestroyed())
+                return false;
+        }
+        CSeStmTask** link = &m_pTaskList;
+        while (*link != task)
+            link = &(*link)->pNextTask;
+        *link = task->pNextTask;
+    }
+    SeDelete(CSeStreamMgr::GetPoolID(), task);
+    return true;
+}
+
 bool CSeDeviceBase::CleanupTasks()
 {
     CSeAutoLock<CSeLock> guard(m_lockTasksList);

@@ -290,6 +290,131 @@ TEST_F(StdStmTest, DestroyedStreamIsFreedOnlyAfterItsTransferReturned)
     while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(ManagerPoolUsed(), used);
+    // The file was closed once, and not under the read.
+    const std::vector<ObservedHook::Closing> closings = m_io.Closings();
+    ASSERT_EQ(closings.size(), 1u);
+    EXPECT_FALSE(closings[0].duringRead);
+}
+
+TEST_F(StdStmTest, DestroyWithNothingInFlightClosesAndFreesTheStreamOnTheCallingThread)
+{
+    // The I/O thread need not come for a stream that waits on nothing: its file is closed and its
+    // memory back when Destroy returns, whatever it did before, even with a request of its own
+    // queued behind another stream's transfer (which must not be served afterwards).
+    enum class Before
+    {
+        Nothing,
+        WaitingRead,
+        QueuedRead,
+    };
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(50000));
+    const std::string path = (dir / "file.bin").string();
+    for (const Before before : {Before::Nothing, Before::WaitingRead, Before::QueuedRead})
+    {
+        SCOPED_TRACE(static_cast<int>(before));
+        const uint32_t used = ManagerPoolUsed();
+        const size_t closed = m_io.Closings().size();
+        ISeStdStream* busy = nullptr;
+        ISeStdStream* stream = nullptr;
+        ASSERT_EQ(OpenPath(path, stream), SE_Success);
+        std::vector<char> buffer(40000);
+        std::vector<char> busyBuffer(100);
+        uint32_t got = 0;
+        if (before == Before::WaitingRead)
+        {
+            ASSERT_EQ(stream->Read(buffer.data(), 40000, true, 50, 0.0f, got), SE_Success);
+        }
+        if (before == Before::QueuedRead)
+        {
+            ASSERT_EQ(OpenPath(path, busy), SE_Success);
+            m_io.Hold();
+            ASSERT_EQ(busy->Read(busyBuffer.data(), 100, false, 50, 0.0f, got), SE_Success);
+            ASSERT_TRUE(m_io.WaitUntilEntered());
+            ASSERT_EQ(stream->Read(buffer.data(), 16384, false, 50, 0.0f, got), SE_Success);
+        }
+        const size_t transfers = m_io.NumTransfers();
+
+        stream->Destroy();
+        const std::vector<ObservedHook::Closing> closings = m_io.Closings();
+        ASSERT_EQ(closings.size(), closed + 1);
+        EXPECT_EQ(closings.back().thread, std::this_thread::get_id());
+        if (!busy)
+        {
+            EXPECT_EQ(ManagerPoolUsed(), used);
+            continue;
+        }
+        m_io.Release();
+        while (busy->GetStatus() == SE_StmStatusPending)
+            std::this_thread::yield();
+        EXPECT_EQ(busy->GetStatus(), SE_StmStatusCompleted);
+        EXPECT_EQ(std::string(busyBuffer.data(), 100), Pattern(50000).substr(0, 100));
+        // The device is not left counting the destroyed request: the next one is served as usual.
+        ASSERT_EQ(busy->Read(busyBuffer.data(), 100, true, 50, 0.0f, got), SE_Success);
+        EXPECT_EQ(std::string(busyBuffer.data(), 100), Pattern(50000).substr(100, 100));
+        EXPECT_EQ(m_io.NumTransfers(), transfers + 1);
+        busy->Destroy();
+        EXPECT_EQ(ManagerPoolUsed(), used);
+    }
+}
+
+TEST_F(StdStmTest, StreamsDestroyedWhileTheIOThreadServesAnotherAreFreedWithTheirFiles)
+{
+    // One client keeps the I/O thread busy with a stream of its own while another reads and
+    // destroys streams of the same file: every read is whole and every stream goes with its file.
+    TestSupport::TempDir dir;
+    const std::string content = Pattern(40000);
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    const std::string path = (dir / "file.bin").string();
+    const uint32_t used = ManagerPoolUsed();
+    ISeStdStream* busy = nullptr;
+    ASSERT_EQ(OpenPath(path, busy), SE_Success);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> busyFailures{0};
+    std::thread other(
+        [&]
+        {
+            std::vector<char> buffer(40000);
+            uint32_t got = 0;
+            while (!stop)
+            {
+                busy->SetPosition(0, SE_MoveBegin, nullptr);
+                if (busy->Read(buffer.data(), 40000, false, 50, 0.0f, got) != SE_Success)
+                    ++busyFailures;
+                while (busy->GetStatus() == SE_StmStatusPending)
+                    std::this_thread::yield();
+                if (busy->GetStatus() != SE_StmStatusCompleted || std::string(buffer.data(), 40000) != content)
+                    ++busyFailures;
+            }
+        });
+
+    const size_t closed = m_io.Closings().size();
+    constexpr int Rounds = 100;
+    std::vector<char> buffer(40000);
+    for (int round = 0; round < Rounds; ++round)
+    {
+        ISeStdStream* stream = nullptr;
+        ASSERT_EQ(OpenPath(path, stream), SE_Success);
+        uint32_t got = 0;
+        EXPECT_EQ(stream->Read(buffer.data(), 40000, round % 2 == 0, 50, 0.0f, got), SE_Success);
+        if (round % 2 == 0)
+        {
+            EXPECT_EQ(std::string(buffer.data(), got), content);
+        }
+        stream->Destroy();
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(busyFailures, 0);
+    busy->Destroy();
+
+    // A stream destroyed under its own transfer is freed by the I/O thread once it is back.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(m_io.Closings().size(), closed + Rounds + 1);
 }
 
 TEST_F(StdStmTest, WrittenDataReadsBack)

@@ -1,9 +1,10 @@
 #pragma once
-// The game's disk hook, recording each read; it can fail reads, hold them until released, and
-// report another block size.
+// The game's disk hook, recording each read and each close; it can fail reads, hold them until
+// released, and report another block size.
 #include "Streaming/LowLevelIO/CSeDefaultIOHookBlocking.h"
 #include "Streaming/ISeStdStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,19 +30,43 @@ public:
         std::thread::id thread;
     };
 
+    struct Closing
+    {
+        std::thread::id thread;
+        bool duringRead; // a read of the same file had not returned yet
+    };
+
     SERESULT Read(SeFileDesc& desc, const SeHookHeuristics& heuristics, void* buffer, SeHookTransfer& transfer) override
     {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_transfers.push_back({transfer.uFilePosition, transfer.uRequestedSize,
                 m_observed ? m_observed->GetStatus() : SE_StmStatusIdle, std::this_thread::get_id()});
+            m_reading.push_back(desc.hFile);
             m_entered = true;
             m_cond.notify_all();
             m_cond.wait(lock, [this] { return !m_hold; });
         }
-        if (m_fail)
-            return SE_Fail;
-        return CSeDefaultIOHookBlocking::Read(desc, heuristics, buffer, transfer);
+        const SERESULT result = m_fail ? SE_Fail : CSeDefaultIOHookBlocking::Read(desc, heuristics, buffer, transfer);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reading.erase(std::find(m_reading.begin(), m_reading.end(), desc.hFile));
+        return result;
+    }
+
+    SERESULT Close(SeFileDesc& desc) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closings.push_back({std::this_thread::get_id(),
+                std::find(m_reading.begin(), m_reading.end(), desc.hFile) != m_reading.end()});
+        }
+        return CSeDefaultIOHookBlocking::Close(desc);
+    }
+
+    std::vector<Closing> Closings()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closings;
     }
 
     std::vector<Transfer> Transfers()
@@ -83,6 +108,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::vector<Transfer> m_transfers;
+    std::vector<SeFileHandle> m_reading;
+    std::vector<Closing> m_closings;
     ISeStdStream* m_observed = nullptr;
     std::atomic<bool> m_fail{false};
     uint32_t m_blockSize = 0;
