@@ -1,5 +1,7 @@
 #include "Platform/CSeThread.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
@@ -50,6 +52,9 @@ void* ThreadEntry(void* param)
     }
     if (run)
         function(arg);
+    // SDL frees what it keeps per thread (a failed call's error text) by itself only on threads it
+    // created; the audio device's calls on ours would leave it behind at every thread's end.
+    SDL_TLSCleanup();
     return nullptr;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Platform/CSeThread.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -35,6 +36,20 @@ void Observe(void* arg)
     observed->cpu = sched_getcpu();
     observed->threadId = CSeThread::CurrentThreadId();
     ++observed->runs;
+}
+
+// What SDL keeps for the thread that calls it, as it keeps a failed call's error text.
+struct SdlThreadState
+{
+    SDL_TLSID id = 0;
+    int freed = 0;
+};
+
+void KeepSdlThreadState(void* arg)
+{
+    SdlThreadState* state = static_cast<SdlThreadState*>(arg);
+    SDL_TLSSet(state->id, state, [](void* value) { ++static_cast<SdlThreadState*>(value)->freed; });
+    SDL_SetError("no such device");
 }
 } // namespace
 
@@ -103,4 +118,16 @@ TEST(CSeThread, AffinityPinsOrFailsWithoutRunning)
     EXPECT_EQ(thread.Start(&Observe, &refused, "SE::BankManager", properties), SE_Fail);
     EXPECT_FALSE(thread.IsStarted());
     EXPECT_EQ(refused.runs, 0);
+}
+
+TEST(CSeThread, FreesWhatSdlKeptForItWhenItEnds)
+{
+    // SDL frees its thread state by itself only on threads it created: left on ours, it leaks.
+    SdlThreadState state;
+    state.id = SDL_TLSCreate();
+    ASSERT_NE(state.id, 0u);
+    CSeThread thread;
+    ASSERT_EQ(thread.Start(&KeepSdlThreadState, &state, "SE::OutputRetry", SeThreadProperties{}), SE_Success);
+    thread.Join();
+    EXPECT_EQ(state.freed, 1);
 }
