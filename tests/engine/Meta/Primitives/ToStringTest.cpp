@@ -238,8 +238,9 @@ T StepByStepReading(const char* text, std::size_t& used)
     T result = 0;
     for (; digit(*p); ++p)
         result = static_cast<T>(result * static_cast<T>(10) + static_cast<T>(*p - '0'));
-    const char* afterMark = p + 1 + (p[1] == '+' || p[1] == '-');
-    if ((*p == 'e' || *p == 'E') && digit(*afterMark)) {
+    // The character after the mark is looked at only when there is a mark: at the text's end it
+    // would lie past the terminator.
+    if ((*p == 'e' || *p == 'E') && digit(p[1 + (p[1] == '+' || p[1] == '-')])) {
         ++p;
         result = applyExponent(result, p);
     } else if (*p == '.') {
