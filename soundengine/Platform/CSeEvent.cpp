@@ -76,6 +76,8 @@ void CSeEvent::Set()
 {
     // What the caller wrote before is visible to whoever saw the event signalled and reset it.
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Read before the signal: a waiter that sees it may destroy the event at once.
+    const bool wakeAll = m_manualReset;
     uint32_t word = m_word.load(std::memory_order_relaxed);
     uint32_t next;
     do
@@ -110,7 +112,7 @@ void CSeEvent::Set()
     // No thread starts to sleep on a signalled event, so the sleepers counted before the signal
     // are all there are.
     if (word & SleeperMask)
-        FutexWake(m_word, m_manualReset ? INT_MAX : 1);
+        FutexWake(m_word, wakeAll ? INT_MAX : 1);
 }
 
 void CSeEvent::Reset()
