@@ -27,11 +27,9 @@ LF_META_DEFINE(UI, "UI", RegisterUIMeta)
 
 void UI::UseLoadedMachineWaits()
 {
-    constexpr int PageWaitMs = 60000;
-    constexpr int FrameWaitMs = 10000;
-    g_startTimeoutMs = PageWaitMs;
-    Browser::SetCreateTimeout(PageWaitMs);
-    DevToolsConnection::SetFrameSlotLost(FrameWaitMs);
+    g_startTimeoutMs = LoadedMachinePageWaitMs;
+    Browser::SetCreateTimeout(LoadedMachinePageWaitMs);
+    DevToolsConnection::SetFrameSlotLost(LoadedMachineFrameWaitMs);
 }
 
 UI::UI() = default;

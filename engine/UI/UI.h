@@ -36,6 +36,8 @@ public:
     // Test runs share a loaded machine with other tests: from now on the browser gets a minute to
     // start and each page to open, and a frame ten seconds before it is taken as lost.
     static void UseLoadedMachineWaits();
+    static constexpr int LoadedMachinePageWaitMs = 60000;
+    static constexpr int LoadedMachineFrameWaitMs = 10000;
 
     // The running browser of the running UI system; null when there is none or it died.
     static std::shared_ptr<DevToolsConnection> Connection();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -92,6 +93,29 @@ public:
         }
         return true;
     }
+    // Reads output until done() holds, the child ends, or the child has used no processor time for
+    // stall; true when done() held. For waits as long as the child's own work (its start, say),
+    // which a loaded machine or a sanitizer stretches many times over: a child that is stuck stops
+    // working, one that is starved goes on working, however slowly.
+    template <typename Done>
+    bool ReadWhileWorking(Done done, std::chrono::milliseconds stall)
+    {
+        long used = ProcessorTicks();
+        auto lastWork = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (!Running())
+                return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (const long ticks = ProcessorTicks(); ticks != used) {
+                used = ticks;
+                lastWork = now;
+            } else if (now - lastWork > stall) {
+                return false;
+            }
+            Pump(200);
+        }
+        return true;
+    }
     // Drains the output until the child ends; its exit code, -1 when it did not exit normally in
     // time.
     int WaitForExit(std::chrono::milliseconds bound)
@@ -122,6 +146,28 @@ private:
         }
         if (fds[1].revents & POLLIN)
             Reap();
+    }
+    // The processor time the child's threads have used, in clock ticks; -1 once it is gone.
+    long ProcessorTicks() const
+    {
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(m_pid));
+        FILE* file = std::fopen(path, "r");
+        if (!file)
+            return -1;
+        char text[1024];
+        const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        text[got] = 0;
+        // The fields after the name, which may hold spaces and parentheses: the state is the third,
+        // the user and system times the fourteenth and fifteenth.
+        const char* field = std::strrchr(text, ')');
+        long user = -1;
+        long system = -1;
+        if (!field
+            || std::sscanf(field + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system) != 2)
+            return -1;
+        return user + system;
     }
     void Reap()
     {

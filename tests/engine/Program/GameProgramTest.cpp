@@ -42,6 +42,11 @@ std::string ListedSystemNames()
     return name.empty() ? names : names + " " + name;
 }
 
+// How long a program that has not yet reported its first frames may use no processor time before
+// it is taken as stuck: its start takes seconds on a free machine and many times that on a loaded
+// one or under a sanitizer.
+constexpr std::chrono::seconds StartStall{30};
+
 // The test's display, on which the program opens its window.
 class GameProgram : public ::testing::Test {
 protected:
@@ -70,9 +75,12 @@ TEST_F(GameProgram, RunsFramesReportingToTheHudAndEndsWithCodeZeroWhenItsWindowI
     ChildProgram game(LF_GAME_PROGRAM, LF_SOURCE_DIR);
     ASSERT_GT(game.Pid(), 0);
 
-    // Every 10 frames the averages, then the names, of the systems "Systems.trr" lists.
+    // Every 10 frames the averages, then the names, of the systems "Systems.trr" lists. The start
+    // before the first is the program's own work, waited for while it works.
+    ASSERT_TRUE(game.ReadWhileWorking([&] { return game.Count("SystemNames:") >= 1; }, StartStall))
+        << "the program ended or stalled before its first statistics";
     ASSERT_TRUE(game.ReadUntil([&] { return game.Count("SystemNames:") >= 3; }, std::chrono::seconds(60)))
-        << "the program ended or sent no statistics";
+        << "the program ended or sent no statistics after its first";
     std::vector<std::string> reports;
     for (const std::string& line : game.Lines())
         if (line.rfind("System", 0) == 0)
@@ -112,8 +120,8 @@ TEST_F(GameProgram, AMillionNameSystemListIsCutShortAndTheGameRuns)
 
     ChildProgram game(LF_GAME_PROGRAM, folder.Path().string());
     ASSERT_GT(game.Pid(), 0);
-    ASSERT_TRUE(game.ReadUntil([&] { return game.Count("SystemNames:") >= 1; }, std::chrono::seconds(60)))
-        << "the program ended or sent no statistics";
+    ASSERT_TRUE(game.ReadWhileWorking([&] { return game.Count("SystemNames:") >= 1; }, StartStall))
+        << "the program ended or stalled before its first statistics";
     EXPECT_EQ(game.Count("SystemNames: Gameplay Physics Input Audio UI"), game.Count("SystemNames:"));
     std::size_t cut = 0;
     std::size_t missing = 0;

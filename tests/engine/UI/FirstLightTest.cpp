@@ -19,6 +19,7 @@
 #include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"
+#include "UI/UI.h"
 
 #include <gtest/gtest.h>
 
@@ -168,18 +169,28 @@ TEST(FirstLight, TheProgramShowsTheSplashPageOverItsFrame)
             && Near(picture.At(x - 70, y), PageBackground) && Near(picture.At(left + 5, top + 5), PageBackground)
             && Near(picture.At(picture.width - left - 5, picture.height - top - 5), PageBackground);
     };
-    // Seconds on a free machine; the bound leaves room for a loaded one and for sanitizers.
+    auto said = [&] {
+        std::string text;
+        for (const std::string& line : game.Lines())
+            if (line.rfind("SystemTimes", 0) != 0)
+                text += "\n" + line;
+        return text;
+    };
+    // Seconds on a free machine, many times that on a loaded one or under a sanitizer: the program's
+    // start is waited for while it works, up to the report of its first ten frames.
+    ASSERT_TRUE(game.ReadWhileWorking([&] { return game.Count("SystemTimes:") > 0; }, std::chrono::seconds(30)))
+        << "running " << game.Running() << "; no frames reported; the game said:" << said();
+    // From then on the page has what the program gives a page on a loaded machine, and a frame's
+    // wait besides.
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(UI::LoadedMachinePageWaitMs + UI::LoadedMachineFrameWaitMs);
     Picture picture;
-    while (!shown(picture) && game.Running() && Clock::now() - started < std::chrono::seconds(60)) {
+    while (!shown(picture) && game.Running() && Clock::now() < deadline) {
         game.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
         picture = Screenshot(png, game.Pid());
     }
-    std::string said;
-    for (const std::string& line : game.Lines())
-        if (line.rfind("SystemTimes", 0) != 0)
-            said += "\n" + line;
     ASSERT_TRUE(shown(picture)) << picture.width << " x " << picture.height << "; running " << game.Running()
-                                << "; the game said:" << said;
+                                << "; the game said:" << said();
     RecordProperty("SecondsToSplash", std::to_string(std::chrono::duration<double>(Clock::now() - started).count()));
 }
 
