@@ -16,6 +16,10 @@ namespace PlayThrough {
 
 namespace {
 
+// How long a program that has not yet run its first frames may use no processor time before it is
+// taken as stuck.
+constexpr std::chrono::seconds StartStall{30};
+
 bool Run(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -74,6 +78,13 @@ bool Game::Play(const Step& step, std::string& failure)
 {
     if (m_program.Pid() <= 0) {
         failure = "the program did not start";
+        return false;
+    }
+    // The program's start is its own work, seconds on a free machine and many times that on a
+    // loaded one or under a sanitizer: the first step's time counts from its first ten frames,
+    // waited for while it works.
+    if (!m_window && !m_program.ReadWhileWorking([&] { return m_program.Count("SystemTimes:") > 0; }, StartStall)) {
+        failure = "the program ended or stalled before its first frames";
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(step.seconds);
