@@ -55,7 +55,7 @@ public:
     bool IsFileOpen() const { return HasFlag(FlagFileOpen); }
     bool ReadyForIO() const { return HasFlag(FlagReadyForIO); }
     bool RequiresScheduling() const { return HasFlag(FlagRequiresScheduling); }
-    SePriority GetPriority() const { return m_iPriority; }
+    SePriority GetPriority() const { return m_iPriority.load(std::memory_order_relaxed); }
     int64_t GetIOStartTime() const { return m_iIOStartTime; }
     SeFileDesc& GetFileDesc() { return *m_pFileDesc; }
     CSeLock& StatusLock() { return m_lockStatus; }
@@ -94,7 +94,9 @@ protected:
     CSeDeviceBase* m_pDevice;
     SeWChar* m_pszStreamName = nullptr;
     uint32_t m_uLLBlockSize = 0;
-    SePriority m_iPriority = SE_DEFAULT_PRIORITY;
+    // Set by the client under the status lock; the I/O thread reads it without, as it hands a
+    // transfer to the hook.
+    std::atomic<SePriority> m_iPriority{SE_DEFAULT_PRIORITY};
     bool m_bClientServes = false;
     std::atomic<uint8_t> m_uFlags{0};
 };
