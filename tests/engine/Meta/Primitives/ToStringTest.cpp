@@ -112,8 +112,9 @@ TEST_F(ToStringTest, FiniteFloatsAreWrittenAsTheCLibrarysSixDigitForm)
     for (double edge : edges) {
         EXPECT_EQ(Value::Of(edge).Text(), LibraryText(edge)) << edge;
         const float single = static_cast<float>(edge);
-        if (std::isfinite(single))
+        if (std::isfinite(single)) {
             EXPECT_EQ(Value::Of(single).Text(), LibraryText(single)) << edge;
+        }
     }
     // Bit patterns spread over every exponent of both types.
     std::uint64_t bits = 0x9E3779B97F4A7C15ull;
@@ -126,10 +127,12 @@ TEST_F(ToStringTest, FiniteFloatsAreWrittenAsTheCLibrarysSixDigitForm)
         const std::uint32_t low = static_cast<std::uint32_t>(bits);
         float single;
         std::memcpy(&single, &low, sizeof single);
-        if (std::isfinite(number))
+        if (std::isfinite(number)) {
             ASSERT_EQ(Value::Of(number).Text(), LibraryText(number)) << number;
-        if (std::isfinite(single))
+        }
+        if (std::isfinite(single)) {
             ASSERT_EQ(Value::Of(single).Text(), LibraryText(single)) << single;
+        }
     }
     EXPECT_EQ(m_errors.Count(), 0u);
 }
