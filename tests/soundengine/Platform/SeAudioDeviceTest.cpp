@@ -47,18 +47,23 @@ protected:
 
 // Plays wanted buffers of a 1 kHz tone at amplitude through the device, then lets it starve for
 // long enough to drain the ring; returns the left channel of what the disk driver wrote.
+// Opens, sets up and starts a stereo output at 48 kHz on its device; true when every step succeeded.
+bool StartStereo(CSeDeviceRingOutput& output, SeUInt32 refillCount)
+{
+    SePlatformInitSettings settings;
+    LEngine::GetDefaultPlatformSettings(settings);
+    settings.channelMask = SE_CHANNEL_MASK_STEREO;
+    if (refillCount != 0)
+        settings.refillCount = refillCount;
+    return output.Open(settings, 48000) == SE_Success && output.Init() == SE_Success && output.Start() == SE_Success;
+}
+
 std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wanted, float amplitude)
 {
     CSeAudioDevice device;
     CSeDeviceRingOutput output(&device, false);
-    SePlatformInitSettings settings;
-    LEngine::GetDefaultPlatformSettings(settings);
-    settings.channelMask = SE_CHANNEL_MASK_STEREO;
     // A deeper ring than the default (170 ms) rides out a busy machine.
-    settings.refillCount = 8;
-    EXPECT_EQ(output.Open(settings, 48000), SE_Success);
-    EXPECT_EQ(output.Init(), SE_Success);
-    EXPECT_EQ(output.Start(), SE_Success);
+    EXPECT_TRUE(StartStereo(output, 8));
 
     std::vector<float> frames(2048);
     SeSampleBuffer mix;
@@ -150,12 +155,7 @@ TEST_F(DiskDeviceTest, AMixerStalledLongerThanTheRingWritesNoBlockWhereTheDevice
     // (16384 bytes, 85 ms), while SDL's thread plays on.
     CSeAudioDevice device;
     CSeDeviceRingOutput output(&device, false);
-    SePlatformInitSettings settings;
-    LEngine::GetDefaultPlatformSettings(settings);
-    settings.channelMask = SE_CHANNEL_MASK_STEREO;
-    ASSERT_EQ(output.Open(settings, 48000), SE_Success);
-    ASSERT_EQ(output.Init(), SE_Success);
-    ASSERT_EQ(output.Start(), SE_Success);
+    ASSERT_TRUE(StartStereo(output, 0));
 
     std::vector<float> frames(2048);
     SeSampleBuffer mix;
