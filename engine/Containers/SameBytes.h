@@ -30,11 +30,15 @@ inline bool SameWords(const char* a, const char* b, std::size_t size)
 
 }
 
+// Runs longer than 16 bytes, out of line: inlined where one side is a short literal, the call to
+// memcmp in a branch that cannot run there still draws the compiler's overread warning.
+bool SameLongBytes(const char* a, const char* b, std::size_t size);
+
 inline bool SameBytes(const char* a, const char* b, std::size_t size)
 {
     if (size >= 8) {
         if (size > 16)
-            return std::memcmp(a, b, size) == 0;
+            return SameLongBytes(a, b, size);
         return SameBytesDetail::SameWords<std::uint64_t>(a, b, size);
     }
     if (size >= 4)

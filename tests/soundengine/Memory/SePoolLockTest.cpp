@@ -25,9 +25,8 @@ TEST(SePoolLockTest, ThreadsTakingItInTurnLoseNoUpdate)
                     lock.Lock();
                     const uint64_t seen = counter;
                     // Long enough for another thread to come in between, were the lock not held.
-                    for (volatile int spin = 0; spin < 20; spin = spin + 1)
-                    {
-                    }
+                    for (volatile int spin = 0; spin < 20;)
+                        spin = spin + 1;
                     counter = seen + 1;
                     lock.Unlock();
                 }
