@@ -93,6 +93,10 @@ void PlayTrace::AfterFrame()
     ListenToNewPages();
     if (GameplaySpace* flow = GetMainGameplaySpace()) {
         const TimeSpace* clock = ComponentOf<TimeSpace>(flow->GetOwner());
+        if (clock) {
+            m_gameSeconds += clock->m_step;
+            m_runSeconds += clock->m_realStep;
+        }
         const bool paused = clock && clock->m_paused;
         if (paused != m_paused) {
             m_paused = paused;
@@ -121,6 +125,10 @@ void PlayTrace::AfterFrame()
         m_surface = surfaceName;
         PrintLine("Surface %s\n", m_surface.c_str());
     }
+    // A driver outside counts its waits in the game's own time by it, which a starved or stopped
+    // program does not run on as the wall clock does.
+    std::printf("Clock %u %.4f %.4f\n", m_frame, m_gameSeconds, m_runSeconds);
+    std::fflush(stdout);
     if (m_frame % PlaceInterval != 0)
         return;
     for (const char* name : PlacedObjects) {

@@ -10,6 +10,10 @@
 //   Surface <object>              the avatar stands on another object ("-" for none)
 //   Paused yes | Paused no        the main space's clock stopped or went on
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
+//   Clock <frame> <game> <run>    after every frame: the frames so far, and the seconds the main
+//                                 space's clock has stepped (a frame's step is at most
+//                                 TimeSpace::MaxStep), without its paused frames (game) and with
+//                                 them (run)
 // Main thread only.
 #include "Containers/String.h"
 #include "Meta/PrimitiveTypes.h"
@@ -45,6 +49,9 @@ private:
     std::size_t m_completed = 0;
     std::string m_surface = "-";
     unsigned m_frame = 0;
+    // The main space's steps so far, in seconds: game ones stand still while it is paused.
+    double m_gameSeconds = 0.0;
+    double m_runSeconds = 0.0;
 };
 
 // The trace when LF_PLAY_TRACE asks for one; false otherwise.
