@@ -74,6 +74,68 @@ std::filesystem::path Game::ShotOf(const Step& step) const
     return m_shots / (number + FileName(step.name) + ".png");
 }
 
+const Game::Reading& Game::Clock()
+{
+    const std::vector<std::string>& lines = m_program.Lines();
+    for (; m_clockScanned < lines.size(); ++m_clockScanned) {
+        Reading reading;
+        if (std::sscanf(lines[m_clockScanned].c_str(), "Clock %lu %lf %lf", &reading.frame, &reading.game, &reading.run)
+            == 3)
+            m_clock = reading;
+    }
+    return m_clock;
+}
+
+bool Game::Stalled()
+{
+    if (!m_stalled.empty())
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    const unsigned long frame = Clock().frame;
+    const long ticks = m_program.MainThreadTicks();
+    if (frame != m_seenFrame) {
+        m_seenFrame = frame;
+        m_framedAt = m_workedAt = now;
+    } else if (ticks != m_seenTicks) {
+        m_workedAt = now;
+    }
+    m_seenTicks = ticks;
+    auto seconds = [](auto duration) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
+    };
+    if (now - m_workedAt > m_stallLimit)
+        m_stalled = "the program stalled: no frame and no processor time on its main thread for "
+            + seconds(now - m_workedAt) + " s";
+    else if (now - m_framedAt > FrameStall)
+        m_stalled = "the program stalled: no frame for " + seconds(now - m_framedAt) + " s";
+    return !m_stalled.empty();
+}
+
+bool Game::StepOver()
+{
+    return Clock().run - m_stepStart >= m_stepSeconds;
+}
+
+bool Game::Halted()
+{
+    return !m_program.Running() || StepOver() || Stalled();
+}
+
+bool Game::ReadWhile(const std::function<bool()>& done, const std::function<bool()>& over)
+{
+    while (!done()) {
+        if (!m_program.Running() || over() || Stalled())
+            return false;
+        m_program.ReadUntil(done, std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void Game::Drain()
+{
+    m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
+}
+
 bool Game::Play(const Step& step, std::string& failure)
 {
     if (m_program.Pid() <= 0) {
@@ -87,17 +149,23 @@ bool Game::Play(const Step& step, std::string& failure)
         failure = "the program ended or stalled before its first frames";
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(step.seconds);
+    const auto began = std::chrono::steady_clock::now();
+    m_stepStart = Clock().run;
+    m_stepSeconds = step.seconds;
+    m_stalled.clear();
+    m_seenFrame = Clock().frame;
+    m_seenTicks = m_program.MainThreadTicks();
+    m_framedAt = m_workedAt = began;
     const std::size_t from = m_program.Lines().size();
     if (!m_window) {
         Display* display = XOpenDisplay(nullptr);
         if (display) {
-            m_program.ReadUntil([&] { return (m_window = FindWindowOf(display, m_program.Pid())) != 0; },
-                std::chrono::seconds(step.seconds));
+            ReadWhile(
+                [&] { return (m_window = FindWindowOf(display, m_program.Pid())) != 0; }, [&] { return StepOver(); });
             XCloseDisplay(display);
         }
         if (!m_window) {
-            failure = "the program showed no window";
+            failure = m_stalled.empty() ? "the program showed no window" : m_stalled;
             return false;
         }
         // Keys go where the pointer is on a display without a window manager.
@@ -114,12 +182,12 @@ bool Game::Play(const Step& step, std::string& failure)
     if (mouse.rfind(side, 0) == 0) {
         const int index = std::atoi(mouse.c_str() + side.size());
         while (!ClickButton(index, 140)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                failure = "the window shows no such button to click";
+            if (Halted()) {
+                failure = m_stalled.empty() ? "the window shows no such button to click" : m_stalled;
                 return false;
             }
             // Lets the output drain while the view paints.
-            m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
+            Drain();
         }
     } else if (mouse.rfind("click button ", 0) == 0) {
         if (!ClickButton(std::atoi(mouse.c_str() + 13))) {
@@ -135,25 +203,31 @@ bool Game::Play(const Step& step, std::string& failure)
     if (*step.held)
         Run(std::string("xdotool keyup ") + step.held);
     ++m_taken;
-    const bool seen = Shoot(step, deadline);
+    const bool seen = Shoot(step);
     if (came && seen)
         return true;
     std::ostringstream text;
-    if (came)
+    const double run = Clock().run - m_stepStart;
+    const auto wall = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
+    if (!m_stalled.empty())
+        text << m_stalled;
+    else if (came)
         text << "the window never showed the colour " << step.shown[0] << " " << step.shown[1] << " " << step.shown[2];
     else if (step.awaited != std::string(ProgramExit))
         text << "no \"" << step.awaited << "\" within " << step.seconds << " s";
     else
         text << "the program did not end with code 0 within " << step.seconds << " s (code " << m_exitCode << ")";
-    text << "; the trace since the step began:";
+    text << " (" << run << " s of the game's run, " << wall.count()
+         << " s of the wall clock); the trace since the step began:";
     for (std::size_t i = from; i < m_program.Lines().size(); ++i)
-        if (m_program.Lines()[i].rfind("At ", 0) != 0 && m_program.Lines()[i].rfind("System", 0) != 0)
-            text << "\n  " << m_program.Lines()[i];
+        if (const std::string& line = m_program.Lines()[i];
+            line.rfind("At ", 0) != 0 && line.rfind("System", 0) != 0 && line.rfind("Clock ", 0) != 0)
+            text << "\n  " << line;
     failure = text.str();
     return false;
 }
 
-bool Game::Shoot(const Step& step, std::chrono::steady_clock::time_point deadline)
+bool Game::Shoot(const Step& step)
 {
     do {
         if (!m_program.Running())
@@ -166,18 +240,20 @@ bool Game::Shoot(const Step& step, std::chrono::steady_clock::time_point deadlin
                 && std::abs(picture.rgb[i + 2] - step.shown[2]) <= 12)
                 return true;
         // Lets the output drain while the page paints.
-        m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(250));
-    } while (std::chrono::steady_clock::now() < deadline);
+        Drain();
+    } while (!Halted());
     return false;
 }
 
 bool Game::Await(const Step& step, std::size_t from)
 {
-    const auto bound = std::chrono::seconds(step.seconds);
     if (!*step.awaited)
         return true;
+    const auto stepOver = [&] { return StepOver(); };
     if (step.awaited == std::string(ProgramExit)) {
-        m_exitCode = m_program.WaitForExit(bound);
+        // A program on its way out shows no more frames: its shutdown is bounded by its work.
+        ReadWhile([&] { return !m_program.Running(); }, stepOver);
+        m_exitCode = m_program.WaitForExit(std::chrono::milliseconds(0));
         return m_exitCode == 0;
     }
     const std::string awaited = step.awaited;
@@ -191,17 +267,20 @@ bool Game::Await(const Step& step, std::size_t from)
         return false;
     };
     if (!*step.tapped)
-        return m_program.ReadUntil(found, bound);
-    // Each press is held, then released, while the trace is read for the line.
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    const auto hold = std::chrono::milliseconds(350);
-    const auto rest = std::chrono::milliseconds(400);
+        return ReadWhile(found, stepOver);
+    // Each press is held, then released, on the game's clock while the trace is read for the line.
+    const auto forGameSeconds = [&](double seconds) {
+        // From the newest frame the program has written out.
+        m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
+        const double end = Clock().game + seconds;
+        return [this, end] { return StepOver() || Clock().game >= end; };
+    };
     const std::string key = step.tapped;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (m_program.ReadUntil(found, rest))
+    while (!Halted()) {
+        if (ReadWhile(found, forGameSeconds(TapRest)))
             return true;
         Run("xdotool keydown " + key);
-        const bool came = m_program.ReadUntil(found, hold);
+        const bool came = ReadWhile(found, forGameSeconds(TapHold));
         Run("xdotool keyup " + key);
         if (came)
             return true;

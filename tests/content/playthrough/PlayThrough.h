@@ -2,13 +2,16 @@
 // The built game played as a person plays it: started under the test's display with its play trace
 // on, a data folder of its own and its sound written to a file, driven through the X server's test
 // extension (xdotool) one step at a time. Each step sends its input, waits for the trace line it
-// brings within its time limit, and keeps a screenshot of the window.
+// brings within its time limit, and keeps a screenshot of the window. Time limits and key holds are
+// counted on the game's own clock, from its trace: a program slowed by a loaded machine or a
+// sanitizer gets the wall-clock time it needs, one that stops working fails its step at once.
 #include "../../engine/Engine/ChildProgram.h"
 #include "../../engine/Graphics/Picture.h"
 #include "TestSupport.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,15 +32,29 @@ struct Step {
     // step's; ProgramExit waits for the program's end with code 0; empty waits for nothing but the
     // step's colour.
     const char* awaited;
+    // The step's time limit, in seconds of the game's run (paused or not), which a starved program
+    // counts more slowly than the wall clock: each frame counts at most a tenth of a second.
     int seconds;
     // A colour (r, g, b) the window shows once the step is done, or empty.
     std::vector<int> shown = {};
     // A key pressed again and again while the line is waited for ("space"), or empty: each press is
-    // held for a while, since a tap shorter than a loaded frame may pass unseen.
+    // held for TapHold seconds of the game's time and released for TapRest.
     const char* tapped = "";
 };
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
+
+// The 2D avatar rises for its jump speed over its gravity, 1.6 / 4 = 0.4 s, while the jump key is
+// held (let go sooner, the jump is cut short): a tap holds the key that long and a margin more, as
+// the press and the release each reach the game a frame or two after they are sent, and a loaded
+// frame counts up to a tenth of a second.
+inline constexpr double TapHold = 0.6;
+inline constexpr double TapRest = 0.4;
+
+// How long a program may show no new frame and use no processor time on its main thread before
+// its step fails as stalled; and how long it may show no frame at all, working or not.
+inline constexpr std::chrono::seconds StepStall{30};
+inline constexpr std::chrono::seconds FrameStall{300};
 
 // The menus' buttons, rgb(236, 196, 120), and the panel of a menu's view, rgba(24, 18, 44, 0.85)
 // over the dark frame behind.
@@ -81,11 +98,34 @@ public:
     const std::filesystem::path& DataFolder() const { return m_dataFolder; }
     // The game's window, once the first step has found it.
     unsigned long Window() const { return m_window; }
+    pid_t Pid() const { return m_program.Pid(); }
+    // Seconds of the game's run so far, from its trace.
+    double RunSeconds() { return Clock().run; }
+    // Sets how long the program may do nothing before a step fails as stalled.
+    void StallAfter(std::chrono::milliseconds stall) { m_stallLimit = stall; }
 
 private:
+    // The trace's last "Clock" line.
+    struct Reading {
+        unsigned long frame = 0;
+        double game = 0.0;
+        double run = 0.0;
+    };
+    const Reading& Clock();
+    // Reads the output until done() holds; false when over() holds first, the program ends or it
+    // stalls.
+    bool ReadWhile(const std::function<bool()>& done, const std::function<bool()>& over);
+    // Whether the step's time is up on the game's run clock.
+    bool StepOver();
+    // Whether the program has ended or stalled, or the step's time is up.
+    bool Halted();
+    // Whether the program has done nothing for too long; m_stalled says how.
+    bool Stalled();
+    // Reads the output for a while, whatever it brings.
+    void Drain();
     bool Await(const Step& step, std::size_t from);
-    // Takes the step's screenshot until it shows the step's colour or the time is up.
-    bool Shoot(const Step& step, std::chrono::steady_clock::time_point deadline);
+    // Takes the step's screenshot until it shows the step's colour or the step's time is up.
+    bool Shoot(const Step& step);
     // Clicks the index-th button of the window's picture, found down the column offset pixels
     // left of its middle; false when it shows no such button.
     bool ClickButton(int index, int offset = 0);
@@ -101,6 +141,19 @@ private:
     // The first trace line after the previous step's awaited line.
     std::size_t m_cursor = 0;
     int m_exitCode = -1;
+    Reading m_clock;
+    std::size_t m_clockScanned = 0;
+    // Where the step began on the run clock, and its limit there.
+    double m_stepStart = 0.0;
+    double m_stepSeconds = 0.0;
+    std::chrono::milliseconds m_stallLimit = StepStall;
+    // The last sign of work: a new frame, or processor time used on the main thread.
+    unsigned long m_seenFrame = 0;
+    long m_seenTicks = -1;
+    std::chrono::steady_clock::time_point m_workedAt;
+    std::chrono::steady_clock::time_point m_framedAt;
+    // How the program stalled, once it has.
+    std::string m_stalled;
 };
 
 // Whether xdotool and xwd are there to drive and see the game.

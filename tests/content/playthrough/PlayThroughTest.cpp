@@ -3,9 +3,12 @@
 // what a player does and what the game shows for it, waited for on the play trace within the row's
 // time limit, with the window's picture kept under build/playthrough/.
 #include "PlayThrough.h"
+#include "Throttle.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,6 +48,18 @@ const std::vector<int> LevelTwoFrame{84, 168, 196};
 // begins: a view left white or black under the HUD shows none of it.
 const std::vector<int> HubBrick{130, 48, 36};
 
+// Level1 from the level list, projected into 2D at its start.
+const std::vector<Step> IntoLevel1In2D = {
+    {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
+    {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+    {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
+    {"Level1 begins from the list", "", "", "click side button -5", "Level Level1", 60},
+    {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
+};
+
+const Step RunAndJumpToTheExit{
+    "Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"};
+
 // A new game: the hub, its first portal into Level1, played there in 2D to its exit and back to the
 // hub before the portal it left from.
 const std::vector<Step> NewGame = {
@@ -59,7 +74,7 @@ const std::vector<Step> NewGame = {
     {"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30},
     {"Holding E enters Level1", "", "e", "", "Level Level1", 60},
     {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
-    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
+    RunAndJumpToTheExit,
     {"The level is completed", "", "", "", "Completed Level1", 30},
     {"The hub begins again", "", "", "", "Level Hub0", 60},
     {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
@@ -129,4 +144,72 @@ TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
         std::string failure;
         ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
     }
+}
+
+// Level1's ledge takes a full jump, the jump key held while the avatar rises. A program starved to
+// a few frames a second, each counting at most a tenth of a second, lives through less of its own
+// time than the wall clock shows: a tap held by the wall clock reaches it as a short press, the jump
+// is cut short under the ledge and the exit never comes. Held by the game's clock, the tap makes
+// the same jump as on a free machine.
+TEST(PlayThrough, AStarvedProgramStillJumpsOntoLevel1sLedgeAndReachesTheExit)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    if (!PlayThrough::ToolsPresent())
+        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-starved");
+    for (const Step& step : IntoLevel1In2D) {
+        std::string failure;
+        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
+    }
+    const double before = game.RunSeconds();
+    const auto began = std::chrono::steady_clock::now();
+    {
+        PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(300));
+        std::string failure;
+        ASSERT_TRUE(game.Play(RunAndJumpToTheExit, failure)) << failure;
+    }
+    // The starving held: the game's time ran at well under half the wall clock's pace, where a
+    // tap of 350 ms by the wall clock is cut short by the jump's rule.
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+    EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
+    std::string failure;
+    EXPECT_TRUE(game.Play(
+        {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
+        << failure;
+}
+
+// A step's line that never comes fails it once the step's time has run on the game's clock; a
+// program that stops working fails it as soon as it has shown no frame and used no processor time
+// for the stall limit, however long the step's time, and a program let go on again plays on.
+TEST(PlayThrough, AStepFailsWhenItsLineNeverComesAndAsSoonAsTheProgramStops)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display";
+    if (!PlayThrough::ToolsPresent())
+        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-stall");
+    game.StallAfter(std::chrono::seconds(3));
+    std::string failure;
+    ASSERT_TRUE(game.Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90}, failure)) << failure;
+
+    EXPECT_FALSE(game.Play({"A level that is not there", "", "", "", "Level Nowhere", 2}, failure));
+    EXPECT_NE(failure.find("no \"Level Nowhere\" within 2 s"), std::string::npos) << failure;
+
+    ASSERT_EQ(kill(game.Pid(), SIGSTOP), 0);
+    const bool stopped = game.Play(
+        {"Enter on a stopped program", "Return", "", "", "Page MainMenu MainMenuLoaded", 600, MenuButton}, failure);
+    kill(game.Pid(), SIGCONT);
+    EXPECT_FALSE(stopped);
+    EXPECT_NE(failure.find("the program stalled: no frame and no processor time"), std::string::npos) << failure;
+
+    ASSERT_TRUE(game.Play(
+        {"The Enter sent meanwhile shows the main menu", "", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+        failure))
+        << failure;
+    ASSERT_TRUE(game.Play(
+        {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
+        << failure;
 }

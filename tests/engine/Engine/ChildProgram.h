@@ -125,6 +125,21 @@ public:
             return -1;
         return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }
+    // The processor time the child's threads have used, in clock ticks; -1 once it is gone.
+    long ProcessorTicks() const
+    {
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(m_pid));
+        return TicksIn(path);
+    }
+    // The processor time its main thread has used alone: the others (the sound's, say) go on
+    // working while it is stuck.
+    long MainThreadTicks() const
+    {
+        char path[48];
+        std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", static_cast<int>(m_pid), static_cast<int>(m_pid));
+        return TicksIn(path);
+    }
 
 private:
     void Pump(int timeoutMs)
@@ -147,11 +162,8 @@ private:
         if (fds[1].revents & POLLIN)
             Reap();
     }
-    // The processor time the child's threads have used, in clock ticks; -1 once it is gone.
-    long ProcessorTicks() const
+    static long TicksIn(const char* path)
     {
-        char path[32];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(m_pid));
         FILE* file = std::fopen(path, "r");
         if (!file)
             return -1;
