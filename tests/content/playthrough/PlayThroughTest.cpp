@@ -146,12 +146,12 @@ TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
     }
 }
 
-// Level1's ledge takes a full jump, the jump key held while the avatar rises. A program starved to
-// a few frames a second, each counting at most a tenth of a second, lives through less of its own
-// time than the wall clock shows: a tap held by the wall clock reaches it as a short press, the jump
-// is cut short under the ledge and the exit never comes. Held by the game's clock, the tap makes
-// the same jump as on a free machine.
-TEST(PlayThrough, AStarvedProgramStillJumpsOntoLevel1sLedgeAndReachesTheExit)
+// A program starved to a frame a second or so, stopped and let go on in turn, lives through a small
+// part of the wall clock's time, as under a sanitizer on a loaded machine: Level1, run through in
+// three or four seconds of its own time, takes a minute and more. The step's time and the tapped
+// jump key's holds are counted on its own clock, so it reaches the exit within the step's 15 s there
+// as on a free machine, and its jumps rise as high.
+TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClock)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
@@ -166,14 +166,16 @@ TEST(PlayThrough, AStarvedProgramStillJumpsOntoLevel1sLedgeAndReachesTheExit)
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
     {
-        PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(300));
+        PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(700));
         std::string failure;
-        ASSERT_TRUE(game.Play(RunAndJumpToTheExit, failure)) << failure;
+        ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
+                                  "Sound Play_goal", 15, {}, "space"},
+            failure))
+            << failure;
     }
-    // The starving held: the game's time ran at well under half the wall clock's pace, where a
-    // tap of 350 ms by the wall clock is cut short by the jump's rule.
+    // The starving held: each stop of 700 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-    EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
+    EXPECT_LT(game.RunSeconds() - before, wall.count() / 4) << "over " << wall.count() << " s";
     std::string failure;
     EXPECT_TRUE(game.Play(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
