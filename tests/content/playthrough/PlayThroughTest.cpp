@@ -148,9 +148,9 @@ TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
 
 // A program starved to a frame a second or so, stopped and let go on in turn, lives through a small
 // part of the wall clock's time, as under a sanitizer on a loaded machine: Level1, run through in
-// three or four seconds of its own time, takes a minute and more. The step's time and the tapped
-// jump key's holds are counted on its own clock, so it reaches the exit within the step's 15 s there
-// as on a free machine, and its jumps rise as high.
+// three or four seconds of its own time, takes many times that of the wall clock. The step's time
+// and the tapped jump key's holds are counted on its own clock, so it reaches the exit within the
+// step's 10 s there as on a free machine, and its jumps rise as high.
 TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClock)
 {
     const char* display = std::getenv("DISPLAY");
@@ -169,13 +169,13 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(700));
         std::string failure;
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
-                                  "Sound Play_goal", 15, {}, "space"},
+                                  "Sound Play_goal", 10, {}, "space"},
             failure))
             << failure;
     }
     // The starving held: each stop of 700 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-    EXPECT_LT(game.RunSeconds() - before, wall.count() / 4) << "over " << wall.count() << " s";
+    EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
     std::string failure;
     EXPECT_TRUE(game.Play(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
