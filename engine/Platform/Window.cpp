@@ -4,6 +4,7 @@
 #include "FileIO/FileChange.h"
 #include "Meta/Messaging/Messager.h"
 #include "Platform/Cursor.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/PostedMessages.h"
 #include "Shared/OutputManager.h"
 
@@ -57,6 +58,8 @@ bool StartPlatform()
             SDL_SetError("No display to open a window on");
             return false;
         }
+        if (driver && SDL_strcmp(driver, "x11") == 0)
+            WatchDisplayConnection();
         return true;
     }();
     return videoStarted;

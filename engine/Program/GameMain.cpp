@@ -8,8 +8,10 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
 #include "Program/PlayTrace.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
+#include "UI/Browser/DevToolsConnection.h"
 #include "UI/UI.h"
 
 #include <cstdio>
@@ -59,6 +61,14 @@ void Trace(Engine& engine)
         engine.Listen(mainSpace, String::FromLiteral(GameplayMessages::QuitLevel), VariantFunction(&PrintQuitLevel));
 }
 
+// The display went away under the game: the browser child and its profile folder must not outlive
+// the process, which ends at once; everything else ends with it.
+void EndBrowser()
+{
+    if (std::shared_ptr<DevToolsConnection> browser = UI::Connection())
+        browser->Stop(0);
+}
+
 }
 
 int GameMain()
@@ -66,6 +76,7 @@ int GameMain()
     // A test run shares its machine with other tests.
     if (std::getenv("LF_TEST"))
         UI::UseLoadedMachineWaits();
+    SetDisplayLostFunction(&EndBrowser);
     GameLoop loop;
     loop.Start();
     // The library runs on without a display, drawing where nobody sees; the game would have no

@@ -1,7 +1,8 @@
 #pragma once
 // The built program as a child process of a test: started in a folder with the test markers set
-// (LF_TEST, LF_FRAME_TRACE) and the rest of the test's environment, its standard output read line
-// by line without ever letting the pipe fill up, killed and reaped at the end.
+// (LF_TEST, LF_FRAME_TRACE) and the rest of the test's environment, its standard output (and, when
+// asked, its standard error) read line by line without ever letting the pipe fill up, killed and
+// reaped at the end.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -20,8 +21,13 @@ extern char** environ;
 
 class ChildProgram {
 public:
+    // Which of the child's streams its lines are read from; standard error otherwise goes where the
+    // test's own goes.
+    enum class Read { output, outputAndErrors };
+
     // extra holds variables ("NAME=value") set besides the test markers, over the test's own.
-    ChildProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& extra = {})
+    ChildProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& extra = {},
+        Read read = Read::output)
     {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0)
@@ -29,6 +35,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (read == Read::outputAndErrors)
+            posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         std::vector<std::string> environment{"LF_TEST=1", "LF_FRAME_TRACE=1"};
         environment.insert(environment.end(), extra.begin(), extra.end());
