@@ -17,7 +17,7 @@ void QuitProgram()
     // process at once would cut it off.
     WaitForRequests(QuitRequestWaitMs);
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::quick_exit(0);
 }
 
 }

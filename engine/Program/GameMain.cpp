@@ -8,7 +8,6 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
 #include "Program/PlayTrace.h"
-#include "Platform/DisplayLoss.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
 #include "UI/Browser/DevToolsConnection.h"
@@ -61,8 +60,8 @@ void Trace(Engine& engine)
         engine.Listen(mainSpace, String::FromLiteral(GameplayMessages::QuitLevel), VariantFunction(&PrintQuitLevel));
 }
 
-// The display went away under the game: the browser child and its profile folder must not outlive
-// the process, which ends at once; everything else ends with it.
+// The game ends at once (a quit, a lost display), nothing shut down: the browser child and its
+// profile folder must not outlive it.
 void EndBrowser()
 {
     if (std::shared_ptr<DevToolsConnection> browser = UI::Connection())
@@ -76,7 +75,7 @@ int GameMain()
     // A test run shares its machine with other tests.
     if (std::getenv("LF_TEST"))
         UI::UseLoadedMachineWaits();
-    SetDisplayLostFunction(&EndBrowser);
+    std::at_quick_exit(&EndBrowser);
     GameLoop loop;
     loop.Start();
     // The library runs on without a display, drawing where nobody sees; the game would have no
@@ -85,7 +84,7 @@ int GameMain()
         if (OutputManager* output = OutputManager::Instance())
             output->Print("%s", NoDisplayHelp);
         std::fflush(nullptr);
-        std::_Exit(1);
+        std::quick_exit(1);
     }
     const char* trace = std::getenv("LF_FRAME_TRACE");
     if (trace && *trace)

@@ -1,7 +1,8 @@
-// The built program on an X server of the test's own that goes away under it, as when a desktop
-// session ends or its X server crashes: the program says the display was lost and ends with code
-// 1 within a bound, not by a signal, its browser child and that child's profile folder gone with
-// it, and (when the suite runs under a sanitizer) without a report on the way out.
+// The built program on an X server of the test's own, ended the two ways a player's session ends
+// it: the window closed, and the X server gone under it (a desktop session ending, a crash of the
+// server). Either way it ends within a bound with its own code and last line, not by a signal and
+// without a crash dump; its browser child, that child's helpers and its profile folder are gone
+// with it; and (when the suite runs under a sanitizer) no report is made on the way out.
 #include "../Engine/ChildProgram.h"
 #include "Platform/DisplayLoss.h"
 #include "TestSupport.h"
@@ -25,7 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace LostDisplayCases {
+#include "../Platform/X11Windows.h"
+
+namespace GameProgramEndCases {
 
 // An Xvfb on a display number it picks itself (-displayfd), so that it meets no other test's.
 class PrivateXServer {
@@ -71,7 +74,7 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     // ":N", empty when the server did not start.
-    const std::string& Display() const { return m_display; }
+    const std::string& Name() const { return m_display; }
     void Kill()
     {
         if (m_pid <= 0)
@@ -133,14 +136,25 @@ std::vector<std::string> LiveInGroups(const std::set<pid_t>& groups)
     return live;
 }
 
+// How the session ends, and what the program then says last and ends with.
+struct EndCase {
+    const char* name;
+    bool displayLost;
+    const char* lastLine;
+    int code;
+};
+
+class GameProgramEnd : public ::testing::TestWithParam<EndCase> {};
+
 }
 
-using namespace LostDisplayCases;
+using namespace GameProgramEndCases;
 
-TEST(LostDisplay, TheGameSaysSoAndEndsWithCodeOneLeavingNoBrowserBehind)
+TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
 {
+    const EndCase& end = GetParam();
     PrivateXServer server;
-    if (server.Display().empty())
+    if (server.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
     // A folder of its own, where a crash would leave its dump.
     TestSupport::TempDir folder;
@@ -149,8 +163,8 @@ TEST(LostDisplay, TheGameSaysSoAndEndsWithCodeOneLeavingNoBrowserBehind)
     TestSupport::TempDir home;
     TestSupport::TempDir temporary;
     ChildProgram game(LF_GAME_PROGRAM, folder.Path().string(),
-        {"DISPLAY=" + server.Display(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
-            "XDG_DATA_HOME=" + home.Path().string(), "TMPDIR=" + temporary.Path().string(), "SDL_AUDIODRIVER=disk",
+        {"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.Path().string(),
+            "TMPDIR=" + temporary.Path().string(), "SDL_AUDIODRIVER=disk",
             "SDL_DISKAUDIOFILE=" + (temporary / "audio.raw").string()},
         ChildProgram::Read::outputAndErrors);
     ASSERT_GT(game.Pid(), 0);
@@ -162,16 +176,29 @@ TEST(LostDisplay, TheGameSaysSoAndEndsWithCodeOneLeavingNoBrowserBehind)
     for (pid_t child : ChildrenOf(game.Pid()))
         groups.insert(child);
 
-    server.Kill();
-    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), 1) << "still running, or ended by a signal";
+    if (end.displayLost) {
+        server.Kill();
+    } else {
+        Display* display = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(display, nullptr);
+        Window window = 0;
+        EXPECT_TRUE(
+            game.ReadUntil([&] { return (window = FindWindowOf(display, game.Pid())) != 0; }, std::chrono::seconds(30)))
+            << "no window shown";
+        if (window)
+            RequestClose(display, window);
+        XCloseDisplay(display);
+    }
+    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), end.code) << "still running, or ended by a signal";
 
-    std::size_t said = 0;
-    for (const std::string& line : game.Lines()) {
-        said += line == Orlavane::DisplayLostMessage;
+    std::vector<std::string> lines = game.Lines();
+    std::erase(lines, std::string());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), end.lastLine);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), end.lastLine), 1);
+    for (const std::string& line : lines)
         for (const char* report : {"runtime error", "AddressSanitizer", "ThreadSanitizer", "LeakSanitizer"})
             EXPECT_EQ(line.find(report), std::string::npos) << line;
-    }
-    EXPECT_EQ(said, 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
 
     // The browser's helpers, in its group, are killed with it; a moment for them to go.
@@ -185,3 +212,8 @@ TEST(LostDisplay, TheGameSaysSoAndEndsWithCodeOneLeavingNoBrowserBehind)
         EXPECT_EQ(entry.path().filename().string().rfind("lanternfold-browser-", 0), std::string::npos)
             << entry.path() << " left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(, GameProgramEnd,
+    ::testing::Values(
+        EndCase{"WindowClosed", false, "QuitLevel", 0}, EndCase{"DisplayLost", true, Orlavane::DisplayLostMessage, 1}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
