@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <ostream>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -143,6 +145,11 @@ struct EndCase {
     const char* lastLine;
     int code;
 };
+
+void PrintTo(const EndCase& end, std::ostream* out)
+{
+    *out << end.name;
+}
 
 class GameProgramEnd : public ::testing::TestWithParam<EndCase> {};
 
