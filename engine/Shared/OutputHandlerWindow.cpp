@@ -33,7 +33,8 @@ bool OutputHandlerWindow::HandleError(StringRange text)
     case ErrorBoxAnswer::Continue:
         return false;
     case ErrorBoxAnswer::Cancel:
-        std::exit(1);
+        // Ends as a quit does: the static destructors would run under the engine's threads.
+        std::quick_exit(1);
     case ErrorBoxAnswer::TryAgain:
     case ErrorBoxAnswer::Declined:
         break;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -104,7 +105,13 @@ TEST(OutputHandlers, WindowBoxAnswers)
         EXPECT_TRUE(window.HandleError("x"));
         EXPECT_EQ(BoxCalls, 3);
         BoxAnswer = ErrorBoxAnswer::Cancel;
-        EXPECT_EXIT(window.HandleError("x"), testing::ExitedWithCode(1), "");
+        // The program's end hooks run (its browser child goes with it) as they do for a quit.
+        EXPECT_EXIT(
+            {
+                std::at_quick_exit([] { std::fputs("ended as a quit", stderr); });
+                window.HandleError("x");
+            },
+            testing::ExitedWithCode(1), "ended as a quit");
     }
     OutputHandlerWindow::SetErrorBox(nullptr);
     {
