@@ -3,6 +3,7 @@
 #include "Base/CSeAudioClock.h"
 #include "Events/CSeSourcePositionTable.h"
 #include "Memory/SeNew.h"
+#include "Platform/CSeAutoLock.h"
 #include "Platform/CSeThread.h"
 
 #include <type_traits>
@@ -68,7 +69,7 @@ SERESULT CSePlayingIdMgr::AddPlayingID(const SeCustomParams& params, SeCallbackF
     record->callbackFlags = callback ? callbackFlags : callbackFlags & SE_FLAGS_KEPT_WITHOUT_CALLBACK;
 
     record->next = nullptr;
-    CSeAutoLock<CSePlainLock> guard(m_lock);
+    CSeAutoLock<CSeCallbackLock> guard(m_lock);
     SePlayingIdRecord**& tail = m_tails[params.playingId % BucketCount];
     *tail = record;
     tail = &record->next;
@@ -93,7 +94,7 @@ void CSePlayingIdMgr::AddActionRef(SePlayingID playingId)
 {
     if (playingId == SE_INVALID_PLAYING_ID)
         return;
-    CSeAutoLock<CSePlainLock> guard(m_lock);
+    CSeAutoLock<CSeCallbackLock> guard(m_lock);
     if (SePlayingIdRecord* record = FindLocked(playingId))
         ++record->actionRefs;
 }
@@ -113,7 +114,7 @@ SeUInt32 CSePlayingIdMgr::AddInstanceRef(SePlayingID playingId)
 {
     if (playingId == SE_INVALID_PLAYING_ID)
         return 0;
-    CSeAutoLock<CSePlainLock> guard(m_lock);
+    CSeAutoLock<CSeCallbackLock> guard(m_lock);
     SePlayingIdRecord* record = FindLocked(playingId);
     if (!record)
         return 0;
@@ -250,15 +251,12 @@ void CSePlayingIdMgr::NotifyMusicCue(
 
 void CSePlayingIdMgr::CallUnlocked(SeCallbackFunc callback, SeUInt32 type, void* info)
 {
-    // Two atomic operations instead of an event's mutex, fences and wake-up around every
-    // callback: a cancel is rare, a callback may come many times a frame.
-    m_callbacksRunning.fetch_add(1, std::memory_order_relaxed);
-    m_lock.Unlock();
+    // Counted in as the lock is given up: a cancel that takes the lock after this waits for it.
+    m_lock.UnlockIntoCallback();
     ++t_callbackDepth;
     callback(type, info);
     --t_callbackDepth;
-    if (m_callbacksRunning.fetch_sub(1, std::memory_order_release) == 1)
-        m_callbacksRunning.notify_all();
+    m_lock.CallbackDone();
 }
 
 void CSePlayingIdMgr::WaitForCallbacks()
@@ -267,8 +265,7 @@ void CSePlayingIdMgr::WaitForCallbacks()
     // cancel from inside one would wait for itself.
     if (t_callbackDepth > 0 || CSeThread::CurrentThreadId() == CSeAudioClock::AudioThreadId())
         return;
-    for (SeUInt32 running; (running = m_callbacksRunning.load(std::memory_order_acquire)) != 0;)
-        m_callbacksRunning.wait(running, std::memory_order_acquire);
+    m_lock.WaitForCallbacks();
 }
 
 void CSePlayingIdMgr::CancelCallback(SePlayingID playingId)
@@ -303,7 +300,7 @@ void CSePlayingIdMgr::CancelCallbackCookie(void* cookie)
 
 SeUInt32 CSePlayingIdMgr::Count()
 {
-    CSeAutoLock<CSePlainLock> guard(m_lock);
+    CSeAutoLock<CSeCallbackLock> guard(m_lock);
     return m_count;
 }
 } // namespace SE

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "Base/SeTypes.h"
+#include "Events/CSeCallbackLock.h"
 #include "Events/SeCallback.h"
 #include "Events/SeCustomParams.h"
 #include "Events/SePlayingIdRecord.h"
-#include "Platform/CSeLock.h"
-
-#include <atomic>
 
 namespace SE
 {
@@ -77,16 +75,15 @@ private:
     // Sets every bucket empty, its tail link at its head.
     void ClearBucketsLocked();
 
-    CSePlainLock m_lock;
+    // Also counts the callbacks running without it: a cancel that took the lock after one began
+    // waits for the count to fall to 0.
+    CSeCallbackLock m_lock;
     SePlayingIdRecord* m_buckets[BucketCount] = {};
     // Each bucket's last link, where the next record goes: a bucket keeps its records in post
     // order, so the audio thread, which executes posts in that order, finds the record of the post
     // it runs at the head instead of behind every later post still queued.
     SePlayingIdRecord** m_tails[BucketCount] = {};
     SeUInt32 m_count = 0;
-    // The callbacks running now, counted in under the lock: a cancel that took the lock after one
-    // began waits for the count to fall to 0.
-    std::atomic<SeUInt32> m_callbacksRunning{0};
 };
 
 extern CSePlayingIdMgr* g_pPlayingIdMgr;
