@@ -77,10 +77,21 @@ void CSeMusicSegmentNode::FindNextCue(SeInt32 p, SeUniqueID& cueId, bool skip, S
 {
     const SeUniqueID filter = cueId;
     const SeInt64 from = static_cast<SeInt64>(PreEntryDuration()) + p;
-    for (SeUInt32 i = skip ? 1 : 0; i < m_cues.Length(); ++i)
+    // The cues lie in ascending position (the bank reader refuses others): the first one at or
+    // past the position is found by halving, and only a filter looks on from there.
+    SeUInt32 first = skip ? 1 : 0;
+    for (SeUInt32 end = m_cues.Length(); first < end;)
+    {
+        const SeUInt32 middle = (first + end) / 2;
+        if (static_cast<SeInt64>(m_cues[middle].position) < from)
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    for (SeUInt32 i = first; i < m_cues.Length(); ++i)
     {
         const SeMusicCue& cue = m_cues[i];
-        if (static_cast<SeInt64>(cue.position) >= from && (filter == 0 || cue.id == filter))
+        if (filter == 0 || cue.id == filter)
         {
             cueId = cue.id;
             position = static_cast<SeInt32>(cue.position) - PreEntryDuration();

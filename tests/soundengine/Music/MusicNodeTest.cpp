@@ -195,6 +195,53 @@ TEST_F(MusicNodeTest, SyncSearchesFindTheirPoints)
         });
 }
 
+// The next cue from every position, with and without skip, for every filter, against a scan of the
+// cues in order: cues that share a position, a run of them, and filters for a cue behind others.
+TEST_F(MusicNodeTest, NextCueSearchesEqualAScanOfTheCues)
+{
+    const std::vector<double> cuesMs = {
+        500.0, 500.0, 600.0, 700.0, 700.0, 700.0, 1000.0, 1500.0, 2250.0, 2250.0, 3000.0, 3100.0, 4000.0, 4500.0};
+    ASSERT_EQ(LoadItems("ManyCues", {Segment(SegmentB, DurationMs, cuesMs)}), SE_Success);
+    auto* segment = Node<CSeMusicSegmentNode>(SegmentB);
+    ASSERT_NE(segment, nullptr);
+    Locked(
+        [&]
+        {
+            const SeInt32 entry = segment->PreEntryDuration();
+            const SeInt32 active = segment->ActiveDuration();
+            std::vector<SeUniqueID> filters{0, 0x999};
+            for (SeUInt32 i = 0; i < segment->CueCount(); ++i)
+                filters.push_back(segment->Cue(i).id);
+            for (SeInt32 p = 0; p <= active; p += 1200)
+            {
+                for (const bool skip : {false, true})
+                {
+                    for (const SeUniqueID filter : filters)
+                    {
+                        SeUniqueID expectedCue = segment->Cue(segment->CueCount() - 1).id;
+                        SeInt32 expectedPosition = active;
+                        for (SeUInt32 i = skip ? 1 : 0; i < segment->CueCount(); ++i)
+                        {
+                            const SeMusicCue& cue = segment->Cue(i);
+                            if (static_cast<SeInt64>(cue.position) >= entry + p && (filter == 0 || cue.id == filter))
+                            {
+                                expectedCue = cue.id;
+                                expectedPosition = static_cast<SeInt32>(cue.position) - entry;
+                                break;
+                            }
+                        }
+                        SeUniqueID cue = filter;
+                        SeInt32 position = -1;
+                        ASSERT_EQ(segment->FindExitSyncPoint(p, SeMusicSync_NextCue, cue, skip, position), SE_Success);
+                        ASSERT_EQ(position, expectedPosition) << p << " skip " << skip << " filter " << filter;
+                        ASSERT_EQ(cue, expectedCue) << p << " skip " << skip << " filter " << filter;
+                    }
+                }
+            }
+        });
+    Drop(segment);
+}
+
 TEST_F(MusicNodeTest, GridLinesFromTheirOffset)
 {
     WithSegment(
