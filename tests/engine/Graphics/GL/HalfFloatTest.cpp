@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -66,6 +67,69 @@ TEST(HalfFloatTest, EveryPatternSurvivesTheRoundTrip)
         ASSERT_TRUE(std::isfinite(value)) << h;
         ASSERT_EQ(FloatToHalf(value), h) << h;
     }
+}
+
+// The conversion step by step, with a branch per case and the denormal shift done as a shift.
+u16 SteppedFloatToHalf(u32 bits)
+{
+    const u32 sign = (bits >> 16) & 0x8000u;
+    const u32 a = bits & 0x7FFFFFFFu;
+    if (a > 0x47FFEFFFu)
+        return static_cast<u16>(0x7FFFu | sign);
+    u32 m = a - 0x38000000u;
+    if (a < 0x38800000u) {
+        const u32 shift = 113u - (a >> 23);
+        m = shift >= 32u ? 0u : ((a & 0x7FFFFFu) | 0x800000u) >> shift;
+    }
+    return static_cast<u16>((((m + 0x0FFFu + ((m >> 13) & 1u)) >> 13) & 0x7FFFu) | sign);
+}
+
+// Float patterns, converted a block at a time as meshes convert their arrays (the loop that the
+// compiler turns into vector code), against the stepped form: every pattern whose half is a
+// denormal or in the lowest or the two highest exponents (ties, the bits a denormal's shift drops,
+// the saturation edge), and a sample of every other class (every low-bit residue of each
+// exponent, zeros, float denormals, infinities and NaN), with either sign.
+TEST(HalfFloatTest, FloatPatternsConvertAsTheSteppedForm)
+{
+    struct Span {
+        u32 first;
+        u32 last;
+        u32 step;
+    };
+    const Span spans[] = {
+        {0x00000000u, 0x32FFFFFFu, 4099},
+        {0x33000000u, 0x388FFFFFu, 1},
+        {0x38900000u, 0x46FFFFFFu, 7},
+        {0x47000000u, 0x48000FFFu, 1},
+        {0x48001000u, 0x7FFFFFFFu, 4099},
+        {0x7F800000u, 0x7F800000u, 1},
+        {0xB3000000u, 0xB88FFFFFu, 5},
+        {0xC7000000u, 0xC8000FFFu, 5},
+        {0x80000000u, 0xFFFFFFFFu, 4099},
+    };
+    constexpr u32 Block = 1u << 16;
+    std::vector<float> values(Block);
+    std::vector<u16> halves(Block);
+    u64 wrong = 0;
+    u32 firstWrong = 0;
+    for (const Span& span : spans) {
+        u64 next = span.first;
+        while (next <= span.last) {
+            u32 count = 0;
+            for (; count < Block && next <= span.last; ++count, next += span.step)
+                values[count] = std::bit_cast<float>(static_cast<u32>(next));
+            for (u32 i = 0; i < count; ++i)
+                halves[i] = FloatToHalf(values[i]);
+            for (u32 i = 0; i < count; ++i) {
+                const u32 bits = std::bit_cast<u32>(values[i]);
+                if (halves[i] != SteppedFloatToHalf(bits) && wrong++ == 0)
+                    firstWrong = bits;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "first at pattern " << std::hex << firstWrong << ": "
+                         << FloatToHalf(std::bit_cast<float>(firstWrong)) << " where "
+                         << SteppedFloatToHalf(firstWrong);
 }
 
 class VertexComponentsTest : public MetaTest {};
