@@ -85,21 +85,21 @@ Vector Flattened(Vector v)
 
 LF_META_DEFINE(PlayerController, "PlayerController", RegisterPlayerControllerMeta)
 
-Vector GetMovementInput(const InputSpace& input)
+Vector GetMovementInput(const InputSpace& input, const Input* system)
 {
     Vector in;
     const Vector forward(0.0f, 0.0f, 1.0f, 0.0f);
     const Vector left(1.0f, 0.0f, 0.0f, 0.0f);
     const BindingNames& names = Bindings();
-    if (input.IsBindingDown(names.forwards))
+    if (input.IsBindingDown(names.forwards, system))
         in += forward;
-    if (input.IsBindingDown(names.backwards))
+    if (input.IsBindingDown(names.backwards, system))
         in -= forward;
-    if (input.IsBindingDown(names.left))
+    if (input.IsBindingDown(names.left, system))
         in += left;
-    if (input.IsBindingDown(names.right))
+    if (input.IsBindingDown(names.right, system))
         in -= left;
-    if (const Input* system = GetInput()) {
+    if (system) {
         in.x -= system->GetLeftStick().x;
         in.z += system->GetLeftStick().y;
     }
@@ -159,17 +159,18 @@ void PlayerController::Update(float dt)
     InputSpace* input = parts.space->FindExactly<InputSpace>();
     if (!input || !GameWindowHasFocus())
         return;
+    // Looked up once: the frame asks it for the mouse, the stick and every binding.
+    const Input* system = GetInput();
     if (dt > 0.0f)
-        Look(parts);
-    TellAudio(parts, Move(parts, *input, dt));
+        Look(parts, system);
+    TellAudio(parts, Move(parts, *input, system, dt));
 }
 
-void PlayerController::Look(const Parts& parts)
+void PlayerController::Look(const Parts& parts, const Input* system)
 {
-    Vector look = -Input::GetMouseDelta();
-    const Input* input = GetInput();
-    if (look == Vector() && input && input->IsPadConnected()) {
-        const Vector stick = input->GetRightStick();
+    Vector look = system ? -system->GetFrameMouseDelta() : Vector();
+    if (look == Vector() && system && system->IsPadConnected()) {
+        const Vector stick = system->GetRightStick();
         look = Vector(-stick.x, stick.y, 0.0f, 0.0f) * StickLookScale * m_controllerCameraSpeed;
     }
     if (!(look == Vector()))
@@ -191,13 +192,13 @@ void PlayerController::Look(const Parts& parts)
     camera.OrthonormalizeWithUp(WorldUp);
 }
 
-Vector PlayerController::Move(const Parts& parts, InputSpace& input, float dt)
+Vector PlayerController::Move(const Parts& parts, const InputSpace& input, const Input* system, float dt)
 {
-    const Vector in = GetMovementInput(input);
+    const Vector in = GetMovementInput(input, system);
     if (!(in == Vector()))
         parts.gameplay->m_tutorialState.m_moved = true;
     const Vector v = in * -m_movementAcc;
-    const bool run = input.IsBindingDown(Bindings().run);
+    const bool run = input.IsBindingDown(Bindings().run, system);
 
     const Matrix& rotation = parts.transform->GetRotation();
     const Vector wanted =

@@ -11,6 +11,7 @@
 
 namespace Orlavane {
 
+class Input;
 class InputSpace;
 
 class PlayerController : public GameplayUpdateBase {
@@ -43,9 +44,10 @@ private:
     // Whether the owner and its space hold what the controller works on, filling parts; told
     // once when not.
     bool FindParts(Parts& parts);
-    void Look(const Parts& parts);
+    // system is the running engine's input system (null: no input).
+    void Look(const Parts& parts, const Input* system);
     // Sets the horizontal velocity and returns the wanted horizontal acceleration.
-    Vector Move(const Parts& parts, InputSpace& input, float dt);
+    Vector Move(const Parts& parts, const InputSpace& input, const Input* system, float dt);
     void TellAudio(const Parts& parts, const Vector& wanted);
 
     bool m_partsReported = false;
@@ -55,7 +57,8 @@ private:
 
 LF_META_DECLARE(PlayerController)
 
-// The move input of the space's bindings and pad 0's left stick: z forward, x left.
-Vector GetMovementInput(const InputSpace& input);
+// The move input of the space's bindings and pad 0's left stick: z forward, x left. system is the
+// running engine's input system (null: no input).
+Vector GetMovementInput(const InputSpace& input, const Input* system);
 
 }

@@ -38,6 +38,8 @@ public:
 
     // The mouse motion of the current frame, of the running engine's input system.
     static Vector GetMouseDelta();
+    // The same of this input system.
+    const Vector& GetFrameMouseDelta() const { return m_mouseDelta; }
 
     // A key code above the last one is reported and changes nothing.
     void SetKeyDown(u32 key);

@@ -148,18 +148,24 @@ void InputSpace::HandlePadButton(u32 index, bool pressed)
 
 bool InputSpace::IsBindingDown(StringRange message) const
 {
-    return AnyKeyDown(m_bindingKeys.Find(message));
+    const HashMap<String, Array<u32>>::Cell* binding = m_bindingKeys.Find(message);
+    return binding && AnyKeyDown(binding, GetInput());
 }
 
 bool InputSpace::IsBindingDown(const String& message) const
 {
-    return AnyKeyDown(m_bindingKeys.Find(message));
+    const HashMap<String, Array<u32>>::Cell* binding = m_bindingKeys.Find(message);
+    return binding && AnyKeyDown(binding, GetInput());
 }
 
-bool InputSpace::AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding)
+bool InputSpace::IsBindingDown(const String& message, const Input* input) const
 {
-    Input* input = binding ? GetInput() : nullptr;
-    if (!input)
+    return AnyKeyDown(m_bindingKeys.Find(message), input);
+}
+
+bool InputSpace::AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding, const Input* input)
+{
+    if (!binding || !input)
         return false;
     for (u32 code : binding->value) {
         if (input->WasKeyDownThisFrame(code))

@@ -14,6 +14,8 @@
 
 namespace Orlavane {
 
+class Input;
+
 class InputSpace : public ObjectComponent, public UnorderedIntrusiveBase {
 public:
     LF_OBJECT(InputSpace)
@@ -35,6 +37,9 @@ public:
     bool IsBindingDown(StringRange message) const;
     // The same for a name made once, whose hash is kept: for callers that ask every frame.
     bool IsBindingDown(const String& message) const;
+    // The same with the running engine's input system (GetInput(); null: nothing is down) at hand,
+    // for callers that ask several in a frame.
+    bool IsBindingDown(const String& message, const Input* input) const;
 
     // While inactive the component ignores every event, for instance while a menu has the input.
     bool IsActive() const { return m_active; }
@@ -54,7 +59,7 @@ private:
     static void ParseBindings(const SerializedMessageBindings& pairs, MessageMap& map);
     void SendAll(const Array<String>& messages, WindowEventInfo& info);
     // Whether a key of the binding (null: none) is held now or was pressed in this frame.
-    static bool AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding);
+    static bool AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding, const Input* input);
 
     MessageMap m_upMessages;
     MessageMap m_downMessages;

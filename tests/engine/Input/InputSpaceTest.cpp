@@ -1,5 +1,6 @@
 #include "Input/InputSpace.h"
 
+#include "Input/Input.h"
 #include "InputTestSupport.h"
 #include "Meta/MetaClass.h"
 #include "Serialization/JSONInput.h"
@@ -11,11 +12,15 @@ using namespace Orlavane;
 
 namespace {
 
-// Whether message is down, asked by a range and by a kept name, which must agree.
+// Whether message is down, asked by a range, by a kept name and by a kept name with the input
+// system at hand, which must agree; without an input system nothing is down.
 bool Down(const InputSpace* bindings, const char* message)
 {
     const bool byRange = bindings->IsBindingDown(StringRange(message));
-    EXPECT_EQ(bindings->IsBindingDown(String::FromCString(message)), byRange) << message;
+    const String name = String::FromCString(message);
+    EXPECT_EQ(bindings->IsBindingDown(name), byRange) << message;
+    EXPECT_EQ(bindings->IsBindingDown(name, GetInput()), byRange) << message;
+    EXPECT_FALSE(bindings->IsBindingDown(name, nullptr)) << message;
     return byRange;
 }
 
