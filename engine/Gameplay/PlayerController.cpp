@@ -47,20 +47,11 @@ constexpr float PushThresholdSquared = 0.01f;
 
 const Vector WorldUp(0.0f, 0.0f, 1.0f, 0.0f);
 
-// The binding names and the goal's, made once: asked every frame, they keep their hashes.
-struct BindingNames {
-    String forwards = String::FromLiteral("MoveForwards");
-    String backwards = String::FromLiteral("MoveBackwards");
-    String left = String::FromLiteral("MoveLeft");
-    String right = String::FromLiteral("MoveRight");
-    String run = String::FromLiteral("Run");
-    String goal = String::FromLiteral("Goal3D");
-};
-
-const BindingNames& Bindings()
+// The goal's name, made once: looked for every frame while there is none, it keeps its hash.
+const String& GoalName()
 {
-    static const BindingNames names;
-    return names;
+    static const String name = String::FromLiteral("Goal3D");
+    return name;
 }
 
 // The game window has the focus; without a renderer or a window (tests, tools) it counts as
@@ -85,19 +76,35 @@ Vector Flattened(Vector v)
 
 LF_META_DEFINE(PlayerController, "PlayerController", RegisterPlayerControllerMeta)
 
-Vector GetMovementInput(const InputSpace& input, const Input* system)
+void MoveBindings::Refresh(const InputSpace& space)
+{
+    if (m_space == &space && m_generation == space.BindingsGeneration())
+        return;
+    static const String names[Count] = {String::FromLiteral("MoveForwards"), String::FromLiteral("MoveBackwards"),
+        String::FromLiteral("MoveLeft"), String::FromLiteral("MoveRight"), String::FromLiteral("Run")};
+    m_space = &space;
+    m_generation = space.BindingsGeneration();
+    for (int i = 0; i < Count; ++i)
+        m_keys[i] = space.FindBindingKeys(names[i]);
+}
+
+bool MoveBindings::IsDown(Binding binding, const Input* system) const
+{
+    return InputSpace::AnyKeyDown(m_keys[binding], system);
+}
+
+Vector GetMovementInput(const MoveBindings& bindings, const Input* system)
 {
     Vector in;
     const Vector forward(0.0f, 0.0f, 1.0f, 0.0f);
     const Vector left(1.0f, 0.0f, 0.0f, 0.0f);
-    const BindingNames& names = Bindings();
-    if (input.IsBindingDown(names.forwards, system))
+    if (bindings.IsDown(MoveBindings::Forwards, system))
         in += forward;
-    if (input.IsBindingDown(names.backwards, system))
+    if (bindings.IsDown(MoveBindings::Backwards, system))
         in -= forward;
-    if (input.IsBindingDown(names.left, system))
+    if (bindings.IsDown(MoveBindings::Left, system))
         in += left;
-    if (input.IsBindingDown(names.right, system))
+    if (bindings.IsDown(MoveBindings::Right, system))
         in -= left;
     if (system) {
         in.x -= system->GetLeftStick().x;
@@ -161,9 +168,10 @@ void PlayerController::Update(float dt)
         return;
     // Looked up once: the frame asks it for the mouse, the stick and every binding.
     const Input* system = GetInput();
+    m_bindings.Refresh(*input);
     if (dt > 0.0f)
         Look(parts, system);
-    TellAudio(parts, Move(parts, *input, system, dt));
+    TellAudio(parts, Move(parts, system, dt));
 }
 
 void PlayerController::Look(const Parts& parts, const Input* system)
@@ -192,13 +200,13 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     camera.OrthonormalizeWithUp(WorldUp);
 }
 
-Vector PlayerController::Move(const Parts& parts, const InputSpace& input, const Input* system, float dt)
+Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)
 {
-    const Vector in = GetMovementInput(input, system);
+    const Vector in = GetMovementInput(m_bindings, system);
     if (!(in == Vector()))
         parts.gameplay->m_tutorialState.m_moved = true;
     const Vector v = in * -m_movementAcc;
-    const bool run = input.IsBindingDown(Bindings().run, system);
+    const bool run = m_bindings.IsDown(MoveBindings::Run, system);
 
     const Matrix& rotation = parts.transform->GetRotation();
     const Vector wanted =
@@ -231,7 +239,7 @@ void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
 {
     GameObject* goal = Live(m_goal);
     if (!goal) {
-        goal = Name::FindObject(Bindings().goal);
+        goal = Name::FindObject(GoalName());
         m_goal = HandleOf(goal);
     }
     if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)

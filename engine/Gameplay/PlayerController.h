@@ -5,6 +5,7 @@
 // of its space; the physics integrates the position and applies gravity. It also tells the game
 // audio the distance to "Goal3D" and, in the ending level, whether the player is pushing a move.
 // Main thread only.
+#include "Containers/Array.h"
 #include "GameObject/GameObjectHandle.h"
 #include "Gameplay/GameplayUpdateBase.h"
 #include "Math/Vector.h"
@@ -13,6 +14,25 @@ namespace Orlavane {
 
 class Input;
 class InputSpace;
+
+// The keys of a space's move bindings ("MoveForwards", "MoveBackwards", "MoveLeft", "MoveRight",
+// "Run"), found by name once and again whenever the space or its bindings change.
+class MoveBindings {
+public:
+    enum Binding { Forwards, Backwards, Left, Right, Run, Count };
+
+    // Finds the keys again when space is not the one they were found in or its bindings were
+    // built again since.
+    void Refresh(const InputSpace& space);
+    // Whether a key of binding is held now or was pressed in this frame; system is the running
+    // engine's input system (null: none is).
+    bool IsDown(Binding binding, const Input* system) const;
+
+private:
+    const InputSpace* m_space = nullptr;
+    u64 m_generation = 0;
+    const Array<u32>* m_keys[Count] = {};
+};
 
 class PlayerController : public GameplayUpdateBase {
 public:
@@ -47,18 +67,19 @@ private:
     // system is the running engine's input system (null: no input).
     void Look(const Parts& parts, const Input* system);
     // Sets the horizontal velocity and returns the wanted horizontal acceleration.
-    Vector Move(const Parts& parts, const InputSpace& input, const Input* system, float dt);
+    Vector Move(const Parts& parts, const Input* system, float dt);
     void TellAudio(const Parts& parts, const Vector& wanted);
 
     bool m_partsReported = false;
     // "Goal3D", found by name only when the one found last is gone.
     GameObjectHandle m_goal;
+    MoveBindings m_bindings;
 };
 
 LF_META_DECLARE(PlayerController)
 
-// The move input of the space's bindings and pad 0's left stick: z forward, x left. system is the
-// running engine's input system (null: no input).
-Vector GetMovementInput(const InputSpace& input, const Input* system);
+// The move input of the bindings and pad 0's left stick: z forward, x left. system is the running
+// engine's input system (null: no input).
+Vector GetMovementInput(const MoveBindings& bindings, const Input* system);
 
 }

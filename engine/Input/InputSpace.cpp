@@ -84,6 +84,9 @@ void InputSpace::Initialize(GameObject*, Engine*)
             cell = m_bindingKeys.Insert(pair.second, Array<u32>());
         cell->value.PushBack(code);
     }
+    // The map's cells may have moved: callers that kept keys find them again.
+    static u64 s_lastGeneration = 0;
+    m_bindingsGeneration = ++s_lastGeneration;
     if (Input* input = GetInput())
         input->AddListener(this);
 }
@@ -149,25 +152,26 @@ void InputSpace::HandlePadButton(u32 index, bool pressed)
 bool InputSpace::IsBindingDown(StringRange message) const
 {
     const HashMap<String, Array<u32>>::Cell* binding = m_bindingKeys.Find(message);
-    return binding && AnyKeyDown(binding, GetInput());
+    return binding && AnyKeyDown(&binding->value, GetInput());
 }
 
 bool InputSpace::IsBindingDown(const String& message) const
 {
+    const Array<u32>* keys = FindBindingKeys(message);
+    return keys && AnyKeyDown(keys, GetInput());
+}
+
+const Array<u32>* InputSpace::FindBindingKeys(const String& message) const
+{
     const HashMap<String, Array<u32>>::Cell* binding = m_bindingKeys.Find(message);
-    return binding && AnyKeyDown(binding, GetInput());
+    return binding ? &binding->value : nullptr;
 }
 
-bool InputSpace::IsBindingDown(const String& message, const Input* input) const
+bool InputSpace::AnyKeyDown(const Array<u32>* keys, const Input* input)
 {
-    return AnyKeyDown(m_bindingKeys.Find(message), input);
-}
-
-bool InputSpace::AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding, const Input* input)
-{
-    if (!binding || !input)
+    if (!keys || !input)
         return false;
-    for (u32 code : binding->value) {
+    for (u32 code : *keys) {
         if (input->WasKeyDownThisFrame(code))
             return true;
     }

@@ -37,9 +37,14 @@ public:
     bool IsBindingDown(StringRange message) const;
     // The same for a name made once, whose hash is kept: for callers that ask every frame.
     bool IsBindingDown(const String& message) const;
-    // The same with the running engine's input system (GetInput(); null: nothing is down) at hand,
-    // for callers that ask several in a frame.
-    bool IsBindingDown(const String& message, const Input* input) const;
+    // The keys bound to message in the down bindings (null: none), for callers that ask every
+    // frame and find them once: they hold while BindingsGeneration() stays the same.
+    const Array<u32>* FindBindingKeys(const String& message) const;
+    // A number that no other building of bindings had, given each time these are built (0: not yet).
+    u64 BindingsGeneration() const { return m_bindingsGeneration; }
+    // Whether one of keys (null: none) is held now or was pressed in this frame; input is the
+    // running engine's input system (null: none is).
+    static bool AnyKeyDown(const Array<u32>* keys, const Input* input);
 
     // While inactive the component ignores every event, for instance while a menu has the input.
     bool IsActive() const { return m_active; }
@@ -58,12 +63,11 @@ private:
     // reported, and messages whose names begin with "DEV_" are left out.
     static void ParseBindings(const SerializedMessageBindings& pairs, MessageMap& map);
     void SendAll(const Array<String>& messages, WindowEventInfo& info);
-    // Whether a key of the binding (null: none) is held now or was pressed in this frame.
-    static bool AnyKeyDown(const HashMap<String, Array<u32>>::Cell* binding, const Input* input);
 
     MessageMap m_upMessages;
     MessageMap m_downMessages;
     HashMap<String, Array<u32>> m_bindingKeys;
+    u64 m_bindingsGeneration = 0;
     MouseMessages m_mouseMsgs;
     bool m_active = true;
     SerializedMessageBindings m_upBindings;

@@ -7,6 +7,7 @@
 #include "Gameplay/PlayerController.h"
 #include "Gameplay/Settings.h"
 #include "Input/Input.h"
+#include "Input/InputSpace.h"
 #include "Math/Matrix.h"
 #include "Physics/RigidBody.h"
 #include "Platform/WindowEvent.h"
@@ -144,6 +145,42 @@ TEST_F(PlayerControllerTest, KeysAccelerateClampAndStopAtOnce)
     Frames(1);
     EXPECT_NEAR(Velocity().x, -0.666667f, 1e-5f);
     EXPECT_NEAR(Velocity().y, 0.0f, 1e-6f);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The move keys are found once, and again for another space's bindings or bindings built again.
+TEST_F(PlayerControllerTest, MoveKeysFollowTheBindingsTheyAreFoundIn)
+{
+    WritePrototype(
+        "OtherKeys", "    InputSpace = { downBindings = [ ( \"S\", \"MoveForwards\" ), ( \"W\", \"Run\" ) ], },");
+    Begin();
+    InputSpace& main = *MainSpace()->Get<InputSpace>();
+    InputSpace& other = *Spawn("OtherKeys")->Get<InputSpace>();
+    GetInput()->SetKeyDown(KeyW);
+
+    struct Case {
+        InputSpace* space;
+        bool forwards;
+        bool backwards;
+        bool run;
+    };
+    MoveBindings bindings;
+    const Case cases[] = {{&main, true, false, false}, {&other, false, false, true}, {&main, true, false, false}};
+    for (const Case& c : cases) {
+        bindings.Refresh(*c.space);
+        EXPECT_EQ(bindings.IsDown(MoveBindings::Forwards, GetInput()), c.forwards);
+        EXPECT_EQ(bindings.IsDown(MoveBindings::Backwards, GetInput()), c.backwards);
+        EXPECT_EQ(bindings.IsDown(MoveBindings::Run, GetInput()), c.run);
+        EXPECT_FALSE(bindings.IsDown(MoveBindings::Forwards, nullptr));
+    }
+
+    // Built again, the same space's keys are found again (the old ones may have moved).
+    bindings.Refresh(main);
+    main.Uninitialize(MainSpace(), nullptr);
+    main.Initialize(MainSpace(), nullptr);
+    bindings.Refresh(main);
+    EXPECT_TRUE(bindings.IsDown(MoveBindings::Forwards, GetInput()));
+    GetInput()->SetKeyUp(KeyW);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 

@@ -8,19 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Orlavane;
 
 namespace {
 
-// Whether message is down, asked by a range, by a kept name and by a kept name with the input
-// system at hand, which must agree; without an input system nothing is down.
+// Whether message is down, asked by a range, by a kept name and through its keys found once,
+// which must agree; without an input system nothing is down.
 bool Down(const InputSpace* bindings, const char* message)
 {
     const bool byRange = bindings->IsBindingDown(StringRange(message));
     const String name = String::FromCString(message);
     EXPECT_EQ(bindings->IsBindingDown(name), byRange) << message;
-    EXPECT_EQ(bindings->IsBindingDown(name, GetInput()), byRange) << message;
-    EXPECT_FALSE(bindings->IsBindingDown(name, nullptr)) << message;
+    const Array<u32>* keys = bindings->FindBindingKeys(name);
+    EXPECT_EQ(InputSpace::AnyKeyDown(keys, GetInput()), byRange) << message;
+    EXPECT_FALSE(InputSpace::AnyKeyDown(keys, nullptr)) << message;
     return byRange;
 }
 
@@ -89,6 +92,24 @@ TEST_F(InputSpaceTest, KeysMouseButtonsAndMotionSendTheirBoundMessagesWithTheEve
         EXPECT_EQ(Heard(), c.heard) << static_cast<int>(c.event) << " " << c.key;
     }
     EXPECT_EQ(Reports(), "");
+}
+
+// Keys found once hold only for the generation of bindings they were found in: each building of
+// bindings gets a number none had before.
+TEST_F(InputSpaceTest, FoundKeysNameTheirGenerationOfBindings)
+{
+    StartWith("downBindings = [ ( \"Shift\", \"Run\" ), ( \"Backspace\", \"Run\" ) ],", {});
+    InputSpace* bindings = Bindings();
+    const Array<u32>* run = bindings->FindBindingKeys(String::FromLiteral("Run"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(std::vector<u32>(run->begin(), run->end()), (std::vector<u32>{16, 8}));
+    EXPECT_EQ(bindings->FindBindingKeys(String::FromLiteral("Nothing")), nullptr);
+
+    const u64 first = bindings->BindingsGeneration();
+    EXPECT_NE(first, 0u);
+    bindings->Uninitialize(m_space, nullptr);
+    bindings->Initialize(m_space, nullptr);
+    EXPECT_GT(bindings->BindingsGeneration(), first);
 }
 
 TEST_F(InputSpaceTest, DevMessagesAreNeverSentButTheirKeysCanBeAskedAndBadNamesAreReportedOnce)
