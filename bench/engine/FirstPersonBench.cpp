@@ -2,10 +2,12 @@
 // against a plain loop on plain floats and standard containers doing the same work: the mouse
 // motion summed and cleared with the frame's key presses, the motion handed to the active spaces
 // as "AnyInput" (looked up among the names heard on the space; none listens for it), the level's
-// transition flag, the window's focus and the pad checked, the five move bindings and the settings
-// found by name, the tutorial's flags, "Goal3D" looked for by name, the yaw and pitch turns of the
-// 3 x 3 rotation, the pitch limit, the rebuild around the world's up, the ground basis, the
-// velocity's stop, clamp and run, and the level's name compared with the ending's.
+// transition flag, the window's focus and the pad checked, the keys of the five move bindings
+// (found once and kept while the bindings stay the same, by ours and by PlainLoopKeptKeys; found
+// by name every frame by PlainLoop), the settings found by name, the tutorial's flags, "Goal3D"
+// looked for by name, the yaw and pitch turns of the 3 x 3 rotation, the pitch limit, the rebuild
+// around the world's up, the ground basis, the velocity's stop, clamp and run, and the level's
+// name compared with the ending's.
 #include "BenchEngine.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/GameObjectManager.h"
@@ -116,19 +118,25 @@ void Normalize(float v[3])
 }
 
 // The plain side's input: the frame's mouse motion, the held keys and the keys pressed this
-// frame, and the move bindings by name.
+// frame, and the move bindings by name with a number that changes when they do.
 struct PlainInput {
     float mouse[2] = {0.0f, 0.0f};
     std::array<unsigned char, 256> held{};
     std::array<unsigned char, 256> pressed{};
     std::unordered_map<std::string, std::vector<unsigned>> bindings;
+    u64 generation = 1;
 
-    bool IsBindingDown(const std::string& name) const
+    // The keys of a binding, null when none.
+    const std::vector<unsigned>* Find(const std::string& name) const
     {
         auto found = bindings.find(name);
-        if (found == bindings.end())
+        return found == bindings.end() ? nullptr : &found->second;
+    }
+    bool AnyDown(const std::vector<unsigned>* keys) const
+    {
+        if (!keys)
             return false;
-        for (unsigned key : found->second)
+        for (unsigned key : *keys)
             if (held[key] || pressed[key])
                 return true;
         return false;
@@ -151,14 +159,18 @@ struct PlainSettings {
     bool inverseMouse = false;
 };
 
-void FirstPersonStep_PlainLoop(benchmark::State& state)
+// keepKeys: the binding keys are found once and kept while the bindings stay the same, as ours
+// keeps them; otherwise every frame finds each binding by name.
+void PlainStep(benchmark::State& state, bool keepKeys)
 {
     PlainInput input;
     input.bindings = {{"MoveForwards", {'W'}}, {"Run", {16}}};
     input.held['W'] = 1;
-    const std::string moveForwards = "MoveForwards", moveBackwards = "MoveBackwards", moveLeft = "MoveLeft",
-                      moveRight = "MoveRight", runName = "Run", settingsName = "DefaultSettings.trr",
-                      goalName = "Goal3D";
+    const std::string bindingNames[5] = {"MoveForwards", "MoveBackwards", "MoveLeft", "MoveRight", "Run"};
+    const std::string settingsName = "DefaultSettings.trr", goalName = "Goal3D";
+    // The binding keys, found again when the bindings' number changes.
+    const std::vector<unsigned>* keys[5] = {};
+    u64 keysGeneration = 0;
     std::unordered_map<std::string, PlainSettings> resources = {{settingsName, PlainSettings{}}};
     std::unordered_map<std::string, Frame3*> names;
 
@@ -230,14 +242,20 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
         f.r[1][2] = back[0] * f.r[0][1] - back[1] * f.r[0][0];
         float r2[3] = {f.r[2][0], f.r[2][1], 0.0f};
         Normalize(r2);
+        benchmark::DoNotOptimize(input.generation);
+        if (!keepKeys || keysGeneration != input.generation) {
+            keysGeneration = input.generation;
+            for (int i = 0; i < 5; ++i)
+                keys[i] = input.Find(bindingNames[i]);
+        }
         float in[2] = {0.0f, 0.0f};
-        if (input.IsBindingDown(moveForwards))
+        if (input.AnyDown(keys[0]))
             in[1] += 1.0f;
-        if (input.IsBindingDown(moveBackwards))
+        if (input.AnyDown(keys[1]))
             in[1] -= 1.0f;
-        if (input.IsBindingDown(moveLeft))
+        if (input.AnyDown(keys[2]))
             in[0] += 1.0f;
-        if (input.IsBindingDown(moveRight))
+        if (input.AnyDown(keys[3]))
             in[0] -= 1.0f;
         if (in[0] != 0.0f || in[1] != 0.0f)
             space.moved = true;
@@ -256,7 +274,7 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
             velocity[0] *= scale;
             velocity[1] *= scale;
         }
-        if (input.IsBindingDown(runName)) {
+        if (input.AnyDown(keys[4])) {
             velocity[0] *= 2.0f;
             velocity[1] *= 2.0f;
         }
@@ -272,7 +290,18 @@ void FirstPersonStep_PlainLoop(benchmark::State& state)
 
 }
 
+void FirstPersonStep_PlainLoop(benchmark::State& state)
+{
+    PlainStep(state, false);
+}
+
+void FirstPersonStep_PlainLoopKeptKeys(benchmark::State& state)
+{
+    PlainStep(state, true);
+}
+
 BENCHMARK(FirstPersonStep_Ours);
 BENCHMARK(FirstPersonStep_PlainLoop);
+BENCHMARK(FirstPersonStep_PlainLoopKeptKeys);
 
 BENCHMARK_MAIN();
