@@ -35,6 +35,12 @@ Json ScreenshotParams()
     return Json{{"format", "png"}, {"optimizeForSpeed", true}};
 }
 
+// The browser's frame clock is the system's monotonic clock, as steady_clock is, in milliseconds.
+double FrameTimeTicks()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The browser reports damage when the frame drew something new; a still page's frames draw nothing.
 bool Damaged(const Json& answer)
 {
@@ -277,22 +283,27 @@ bool PageSession::BeginFrame(FramePicture picture, FrameReply reply)
         return false;
     DevToolsConnection* connection = m_connection.get();
     const std::string session = m_session;
-    Json params = Json::object();
+    // The frame's time is given, not left to the browser, so that its read-back can have the same.
+    const double ticks = FrameTimeTicks();
+    Json params{{"frameTimeTicks", ticks}};
     if (picture == FramePicture::always)
         params["screenshot"] = ScreenshotParams();
     Command("HeadlessExperimental.beginFrame", std::move(params),
-        [reply, connection, session, slot, picture](const Json& drawn) {
+        [reply, connection, session, slot, picture, ticks](const Json& drawn) {
             if (picture == FramePicture::always || !Damaged(drawn)) {
                 FinishFrame(*connection, slot, drawn, picture == FramePicture::always, reply);
                 return;
             }
             // Read back by a second frame that draws no new updates: its picture is exactly what this
             // one drew, and unlike a frame drawn and captured at once it leaves the next frame's
-            // damage to that frame's own changes.
+            // damage to that frame's own changes. It is given this frame's time: a frame no later
+            // than the last runs none of the page's animation-frame callbacks, where one of its own
+            // would step the page's animations a second time in the game's frame.
             connection->Send("HeadlessExperimental.beginFrame",
-                Json{{"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}}, session,
-                [reply, connection, slot](
-                    const Json& captured) { FinishFrame(*connection, slot, captured, true, reply); });
+                Json{{"frameTimeTicks", ticks}, {"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}},
+                session, [reply, connection, slot](const Json& captured) {
+                    FinishFrame(*connection, slot, captured, true, reply);
+                });
         });
     return true;
 }
