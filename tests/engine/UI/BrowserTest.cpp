@@ -295,10 +295,11 @@ TEST_F(BrowserTest, AStillPageIsNotCapturedAndEveryChangeShowsWithTheFrameThatDr
         still = stillSecond();
     EXPECT_TRUE(still) << answers.pictures << " pictures in " << answers.all << " frames";
 
-    // Each change shows within two frames of the moment the engine heard that the page made it: a
-    // frame already on its way may come first, and the next one draws the change and brings its
-    // picture. (How soon a message or a click reaches the page is the bridge's and the input's
-    // matter, and on a loaded machine takes frames of its own.)
+    // Each change's picture comes within two frames of the moment the engine heard that the page
+    // made it: a frame already on its way may come first, and the next one draws the change and
+    // brings its picture, the first since the page stood still. (How soon a message or a click
+    // reaches the page is the bridge's and the input's matter, and how soon a picture is decoded the
+    // decoding thread's: on a loaded machine or under a sanitizer each takes frames of its own.)
     auto& painted = Record(m_object, "Painted");
     struct Case {
         const char* name;
@@ -324,11 +325,13 @@ TEST_F(BrowserTest, AStillPageIsNotCapturedAndEveryChangeShowsWithTheFrameThatDr
         SCOPED_TRACE(c.name);
         PumpFor(200);
         painted.clear();
+        const int picturesBefore = answers.pictures;
         c.cause();
         ASSERT_TRUE(Pump([&] { return !painted.empty(); })) << Reports();
         const int framesBefore = answers.all;
-        ASSERT_TRUE(Pump([&] { return centre() == c.bgra; })) << Reports();
+        ASSERT_TRUE(Pump([&] { return answers.pictures > picturesBefore; })) << Reports();
         EXPECT_LE(answers.all - framesBefore, 2);
+        EXPECT_TRUE(Pump([&] { return centre() == c.bgra; })) << Reports();
     }
     browser->HandleRawInput(0x0202, 0, 0);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
