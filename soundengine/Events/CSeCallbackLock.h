@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Platform/SeSpinToTake.h"
+
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace SE
 {
@@ -46,22 +47,12 @@ public:
 private:
     void Wait()
     {
-        uint32_t spins = 0;
-        do
-        {
-            // Read until it is free before trying again, so that a waiting thread does not keep
-            // taking the line from the holder.
-            while (m_word.load(std::memory_order_relaxed) & LockBit)
-            {
-                if (++spins > SpinTries)
-                    std::this_thread::yield();
-            }
-        } while (m_word.fetch_or(LockBit, std::memory_order_acquire) & LockBit);
+        SeSpinToTake([this] { return (m_word.load(std::memory_order_relaxed) & LockBit) != 0; },
+            [this] { return !(m_word.fetch_or(LockBit, std::memory_order_acquire) & LockBit); });
     }
 
     static constexpr uint32_t LockBit = 1;
     static constexpr uint32_t OneCallback = 2;
-    static constexpr uint32_t SpinTries = 64;
     std::atomic<uint32_t> m_word{0};
 };
 } // namespace SE

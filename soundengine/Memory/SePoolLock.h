@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/SeSpinToTake.h"
+
 #include <atomic>
-#include <cstdint>
-#include <thread>
 
 namespace SE
 {
@@ -28,20 +28,10 @@ public:
 private:
     void Wait()
     {
-        uint32_t spins = 0;
-        do
-        {
-            // Read until it is free before trying again, so that a waiting thread does not keep
-            // taking the line from the holder.
-            while (m_held.load(std::memory_order_relaxed))
-            {
-                if (++spins > SpinTries)
-                    std::this_thread::yield();
-            }
-        } while (m_held.exchange(true, std::memory_order_acquire));
+        SeSpinToTake([this] { return m_held.load(std::memory_order_relaxed); },
+            [this] { return !m_held.exchange(true, std::memory_order_acquire); });
     }
 
-    static constexpr uint32_t SpinTries = 64;
     std::atomic<bool> m_held{false};
 };
 } // namespace SE

@@ -1,4 +1,5 @@
 #include "Events/CSeCallbackLock.h"
+#include "../Platform/CountUnderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +13,23 @@ using namespace SE;
 
 TEST(CSeCallbackLockTest, ThreadsTakingItInTurnLoseNoUpdate)
 {
-    // A plain counter read and written under the lock: two holders at once would lose counts. Half
-    // the takings give the lock up into a callback, as a notification does, so that the count of
-    // callbacks changing beside the lock bit cannot let two threads in.
+    // Half the takings give the lock up into a callback, as a notification does, so that the count
+    // of callbacks changing beside the lock bit cannot let two threads in.
     CSeCallbackLock lock;
-    uint64_t counter = 0;
-    constexpr int Threads = 4;
-    constexpr int Rounds = 20000;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < Threads; ++t)
-    {
-        threads.emplace_back(
-            [&]
+    const uint64_t counted = CountUnderLock(4, 20000,
+        [&](int, int round, auto add)
+        {
+            lock.Lock();
+            add();
+            if (round % 2 == 0)
             {
-                for (int i = 0; i < Rounds; ++i)
-                {
-                    lock.Lock();
-                    const uint64_t seen = counter;
-                    for (volatile int spin = 0; spin < 20;)
-                        spin = spin + 1;
-                    counter = seen + 1;
-                    if (i % 2 == 0)
-                    {
-                        lock.Unlock();
-                        continue;
-                    }
-                    lock.UnlockIntoCallback();
-                    lock.CallbackDone();
-                }
-            });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter, static_cast<uint64_t>(Threads) * Rounds);
+                lock.Unlock();
+                return;
+            }
+            lock.UnlockIntoCallback();
+            lock.CallbackDone();
+        });
+    EXPECT_EQ(counted, 4u * 20000u);
     // Every callback counted in was counted out: the wait returns at once.
     lock.WaitForCallbacks();
 }

@@ -1,4 +1,5 @@
 #include "Platform/CSeLock.h"
+#include "CountUnderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +12,18 @@ using namespace SE;
 
 TEST(CSeLockTest, ThreadsTakingItInTurnLoseNoUpdateWhetherTheySpinOrSleep)
 {
-    // A plain counter read and written under the lock: two holders at once would lose counts. Some
-    // holders sleep inside, so that the others exhaust their spinning and sleep on the lock too.
+    // Some holders sleep inside, so that the others exhaust their spinning and sleep on the lock too.
     CSeLock lock;
-    uint64_t counter = 0;
-    constexpr int Threads = 4;
-    constexpr int Rounds = 20000;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < Threads; ++t)
-    {
-        threads.emplace_back(
-            [&, t]
-            {
-                for (int i = 0; i < Rounds; ++i)
-                {
-                    lock.Lock();
-                    const uint64_t seen = counter;
-                    if (i % 1000 == t)
-                        std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    // A short stay inside the lock that the compiler cannot fold away.
-                    for (int spin = 0; spin < 20; ++spin)
-                        std::atomic_signal_fence(std::memory_order_seq_cst);
-                    counter = seen + 1;
-                    lock.Unlock();
-                }
-            });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter, static_cast<uint64_t>(Threads) * Rounds);
+    const uint64_t counted = CountUnderLock(4, 20000,
+        [&](int thread, int round, auto add)
+        {
+            lock.Lock();
+            if (round % 1000 == thread)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            add();
+            lock.Unlock();
+        });
+    EXPECT_EQ(counted, 4u * 20000u);
 }
 
 TEST(CSeLockTest, TheHolderTakesItAgainAndOthersWaitUntilItsLastRelease)
