@@ -44,11 +44,12 @@ struct Step {
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 
-// The 2D avatar rises for its jump speed over its gravity, 1.6 / 4 = 0.4 s, while the jump key is
-// held (let go sooner, the jump is cut short): a tap holds the key that long and a margin more, as
-// the press and the release each reach the game a frame or two after they are sent, and a loaded
-// frame counts up to a tenth of a second.
-inline constexpr double TapHold = 0.6;
+// A tap is the one the play was written with on a free machine, now counted in the game's own time:
+// Level1's run to its exit needs one of its jumps to leave the ground just before the ledge, and
+// the avatar pressed against the ledge's face cannot jump onto it. A longer hold (a full jump's
+// 0.4 s rise and a margin) moved the jumps' rhythm so that on some runs none left from before
+// the ledge. The jump cut short at 0.35 s still rises within a tenth of a full one.
+inline constexpr double TapHold = 0.35;
 inline constexpr double TapRest = 0.4;
 
 // How long a program may show no new frame and use no processor time on its main thread before
