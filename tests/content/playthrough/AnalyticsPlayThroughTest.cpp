@@ -84,11 +84,8 @@ class AnalyticsPlay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display";
-        if (!PlayThrough::ToolsPresent())
-            GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+        if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+            GTEST_SKIP() << why;
         ASSERT_TRUE(m_server.Running());
     }
     // Plays the way into Level1, then the steps; the level names the trace gave, in order.
@@ -99,10 +96,8 @@ protected:
         const std::string host = m_server.Url("").substr(std::string("http://").size());
         PlayThrough::Game game(
             std::filesystem::path(LF_BINARY_DIR) / shots, LF_SOURCE_DIR, {}, {"LF_ANALYTICS_HOST=" + host});
-        for (const Step& step : steps) {
-            std::string failure;
-            ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-        }
+        std::string failure;
+        ASSERT_TRUE(game.PlayAll(steps, failure)) << failure;
         for (const std::string& line : game.Lines())
             if (line.rfind("Level ", 0) == 0)
                 m_levels.push_back(line.substr(6));

@@ -149,11 +149,8 @@ std::vector<Slider> OpenOptions(
 
 TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveARestart)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     const std::filesystem::path shots = std::filesystem::path(LF_BINARY_DIR) / "playthrough-pause";
     TestSupport::TempDir data;
     SavedSettings saved;
@@ -257,11 +254,8 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
 // the way back to the hub, chosen with the arrow keys and Enter, and that way leads to the hub.
 TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-pause-keys");
     PLAY(game, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
     PLAY(game, (Step{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));

@@ -35,9 +35,14 @@ std::string FileName(const std::string& name)
 
 }
 
-bool ToolsPresent()
+std::string WhyNotPlayable()
 {
-    return Run("command -v xdotool") && Run("command -v xwd");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "no display";
+    if (!Run("command -v xdotool") || !Run("command -v xwd"))
+        return "xdotool or xwd is missing (scripts/setup --dev)";
+    return {};
 }
 
 namespace {
@@ -225,6 +230,16 @@ bool Game::Play(const Step& step, std::string& failure)
             text << "\n  " << line;
     failure = text.str();
     return false;
+}
+
+bool Game::PlayAll(const std::vector<Step>& steps, std::string& failure)
+{
+    for (const Step& step : steps)
+        if (!Play(step, failure)) {
+            failure = step.name + std::string(": ") + failure;
+            return false;
+        }
+    return true;
 }
 
 bool Game::Shoot(const Step& step)

@@ -92,6 +92,8 @@ public:
 
     // Sends the step's input and waits for its line; false with the reason in failure.
     bool Play(const Step& step, std::string& failure);
+    // Plays the steps in order up to the first that fails; false with its name and reason in failure.
+    bool PlayAll(const std::vector<Step>& steps, std::string& failure);
     // The file of the step's screenshot, once taken.
     std::filesystem::path ShotOf(const Step& step) const;
     const std::vector<std::string>& Lines() const { return m_program.Lines(); }
@@ -157,7 +159,8 @@ private:
     std::string m_stalled;
 };
 
-// Whether xdotool and xwd are there to drive and see the game.
-bool ToolsPresent();
+// Why the game cannot be played here (no display, or xdotool or xwd missing to drive and see it);
+// empty when it can.
+std::string WhyNotPlayable();
 
 }

@@ -108,11 +108,8 @@ std::size_t Before(std::size_t sample, double seconds)
 
 TEST(PlayThroughAudio, TheMusicTheSweepIntoTwoDAndTheGoalAreHeardInOrderWithoutAWarning)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     // Where the sound file stood when each step's line came.
     std::vector<std::size_t> reached;

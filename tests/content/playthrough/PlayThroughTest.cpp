@@ -84,16 +84,11 @@ const std::vector<Step> NewGame = {
 
 TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1AndBack)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-new-game");
-    for (const Step& step : NewGame) {
-        std::string failure;
-        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-    }
+    std::string failure;
+    ASSERT_TRUE(game.PlayAll(NewGame, failure)) << failure;
     // The way back saved the progress in the player's own data folder.
     std::string saved;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(game.DataFolder()))
@@ -104,16 +99,11 @@ TEST(PlayThrough, ANewGameGoesThroughTheHubsFirstPortalIntoLevel1AndBack)
 
 TEST(PlayThrough, TheGameIsPlayedStepByStep)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough");
-    for (const Step& step : Play) {
-        std::string failure;
-        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-    }
+    std::string failure;
+    ASSERT_TRUE(game.PlayAll(Play, failure)) << failure;
     // The sound went to its file.
     EXPECT_GT(std::filesystem::file_size(game.AudioFile()), 0u);
 }
@@ -123,11 +113,10 @@ TEST(PlayThrough, TheGameIsPlayedStepByStep)
 // the main menu show their pictures, served from the archive.
 TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent() || std::system("command -v zip >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool, xwd or zip is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
+    if (std::system("command -v zip >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "zip is missing (scripts/setup --dev)";
     namespace fs = std::filesystem;
     TestSupport::TempDir root;
     const fs::path source = fs::path(LF_SOURCE_DIR) / "Resources";
@@ -140,10 +129,8 @@ TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
     ASSERT_FALSE(fs::exists(root / "Resources/Default"));
 
     PlayThrough::Game game(fs::path(LF_BINARY_DIR) / "playthrough-packed", root.Path());
-    for (const Step& step : PackedStart) {
-        std::string failure;
-        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-    }
+    std::string failure;
+    ASSERT_TRUE(game.PlayAll(PackedStart, failure)) << failure;
 }
 
 // A program starved to a frame a second or so, stopped and let go on in turn, lives through a small
@@ -153,21 +140,15 @@ TEST(PlayThrough, FromAPackedDefaultBinTheSplashAndTheMainMenuShow)
 // step's 10 s there as on a free machine, and its jumps rise as high.
 TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClock)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-starved");
-    for (const Step& step : IntoLevel1In2D) {
-        std::string failure;
-        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-    }
+    std::string failure;
+    ASSERT_TRUE(game.PlayAll(IntoLevel1In2D, failure)) << failure;
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
     {
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(700));
-        std::string failure;
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
                                   "Sound Play_goal", 10, {}, "space"},
             failure))
@@ -176,7 +157,6 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     // The starving held: each stop of 700 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
     EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
-    std::string failure;
     EXPECT_TRUE(game.Play(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
         << failure;
@@ -187,11 +167,8 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
 // for the stall limit, however long the step's time, and a program let go on again plays on.
 TEST(PlayThrough, AStepFailsWhenItsLineNeverComesAndAsSoonAsTheProgramStops)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display";
-    if (!PlayThrough::ToolsPresent())
-        GTEST_SKIP() << "xdotool or xwd is missing (scripts/setup --dev)";
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-stall");
     game.StallAfter(std::chrono::seconds(3));
     std::string failure;
