@@ -291,9 +291,21 @@ bool Game::Await(const Step& step, std::size_t from)
         return [this, end] { return StepOver() || Clock().game >= end; };
     };
     const std::string key = step.tapped;
+    std::pair<double, std::size_t> pressedFrom{0.0, 0};
     while (!Halted()) {
         if (ReadWhile(found, forGameSeconds(TapRest)))
             return true;
+        // Stopped since the last press, on a newer place line than that press saw.
+        const std::pair<double, std::size_t> place = AvatarPlace();
+        if (*step.backOff && pressedFrom.second && place.second > pressedFrom.second
+            && std::abs(place.first - pressedFrom.first) < 0.005) {
+            Run(std::string("xdotool keyup ") + step.held + " keydown " + step.backOff);
+            const bool came = ReadWhile(found, forGameSeconds(BackOffHold));
+            Run(std::string("xdotool keyup ") + step.backOff + " keydown " + step.held);
+            if (came)
+                return true;
+        }
+        pressedFrom = AvatarPlace();
         Run("xdotool keydown " + key);
         const bool came = ReadWhile(found, forGameSeconds(TapHold));
         Run("xdotool keyup " + key);
@@ -301,6 +313,17 @@ bool Game::Await(const Step& step, std::size_t from)
             return true;
     }
     return false;
+}
+
+std::pair<double, std::size_t> Game::AvatarPlace()
+{
+    const std::vector<std::string>& lines = m_program.Lines();
+    for (; m_placeScanned < lines.size(); ++m_placeScanned) {
+        double x = 0.0;
+        if (std::sscanf(lines[m_placeScanned].c_str(), "At Player2D %lf", &x) == 1)
+            m_avatarPlace = {x, m_placeScanned + 1};
+    }
+    return m_avatarPlace;
 }
 
 bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)

@@ -40,6 +40,10 @@ struct Step {
     // A key pressed again and again while the line is waited for ("space"), or empty: each press is
     // held for TapHold seconds of the game's time and released for TapRest.
     const char* tapped = "";
+    // A key held for BackOffHold seconds, with held let go, before a press of tapped when the avatar
+    // has not moved since the press before ("a" against a held "d"), or empty: as a player stopped
+    // against a wall steps back and jumps again.
+    const char* backOff = "";
 };
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
@@ -51,6 +55,7 @@ inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 // the ledge. The jump cut short at 0.35 s still rises within a tenth of a full one.
 inline constexpr double TapHold = 0.35;
 inline constexpr double TapRest = 0.4;
+inline constexpr double BackOffHold = 0.25;
 
 // How long a program may show no new frame and use no processor time on its main thread before
 // its step fails as stalled; and how long it may show no frame at all, working or not.
@@ -127,6 +132,9 @@ private:
     // Reads the output for a while, whatever it brings.
     void Drain();
     bool Await(const Step& step, std::size_t from);
+    // The newest place line of the 2D avatar, "At Player2D x y z", from the trace: its x and its
+    // number among the lines, 0 before the first.
+    std::pair<double, std::size_t> AvatarPlace();
     // Takes the step's screenshot until it shows the step's colour or the step's time is up.
     bool Shoot(const Step& step);
     // Clicks the index-th button of the window's picture, found down the column offset pixels
@@ -146,6 +154,8 @@ private:
     int m_exitCode = -1;
     Reading m_clock;
     std::size_t m_clockScanned = 0;
+    std::pair<double, std::size_t> m_avatarPlace{0.0, 0};
+    std::size_t m_placeScanned = 0;
     // Where the step began on the run clock, and its limit there.
     double m_stepStart = 0.0;
     double m_stepSeconds = 0.0;

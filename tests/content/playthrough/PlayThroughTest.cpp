@@ -58,7 +58,7 @@ const std::vector<Step> IntoLevel1In2D = {
 };
 
 const Step RunAndJumpToTheExit{
-    "Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"};
+    "Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"};
 
 // A new game: the hub, its first portal into Level1, played there in 2D to its exit and back to the
 // hub before the portal it left from.
@@ -150,7 +150,7 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     {
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(700));
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
-                                  "Sound Play_goal", 10, {}, "space"},
+                                  "Sound Play_goal", 10, {}, "space", "a"},
             failure))
             << failure;
     }
