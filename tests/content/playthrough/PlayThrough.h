@@ -48,11 +48,9 @@ struct Step {
 
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 
-// A tap is the one the play was written with on a free machine, now counted in the game's own time:
-// Level1's run to its exit needs one of its jumps to leave the ground just before the ledge, and
-// the avatar pressed against the ledge's face cannot jump onto it. A longer hold (a full jump's
-// 0.4 s rise and a margin) moved the jumps' rhythm so that on some runs none left from before
-// the ledge. The jump cut short at 0.35 s still rises within a tenth of a full one.
+// A tap is the one the play was written with on a free machine, now counted in the game's own time.
+// The jump cut short at 0.35 s still rises within a tenth of a full one, which clears Level1's
+// ledge from anywhere before it, its face included.
 inline constexpr double TapHold = 0.35;
 inline constexpr double TapRest = 0.4;
 inline constexpr double BackOffHold = 0.25;
