@@ -64,11 +64,13 @@ protected:
     static GameplaySpace* Flow() { return GetMainGameplaySpace(); }
     // One frame of a 60th of a second: the runs below land their jumps however loaded the machine
     // is, which frames timed by the clock did not.
-    void Frame()
+    void Frame() { FrameOf(60); }
+    // One frame of 1 / rate of a second.
+    void FrameOf(int rate)
     {
         if (m_counter == 0)
             m_counter = Clock::Counter();
-        m_counter += Clock::Frequency() / 60;
+        m_counter += Clock::Frequency() / static_cast<u64>(rate);
         m_loop->RunFrameAt(m_counter);
     }
     // Begins level as the game flow does, and runs frames until its physics image is read back.

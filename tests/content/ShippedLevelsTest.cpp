@@ -133,6 +133,43 @@ TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
     EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600)) << AvatarPlace();
 }
 
+// On Level1's picture the avatar standing on the low ledge jumps as high at every frame rate: a
+// frame shorter than the controller's fixed step once began the jump with a step too short to take
+// its feet off the ground, and the landing ended it there.
+TEST_F(ShippedLevels, OnLevelOneAJumpRisesAsHighAtEveryFrameRate)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    ASSERT_TRUE(Instantiate("Level1"));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    const u32 jump = static_cast<u32>(KeyNameToCode(StringRange(" ")));
+    for (const int rate : {60, 100, 150, 240, 500}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        ASSERT_TRUE(ProjectAt(Vector(-12.0f, 12.0f, 2.6f, 1.0f))) << Report();
+        for (int i = 0; i < 6; ++i)
+            Frame();
+        GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_TRUE(avatar->Get<PixelController>()->IsGrounded());
+        const float ground = avatar->Get<Transform>()->GetPosition().y;
+        GetMessager(Flow()->m_space2D)->Send(StringRange("Jump"));
+        Hold(jump, true);
+        float top = ground;
+        // Half a second, the jump held throughout: it peaks after 0.4 s.
+        for (int frame = 0; frame < rate / 2; ++frame) {
+            FrameOf(rate);
+            top = std::max(top, avatar->Get<Transform>()->GetPosition().y);
+        }
+        Hold(jump, false);
+        // A full jump rises 0.32; its first step's lift and the pixels make a little of it.
+        EXPECT_NEAR(top - ground, 0.32f, 0.02f);
+        Flow()->SwitchTo3D();
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+}
+
 // The later levels on their own pictures, begun by the game flow as the program begins them: the
 // avatar projected from the player's start onto the wall above the first platform runs right and
 // jumps as a player would until the level plays the goal at its exit. Level2's steps, wall and gaps

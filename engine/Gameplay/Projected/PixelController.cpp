@@ -257,9 +257,16 @@ void PixelController::Step(float dt)
     Vector p = transform->GetPosition() - offset;
     Vector start = p;
 
+    // The first step of a jump rises at least as far as a whole fixed step does: a shorter one,
+    // the first step of a frame shorter than a fixed step, leaves the feet on the ground, whose
+    // landing then ends the jump, and no jump left the ground at a high frame rate.
+    float rise = dt;
     if (IsJumping()) {
-        if (m_jumpTimer == 0.0f)
+        if (m_jumpTimer == 0.0f) {
             p.y += 0.005f;
+            if (m_fixedTimeStep && m_fixedFPS > 0)
+                rise = std::max(dt, 1.0f / static_cast<float>(m_fixedFPS));
+        }
         m_jumpTimer += dt;
     }
     InputSpace* bindings = BindingsOf(m_owner);
@@ -268,7 +275,7 @@ void PixelController::Step(float dt)
         m_velocity.y -= std::min(m_velocity.y, m_jumpDecel * dt);
     m_velocity += m_gravity * dt;
     m_velocity.y = std::max(m_velocity.y, -m_termVel);
-    p.y += m_velocity.y * dt;
+    p.y += m_velocity.y * rise;
     if (!OnScreen(p)) {
         Kill();
         return;
