@@ -35,12 +35,6 @@ Json ScreenshotParams()
     return Json{{"format", "png"}, {"optimizeForSpeed", true}};
 }
 
-// The browser's frame clock is the system's monotonic clock, as steady_clock is, in milliseconds.
-double FrameTimeTicks()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // The browser reports damage when the frame drew something new; a still page's frames draw nothing.
 bool Damaged(const Json& answer)
 {
@@ -283,27 +277,25 @@ bool PageSession::BeginFrame(FramePicture picture, FrameReply reply)
         return false;
     DevToolsConnection* connection = m_connection.get();
     const std::string session = m_session;
-    // The frame's time is given, not left to the browser, so that its read-back can have the same.
-    const double ticks = FrameTimeTicks();
-    Json params{{"frameTimeTicks", ticks}};
+    Json params = Json::object();
     if (picture == FramePicture::always)
         params["screenshot"] = ScreenshotParams();
     Command("HeadlessExperimental.beginFrame", std::move(params),
-        [reply, connection, session, slot, picture, ticks](const Json& drawn) {
+        [reply, connection, session, slot, picture](const Json& drawn) {
             if (picture == FramePicture::always || !Damaged(drawn)) {
                 FinishFrame(*connection, slot, drawn, picture == FramePicture::always, reply);
                 return;
             }
             // Read back by a second frame that draws no new updates: its picture is exactly what this
             // one drew, and unlike a frame drawn and captured at once it leaves the next frame's
-            // damage to that frame's own changes. It is given this frame's time: a frame no later
-            // than the last runs none of the page's animation-frame callbacks, where one of its own
-            // would step the page's animations a second time in the game's frame.
+            // damage to that frame's own changes. It runs at a time of its own, and so steps the
+            // page's animation frames once more: read back at the drawn frame's very time, a page
+            // given new work meanwhile was left with a frame the browser never answered, and every
+            // later frame of it refused as "Another frame is pending".
             connection->Send("HeadlessExperimental.beginFrame",
-                Json{{"frameTimeTicks", ticks}, {"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}},
-                session, [reply, connection, slot](const Json& captured) {
-                    FinishFrame(*connection, slot, captured, true, reply);
-                });
+                Json{{"noDisplayUpdates", true}, {"screenshot", ScreenshotParams()}}, session,
+                [reply, connection, slot](
+                    const Json& captured) { FinishFrame(*connection, slot, captured, true, reply); });
         });
     return true;
 }

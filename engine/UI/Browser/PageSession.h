@@ -64,7 +64,6 @@ public:
     // keeps its size.
     void SetSize(int width, int height);
     // Asks for one frame, with its picture as picture says; reply runs on the browser side's thread.
-    // The page gets one animation frame per frame asked, whether or not its picture comes.
     // False, with nothing sent, while a frame of another page of the same browser is awaited or
     // another page's turn comes first.
     bool BeginFrame(FramePicture picture, FrameReply reply);

@@ -4,18 +4,15 @@
 
 #include "../FileIO/FileTestSupport.h"
 #include "RecordingServer.h"
-#include "UI/Browser/Base64.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/ClientHandler.h"
-#include "UI/PageFrame.h"
 #include "FileIO/FileChange.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
 #include "Resource/ResourceManager.h"
 #include "UI/UI.h"
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -334,67 +331,6 @@ TEST_F(BrowserTest, AStillPageIsNotCapturedAndEveryChangeShowsWithTheFrameThatDr
         EXPECT_TRUE(Pump([&] { return centre() == c.bgra; })) << Reports();
     }
     browser->HandleRawInput(0x0202, 0, 0);
-    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
-}
-
-// A page that steps its animation once per animation frame (a spinner, a counter, a fade) runs at
-// the game's pace: reading back the picture of a frame that changed the page must not give the page
-// an animation frame of its own.
-TEST_F(BrowserTest, APageChangingEveryFrameGetsOneAnimationFrameAndOnePicturePerFrame)
-{
-    // Each picture shows how many animation frames the page has had: red the low byte, green the high.
-    WritePage("count.htm",
-        "<body style='margin: 0'><script>var n = 0; (function count() { ++n; document.body.style.background ="
-        " 'rgb(' + (n % 256) + ', ' + (Math.floor(n / 256) % 256) + ', 0)'; requestAnimationFrame(count); })();"
-        "</script></body>");
-    Browser* browser = StartWithPage("count.htm", 64, 64);
-    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    // Every frame's last answer, in order: the animation frames its picture shows, -1 without one.
-    struct Counts {
-        std::mutex lock;
-        std::vector<int> shown;
-    };
-    struct CountFrames {
-        CountFrames()
-        {
-            PageSession::SetFrameAnswerFilter([counts = counts](Json& answer) {
-                int shown = -1;
-                auto result = answer.find("result");
-                std::string png;
-                BgraImage image;
-                std::string error;
-                if (result != answer.end() && result->is_object() && result->contains("screenshotData")
-                    && Base64Decode((*result)["screenshotData"].get<std::string>(), png)
-                    && PageFrame::DecodePng(png, image, error) && image.width == 64 && image.height == 64) {
-                    const u8* centre = image.pixels.data() + (32 * 64 + 32) * 4;
-                    shown = centre[2] + 256 * centre[1];
-                }
-                std::lock_guard<std::mutex> hold(counts->lock);
-                counts->shown.push_back(shown);
-                return true;
-            });
-        }
-        ~CountFrames() { PageSession::SetFrameAnswerFilter({}); }
-        std::shared_ptr<Counts> counts = std::make_shared<Counts>();
-    } frames;
-    auto shown = [&] {
-        std::lock_guard<std::mutex> hold(frames.counts->lock);
-        return frames.counts->shown;
-    };
-    ASSERT_TRUE(Pump([&] {
-        // Counting: the last two pictures show the script's counts.
-        const std::vector<int> all = shown();
-        return all.size() > 5 && all[all.size() - 2] > 0 && all.back() > all[all.size() - 2];
-    })) << Reports();
-    const std::size_t first = shown().size() - 1;
-    ASSERT_TRUE(Pump([&] { return shown().size() > first + 60; })) << Reports();
-    const std::vector<int> all = shown();
-    std::vector<int> window(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
-    EXPECT_EQ(std::count(window.begin(), window.end(), -1), 0) << "every frame brings its picture";
-    const int began = static_cast<int>(window.size()) - 1;
-    // One animation frame each, give or take a frame the browser ran across either end.
-    EXPECT_NEAR(window.back() - window.front(), began, 2)
-        << "animation frames " << window.front() << " to " << window.back() << " in " << began << " frames";
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
