@@ -167,17 +167,26 @@ private:
     RefVariant* SelfSlot() const { return m_owns ? &GetClosure()->m_self : nullptr; }
     static RefVariant* Slot(const RefVariant& argument) { return const_cast<RefVariant*>(&argument); }
     // slots[0] is the self reference's place; a plain function's arguments start at slots[1].
-    // The result goes through a temporary, as an argument may refer to result's own value.
+    // An empty result holds no value an argument could refer to, so the function writes it
+    // directly; a full one is replaced through a temporary, as an argument may refer to it.
     void CallInPlace(Variant& result, RefVariant** slots) const
     {
+        if (result.Empty()) [[likely]] {
+            CallInto(result, slots);
+            return;
+        }
         Variant temporary;
-        if (m_owns)
-            GetClosure()->m_invoker(temporary, slots);
-        else if (m_target)
-            GetPlainFunction()(temporary, slots + 1);
+        CallInto(temporary, slots);
         result.Destroy();
         if (!temporary.Empty())
             Variant::Move(temporary, &result);
+    }
+    void CallInto(Variant& result, RefVariant** slots) const
+    {
+        if (m_owns)
+            GetClosure()->m_invoker(result, slots);
+        else if (m_target)
+            GetPlainFunction()(result, slots + 1);
     }
 
     void* m_target = nullptr;

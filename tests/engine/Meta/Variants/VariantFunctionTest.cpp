@@ -121,6 +121,59 @@ TEST_F(VariantFunctionTest, BindingsConvertTheArgumentsAndStoreTheResult)
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
+// Writes its result before it reads its argument, as a function of the calling form may.
+void ResultThenArgument(Variant& result, RefVariant** args)
+{
+    result.Set(String::FromCString("new"));
+    const String* text = args[0] ? args[0]->As<String>() : nullptr;
+    result.Set(String::Concat(StringRange("new+"), text ? text->Range() : StringRange("none")));
+}
+
+void NoResult(Variant&, RefVariant**)
+{
+}
+
+TEST_F(VariantFunctionTest, TheResultIsReplacedEvenWhenAnArgumentRefersToIt)
+{
+    struct Case {
+        const char* name;
+        Variant initial;
+        bool argumentIsResult;
+        VariantFunctionPtr function;
+        const char* expected; // null: the result is left empty
+    };
+    const Case cases[] = {
+        {"empty result, own argument", Variant(), false, &ResultThenArgument, "new+argument"},
+        {"text result read as the argument",
+            Variant::Of(String::FromCString("previous text, long enough for the heap")), true, &ResultThenArgument,
+            "new+previous text, long enough for the heap"},
+        {"number result, own argument", Variant::Of(4), false, &ResultThenArgument, "new+argument"},
+        {"empty result, no result", Variant(), false, &NoResult, nullptr},
+        {"number result, no result", Variant::Of(4), false, &NoResult, nullptr},
+        {"text result, no result", Variant::Of(String::FromCString("previous")), true, &NoResult, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant result = c.initial;
+        String argument = String::FromCString("argument");
+        VariantFunction function(c.function);
+        function.Call1(result, c.argumentIsResult ? RefVariant::FromVariant(result) : RefVariant::Of(argument));
+        if (!c.expected) {
+            EXPECT_TRUE(result.Empty());
+            continue;
+        }
+        ASSERT_NE(result.Get<String>(), nullptr);
+        EXPECT_STREQ(result.Get<String>()->CStr(), c.expected);
+    }
+    // A bound member's value replaces a value the result held.
+    Counter counter;
+    counter.m_total = 9;
+    Variant result = Variant::Of(String::FromCString("previous"));
+    VariantFunction::FromMethod<&Counter::Total>().Call1(result, RefVariant::Of(counter));
+    ASSERT_NE(result.Get<i32>(), nullptr);
+    EXPECT_EQ(*result.Get<i32>(), 9);
+}
+
 TEST_F(VariantFunctionTest, MissingArgumentsAreReportedAndStandInAsDefaults)
 {
     const char* const messages[] = {
