@@ -15,10 +15,22 @@ Messager::Listener* Messager::End()
     return &end;
 }
 
-Messager::Messager(Object* owner) : m_incoming(new Listener), m_outgoing(new Listener), m_owner(owner)
+namespace {
+
+// A list's head record, made when the list takes its first record: most objects never connect,
+// and their messagers allocate nothing for lists.
+void MakeHead(Messager::Listener*& head, Messager::Listener* Messager::Listener::*next, Messager::Listener* end)
 {
-    m_incoming->incomingNext = End();
-    m_outgoing->outgoingNext = End();
+    if (head)
+        return;
+    head = new Messager::Listener;
+    head->*next = end;
+}
+
+}
+
+Messager::Messager(Object* owner) : m_incoming(nullptr), m_outgoing(nullptr), m_owner(owner)
+{
     owner->m_messager = this;
 }
 
@@ -31,14 +43,14 @@ void Messager::Free(Listener* record)
 Messager::~Messager()
 {
     // Connections this object listens to: the senders drop them.
-    for (Listener* record = m_outgoing->outgoingNext; record != End();) {
+    for (Listener* record = m_outgoing ? m_outgoing->outgoingNext : End(); record != End();) {
         Listener* next = record->outgoingNext;
         if (Messager* sender = GetMessager(record->sender))
             sender->RemoveIncoming(record);
         record = next;
     }
     // Connections to this object: the listeners forget them.
-    for (Listener* record = m_incoming->incomingNext; record != End();) {
+    for (Listener* record = m_incoming ? m_incoming->incomingNext : End(); record != End();) {
         Listener* next = record->incomingNext;
         record->outgoingPrevious->outgoingNext = record->outgoingNext;
         if (record->outgoingNext != End())
@@ -55,6 +67,8 @@ Messager::~Messager()
 ListenerHandle Messager::Connect(const String& name, Object* sender, const VariantFunction& function)
 {
     LF_ASSERT_MAIN_THREAD();
+    MakeHead(m_outgoing, &Listener::outgoingNext, End());
+    MakeHead(sender->m_messager->m_incoming, &Listener::incomingNext, End());
     Listener* record = new Listener;
     record->listener = m_owner;
     record->sender = sender;

@@ -20,7 +20,7 @@ class Messager {
 public:
     using Fits = bool (*)(RefVariant** args, void** values);
 
-    // One connection; also the two head records of every messager and the shared end record.
+    // One connection; also a messager's two list heads (made by its first connection) and the end.
     struct alignas(64) Listener {
         // What a send reads, together in the first 64 bytes, so a send does not visit the
         // closure's own block: a closure's direct way (without one, fits is a check that never
