@@ -87,15 +87,43 @@ void CSeLowPassFilter::FilterFrames(SeSampleBuffer& buffer, SeUInt32 from, SeUIn
 {
     const SeUInt32 channels =
         buffer.NumChannels() < ChannelsOf(m_channelMask) ? buffer.NumChannels() : ChannelsOf(m_channelMask);
+    const SeReal32 b0 = m_b0, b1 = m_b1, a1 = m_a1, a2 = m_a2;
+    // The recursion unrolled over four samples: each output of a group is written straight in
+    // terms of the two outputs before the group (h are the recursion's impulse response), so the
+    // four do not wait on one another and only the group's last two carry on to the next.
+    const SeReal32 h2 = a1 * a1 + a2;
+    const SeReal32 h3 = a1 * h2 + a2 * a1;
+    const SeReal32 h4 = a1 * h3 + a2 * h2;
     for (SeUInt32 ch = 0; ch < channels; ++ch)
     {
         SeReal32* memory = m_memory + ch * MemoryFloats;
         SeReal32 x1 = memory[0], x2 = memory[1], y1 = memory[2], y2 = memory[3];
         SeReal32* plane = buffer.Plane(ch);
-        for (SeUInt32 i = from; i < to; ++i)
+        SeUInt32 i = from;
+        for (; i + 4 <= to; i += 4)
+        {
+            const SeReal32 s0 = plane[i], s1 = plane[i + 1], s2 = plane[i + 2], s3 = plane[i + 3];
+            const SeReal32 f0 = b0 * (s0 + x2) + b1 * x1;
+            const SeReal32 f1 = b0 * (s1 + x1) + b1 * s0;
+            const SeReal32 f2 = b0 * (s2 + s0) + b1 * s1;
+            const SeReal32 f3 = b0 * (s3 + s1) + b1 * s2;
+            const SeReal32 o0 = f0 + a2 * y2 + a1 * y1;
+            const SeReal32 o1 = f1 + a1 * f0 + a1 * a2 * y2 + h2 * y1;
+            const SeReal32 o2 = f2 + a1 * f1 + h2 * f0 + h2 * a2 * y2 + h3 * y1;
+            const SeReal32 o3 = f3 + a1 * f2 + h2 * f1 + h3 * f0 + h3 * a2 * y2 + h4 * y1;
+            plane[i] = o0;
+            plane[i + 1] = o1;
+            plane[i + 2] = o2;
+            plane[i + 3] = o3;
+            x2 = s2;
+            x1 = s3;
+            y2 = o2;
+            y1 = o3;
+        }
+        for (; i < to; ++i)
         {
             const SeReal32 x = plane[i];
-            const SeReal32 y = m_b0 * (x + x2) + m_b1 * x1 + m_a1 * y1 + m_a2 * y2;
+            const SeReal32 y = b0 * (x + x2) + b1 * x1 + a1 * y1 + a2 * y2;
             x2 = x1;
             x1 = x;
             y2 = y1;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
 
 using namespace SE;
 
@@ -119,6 +120,51 @@ TEST_F(LowPassTest, ResponseMatchesTheAnalyticButterworthAndSox)
             ASSERT_EQ(sox.size(), in.size());
             EXPECT_NEAR(measured, GainDb(in, sox), 0.01) << value << " at " << f << " Hz against sox";
         }
+    }
+}
+
+// Buffers of every length, short ones included, continue one another as the difference equation
+// does over the whole signal: the reference runs it sample by sample in double precision with the
+// filter's own single-precision coefficients.
+TEST_F(LowPassTest, BuffersOfAnyLengthFollowTheDifferenceEquation)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    const SeUInt16 lengths[] = {1024, 1, 2, 3, 4, 5, 7, 1023, 8, 6, 1017};
+    std::vector<float> samples(3100);
+    for (float& s : samples)
+        s = noise(random);
+    for (float value : {20.0f, 45.0f, 70.0f})
+    {
+        const float ratio = std::min(LowPassCutoffHz(value, false) / 48000.0f, 0.45f);
+        const float c = 1.0f / std::tan(3.1415927f * ratio);
+        const float g = 1.0f / (c * 1.4142135f + 1.0f + c * c);
+        const double b0 = g, b1 = 2.0f * g, a1 = -2.0f * (1.0f - c * c) * g, a2 = -(1.0f - c * 1.4142135f + c * c) * g;
+
+        CSeLowPassFilter filter;
+        ASSERT_EQ(filter.Init(4, false), SE_Success);
+        std::vector<float> ours = samples;
+        size_t at = 0;
+        for (SeUInt16 length : lengths)
+        {
+            filter.SetTarget(value);
+            SeSampleBuffer buffer = Mono(ours, at, length);
+            filter.Process(buffer);
+            at += length;
+        }
+        ASSERT_EQ(at, samples.size());
+
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0, worst = 0;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const double y = b0 * (samples[i] + x2) + b1 * x1 + a1 * y1 + a2 * y2;
+            x2 = x1;
+            x1 = samples[i];
+            y2 = y1;
+            y1 = y;
+            worst = std::max(worst, std::fabs(y - ours[i]));
+        }
+        EXPECT_LT(worst, 1e-5) << "value " << value;
     }
 }
 
