@@ -565,9 +565,11 @@ bool IsVoiceBelowThreshold(const SeSpatialInput& input)
 
 bool CSePlaybackInstance::ComputeSpatialization(SeUInt32 channelMask, SeSpatialOutput& output)
 {
-    SeSpatialInput input = SeSpatialInput::From(*this);
-    if (!input.positioning || (input.positioning->m_kind != 2 && input.positioning->m_kind != 3))
+    // A voice without 3D positioning is panned in 2D by the lower engine: its input is not gathered.
+    const CSePositioning3D* positioning = FindPositioning(m_pSound);
+    if (!positioning || (positioning->m_kind != 2 && positioning->m_kind != 3))
         return false;
+    SeSpatialInput input = SeSpatialInput::From(*this);
     if (input.positioning->m_kind == SeMotionVoiceParams::GameDefinedPositioning)
     {
         // The object moves: its distance to the listeners sets the priority afresh every frame.
