@@ -40,7 +40,8 @@ void Audio::Initialize()
     if (!engine)
         return;
     Listen(engine, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindLambda([this](Object*, StringRange name) { PostEvent(name, GlobalObject); }));
+        VariantFunction::BindLambda(
+            [this](Object*, const RefVariant& name) { PostEvent(EventName(name), GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name.Range(), GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioParam),

@@ -48,6 +48,10 @@ public:
     // Posts the event named on the sound-engine game object. A name no loaded bank knows is
     // reported once, as a warning.
     void PostEvent(StringRange name, u32 gameObject);
+    // The text of an "AudioEvent" argument, a String or a StringRange: a String is read straight,
+    // as most senders send one, without the converting call; anything else converts or reports
+    // as a StringRange parameter would. Empty when there is no argument.
+    static StringRange EventName(const RefVariant& argument);
     // Sets the game parameter named on every game object at once. A value that is not a finite
     // number is reported once per name and not sent.
     void SetParameter(StringRange name, const RefVariant& value);

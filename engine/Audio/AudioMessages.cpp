@@ -53,6 +53,16 @@ void Audio::PostEvent(StringRange name, u32 gameObject)
         LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text.CStr());
 }
 
+StringRange Audio::EventName(const RefVariant& argument)
+{
+    if (!argument.GetType())
+        return StringRange();
+    if (argument.GetType() == GetMetaData<String>())
+        return static_cast<const String*>(argument.GetData())->Range();
+    const StringRange* text = argument.As<StringRange>();
+    return text ? *text : StringRange();
+}
+
 void Audio::SetParameter(StringRange name, const RefVariant& value)
 {
     if (!IsRunning())

@@ -42,9 +42,9 @@ std::uint32_t AudioObject::SoundObjectId() const
 void AudioObject::Initialize(GameObject*, Engine*)
 {
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindLambda([this](Object*, StringRange name) {
+        VariantFunction::BindLambda([this](Object*, const RefVariant& name) {
             if (Audio* audio = Audio::Running())
-                audio->PostEvent(name, SoundObjectId());
+                audio->PostEvent(Audio::EventName(name), SoundObjectId());
         }));
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) {
