@@ -179,10 +179,18 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
     for (const auto& start : started)
         for (const char* refused : {"MainSpace", "ab", "Other", "Early", "Big", "Endless", "Far", "evil", "..", "a/b"})
             EXPECT_NE(start.texts[0], refused);
-    for (const std::string& file : FilesUnder(Player())) {
-        // A name the browser made harmless may land as a level; nothing lands anywhere else.
-        EXPECT_EQ(file.rfind("Downloads/Levels/", 0), 0u) << file;
-    }
+    // A name the browser made harmless may land as a level; nothing lands anywhere else, once the
+    // browser has deleted the partial file of a download refused before it made that file.
+    const auto strays = [&] {
+        std::vector<std::string> outside;
+        for (const std::string& file : FilesUnder(Player()))
+            if (file.rfind("Downloads/Levels/", 0) != 0)
+                outside.push_back(file);
+        return outside;
+    };
+    Pump([&] { return strays().empty(); }, 20000);
+    for (const std::string& file : strays())
+        ADD_FAILURE() << file;
     EXPECT_FALSE(std::filesystem::exists(m_home / "evil.trr"));
 }
 
