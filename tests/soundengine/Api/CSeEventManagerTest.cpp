@@ -467,7 +467,14 @@ TEST_F(EventManagerTest, UnknownMessageTypesAreSkippedBySize)
     }
     ASSERT_EQ(SoundEngine::SetPanningRule(SePanningRule_Headphones), SE_Success);
     ASSERT_EQ(SoundEngine::RenderAudio(), SE_Success);
-    ASSERT_TRUE(FrameWatch::WaitUntil([] { return SoundEngine::GetPanningRule() == SePanningRule_Headphones; }));
+    // The end of the frame, counted after the panning rule has taken effect, is the sixth command.
+    FrameWatch::WaitUntil(
+        [sequence]
+        {
+            return SoundEngine::GetPanningRule() == SePanningRule_Headphones
+                && CSeAudioClock::CommandSequence() >= sequence + 6;
+        });
+    EXPECT_EQ(SoundEngine::GetPanningRule(), SePanningRule_Headphones);
     EXPECT_EQ(CSeAudioClock::CommandSequence(), sequence + 6);
 }
 
