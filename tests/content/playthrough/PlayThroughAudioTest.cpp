@@ -39,9 +39,9 @@ const std::vector<Step> AudioPlay = {
     WalkRight,
     WalkRight,
     WalkRight,
-    // Against the ledge, the jump key stays down until the goal, however slow the frames: the jump
-    // goes as high as it can, onto the ledge, and the avatar runs on to the exit.
-    {"The avatar jumps onto the ledge and runs to the exit", "", "d space", "", "Sound Play_goal", 30},
+    // Against the ledge, jumping until the goal as the run to Level1's exit does: a jump that does not
+    // take the avatar up leaves it where it was, and it steps back and jumps again.
+    {"The avatar jumps onto the ledge and runs to the exit", "", "d", "", "Sound Play_goal", 30, {}, "space", "a"},
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
