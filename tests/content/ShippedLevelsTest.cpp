@@ -403,30 +403,42 @@ TEST_F(ShippedLevelsWithPages, TheHubsPortalHeadersShowTheirLevelsTitles)
         if (page->Has<RenderComponent>())
             page->Get<RenderComponent>()->SetVisible(false);
     ui->Get<GraphicsSpace>()->m_dimLevel = 0.0f;
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    const Picture picture = BackBuffer();
-    ASSERT_GT(picture.width, 0);
-    std::vector<std::string> rows;
-    for (const char* header : headers) {
-        SCOPED_TRACE(header);
-        const Vector offset = render(header)->GetTexOffset();
-        rows.push_back(std::to_string(offset.y));
-        // Along the header's middle, across its face.
+    // Amber pixels along the header's middle, across its face.
+    auto letters = [&](const Picture& picture, const char* header) {
         const Transform* place = Name::FindObject(StringRange(header))->Get<Transform>();
         const Vector centre = place->GetPosition();
         const float halfWidth = place->GetScale().x / 2.0f;
-        int letters = 0;
+        int count = 0;
         for (int step = -40; step <= 40; ++step) {
             const Vector point(
                 centre.x + halfWidth * static_cast<float>(step) / 41.0f, centre.y - 0.06f, centre.z, 1.0f);
             const auto [x, y] = PixelOf(point, picture.width, picture.height);
-            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
+            if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+                return -1;
             const unsigned char* p = &picture.bytes[(static_cast<std::size_t>(y) * picture.width + x) * 4];
             if (p[0] > 100 && p[0] > p[1] + 30 && p[1] > p[2] + 30)
-                ++letters;
+                ++count;
         }
-        EXPECT_GT(letters, 3);
+        return count;
+    };
+    // The page's texture is the headers' before the page has written its titles into it: a
+    // loaded machine draws them some frames later.
+    Picture picture;
+    RunUntil(
+        [&] {
+            picture = BackBuffer();
+            for (const char* header : headers)
+                if (letters(picture, header) <= 3)
+                    return false;
+            return true;
+        },
+        1000);
+    ASSERT_GT(picture.width, 0);
+    std::vector<std::string> rows;
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        rows.push_back(std::to_string(render(header)->GetTexOffset().y));
+        EXPECT_GT(letters(picture, header), 3);
     }
     // Every header cuts a row of its own out of the page.
     std::sort(rows.begin(), rows.end());
