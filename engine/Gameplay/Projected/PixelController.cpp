@@ -144,9 +144,14 @@ void PixelController::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u
     m_grid.Assign(pixels, width, height);
 }
 
+float PixelController::StepLength(float dt) const
+{
+    return m_fixedTimeStep && m_fixedFPS > 0 ? 1.0f / static_cast<float>(m_fixedFPS) : dt;
+}
+
 void PixelController::Update(float dt)
 {
-    float length = m_fixedTimeStep && m_fixedFPS > 0 ? 1.0f / static_cast<float>(m_fixedFPS) : dt;
+    float length = StepLength(dt);
     for (u32 steps = 1; dt > 0.0f; ++steps) {
         float s = steps < MaxStepsPerFrame ? std::min(length, dt) : dt;
         float rest = dt - s;
@@ -264,8 +269,7 @@ void PixelController::Step(float dt)
     if (IsJumping()) {
         if (m_jumpTimer == 0.0f) {
             p.y += 0.005f;
-            if (m_fixedTimeStep && m_fixedFPS > 0)
-                rise = std::max(dt, 1.0f / static_cast<float>(m_fixedFPS));
+            rise = std::max(dt, StepLength(dt));
         }
         m_jumpTimer += dt;
     }

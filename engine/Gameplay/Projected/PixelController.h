@@ -112,6 +112,8 @@ private:
     // Lifts p onto the ledge under it when the body is in solid pixels and there is room within
     // height; false when it finds none (p may have been lifted on the way).
     bool StepUp(Vector& p, float height) const;
+    // The fixed step's length, or the frame's when the controller steps by frames.
+    float StepLength(float dt) const;
     // Moves p out of solid pixels, or back to the last safe position.
     void PushOut(Vector& p, bool headHit, const Vector& headNear);
     // The first free place from + direction x radius x k, for k from first in steps of 0.02 below
