@@ -6,8 +6,6 @@
 
 namespace SE
 {
-// Every step of an allocation and a free is a few loads and stores; they are inlined into the two
-// entry points, where the calls between them cost about as much as the steps.
 namespace
 {
 constexpr int SlIndexCountLog2 = 5;
@@ -17,15 +15,19 @@ constexpr uint32_t SmallBlockSize = 128;
 constexpr uint32_t AlignSize = 4;
 
 // Block header: previous physical block, size word, then (free blocks only) next and previous free.
+// The previous-block word lies in the last word of the previous block and is valid only while that
+// block is free.
 constexpr uint32_t PrevPhysField = 0;
 constexpr uint32_t SizeField = 4;
 constexpr uint32_t NextFreeField = 8;
 constexpr uint32_t PrevFreeField = 12;
 constexpr uint32_t BlockHeaderSize = 16;
 constexpr uint32_t BlockStartOffset = 8;
+constexpr uint32_t HeaderOverhead = CSeTlsfHeap::BlockHeaderOverhead;
 
 constexpr uint32_t FreeBit = 1;
 constexpr uint32_t PrevFreeBit = 2;
+constexpr uint32_t FlagBits = FreeBit | PrevFreeBit;
 
 // Control block: the shared null block at offset 0, the first-level bitmap, the second-level
 // bitmaps and the list heads. Offset 0 doubles as "no block".
@@ -33,6 +35,7 @@ constexpr uint32_t NullBlock = 0;
 constexpr uint32_t FlBitmapOffset = 16;
 constexpr uint32_t SlBitmapOffset = 20;
 constexpr uint32_t HeadsOffset = SlBitmapOffset + 4 * FlIndexCount;
+constexpr uint32_t FirstBlock = CSeTlsfHeap::ControlSize - HeaderOverhead;
 
 static_assert(HeadsOffset + 4 * FlIndexCount * SlIndexCount == CSeTlsfHeap::ControlSize);
 
@@ -85,237 +88,148 @@ uint32_t AdjustRequest(uint64_t size, uint32_t align)
     uint64_t aligned = (size + align - 1) / align * align;
     return static_cast<uint32_t>(std::max<uint64_t>(aligned, CSeTlsfHeap::MinBlockSize));
 }
-} // namespace
 
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Load(uint32_t offset) const
+// The steps of an allocation and a free over the heap's memory. The base lives in a register for
+// the whole call: a store through a byte pointer may alias anything, so a heap that read its base
+// from its handle after every store paid a reload each time, and each step reads a header word
+// once and keeps it rather than asking for the size, the flags and the next block one by one.
+// Every step is inlined into the entry points, where a call costs about as much as the step.
+class Heap
 {
-    uint32_t value;
-    std::memcpy(&value, m_base + offset, sizeof(value));
-    return value;
-}
+public:
+    explicit Heap(uint8_t* base) : m_base(base) {}
 
-[[gnu::always_inline]] inline void CSeTlsfHeap::Store(uint32_t offset, uint32_t value)
-{
-    std::memcpy(m_base + offset, &value, sizeof(value));
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Size(uint32_t block) const
-{
-    return Load(block + SizeField) & ~(FreeBit | PrevFreeBit);
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::SetSize(uint32_t block, uint32_t size)
-{
-    Store(block + SizeField, size | (Load(block + SizeField) & (FreeBit | PrevFreeBit)));
-}
-
-[[gnu::always_inline]] inline bool CSeTlsfHeap::IsFree(uint32_t block) const
-{
-    return (Load(block + SizeField) & FreeBit) != 0;
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::SetFree(uint32_t block, bool isFree)
-{
-    uint32_t word = Load(block + SizeField);
-    Store(block + SizeField, isFree ? (word | FreeBit) : (word & ~FreeBit));
-}
-
-[[gnu::always_inline]] inline bool CSeTlsfHeap::IsPrevFree(uint32_t block) const
-{
-    return (Load(block + SizeField) & PrevFreeBit) != 0;
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::SetPrevFree(uint32_t block, bool isFree)
-{
-    uint32_t word = Load(block + SizeField);
-    Store(block + SizeField, isFree ? (word | PrevFreeBit) : (word & ~PrevFreeBit));
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Next(uint32_t block) const
-{
-    return block + BlockStartOffset + Size(block) - BlockHeaderOverhead;
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::LinkNext(uint32_t block)
-{
-    uint32_t next = Next(block);
-    Store(next + PrevPhysField, block);
-    return next;
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::MarkAsFree(uint32_t block)
-{
-    uint32_t next = LinkNext(block);
-    SetPrevFree(next, true);
-    SetFree(block, true);
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::MarkAsUsed(uint32_t block)
-{
-    SetPrevFree(Next(block), false);
-    SetFree(block, false);
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::RemoveFreeBlock(uint32_t block, int fl, int sl)
-{
-    uint32_t prev = Load(block + PrevFreeField);
-    uint32_t next = Load(block + NextFreeField);
-    Store(next + PrevFreeField, prev);
-    Store(prev + NextFreeField, next);
-    if (Load(HeadAt(fl, sl)) == block)
+    [[gnu::always_inline]] uint32_t Load(uint32_t offset) const
     {
+        uint32_t value;
+        std::memcpy(&value, m_base + offset, sizeof(value));
+        return value;
+    }
+    [[gnu::always_inline]] void Store(uint32_t offset, uint32_t value) const
+    {
+        std::memcpy(m_base + offset, &value, sizeof(value));
+    }
+
+    // A free list's head is the one block whose previous free link is null, so a removal knows
+    // from the block itself whether the head and the bitmaps change. A list's bits are set exactly
+    // while it holds a block.
+    [[gnu::always_inline]] void Remove(uint32_t block, uint32_t size) const
+    {
+        int fl, sl;
+        MappingInsert(size, fl, sl);
+        const uint32_t prev = Load(block + PrevFreeField);
+        const uint32_t next = Load(block + NextFreeField);
+        Store(next + PrevFreeField, prev);
+        if (prev != NullBlock)
+        {
+            Store(prev + NextFreeField, next);
+            return;
+        }
         Store(HeadAt(fl, sl), next);
         if (next == NullBlock)
+            ClearBits(fl, sl);
+    }
+
+    [[gnu::always_inline]] void Insert(uint32_t block, uint32_t size) const
+    {
+        int fl, sl;
+        MappingInsert(size, fl, sl);
+        const uint32_t current = Load(HeadAt(fl, sl));
+        Store(block + NextFreeField, current);
+        Store(block + PrevFreeField, NullBlock);
+        Store(current + PrevFreeField, block);
+        Store(HeadAt(fl, sl), block);
+        if (current == NullBlock)
         {
-            uint32_t slMap = Load(SlBitmapAt(fl)) & ~(1u << sl);
-            Store(SlBitmapAt(fl), slMap);
-            if (!slMap)
-                Store(FlBitmapOffset, Load(FlBitmapOffset) & ~(1u << fl));
+            Store(FlBitmapOffset, Load(FlBitmapOffset) | (1u << fl));
+            Store(SlBitmapAt(fl), Load(SlBitmapAt(fl)) | (1u << sl));
         }
     }
-}
 
-[[gnu::always_inline]] inline void CSeTlsfHeap::InsertFreeBlock(uint32_t block, int fl, int sl)
-{
-    uint32_t current = Load(HeadAt(fl, sl));
-    Store(block + NextFreeField, current);
-    Store(block + PrevFreeField, NullBlock);
-    Store(current + PrevFreeField, block);
-    Store(HeadAt(fl, sl), block);
-    Store(FlBitmapOffset, Load(FlBitmapOffset) | (1u << fl));
-    Store(SlBitmapAt(fl), Load(SlBitmapAt(fl)) | (1u << sl));
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::Remove(uint32_t block)
-{
-    int fl, sl;
-    MappingInsert(Size(block), fl, sl);
-    RemoveFreeBlock(block, fl, sl);
-}
-
-[[gnu::always_inline]] inline void CSeTlsfHeap::Insert(uint32_t block)
-{
-    int fl, sl;
-    MappingInsert(Size(block), fl, sl);
-    InsertFreeBlock(block, fl, sl);
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::SearchSuitableBlock(int& fl, int& sl) const
-{
-    uint32_t slMap = Load(SlBitmapAt(fl)) & (~0u << sl);
-    if (!slMap)
+    // Takes the head of the first list whose every block holds size bytes; null when none does.
+    [[gnu::always_inline]] uint32_t Take(uint32_t size) const
     {
-        uint32_t flMap = Load(FlBitmapOffset) & (~0u << (fl + 1));
-        if (!flMap)
+        if (!size)
             return NullBlock;
-        fl = Ffs(flMap);
-        slMap = Load(SlBitmapAt(fl));
+        int fl, sl;
+        MappingSearch(size, fl, sl);
+        // A request just below the largest size rounds up past the last class: nothing can hold it.
+        if (fl >= FlIndexCount)
+            return NullBlock;
+        uint32_t slMap = Load(SlBitmapAt(fl)) & (~0u << sl);
+        if (!slMap)
+        {
+            const uint32_t flMap = Load(FlBitmapOffset) & (~0u << (fl + 1));
+            if (!flMap)
+                return NullBlock;
+            fl = Ffs(flMap);
+            slMap = Load(SlBitmapAt(fl));
+        }
+        sl = Ffs(slMap);
+        const uint32_t block = Load(HeadAt(fl, sl));
+        const uint32_t next = Load(block + NextFreeField);
+        Store(next + PrevFreeField, NullBlock);
+        Store(HeadAt(fl, sl), next);
+        if (next == NullBlock)
+            ClearBits(fl, sl);
+        return block;
     }
-    sl = Ffs(slMap);
-    return Load(HeadAt(fl, sl));
-}
 
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::LocateFree(uint32_t size)
-{
-    if (!size)
-        return NullBlock;
-    int fl, sl;
-    MappingSearch(size, fl, sl);
-    // A request just below the largest size rounds up past the last class: nothing can hold it.
-    if (fl >= FlIndexCount)
-        return NullBlock;
-    uint32_t block = SearchSuitableBlock(fl, sl);
-    if (block != NullBlock)
-        RemoveFreeBlock(block, fl, sl);
-    return block;
-}
-
-[[gnu::always_inline]] inline bool CSeTlsfHeap::CanSplit(uint32_t block, uint32_t size) const
-{
-    return Size(block) >= BlockHeaderSize + size;
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Split(uint32_t block, uint32_t size)
-{
-    uint32_t remaining = block + BlockStartOffset + size - BlockHeaderOverhead;
-    uint32_t remainingSize = Size(block) - (size + BlockHeaderOverhead);
-    Store(remaining + SizeField, remainingSize);
-    SetSize(block, size);
-    MarkAsFree(remaining);
-    return remaining;
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::Absorb(uint32_t prev, uint32_t block)
-{
-    SetSize(prev, Size(prev) + Size(block) + BlockHeaderOverhead);
-    LinkNext(prev);
-    return prev;
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::MergePrev(uint32_t block)
-{
-    if (IsPrevFree(block))
+    // Hands out a taken block of at least size bytes, its tail split off as a free block when the
+    // tail can hold a block of its own. A used block's successor never reads its previous-block
+    // word, so the tail's is left alone.
+    [[gnu::always_inline]] void* Use(uint32_t block, uint32_t size) const
     {
-        uint32_t prev = Load(block + PrevPhysField);
-        Remove(prev);
-        block = Absorb(prev, block);
+        const uint32_t word = Load(block + SizeField);
+        const uint32_t blockSize = word & ~FlagBits;
+        if (blockSize >= BlockHeaderSize + size)
+        {
+            // The block's successor keeps its previous-free flag: it now follows the free tail.
+            const uint32_t tail = block + size + HeaderOverhead;
+            const uint32_t tailSize = blockSize - size - HeaderOverhead;
+            Store(block + blockSize + HeaderOverhead + PrevPhysField, tail);
+            Store(tail + SizeField, tailSize | FreeBit);
+            Insert(tail, tailSize);
+            Store(block + SizeField, size | (word & PrevFreeBit));
+        }
+        else
+        {
+            const uint32_t next = block + blockSize + HeaderOverhead;
+            Store(next + SizeField, Load(next + SizeField) & ~PrevFreeBit);
+            Store(block + SizeField, word & ~FreeBit);
+        }
+        return m_base + block + BlockStartOffset;
     }
-    return block;
-}
 
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::MergeNext(uint32_t block)
-{
-    uint32_t next = Next(block);
-    if (IsFree(next))
+    // Splits gap bytes off the front of a taken block as a free block and returns the rest, still
+    // taken; returns the block whole when it cannot be split.
+    [[gnu::always_inline]] uint32_t TrimLeading(uint32_t block, uint32_t gap) const
     {
-        Remove(next);
-        block = Absorb(block, next);
+        const uint32_t word = Load(block + SizeField);
+        const uint32_t blockSize = word & ~FlagBits;
+        if (blockSize < BlockHeaderSize + gap)
+            return block;
+        const uint32_t rest = block + gap;
+        const uint32_t leadingSize = gap - HeaderOverhead;
+        Store(rest + PrevPhysField, block);
+        Store(rest + SizeField, (blockSize - gap) | FreeBit | PrevFreeBit);
+        Store(block + SizeField, leadingSize | (word & FlagBits));
+        Insert(block, leadingSize);
+        return rest;
     }
-    return block;
-}
 
-[[gnu::always_inline]] inline void CSeTlsfHeap::TrimFree(uint32_t block, uint32_t size)
-{
-    if (CanSplit(block, size))
+private:
+    [[gnu::always_inline]] void ClearBits(int fl, int sl) const
     {
-        uint32_t remaining = Split(block, size);
-        LinkNext(block);
-        SetPrevFree(remaining, true);
-        Insert(remaining);
+        const uint32_t slMap = Load(SlBitmapAt(fl)) & ~(1u << sl);
+        Store(SlBitmapAt(fl), slMap);
+        if (!slMap)
+            Store(FlBitmapOffset, Load(FlBitmapOffset) & ~(1u << fl));
     }
-}
 
-uint32_t CSeTlsfHeap::TrimFreeLeading(uint32_t block, uint32_t size)
-{
-    uint32_t remaining = block;
-    if (CanSplit(block, size))
-    {
-        remaining = Split(block, size - BlockHeaderOverhead);
-        SetPrevFree(remaining, true);
-        LinkNext(block);
-        Insert(block);
-    }
-    return remaining;
-}
-
-[[gnu::always_inline]] inline void* CSeTlsfHeap::PrepareUsed(uint32_t block, uint32_t size)
-{
-    if (block == NullBlock)
-        return nullptr;
-    TrimFree(block, size);
-    MarkAsUsed(block);
-    return PointerOf(block);
-}
-
-[[gnu::always_inline]] inline uint32_t CSeTlsfHeap::BlockOf(const void* pointer) const
-{
-    return static_cast<uint32_t>(static_cast<const uint8_t*>(pointer) - m_base) - BlockStartOffset;
-}
-
-[[gnu::always_inline]] inline void* CSeTlsfHeap::PointerOf(uint32_t block) const
-{
-    return m_base + block + BlockStartOffset;
-}
+    uint8_t* const m_base;
+};
+} // namespace
 
 bool CSeTlsfHeap::Create(void* memory, uint32_t bytes)
 {
@@ -328,48 +242,49 @@ bool CSeTlsfHeap::Create(void* memory, uint32_t bytes)
         return false;
     }
 
-    CSeTlsfHeap heap(memory);
     std::memset(memory, 0, ControlSize);
+    Heap heap(static_cast<uint8_t*>(memory));
 
     // The first block's previous-block word lies in the last word of the control block; it is never
     // read because nothing precedes the first block.
-    uint32_t block = ControlSize - BlockHeaderOverhead;
-    heap.Store(block + SizeField, usable);
-    heap.SetFree(block, true);
-    heap.Insert(block);
+    heap.Store(FirstBlock + SizeField, usable | FreeBit);
+    heap.Insert(FirstBlock, usable);
 
-    uint32_t sentinel = heap.LinkNext(block);
-    heap.Store(sentinel + SizeField, 0);
-    heap.SetPrevFree(sentinel, true);
+    const uint32_t sentinel = FirstBlock + usable + HeaderOverhead;
+    heap.Store(sentinel + PrevPhysField, FirstBlock);
+    heap.Store(sentinel + SizeField, PrevFreeBit);
     return true;
 }
 
 void* CSeTlsfHeap::Malloc(uint32_t size)
 {
-    uint32_t adjusted = AdjustRequest(size, AlignSize);
-    return PrepareUsed(LocateFree(adjusted), adjusted);
+    const Heap heap(m_base);
+    const uint32_t adjusted = AdjustRequest(size, AlignSize);
+    const uint32_t block = heap.Take(adjusted);
+    return block != NullBlock ? heap.Use(block, adjusted) : nullptr;
 }
 
 void* CSeTlsfHeap::Memalign(uint32_t alignment, uint32_t size)
 {
-    uint32_t adjusted = AdjustRequest(size, AlignSize);
+    if (alignment <= AlignSize)
+        return Malloc(size);
+    const uint32_t adjusted = AdjustRequest(size, AlignSize);
     if (adjusted == 0)
         return nullptr;
-    if (alignment <= AlignSize)
-        return PrepareUsed(LocateFree(adjusted), adjusted);
 
     // Gaps must stay whole 4-byte blocks: only power-of-two alignments over a 4-aligned heap work.
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_base);
     if ((alignment & (alignment - 1)) != 0 || (base & (AlignSize - 1)) != 0)
         return nullptr;
 
+    const Heap heap(m_base);
     const uint32_t gapMinimum = BlockHeaderSize;
     uint32_t searchSize = AdjustRequest(static_cast<uint64_t>(adjusted) + alignment + gapMinimum, alignment);
-    uint32_t block = LocateFree(searchSize);
+    uint32_t block = heap.Take(searchSize);
     if (block == NullBlock)
         return nullptr;
 
-    const uintptr_t pointer = reinterpret_cast<uintptr_t>(PointerOf(block));
+    const uintptr_t pointer = base + block + BlockStartOffset;
     auto alignUp = [alignment](uintptr_t value)
     { return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1); };
     uintptr_t aligned = alignUp(pointer);
@@ -381,18 +296,119 @@ void* CSeTlsfHeap::Memalign(uint32_t alignment, uint32_t size)
         gap = aligned - pointer;
     }
     if (gap)
-        block = TrimFreeLeading(block, static_cast<uint32_t>(gap));
-    return PrepareUsed(block, adjusted);
+        block = heap.TrimLeading(block, static_cast<uint32_t>(gap));
+    return heap.Use(block, adjusted);
 }
 
 void CSeTlsfHeap::Free(void* pointer)
 {
     if (!pointer)
         return;
-    uint32_t block = BlockOf(pointer);
-    MarkAsFree(block);
-    block = MergePrev(block);
-    block = MergeNext(block);
-    Insert(block);
+    const Heap heap(m_base);
+    uint32_t block = static_cast<uint32_t>(static_cast<uint8_t*>(pointer) - m_base) - BlockStartOffset;
+    uint32_t word = heap.Load(block + SizeField);
+    uint32_t size = word & ~FlagBits;
+    uint32_t next = block + size + HeaderOverhead;
+    const uint32_t nextWord = heap.Load(next + SizeField);
+
+    if (word & PrevFreeBit)
+    {
+        const uint32_t prev = heap.Load(block + PrevPhysField);
+        word = heap.Load(prev + SizeField);
+        const uint32_t prevSize = word & ~FlagBits;
+        heap.Remove(prev, prevSize);
+        size += prevSize + HeaderOverhead;
+        block = prev;
+    }
+    if (nextWord & FreeBit)
+    {
+        // The block after a free one already has its previous-free flag.
+        const uint32_t nextSize = nextWord & ~FlagBits;
+        heap.Remove(next, nextSize);
+        size += nextSize + HeaderOverhead;
+        next = block + size + HeaderOverhead;
+    }
+    else
+        heap.Store(next + SizeField, nextWord | PrevFreeBit);
+
+    heap.Store(next + PrevPhysField, block);
+    heap.Store(block + SizeField, size | FreeBit | (word & PrevFreeBit));
+    heap.Insert(block, size);
+}
+
+const char* CSeTlsfHeap::Check(uint32_t bytes) const
+{
+    const Heap heap(m_base);
+    const uint32_t usable = bytes > Overhead ? ((bytes - Overhead) & ~(AlignSize - 1)) : 0;
+    const uint32_t end = FirstBlock + usable + HeaderOverhead; // where the sentinel lies
+
+    // Physical order: sizes that tile the pool, flags that agree with the neighbour, no two free
+    // blocks side by side.
+    uint32_t freeBlocks = 0;
+    bool prevFree = false;
+    uint32_t prev = NullBlock;
+    uint32_t block = FirstBlock;
+    while (block != end)
+    {
+        if (block > end)
+            return "a block runs past the end of the pool";
+        const uint32_t word = heap.Load(block + SizeField);
+        const uint32_t size = word & ~FlagBits;
+        if (size < MinBlockSize || size % AlignSize != 0)
+            return "a block has a size below the smallest block or off the 4-byte grid";
+        if (((word & PrevFreeBit) != 0) != prevFree)
+            return "a block's previous-free flag disagrees with the block before it";
+        if (prevFree && heap.Load(block + PrevPhysField) != prev)
+            return "a block after a free block does not name it as its previous block";
+        const bool isFree = (word & FreeBit) != 0;
+        if (isFree && prevFree)
+            return "two free blocks lie side by side";
+        freeBlocks += isFree;
+        prevFree = isFree;
+        prev = block;
+        block += size + HeaderOverhead;
+    }
+    const uint32_t sentinelWord = heap.Load(end + SizeField);
+    if ((sentinelWord & ~FlagBits) != 0 || (sentinelWord & FreeBit) != 0)
+        return "the sentinel after the last block is not an empty used block";
+    if (((sentinelWord & PrevFreeBit) != 0) != prevFree)
+        return "the sentinel's previous-free flag disagrees with the last block";
+    if (prevFree && heap.Load(end + PrevPhysField) != prev)
+        return "the sentinel does not name the free block before it";
+
+    // Lists: every listed block free and of its list's class, links both ways, bitmaps exactly the
+    // non-empty lists, and every free block on a list.
+    uint32_t listed = 0;
+    const uint32_t flMap = heap.Load(FlBitmapOffset);
+    for (int fl = 0; fl < FlIndexCount; ++fl)
+    {
+        const uint32_t slMap = heap.Load(SlBitmapAt(fl));
+        if (((flMap >> fl) & 1u) != (slMap != 0))
+            return "a first-level bit disagrees with its second-level bitmap";
+        for (int sl = 0; sl < SlIndexCount; ++sl)
+        {
+            uint32_t listedBlock = heap.Load(HeadAt(fl, sl));
+            if (((slMap >> sl) & 1u) != (listedBlock != NullBlock))
+                return "a second-level bit disagrees with its list";
+            uint32_t previous = NullBlock;
+            while (listedBlock != NullBlock)
+            {
+                if (listedBlock < FirstBlock || listedBlock >= end || ++listed > freeBlocks)
+                    return "a free list holds a block that is not a free block of the pool";
+                const uint32_t word = heap.Load(listedBlock + SizeField);
+                int blockFl, blockSl;
+                MappingInsert(word & ~FlagBits, blockFl, blockSl);
+                if (!(word & FreeBit) || blockFl != fl || blockSl != sl)
+                    return "a free list holds a used block or a block of another size class";
+                if (heap.Load(listedBlock + PrevFreeField) != previous)
+                    return "a free block's previous link does not name the block before it in its list";
+                previous = listedBlock;
+                listedBlock = heap.Load(listedBlock + NextFreeField);
+            }
+        }
+    }
+    if (listed != freeBlocks)
+        return "a free block is on no free list";
+    return nullptr;
 }
 } // namespace SE

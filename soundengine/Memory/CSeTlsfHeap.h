@@ -39,40 +39,12 @@ public:
         return word & ~3u;
     }
 
+    // Walks the heap built over bytes of memory: the blocks in address order, then every free list
+    // and bitmap. Returns what it found wrong, or null for a consistent heap. For tests and
+    // debugging: it reads every block.
+    const char* Check(uint32_t bytes) const;
+
 private:
-    uint32_t Load(uint32_t offset) const;
-    void Store(uint32_t offset, uint32_t value);
-
-    uint32_t Size(uint32_t block) const;
-    void SetSize(uint32_t block, uint32_t size);
-    bool IsFree(uint32_t block) const;
-    void SetFree(uint32_t block, bool isFree);
-    bool IsPrevFree(uint32_t block) const;
-    void SetPrevFree(uint32_t block, bool isFree);
-    uint32_t Next(uint32_t block) const;
-    uint32_t LinkNext(uint32_t block);
-    void MarkAsFree(uint32_t block);
-    void MarkAsUsed(uint32_t block);
-
-    void RemoveFreeBlock(uint32_t block, int fl, int sl);
-    void InsertFreeBlock(uint32_t block, int fl, int sl);
-    void Remove(uint32_t block);
-    void Insert(uint32_t block);
-    uint32_t SearchSuitableBlock(int& fl, int& sl) const;
-    uint32_t LocateFree(uint32_t size);
-
-    bool CanSplit(uint32_t block, uint32_t size) const;
-    uint32_t Split(uint32_t block, uint32_t size);
-    uint32_t Absorb(uint32_t prev, uint32_t block);
-    uint32_t MergePrev(uint32_t block);
-    uint32_t MergeNext(uint32_t block);
-    void TrimFree(uint32_t block, uint32_t size);
-    uint32_t TrimFreeLeading(uint32_t block, uint32_t size);
-    void* PrepareUsed(uint32_t block, uint32_t size);
-
-    uint32_t BlockOf(const void* pointer) const;
-    void* PointerOf(uint32_t block) const;
-
     uint8_t* m_base;
 };
 } // namespace SE
