@@ -12,6 +12,7 @@ constexpr int SlIndexCountLog2 = 5;
 constexpr int SlIndexCount = 1 << SlIndexCountLog2; // 32
 constexpr int FlIndexCount = 24;
 constexpr uint32_t SmallBlockSize = 128;
+constexpr int SmallBlockFls = 7; // the highest bit of SmallBlockSize
 constexpr uint32_t AlignSize = 4;
 
 // Block header: previous physical block, size word, then (free blocks only) next and previous free.
@@ -57,26 +58,23 @@ int Ffs(uint32_t value)
     return __builtin_ctz(value);
 }
 
+// A size's list: 32 lists of 4 bytes each below 256 bytes, then 32 lists for each power of two.
+// Computed without a branch, as small and large sizes come mixed and a mispredicted branch costs
+// more than the arithmetic: below 256 the shift is 2 and the first level 0 or 1.
 void MappingInsert(uint32_t size, int& fl, int& sl)
 {
-    if (size < SmallBlockSize)
-    {
-        fl = 0;
-        sl = static_cast<int>(size / (SmallBlockSize / SlIndexCount));
-    }
-    else
-    {
-        int f = Fls(size);
-        sl = static_cast<int>((size >> (f - SlIndexCountLog2)) ^ (1u << SlIndexCountLog2));
-        fl = f - (SlIndexCountLog2 + 1);
-    }
+    const int f = Fls(size | SmallBlockSize);
+    const uint32_t index =
+        (static_cast<uint32_t>(f - SmallBlockFls) << SlIndexCountLog2) + (size >> (f - SlIndexCountLog2));
+    fl = static_cast<int>(index >> SlIndexCountLog2);
+    sl = static_cast<int>(index & (SlIndexCount - 1));
 }
 
-// Rounds up to the next class so that every block of the class found is large enough.
+// Rounds up to the next class so that every block of the class found is large enough; nothing is
+// added below 64 bytes.
 void MappingSearch(uint32_t size, int& fl, int& sl)
 {
-    if (size >= (1u << SlIndexCountLog2))
-        size += (1u << (Fls(size) - SlIndexCountLog2)) - 1;
+    size += (1u << (Fls(size | (1u << SlIndexCountLog2)) - SlIndexCountLog2)) - 1;
     MappingInsert(size, fl, sl);
 }
 
@@ -110,9 +108,11 @@ public:
         std::memcpy(m_base + offset, &value, sizeof(value));
     }
 
-    // A free list's head is the one block whose previous free link is null, so a removal knows
-    // from the block itself whether the head and the bitmaps change. A list's bits are set exactly
-    // while it holds a block.
+    // A free list's head is the one block whose previous free link is null: the link to a removed
+    // block lies in its previous block or, for the head, in the list's head word. Which of the two,
+    // and whether the list's bits go, are chosen without a branch: whether a block is a head and
+    // whether it is alone are as good as random, and a mispredicted branch costs more than the
+    // stores to the control block, which is always in the cache.
     [[gnu::always_inline]] void Remove(uint32_t block, uint32_t size) const
     {
         int fl, sl;
@@ -120,14 +120,10 @@ public:
         const uint32_t prev = Load(block + PrevFreeField);
         const uint32_t next = Load(block + NextFreeField);
         Store(next + PrevFreeField, prev);
-        if (prev != NullBlock)
-        {
-            Store(prev + NextFreeField, next);
-            return;
-        }
-        Store(HeadAt(fl, sl), next);
-        if (next == NullBlock)
-            ClearBits(fl, sl);
+        // A mask rather than a conditional, which the compiler turns into the branch this avoids.
+        const uint32_t hasPrev = 0u - static_cast<uint32_t>(prev != NullBlock);
+        Store(((prev + NextFreeField) & hasPrev) | (HeadAt(fl, sl) & ~hasPrev), next);
+        ClearBitsIf((prev | next) == NullBlock, fl, sl);
     }
 
     [[gnu::always_inline]] void Insert(uint32_t block, uint32_t size) const
@@ -139,11 +135,8 @@ public:
         Store(block + PrevFreeField, NullBlock);
         Store(current + PrevFreeField, block);
         Store(HeadAt(fl, sl), block);
-        if (current == NullBlock)
-        {
-            Store(FlBitmapOffset, Load(FlBitmapOffset) | (1u << fl));
-            Store(SlBitmapAt(fl), Load(SlBitmapAt(fl)) | (1u << sl));
-        }
+        Store(FlBitmapOffset, Load(FlBitmapOffset) | (1u << fl));
+        Store(SlBitmapAt(fl), Load(SlBitmapAt(fl)) | (1u << sl));
     }
 
     // Takes the head of the first list whose every block holds size bytes; null when none does.
@@ -170,8 +163,7 @@ public:
         const uint32_t next = Load(block + NextFreeField);
         Store(next + PrevFreeField, NullBlock);
         Store(HeadAt(fl, sl), next);
-        if (next == NullBlock)
-            ClearBits(fl, sl);
+        ClearBitsIf(next == NullBlock, fl, sl);
         return block;
     }
 
@@ -219,12 +211,12 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] void ClearBits(int fl, int sl) const
+    // A list's bits are set exactly while it holds a block.
+    [[gnu::always_inline]] void ClearBitsIf(bool emptied, int fl, int sl) const
     {
-        const uint32_t slMap = Load(SlBitmapAt(fl)) & ~(1u << sl);
+        const uint32_t slMap = Load(SlBitmapAt(fl)) & ~(static_cast<uint32_t>(emptied) << sl);
         Store(SlBitmapAt(fl), slMap);
-        if (!slMap)
-            Store(FlBitmapOffset, Load(FlBitmapOffset) & ~(1u << fl));
+        Store(FlBitmapOffset, Load(FlBitmapOffset) & ~(static_cast<uint32_t>(slMap == 0) << fl));
     }
 
     uint8_t* const m_base;

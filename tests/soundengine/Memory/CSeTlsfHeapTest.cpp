@@ -164,6 +164,49 @@ TEST_F(HeapTest, FreedBlocksAreReusedLastFirstAndSmallRestsStayWithTheBlock)
     EXPECT_EQ(Check(), "");
 }
 
+// A hole serves a request only when every block of the request's size class would: from 256 bytes
+// up there are 32 classes to each power of two and a request is rounded up to the next class, so a
+// hole just past a class's start is passed over for a request of its own size; below, the classes
+// are 4 bytes wide and a hole serves anything it holds.
+TEST_F(HeapTest, AHoleServesARequestWhenItsSizeClassDoes)
+{
+    struct Case
+    {
+        uint32_t hole;
+        uint32_t request;
+        bool served;
+    };
+    const Case cases[] = {
+        {60, 60, true},
+        {124, 124, true},
+        {128, 128, true},
+        {252, 252, true},
+        {256, 256, true},
+        {260, 260, false},
+        {260, 256, true},
+        {264, 264, true},
+        {520, 516, false},
+        {520, 512, true},
+        {1000, 996, false},
+        {1000, 992, true},
+        {1024, 1024, true},
+        {2112, 2112, true},
+        {40000, 39968, false},
+        {40000, 39936, true},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(CSeTlsfHeap::Create(Base(), PoolBytes));
+        CSeTlsfHeap heap = Heap();
+        heap.Malloc(16);
+        void* hole = heap.Malloc(c.hole);
+        heap.Malloc(16);
+        heap.Free(hole);
+        EXPECT_EQ(heap.Malloc(c.request) == hole, c.served) << c.hole << " " << c.request;
+        EXPECT_EQ(Check(), "");
+    }
+}
+
 TEST_F(HeapTest, ExhaustionFailsCleanlyAndEverythingComesBack)
 {
     CSeTlsfHeap heap = Heap();
