@@ -25,6 +25,7 @@ struct SeMemPoolRecord
     uint32_t blockSize = 0;
     void* allocatedMemory = nullptr;
     uint8_t* poolMemory = nullptr;
+    uint8_t* poolEnd = nullptr; // past the last block
     uint8_t* freeHead = nullptr;
     uint8_t* freeTail = nullptr;
     SeMemPoolAttributes attributes = SeMallocAlloc;
@@ -74,6 +75,7 @@ void ReleaseMemory(SeMemPoolRecord& record)
         ::operator delete(record.allocatedMemory);
     record.allocatedMemory = nullptr;
     record.poolMemory = nullptr;
+    record.poolEnd = nullptr;
 }
 
 void ResetRecord(SeMemPoolRecord& record)
@@ -82,6 +84,7 @@ void ResetRecord(SeMemPoolRecord& record)
     record.blockSize = 0;
     record.allocatedMemory = nullptr;
     record.poolMemory = nullptr;
+    record.poolEnd = nullptr;
     record.freeHead = nullptr;
     record.freeTail = nullptr;
     record.attributes = SeMallocAlloc;
@@ -121,7 +124,7 @@ void* Allocate(SeMemPoolId poolId, size_t size, Take take)
 bool Contains(const SeMemPoolRecord& record, const void* pointer)
 {
     const uint8_t* p = static_cast<const uint8_t*>(pointer);
-    return p >= record.poolMemory && p < record.poolMemory + static_cast<size_t>(record.blockSize) * record.blockCount;
+    return p >= record.poolMemory && p < record.poolEnd;
 }
 
 // Fills a claimed record; false when the memory cannot be had or cannot hold the pool.
@@ -158,6 +161,7 @@ bool SetUpPool(SeMemPoolRecord& record, void* memory, uint32_t memorySize, uint3
         record.flags |= OwnsMemoryFlag;
     }
     record.usableSize = static_cast<uint32_t>(usable);
+    record.poolEnd = record.poolMemory + usable;
 
     if (attributes & SeFixedSizeBlocksMode)
     {

@@ -26,7 +26,9 @@ public:
     void Unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
-    void Wait()
+    // Out of line: the spinning loop inlined into every allocation and free made each of them save
+    // and restore registers that only the wait needs.
+    [[gnu::noinline]] void Wait()
     {
         SeSpinToTake([this] { return m_held.load(std::memory_order_relaxed); },
             [this] { return !m_held.exchange(true, std::memory_order_acquire); });
