@@ -78,12 +78,13 @@ void MappingSearch(uint32_t size, int& fl, int& sl)
     MappingInsert(size, fl, sl);
 }
 
-// Request rounded up to the alignment and to the smallest block; 0 for 0 or too large.
+// Request rounded up to the alignment (a power of two) and to the smallest block; 0 for 0 or too
+// large. A mask, where a division by an alignment known only at run time cost a division.
 uint32_t AdjustRequest(uint64_t size, uint32_t align)
 {
     if (size == 0 || size >= CSeTlsfHeap::MaxBlockSize)
         return 0;
-    uint64_t aligned = (size + align - 1) / align * align;
+    uint64_t aligned = (size + align - 1) & ~static_cast<uint64_t>(align - 1);
     return static_cast<uint32_t>(std::max<uint64_t>(aligned, CSeTlsfHeap::MinBlockSize));
 }
 
