@@ -173,6 +173,11 @@ SERESULT CSeStdStmBase::SetPosition(int64_t move, SeMoveMethod method, int64_t* 
 void CSeStdStmBase::Cancel()
 {
     CSeAutoLock<CSeLock> guard(m_lockStatus);
+    CancelRequest();
+}
+
+void CSeStdStmBase::CancelRequest()
+{
     SetStatus(SE_StmStatusCancelled);
     if (m_pCurTransfer)
         WaitForTransfers();
@@ -242,9 +247,14 @@ void CSeStdStmBase::Destroy()
 {
     if (m_pDevice->ReleaseTask(this))
         return;
+    if (s_pfnBeforeDestroyCancels)
+        s_pfnBeforeDestroyCancels();
     // A transfer is in flight: the request is cancelled, and the I/O thread frees the stream once
-    // the transfer is back.
-    Cancel();
+    // the transfer is back. Marked and cancelled under one hold of the lock, the stream cannot be
+    // freed before this thread lets go of it (the transfer may be back by now).
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    MarkForDestruction();
+    CancelRequest();
 }
 
 void CSeStdStmBase::Kill()

@@ -32,6 +32,10 @@ public:
     void Kill() override;
     float GetEffectiveDeadline() override;
 
+    // Tests only: run by Destroy on the client's thread once it has found a transfer in flight,
+    // before it cancels the request, so that a test can bring the transfer back meanwhile.
+    static inline void (*s_pfnBeforeDestroyCancels)() = nullptr;
+
 protected:
     // Status word: bits 0-3 the status, bit 4 set when the transfer being finished ends the request.
     static constexpr uint8_t StatusMask = 0x0F;
@@ -53,6 +57,9 @@ protected:
     SeBufferRecord* ScheduleNextTransfer(SeHookTransfer& transfer);
     // Under the status lock: a transfer whose data ends dataEnd bytes into the request came back.
     void NoteTransferDone(uint32_t dataEnd);
+    // Under the status lock, taken once: cancels the request and waits, the lock let go, for the
+    // transfers still in flight to come back.
+    virtual void CancelRequest();
     // Under the status lock, after a cancel: waits, the lock let go, for the transfers still in
     // flight to come back.
     void WaitForTransfers();

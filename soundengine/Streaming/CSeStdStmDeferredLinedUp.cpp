@@ -110,9 +110,8 @@ void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, b
     ReleaseClientWhenIdle();
 }
 
-void CSeStdStmDeferredLinedUp::Cancel()
+void CSeStdStmDeferredLinedUp::CancelRequest()
 {
-    CSeAutoLock<CSeLock> guard(m_lockStatus);
     SetStatus(SE_StmStatusCancelled);
     for (SeBufferRecord* r = m_pInFlightHead; r; r = r->pNext)
         r->SetState(SeBufferRecord::StateCancelled);

@@ -19,9 +19,11 @@ public:
     // endedTransfer: this update is the first for its transfer.
     void Update(SeBufferRecord* record, SERESULT result, bool endedTransfer) override;
 
-    void Cancel() override;
     // Pending while any transfer is in flight.
     SeStmStatus GetStatus() override;
+
+protected:
+    void CancelRequest() override;
 
 private:
     // Under the status lock: a waiting client is released once its buffer is no longer written.

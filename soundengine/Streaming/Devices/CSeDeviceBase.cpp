@@ -255,15 +255,17 @@ void CSeDeviceBase::DestroyTask(CSeStmTask* task)
 bool CSeDeviceBase::ReleaseTask(CSeStmTask* task)
 {
     {
-        // Marked under the list lock, the task cannot be freed by a scheduler pass before it is
-        // unlinked here; and its transfers are prepared under the list lock too, so that none can
-        // start once it is found idle.
+        // Its transfers are prepared under the list lock, so that none can start once it is found
+        // idle, and no scheduler pass can meet it before it is unlinked here.
         CSeAutoLock<CSeLock> listGuard(m_lockTasksList);
         {
             CSeAutoLock<CSeLock> guard(task->StatusLock());
-            task->MarkForDestruction();
+            // Left unmarked while a transfer is in flight: marked, the task would be the I/O
+            // thread's to free as soon as the transfer is back, while its client still has to
+            // cancel the request on it.
             if (!task->CanBeDestroyed())
                 return false;
+            task->MarkForDestruction();
         }
         CSeStmTask** link = &m_pTaskList;
         while (*link != task)

@@ -53,10 +53,11 @@ public:
     // True when a transfer (or an attempt) was made; false when the task must wait.
     virtual bool ServeOnCaller(CSeStmTask* /*task*/) { return false; }
 
-    // The client gives the task up: it is marked for destruction and, when nothing is in flight for
-    // it, unlinked and freed at once on the calling thread (its file closed there), which spares
-    // the I/O thread a wake-up for it. False when a transfer is still in flight: the task is then
-    // freed by the I/O thread once nothing waits on it any more.
+    // The client gives the task up: when nothing is in flight for it, it is unlinked and freed at
+    // once on the calling thread (its file closed there), which spares the I/O thread a wake-up for
+    // it. False when a transfer is still in flight: the task is then left as it was, and the client
+    // marks it for destruction under its status lock, after which the I/O thread frees it once
+    // nothing waits on it any more.
     bool ReleaseTask(CSeStmTask* task);
 
     // Frees the streams waiting to be freed and, when asked, kills the active stream of lowest

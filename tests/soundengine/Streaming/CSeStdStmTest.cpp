@@ -1,5 +1,6 @@
 #include "ObservedHook.h"
 #include "StreamingTestEnv.h"
+#include "Streaming/CSeStdStmBase.h"
 
 #include "TestSupport.h"
 
@@ -294,6 +295,74 @@ TEST_F(StdStmTest, DestroyedStreamIsFreedOnlyAfterItsTransferReturned)
     const std::vector<ObservedHook::Closing> closings = m_io.Closings();
     ASSERT_EQ(closings.size(), 1u);
     EXPECT_FALSE(closings[0].duringRead);
+}
+
+TEST_F(StdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCallWhenTheTransferComesBackMeanwhile)
+{
+    // Destroy finds the stream's transfer in flight; before it cancels the request, the transfer
+    // comes back and the I/O thread makes a pass over the streams to serve another one. The stream
+    // must still be there for Destroy, and be freed with its file only afterwards.
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(100));
+    const std::string path = (dir / "file.bin").string();
+    const uint32_t used = ManagerPoolUsed();
+    const size_t closed = m_io.Closings().size();
+    ISeStdStream* stream = nullptr;
+    ISeStdStream* other = nullptr;
+    ASSERT_EQ(OpenPath(path, stream), SE_Success);
+    ASSERT_EQ(OpenPath(path, other), SE_Success);
+
+    m_io.Hold();
+    std::vector<char> buffer(64);
+    std::vector<char> otherBuffer(64);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer.data(), 64, false, 50, 0.0f, got), SE_Success);
+    ASSERT_TRUE(m_io.WaitUntilEntered());
+    // Queued behind the held transfer: served by the I/O thread's first pass after it.
+    ASSERT_EQ(other->Read(otherBuffer.data(), 64, false, 50, 0.0f, got), SE_Success);
+
+    // The seam takes no captures: what it needs is here.
+    struct Meanwhile
+    {
+        ObservedHook* hook;
+        ISeStdStream* other;
+        uint32_t used;
+        size_t closed;
+        bool ran = false;
+        bool freedEarly = false;
+    };
+    static Meanwhile* s_meanwhile = nullptr;
+    Meanwhile meanwhile{&m_io, other, ManagerPoolUsed(), m_io.Closings().size()};
+    s_meanwhile = &meanwhile;
+    struct ResetSeam
+    {
+        ~ResetSeam() { CSeStdStmBase::s_pfnBeforeDestroyCancels = nullptr; }
+    } resetSeam;
+    CSeStdStmBase::s_pfnBeforeDestroyCancels = []
+    {
+        Meanwhile& m = *s_meanwhile;
+        m.ran = true;
+        m.hook->Release();
+        while (m.other->GetStatus() == SE_StmStatusPending)
+            std::this_thread::yield();
+        m.freedEarly = ManagerPoolUsed() != m.used || m.hook->Closings().size() != m.closed;
+    };
+    stream->Destroy();
+    CSeStdStmBase::s_pfnBeforeDestroyCancels = nullptr;
+    EXPECT_TRUE(meanwhile.ran);
+    EXPECT_FALSE(meanwhile.freedEarly);
+    EXPECT_EQ(other->GetStatus(), SE_StmStatusCompleted);
+    EXPECT_EQ(std::string(otherBuffer.data(), 64), Pattern(100).substr(0, 64));
+    other->Destroy();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ManagerPoolUsed(), used);
+    const std::vector<ObservedHook::Closing> closings = m_io.Closings();
+    ASSERT_EQ(closings.size(), closed + 2);
+    EXPECT_FALSE(closings[closed].duringRead);
+    EXPECT_FALSE(closings[closed + 1].duringRead);
 }
 
 TEST_F(StdStmTest, DestroyWithNothingInFlightClosesAndFreesTheStreamOnTheCallingThread)
