@@ -1,3 +1,4 @@
+#include "ManualDeferredHook.h"
 #include "ObservedHook.h"
 #include "StreamingTestEnv.h"
 #include "Streaming/CSeStdStmBase.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@ namespace CSeStdStmTestCases
 
 using namespace SE;
 using namespace SE::StreamMgr;
+using StreamingTestEnv::ManualDeferredHook;
 using StreamingTestEnv::ObservedHook;
 using StreamingTestEnv::Wide;
 
@@ -47,6 +50,68 @@ std::string Sha256Sum(const std::filesystem::path& path)
     pclose(pipe);
     return read ? std::string(line, 64) : std::string();
 }
+
+// Runs the test's code on the client's thread inside Destroy, once Destroy has found the stream's
+// transfer in flight and before it cancels the request.
+class DestroySeam
+{
+public:
+    explicit DestroySeam(std::function<void()> meanwhile)
+    {
+        s_meanwhile = std::move(meanwhile);
+        s_ran = false;
+        CSeStdStmBase::s_pfnBeforeDestroyCancels = []
+        {
+            s_ran = true;
+            s_meanwhile();
+        };
+    }
+    ~DestroySeam()
+    {
+        CSeStdStmBase::s_pfnBeforeDestroyCancels = nullptr;
+        s_meanwhile = nullptr;
+    }
+    DestroySeam(const DestroySeam&) = delete;
+    DestroySeam& operator=(const DestroySeam&) = delete;
+    bool Ran() const { return s_ran; }
+
+private:
+    static inline std::function<void()> s_meanwhile;
+    static inline bool s_ran = false;
+};
+
+// A deferred device whose transfers the test completes.
+class DeferredStdStmTest : public StreamingTestEnv::StreamMgrTest
+{
+protected:
+    void SetUp() override
+    {
+        StreamMgrTest::SetUp();
+        CSeStreamMgr::SetFileLocationResolver(&m_hook);
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
+        settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
+        settings.uMaxConcurrentIO = 4;
+        settings.uIOMemorySize = 4 * 16384;
+        m_hook.deviceId = CSeStreamMgr::CreateDevice(settings, &m_hook);
+        ASSERT_NE(m_hook.deviceId, SE_INVALID_DEVICE_ID);
+    }
+    void TearDown() override
+    {
+        m_hook.StopWorker();
+        StreamMgrTest::TearDown();
+    }
+    ISeStdStream* Open(const std::string& name, const std::string& content)
+    {
+        TestSupport::WriteWholeFile(m_dir / name, content);
+        ISeStdStream* stream = nullptr;
+        EXPECT_EQ(m_mgr->CreateStdByName(Wide((m_dir / name).string()).c_str(), nullptr, SE_OpenModeRead, stream, true),
+            SE_Success);
+        return stream;
+    }
+
+    ManualDeferredHook m_hook;
+    TestSupport::TempDir m_dir;
+};
 } // namespace
 
 TEST_F(StdStmTest, LargeFileReadsBackWithTheSameSha256InGranularityTransfers)
@@ -321,36 +386,21 @@ TEST_F(StdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCallWhenTheT
     // Queued behind the held transfer: served by the I/O thread's first pass after it.
     ASSERT_EQ(other->Read(otherBuffer.data(), 64, false, 50, 0.0f, got), SE_Success);
 
-    // The seam takes no captures: what it needs is here.
-    struct Meanwhile
+    const uint32_t usedWithBoth = ManagerPoolUsed();
+    bool freedEarly = true;
     {
-        ObservedHook* hook;
-        ISeStdStream* other;
-        uint32_t used;
-        size_t closed;
-        bool ran = false;
-        bool freedEarly = false;
-    };
-    static Meanwhile* s_meanwhile = nullptr;
-    Meanwhile meanwhile{&m_io, other, ManagerPoolUsed(), m_io.Closings().size()};
-    s_meanwhile = &meanwhile;
-    struct ResetSeam
-    {
-        ~ResetSeam() { CSeStdStmBase::s_pfnBeforeDestroyCancels = nullptr; }
-    } resetSeam;
-    CSeStdStmBase::s_pfnBeforeDestroyCancels = []
-    {
-        Meanwhile& m = *s_meanwhile;
-        m.ran = true;
-        m.hook->Release();
-        while (m.other->GetStatus() == SE_StmStatusPending)
-            std::this_thread::yield();
-        m.freedEarly = ManagerPoolUsed() != m.used || m.hook->Closings().size() != m.closed;
-    };
-    stream->Destroy();
-    CSeStdStmBase::s_pfnBeforeDestroyCancels = nullptr;
-    EXPECT_TRUE(meanwhile.ran);
-    EXPECT_FALSE(meanwhile.freedEarly);
+        DestroySeam seam(
+            [&]
+            {
+                m_io.Release();
+                while (other->GetStatus() == SE_StmStatusPending)
+                    std::this_thread::yield();
+                freedEarly = ManagerPoolUsed() != usedWithBoth || m_io.Closings().size() != closed;
+            });
+        stream->Destroy();
+        EXPECT_TRUE(seam.Ran());
+    }
+    EXPECT_FALSE(freedEarly);
     EXPECT_EQ(other->GetStatus(), SE_StmStatusCompleted);
     EXPECT_EQ(std::string(otherBuffer.data(), 64), Pattern(100).substr(0, 64));
     other->Destroy();
@@ -363,6 +413,48 @@ TEST_F(StdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCallWhenTheT
     ASSERT_EQ(closings.size(), closed + 2);
     EXPECT_FALSE(closings[closed].duringRead);
     EXPECT_FALSE(closings[closed + 1].duringRead);
+}
+
+TEST_F(DeferredStdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCallWhenTheTransferComesBackMeanwhile)
+{
+    // As on the blocking device, with the transfer completed by the hook on the client's thread.
+    const uint32_t used = ManagerPoolUsed();
+    ISeStdStream* stream = Open("a.bin", Pattern(100));
+    ISeStdStream* other = Open("b.bin", Pattern(100));
+    ASSERT_NE(stream, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::vector<char> buffer(64);
+    std::vector<char> otherBuffer(64);
+    uint32_t got = 0;
+    ASSERT_EQ(stream->Read(buffer.data(), 64, false, 50, 0.0f, got), SE_Success);
+    ASSERT_TRUE(m_hook.WaitForPending(1));
+
+    const uint32_t usedWithBoth = ManagerPoolUsed();
+    bool freedEarly = true;
+    {
+        DestroySeam seam(
+            [&]
+            {
+                m_hook.Complete(0);
+                // The other stream's transfer reaches the hook through a pass over the streams
+                // made after the completion.
+                uint32_t otherGot = 0;
+                ASSERT_EQ(other->Read(otherBuffer.data(), 64, false, 50, 0.0f, otherGot), SE_Success);
+                ASSERT_TRUE(m_hook.WaitForPending(1));
+                m_hook.Complete(0);
+                freedEarly = ManagerPoolUsed() != usedWithBoth;
+            });
+        stream->Destroy();
+        EXPECT_TRUE(seam.Ran());
+    }
+    EXPECT_FALSE(freedEarly);
+    EXPECT_EQ(other->GetStatus(), SE_StmStatusCompleted);
+    EXPECT_EQ(std::string(otherBuffer.data(), 64), Pattern(100).substr(0, 64));
+    other->Destroy();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(ManagerPoolUsed(), used);
 }
 
 TEST_F(StdStmTest, DestroyWithNothingInFlightClosesAndFreesTheStreamOnTheCallingThread)
