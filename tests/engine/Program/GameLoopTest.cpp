@@ -10,6 +10,7 @@
 #include "Input/InputSpace.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Window.h"
+#include "Platform/WindowMessage.h"
 #include "Program/GameLoop.h"
 #include "UI/Menus/MainMenu.h"
 
@@ -153,11 +154,29 @@ TEST_F(GameLoopTest, KeysMouseAndPadBecomeTheMainSpacesBoundMessagesAndRawMessag
     mainSpace->Get<InputSpace>()->SetActive(true);
     heard.clear();
 
+    // The window is shown on a display other programs' windows come and go on: a focus change in
+    // the frame of the press lets every key go, as it should, so the press is made again, after
+    // its release, until a frame without one takes it.
+    static int focusChanges = 0;
+    window->AddMessageCallback({nullptr, [](void*, u32 message, WParam, LParam) {
+                                    if (message == WindowMessage::SetFocus || message == WindowMessage::KillFocus)
+                                        ++focusChanges;
+                                }});
     using namespace WindowTestSupport;
-    Push(KeyEvent(window->NativeId(), SDL_SCANCODE_W, true));
-    Push(ButtonEvent(window->NativeId(), SDL_BUTTON_LEFT, true, 700, 400));
-    Push(MotionEvent(window->NativeId(), 710, 400, 10, 0));
-    m_loop->RunFrame();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        heard.clear();
+        rawKeys.clear();
+        const int changesBefore = focusChanges;
+        Push(KeyEvent(window->NativeId(), SDL_SCANCODE_W, true));
+        Push(ButtonEvent(window->NativeId(), SDL_BUTTON_LEFT, true, 700, 400));
+        Push(MotionEvent(window->NativeId(), 710, 400, 10, 0));
+        m_loop->RunFrame();
+        if (focusChanges == changesBefore)
+            break;
+        Push(KeyEvent(window->NativeId(), SDL_SCANCODE_W, false));
+        Push(ButtonEvent(window->NativeId(), SDL_BUTTON_LEFT, false, 710, 400));
+        m_loop->RunFrame();
+    }
     EXPECT_EQ(heard, (std::vector<std::string>{"Project 87", "Click 0", "Look 0"}));
     EXPECT_EQ(rawKeys, std::vector<u32>{87});
     EXPECT_TRUE(GetSystem<Input>()->IsKeyDown('W'));
