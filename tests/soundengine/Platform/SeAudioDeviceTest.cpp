@@ -45,6 +45,23 @@ protected:
 };
 
 
+// Lets the device play on for a time of sound (stereo 16-bit frames at 48 kHz) before its capture
+// is read: SDL's thread writes what it plays to the file, and a loaded machine holds that thread
+// back for longer than any fixed sleep.
+void PlayOn(CSeAudioDevice& device, std::chrono::milliseconds sound)
+{
+    const SeUInt64 bytes = 48000u * 4u * static_cast<SeUInt64>(sound.count()) / 1000u;
+    SeUInt32 play = 0, write = 0;
+    SeUInt64 start = 0, played = 0;
+    if (!device.GetCurrentPosition(play, write, start))
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (device.GetCurrentPosition(play, write, played) && played - start < bytes
+        && std::chrono::steady_clock::now() < deadline);
+}
+
 // Plays wanted buffers of a 1 kHz tone at amplitude through the device, then lets it starve for
 // long enough to drain the ring; returns the left channel of what the disk driver wrote.
 // Opens, sets up and starts a stereo output at 48 kHz on its device; true when every step succeeded.
@@ -93,7 +110,7 @@ std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wante
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(written, wanted);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PlayOn(device, std::chrono::milliseconds(500));
     output.Stop();
 
     const std::string raw = TestSupport::ReadWholeFile(file);
@@ -199,7 +216,7 @@ TEST_F(DiskDeviceTest, AMixerStalledLongerThanTheRingWritesNoBlockWhereTheDevice
     }
     ASSERT_EQ(written, wanted);
     ASSERT_EQ(stalls, 4u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PlayOn(device, std::chrono::milliseconds(300));
     output.Stop();
 
     const std::string raw = TestSupport::ReadWholeFile(dir / "capture.raw");
