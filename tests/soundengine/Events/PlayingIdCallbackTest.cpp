@@ -39,6 +39,12 @@ public:
         std::lock_guard<std::mutex> guard(s_mutex);
         return s_finished;
     }
+    // Afresh for a test run again in the same process.
+    static void Reset()
+    {
+        std::lock_guard<std::mutex> guard(s_mutex);
+        s_entered = s_released = s_finished = false;
+    }
 
 private:
     static inline std::mutex s_mutex;
@@ -61,6 +67,7 @@ void CancelOwnCallback(SeUInt32 type, void* info)
 TEST_F(EventEngineTest, CancelWaitsForTheRunningCallbackAndSilencesTheCookie)
 {
     MakeEvent(100, {});
+    BlockingCallback::Reset();
     int cookie = 0;
     ASSERT_NE(SoundEngine::PostEvent(100u, 1, SeCallback_EndOfEvent, BlockingCallback::Callback, &cookie), 0u);
     SoundEngine::RenderAudio();
@@ -90,6 +97,7 @@ TEST_F(EventEngineTest, CancelWaitsForTheRunningCallbackAndSilencesTheCookie)
 TEST_F(EventEngineTest, CancelFromInsideACallbackReturnsAtOnce)
 {
     MakeEvent(100, {});
+    g_cancelledInside = false;
     ASSERT_NE(SoundEngine::PostEvent(100u, 1, SeCallback_EndOfEvent, CancelOwnCallback), 0u);
     ASSERT_TRUE(Flush());
     ASSERT_TRUE(CallbackRecorder::WaitForCount(1));

@@ -393,6 +393,7 @@ TEST_F(MemoryMgrTest, ObjectsAreSixteenAligned)
     // Plain blocks are only 4-aligned; objects still get 16.
     SeMemPoolId pool = MemoryMgr::CreatePool(nullptr, 65536, 64, SeMallocAlloc);
     MemoryMgr::Malloc(pool, 1);
+    Object::destroyed = 0; // afresh when the test is repeated
     for (int i = 0; i < 4; ++i)
     {
         Object* object = SeNew<Object>(pool, i);
