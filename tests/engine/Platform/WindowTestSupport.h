@@ -166,9 +166,11 @@ inline SDL_Event WindowEventOf(Orlavane::u32 windowId, Uint8 kind, int data1 = 0
 }
 
 // Pumps the window's messages until done() holds, waiting for the queue rather than spinning;
-// false when it did not hold within the bound.
+// false when it did not hold within the bound. What is awaited (the display server, a file watch)
+// takes milliseconds on a free machine and can take seconds on a loaded one: the bound only ends a
+// wait that would never end.
 template <typename Done>
-bool PumpUntil(Done done, std::chrono::milliseconds bound = std::chrono::milliseconds(5000))
+bool PumpUntil(Done done, std::chrono::milliseconds bound = std::chrono::milliseconds(30000))
 {
     auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
