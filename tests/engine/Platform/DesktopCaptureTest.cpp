@@ -31,20 +31,29 @@ TEST(DesktopCaptureTest, TheScreenIsReadBottomUpInBlueGreenRed)
 
     IVector2 size = GetScreenSize();
     Array<u8> image;
-    // The server draws the window when it gets to it: read until it has.
-    bool painted = false;
-    for (int attempt = 0; attempt < 100 && !painted; ++attempt) {
+    // The server draws the window when it gets to it, and the display is shared with the windows
+    // of other programs (the other tests), which come and go over the corner or the window: read
+    // until a picture shows the window and the black around it, within a bound.
+    auto painted = [&] {
+        const u8* pixel = image.Data() + (static_cast<std::size_t>(size.y - 1 - 80) * size.x + 130) * 4;
+        return pixel[0] == 50 && pixel[1] == 100 && pixel[2] == 200;
+    };
+    // Outside the window the screen is the server's black.
+    auto cornerBlack = [&] {
+        const u8* corner = image.Data() + (static_cast<std::size_t>(size.y - 1) * size.x) * 4;
+        return (corner[0] | corner[1] | corner[2] | corner[3]) == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
         PumpMessages();
         SDL_UpdateWindowSurface(window.NativeHandle());
         CaptureDesktop(image);
         ASSERT_EQ(image.Size(), static_cast<std::size_t>(size.x) * size.y * 4);
-        const u8* pixel = image.Data() + (static_cast<std::size_t>(size.y - 1 - 80) * size.x + 130) * 4;
-        painted = pixel[0] == 50 && pixel[1] == 100 && pixel[2] == 200;
-        if (!painted)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if ((painted() && cornerBlack()) || std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(painted);
-    // Outside the window the screen is the server's black.
+    EXPECT_TRUE(painted());
     const u8* corner = image.Data() + (static_cast<std::size_t>(size.y - 1) * size.x) * 4;
     EXPECT_EQ(corner[0] | corner[1] | corner[2] | corner[3], 0);
 }
