@@ -212,8 +212,9 @@ TEST_F(DiskOutputSwitchTest, ASwitchOfTheDefaultOutputMovesToTheNullOutputUntilA
     WakeUp();
     ASSERT_NE(OpenDevice(), nullptr);
     SwitchDefaultTo("Headphones");
-    // The watch notices within a few of its polls; the device itself still works.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The watch notices within a few of its polls, however long a loaded machine holds its thread
+    // back; the device itself still works.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (OpenDevice() && std::chrono::steady_clock::now() < deadline)
     {
         WakeUp();

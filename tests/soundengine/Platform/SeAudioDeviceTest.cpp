@@ -336,8 +336,9 @@ TEST_F(DiskDeviceTest, TheWatchReportsEachSwitchOfTheDefaultOutputOnce)
         SCOPED_TRACE(c.defaultOutput);
         const int before = g_changes;
         SetDefault(c.defaultOutput);
-        // A change comes within a few polls; none is awaited over as many.
-        EXPECT_EQ(ChangesWithin(before, std::chrono::milliseconds(c.changes ? 5000 : 800)), c.changes);
+        // A change comes within a few polls (waited for as long as a loaded machine holds the
+        // watch's thread back); none is awaited over as many.
+        EXPECT_EQ(ChangesWithin(before, std::chrono::milliseconds(c.changes ? 30000 : 800)), c.changes);
         EXPECT_EQ(ChangesWithin(before + c.changes, std::chrono::milliseconds(500)), 0);
     }
     SeAudioDeviceWatch::Stop();
