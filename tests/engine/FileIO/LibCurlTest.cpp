@@ -270,6 +270,9 @@ TEST(CurlLibraryLoad, TheLibraryIsLoadedByTheFirstRequestHandleNotAtStart)
 
 TEST_F(LibCurl, ALibraryThatCannotBeUsedIsReportedAndEveryRequestFailsCleanly)
 {
+    // The requests are counted for the whole process: those of an earlier test, answered before
+    // their threads have ended, end first.
+    ASSERT_TRUE(WaitForRequests(30000)) << "an earlier test's requests are still running";
     TestSupport::TempDir temp;
     struct Case {
         const char* fileName;

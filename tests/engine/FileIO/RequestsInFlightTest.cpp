@@ -67,6 +67,8 @@ TEST(RequestsInFlight, WaitEndsWhenTheLastAsynchronousGetHasEndedAndGivesUpAtIts
 {
     setenv("no_proxy", "127.0.0.1", 1);
     ASSERT_TRUE(CurlLibrary::Shared().IsOpen());
+    // The requests are counted for the whole process: those of an earlier test end first.
+    ASSERT_TRUE(WaitForRequests(30000)) << "an earlier test's requests are still running";
     // Nothing running: no wait at all.
     EXPECT_TRUE(WaitForRequests(0));
 
