@@ -29,6 +29,12 @@ protected:
         LowerEnginePoolTest::SetUp();
         LEngine::SetSampleRate(48000);
     }
+    // A test may change the rate: the next test in the process finds the default again.
+    void TearDown() override
+    {
+        LEngine::SetSampleRate(48000);
+        LowerEnginePoolTest::TearDown();
+    }
 };
 
 // One mono block of frames over the given samples.

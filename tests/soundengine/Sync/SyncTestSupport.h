@@ -2,6 +2,7 @@
 // The managers of game objects, game parameters, states and transitions on their own, over a
 // default pool, with frames stepped by hand; and recording stand-ins for the objects those
 // managers call back (nodes, layers, plug-ins, switch containers, trigger handlers).
+#include "Base/CSeAudioClock.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 #include "Objects/CSeRegisteredObj.h"
@@ -160,6 +161,9 @@ class SyncManagersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A transition's frames are the output's at its default rate, whatever rate an earlier
+        // test in the process left set.
+        SE::CSeAudioClock::SetSampleRate(48000);
         SE::SePoolTableSettings settings{4};
         ASSERT_EQ(SE::MemoryMgr::Init(&settings), SE::SE_Success);
         g_DefaultPoolId = SE::MemoryMgr::CreatePool(nullptr, 1 << 20, 64, SE::SeMallocAlloc);

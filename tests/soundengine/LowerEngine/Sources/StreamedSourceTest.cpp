@@ -141,6 +141,9 @@ class StreamedSource : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The seeks' frames are the output's at its default rate, whatever rate an earlier test
+        // in the process left set.
+        LEngine::SetSampleRate(48000);
         SePoolTableSettings table{20};
         ASSERT_EQ(MemoryMgr::Init(&table), SE_Success);
         SePlatformInitSettings settings;
