@@ -70,6 +70,10 @@ protected:
         WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
         RecordingTexture::Uploads().clear();
         Orlavane::SetPageTextureMaker(&RecordingTexture::Make);
+        // An earlier test in the process may have shown the main menu, which gives the pages the
+        // menu's values (and with them the game's settings files, which these tests do not write).
+        Orlavane::SetViewSizesSource(nullptr);
+        Orlavane::SetPageValuesSource(nullptr);
     }
     ~BrowserTest() override
     {
