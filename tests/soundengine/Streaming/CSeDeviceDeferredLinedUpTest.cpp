@@ -229,10 +229,7 @@ TEST_F(DeferredDeviceTest, DestroyedStreamIsFreedAfterItsTransfersReturned)
     ASSERT_TRUE(m_hook.WaitForPending(2));
     stream->Destroy();
     EXPECT_EQ(m_hook.NumPending(), 0u);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
 }
 
 } // namespace CSeDeviceDeferredLinedUpTestCases

@@ -352,10 +352,7 @@ TEST_F(StdStmTest, DestroyedStreamIsFreedOnlyAfterItsTransferReturned)
     client.join();
     EXPECT_TRUE(destroyed);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
     // The file was closed once, and not under the read.
     const std::vector<ObservedHook::Closing> closings = m_io.Closings();
     ASSERT_EQ(closings.size(), 1u);
@@ -405,10 +402,7 @@ TEST_F(StdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCallWhenTheT
     EXPECT_EQ(std::string(otherBuffer.data(), 64), Pattern(100).substr(0, 64));
     other->Destroy();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
     const std::vector<ObservedHook::Closing> closings = m_io.Closings();
     ASSERT_EQ(closings.size(), closed + 2);
     EXPECT_FALSE(closings[closed].duringRead);
@@ -451,10 +445,7 @@ TEST_F(DeferredStdStmTest, StreamDestroyedUnderItsTransferOutlivesItsDestroyCall
     EXPECT_EQ(other->GetStatus(), SE_StmStatusCompleted);
     EXPECT_EQ(std::string(otherBuffer.data(), 64), Pattern(100).substr(0, 64));
     other->Destroy();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
 }
 
 TEST_F(StdStmTest, DestroyWithNothingInFlightClosesAndFreesTheStreamOnTheCallingThread)
@@ -571,10 +562,7 @@ TEST_F(StdStmTest, StreamsDestroyedWhileTheIOThreadServesAnotherAreFreedWithThei
     busy->Destroy();
 
     // A stream destroyed under its own transfer is freed by the I/O thread once it is back.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(ManagerPoolUsed(), used);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
     EXPECT_EQ(m_io.Closings().size(), closed + Rounds + 1);
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace StreamingTestEnv
 {
@@ -46,6 +48,15 @@ protected:
         SE::MemoryMgr::PoolMemInfo info{};
         SE::MemoryMgr::GetPoolMemoryUsed(SE::StreamMgr::CSeStreamMgr::GetPoolID(), info);
         return info.uUsed;
+    }
+    // The pool's use once it is back to used, or after 10 s: a stream destroyed under its transfer
+    // is freed by the I/O thread when the transfer is back.
+    static uint32_t ManagerPoolUsedOnceBackTo(uint32_t used)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return ManagerPoolUsed();
     }
 
     SE::ISeStreamMgr* m_mgr = nullptr;
