@@ -122,15 +122,19 @@ std::vector<Slider> OpenOptions(
 {
     if (!game.Play(clicks.At("Options opens", button.first, button.second, awaited, 30, SliderBlue), failure))
         return {};
+    // The first slider's blue can show before the others are drawn: the view is looked at again
+    // until all show, for as long as the game's own clock allows, which a starved program counts
+    // slowly.
     const Step look{"The settings fill the view", "", "", "", "", 5, SliderBlue};
-    for (int tries = 0; tries < 20; ++tries) {
+    const double until = game.RunSeconds() + 10.0;
+    do {
         if (!game.Play(look, failure))
             return {};
         std::vector<Slider> sliders = Sliders(PlayThrough::LoadShot(game.ShotOf(look)));
         if (sliders.size() >= 3)
             return sliders;
-    }
-    failure = "the options view was never filled in";
+    } while (game.RunSeconds() < until);
+    failure = "the options view was not filled in within 10 s of the game's run";
     return {};
 }
 
