@@ -88,6 +88,12 @@ uint32_t AdjustRequest(uint64_t size, uint32_t align)
     return static_cast<uint32_t>(std::max<uint64_t>(aligned, CSeTlsfHeap::MinBlockSize));
 }
 
+// What a pool of bytes leaves for blocks once the control block is in it, on the 4-byte grid.
+uint32_t UsableSize(uint32_t bytes)
+{
+    return bytes > CSeTlsfHeap::Overhead ? ((bytes - CSeTlsfHeap::Overhead) & ~(AlignSize - 1)) : 0;
+}
+
 // The steps of an allocation and a free over the heap's memory. The base lives in a register for
 // the whole call: a store through a byte pointer may alias anything, so a heap that read its base
 // from its handle after every store paid a reload each time, and each step reads a header word
@@ -226,7 +232,7 @@ private:
 
 bool CSeTlsfHeap::Create(void* memory, uint32_t bytes)
 {
-    uint32_t usable = bytes > Overhead ? ((bytes - Overhead) & ~(AlignSize - 1)) : 0;
+    const uint32_t usable = UsableSize(bytes);
     if (!memory || usable < MinBlockSize || usable > MaxBlockSize)
     {
         std::printf("tlsf_create: Pool size must be between %u and %u bytes.\n", Overhead + MinBlockSize,
@@ -332,7 +338,7 @@ void CSeTlsfHeap::Free(void* pointer)
 const char* CSeTlsfHeap::Check(uint32_t bytes) const
 {
     const Heap heap(m_base);
-    const uint32_t usable = bytes > Overhead ? ((bytes - Overhead) & ~(AlignSize - 1)) : 0;
+    const uint32_t usable = UsableSize(bytes);
     const uint32_t end = FirstBlock + usable + HeaderOverhead; // where the sentinel lies
 
     // Physical order: sizes that tile the pool, flags that agree with the neighbour, no two free

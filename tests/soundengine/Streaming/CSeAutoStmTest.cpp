@@ -521,10 +521,8 @@ protected:
     {
         StreamMgrTest::SetUp();
         CSeStreamMgr::SetFileLocationResolver(&m_hook);
-        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
-        settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
-        settings.uIOMemorySize = 8 * 16384;
-        m_hook.deviceId = CSeStreamMgr::CreateDevice(settings, &m_hook);
+        // The game's eight transfers at once.
+        m_hook.deviceId = CSeStreamMgr::CreateDevice(StreamingTestEnv::DeferredSettings(8, 8 * 16384), &m_hook);
         ASSERT_NE(m_hook.deviceId, SE_INVALID_DEVICE_ID);
     }
     void TearDown() override

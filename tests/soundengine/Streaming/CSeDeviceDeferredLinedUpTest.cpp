@@ -18,20 +18,12 @@ namespace CSeDeviceDeferredLinedUpTestCases
 
 using namespace SE;
 using namespace SE::StreamMgr;
+using StreamingTestEnv::DeferredSettings;
 using StreamingTestEnv::ManualDeferredHook;
 using StreamingTestEnv::Wide;
 
 namespace
 {
-SeStreamingDeviceSettings DeferredSettings(uint32_t maxConcurrent)
-{
-    SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
-    settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
-    settings.uMaxConcurrentIO = maxConcurrent;
-    settings.uIOMemorySize = 4 * 16384;
-    return settings;
-}
-
 std::string Pattern(size_t size)
 {
     std::string bytes(size, '\0');

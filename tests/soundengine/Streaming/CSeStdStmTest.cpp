@@ -88,11 +88,7 @@ protected:
     {
         StreamMgrTest::SetUp();
         CSeStreamMgr::SetFileLocationResolver(&m_hook);
-        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
-        settings.uSchedulerTypeFlags = SE_SCHEDULER_DEFERRED_LINED_UP;
-        settings.uMaxConcurrentIO = 4;
-        settings.uIOMemorySize = 4 * 16384;
-        m_hook.deviceId = CSeStreamMgr::CreateDevice(settings, &m_hook);
+        m_hook.deviceId = CSeStreamMgr::CreateDevice(StreamingTestEnv::DeferredSettings(4), &m_hook);
         ASSERT_NE(m_hook.deviceId, SE_INVALID_DEVICE_ID);
     }
     void TearDown() override

@@ -16,6 +16,18 @@
 namespace StreamingTestEnv
 {
 
+// The game's device settings with the lined-up deferred scheduler, for hooks whose transfers the
+// tests complete.
+inline SE::SeStreamingDeviceSettings DeferredSettings(uint32_t maxConcurrentIO, uint32_t ioMemorySize = 4 * 16384)
+{
+    SE::SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
+    settings.uSchedulerTypeFlags = SE::SE_SCHEDULER_DEFERRED_LINED_UP;
+    settings.uMaxConcurrentIO = maxConcurrentIO;
+    settings.uIOMemorySize = ioMemorySize;
+    return settings;
+}
+
+
 inline std::u16string Wide(const std::string& text)
 {
     std::u16string out(text.size() * 2 + 1, u'\0');
