@@ -2,8 +2,9 @@
 // with four tracks whose clips loop a one-second 48 kHz mono tone, 256 clip voices in all (frame
 // preparation, the music's frame of 64 single-segment chains, the voice pipelines, bus mixing and
 // the output), one frame of 1024 samples per iteration timed on the audio thread from its start to
-// the next frame's. The peer renders the same 256 looping voices of the same media on OpenAL Soft's loopback device (as
-// VoicePipeline256 does), one 1024-frame render per iteration.
+// the next frame's, the thread woken at once so that its frames follow each other as the peer's
+// do. The peer renders the same 256 looping voices of the same media on OpenAL Soft's loopback
+// device (as VoicePipeline256 does), one 1024-frame render per iteration.
 #include "BankItems.h"
 #include "BankWriter.h"
 #include "OpenalLoopback.h"
@@ -71,7 +72,7 @@ void MusicFrame256_Ours(benchmark::State& state)
         state.SkipWithError("the music bank did not load");
         return;
     }
-    BenchSoundEngine::TimeFramesOfPostedEvents(state, FirstEvent, Segments, Objects, Voices);
+    BenchMusicEngine::TimeFramesOfPostedEvents(state, FirstEvent, Segments, Objects, Voices);
 }
 
 void MusicFrame256_OpenalSoft(benchmark::State& state)
