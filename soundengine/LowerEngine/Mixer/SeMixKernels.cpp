@@ -9,6 +9,7 @@ namespace SE
 namespace
 {
 SeMixRampKernel g_mixRamp = MixChannelRampSse2;
+SeMixRampPairKernel g_mixRampPair = MixChannelRampPairSse2;
 
 // The stereo fold of one speaker vector: centre and backs at half power onto their side.
 void FoldToStereo(const SeSpeakerVector& v, SeUInt32 rule, SeReal32& left, SeReal32& right)
@@ -52,6 +53,13 @@ void MixChannelRampScalar(const SeReal32* source, SeReal32* destination, SeReal3
         destination[k] += source[k] * gains[lane];
 }
 
+void MixChannelRampPairScalar(const SeReal32* source, SeReal32* first, SeReal32* second, SeReal32 firstStart,
+    SeReal32 firstStep, SeReal32 secondStart, SeReal32 secondStep, SeUInt32 frames)
+{
+    MixChannelRampScalar(source, first, firstStart, firstStep, frames);
+    MixChannelRampScalar(source, second, secondStart, secondStep, frames);
+}
+
 void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames)
 {
     g_mixRamp(source, destination, start, step, frames);
@@ -60,6 +68,7 @@ void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 star
 void InstallMixKernels(bool useSse2)
 {
     g_mixRamp = useSse2 ? MixChannelRampSse2 : MixChannelRampScalar;
+    g_mixRampPair = useSse2 ? MixChannelRampPairSse2 : MixChannelRampPairScalar;
 }
 
 namespace
@@ -179,8 +188,9 @@ void MixVoiceIntoBus(const SeSampleBuffer& voice, const SeSpeakerVector* previou
             SeReal32 fromLeft, fromRight, toLeft, toRight;
             FoldToStereo(previous[j], panningRule, fromLeft, fromRight);
             FoldToStereo(next[j], panningRule, toLeft, toRight);
-            Ramp(source, bus.Plane(0), fromLeft, toLeft, frames);
-            Ramp(source, bus.Plane(1), fromRight, toRight, frames);
+            const SeReal32 length = static_cast<SeReal32>(frames);
+            g_mixRampPair(source, bus.Plane(0), bus.Plane(1), fromLeft, (toLeft - fromLeft) / length, fromRight,
+                (toRight - fromRight) / length, frames);
         }
     }
 }

@@ -38,6 +38,15 @@ void MixChannelRampScalar(
 void MixChannelRampSse2(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
 // The kernel in use: the SSE2 one unless InstallMixKernels asked for the scalar one.
 void MixChannelRamp(const SeReal32* source, SeReal32* destination, SeReal32 start, SeReal32 step, SeUInt32 frames);
+
+// One source into two planes, each with its own ramp: the same bits in each plane as the ramp kernel
+// of the same form gives it, with the source read once and the two gains' additions interleaved.
+using SeMixRampPairKernel = void (*)(const SeReal32* source, SeReal32* first, SeReal32* second, SeReal32 firstStart,
+    SeReal32 firstStep, SeReal32 secondStart, SeReal32 secondStep, SeUInt32 frames);
+void MixChannelRampPairScalar(const SeReal32* source, SeReal32* first, SeReal32* second, SeReal32 firstStart,
+    SeReal32 firstStep, SeReal32 secondStart, SeReal32 secondStep, SeUInt32 frames);
+void MixChannelRampPairSse2(const SeReal32* source, SeReal32* first, SeReal32* second, SeReal32 firstStart,
+    SeReal32 firstStep, SeReal32 secondStart, SeReal32 secondStep, SeUInt32 frames);
 void InstallMixKernels(bool useSse2);
 
 // A voice (planes in pipeline order) into a bus, channel j ramping from previous[j] to next[j] over

@@ -67,6 +67,60 @@ TEST(MixKernels, RampEndsOneStepShortOfItsTargetAndSse2EqualsScalar)
     }
 }
 
+// The pair kernels and the steady-gain loops give each plane the bits of the scalar ramp kernel.
+TEST(MixKernels, PairAndSteadyRampsEqualTheScalarRampOnEachPlane)
+{
+    struct Case
+    {
+        const char* name;
+        float firstStart, firstStep, secondStart, secondStep;
+    };
+    const Case cases[] = {
+        {"both ramp", 0.25f, 0.5f / 1024, 0.75f, -0.25f / 1024},
+        {"both steady", 0.7f, 0.0f, 0.3f, 0.0f},
+        {"first steady", 0.7f, 0.0f, 0.1f, 0.8f / 1024},
+        {"second steady", 0.9f, -0.9f / 1024, 0.4f, 0.0f},
+        {"first silent", 0.0f, 0.0f, 0.6f, 0.0f},
+        {"second silent ramp", 1.0f, -1.0f / 1024, 0.0f, 0.0f},
+        {"fading in from zero", 0.0f, 1.0f / 1024, 0.0f, 0.5f / 1024},
+        {"negative zero start", -0.0f, 0.0f, 0.5f, 0.0f},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (const Case& c : cases)
+    {
+        for (SeUInt32 frames : {1024u, 1023u, 17u, 12u, 8u, 4u, 3u, 0u})
+        {
+            std::vector<float> source(frames), first(frames), second(frames);
+            for (SeUInt32 i = 0; i < frames; ++i)
+            {
+                source[i] = value(random);
+                first[i] = value(random);
+                second[i] = value(random);
+            }
+            std::vector<float> expectedFirst = first, expectedSecond = second;
+            MixChannelRampScalar(source.data(), expectedFirst.data(), c.firstStart, c.firstStep, frames);
+            MixChannelRampScalar(source.data(), expectedSecond.data(), c.secondStart, c.secondStep, frames);
+            for (auto pair : {MixChannelRampPairScalar, MixChannelRampPairSse2})
+            {
+                std::vector<float> a = first, b = second;
+                pair(source.data(), a.data(), b.data(), c.firstStart, c.firstStep, c.secondStart, c.secondStep, frames);
+                EXPECT_EQ(a, expectedFirst) << c.name << ", " << frames << " frames";
+                EXPECT_EQ(b, expectedSecond) << c.name << ", " << frames << " frames";
+            }
+            std::vector<float> single = first;
+            MixChannelRampSse2(source.data(), single.data(), c.firstStart, c.firstStep, frames);
+            EXPECT_EQ(single, expectedFirst) << c.name << ", " << frames << " frames, single";
+        }
+    }
+    // A silent plane stays untouched beside a sounding one, even by a NaN source.
+    std::vector<float> nan(64, std::numeric_limits<float>::quiet_NaN()), silent(64, -0.0f), sounding(64, 0.0f);
+    MixChannelRampPairSse2(nan.data(), sounding.data(), silent.data(), 0.5f, 0.0f, 0.0f, 0.0f, 64);
+    EXPECT_TRUE(std::isnan(sounding[63]));
+    for (float x : silent)
+        EXPECT_TRUE(x == 0.0f && std::signbit(x));
+}
+
 TEST(MixKernels, FiveOneVoiceOnAStereoBusFoldsByThePanningRule)
 {
     // A voice whose centre plane alone sounds, every channel sent to its own speaker.
