@@ -8,6 +8,34 @@
 
 namespace SE
 {
+CSeMediaTable::Holder* CSeMediaTable::HolderList::AddLast(const Holder& holder)
+{
+    if (m_count == 0)
+    {
+        m_first = holder;
+        m_count = 1;
+        return &m_first;
+    }
+    Holder* added = m_more.AddLast(holder);
+    if (added)
+        ++m_count;
+    return added;
+}
+
+void CSeMediaTable::HolderList::Erase(SeUInt32 index)
+{
+    if (index == 0 && !m_more.IsEmpty())
+    {
+        m_first = m_more[0];
+        m_more.Erase(0);
+    }
+    else if (index != 0)
+    {
+        m_more.Erase(index - 1);
+    }
+    --m_count;
+}
+
 SERESULT CSeMediaTable::IndexBank(CSeLoadedBank& bank)
 {
     if (bank.m_mediaProgress != 0 || bank.m_mediaCount == 0)
@@ -33,9 +61,9 @@ SERESULT CSeMediaTable::IndexBank(CSeLoadedBank& bank)
             Holder* listed = nullptr;
             if (entry)
             {
-                for (Holder& existing : entry->holders)
-                    if (existing.bank == &bank)
-                        listed = &existing;
+                for (SeUInt32 h = 0; h < entry->holders.Length(); ++h)
+                    if (entry->holders[h].bank == &bank)
+                        listed = &entry->holders[h];
                 if (listed)
                     *listed = holder;
                 else
@@ -99,8 +127,9 @@ bool CSeMediaTable::GetLocked(SeMediaID id, const SeUInt8*& data, SeUInt32& size
         size = entry->preparedSize;
         return true;
     }
-    for (const Holder& holder : entry->holders)
+    for (SeUInt32 h = 0; h < entry->holders.Length(); ++h)
     {
+        const Holder& holder = entry->holders[h];
         if (!(holder.bank->m_flags & CSeLoadedBank::Flag_Unloading))
         {
             ++entry->refCount;

@@ -53,9 +53,27 @@ private:
         const SeUInt8* data;
         SeUInt32 size;
     };
+    // The banks that hold a media, in the order they indexed it. Nearly every media has one holder:
+    // it lies in the list itself, the others in an array, so indexing a bank allocates no holder.
+    class HolderList
+    {
+    public:
+        SeUInt32 Length() const { return m_count; }
+        Holder& operator[](SeUInt32 index) { return index == 0 ? m_first : m_more[index - 1]; }
+        const Holder& operator[](SeUInt32 index) const { return index == 0 ? m_first : m_more[index - 1]; }
+        // The new last holder, or null when the array cannot grow.
+        Holder* AddLast(const Holder& holder);
+        // Removes the holder at index; the later ones keep their order.
+        void Erase(SeUInt32 index);
+
+    private:
+        Holder m_first{};
+        CSeArray<Holder, 1> m_more;
+        SeUInt32 m_count = 0;
+    };
     struct Entry
     {
-        CSeArray<Holder, 1> holders;
+        HolderList holders;
         SeInt32 refCount = 0;
         SeUInt8* prepared = nullptr;
         SeUInt32 preparedSize = 0;

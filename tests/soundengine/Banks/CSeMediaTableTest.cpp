@@ -3,10 +3,14 @@
 
 #include "Banks/CSeLoadedBank.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace SE;
 using namespace SE::Tools;
@@ -64,6 +68,44 @@ TEST_F(MediaTable, AMediaHeldByTwoBanksOutlivesTheFirstUnload)
     EXPECT_FALSE(LookAtMedia(Shared).found);
     EXPECT_FALSE(LookAtMedia(OnlyInSecond).found);
     EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
+    ExpectNothingLeft();
+}
+
+// Every order of unloading three banks that hold one media: the earliest loaded bank still loaded
+// answers, and the media goes with the last of them.
+TEST_F(MediaTable, TheEarliestHolderLeftAnswersInEveryUnloadOrder)
+{
+    const SeBankID banks[3] = {0x20, 0x21, 0x22};
+    std::vector<std::unique_ptr<AlignedBank>> bytes;
+    for (uint8_t b = 0; b < 3; ++b)
+        bytes.push_back(std::make_unique<AlignedBank>(BankWriter::Write(MediaBank(banks[b],
+            {{Shared, std::vector<uint8_t>(8 + b, static_cast<uint8_t>(b + 1))}}))));
+    int order[3] = {0, 1, 2};
+    do
+    {
+        for (const auto& bank : bytes)
+        {
+            SeBankID bankId = 0;
+            ASSERT_EQ(SoundEngine::LoadBank(bank->Data(), bank->Size(), bankId), SE_Success);
+        }
+        bool loaded[3] = {true, true, true};
+        for (int step = 0; step < 3; ++step)
+        {
+            ASSERT_EQ(SoundEngine::UnloadBank(banks[order[step]]), SE_Success);
+            loaded[order[step]] = false;
+            const MediaSeen seen = LookAtMedia(Shared);
+            const int expected = loaded[0] ? 0 : loaded[1] ? 1 : loaded[2] ? 2 : -1;
+            const std::string what = "unloading " + std::to_string(order[0]) + std::to_string(order[1])
+                + std::to_string(order[2]) + ", step " + std::to_string(step);
+            ASSERT_EQ(seen.found, expected >= 0) << what;
+            if (expected >= 0)
+            {
+                EXPECT_EQ(seen.first, expected + 1) << what;
+                EXPECT_EQ(seen.size, 8u + expected) << what;
+            }
+        }
+        EXPECT_EQ(g_pBankMgr->Media().Count(), 0u);
+    } while (std::next_permutation(order, order + 3));
     ExpectNothingLeft();
 }
 
