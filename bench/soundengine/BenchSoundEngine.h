@@ -52,24 +52,13 @@ public:
     BenchSoundEngine(const BenchSoundEngine&) = delete;
     BenchSoundEngine& operator=(const BenchSoundEngine&) = delete;
 
-    // Renders two frames granted at once, so that one wake-up renders both, and gives the time from
-    // the first's start to the second's on the audio thread: one whole frame, without the grant
-    // and the wait. The engine calls its global callbacks once at the start of every rendered
-    // frame, after the posted messages. False when a frame went unstamped.
-    static bool TimeOneFrame(double& seconds)
-    {
-        s_frameStarts.store(0, std::memory_order_relaxed);
-        SE::SoundEngine::RegisterGlobalCallback(&StampFrameStart);
-        RenderFrames(2);
-        SE::SoundEngine::UnregisterGlobalCallback(&StampFrameStart);
-        if (s_frameStarts.load(std::memory_order_acquire) != 2)
-            return false;
-        seconds = std::chrono::duration<double>(s_frameStart[1] - s_frameStart[0]).count();
-        return true;
-    }
-
     // Posts events firstEvent.. (count of them) on game objects 1..objects in turn, then times whole
-    // frames once all voices play and none is virtual; the state carries the error otherwise.
+    // frames once all voices play and none is virtual, one per iteration: two frames are granted and
+    // the audio thread woken at once, and the time runs from the first frame's start to the
+    // second's, as the frame callback stamps them. Woken at once, the audio thread renders its frames
+    // back to back as the peer renders its own, where a frame left to the thread's 10 ms wait-out
+    // began on a core the other programs had taken in the meantime; and the caller sleeps until the
+    // second stamp, where a caller spinning beside the audio thread on a pinned core took turns with it.
     static void TimeFramesOfPostedEvents(
         benchmark::State& state, SE::SeUInt32 firstEvent, int count, SE::SeUInt32 objects, SE::SeUInt32 voices)
     {
@@ -83,16 +72,22 @@ public:
             state.SkipWithError("the voices did not all start");
             return;
         }
+        s_stamps.store(Disarmed);
+        SE::SoundEngine::RegisterGlobalCallback(&StampFrameStart);
+        auto* output = static_cast<SE::CSeFileOutput*>(SE::LEngine::CurrentOutput());
         for (auto _ : state)
         {
-            double seconds = 0.0;
-            if (!TimeOneFrame(seconds))
-            {
-                state.SkipWithError("a frame went unstamped");
-                break;
-            }
-            state.SetIterationTime(seconds);
+            s_stamps.store(0);
+            output->Grant(2);
+            // A message in the batch is what wakes the audio thread: a game parameter nothing reads.
+            SE::SoundEngine::SetRTPCValue(WakeParameter, 0.0f);
+            SE::SoundEngine::RenderAudio();
+            for (SE::SeUInt32 seen = s_stamps.load(std::memory_order_acquire); seen < 2;
+                 seen = s_stamps.load(std::memory_order_acquire))
+                s_stamps.wait(seen, std::memory_order_acquire);
+            state.SetIterationTime(std::chrono::duration<double>(s_frameStart[1] - s_frameStart[0]).count());
         }
+        SE::SoundEngine::UnregisterGlobalCallback(&StampFrameStart);
         state.counters["voices"] = SE::CSeVoiceManager::LiveCount();
         state.counters["virtual"] = SE::CSeVoiceManager::VirtualCount();
     }
@@ -108,17 +103,23 @@ public:
     }
 
 private:
+    static constexpr SE::SeRtpcID WakeParameter = 0xB0B0;
+    static constexpr SE::SeUInt32 Disarmed = 2;
+
+    // Stamps the start of the two frames of an iteration; only the second wakes the caller, so
+    // that the first frame's time holds no wake-up of another thread.
     static void StampFrameStart(bool lastCall)
     {
-        const SE::SeUInt32 n = s_frameStarts.load(std::memory_order_relaxed);
-        if (!lastCall && n < 2)
-        {
-            s_frameStart[n] = std::chrono::steady_clock::now();
-            s_frameStarts.store(n + 1, std::memory_order_release);
-        }
+        const SE::SeUInt32 n = s_stamps.load(std::memory_order_relaxed);
+        if (lastCall || n >= 2)
+            return;
+        s_frameStart[n] = std::chrono::steady_clock::now();
+        s_stamps.store(n + 1, std::memory_order_release);
+        if (n == 1)
+            s_stamps.notify_one();
     }
 
-    static inline std::atomic<SE::SeUInt32> s_frameStarts{0};
+    static inline std::atomic<SE::SeUInt32> s_stamps{Disarmed};
     static inline std::chrono::steady_clock::time_point s_frameStart[2];
 
     static SE::CSeAudioOutput* MakeOutput(const SE::SePlatformInitSettings&)

@@ -72,7 +72,7 @@ void MusicFrame256_Ours(benchmark::State& state)
         state.SkipWithError("the music bank did not load");
         return;
     }
-    BenchMusicEngine::TimeFramesOfPostedEvents(state, FirstEvent, Segments, Objects, Voices);
+    BenchSoundEngine::TimeFramesOfPostedEvents(state, FirstEvent, Segments, Objects, Voices);
 }
 
 void MusicFrame256_OpenalSoft(benchmark::State& state)
