@@ -4,10 +4,12 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "Physics/ColliderAABB.h"
 #include "Physics/ColliderSphere.h"
+#include "Physics/ColliderBox.h"
 #include "Physics/CollisionDetectionManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -169,6 +171,119 @@ TEST_F(PhysicsTest, TheSweepFindsWhatTheFullSearchFindsInRowsInOrderNearlyInOrde
         for (GameObject* object : leaving)
             m_engine->GetObjectManager()->Destroy(object->GetHandle());
         m_engine->GetObjectManager()->Update();
+    }
+    EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(PhysicsTest, TheSweepFindsWhatTheFullSearchFindsInRandomScenesAsTheyMoveGrowShrinkAndTurnOver)
+{
+    struct Case {
+        const char* name;
+        int bodies;
+        int statics;
+        // Positions are drawn from [-spread, spread] on each axis, around centre.
+        Vector spread;
+        Vector centre;
+        // Every turned-th body is a turned box, which the sweep cannot bound.
+        int turned;
+    };
+    const Case cases[] = {
+        {"a cube of mixed shapes", 300, 30, Vector(12, 12, 12, 0), Point(0, 0, 0), 0},
+        {"a floor, spread in x and y", 300, 20, Vector(25, 25, 0, 0), Point(0, 0, 0), 0},
+        {"a row along z", 200, 10, Vector(0.5f, 0.5f, 150, 0), Point(0, 0, 0), 0},
+        {"a row along y with turned boxes", 200, 10, Vector(1, 150, 1, 0), Point(0, 0, 0), 7},
+        {"a dense heap far from the origin", 150, 6, Vector(4, 4, 4, 0), Point(30000, -20000, 5000), 11},
+        {"just over the sweep's threshold", 17, 2, Vector(3, 3, 3, 0), Point(0, 0, 0), 5},
+    };
+    WritePrototype("Spinner", "    Transform = { },\n    RigidBody = { },\n    ColliderBox = { },");
+    WritePrototype("Ghost", "    ColliderSphere = { radius = 1, },");
+    StartPhysics();
+    CollisionDetectionManager& collisions = m_physics->GetCollisions();
+    std::mt19937 random(99173);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> size(0.3f, 1.2f);
+    const Matrix tilt = Matrix::RotationAxis(Vector(1, 2, 3, 0) * (1.0f / Length3(Vector(1, 2, 3, 0))), 0.7f);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> objects;
+        auto somewhere = [&] {
+            return Point(c.centre.x + c.spread.x * unit(random), c.centre.y + c.spread.y * unit(random),
+                c.centre.z + c.spread.z * unit(random));
+        };
+        auto add = [&](bool body) {
+            const int kind = static_cast<int>(objects.size());
+            GameObject* object;
+            if (body && c.turned && kind % c.turned == 0) {
+                object = Spawn("Spinner", somewhere());
+                Place(object)->SetRotation(tilt);
+            } else if (kind % 2) {
+                object = Spawn(body ? "Crate" : "Block", somewhere());
+                static_cast<ColliderAABB*>(Collider::Find(object))->m_extents =
+                    Vector(size(random), size(random), size(random), 1);
+            } else {
+                object = Spawn(body ? "Ball" : "Boulder", somewhere());
+                static_cast<ColliderSphere*>(Collider::Find(object))->m_radius = size(random);
+            }
+            objects.push_back(object);
+        };
+        auto compare = [&](const char* when) {
+            SCOPED_TRACE(when);
+            collisions.FindPairsExhaustive();
+            const std::vector<CollisionPair> all = Found(collisions);
+            collisions.FindPairsSwept();
+            const std::vector<CollisionPair> swept = Found(collisions);
+            EXPECT_EQ(swept.size(), all.size());
+            for (std::size_t i = 0; i < std::min(all.size(), swept.size()); ++i) {
+                if (!Same(swept[i], all[i])) {
+                    ADD_FAILURE() << "pair " << i;
+                    break;
+                }
+            }
+            return all.size();
+        };
+        auto removeEvery = [&](std::size_t step, std::size_t from) {
+            std::vector<GameObject*> kept;
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                if (i % step == from)
+                    m_engine->GetObjectManager()->Destroy(objects[i]->GetHandle());
+                else
+                    kept.push_back(objects[i]);
+            }
+            m_engine->GetObjectManager()->Update();
+            objects = kept;
+        };
+
+        for (int i = 0; i < c.bodies + c.statics; ++i)
+            add(i < c.bodies);
+        GameObject* ghost = Create("Ghost", m_space, "");
+        std::size_t found = compare("as placed");
+        compare("again, unmoved");
+        for (const char* when : {"jiggled once", "jiggled twice", "jiggled three times"}) {
+            for (GameObject* object : objects) {
+                if (Body(object))
+                    Place(object)->SetPosition(PositionOf(object) + Vector(unit(random), unit(random), unit(random), 0) * 0.4f);
+            }
+            found += compare(when);
+        }
+        removeEvery(7, 3);
+        for (int i = 0; i < 5; ++i)
+            add(true);
+        found += compare("after some left and others came");
+        removeEvery(objects.size(), 0);
+        add(true);
+        found += compare("as many as before, one replaced");
+        // The scene turned over: the axis of widest spread changes.
+        for (GameObject* object : objects) {
+            const Vector p = PositionOf(object) - c.centre;
+            Place(object)->SetPosition(Point(c.centre.x + p.z, c.centre.y + p.x, c.centre.z + p.y));
+        }
+        found += compare("turned over");
+        found += compare("turned over, again");
+        EXPECT_GT(found, static_cast<std::size_t>(c.bodies / 4));
+
+        objects.push_back(ghost);
+        removeEvery(1, 0);
     }
     EXPECT_EQ(Reports(), "");
 }
