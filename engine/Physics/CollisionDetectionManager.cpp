@@ -11,6 +11,7 @@
 #include "Physics/SweepBounds.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Orlavane {
@@ -54,6 +55,7 @@ CollisionDetectionManager& CollisionDetectionManager::operator=(const CollisionD
     m_pairs.Clear();
     m_pairObjects.Clear();
     m_store.Clear();
+    m_order.Clear();
     return *this;
 }
 
@@ -134,10 +136,10 @@ bool CollisionDetectionManager::PairKey(u32 a, u32 b, u64& key) const
     return true;
 }
 
-// Colliders keep their list order from one sub-step to the next and most of them hardly move, so
-// the boxes come nearly sorted: an insertion sort passes them in one walk. One that would shift
-// too many boxes (a shuffled scene) gives way to the general sort.
-void CollisionDetectionManager::SortByLowerX(Array<SweepEntry>& sweep)
+// The boxes are gathered in the last sweep's order and most of them hardly move between sub-steps,
+// so they come nearly sorted: an insertion sort passes them in one walk. One that would shift too
+// many boxes (a new axis, a shuffled scene) gives way to the general sort.
+void CollisionDetectionManager::SortAlong(Array<SweepEntry>& sweep, int axis)
 {
     if (sweep.Size() < 2)
         return;
@@ -145,20 +147,74 @@ void CollisionDetectionManager::SortByLowerX(Array<SweepEntry>& sweep)
     SweepEntry* const end = sweep.end();
     std::size_t shifts = 8 * sweep.Size() + 64;
     for (SweepEntry* next = begin + 1; next < end; ++next) {
-        if (!(next->min[0] < next[-1].min[0]))
+        if (!(next->min[axis] < next[-1].min[axis]))
             continue;
         const SweepEntry moving = *next;
         SweepEntry* hole = next;
         do {
             *hole = hole[-1];
             --hole;
-        } while (hole != begin && moving.min[0] < hole[-1].min[0] && --shifts != 0);
+        } while (hole != begin && moving.min[axis] < hole[-1].min[axis] && --shifts != 0);
         *hole = moving;
         if (shifts == 0) {
-            std::sort(begin, end, [](const SweepEntry& a, const SweepEntry& b) { return a.min[0] < b.min[0]; });
+            std::sort(begin, end,
+                [axis](const SweepEntry& a, const SweepEntry& b) { return a.min[axis] < b.min[axis]; });
             return;
         }
     }
+}
+
+void CollisionDetectionManager::ChooseSweepAxis()
+{
+    const std::size_t count = m_sweep.Size();
+    if (count < 2)
+        return;
+    // The spread of the box centres (twice the centres: the factor is common to every axis).
+    double sums[3] = {};
+    double squares[3] = {};
+    for (const SweepEntry& entry : m_sweep) {
+        for (int k = 0; k < 3; ++k) {
+            const double centre = static_cast<double>(entry.min[k]) + entry.max[k];
+            sums[k] += centre;
+            squares[k] += centre * centre;
+        }
+    }
+    double spread[3];
+    for (int k = 0; k < 3; ++k)
+        spread[k] = squares[k] - sums[k] * sums[k] / static_cast<double>(count);
+    int widest = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (spread[k] > spread[widest])
+            widest = k;
+    }
+    // A change of axis costs one full sort; boxes spread evenly must not switch back and forth.
+    if (spread[widest] > 1.5 * spread[m_sweepAxis])
+        m_sweepAxis = widest;
+}
+
+SweepColumns CollisionDetectionManager::FillColumns()
+{
+    const u32 count = static_cast<u32>(m_sweep.Size());
+    const std::size_t stride = count + SweepColumnPadding;
+    m_columns.Resize(6 * stride);
+    float* const columns = m_columns.Data();
+    const int u = (m_sweepAxis + 1) % 3;
+    const int v = (m_sweepAxis + 2) % 3;
+    const SweepEntry* const entries = m_sweep.Data();
+    for (u32 i = 0; i < count; ++i) {
+        columns[i] = entries[i].min[m_sweepAxis];
+        columns[stride + i] = entries[i].max[m_sweepAxis];
+        columns[2 * stride + i] = entries[i].min[u];
+        columns[3 * stride + i] = entries[i].max[u];
+        columns[4 * stride + i] = entries[i].min[v];
+        columns[5 * stride + i] = entries[i].max[v];
+    }
+    for (std::size_t column = 0; column < 6; ++column) {
+        const float fill = column == 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+        std::fill(columns + column * stride + count, columns + (column + 1) * stride, fill);
+    }
+    return SweepColumns{columns, columns + stride, columns + 2 * stride, columns + 3 * stride, columns + 4 * stride,
+        columns + 5 * stride, count};
 }
 
 // Collects the keys of the pairs worth testing, sorted into the exhaustive search's order: those
@@ -167,35 +223,46 @@ void CollisionDetectionManager::SweepCandidates()
 {
     m_sweep.Clear();
     m_unbounded.Clear();
+    m_unswept.Clear();
+    m_overlaps.Clear();
     m_candidates.Clear();
     const u32 count = static_cast<u32>(m_dynamicColliders.Size() + m_staticColliders.Size());
-    for (u32 index = 0; index < count; ++index) {
+    if (m_order.Size() != count) {
+        m_order.Resize(count);
+        for (u32 index = 0; index < count; ++index)
+            m_order[index] = index;
+    }
+    for (u32 index : m_order) {
         const Collider* collider = ColliderAt(index);
         // A collider without a placement meets nothing.
         const Transform* transform = collider->GetTransform();
-        if (!transform)
+        if (!transform) {
+            m_unswept.PushBack(index);
             continue;
+        }
         SweepEntry entry;
         entry.index = index;
-        if (SweepBounds(*collider, *transform, entry.min, entry.max))
-            m_sweep.PushBack(entry);
-        else
+        if (!SweepBounds(*collider, *transform, entry.min, entry.max)) {
             m_unbounded.PushBack(index);
-    }
-    SortByLowerX(m_sweep);
-
-    u64 key;
-    // Plain pointers: the candidates' growth cannot move the entries, and the compiler need not
-    // reload them.
-    const SweepEntry* const end = m_sweep.end();
-    for (const SweepEntry* a = m_sweep.begin(); a != end; ++a) {
-        const float reach = a->max[0];
-        for (const SweepEntry* b = a + 1; b != end && b->min[0] <= reach; ++b) {
-            const bool overlap = (a->min[1] <= b->max[1]) & (b->min[1] <= a->max[1]) & (a->min[2] <= b->max[2])
-                & (b->min[2] <= a->max[2]);
-            if (overlap && PairKey(a->index, b->index, key))
-                m_candidates.PushBack(key);
+            m_unswept.PushBack(index);
+            continue;
         }
+        m_sweep.PushBack(entry);
+    }
+    ChooseSweepAxis();
+    SortAlong(m_sweep, m_sweepAxis);
+    u32* order = m_order.Data();
+    for (const SweepEntry& entry : m_sweep)
+        *order++ = entry.index;
+    for (u32 index : m_unswept)
+        *order++ = index;
+
+    FindSweepOverlaps(FillColumns(), m_overlaps);
+    u64 key;
+    const SweepEntry* const entries = m_sweep.Data();
+    for (u64 overlap : m_overlaps) {
+        if (PairKey(entries[overlap >> 32].index, entries[overlap & 0xFFFFFFFFu].index, key))
+            m_candidates.PushBack(key);
     }
     for (std::size_t u = 0; u < m_unbounded.Size(); ++u) {
         const u32 index = m_unbounded[u];

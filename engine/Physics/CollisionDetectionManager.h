@@ -9,6 +9,7 @@
 #include "Physics/ColliderType.h"
 #include "Physics/Contact.h"
 #include "Physics/PairStore.h"
+#include "Physics/SweepKernel.h"
 
 namespace Orlavane {
 
@@ -90,8 +91,12 @@ private:
     // The search-order key of a pair of indices; false for two static colliders.
     bool PairKey(u32 a, u32 b, u64& key) const;
     void SweepCandidates();
-    // Orders the boxes by their lower x bound.
-    static void SortByLowerX(Array<SweepEntry>& sweep);
+    // Keeps the sweep axis unless the boxes' centres spread clearly wider along another one.
+    void ChooseSweepAxis();
+    // Orders the boxes by their lower bound along axis.
+    static void SortAlong(Array<SweepEntry>& sweep, int axis);
+    // The sorted boxes' bounds as the sweep kernel's columns, the sweep axis first.
+    SweepColumns FillColumns();
 
     Array<Collider*> m_dynamicColliders;
     Array<Collider*> m_staticColliders;
@@ -102,7 +107,16 @@ private:
     // The sweep's working lists, kept between sub-steps.
     Array<SweepEntry> m_sweep;
     Array<u32> m_unbounded;
+    // The colliders the sweep left out: the unbounded ones and those without a placement.
+    Array<u32> m_unswept;
+    Array<float> m_columns;
+    Array<u64> m_overlaps;
     Array<u64> m_candidates;
+    // Every collider index, the last sweep's boxes first in their sorted order: the next sweep
+    // gathers its boxes in this order, so that boxes which hardly moved come nearly sorted.
+    Array<u32> m_order;
+    // The axis the boxes are sorted along.
+    int m_sweepAxis = 0;
 };
 
 }
