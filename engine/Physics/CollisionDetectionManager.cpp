@@ -20,6 +20,8 @@ namespace {
 
 // Below this many pair tests a sub-step runs them all rather than sorting bounds first.
 constexpr u64 SweepThreshold = 128;
+// The boxes whose centres choose the sweep axis.
+constexpr std::size_t SweepAxisSamples = 128;
 
 constexpr u32 DebugShapeColor = 0xFFFFFFFFu;
 constexpr u32 VelocityArrowColor = 0xFF0080FFu;
@@ -169,19 +171,24 @@ void CollisionDetectionManager::ChooseSweepAxis()
     const std::size_t count = m_sweep.Size();
     if (count < 2)
         return;
-    // The spread of the box centres (twice the centres: the factor is common to every axis).
-    double sums[3] = {};
-    double squares[3] = {};
-    for (const SweepEntry& entry : m_sweep) {
-        for (int k = 0; k < 3; ++k) {
-            const double centre = static_cast<double>(entry.min[k]) + entry.max[k];
-            sums[k] += centre;
-            squares[k] += centre * centre;
+    // The spread of the box centres (doubled: the factor is common to every axis), taken from
+    // the first one's, so that a scene far from the origin keeps its precision. Up to about a
+    // hundred boxes, evenly spaced through the list, tell it well enough.
+    const SweepEntry* const entries = m_sweep.Data();
+    const std::size_t step = (count + SweepAxisSamples - 1) / SweepAxisSamples;
+    float spread[3];
+    for (int k = 0; k < 3; ++k) {
+        const float origin = entries[0].min[k] + entries[0].max[k];
+        float sum = 0.0f;
+        float squares = 0.0f;
+        std::size_t samples = 0;
+        for (std::size_t i = 0; i < count; i += step, ++samples) {
+            const float centre = entries[i].min[k] + entries[i].max[k] - origin;
+            sum += centre;
+            squares += centre * centre;
         }
+        spread[k] = squares - sum * sum / static_cast<float>(samples);
     }
-    double spread[3];
-    for (int k = 0; k < 3; ++k)
-        spread[k] = squares[k] - sums[k] * sums[k] / static_cast<double>(count);
     int widest = 0;
     for (int k = 1; k < 3; ++k) {
         if (spread[k] > spread[widest])
@@ -221,7 +228,6 @@ SweepColumns CollisionDetectionManager::FillColumns()
 // whose sweep boxes overlap, and every pair of an unbounded collider with a shape it can meet.
 void CollisionDetectionManager::SweepCandidates()
 {
-    m_sweep.Clear();
     m_unbounded.Clear();
     m_unswept.Clear();
     m_overlaps.Clear();
@@ -232,23 +238,32 @@ void CollisionDetectionManager::SweepCandidates()
         for (u32 index = 0; index < count; ++index)
             m_order[index] = index;
     }
+    // The boxes are written in place: a box built aside and copied in would be read back before
+    // its stores had landed.
+    m_sweep.Resize(count);
+    SweepEntry* const entries = m_sweep.Data();
+    u32 bounded = 0;
+    Collider* const* const dynamicColliders = m_dynamicColliders.Data();
+    Collider* const* const staticColliders = m_staticColliders.Data() - m_dynamicColliders.Size();
+    const u32 dynamicCount = static_cast<u32>(m_dynamicColliders.Size());
     for (u32 index : m_order) {
-        const Collider* collider = ColliderAt(index);
+        const Collider* collider = index < dynamicCount ? dynamicColliders[index] : staticColliders[index];
         // A collider without a placement meets nothing.
         const Transform* transform = collider->GetTransform();
         if (!transform) {
             m_unswept.PushBack(index);
             continue;
         }
-        SweepEntry entry;
-        entry.index = index;
+        SweepEntry& entry = entries[bounded];
         if (!SweepBounds(*collider, *transform, entry.min, entry.max)) {
             m_unbounded.PushBack(index);
             m_unswept.PushBack(index);
             continue;
         }
-        m_sweep.PushBack(entry);
+        entry.index = index;
+        ++bounded;
     }
+    m_sweep.Resize(bounded);
     ChooseSweepAxis();
     SortAlong(m_sweep, m_sweepAxis);
     u32* order = m_order.Data();
@@ -259,7 +274,6 @@ void CollisionDetectionManager::SweepCandidates()
 
     FindSweepOverlaps(FillColumns(), m_overlaps);
     u64 key;
-    const SweepEntry* const entries = m_sweep.Data();
     for (u64 overlap : m_overlaps) {
         if (PairKey(entries[overlap >> 32].index, entries[overlap & 0xFFFFFFFFu].index, key))
             m_candidates.PushBack(key);

@@ -7,6 +7,9 @@ namespace Orlavane {
 void FindSweepOverlapsSse2(const SweepColumns& boxes, Array<u64>& overlaps)
 {
     for (u32 a = 0; a < boxes.count; ++a) {
+        // Most boxes of a sparse scene reach no other: one compare passes them.
+        if (!(boxes.sweepMin[a + 1] <= boxes.sweepMax[a]))
+            continue;
         const __m128 reach = _mm_set1_ps(boxes.sweepMax[a]);
         const __m128 uLow = _mm_set1_ps(boxes.uMin[a]);
         const __m128 uHigh = _mm_set1_ps(boxes.uMax[a]);
