@@ -244,10 +244,11 @@ void CollisionDetectionManager::SweepCandidates()
     SweepEntry* const entries = m_sweep.Data();
     u32 bounded = 0;
     Collider* const* const dynamicColliders = m_dynamicColliders.Data();
-    Collider* const* const staticColliders = m_staticColliders.Data() - m_dynamicColliders.Size();
+    Collider* const* const staticColliders = m_staticColliders.Data();
     const u32 dynamicCount = static_cast<u32>(m_dynamicColliders.Size());
     for (u32 index : m_order) {
-        const Collider* collider = index < dynamicCount ? dynamicColliders[index] : staticColliders[index];
+        const Collider* collider =
+            index < dynamicCount ? dynamicColliders[index] : staticColliders[index - dynamicCount];
         // A collider without a placement meets nothing.
         const Transform* transform = collider->GetTransform();
         if (!transform) {
