@@ -58,6 +58,8 @@ CollisionDetectionManager& CollisionDetectionManager::operator=(const CollisionD
     m_pairObjects.Clear();
     m_store.Clear();
     m_order.Clear();
+    m_orderDynamicCount = 0;
+    m_orderStaticCount = 0;
     return *this;
 }
 
@@ -224,6 +226,42 @@ SweepColumns CollisionDetectionManager::FillColumns()
         columns + 5 * stride, count};
 }
 
+// A collider leaves its list by the list's last taking its place, and comes in at the end, so the
+// colliders that stayed keep their places, or one of them moves to the place of one that left:
+// the last order, with the static colliders' indices moved by the change in the dynamic count,
+// those past the lists' ends dropped and the new places appended, still comes nearly sorted.
+void CollisionDetectionManager::FitOrder()
+{
+    const u32 dynamicCount = static_cast<u32>(m_dynamicColliders.Size());
+    const u32 staticCount = static_cast<u32>(m_staticColliders.Size());
+    if (dynamicCount == m_orderDynamicCount && staticCount == m_orderStaticCount
+        && m_order.Size() == dynamicCount + staticCount)
+        return;
+    if (m_order.Size() != m_orderDynamicCount + m_orderStaticCount) {
+        m_order.Clear();
+        m_orderDynamicCount = 0;
+        m_orderStaticCount = 0;
+    }
+    std::size_t kept = 0;
+    u32* const order = m_order.Data();
+    for (std::size_t i = 0; i < m_order.Size(); ++i) {
+        const u32 index = order[i];
+        if (index < m_orderDynamicCount) {
+            if (index < dynamicCount)
+                order[kept++] = index;
+        } else if (index - m_orderDynamicCount < staticCount) {
+            order[kept++] = dynamicCount + (index - m_orderDynamicCount);
+        }
+    }
+    m_order.Resize(kept);
+    for (u32 index = m_orderDynamicCount; index < dynamicCount; ++index)
+        m_order.PushBack(index);
+    for (u32 place = m_orderStaticCount; place < staticCount; ++place)
+        m_order.PushBack(dynamicCount + place);
+    m_orderDynamicCount = dynamicCount;
+    m_orderStaticCount = staticCount;
+}
+
 // Collects the keys of the pairs worth testing, sorted into the exhaustive search's order: those
 // whose sweep boxes overlap, and every pair of an unbounded collider with a shape it can meet.
 void CollisionDetectionManager::SweepCandidates()
@@ -233,11 +271,7 @@ void CollisionDetectionManager::SweepCandidates()
     m_overlaps.Clear();
     m_candidates.Clear();
     const u32 count = static_cast<u32>(m_dynamicColliders.Size() + m_staticColliders.Size());
-    if (m_order.Size() != count) {
-        m_order.Resize(count);
-        for (u32 index = 0; index < count; ++index)
-            m_order[index] = index;
-    }
+    FitOrder();
     // The boxes are written in place: a box built aside and copied in would be read back before
     // its stores had landed.
     m_sweep.Resize(count);

@@ -91,6 +91,8 @@ private:
     // The search-order key of a pair of indices; false for two static colliders.
     bool PairKey(u32 a, u32 b, u64& key) const;
     void SweepCandidates();
+    // Fits m_order to the lists' present sizes, keeping the places of the colliders that stayed.
+    void FitOrder();
     // Keeps the sweep axis unless the boxes' centres spread clearly wider along another one.
     void ChooseSweepAxis();
     // Orders the boxes by their lower bound along axis.
@@ -115,6 +117,9 @@ private:
     // Every collider index, the last sweep's boxes first in their sorted order: the next sweep
     // gathers its boxes in this order, so that boxes which hardly moved come nearly sorted.
     Array<u32> m_order;
+    // The lists' sizes m_order was made for.
+    u32 m_orderDynamicCount = 0;
+    u32 m_orderStaticCount = 0;
     // The axis the boxes are sorted along.
     int m_sweepAxis = 0;
 };
