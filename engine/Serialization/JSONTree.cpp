@@ -4,6 +4,7 @@
 #include "Shared/Parser.h"
 #include "Shared/ReportText.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Orlavane {
@@ -14,6 +15,39 @@ namespace {
 bool IsWhitespace(char c)
 {
     return c < 33 || c > 126;
+}
+
+// The high bit of each byte of word that is printable ASCII other than space (33 to 126). No sum
+// carries into the next byte: the low seven bits plus 0x5F or 0x01 stay below 0x100.
+std::uint64_t GraphicBytes(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const std::uint64_t low = word & ~Highs;
+    const std::uint64_t from33 = low + 0x5F * Ones;
+    const std::uint64_t from127 = low + Ones;
+    return from33 & ~from127 & ~word & Highs;
+}
+
+// The first character at or after c that is not whitespace, or last + 1. Indentation comes in
+// runs: past the first blank the text is tested a machine word at a time while a word fits.
+[[gnu::always_inline]] inline const char* SkipBlanks(const char* c, const char* last)
+{
+    if (c > last || !IsWhitespace(*c))
+        return c;
+    ++c;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - c >= 7) {
+            std::uint64_t word;
+            std::memcpy(&word, c, sizeof word);
+            if (const std::uint64_t graphic = GraphicBytes(word))
+                return c + (std::countr_zero(graphic) >> 3);
+            c += 8;
+        }
+    }
+    while (c <= last && IsWhitespace(*c))
+        ++c;
+    return c;
 }
 
 // The characters that end a bare token, by byte: whitespace, "," and the closing characters.
@@ -27,6 +61,12 @@ struct TokenEnds {
     bool m_ends[256] = {};
 };
 constexpr TokenEnds EndsToken;
+
+// The characters that begin a value other than a bare token.
+bool OpensCompound(char c)
+{
+    return c == '{' || c == '[' || c == '(' || c == '"' || c == '\'';
+}
 
 }
 
@@ -65,21 +105,11 @@ const JSONTree::Node& JSONTree::Child(const Part& part, std::size_t index) const
     return m_nodes[node];
 }
 
-void JSONTree::SetText(Part& part, const char* first, const char* last) const
-{
-    part.m_start = static_cast<std::uint32_t>(first - m_text);
-    part.m_length = last < first ? 0 : static_cast<std::uint32_t>(last - first + 1);
-}
-
-void JSONTree::SkipWhitespace()
+[[gnu::always_inline]] inline void JSONTree::SkipWhitespace()
 {
     // In locals: a character read through the member pointer could alias the member itself, which
     // would make every step store and reload it.
-    const char* c = m_cur;
-    const char* const last = m_last;
-    while (c <= last && IsWhitespace(*c))
-        ++c;
-    m_cur = c;
+    m_cur = SkipBlanks(m_cur, m_last);
 }
 
 void JSONTree::ReportAt(const char* position, const char* message)
@@ -100,6 +130,30 @@ void JSONTree::StopAt(const char* position, const char* message)
     ReportError("JSONSerializer", __LINE__, "%s", message);
     m_stopped = true;
     m_cur = m_last + 1;
+}
+
+[[gnu::always_inline]] inline void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
+{
+    // The part is stored at the end, once: reading a list's members may move the node array.
+    const std::uint32_t list = PartOf(node, intoName).m_list;
+    const char* const last = m_last;
+    const char* const start = SkipBlanks(m_cur, last);
+    m_cur = start;
+    if (start > last) {
+        StorePart(node, intoName, start, start - 1, list);
+        return;
+    }
+    if (OpensCompound(*start)) {
+        ParseCompound(node, intoName, depth, list, start);
+        return;
+    }
+    // A bare token ends at whitespace, "," or a closing character. The whitespace or comma is
+    // taken with it; a closing character is left to end its list.
+    const char* c = start;
+    while (c <= last && !EndsToken(*c))
+        ++c;
+    m_cur = c <= last && *c != '}' && *c != ']' ? c + 1 : c;
+    StorePart(node, intoName, start, c - 1, list);
 }
 
 const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
@@ -128,7 +182,7 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
             }
             return closer;
         }
-        if (depth == 0 && m_lists[list].m_count == static_cast<std::uint32_t>(MaxRootItems)) {
+        if (depth == 0 && ListOf(list).m_count == static_cast<std::uint32_t>(MaxRootItems)) {
             StopAt(m_cur, "Too many items were found at the root of this file; the rest of it is ignored!");
             return nullptr;
         }
@@ -136,7 +190,7 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
         // Nodes are reached by index: parsing the parts adds nodes and may move the array.
         std::uint32_t node = static_cast<std::uint32_t>(m_nodes.Size());
         m_nodes.PushBack(Node());
-        ++m_lists[list].m_count;
+        ++ListOf(list).m_count;
         if (named) {
             ParseValue(node, true, depth);
             SkipWhitespace();
@@ -153,13 +207,13 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
             ++m_cur;
             // The name's children are dropped: when nothing follows them they are taken off the
             // end of the tree; otherwise the value's list, which follows them, is what skips them.
-            const Part value = m_nodes[node].m_value;
-            const std::uint32_t nameList = m_nodes[node].m_name.m_list;
+            const Part value = NodeAt(node).m_value;
+            const std::uint32_t nameList = NodeAt(node).m_name.m_list;
             if (nameList != NoList && value.m_list == NoList) {
-                m_nodes.Resize(m_lists[nameList].m_first);
+                m_nodes.Resize(ListOf(nameList).m_first);
                 m_lists.Resize(nameList);
             }
-            Part& name = m_nodes[node].m_name;
+            Part& name = NodeAt(node).m_name;
             name.m_list = NoList;
             name.m_start = value.m_start;
             name.m_length = value.m_length;
@@ -171,23 +225,17 @@ const char* JSONTree::ParseMembers(std::uint32_t list, bool named, int depth)
     }
 }
 
-void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
+void JSONTree::ParseCompound(std::uint32_t node, bool intoName, int depth, std::uint32_t list, const char* start)
 {
-    // The part is stored at the end, once: reading a list's members may move the node array.
-    std::uint32_t list = PartOf(node, intoName).m_list;
-    SkipWhitespace();
-    if (AtEnd()) {
-        StorePart(node, intoName, m_cur, m_cur - 1, list);
-        return;
-    }
-    const char* start = m_cur;
+    // The cursor comes in a register: loading it back with the end beside it, just after the
+    // caller stored it, would wait for that store.
     const char* first = start;
     const char* last = m_last;
-    switch (*m_cur) {
+    switch (*start) {
     case '{':
     case '[': {
-        bool named = *m_cur == '{';
-        ++m_cur;
+        bool named = *start == '{';
+        m_cur = start + 1;
         if (depth + 1 > MaxDepth) {
             first = m_cur;
             last = m_last;
@@ -201,7 +249,7 @@ void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
             m_lists.PushBack(entry);
         }
         const char* closer = ParseMembers(list, named, depth + 1);
-        m_lists[list].m_end = static_cast<std::uint32_t>(m_nodes.Size());
+        ListOf(list).m_end = static_cast<std::uint32_t>(m_nodes.Size());
         first = start + 1;
         last = closer ? closer - 1 : m_last;
         break;
@@ -209,11 +257,13 @@ void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
     case '(': {
         // Skipped whole, counting nested parentheses; its reader sees the parentheses.
         int open = 0;
-        const char* c = m_cur;
-        for (; c <= m_last; ++c) {
-            if (*c == '(') {
+        const char* c = start;
+        const char* const end = last;
+        for (; c <= end; ++c) {
+            const char ch = *c;
+            if (ch == '(') {
                 ++open;
-            } else if (*c == ')' && --open == 0) {
+            } else if (ch == ')' && --open == 0) {
                 break;
             }
         }
@@ -230,8 +280,8 @@ void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
     case '\'': {
         // No escapes: the text runs to the next quote of the same kind.
         const char* close = nullptr;
-        if (m_cur < m_last)
-            close = static_cast<const char*>(std::memchr(m_cur + 1, *m_cur, static_cast<std::size_t>(m_last - m_cur)));
+        if (start < last)
+            close = static_cast<const char*>(std::memchr(start + 1, *start, static_cast<std::size_t>(last - start)));
         if (!close) {
             ReportAt(start, "Could not find closing quotation!");
             last = m_last;
@@ -242,18 +292,6 @@ void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
         }
         break;
     }
-    default: {
-        // A bare token ends at whitespace, "," or a closing character. The whitespace or comma is
-        // taken with it; a closing character is left to end its list.
-        const char* c = m_cur;
-        while (c <= m_last && !EndsToken(*c))
-            ++c;
-        last = c - 1;
-        m_cur = c;
-        if (c <= m_last && *c != '}' && *c != ']')
-            ++m_cur;
-        break;
-    }
     }
     StorePart(node, intoName, first, last, list);
 }
@@ -261,7 +299,8 @@ void JSONTree::ParseValue(std::uint32_t node, bool intoName, int depth)
 void JSONTree::StorePart(std::uint32_t node, bool intoName, const char* first, const char* last, std::uint32_t list)
 {
     Part& part = PartOf(node, intoName);
-    SetText(part, first, last);
+    part.m_start = static_cast<std::uint32_t>(first - m_text);
+    part.m_length = last < first ? 0 : static_cast<std::uint32_t>(last - first + 1);
     part.m_list = list;
 }
 

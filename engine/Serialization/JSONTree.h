@@ -141,9 +141,16 @@ private:
     // Reads a value into the name part or the value part of node; a part that is a list already
     // keeps its list and gets the further members.
     void ParseValue(std::uint32_t node, bool intoName, int depth);
+    // ParseValue of a list, a one-line value or a quoted text at start, the cursor.
+    void ParseCompound(std::uint32_t node, bool intoName, int depth, std::uint32_t list, const char* start);
     void StorePart(std::uint32_t node, bool intoName, const char* first, const char* last, std::uint32_t list);
-    Part& PartOf(std::uint32_t node, bool intoName) { return intoName ? m_nodes[node].m_name : m_nodes[node].m_value; }
-    void SetText(Part& part, const char* first, const char* last) const;
+    // The parser's indices are its own, always inside the arrays: they are not checked again.
+    Part& PartOf(std::uint32_t node, bool intoName)
+    {
+        Node& n = m_nodes.Data()[node];
+        return intoName ? n.m_name : n.m_value;
+    }
+    List& ListOf(std::uint32_t list) { return m_lists.Data()[list]; }
     void SkipWhitespace();
     bool AtEnd() const { return m_cur > m_last; }
     void ReportAt(const char* position, const char* message);

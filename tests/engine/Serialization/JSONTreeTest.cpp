@@ -125,6 +125,29 @@ TEST(JSONTree, EveryNonPrintableCharacterSeparatesTokensInRunsOfAnyLength)
     }
 }
 
+TEST(JSONTree, EveryByteAfterARunOfBlanksIsTestedAlone)
+{
+    // Blanks are skipped a word at a time: each byte value, at each place within a word after the
+    // run, must end the run exactly when it is printable. A character that starts another kind of
+    // value is left out; the rest start or join a bare token.
+    const std::string structural = "{[(\"',}]=";
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        if (structural.find(byte) != std::string::npos)
+            continue;
+        const bool printable = value > 32 && value < 127;
+        for (std::size_t length = 1; length <= 17; ++length) {
+            SCOPED_TRACE(::testing::Message() << "byte " << value << ", run " << length);
+            const std::string run(length, ' ');
+            TestSupport::ErrorCapture errors;
+            std::string text = "a" + run + "=" + run + byte + "z" + run;
+            Parsed parsed{StringRange(text)};
+            EXPECT_EQ(parsed.Dump(), printable ? std::string("a=") + byte + "z" : std::string("a=z"));
+            EXPECT_EQ(errors.Count(), 0u);
+        }
+    }
+}
+
 TEST(JSONTree, ReportsNameTheLineOfTheFault)
 {
     TestSupport::ErrorCapture errors;
