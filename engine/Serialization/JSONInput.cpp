@@ -30,6 +30,17 @@ struct Name {
     std::size_t m_size;
 };
 
+// Member names are a few characters long: compared in place, where a call to memcmp would cost
+// more than the comparison.
+bool SameText(const char* a, const char* b, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }
 
 JSONInput::JSONInput(StringRange text, StringRange origin)
@@ -144,7 +155,7 @@ JSONInput::Node* JSONInput::FindChild(const char* name, std::size_t size, int& i
         if (child.m_name.m_length != size)
             continue;
         const char* childName = text + child.m_name.m_start;
-        if (size == 0 || (*childName == first && std::memcmp(childName + 1, name + 1, size - 1) == 0)) {
+        if (size == 0 || (*childName == first && SameText(childName + 1, name + 1, size - 1))) {
             index = static_cast<int>(i);
             node = at;
             return &child;

@@ -6,6 +6,19 @@
 
 namespace Orlavane {
 
+namespace {
+
+// The first character from c that the C locale's isgraph takes, or last + 1: what the parser's
+// SkipWhitespace skips.
+const char* SkipToGraphic(const char* c, const char* last)
+{
+    while (c <= last && !(*c > ' ' && *c < '\x7f'))
+        ++c;
+    return c;
+}
+
+}
+
 QuickInput::QuickInput(StringRange text) : Serializer(false, false), m_ownParser(std::in_place, text)
 {
     m_parser = &*m_ownParser;
@@ -50,10 +63,19 @@ bool QuickInput::SerializeName(const RefVariant& value)
 
 bool QuickInput::SerializeValue(StringRange name, const RefVariant& value)
 {
-    if (m_needComma)
-        Expect(',', "Could not find ','");
-    m_parser->SkipWhitespace();
-    ParserGet(*m_parser, value);
+    // The separator and the blanks around it are passed over with the reading position in
+    // registers; the parser is told where reading stands only where a report or a value reads.
+    const char* cur = SkipToGraphic(m_parser->Cur(), m_parser->Last());
+    const char* const last = m_parser->Last();
+    if (m_needComma) {
+        if (cur <= last && *cur == ',') {
+            cur = SkipToGraphic(cur + 1, last);
+        } else {
+            m_parser->SetRemaining(StringRange(cur, last));
+            ReportError("QuickSerializer", __LINE__, "%s", "Could not find ','");
+        }
+    }
+    ParserGet(*m_parser, cur, last, value);
     m_needComma = true;
     // The special names start with '!'; a member's name is compared only then.
     if (!name.Empty() && name.Front() == '!' && StringRange::Equals(name, StringRange(SizeName))) {

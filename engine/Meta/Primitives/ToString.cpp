@@ -27,6 +27,13 @@ bool FrontIsDigit(StringRange cursor)
     return !cursor.Empty() && *cursor.first >= '0' && *cursor.first <= '9';
 }
 
+// Whether cursor starts with word exactly, compared where it lies.
+template <std::size_t N>
+bool StartsWithLiteral(StringRange cursor, const char (&word)[N])
+{
+    return cursor.Size() >= N - 1 && std::memcmp(cursor.first, word, N - 1) == 0;
+}
+
 void AppendText(StringBuilder& builder, const char* text)
 {
     builder.Append(StringRange(text));
@@ -334,7 +341,14 @@ void TextForm<bool>::Write(bool value, StringBuilder& builder)
 
 void TextForm<bool>::Read(bool& value, StringRange& cursor)
 {
-    if (StringRange::StartsWithNoCase(cursor, "false")) {
+    // The spellings the engine writes are tested first, in place; other cases fold letters.
+    if (StartsWithLiteral(cursor, "true")) {
+        value = true;
+        Skip(cursor, 4);
+    } else if (StartsWithLiteral(cursor, "false")) {
+        value = false;
+        Skip(cursor, 5);
+    } else if (StringRange::StartsWithNoCase(cursor, "false")) {
         value = false;
         Skip(cursor, 5);
     } else if (StringRange::StartsWithNoCase(cursor, "true")) {

@@ -87,6 +87,11 @@ TEST_F(QuickSerializerTest, ReadingToleratesMissingPunctuationAndLeavesTheRest)
         {"1, 2 )", {1, 2}, "", "Could not find '('"},
         {"( 1, 2", {1, 2}, "", "Could not find ')'"},
         {"( 1 )", {1, 0}, "", "Could not find ','"},
+        // Any byte that is not printable ASCII is a blank, on either side of the comma.
+        {"(\t1\n,\r2\x7f)", {1, 2}, "", ""},
+        {"(1\x80\xff,\x01 2)", {1, 2}, "", ""},
+        {"( 1 ,2 ) ", {1, 2}, " ", ""},
+        {"( 1 ; 2 )", {1, 0}, "; 2 )", "Could not find ','"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

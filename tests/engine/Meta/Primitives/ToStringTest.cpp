@@ -335,6 +335,11 @@ TEST_F(ToStringTest, BoolsReadEitherWordInAnyCase)
         {"False", false, ""},
         {"trueish", true, "ish"},
         {"falsely", false, "ly"},
+        {"true", true, ""},
+        {"false", false, ""},
+        {"true, 1", true, ", 1"},
+        {"tRUE", true, ""},
+        {"fALSE)", false, ")"},
     };
     for (const Case& c : cases) {
         Value value = Value::Of(!c.expected);
@@ -347,6 +352,14 @@ TEST_F(ToStringTest, BoolsReadEitherWordInAnyCase)
     EXPECT_EQ(value.Read("yes"), "yes");
     EXPECT_TRUE(*value.variant.Get<bool>());
     EXPECT_EQ(m_errors.Count("bool must be 'false' or 'true', String was yes"), 1u);
+    // A word cut short at the end of the text is neither.
+    for (const char* text : {"tru", "fals", "t", ""}) {
+        m_errors.Clear();
+        Value cut = Value::Of(false);
+        EXPECT_EQ(cut.Read(text), text);
+        EXPECT_FALSE(*cut.variant.Get<bool>()) << text;
+        EXPECT_EQ(m_errors.Count("bool must be 'false' or 'true'"), 1u) << text;
+    }
 }
 
 // sample as a number of type, written; its text read back into read leaves nothing over.
