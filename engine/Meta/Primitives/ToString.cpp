@@ -308,6 +308,125 @@ char* WidenExponent(char* text, char* end)
     return end;
 }
 
+// The C library's "%g" of a finite float (six significant digits, rounded half to even on the
+// exact value, trailing zeros dropped) written from integer arithmetic, for the magnitudes data
+// holds; returns null, with nothing written, outside them. A float is m * 2^e with m below 2^24:
+// the six digits are that value times a power of ten, as an exact quotient with its remainder.
+char* WriteSixDigits(float value, char* out)
+{
+    using u128 = unsigned __int128;
+    constexpr int Digits = 6;
+    // Powers of ten while they fit in 64 bits.
+    static constexpr std::uint64_t Tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+        100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+        100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+        10000000000000000000ull};
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = bits >> 31;
+    const int field = static_cast<int>((bits >> 23) & 0xFF);
+    if (field == 0) {
+        if (bits << 1)
+            return nullptr; // subnormal
+        if (negative)
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int e = field - 150;
+    // The power of ten of the value, near floor(log10(2) * (e + 23)); corrected below.
+    int exponent = ((e + 23) * 78913) >> 18;
+    std::uint64_t digits = 0;
+    for (;;) {
+        // digits = m * 2^e * 10^scale, rounded half to even. From about 1e-14 to 1e19 the
+        // numerator and the divisor stay within 128 bits and the powers of ten within the table.
+        const int scale = Digits - 1 - exponent;
+        if (scale > 19 || scale < -13)
+            return nullptr;
+        u128 quotient;
+        u128 twice;
+        u128 divisor;
+        if (scale >= 0 && e < 0) {
+            // The divisor is a power of two: a shift and a mask.
+            const u128 numerator = static_cast<u128>(m) * Tens[scale];
+            quotient = numerator >> -e;
+            divisor = static_cast<u128>(1) << -e;
+            twice = (numerator & (divisor - 1)) * 2;
+        } else {
+            u128 numerator = m;
+            divisor = 1;
+            if (scale >= 0)
+                numerator *= Tens[scale];
+            else
+                divisor = Tens[-scale];
+            if (e >= 0)
+                numerator <<= e;
+            else
+                divisor <<= -e;
+            quotient = numerator / divisor;
+            twice = (numerator - quotient * divisor) * 2;
+        }
+        if (quotient >= Tens[Digits]) {
+            ++exponent;
+            continue;
+        }
+        if (quotient < Tens[Digits - 1]) {
+            --exponent;
+            continue;
+        }
+        digits = static_cast<std::uint64_t>(quotient);
+        if (twice > divisor || (twice == divisor && (digits & 1)))
+            ++digits;
+        break;
+    }
+    if (digits == Tens[Digits]) {
+        digits = Tens[Digits - 1];
+        ++exponent;
+    }
+    char text[Digits];
+    for (int i = Digits - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int used = Digits;
+    while (used > 1 && text[used - 1] == '0')
+        --used;
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= Digits) {
+        *out++ = text[0];
+        if (used > 1) {
+            *out++ = '.';
+            std::memcpy(out, text + 1, static_cast<std::size_t>(used - 1));
+            out += used - 1;
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        *out++ = static_cast<char>('0' + magnitude / 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
+        return out;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        std::memcpy(out, text, static_cast<std::size_t>(used));
+        return out + used;
+    }
+    const int whole = exponent + 1;
+    std::memcpy(out, text, static_cast<std::size_t>(whole));
+    out += whole;
+    if (used > whole) {
+        *out++ = '.';
+        std::memcpy(out, text + whole, static_cast<std::size_t>(used - whole));
+        out += used - whole;
+    }
+    return out;
+}
+
 // "%g", with the non-finite values and the three-digit exponents spelled as the engine's data
 // files hold them; the shortest exact form instead while exact text is asked for. The general form
 // of to_chars with six digits is "%g" of the C library, done without parsing a format.
@@ -323,10 +442,12 @@ void WriteFloating(T value, StringBuilder& builder)
         return;
     }
     char text[40];
-    char* end;
+    char* end = nullptr;
     if (t_exactFloats)
         end = std::to_chars(text, text + 32, value).ptr;
-    else
+    else if constexpr (std::is_same_v<T, float>)
+        end = WriteSixDigits(value, text);
+    if (!end)
         end = std::to_chars(text, text + 32, static_cast<double>(value), std::chars_format::general, 6).ptr;
     end = WidenExponent(text, end);
     builder.Append(StringRange(text, end - 1));

@@ -137,6 +137,46 @@ TEST_F(ToStringTest, FiniteFloatsAreWrittenAsTheCLibrarysSixDigitForm)
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
+TEST_F(ToStringTest, FloatsOfEveryMagnitudeInDataAreWrittenAsTheCLibrarysSixDigitForm)
+{
+    // Floats are written from integer arithmetic over the magnitudes data holds, and through the
+    // library past them: every binary exponent across both ends of that span, many mantissas
+    // each, against the C library.
+    std::uint32_t state = 0x2545F491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (std::uint32_t field = 1; field < 255; ++field) {
+        for (int i = 0; i < 600; ++i) {
+            const std::uint32_t bits = (next() & 0x807FFFFFu) | (field << 23);
+            float single;
+            std::memcpy(&single, &bits, sizeof single);
+            ASSERT_EQ(Value::Of(single).Text(), LibraryText(single)) << single;
+        }
+    }
+    // Ties of the seventh digit: odd and even sixth digits, in integers and in powers of two,
+    // whose every digit is exact; and the values next to each power of ten.
+    for (std::uint32_t whole = 1000005; whole < 16777216; whole += 1010) {
+        const float single = static_cast<float>(whole);
+        ASSERT_EQ(Value::Of(single).Text(), LibraryText(single)) << whole;
+    }
+    for (int power = -60; power <= 70; ++power) {
+        const float single = std::ldexp(1.0f, power);
+        ASSERT_EQ(Value::Of(single).Text(), LibraryText(single)) << power;
+        ASSERT_EQ(Value::Of(-3 * single).Text(), LibraryText(-3 * single)) << power;
+    }
+    for (int power = -15; power <= 20; ++power) {
+        const float ten = static_cast<float>(std::pow(10.0, power));
+        for (float near : {std::nextafter(ten, 0.0f), ten, std::nextafter(ten, 2 * ten)}) {
+            ASSERT_EQ(Value::Of(near).Text(), LibraryText(near)) << near;
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
 {
     struct Case {
