@@ -8,6 +8,7 @@
 #include "Shared/OutputManager.h"
 #include "Shared/ReportText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -30,10 +31,27 @@ struct Name {
     std::size_t m_size;
 };
 
-// Member names are a few characters long: compared in place, where a call to memcmp would cost
-// more than the comparison.
+// Whether the size characters at a and b are the same. Member names are a few characters long:
+// up to 16 they are compared as two words that may overlap, without a call or a loop.
 bool SameText(const char* a, const char* b, std::size_t size)
 {
+    auto load32 = [](const char* p) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    };
+    auto load64 = [](const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    };
+    if (size >= 8) {
+        if (size > 16)
+            return std::memcmp(a, b, size) == 0;
+        return load64(a) == load64(b) && load64(a + size - 8) == load64(b + size - 8);
+    }
+    if (size >= 4)
+        return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
     for (std::size_t i = 0; i < size; ++i) {
         if (a[i] != b[i])
             return false;

@@ -6,7 +6,10 @@
 
 #include "../Meta/MetaTestSupport.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -169,4 +172,69 @@ TEST_F(JSONInputTest, AFaultInsideAOneLineValueNamesItsOwnLine)
     EXPECT_NE(report.find("Could not find ','"), std::string::npos) << report;
     EXPECT_NE(report.find("in Resources/Default/Pair.trr, line 3, column 5"), std::string::npos) << report;
     EXPECT_EQ(sample.m_point, (TestPoint{1, 2}));
+}
+
+TEST_F(JSONInputTest, NamesAreFoundInAnyOrderAndARepeatedNameReadsItsFirstValue)
+{
+    // Lookups in a mixed order, with absent names and "!next" among them, against a plain model:
+    // a name reads the value of its first member and becomes the place "!next" goes on from; an
+    // absent name leaves that place past the end.
+    using Members = std::vector<std::pair<std::string, int>>;
+    Members many;
+    for (int i = 0; i < 20; ++i)
+        many.emplace_back("m" + std::to_string(i), 100 + i);
+    const Members lists[] = {
+        {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}},
+        {{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}},
+        {{"x", 1}, {"y", 2}, {"x", 3}, {"y", 4}, {"z", 5}},
+        {{"ab", 1}, {"ba", 2}, {"abc", 3}, {"ab", 4}},
+        {{"only", 7}},
+        many,
+        // Names of each length a comparison takes differently, beside names that differ from
+        // them in one character at either end or in the middle.
+        {{"abcdefgh_1", 1}, {"abcdefgh_2", 2}, {"weightA", 3}, {"weightB", 4}, {"name_that_is_long_1", 5},
+            {"name_that_is_long_2", 6}, {"name_that_is_lo_g_1", 7}, {"xyzw", 8}, {"xyzv", 9}, {"xbzw", 10},
+            {"position_16_chr1", 11}, {"position_16_chr2", 12}, {"Position_16_chr1", 13}},
+    };
+    std::uint32_t state = 12345;
+    for (const Members& members : lists) {
+        std::string text = "r = {";
+        std::vector<std::string> names = {
+            "!next", "missing", "b2", "abcdefgh_3", "weightC", "name_that_is_long_3", "xyzu", "position_16_chr3"};
+        for (const auto& [name, value] : members) {
+            text += " " + name + " = " + std::to_string(value) + ",";
+            names.push_back(name);
+        }
+        text += " }";
+        SCOPED_TRACE(text);
+        JSONInput input{StringRange(text)};
+        ASSERT_TRUE(input.BeginMember(StringRange("r")));
+        const int count = static_cast<int>(members.size());
+        int place = -1;
+        for (int step = 0; step < 300; ++step) {
+            state = state * 1664525u + 1013904223u;
+            const std::string& name = names[(state >> 8) % names.size()];
+            SCOPED_TRACE(::testing::Message() << "step " << step << ": " << name);
+            int expected = -1;
+            if (name == "!next") {
+                if (place < count)
+                    ++place;
+                if (place < count)
+                    expected = members[static_cast<std::size_t>(place)].second;
+            } else {
+                place = count;
+                for (int i = 0; i < count; ++i) {
+                    if (members[static_cast<std::size_t>(i)].first == name) {
+                        place = i;
+                        expected = members[static_cast<std::size_t>(i)].second;
+                        break;
+                    }
+                }
+            }
+            int value = -1;
+            EXPECT_EQ(input.SerializeValue(StringRange(name), RefVariant::Of(value)), expected != -1);
+            ASSERT_EQ(value, expected);
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
 }
