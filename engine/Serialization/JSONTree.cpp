@@ -29,13 +29,15 @@ std::uint64_t GraphicBytes(std::uint64_t word)
     return from33 & ~from127 & ~word & Highs;
 }
 
-// The first character at or after c that is not whitespace, or last + 1. Indentation comes in
-// runs: past the first blank the text is tested a machine word at a time while a word fits.
+// The first character at or after c that is not whitespace, or last + 1. Most runs are short (a
+// space, or a line break and an indent), where a test a byte keeps to branches the processor
+// predicts; past eight blanks (aligned columns) the text is tested a machine word at a time.
 [[gnu::always_inline]] inline const char* SkipBlanks(const char* c, const char* last)
 {
-    if (c > last || !IsWhitespace(*c))
-        return c;
-    ++c;
+    for (int i = 0; i < 8; ++i, ++c) {
+        if (c > last || !IsWhitespace(*c))
+            return c;
+    }
     if constexpr (std::endian::native == std::endian::little) {
         while (last - c >= 7) {
             std::uint64_t word;
