@@ -92,6 +92,9 @@ void JSONTree::Parse(StringRange text, Parser& parser)
         m_root.m_length = 0;
     } else {
         m_root.m_length = static_cast<std::uint32_t>(text.Size());
+        // A node for every 16 characters, about what written data files hold (one in 11 to 16),
+        // spares the tree most of its growing copies; its size stays below the text's twice over.
+        m_nodes.Reserve(text.Size() / 16);
         ParseMembers(0, true, 0);
     }
     m_lists[0].m_end = static_cast<std::uint32_t>(m_nodes.Size());
