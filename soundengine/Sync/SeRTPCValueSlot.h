@@ -2,7 +2,7 @@
 
 #include "Base/SeTypes.h"
 
-#include <functional>
+#include <cstdint>
 
 namespace SE
 {
@@ -15,19 +15,22 @@ struct SeRTPCValueSlot
     SeReal32 value;
 };
 
-// Where the object's slot is, or would go, among slots sorted by object (null first).
+// Where the object's slot is, or would go, among slots sorted by object (null first). The window
+// halves without a branch on the comparison: a value set per object in turn finds its slot at a
+// place the branch predictor cannot learn, and each wrong guess cost more than the whole step.
 inline SeUInt32 SlotLowerBound(const SeRTPCValueSlot* slots, SeUInt32 count, const CSeRegisteredObj* gameObj)
 {
-    SeUInt32 low = 0;
-    SeUInt32 high = count;
-    while (low < high)
+    if (count == 0)
+        return 0;
+    const auto key = reinterpret_cast<uintptr_t>(gameObj);
+    const SeRTPCValueSlot* base = slots;
+    // The place is in [base, base + count].
+    while (count > 1)
     {
-        const SeUInt32 middle = (low + high) / 2;
-        if (std::less<const CSeRegisteredObj*>()(slots[middle].gameObj, gameObj))
-            low = middle + 1;
-        else
-            high = middle;
+        const SeUInt32 half = count / 2;
+        base = reinterpret_cast<uintptr_t>(base[half].gameObj) < key ? base + half : base;
+        count -= half;
     }
-    return low;
+    return static_cast<SeUInt32>(base - slots) + (reinterpret_cast<uintptr_t>(base->gameObj) < key ? 1 : 0);
 }
 } // namespace SE

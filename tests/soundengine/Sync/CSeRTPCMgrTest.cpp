@@ -1,7 +1,10 @@
 #include "SyncTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 using namespace SE;
 
@@ -296,6 +299,81 @@ TEST_F(RTPCTest, SubscriptionsPushTheirValueAndReplaceCurvesById)
     node.calls.clear();
     m_rtpc->SetRTPCInternal(Speed, 30.0f, a, Now());
     EXPECT_TRUE(node.calls.empty());
+}
+
+TEST(SeRTPCValueSlot, LowerBoundAndExceptionsAgreeWithTheStandardSearchAtEverySizeAndPlace)
+{
+    // Sorted slots at even addresses (null first when asked): every odd address falls between two
+    // of them, every even one hits one, and the ends lie on both sides.
+    for (bool withGlobal : {false, true})
+    {
+        for (SeUInt32 count = 0; count <= 70; ++count)
+        {
+            std::vector<SeRTPCValueSlot> slots;
+            std::vector<uintptr_t> keys;
+            for (SeUInt32 i = 0; i < count; ++i)
+            {
+                const uintptr_t key = withGlobal && i == 0 ? 0 : 2 * (i + 1);
+                slots.push_back({reinterpret_cast<CSeRegisteredObj*>(key), static_cast<float>(i)});
+                keys.push_back(key);
+            }
+            const SeRTPCExceptionList list(slots.data(), count);
+            for (uintptr_t probe = 0; probe <= 2 * count + 3; ++probe)
+            {
+                const auto* object = reinterpret_cast<const CSeRegisteredObj*>(probe);
+                const auto expected =
+                    static_cast<SeUInt32>(std::lower_bound(keys.begin(), keys.end(), probe) - keys.begin());
+                EXPECT_EQ(SlotLowerBound(slots.data(), count, object), expected)
+                    << count << " slots, global " << withGlobal << ", probe " << probe;
+                EXPECT_EQ(list.Contains(object), std::binary_search(keys.begin(), keys.end(), probe))
+                    << count << " slots, global " << withGlobal << ", probe " << probe;
+            }
+        }
+    }
+}
+
+TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
+{
+    // Objects set, changed and reset in a scrambled order, checked against a map after each step,
+    // and the objects a global change passes over are exactly those with their own value.
+    constexpr int Count = 40;
+    std::vector<CSeRegisteredObj*> objects;
+    for (int i = 0; i < Count; ++i)
+        objects.push_back(Register(static_cast<SeGameObjectID>(i + 1)));
+    RecordingSubscriber node;
+    ASSERT_EQ(Subscribe(node, SeRTPCKind_Node), SE_Success);
+    std::map<CSeRegisteredObj*, float> reference;
+    uint32_t seed = 12345;
+    for (int step = 0; step < 400; ++step)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        CSeRegisteredObj* object = objects[(seed >> 8) % Count];
+        const float value = static_cast<float>((seed >> 16) % 100);
+        if ((seed >> 28) < 4)
+        {
+            m_rtpc->ResetRTPCInternal(Speed, object, Now());
+            reference.erase(object);
+        }
+        else
+        {
+            ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, value, object, Now()), SE_Success);
+            reference[object] = value;
+        }
+        for (CSeRegisteredObj* each : objects)
+        {
+            const auto found = reference.find(each);
+            ASSERT_EQ(ObjectSpecific(Speed, each), found != reference.end()) << "step " << step;
+            if (found != reference.end())
+                ASSERT_EQ(m_rtpc->GetValue(Speed, each), found->second) << "step " << step;
+        }
+    }
+    node.calls.clear();
+    ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 1000.0f, nullptr, Now()), SE_Success);
+    ASSERT_EQ(node.calls.size(), 1u);
+    std::vector<CSeRegisteredObj*> expected;
+    for (const auto& [object, value] : reference)
+        expected.push_back(object);
+    EXPECT_EQ(node.calls[0].exceptions, expected);
 }
 
 TEST_F(RTPCTest, AnObjectGoingAwayTakesItsValuesRampsSubscriptionsAndSwitches)
