@@ -141,7 +141,24 @@ SERESULT CSeRTPCMgr::SetRTPCInternal(
             current = global->value;
         target = current + value;
     }
-    return SetValue(*entry, target, gameObj, trans, false);
+    if (trans.transitionTime > 0 || entry->ramps)
+        return SetValue(*entry, target, gameObj, trans, false);
+
+    // The usual change, at once with no ramp running: SetValue's last steps, without its frame.
+    bool found = false;
+    const SeUInt32 index = SlotIndex(*entry, gameObj, found);
+    if (!found)
+    {
+        Notify(*entry, nullptr, target, gameObj);
+        return StoreValueAt(*entry, index, false, gameObj, target, false);
+    }
+    // As in SetValue, the old slot goes to the switch mappings as a copy.
+    const SeRTPCValueSlot old = entry->values[index];
+    if (old.value == target)
+        return SE_Success;
+    Notify(*entry, &old, target, gameObj);
+    entry->values[index].value = target;
+    return SE_Success;
 }
 
 void CSeRTPCMgr::ResetRTPCInternal(SeRtpcID parameter, CSeRegisteredObj* gameObj, const TransParams& trans)

@@ -304,10 +304,16 @@ TEST_F(RTPCTest, SubscriptionsPushTheirValueAndReplaceCurvesById)
 TEST(SeRTPCValueSlot, LowerBoundAndExceptionsAgreeWithTheStandardSearchAtEverySizeAndPlace)
 {
     // Sorted slots at even addresses (null first when asked): every odd address falls between two
-    // of them, every even one hits one, and the ends lie on both sides.
+    // of them, every even one hits one, and the ends lie on both sides. Every size to 140, then a
+    // few larger ones.
+    std::vector<SeUInt32> counts;
+    for (SeUInt32 count = 0; count <= 140; ++count)
+        counts.push_back(count);
+    for (SeUInt32 count : {511u, 512u, 513u, 1000u, 4103u})
+        counts.push_back(count);
     for (bool withGlobal : {false, true})
     {
-        for (SeUInt32 count = 0; count <= 70; ++count)
+        for (SeUInt32 count : counts)
         {
             std::vector<SeRTPCValueSlot> slots;
             std::vector<uintptr_t> keys;
@@ -334,8 +340,9 @@ TEST(SeRTPCValueSlot, LowerBoundAndExceptionsAgreeWithTheStandardSearchAtEverySi
 
 TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
 {
-    // Objects set, changed and reset in a scrambled order, checked against a map after each step,
-    // and the objects a global change passes over are exactly those with their own value.
+    // Objects set, changed and reset in a scrambled order, checked against a map after each step
+    // (values drawn from 100 so that some sets repeat the value held), and the objects a global
+    // change passes over are exactly those with their own value.
     constexpr int Count = 40;
     std::vector<CSeRegisteredObj*> objects;
     for (int i = 0; i < Count; ++i)
@@ -349,16 +356,25 @@ TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
         seed = seed * 1664525u + 1013904223u;
         CSeRegisteredObj* object = objects[(seed >> 8) % Count];
         const float value = static_cast<float>((seed >> 16) % 100);
+        // The node hears a reset of an object's own value, and a set that changes or adds one.
+        const auto held = reference.find(object);
+        size_t told = 0;
         if ((seed >> 28) < 4)
         {
             m_rtpc->ResetRTPCInternal(Speed, object, Now());
+            told = held != reference.end() ? 1 : 0;
             reference.erase(object);
         }
         else
         {
             ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, value, object, Now()), SE_Success);
+            told = held == reference.end() || held->second != value ? 1 : 0;
             reference[object] = value;
         }
+        ASSERT_EQ(node.calls.size(), told) << "step " << step;
+        if (told)
+            EXPECT_EQ(node.calls[0].gameObj, object) << "step " << step;
+        node.calls.clear();
         for (CSeRegisteredObj* each : objects)
         {
             const auto found = reference.find(each);
