@@ -341,7 +341,6 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
         --ownCount;
     }
     const SeRTPCExceptionList exceptions(own, ownCount);
-    const SeRTPCExceptionList* globalExceptions = gameObj ? nullptr : &exceptions;
 
     const SeRTPCSubscription* previous = nullptr;
     for (SeRTPCSubscription* subscription : entry.subscriptions)
@@ -352,61 +351,74 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
         previous = subscription;
         if (gameObj && subscription->gameObj && subscription->gameObj != gameObj)
             continue;
-
+        // Nodes, most subscribers, are told here; the other kinds out of line.
+        if (subscription->kind != SeRTPCKind_Node) [[unlikely]]
+        {
+            NotifyOther(entry, *subscription, value, gameObj, exceptions);
+            continue;
+        }
         CSeRTPCSubscriber* subscriber = subscription->subscriber;
-        const SeUInt32 property = subscription->propertyId;
-        switch (subscription->kind)
+        if (subscriber->IsRTPCActive())
+            subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
+                SumCurves(*subscription, entry.id, value), gameObj, gameObj ? nullptr : &exceptions);
+    }
+    if (!m_switchMappings.IsEmpty())
+        NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
+}
+
+void CSeRTPCMgr::NotifyOther(const Entry& entry, SeRTPCSubscription& subscription, SeReal32 value,
+    CSeRegisteredObj* gameObj, const SeRTPCExceptionList& exceptions)
+{
+    const SeRTPCExceptionList* globalExceptions = gameObj ? nullptr : &exceptions;
+    CSeRTPCSubscriber* subscriber = subscription.subscriber;
+    const SeUInt32 property = subscription.propertyId;
+    switch (subscription.kind)
+    {
+    case SeRTPCKind_PluginParam:
+    case SeRTPCKind_PlaybackInstance:
+    {
+        // A change for one object reaches only that object's subscription; a global one
+        // skips subscriptions of objects that keep their own value.
+        if (gameObj ? subscription.gameObj != gameObj
+                    : (subscription.gameObj && exceptions.Contains(subscription.gameObj)))
+            return;
+        SeReal32 converted = 0.0f;
+        if (subscription.kind == SeRTPCKind_PlaybackInstance)
         {
-        case SeRTPCKind_PluginParam:
-        case SeRTPCKind_PlaybackInstance:
+            converted = SumCurves(subscription, entry.id, value);
+        }
+        else
         {
-            // A change for one object reaches only that object's subscription; a global one
-            // skips subscriptions of objects that keep their own value.
-            if (gameObj ? subscription->gameObj != gameObj
-                        : (subscription->gameObj && exceptions.Contains(subscription->gameObj)))
-                continue;
-            SeReal32 converted = 0.0f;
-            if (subscription->kind == SeRTPCKind_PlaybackInstance)
+            for (const SeRTPCSubscription::Curve& curve : subscription.curves)
             {
-                converted = SumCurves(*subscription, entry.id, value);
-            }
-            else
-            {
-                for (const SeRTPCSubscription::Curve& curve : subscription->curves)
+                if (curve.parameterId == entry.id)
                 {
-                    if (curve.parameterId == entry.id)
-                    {
-                        converted = curve.curve.Evaluate(value);
-                        break;
-                    }
+                    converted = curve.curve.Evaluate(value);
+                    break;
                 }
             }
-            subscriber->SetRTPCParam(property, &converted, sizeof(converted));
-            break;
         }
-        case SeRTPCKind_Node:
-            if (subscriber->IsRTPCActive())
-                subscriber->RTPCValueChanged(
-                    *subscription, property, SumCurves(*subscription, entry.id, value), gameObj, globalExceptions);
-            break;
-        case SeRTPCKind_NodeGlobal:
-            if (gameObj || !(subscriber->IsRTPCActive() || AlwaysToldProperty(property)))
-                continue;
-            subscriber->RTPCValueChanged(
-                *subscription, property, SumCurves(*subscription, entry.id, value), nullptr, nullptr);
-            break;
-        case SeRTPCKind_BlendLayer:
-            if (!subscriber->IsRTPCActive())
-                continue;
-            if (property == SE_RTPC_CROSSFADE_PROPERTY)
-                subscriber->SetCrossfade(value, gameObj);
-            else
-                subscriber->RTPCValueChanged(
-                    *subscription, property, SumCurves(*subscription, entry.id, value), gameObj, globalExceptions);
-            break;
-        }
+        subscriber->SetRTPCParam(property, &converted, sizeof(converted));
+        return;
     }
-    NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
+    case SeRTPCKind_Node: // told in Notify's loop
+        return;
+    case SeRTPCKind_NodeGlobal:
+        if (gameObj || !(subscriber->IsRTPCActive() || AlwaysToldProperty(property)))
+            return;
+        subscriber->RTPCValueChanged(
+            subscription, property, SumCurves(subscription, entry.id, value), nullptr, nullptr);
+        return;
+    case SeRTPCKind_BlendLayer:
+        if (!subscriber->IsRTPCActive())
+            return;
+        if (property == SE_RTPC_CROSSFADE_PROPERTY)
+            subscriber->SetCrossfade(value, gameObj);
+        else
+            subscriber->RTPCValueChanged(
+                subscription, property, SumCurves(subscription, entry.id, value), gameObj, globalExceptions);
+        return;
+    }
 }
 
 // Subscriptions ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class CSeRegisteredObj;
 class CSeRTPCSubscriber;
 class CSeSwitchGroupUser;
 class CSeValueTransition;
+class SeRTPCExceptionList;
 
 // The game parameters, globally and per game object, the curves through which sound objects
 // follow them, and the switch groups (set per game object, or following a game parameter).
@@ -149,6 +150,9 @@ private:
     static SERESULT StoreValueAt(
         Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    // The subscriptions that are not plain nodes, taken out of Notify's loop.
+    void NotifyOther(const Entry& entry, SeRTPCSubscription& subscription, SeReal32 value, CSeRegisteredObj* gameObj,
+        const SeRTPCExceptionList& exceptions);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);
     SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const;
     // Takes the subscription out of every parameter entry of its curves.

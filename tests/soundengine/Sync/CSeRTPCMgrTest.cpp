@@ -373,14 +373,18 @@ TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
         }
         ASSERT_EQ(node.calls.size(), told) << "step " << step;
         if (told)
+        {
             EXPECT_EQ(node.calls[0].gameObj, object) << "step " << step;
+        }
         node.calls.clear();
         for (CSeRegisteredObj* each : objects)
         {
             const auto found = reference.find(each);
             ASSERT_EQ(ObjectSpecific(Speed, each), found != reference.end()) << "step " << step;
             if (found != reference.end())
+            {
                 ASSERT_EQ(m_rtpc->GetValue(Speed, each), found->second) << "step " << step;
+            }
         }
     }
     node.calls.clear();
