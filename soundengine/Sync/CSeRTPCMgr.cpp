@@ -341,10 +341,16 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
         --ownCount;
     }
     const SeRTPCExceptionList exceptions(own, ownCount);
+    const SeRTPCExceptionList* const nodeExceptions = gameObj ? nullptr : &exceptions;
 
+    // Held in locals: no one told may subscribe or unsubscribe, and the calls would otherwise
+    // make every step read the list again.
+    SeRTPCSubscription* const* const end = entry.subscriptions.end();
+    const SeRtpcID parameter = entry.id;
     const SeRTPCSubscription* previous = nullptr;
-    for (SeRTPCSubscription* subscription : entry.subscriptions)
+    for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
     {
+        SeRTPCSubscription* subscription = *next;
         // Listed once per curve on this parameter, handled once.
         if (subscription == previous)
             continue;
@@ -358,9 +364,10 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             continue;
         }
         CSeRTPCSubscriber* subscriber = subscription->subscriber;
-        if (subscriber->IsRTPCActive())
-            subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
-                SumCurves(*subscription, entry.id, value), gameObj, gameObj ? nullptr : &exceptions);
+        if (!subscriber->IsRTPCActive())
+            continue;
+        subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
+            SumCurves(*subscription, parameter, value), gameObj, nodeExceptions);
     }
     if (!m_switchMappings.IsEmpty())
         NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
