@@ -2,7 +2,8 @@
 // through a curve, against the same bookkeeping in standard containers (an unordered map of
 // parameters, each with a std::map of per-object values and a vector of subscribers, each asked
 // through a std::function whether it is active before it is told through another, as ours asks each
-// node whether it plays). One game frame: every object moves every parameter once.
+// node whether it plays, and each with its own curve, as ours). One game frame: every object moves
+// every parameter once.
 #include "Base/CSeGraphCurve.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
@@ -110,8 +111,8 @@ void GameParameters_StdContainers(benchmark::State& state)
         std::map<const void*, float> values;
         std::vector<Subscriber> subscribers;
     };
-    CSeGraphCurve curve;
-    curve.Set(Curve, 3, 0);
+    // Each subscriber follows its own curve, as each of ours holds a copy of its points.
+    std::vector<CSeGraphCurve> curves(Parameters * SubscribersPerParameter);
     std::unordered_map<SeUInt32, Parameter> parameters;
     std::vector<double> sums(Parameters * SubscribersPerParameter, 0.0);
     for (int p = 0; p < Parameters; ++p)
@@ -119,8 +120,10 @@ void GameParameters_StdContainers(benchmark::State& state)
         for (int s = 0; s < SubscribersPerParameter; ++s)
         {
             double* sum = &sums[p * SubscribersPerParameter + s];
+            CSeGraphCurve* curve = &curves[p * SubscribersPerParameter + s];
+            curve->Set(Curve, 3, 0);
             parameters[100 + p].subscribers.push_back(
-                {[] { return true; }, [sum, &curve](float value, const void*) { *sum += curve.Evaluate(value); }});
+                {[] { return true; }, [sum, curve](float value, const void*) { *sum += curve->Evaluate(value); }});
         }
     }
     std::vector<int> objects(Objects);
