@@ -572,14 +572,16 @@ void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
 
 void CSeRTPCMgr::UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber)
 {
-    m_subscriptions.ForEach(
+    // The table is keyed by subscriber and property together, so a subscriber's entries can lie in
+    // any bucket: one walk detaches and removes them (detaching touches only the parameters' lists).
+    m_subscriptions.RemoveAllIf(
         [&](SeRTPCSubscription& subscription)
         {
-            if (subscription.subscriber == subscriber)
-                DetachSubscription(subscription);
+            if (subscription.subscriber != subscriber)
+                return false;
+            DetachSubscription(subscription);
+            return true;
         });
-    m_subscriptions.RemoveAllIf(
-        [&](const SeRTPCSubscription& subscription) { return subscription.subscriber == subscriber; });
 }
 
 void CSeRTPCMgr::RemoveRTPCCurve(
