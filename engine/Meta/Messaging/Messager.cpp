@@ -109,7 +109,7 @@ void Messager::LinkIncoming(Listener* record)
         record->firstOfName = false;
         after = cell->value;
     } else {
-        m_names.Insert(record->name, record);
+        m_names.Insert(MessageName{record->name}, record);
     }
     record->incomingPrevious = after;
     record->incomingNext = after->incomingNext;
@@ -144,19 +144,12 @@ bool Messager::FitsNever(RefVariant**, void**)
     return false;
 }
 
-Messager::Fits Messager::CallFromSlots(Listener* record, RefVariant** args, void** values, RefVariant* sender)
+void Messager::CallThroughSlots(Listener* record, RefVariant** args)
 {
-    // Set again for every handler that sees the array: one that passed the array on to another
-    // send finds it pointing at that send's sender, gone once it returned.
-    args[1] = sender;
-    if (record->fitsThenCall && record->fitsThenCall(record->place, args, values))
-        return record->fits;
     args[0] = &record->target;
     // Results never reach the sender.
     Variant result;
     record->call(result, args);
-    // The handler saw the slots and may have changed them.
-    return nullptr;
 }
 
 void Messager::SendMessage(RefVariant** args, StringRange name)
@@ -172,10 +165,20 @@ void Messager::SendMessage(RefVariant** args, StringRange name)
     Fits gathered = nullptr;
     Listener* record = cell->value;
     do {
-        if (record->fits == gathered) [[likely]]
+        if (record->fits == gathered) [[likely]] {
             record->direct(record->place, values);
-        else
-            gathered = CallFromSlots(record, args, values, &sender);
+        } else {
+            // Set again for every handler that sees the array: one that passed the array on to
+            // another send finds it pointing at that send's sender, gone once it returned.
+            args[1] = &sender;
+            if (record->fitsThenCall && record->fitsThenCall(record->place, args, values)) {
+                gathered = record->fits;
+            } else {
+                CallThroughSlots(record, args);
+                // The handler saw the slots and may have changed them.
+                gathered = nullptr;
+            }
+        }
         record = record->incomingNext;
     } while (!record->firstOfName);
 }

@@ -4,6 +4,8 @@
 #include "Meta/Components/MetaNotPOD.h"
 #include "../MetaTestSupport.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,82 @@ TEST_F(MessagerTest, NamesAreKeptApart)
     Talker silent;
     Send(silent, "Ping");
     EXPECT_TRUE(s_calls.empty());
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+// Names of every length up to 40, names that differ only in their first, middle or last byte,
+// and prefixes of one another, all on one sender (enough for its name map to grow): each send
+// reaches the handlers of its own name and no other, before and after some of them are gone.
+TEST_F(MessagerTest, ManyNamesOfEveryLengthReachOnlyTheirOwnHandlers)
+{
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i)
+            name += static_cast<char>('a' + (i * 7 + length) % 26);
+        names.push_back(name);
+        // The same text with its first, middle or last byte changed.
+        for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+            std::string changed = name;
+            changed[at] = changed[at] == 'Z' ? 'Y' : 'Z';
+            names.push_back(changed);
+        }
+    }
+    for (std::size_t length = 1; length <= 24; ++length)
+        names.push_back(std::string(length, 'q'));
+    // Long names alike but for one byte somewhere in the middle.
+    for (char c : std::string("0123456789"))
+        names.push_back(std::string("Level.Objects.Trigger") + c + ".Entered");
+    // Duplicates from the changes above go; the rest keep their order.
+    std::vector<std::string> unique;
+    for (const std::string& name : names)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end())
+            unique.push_back(name);
+    names = unique;
+
+    Talker sender;
+    // Every third name has two handlers; the reference holds each name's handler ids.
+    std::map<std::string, std::vector<int>> expected;
+    std::vector<std::unique_ptr<Talker>> listeners;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (int copy = 0; copy < (i % 3 == 0 ? 2 : 1); ++copy) {
+            int id = static_cast<int>(listeners.size());
+            listeners.push_back(std::make_unique<Talker>(id));
+            listeners.back()->Listen(&sender, String::FromCString(names[i].c_str()), Recorder());
+            expected[names[i]].push_back(id);
+        }
+    }
+
+    auto check = [&](const char* when) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(when) + ": " + name);
+            // The name lies inside a longer text, so nothing past its end may count.
+            std::string text = "<" + name + "Zq0>";
+            StringRange range = StringRange::FromSize(text.data() + 1, name.size());
+            s_calls.clear();
+            sender.m_own.SendMessage(std::vector<RefVariant*>{nullptr, nullptr, nullptr}.data(), range);
+            std::vector<int> want = expected.count(name) ? expected[name] : std::vector<int>{};
+            std::sort(s_calls.begin(), s_calls.end());
+            EXPECT_EQ(s_calls, want);
+            EXPECT_EQ(sender.m_own.CountListeners(range), want.size());
+        }
+        for (const char* absent : {"", "Zq", "Level.Objects.Trigger.Entered", "Level.Objects.TriggerA.Entered"}) {
+            s_calls.clear();
+            Send(sender, absent);
+            EXPECT_TRUE(s_calls.empty()) << absent;
+            EXPECT_EQ(sender.m_own.CountListeners(StringRange(absent)), 0u) << absent;
+        }
+    };
+    check("all connected");
+
+    // Every other listener goes: some names lose one of two handlers, some lose their last.
+    for (std::size_t id = 0; id < listeners.size(); id += 2) {
+        listeners[id].reset();
+        for (auto& [name, ids] : expected)
+            std::erase(ids, static_cast<int>(id));
+    }
+    std::erase_if(expected, [](const auto& entry) { return entry.second.empty(); });
+    check("half gone");
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
