@@ -10,6 +10,9 @@
 #include "Meta/MetaOf.h"
 #include "Meta/Variants/VariantFunction.h"
 
+#include <cstddef>
+#include <new>
+
 namespace Orlavane {
 
 class ActionList;
@@ -35,6 +38,15 @@ public:
     Action(const Action&) = default;
     Action& operator=(const Action&) = default;
     virtual ~Action() = default;
+
+    // Actions live on the heap, each at the start of a cache line: what a pass reads of one (its
+    // flags, condition and update) then lies in a single line.
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{CacheLine}); }
+    static void operator delete(void* action) { ::operator delete (action, std::align_val_t{CacheLine}); }
+    // Built in place where the reflection system keeps values.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+    static constexpr std::size_t CacheLine = 64;
 
     // Whether the condition holds now; a result that is no bool counts as false.
     bool TestCondition()

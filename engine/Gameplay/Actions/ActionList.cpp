@@ -4,7 +4,6 @@
 #include "GameObject/ComponentRegistration.h"
 #include "Meta/Messaging/Messager.h"
 
-#include <cstdint>
 #include <utility>
 
 namespace Orlavane {
@@ -14,15 +13,13 @@ LF_META_DEFINE(ActionList, "ActionList", RegisterComponent<ActionList>)
 namespace {
 
 // Actions lie wherever the heap put them, so a pass asks for the ones a few places ahead while it
-// runs this one. What it reads of an action lies within its first 64 bytes: two cache lines at most.
+// runs this one. What it reads of an action lies within the cache line the action starts.
 constexpr u32 PrefetchDistance = 8;
 
 // A forgotten place holds null, which a prefetch ignores.
 void PrefetchAction(const Action* action)
 {
-    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(action);
-    __builtin_prefetch(reinterpret_cast<const void*>(start));
-    __builtin_prefetch(reinterpret_cast<const void*>(start + 63));
+    __builtin_prefetch(action);
 }
 
 }
@@ -106,8 +103,8 @@ void ActionList::Update(float dt)
         if (next + PrefetchDistance < end)
             PrefetchAction(order[next + PrefetchDistance]);
         m_passNext = ++next;
-        if (action && action->m_listIndex != Action::ClearedIndex) {
-            m_passRunning = action;
+        // A removed action's place holds null; a Clear ends the pass.
+        if (action) {
             Run(*action, arguments, nullptr);
             if (m_passMoved) [[unlikely]] {
                 m_passMoved = false;
@@ -127,6 +124,9 @@ void ActionList::KeepPassOrder()
 {
     if (m_passDepth == 0 || m_passCopied)
         return;
+    // The copy starts after the running action, which the pass no longer finds before its next
+    // place.
+    m_passRunning = m_passNext > 0 ? m_actions[m_passNext - 1] : nullptr;
     m_pass.Clear();
     for (u32 i = m_passNext; i < m_passEnd; ++i)
         m_pass.PushBack(m_actions[i]);
@@ -157,6 +157,9 @@ void ActionList::Clear()
             m_cleared.PushBack(action);
         }
         m_actions.Clear();
+        // Every action the outermost pass had still to run is cleared.
+        m_passEnd = m_passNext;
+        m_passMoved = true;
         return;
     }
     // A destructor may add to the list; what it adds goes with the next Clear.
@@ -176,9 +179,16 @@ bool ActionList::RunAction(Action& action, float dt, bool* deleted)
 void ActionList::Remove(Action* action)
 {
     KeepPassOrder();
-    if (m_passDepth > 0 && action != m_passRunning)
+    if (m_passDepth > 0 && action != PassRunning())
         ForgetInPass(action);
     IntrusiveRemove(m_actions, action);
+}
+
+Action* ActionList::PassRunning() const
+{
+    if (m_passNext == 0)
+        return m_passRunning;
+    return m_passCopied ? m_pass[m_passNext - 1] : m_actions[m_passNext - 1];
 }
 
 void ActionList::ForgetInPass(Action* action)

@@ -50,6 +50,9 @@ private:
     // Before the array changes during the outermost pass: the actions it has still to run are
     // copied, in their order, and the pass goes on over the copy.
     void KeepPassOrder();
+    // The action the outermost pass runs (or ran last): the one before its next place, until a
+    // copy starts after it.
+    Action* PassRunning() const;
     // An action removed during a pass, other than the one running, is about to be deleted: the
     // pass must not reach it.
     void ForgetInPass(Action* action);
@@ -65,6 +68,7 @@ private:
     bool m_passMoved = false;
     u32 m_passNext = 0;
     u32 m_passEnd = 0;
+    // The action that ran when the pass's copy was made.
     Action* m_passRunning = nullptr;
     // The actions a Clear during a pass left for its end.
     Array<Action*> m_cleared;

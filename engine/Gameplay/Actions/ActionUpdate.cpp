@@ -5,7 +5,7 @@ namespace Orlavane {
 ActionUpdate& ActionUpdate::operator=(const VariantFunction& function)
 {
     m_function = function;
-    m_fits = nullptr;
+    m_fits = &FitsNever;
     m_call = nullptr;
     VariantClosure* closure = m_function.GetClosure();
     if (const VariantDirectCall* direct = closure ? closure->m_direct : nullptr) {
@@ -14,6 +14,21 @@ ActionUpdate& ActionUpdate::operator=(const VariantFunction& function)
         m_call = direct->call;
     }
     return *this;
+}
+
+bool ActionUpdate::FitsNever(RefVariant**, void**)
+{
+    return false;
+}
+
+void ActionUpdate::CallOtherwise(UpdateArguments& arguments)
+{
+    if (m_call && Fit(arguments)) {
+        m_call(m_place, arguments.values);
+        return;
+    }
+    if (m_function.GetPlainFunction() != &TriggerNothing)
+        CallThroughSlots(arguments);
 }
 
 // A plain function, a closure that must see the slots, or arguments of other types than its

@@ -33,15 +33,19 @@ public:
 
     void Call(UpdateArguments& arguments)
     {
-        if (m_call && (m_fits == arguments.fitted || Fit(arguments))) {
+        // An update without a direct way keeps a check that never succeeds, which no pass has
+        // gathered by: one comparison tells the common case.
+        if (m_fits == arguments.fitted) [[likely]] {
             m_call(m_place, arguments.values);
             return;
         }
-        if (m_function.GetPlainFunction() != &TriggerNothing)
-            CallThroughSlots(arguments);
+        CallOtherwise(arguments);
     }
 
 private:
+    // The first update of its kind in a pass, or one without a direct way.
+    void CallOtherwise(UpdateArguments& arguments);
+    static bool FitsNever(RefVariant** args, void** values);
     // Gathers the values from the slots when they suit this update's direct way, which the
     // following updates of the same kind then take as they are.
     bool Fit(UpdateArguments& arguments)
@@ -53,9 +57,9 @@ private:
     }
     void CallThroughSlots(UpdateArguments& arguments);
 
-    // What a pass reads comes first; the function itself only when it has no direct way. Null
-    // then.
-    bool (*m_fits)(RefVariant** args, void** values) = nullptr;
+    // What a pass reads comes first; the function itself only when it has no direct way. Then
+    // m_fits is FitsNever and m_call null.
+    bool (*m_fits)(RefVariant** args, void** values) = &FitsNever;
     void (*m_call)(const void* place, void* const* values) = nullptr;
     alignas(void*) unsigned char m_place[VariantDirectCall::PlaceSize] = {};
     VariantFunction m_function;

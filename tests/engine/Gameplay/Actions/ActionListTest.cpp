@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -662,4 +666,188 @@ TEST_F(ActionListTest, ALoopingQueueRefusesSelfDeletingActionsAndStopsAfterOneId
     list.Update(0.5f);
     list.Update(0.5f);
     EXPECT_EQ(Take(), (Log{"A end"}));
+}
+
+namespace {
+
+// What an action does when its update runs: removes and deletes an action of the list (itself
+// included), adds a new one, or clears the list.
+struct Change {
+    enum Kind { Remove, Add, Clear } kind;
+    int target = 0;
+};
+
+// Actions known by number. Each pass logs the numbers it updates; the script says what an action
+// does on which pass.
+struct Script {
+    std::map<std::pair<int, int>, std::vector<Change>> changes;
+    std::map<int, Action*> alive;
+    std::vector<int> updated;
+    int pass = 0;
+    int nextId = 0;
+};
+
+class Scripted : public Action {
+public:
+    explicit Scripted(Script& script) : m_script(script), m_id(script.nextId++)
+    {
+        script.alive[m_id] = this;
+        m_update = VariantFunction::BindLambda([this](float, ActionList* running) {
+            // Taken out first: the action may delete itself, and with it this closure.
+            Script& s = m_script;
+            int id = m_id;
+            s.updated.push_back(id);
+            auto found = s.changes.find({s.pass, id});
+            if (found == s.changes.end())
+                return;
+            for (const Change& change : found->second) {
+                if (change.kind == Change::Add) {
+                    running->AddAction(new Scripted(s));
+                } else if (change.kind == Change::Clear) {
+                    running->Clear();
+                } else if (auto target = s.alive.find(change.target);
+                           target != s.alive.end() && target->second->m_listIndex >= 0) {
+                    // As an ending auto-delete action does; this one may be the one running. A
+                    // cleared action waits for the end of the pass.
+                    Action* doomed = target->second;
+                    running->Remove(doomed);
+                    delete doomed;
+                }
+            }
+        });
+    }
+    ~Scripted() override { m_script.alive.erase(m_id); }
+
+private:
+    Script& m_script;
+    int m_id;
+};
+
+// The documented pass over a plain vector: the actions held when it begins, in array order,
+// less those removed before their turn; a removal moves the last action into the place; added
+// actions wait; a clear ends the pass.
+struct ModelList {
+    std::vector<int> actions;
+    std::set<int> alive;
+    int nextId = 0;
+
+    std::vector<int> Pass(const Script& script)
+    {
+        std::vector<int> updated;
+        std::vector<int> order = actions;
+        std::set<int> cleared;
+        bool ended = false;
+        for (int id : order) {
+            if (ended)
+                break;
+            if (!alive.count(id))
+                continue;
+            updated.push_back(id);
+            auto found = script.changes.find({script.pass, id});
+            if (found == script.changes.end())
+                continue;
+            for (const Change& change : found->second) {
+                if (change.kind == Change::Add) {
+                    actions.push_back(nextId);
+                    alive.insert(nextId++);
+                } else if (change.kind == Change::Clear) {
+                    for (int gone : actions)
+                        alive.erase(gone);
+                    actions.clear();
+                    ended = true;
+                } else if (alive.count(change.target)) {
+                    auto at = std::find(actions.begin(), actions.end(), change.target);
+                    *at = actions.back();
+                    actions.pop_back();
+                    alive.erase(change.target);
+                }
+            }
+        }
+        return updated;
+    }
+};
+
+}
+
+// Passes in which actions remove themselves and each other, add actions and clear the list, in
+// every mix (a few chosen by hand, then many drawn from a fixed seed), update the same actions in
+// the same order and leave the same array as the model above.
+TEST_F(ActionListTest, PassesWithRemovalsAdditionsAndClearsMatchTheModel)
+{
+    using Scripts = std::vector<std::pair<int, std::map<std::pair<int, int>, std::vector<Change>>>>;
+    // Each with its number of actions; keys are {pass, action}.
+    Scripts scripts = {
+        // The running action removes itself, then one ahead of it, then one behind it.
+        {5, {{{0, 1}, {{Change::Remove, 1}, {Change::Remove, 3}, {Change::Remove, 0}}}}},
+        // A removal copies what is left of the pass; a later clear must end the copy too.
+        {6, {{{0, 0}, {{Change::Remove, 4}}}, {{0, 2}, {{Change::Clear}}}}},
+        {6, {{{0, 0}, {{Change::Remove, 4}}}, {{0, 2}, {{Change::Clear}, {Change::Add}}}}},
+        // A clear before anything was copied, from the first action, and from the last.
+        {4, {{{0, 0}, {{Change::Clear}}}, {{1, 4}, {{Change::Add}, {Change::Add}}}}},
+        {4, {{{0, 3}, {{Change::Add}, {Change::Clear}, {Change::Add}}}}},
+        // Additions that grow the array, then removals of the added ones before their first pass.
+        {2,
+            {{{0, 0}, {{Change::Add}, {Change::Add}, {Change::Add}}}, {{0, 1}, {{Change::Remove, 3}}},
+                {{1, 4}, {{Change::Remove, 2}, {Change::Remove, 4}}}}},
+    };
+    std::uint32_t seed = 12345;
+    auto draw = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    for (int drawn = 0; drawn < 300; ++drawn) {
+        int count = 1 + draw(12);
+        std::map<std::pair<int, int>, std::vector<Change>> changes;
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int id = 0; id < count + 8; ++id) {
+                if (draw(3) != 0)
+                    continue;
+                std::vector<Change>& list = changes[{pass, id}];
+                for (int n = 1 + draw(3); n > 0; --n) {
+                    int kind = draw(20);
+                    if (kind < 12)
+                        list.push_back({Change::Remove, draw(count + 8)});
+                    else if (kind < 19)
+                        list.push_back({Change::Add});
+                    else
+                        list.push_back({Change::Clear});
+                }
+            }
+        }
+        scripts.emplace_back(count, changes);
+    }
+
+    StartGameplay();
+    for (std::size_t number = 0; number < scripts.size(); ++number) {
+        SCOPED_TRACE("script " + std::to_string(number));
+        Script script;
+        script.changes = scripts[number].second;
+        ModelList model;
+        {
+            ActionList list;
+            for (int i = 0; i < scripts[number].first; ++i) {
+                list.AddAction(new Scripted(script));
+                model.actions.push_back(model.nextId);
+                model.alive.insert(model.nextId++);
+            }
+            for (script.pass = 0; script.pass < 4; ++script.pass) {
+                script.updated.clear();
+                std::vector<int> expected = model.Pass(script);
+                list.Update(0.5f);
+                ASSERT_EQ(script.updated, expected) << "pass " << script.pass;
+                std::vector<int> held;
+                for (Action* action : list.GetActions()) {
+                    auto found = std::find_if(script.alive.begin(), script.alive.end(),
+                        [action](const auto& entry) { return entry.second == action; });
+                    ASSERT_NE(found, script.alive.end());
+                    held.push_back(found->first);
+                }
+                ASSERT_EQ(held, model.actions) << "pass " << script.pass;
+                // Cleared actions are gone once the pass has ended.
+                ASSERT_EQ(script.alive.size(), model.actions.size()) << "pass " << script.pass;
+            }
+        }
+        EXPECT_TRUE(script.alive.empty());
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
