@@ -109,7 +109,7 @@ void Messager::LinkIncoming(Listener* record)
         record->firstOfName = false;
         after = cell->value;
     } else {
-        m_names.Insert(MessageName{record->name}, record);
+        m_names.Insert(record->name, record);
     }
     record->incomingPrevious = after;
     record->incomingNext = after->incomingNext;

@@ -11,77 +11,10 @@
 #include "Meta/Variants/VariantFunction.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace Orlavane {
 
 class Object;
-
-// The key of a messager's name map. A send hashes the name it is given every time, so the map
-// places names by a hash of the length and the first and last eight bytes (every byte of a longer
-// name is mixed in too), inline and a few multiplications long, where the text hash every String
-// caches would cost a call and a pass over every byte pair.
-struct MessageName {
-    String text;
-};
-
-namespace MessageNameDetail {
-
-template <typename Word>
-inline std::uint64_t Load(const char* bytes)
-{
-    Word word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// Both halves of the full product, so every bit of either side reaches the low bits a table
-// of any size looks at.
-inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
-{
-    unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-}
-
-}
-
-inline std::uint32_t HashMessageName(StringRange name)
-{
-    using MessageNameDetail::Load;
-    using MessageNameDetail::Mix;
-    std::size_t size = name.Size();
-    const char* bytes = name.first;
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (size >= 8) {
-        head = Load<std::uint64_t>(bytes);
-        tail = Load<std::uint64_t>(bytes + size - 8);
-        // Words between the first and the last, overlapping the last where the size is no multiple
-        // of eight.
-        for (std::size_t at = 8; at + 8 < size; at += 8)
-            head = Mix(head ^ 0x9E3779B97F4A7C15ull, Load<std::uint64_t>(bytes + at) ^ 0xBF58476D1CE4E5B9ull);
-    } else if (size >= 4) {
-        head = Load<std::uint32_t>(bytes);
-        tail = Load<std::uint32_t>(bytes + size - 4);
-    } else if (size > 0) {
-        // One to three bytes: the first, the middle and the last are all of them.
-        head = static_cast<unsigned char>(bytes[0])
-            | (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[size / 2])) << 8)
-            | (static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[size - 1])) << 16);
-    }
-    std::uint64_t mixed = Mix(head ^ size ^ 0xA0761D6478BD642Full, tail ^ 0xE7037ED1A0B428DBull);
-    return static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
-}
-
-template <>
-struct HashKey<MessageName> {
-    static std::uint32_t Hash(const MessageName& key) { return HashMessageName(key.text.Range()); }
-    static std::uint32_t Hash(const String& key) { return HashMessageName(key.Range()); }
-    static std::uint32_t Hash(StringRange key) { return HashMessageName(key); }
-    static bool Equal(const MessageName& a, const MessageName& b) { return a.text == b.text; }
-    static bool Equal(const MessageName& a, const String& b) { return a.text == b; }
-    static bool Equal(const MessageName& a, StringRange b) { return a.text.EqualsRange(b); }
-};
 
 class Messager {
 public:
@@ -157,7 +90,7 @@ private:
     Listener* m_incoming;
     Listener* m_outgoing;
     Object* m_owner;
-    HashMap<MessageName, Listener*> m_names;
+    HashMap<String, Listener*> m_names;
 };
 
 template <typename... Args>
