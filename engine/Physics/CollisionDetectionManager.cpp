@@ -161,8 +161,8 @@ void CollisionDetectionManager::SortAlong(Array<SweepEntry>& sweep, int axis)
         } while (hole != begin && moving.min[axis] < hole[-1].min[axis] && --shifts != 0);
         *hole = moving;
         if (shifts == 0) {
-            std::sort(begin, end,
-                [axis](const SweepEntry& a, const SweepEntry& b) { return a.min[axis] < b.min[axis]; });
+            std::sort(
+                begin, end, [axis](const SweepEntry& a, const SweepEntry& b) { return a.min[axis] < b.min[axis]; });
             return;
         }
     }

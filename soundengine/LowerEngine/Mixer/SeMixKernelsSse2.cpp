@@ -56,7 +56,8 @@ void MixChannelRampPairSse2(const SeReal32* source, SeReal32* first, SeReal32* s
         MixChannelRampSse2(source, second, secondStart, secondStep, frames);
         return;
     }
-    __m128 gainsA = _mm_setr_ps(firstStart, firstStart + firstStep, firstStart + 2 * firstStep, firstStart + 3 * firstStep);
+    __m128 gainsA =
+        _mm_setr_ps(firstStart, firstStart + firstStep, firstStart + 2 * firstStep, firstStart + 3 * firstStep);
     __m128 gainsB =
         _mm_setr_ps(secondStart, secondStart + secondStep, secondStart + 2 * secondStep, secondStart + 3 * secondStep);
     SeUInt32 k = 0;

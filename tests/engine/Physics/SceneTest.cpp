@@ -262,7 +262,8 @@ TEST_F(PhysicsTest, TheSweepFindsWhatTheFullSearchFindsInRandomScenesAsTheyMoveG
         for (const char* when : {"jiggled once", "jiggled twice", "jiggled three times"}) {
             for (GameObject* object : objects) {
                 if (Body(object))
-                    Place(object)->SetPosition(PositionOf(object) + Vector(unit(random), unit(random), unit(random), 0) * 0.4f);
+                    Place(object)->SetPosition(
+                        PositionOf(object) + Vector(unit(random), unit(random), unit(random), 0) * 0.4f);
             }
             found += compare(when);
         }

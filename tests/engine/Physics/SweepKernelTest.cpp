@@ -20,8 +20,8 @@ struct Columns {
 
     SweepColumns View() const
     {
-        return SweepColumns{bounds[0].data(), bounds[1].data(), bounds[2].data(), bounds[3].data(),
-            bounds[4].data(), bounds[5].data(), count};
+        return SweepColumns{bounds[0].data(), bounds[1].data(), bounds[2].data(), bounds[3].data(), bounds[4].data(),
+            bounds[5].data(), count};
     }
 };
 

@@ -78,8 +78,8 @@ TEST_F(MediaTable, TheEarliestHolderLeftAnswersInEveryUnloadOrder)
     const SeBankID banks[3] = {0x20, 0x21, 0x22};
     std::vector<std::unique_ptr<AlignedBank>> bytes;
     for (uint8_t b = 0; b < 3; ++b)
-        bytes.push_back(std::make_unique<AlignedBank>(BankWriter::Write(MediaBank(banks[b],
-            {{Shared, std::vector<uint8_t>(8 + b, static_cast<uint8_t>(b + 1))}}))));
+        bytes.push_back(std::make_unique<AlignedBank>(BankWriter::Write(
+            MediaBank(banks[b], {{Shared, std::vector<uint8_t>(8 + b, static_cast<uint8_t>(b + 1))}}))));
     int order[3] = {0, 1, 2};
     do
     {
