@@ -64,6 +64,29 @@ bool GameWindowHasFocus()
     return !window || window->HasFocus();
 }
 
+// v over its length when that is a positive number, else false.
+bool Normalized(const Vector& v, Vector& out)
+{
+    const float length = Length(v);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return false;
+    out = v / length;
+    return true;
+}
+
+// The rotation with rows x, y, z around rotation's backward row and up, its fourth row kept, as
+// the camera rebuilds it; false when the two are parallel (or either has no length).
+bool OrthonormalizedWithUp(const Matrix& rotation, const Vector& up, Matrix& out)
+{
+    Vector z;
+    Vector x;
+    Vector y;
+    if (!Normalized(rotation.m_2, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
+        return false;
+    out = Matrix(x, y, z, rotation.m_3);
+    return true;
+}
+
 // v with z cleared, made unit; an axis with nothing left (a view straight up or down) is zero.
 Vector Flattened(Vector v)
 {
@@ -124,51 +147,46 @@ void PlayerController::OnInitialize(GameObject* space, Engine*)
         m_owner->Listen(space, String::FromLiteral("Jump"), VariantFunction::BindLambda([this](Object*) { OnJump(); }));
 }
 
-struct PlayerController::Parts {
-    GameObject* space = nullptr;
-    Transform* transform = nullptr;
-    RigidBody* body = nullptr;
-    Camera* camera = nullptr;
-    GameplaySpace* gameplay = nullptr;
-};
-
-bool PlayerController::FindParts(Parts& parts)
+bool PlayerController::FindParts()
 {
+    if (m_parts.state != Parts::Unknown)
+        return m_parts.state == Parts::Found;
+    Parts& parts = m_parts;
     GameObject* space = m_owner->GetSpace();
     parts.space = space;
     parts.transform = m_owner->FindExactly<Transform>();
     parts.body = m_owner->FindExactly<RigidBody>();
     parts.camera = m_owner->FindExactly<Camera>();
     parts.gameplay = space ? space->FindExactly<GameplaySpace>() : nullptr;
-    if (parts.transform && parts.body && parts.camera && parts.gameplay && space->FindExactly<TimeSpace>())
+    parts.input = space ? space->FindExactly<InputSpace>() : nullptr;
+    if (parts.transform && parts.body && parts.camera && parts.gameplay && space->FindExactly<TimeSpace>()) {
+        parts.state = Parts::Found;
         return true;
+    }
     const char* missing = !parts.transform ? "Transform"
         : !parts.body                      ? "RigidBody"
         : !parts.camera                    ? "Camera"
         : !parts.gameplay                  ? "GameplaySpace"
                                            : "TimeSpace";
-    if (!m_partsReported)
-        LF_ERROR(
-            "The first-person controller of %s needs a %s; it does nothing.", m_owner->GetNameText().CStr(), missing);
-    m_partsReported = true;
+    LF_ERROR("The first-person controller of %s needs a %s; it does nothing.", m_owner->GetNameText().CStr(), missing);
+    parts.state = Parts::Missing;
     return false;
 }
 
 void PlayerController::Update(float dt)
 {
-    Parts parts;
-    if (!FindParts(parts))
+    if (!FindParts())
         return;
+    const Parts& parts = m_parts;
     if (parts.gameplay->m_inTransition) {
         parts.body->SetVelocity(Vector());
         return;
     }
-    InputSpace* input = parts.space->FindExactly<InputSpace>();
-    if (!input || !GameWindowHasFocus())
+    if (!parts.input || !GameWindowHasFocus())
         return;
     // Looked up once: the frame asks it for the mouse, the stick and every binding.
     const Input* system = GetInput();
-    m_bindings.Refresh(*input);
+    m_bindings.Refresh(*parts.input);
     if (dt > 0.0f)
         Look(parts, system);
     TellAudio(parts, Move(parts, system, dt));
@@ -184,20 +202,23 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     if (!(look == Vector()))
         parts.gameplay->m_tutorialState.m_looked = true;
 
+    // The camera's axes are its transform's world rows, the rotation's rows times the scale: read
+    // here from the rotation, the frame's turns then set as one rotation.
     Transform& transform = *parts.transform;
-    Camera& camera = *parts.camera;
+    const Matrix& rotation = transform.GetRotation();
+    const Vector& scale = transform.GetScale();
     const Settings& settings = *GetSettings();
-    const Vector right = camera.GetRight();
+    const Vector right = rotation.m_0 * scale.x;
     const float yaw = m_rotateSpeed * look.x * settings.m_mouseSensitivity;
     float pitch = m_rotateSpeed * look.y * settings.m_mouseSensitivity;
     if (settings.m_inverseMouse)
         pitch = -pitch;
-    const Matrix turned = transform.GetRotation() * Matrix::RotationAxis(WorldUp, yaw);
-    transform.SetRotation(turned * Matrix::RotationAxis(right, pitch));
+    const Matrix turned = rotation * Matrix::RotationAxis(WorldUp, yaw);
+    const Matrix pitched = turned * Matrix::RotationAxis(right, pitch);
     // The view never tips past straight up or down: the pitch of such a frame is dropped.
-    if (camera.GetUp().z < 0.0f)
-        transform.SetRotation(turned);
-    camera.OrthonormalizeWithUp(WorldUp);
+    const Matrix& kept = (pitched.m_1 * scale.y).z < 0.0f ? turned : pitched;
+    Matrix upright;
+    transform.SetRotation(OrthonormalizedWithUp(kept, WorldUp, upright) ? upright : kept);
 }
 
 Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)

@@ -12,8 +12,12 @@
 
 namespace Orlavane {
 
+class Camera;
+class GameplaySpace;
 class Input;
 class InputSpace;
+class RigidBody;
+class Transform;
 
 // The keys of a space's move bindings ("MoveForwards", "MoveBackwards", "MoveLeft", "MoveRight",
 // "Run"), found by name once and again whenever the space or its bindings change.
@@ -59,18 +63,35 @@ public:
     float m_controllerCameraSpeed = 1.0f;
 
 private:
-    // What a frame works on, looked up once per frame.
-    struct Parts;
-    // Whether the owner and its space hold what the controller works on, filling parts; told
-    // once when not.
-    bool FindParts(Parts& parts);
+    // What a frame works on, found on the first frame and kept. An object's components are built
+    // with it and never change, and a space destroys its objects before its own components go, so
+    // the owner's parts live as long as the controller and the space's as long as its owner. A
+    // copy (an object made from this one) finds its own.
+    struct Parts {
+        enum State { Unknown, Found, Missing };
+        Parts() = default;
+        Parts(const Parts&) {}
+        Parts& operator=(const Parts&) { return *this; }
+
+        State state = Unknown;
+        GameObject* space = nullptr;
+        Transform* transform = nullptr;
+        RigidBody* body = nullptr;
+        Camera* camera = nullptr;
+        GameplaySpace* gameplay = nullptr;
+        // Null when the space takes no input: the controller then waits.
+        InputSpace* input = nullptr;
+    };
+    // Whether the owner and its space hold what the controller works on, filling m_parts on the
+    // first call; told once when not.
+    bool FindParts();
     // system is the running engine's input system (null: no input).
     void Look(const Parts& parts, const Input* system);
     // Sets the horizontal velocity and returns the wanted horizontal acceleration.
     Vector Move(const Parts& parts, const Input* system, float dt);
     void TellAudio(const Parts& parts, const Vector& wanted);
 
-    bool m_partsReported = false;
+    Parts m_parts;
     // "Goal3D", found by name only when the one found last is gone.
     GameObjectHandle m_goal;
     MoveBindings m_bindings;

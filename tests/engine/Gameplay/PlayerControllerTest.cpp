@@ -2,6 +2,7 @@
 #include "../Math/MathTestSupport.h"
 
 #include "GameObject/GameObject.h"
+#include "Graphics/Camera.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/PlayerController.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,4 +320,103 @@ TEST_F(PlayerControllerTest, AMissingPartIsToldOnceAndTheControllerIdles)
     Frames(3);
     EXPECT_EQ(m_errors.Count("needs a RigidBody"), 1u) << Reports();
     EXPECT_TRUE(MatrixNear(bodiless->Get<Transform>()->GetRotation(), rotation, 0.0f));
+}
+
+// The controller keeps its parts from frame to frame: every way an object or a space goes must
+// leave the next player working on its own parts (the sanitizer build checks no kept pointer is
+// read after its object went).
+TEST_F(PlayerControllerTest, KeptPartsFollowThePlayerAndSpaceTheyBelongTo)
+{
+    WritePrototype("Level",
+        "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n"
+        "    InputSpace = { downBindings = [ ( \"W\", \"MoveForwards\" ) ], },");
+    Begin();
+    GetInput()->SetKeyDown(KeyW);
+    auto moves = [&](GameObject* player) {
+        player->Get<RigidBody>()->SetVelocity(Vector());
+        Frames(1);
+        return player->Get<RigidBody>()->GetVelocity().y > 0.0f;
+    };
+    ASSERT_TRUE(moves(m_player));
+
+    struct Case {
+        const char* name;
+        // Makes the player that the next frames drive, in place of player.
+        std::function<GameObject*(GameObject* player)> replace;
+    };
+    const Case cases[] = {
+        {"destroyed and spawned again",
+            [&](GameObject* player) {
+                Destroy(player);
+                return Spawn("Player", "Player");
+            }},
+        {"refreshed from its prototype", [&](GameObject* player) {
+             player->RefreshFromPrototype();
+             return player;
+         }},
+        {"moved to a level's space", [&](GameObject* player) {
+             Destroy(player);
+             return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
+         }},
+        {"its level unloaded and loaded again", [&](GameObject* player) {
+             Destroy(player->GetSpace());
+             return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
+         }},
+        {"back in the main space", [&](GameObject* player) {
+             Destroy(player->GetSpace());
+             return Spawn("Player", "Player");
+         }},
+    };
+    GameObject* player = m_player;
+    for (const Case& c : cases) {
+        player = c.replace(player);
+        ASSERT_NE(player, nullptr) << c.name;
+        Mouse(0.05f, 0.0f);
+        EXPECT_TRUE(moves(player)) << c.name;
+        EXPECT_FALSE(MatrixNear(player->Get<Transform>()->GetRotation(),
+            Matrix(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1))))
+            << c.name << ": the mouse turned nothing";
+    }
+    EXPECT_EQ(m_errors.Count("needs a"), 0u) << Reports();
+}
+
+// The look works on the rotation and scale directly; it must give what the camera's own axes and
+// rebuild give, scale and all (a negative up scale flips the straight-up test).
+TEST_F(PlayerControllerTest, TheLookMatchesTheCameraAxesItReads)
+{
+    WritePrototype("Viewer", "    Transform = { },\n    Camera = { },");
+    Begin();
+    GameObject* viewer = Spawn("Viewer");
+    struct Case {
+        Vector scale;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {Vector(1, 1, 1, 0), 0.02f, 0.01f},
+        {Vector(2, 0.5f, 3, 0), -0.03f, 0.2f},
+        {Vector(1, -1, 1, 0), 0.01f, -0.3f},
+        {Vector(-2, 1, 1, 0), 0.1f, 0.4f},
+        {Vector(1, 1, 1, 0), 0.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        Transform& transform = *m_player->Get<Transform>();
+        transform.SetScale(c.scale);
+        Transform& reference = *viewer->Get<Transform>();
+        reference.SetScale(c.scale);
+        reference.SetRotation(transform.GetRotation());
+        // The turn the camera would make: yaw about the world's up, pitch about its right axis,
+        // the pitch dropped past straight up, then rebuilt around the world's up.
+        Camera& camera = *viewer->Get<Camera>();
+        const Vector right = camera.GetRight();
+        const Matrix turned = reference.GetRotation() * Matrix::RotationAxis(Vector(0, 0, 1, 0), -3.0f * c.dx);
+        reference.SetRotation(turned * Matrix::RotationAxis(right, -3.0f * c.dy));
+        if (camera.GetUp().z < 0.0f)
+            reference.SetRotation(turned);
+        camera.OrthonormalizeWithUp(Vector(0, 0, 1, 0));
+
+        Mouse(c.dx, c.dy);
+        Frames(1);
+        EXPECT_TRUE(MatrixNear(transform.GetRotation(), reference.GetRotation(), 0.0f))
+            << c.scale.x << " " << c.scale.y << " " << c.dx << " " << c.dy;
+    }
 }
