@@ -230,7 +230,8 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         for (auto& row : pitched.r)
             Turn(row, right, pitch);
         f = pitched.r[1][2] < 0.0f ? turned : pitched;
-        // Rebuild around the world's up: right = up x backward, up = backward x right.
+        // Rebuild around the world's up: right = up x backward, up = backward x right, each made
+        // unit as ours makes them.
         float* back = f.r[2];
         Normalize(back);
         f.r[0][0] = up[1] * back[2] - up[2] * back[1];
@@ -240,6 +241,7 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         f.r[1][0] = back[1] * f.r[0][2] - back[2] * f.r[0][1];
         f.r[1][1] = back[2] * f.r[0][0] - back[0] * f.r[0][2];
         f.r[1][2] = back[0] * f.r[0][1] - back[1] * f.r[0][0];
+        Normalize(f.r[1]);
         float r2[3] = {f.r[2][0], f.r[2][1], 0.0f};
         Normalize(r2);
         benchmark::DoNotOptimize(input.generation);
