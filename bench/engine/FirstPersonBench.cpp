@@ -95,11 +95,10 @@ struct Frame3 {
     float r[3][3];
 };
 
-// Rodrigues' turn of v about the unit axis a by angle.
-void Turn(float v[3], const float a[3], float angle)
+// Rodrigues' turn of v about the unit axis a by the angle whose cosine and sine are c and s,
+// found once per turn as ours finds them once per rotation matrix.
+void Turn(float v[3], const float a[3], float c, float s)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
     const float d = (a[0] * v[0] + a[1] * v[1] + a[2] * v[2]) * (1.0f - c);
     const float x = v[0] * c + (a[1] * v[2] - a[2] * v[1]) * s + a[0] * d;
     const float y = v[1] * c + (a[2] * v[0] - a[0] * v[2]) * s + a[1] * d;
@@ -224,11 +223,13 @@ void PlainStep(benchmark::State& state, bool keepKeys)
             pitch = -pitch;
         float right[3] = {f.r[0][0], f.r[0][1], f.r[0][2]};
         Frame3 turned = f;
+        const float yawCos = std::cos(yaw), yawSin = std::sin(yaw);
         for (auto& row : turned.r)
-            Turn(row, up, yaw);
+            Turn(row, up, yawCos, yawSin);
         Frame3 pitched = turned;
+        const float pitchCos = std::cos(pitch), pitchSin = std::sin(pitch);
         for (auto& row : pitched.r)
-            Turn(row, right, pitch);
+            Turn(row, right, pitchCos, pitchSin);
         f = pitched.r[1][2] < 0.0f ? turned : pitched;
         // Rebuild around the world's up: right = up x backward, up = backward x right, each made
         // unit as ours makes them.
