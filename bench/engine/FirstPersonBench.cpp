@@ -221,7 +221,9 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         float pitch = rotate * look[1] * settings.mouseSensitivity;
         if (settings.inverseMouse)
             pitch = -pitch;
+        // The pitch axis made unit before the turn, as ours makes any axis it turns about.
         float right[3] = {f.r[0][0], f.r[0][1], f.r[0][2]};
+        Normalize(right);
         Frame3 turned = f;
         const float yawCos = std::cos(yaw), yawSin = std::sin(yaw);
         for (auto& row : turned.r)
