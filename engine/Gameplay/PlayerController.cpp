@@ -213,8 +213,11 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     float pitch = m_rotateSpeed * look.y * settings.m_mouseSensitivity;
     if (settings.m_inverseMouse)
         pitch = -pitch;
-    const Matrix turned = rotation * Matrix::RotationAxis(WorldUp, yaw);
-    const Matrix pitched = turned * Matrix::RotationAxis(right, pitch);
+    // Both turns are built before either product: neither depends on the other.
+    const Matrix yawTurn = Matrix::RotationAxis(WorldUp, yaw);
+    const Matrix pitchTurn = Matrix::RotationAxis(right, pitch);
+    const Matrix turned = rotation * yawTurn;
+    const Matrix pitched = turned * pitchTurn;
     // The view never tips past straight up or down: the pitch of such a frame is dropped.
     const Matrix& kept = (pitched.m_1 * scale.y).z < 0.0f ? turned : pitched;
     Matrix upright;
