@@ -20,6 +20,7 @@
 #include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
 #include "Platform/Window.h"
+#include "Math/Orthonormal.h"
 
 #include <cmath>
 
@@ -62,29 +63,6 @@ bool GameWindowHasFocus()
     const Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
     const Window* window = graphics ? graphics->GetWindow() : nullptr;
     return !window || window->HasFocus();
-}
-
-// v over its length when that is a positive number, else false.
-bool Normalized(const Vector& v, Vector& out)
-{
-    const float length = Length(v);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return false;
-    out = v / length;
-    return true;
-}
-
-// The rotation with rows x, y, z around rotation's backward row and up, its fourth row kept, as
-// the camera rebuilds it; false when the two are parallel (or either has no length).
-bool OrthonormalizedWithUp(const Matrix& rotation, const Vector& up, Matrix& out)
-{
-    Vector z;
-    Vector x;
-    Vector y;
-    if (!Normalized(rotation.m_2, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
-        return false;
-    out = Matrix(x, y, z, rotation.m_3);
-    return true;
 }
 
 // v with z cleared, made unit; an axis with nothing left (a view straight up or down) is zero.
@@ -221,7 +199,7 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     // The view never tips past straight up or down: the pitch of such a frame is dropped.
     const Matrix& kept = (pitched.m_1 * scale.y).z < 0.0f ? turned : pitched;
     Matrix upright;
-    transform.SetRotation(OrthonormalizedWithUp(kept, WorldUp, upright) ? upright : kept);
+    transform.SetRotation(Orthonormalized(kept, WorldUp, upright) ? upright : kept);
 }
 
 Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)

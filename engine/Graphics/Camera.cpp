@@ -8,6 +8,7 @@
 #include "Math/Viewport.h"
 #include "Meta/MetaClassBuilder.h"
 #include "Physics/Raycast.h"
+#include "Math/Orthonormal.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,29 +25,6 @@ void RegisterCameraMeta(MetaData* meta)
     LF_META_MEMBER(metaClass, m_near, 1);
     LF_META_MEMBER(metaClass, m_far, 1);
     LF_META_MEMBER(metaClass, m_priority, 1);
-}
-
-// v over its length when that is a positive number, else null.
-bool Normalized(const Vector& v, Vector& out)
-{
-    const float length = Length(v);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return false;
-    out = v / length;
-    return true;
-}
-
-// The rotation with rows x, y, z around rotation's backward row and up, its fourth row kept;
-// false when the two are parallel (or either has no length), which gives no right vector.
-bool Orthonormalized(const Matrix& rotation, const Vector& up, Matrix& out)
-{
-    Vector z;
-    Vector x;
-    Vector y;
-    if (!Normalized(rotation.m_2, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
-        return false;
-    out = Matrix(x, y, z, rotation.m_3);
-    return true;
 }
 
 }

@@ -350,22 +350,26 @@ TEST_F(PlayerControllerTest, KeptPartsFollowThePlayerAndSpaceTheyBelongTo)
                 Destroy(player);
                 return Spawn("Player", "Player");
             }},
-        {"refreshed from its prototype", [&](GameObject* player) {
-             player->RefreshFromPrototype();
-             return player;
-         }},
-        {"moved to a level's space", [&](GameObject* player) {
-             Destroy(player);
-             return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
-         }},
-        {"its level unloaded and loaded again", [&](GameObject* player) {
-             Destroy(player->GetSpace());
-             return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
-         }},
-        {"back in the main space", [&](GameObject* player) {
-             Destroy(player->GetSpace());
-             return Spawn("Player", "Player");
-         }},
+        {"refreshed from its prototype",
+            [&](GameObject* player) {
+                player->RefreshFromPrototype();
+                return player;
+            }},
+        {"moved to a level's space",
+            [&](GameObject* player) {
+                Destroy(player);
+                return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
+            }},
+        {"its level unloaded and loaded again",
+            [&](GameObject* player) {
+                Destroy(player->GetSpace());
+                return Create("Player", Create("Level", MainSpace(), "Level"), "Player");
+            }},
+        {"back in the main space",
+            [&](GameObject* player) {
+                Destroy(player->GetSpace());
+                return Spawn("Player", "Player");
+            }},
     };
     GameObject* player = m_player;
     for (const Case& c : cases) {
