@@ -29,7 +29,7 @@ SERESULT CSeStdStmBase::Init()
 
 void CSeStdStmBase::SetStatus(SeStmStatus status)
 {
-    m_uStatus.store(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
+    StoreStatusWord(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
     if (IsToBeDestroyed() && CanBeDestroyed())
     {
         // The I/O thread comes to free it.
@@ -114,7 +114,6 @@ SERESULT CSeStdStmBase::ExecuteOp(
         outSize = size;
         return SE_Success;
     }
-    PrepareClientWait();
     m_lockStatus.Unlock();
     // The transfers the scheduler gives this stream run here, without a round trip to the I/O
     // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
@@ -123,9 +122,15 @@ SERESULT CSeStdStmBase::ExecuteOp(
     }
     m_lockStatus.Lock();
     HandOverToIOThread();
-    m_lockStatus.Unlock();
-    WaitForIOThread();
-    m_lockStatus.Lock();
+    // The client only sleeps on its event when it would not be woken yet: whatever ends the
+    // request later does so under this lock, and so finds the client waiting and wakes it.
+    if (!IsClientReleasable())
+    {
+        PrepareClientWait();
+        m_lockStatus.Unlock();
+        WaitForIOThread();
+        m_lockStatus.Lock();
+    }
     outSize = m_uTotalSize;
     return Status() == SE_StmStatusCompleted ? SE_Success : SE_Fail;
 }
@@ -196,7 +201,7 @@ void CSeStdStmBase::WaitForTransfers()
         SetStatus(Status());
 }
 
-SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer)
+SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer, SeBufferRecord* ownRecord)
 {
     if (IsToBeDestroyed() || !RequiresScheduling())
         return nullptr;
@@ -210,7 +215,8 @@ SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer)
         size = position < fileSize ? static_cast<uint32_t>(std::min<uint64_t>(size, fileSize - position)) : 0;
     }
 
-    SeBufferRecord* record;
+    SeBufferRecord* record = ownRecord;
+    if (!record)
     {
         CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
         record = m_pDevice->GetBufferRecord();

@@ -48,18 +48,30 @@ protected:
     // Under the status lock: the new status, and the device's count that follows from it.
     void SetStatus(SeStmStatus status);
     SeStmStatus Status() const { return static_cast<SeStmStatus>(m_uStatus.load() & StatusMask); }
-    void SetStatusBits(uint8_t bits) { m_uStatus.fetch_or(bits); }
-    void ClearStatusBits(uint8_t bits) { m_uStatus.fetch_and(static_cast<uint8_t>(~bits)); }
+    // Under the status lock, which every writer of the word holds: a plain store is enough.
+    void SetStatusBits(uint8_t bits) { StoreStatusWord(static_cast<uint8_t>(m_uStatus.load() | bits)); }
+    void ClearStatusBits(uint8_t bits) { StoreStatusWord(static_cast<uint8_t>(m_uStatus.load() & ~bits)); }
+    void StoreStatusWord(uint8_t word)
+    {
+        if (m_uStatus.load(std::memory_order_relaxed) != word)
+            m_uStatus.store(word, std::memory_order_release);
+    }
 
     // Under the status lock, for the devices' PrepareTransfer: a record for the request's next
     // transfer, which is filled in and counted as scheduled; null when nothing is due or no
-    // record is free.
-    SeBufferRecord* ScheduleNextTransfer(SeHookTransfer& transfer);
+    // record is free. The record is the stream's own when it gives one, else the device's.
+    SeBufferRecord* ScheduleNextTransfer(SeHookTransfer& transfer, SeBufferRecord* ownRecord = nullptr);
     // Under the status lock: a transfer whose data ends dataEnd bytes into the request came back.
     void NoteTransferDone(uint32_t dataEnd);
     // Under the status lock, taken once: cancels the request and waits, the lock let go, for the
     // transfers still in flight to come back.
     virtual void CancelRequest();
+    // Under the status lock: a client waiting on the request would be woken now.
+    virtual bool IsClientReleasable() const
+    {
+        const SeStmStatus status = Status();
+        return status != SE_StmStatusPending && status != SE_StmStatusIdle;
+    }
     // Under the status lock, after a cancel: waits, the lock let go, for the transfers still in
     // flight to come back.
     void WaitForTransfers();

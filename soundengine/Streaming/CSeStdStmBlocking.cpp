@@ -16,7 +16,7 @@ SeBufferRecord* CSeStdStmBlocking::PrepareTransfer(SeHookTransfer& transfer, boo
     // One transfer at a time, whichever thread runs it.
     if (m_pCurTransfer)
         return nullptr;
-    SeBufferRecord* record = ScheduleNextTransfer(transfer);
+    SeBufferRecord* record = ScheduleNextTransfer(transfer, &m_record);
     if (!record)
         return nullptr;
     m_pCurTransfer = record;
@@ -38,8 +38,6 @@ void CSeStdStmBlocking::Update(SeBufferRecord* record, SERESULT result, bool)
         {
             NoteTransferDone(m_uTotalScheduledSize);
         }
-        CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
-        m_pDevice->ReleaseBufferRecord(record);
     }
     m_pCurTransfer = nullptr;
 

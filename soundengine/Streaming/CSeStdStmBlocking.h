@@ -13,5 +13,14 @@ public:
     bool CanBeDestroyed() override;
     SeBufferRecord* PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded) override;
     void Update(SeBufferRecord* record, SERESULT result, bool requiredLowLevelTransfer) override;
+
+protected:
+    // Not while a transfer into its buffer is still in flight on the I/O thread.
+    bool IsClientReleasable() const override { return !m_pCurTransfer && CSeStdStmBase::IsClientReleasable(); }
+
+private:
+    // With one transfer in flight at most, the stream's one record serves them all, which spares
+    // every transfer the device lock twice for a record of the device's.
+    SeBufferRecord m_record{};
 };
 } // namespace SE::StreamMgr

@@ -23,8 +23,7 @@ SeStmStatus CSeStdStmDeferredLinedUp::GetStatus()
 
 void CSeStdStmDeferredLinedUp::ReleaseClientWhenIdle()
 {
-    const SeStmStatus status = Status();
-    if (m_uNumInFlight == 0 && status != SE_StmStatusPending && status != SE_StmStatusIdle)
+    if (IsClientReleasable())
         ReleaseClient();
 }
 

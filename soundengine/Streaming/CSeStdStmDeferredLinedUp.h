@@ -24,6 +24,8 @@ public:
 
 protected:
     void CancelRequest() override;
+    // Not before its buffer is no longer written.
+    bool IsClientReleasable() const override { return m_uNumInFlight == 0 && CSeStdStmBase::IsClientReleasable(); }
 
 private:
     // Under the status lock: a waiting client is released once its buffer is no longer written.

@@ -70,8 +70,18 @@ protected:
     CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc);
 
     bool HasFlag(uint8_t flag) const { return (m_uFlags.load(std::memory_order_relaxed) & flag) != 0; }
-    void SetFlag(uint8_t flag) { m_uFlags.fetch_or(flag, std::memory_order_relaxed); }
-    void ClearFlag(uint8_t flag) { m_uFlags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed); }
+    // A flag already as wanted costs a read, not a locked read-modify-write: most changes a
+    // transfer asks for are of that kind.
+    void SetFlag(uint8_t flag)
+    {
+        if (!HasFlag(flag))
+            m_uFlags.fetch_or(flag, std::memory_order_relaxed);
+    }
+    void ClearFlag(uint8_t flag)
+    {
+        if (HasFlag(flag))
+            m_uFlags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed);
+    }
 
     // Under the status lock: the task needs a transfer now, counted in the device's waiting count
     // of its kind (which wakes the I/O thread) unless its client serves it itself; or no longer.

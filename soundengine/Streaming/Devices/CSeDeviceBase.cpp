@@ -335,11 +335,7 @@ CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStm
 CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline)
 {
     UpdateTimeStamp();
-    bool memoryIdle;
-    {
-        CSeAutoLock<CSeLock> guard(m_lockDevice);
-        memoryIdle = m_bMemoryIdle;
-    }
+    const bool memoryIdle = m_bMemoryIdle.load(std::memory_order_relaxed);
 
     CSeStmTask* best = nullptr;
     float bestDeadline = 0.0f;

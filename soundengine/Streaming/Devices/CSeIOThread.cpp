@@ -51,17 +51,28 @@ void CSeIOThread::AutoSemDecr()
         m_hAutoSem.Reset();
 }
 
+// Only a change that ends at or starts from the maximum can change the event, and each one that
+// can sets it from the count it reads under the lock: the last of them to take the lock reads a
+// count every other one has already made, so the event always ends up matching it. Changes below
+// the maximum take no lock.
 void CSeIOThread::IncrementIOCount()
 {
-    CSeAutoLock<CSeLock> guard(m_lockDevice);
-    if (++m_cTransfersInProgress >= m_uMaxConcurrentIO)
-        m_hIOSlotFree.Reset();
+    if (m_cTransfersInProgress.fetch_add(1) + 1 >= m_uMaxConcurrentIO)
+        SyncIOSlotEvent();
 }
 
 void CSeIOThread::DecrementIOCount()
 {
+    if (m_cTransfersInProgress.fetch_sub(1) >= m_uMaxConcurrentIO)
+        SyncIOSlotEvent();
+}
+
+void CSeIOThread::SyncIOSlotEvent()
+{
     CSeAutoLock<CSeLock> guard(m_lockDevice);
-    if (m_cTransfersInProgress-- >= m_uMaxConcurrentIO)
+    if (m_cTransfersInProgress.load() >= m_uMaxConcurrentIO)
+        m_hIOSlotFree.Reset();
+    else
         m_hIOSlotFree.Set();
 }
 

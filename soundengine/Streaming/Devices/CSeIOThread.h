@@ -58,10 +58,16 @@ protected:
     CSeEvent m_hAutoSem{true, false};
     uint32_t m_cPendingStdStms = 0;
     uint32_t m_cRunningAutoStms = 0;
-    bool m_bMemoryIdle = false; // an automatic stream found no free I/O buffer
+    // An automatic stream found no free I/O buffer. Written under the device lock; the scheduler
+    // reads it without, as the lock would only hand it a value that may change as soon as it is
+    // let go.
+    std::atomic<bool> m_bMemoryIdle{false};
     std::atomic<uint32_t> m_cTransfersInProgress{0};
 
 private:
+    // Under the device lock: the slot event follows the count as it is now.
+    void SyncIOSlotEvent();
+
     static void ThreadMain(void* device);
     void Run();
 };
