@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 using namespace SE;
 using namespace SE::StreamMgr;
@@ -104,4 +106,91 @@ TEST_F(DeviceTest, EachDeviceRunsAnIOThreadUntilItIsDestroyed)
     // The manager's destruction takes the remaining device with it.
     m_mgr->Destroy();
     EXPECT_EQ(CountIOThreads(), 0);
+}
+
+namespace
+{
+// The I/O thread's counts alone, its thread never started: the slot event is read as the thread
+// would wait on it.
+class SlotCounter : public CSeIOThread
+{
+public:
+    explicit SlotCounter(uint32_t maxConcurrentIO) { m_uMaxConcurrentIO = maxConcurrentIO; }
+    bool SlotFree() const { return m_hIOSlotFree.IsSignalled(); }
+    uint32_t MaxIO() const { return m_uMaxConcurrentIO; }
+
+protected:
+    void PerformNextTransfer() override {}
+    bool CleanupTasks() override { return true; }
+    void UpdateTimeStamp() override {}
+};
+} // namespace
+
+// The event that lets the I/O thread start a transfer is signalled exactly while fewer transfers
+// than the maximum are in progress, whatever the order of the changes, including transfers begun
+// beyond the maximum by a client serving itself beside the thread.
+TEST(IOSlotTest, SlotEventFollowsTheTransfersInProgress)
+{
+    struct Case
+    {
+        uint32_t maxIO;
+        const char* steps; // '+' a transfer begins, '-' one ends
+    };
+    const Case cases[] = {
+        {1, "+-+-"},
+        {1, "++--"},
+        {2, "+++-+--+--"},
+        {8, "++++++++-+-+--------"},
+        {8, "+++++++++---------"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        SlotCounter counter(c.maxIO);
+        uint32_t inProgress = 0;
+        for (const char* step = c.steps; *step; ++step)
+        {
+            if (*step == '+')
+            {
+                counter.IncrementIOCount();
+                ++inProgress;
+            }
+            else
+            {
+                counter.DecrementIOCount();
+                --inProgress;
+            }
+            ASSERT_EQ(counter.GetNumTransfersInProgress(), inProgress);
+            ASSERT_EQ(counter.SlotFree(), inProgress < c.maxIO) << "after step " << (step - c.steps);
+        }
+    }
+}
+
+// Threads beginning and ending transfers around the maximum at once leave the event as the count
+// they end with says, one below the maximum (free) or at it (taken).
+TEST(IOSlotTest, SlotEventMatchesTheCountAfterConcurrentChangesAcrossTheMaximum)
+{
+    constexpr uint32_t MaxIO = 2;
+    constexpr int Threads = 4;
+    constexpr int Rounds = 20000;
+    for (const uint32_t base : {MaxIO - 1, MaxIO})
+    {
+        SCOPED_TRACE(base);
+        SlotCounter counter(MaxIO);
+        for (uint32_t i = 0; i < base; ++i)
+            counter.IncrementIOCount();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([&counter] {
+                for (int round = 0; round < Rounds; ++round)
+                {
+                    counter.IncrementIOCount();
+                    counter.DecrementIOCount();
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(counter.GetNumTransfersInProgress(), base);
+        EXPECT_EQ(counter.SlotFree(), base < MaxIO);
+    }
 }
