@@ -117,8 +117,9 @@ void CSeAutoStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, 
             record->uFlags |= SeBufferRecord::Failed;
             failed = true;
         }
+        record->uFlags |= SeBufferRecord::Returned;
         // Buffers join the list in issue order: a returned record waits for the older ones.
-        while (m_pInFlightHead && !m_pInFlightHead->pTransfer)
+        while (m_pInFlightHead && (m_pInFlightHead->uFlags & SeBufferRecord::Returned))
         {
             SeBufferRecord* done = m_pInFlightHead;
             m_pInFlightHead = done->pNext;

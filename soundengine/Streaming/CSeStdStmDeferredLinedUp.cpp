@@ -77,11 +77,13 @@ void CSeStdStmDeferredLinedUp::Update(SeBufferRecord* record, SERESULT result, b
     const bool failed = result == SE_Fail && (!record || record->State() != SeBufferRecord::StateCancelled);
     if (record && record->State() != SeBufferRecord::StateCancelled)
         record->SetState(SeBufferRecord::StateCompleted);
-    // Completions are taken in issue order: a record whose transfer has returned (its transfer
-    // cleared by the device) waits for the older ones.
+    if (record)
+        record->uFlags |= SeBufferRecord::Returned;
+    // Completions are taken in issue order: a record whose return has been taken waits for the
+    // older ones.
     {
         CSeAutoLock<CSeLock> deviceGuard(m_pDevice->DeviceLock());
-        while (m_pInFlightHead && !m_pInFlightHead->pTransfer)
+        while (m_pInFlightHead && (m_pInFlightHead->uFlags & SeBufferRecord::Returned))
         {
             SeBufferRecord* done = m_pInFlightHead;
             m_pInFlightHead = done->pNext;

@@ -20,6 +20,10 @@ struct SeBufferRecord
     static constexpr uint32_t FromBlock = 8; // cut from the device's block of records
     static constexpr uint32_t CancelAsked = 16; // the hook was asked to cancel its transfer
     static constexpr uint32_t Failed = 32; // its transfer failed
+    // Its owner has taken the return of its transfer. A deferred stream retires a record only then,
+    // not as soon as the device has cleared its transfer: the owner's update for it may still be on
+    // its way on another thread, and must find the record, and the stream, still there.
+    static constexpr uint32_t Returned = 64;
 
     SeBufferRecord* pNext;
     SeIOView* pView;
