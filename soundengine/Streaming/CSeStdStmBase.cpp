@@ -105,7 +105,8 @@ SERESULT CSeStdStmBase::ExecuteOp(
         return SE_Success;
     }
 
-    m_iIOStartTime = Clock::PerformanceCounter();
+    const int64_t requestTime = Clock::PerformanceCounter();
+    m_iIOStartTime = requestTime;
     if (wait)
         BeginServingOnCaller();
     SetStatus(SE_StmStatusPending);
@@ -117,9 +118,10 @@ SERESULT CSeStdStmBase::ExecuteOp(
     m_lockStatus.Unlock();
     // The transfers the scheduler gives this stream run here, without a round trip to the I/O
     // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
-    while (Status() == SE_StmStatusPending && m_pDevice->ServeOnCaller(this))
-    {
-    }
+    // The first choice takes the time of the request, read just now, as the scheduler's.
+    int64_t now = requestTime;
+    while (Status() == SE_StmStatusPending && m_pDevice->ServeOnCaller(this, now))
+        now = 0;
     m_lockStatus.Lock();
     HandOverToIOThread();
     // The client only sleeps on its event when it would not be woken yet: whatever ends the

@@ -316,11 +316,11 @@ void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
         lowest->Kill();
 }
 
-CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only)
+CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only, int64_t now)
 {
     if (only && m_cTransfersInProgress >= m_uMaxConcurrentIO)
         return nullptr;
-    CSeStmTask* task = ChooseTask(outDeadline);
+    CSeStmTask* task = ChooseTask(outDeadline, now);
     if (!task || (only && task != only))
         return nullptr;
     IncrementIOCount();
@@ -332,9 +332,12 @@ CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStm
     return task;
 }
 
-CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline)
+CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline, int64_t now)
 {
-    UpdateTimeStamp();
+    if (now != 0)
+        m_iTime.store(now, std::memory_order_relaxed);
+    else
+        UpdateTimeStamp();
     const bool memoryIdle = m_bMemoryIdle.load(std::memory_order_relaxed);
 
     CSeStmTask* best = nullptr;

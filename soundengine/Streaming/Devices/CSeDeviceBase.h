@@ -50,8 +50,10 @@ public:
 
     // A client about to wait for the task: when the scheduler chooses that very task now, its
     // next transfer runs on the calling thread instead of being handed to the I/O thread and back.
-    // True when a transfer (or an attempt) was made; false when the task must wait.
-    virtual bool ServeOnCaller(CSeStmTask* /*task*/) { return false; }
+    // True when a transfer (or an attempt) was made; false when the task must wait. now: the
+    // performance counter the caller has just read, which the scheduler takes as its time, or 0
+    // for it to read the clock itself.
+    virtual bool ServeOnCaller(CSeStmTask* /*task*/, int64_t /*now*/ = 0) { return false; }
 
     // The client gives the task up: when nothing is in flight for it, it is unlinked and freed at
     // once on the calling thread (its file closed there), which spares the I/O thread a wake-up for
@@ -108,7 +110,8 @@ protected:
     // progress and with its file open; null when none needs a transfer or its file cannot be
     // opened (the task is then told of the failure). With only, null too when the scheduler's
     // choice is another task or no transfer slot is free.
-    CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr);
+    // now: as for ServeOnCaller.
+    CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr, int64_t now = 0);
     // A task marked for destruction that nothing waits on any more.
     static bool IsDestroyable(CSeStmTask* task);
     void DestroyTask(CSeStmTask* task);
@@ -129,6 +132,6 @@ private:
     void RecoverFromMemoryIdle();
     // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
     // waiting to be freed are freed on the way.
-    CSeStmTask* ChooseTask(float& outDeadline);
+    CSeStmTask* ChooseTask(float& outDeadline, int64_t now);
 };
 } // namespace SE::StreamMgr

@@ -33,13 +33,13 @@ void CSeDeviceBlocking::PerformNextTransfer()
     TransferNext(m_transfer, nullptr);
 }
 
-bool CSeDeviceBlocking::ServeOnCaller(CSeStmTask* task)
+bool CSeDeviceBlocking::ServeOnCaller(CSeStmTask* task, int64_t now)
 {
     SeHookTransfer transfer{};
-    return TransferNext(transfer, task);
+    return TransferNext(transfer, task, now);
 }
 
-bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask* only)
+bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask* only, int64_t now)
 {
     CSeStmTask* task;
     SeBufferRecord* record = nullptr;
@@ -48,7 +48,7 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask*
     {
         // The task stays in the list, and cannot be freed, until its transfer is prepared.
         CSeAutoLock<CSeLock> guard(m_lockTasksList);
-        task = ChooseTaskToTransfer(deadline, only);
+        task = ChooseTaskToTransfer(deadline, only, now);
         if (!task)
             return false;
         record = task->PrepareTransfer(transfer, transferNeeded);

@@ -14,7 +14,7 @@ public:
     // Also refuses a maximum of 0 concurrent transfers, with which the thread would never transfer.
     SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId) override;
     bool IsBlocking() const override { return true; }
-    bool ServeOnCaller(CSeStmTask* task) override;
+    bool ServeOnCaller(CSeStmTask* task, int64_t now = 0) override;
 
 protected:
     CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) override;
@@ -24,7 +24,7 @@ protected:
 private:
     // One choice of the scheduler and its transfer, on the I/O thread (any task) or on a client's
     // thread (only its own task); false when nothing was chosen.
-    bool TransferNext(SeHookTransfer& transfer, const CSeStmTask* only);
+    bool TransferNext(SeHookTransfer& transfer, const CSeStmTask* only, int64_t now = 0);
 
     SeHookTransfer m_transfer{}; // the I/O thread's; a client's transfer is its own
     ISeIOHookBlocking* m_pBlockingHook;
