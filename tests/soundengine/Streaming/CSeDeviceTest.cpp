@@ -181,13 +181,15 @@ TEST(IOSlotTest, SlotEventMatchesTheCountAfterConcurrentChangesAcrossTheMaximum)
             counter.IncrementIOCount();
         std::vector<std::thread> threads;
         for (int t = 0; t < Threads; ++t)
-            threads.emplace_back([&counter] {
-                for (int round = 0; round < Rounds; ++round)
+            threads.emplace_back(
+                [&counter]
                 {
-                    counter.IncrementIOCount();
-                    counter.DecrementIOCount();
-                }
-            });
+                    for (int round = 0; round < Rounds; ++round)
+                    {
+                        counter.IncrementIOCount();
+                        counter.DecrementIOCount();
+                    }
+                });
         for (std::thread& thread : threads)
             thread.join();
         EXPECT_EQ(counter.GetNumTransfersInProgress(), base);
