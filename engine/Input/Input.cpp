@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 namespace Orlavane {
 
@@ -80,6 +81,8 @@ struct Input::DispatchScope {
         if (!m_outer)
             return;
         m_input.m_dispatching = false;
+        if (m_input.m_pendingListeners.Empty())
+            return;
         for (InputSpace* space : m_input.m_pendingListeners)
             IntrusiveAppend(m_input.m_listeners, space);
         m_input.m_pendingListeners.Clear();
@@ -98,19 +101,21 @@ void Input::ForEachHearing(const Hand& hand)
     // the next event, not this one: one key press acts in one place.
     // The few spaces of a game are listed on the stack: every mouse motion passes here.
     InputSpace* few[8];
-    Array<InputSpace*> many;
+    std::unique_ptr<InputSpace*[]> many;
     InputSpace** hearing = few;
     if (m_listeners.Size() > std::size(few)) {
-        many.Resize(m_listeners.Size());
-        hearing = many.Data();
+        many.reset(new InputSpace*[m_listeners.Size()]);
+        hearing = many.get();
     }
     std::size_t count = 0;
     for (InputSpace* space : m_listeners)
         if (space->IsActive())
             hearing[count++] = space;
+    const u64 removals = m_removals;
     for (std::size_t i = 0; i < count; ++i)
         // One that left meanwhile is not called; none joins during the walk (see AddListener).
-        if (std::find(m_listeners.begin(), m_listeners.end(), hearing[i]) != m_listeners.end())
+        if (m_removals == removals
+            || std::find(m_listeners.begin(), m_listeners.end(), hearing[i]) != m_listeners.end())
             hand(hearing[i]);
 }
 
@@ -125,8 +130,11 @@ Input::Input()
 void Input::Update()
 {
     m_mouseDelta = Vector();
-    for (u8& pressed : m_pressedThisFrame)
-        pressed = 0;
+    if (m_anyPressed) {
+        for (u8& pressed : m_pressedThisFrame)
+            pressed = 0;
+        m_anyPressed = false;
+    }
     if (m_padConnected && !m_padHeld)
         PollPad();
 }
@@ -214,8 +222,10 @@ void Input::HandleWindowEvent(WindowEvent event, const WindowEventInfo& info)
         break;
     case WindowEvent::keyPressed:
         SetKeyDown(info.key.id);
-        if (info.key.id < InputKey::Count)
+        if (info.key.id < InputKey::Count) {
             m_pressedThisFrame[info.key.id] = 1;
+            m_anyPressed = true;
+        }
         break;
     case WindowEvent::keyReleased:
         SetKeyUp(info.key.id);
@@ -259,23 +269,13 @@ void Input::SetKeyUp(u32 key)
         state = 0;
 }
 
-bool Input::IsKeyDown(u32 key) const
-{
-    const u8& state = m_keyStates[key];
-    return key < InputKey::Count && state != 0;
-}
-
-bool Input::WasKeyDownThisFrame(u32 key) const
-{
-    return IsKeyDown(key) || (key < InputKey::Count && m_pressedThisFrame[key] != 0);
-}
-
 void Input::ClearKeys()
 {
     for (u8& state : m_keyStates)
         state = 0;
     for (u8& pressed : m_pressedThisFrame)
         pressed = 0;
+    m_anyPressed = false;
 }
 
 void Input::AddListener(InputSpace* space)
@@ -289,6 +289,7 @@ void Input::AddListener(InputSpace* space)
 void Input::RemoveListener(InputSpace* space)
 {
     IntrusiveRemove(m_listeners, space);
+    ++m_removals;
     // A space that goes before it was admitted must not be admitted afterwards.
     for (std::size_t i = 0; i < m_pendingListeners.Size(); ++i) {
         if (m_pendingListeners[i] == space) {
@@ -300,7 +301,8 @@ void Input::RemoveListener(InputSpace* space)
 
 Input* GetInput()
 {
-    return Engine::Instance() ? GetSystem<Input>() : nullptr;
+    Engine* engine = Engine::Instance();
+    return engine ? engine->GetSystemManager()->GetSystem<Input>() : nullptr;
 }
 
 }

@@ -44,10 +44,19 @@ public:
     // A key code above the last one is reported and changes nothing.
     void SetKeyDown(u32 key);
     void SetKeyUp(u32 key);
-    bool IsKeyDown(u32 key) const;
+    // Inline: the bindings ask for their keys every frame.
+    bool IsKeyDown(u32 key) const
+    {
+        // The table's own check reports a code beyond it.
+        const u8& state = m_keyStates[key];
+        return key < InputKey::Count && state != 0;
+    }
     // Held now, or pressed since the last Update: a tap released before the frame that reads it
     // (a quick tap at a low frame rate) still counts for that frame.
-    bool WasKeyDownThisFrame(u32 key) const;
+    bool WasKeyDownThisFrame(u32 key) const
+    {
+        return IsKeyDown(key) || (key < InputKey::Count && m_pressedThisFrame[key] != 0);
+    }
     void ClearKeys();
 
     bool IsPadConnected() const { return m_padConnected; }
@@ -77,10 +86,16 @@ private:
 
     FixedArray<u8, InputKey::Count> m_keyStates;
     FixedArray<u8, InputKey::Count> m_pressedThisFrame;
+    // Some entry of m_pressedThisFrame may be set: most frames press nothing, and Update then
+    // has nothing to clear.
+    bool m_anyPressed = false;
     Vector m_mouseDelta;
     Array<InputSpace*> m_listeners;
     bool m_dispatching = false;
     Array<InputSpace*> m_pendingListeners;
+    // Counts the listeners that left, so that a walk checks the ones still to be called only when
+    // some handler made one leave.
+    u64 m_removals = 0;
     bool m_padConnected = false;
     bool m_padHeld = false;
     Vector m_leftStick;

@@ -119,7 +119,9 @@ void InputSpace::HandleInputEvent(WindowEvent event, const WindowEventInfo& info
     const MessageMap* map = nullptr;
     switch (event) {
     case WindowEvent::mouseMove:
-        SendAll(m_mouseMsgs, sent);
+        // Most spaces send nothing on a motion, and every motion passes here.
+        if (!m_mouseMsgs.Empty())
+            SendAll(m_mouseMsgs, sent);
         return;
     case WindowEvent::keyPressed:
         map = &m_downMessages;
@@ -167,15 +169,5 @@ const Array<u32>* InputSpace::FindBindingKeys(const String& message) const
     return binding ? &binding->value : nullptr;
 }
 
-bool InputSpace::AnyKeyDown(const Array<u32>* keys, const Input* input)
-{
-    if (!keys || !input)
-        return false;
-    for (u32 code : *keys) {
-        if (input->WasKeyDownThisFrame(code))
-            return true;
-    }
-    return false;
-}
 
 }

@@ -8,13 +8,12 @@
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
 #include "GameObject/UnorderedIntrusiveBase.h"
+#include "Input/Input.h"
 #include "Input/StringPair.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
 
 namespace Orlavane {
-
-class Input;
 
 class InputSpace : public ObjectComponent, public UnorderedIntrusiveBase {
 public:
@@ -43,8 +42,16 @@ public:
     // A number that no other building of bindings had, given each time these are built (0: not yet).
     u64 BindingsGeneration() const { return m_bindingsGeneration; }
     // Whether one of keys (null: none) is held now or was pressed in this frame; input is the
-    // running engine's input system (null: none is).
-    static bool AnyKeyDown(const Array<u32>* keys, const Input* input);
+    // running engine's input system (null: none is). Inline: asked for every binding every frame.
+    static bool AnyKeyDown(const Array<u32>* keys, const Input* input)
+    {
+        if (!keys || !input)
+            return false;
+        for (u32 code : *keys)
+            if (input->WasKeyDownThisFrame(code))
+                return true;
+        return false;
+    }
 
     // While inactive the component ignores every event, for instance while a menu has the input.
     bool IsActive() const { return m_active; }

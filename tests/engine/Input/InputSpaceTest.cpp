@@ -169,6 +169,11 @@ TEST_F(InputSpaceTest, APressCountsForTheFrameThatReadsItEvenWhenReleasedBeforeI
         {"a tap, then the focus lost", {{WindowEvent::keyPressed, ' '}, {WindowEvent::lostFocus, InputKey::NoKey}},
             false},
         {"another key's tap", {{WindowEvent::keyPressed, 'E'}, {WindowEvent::keyReleased, 'E'}}, false},
+        // A press after the focus came back counts, and the frame's Update still lets it go.
+        {"the focus lost, then a tap",
+            {{WindowEvent::lostFocus, InputKey::NoKey}, {WindowEvent::keyPressed, ' '},
+                {WindowEvent::keyReleased, ' '}},
+            true},
     };
     for (const Case& c : cases) {
         for (const auto& [event, key] : c.events)

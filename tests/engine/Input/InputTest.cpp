@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Orlavane;
 using GamePadTestSupport::VirtualPad;
 
@@ -325,6 +327,44 @@ TEST_F(InputSystemTest, ASpaceSwitchedOnWhileAnEventIsHandedOutHearsFromTheNextE
     Event(WindowEvent::keyReleased, escape);
     Event(WindowEvent::keyPressed, escape);
     EXPECT_EQ(Heard(), (Lines{"Open 27"}));
+}
+
+TEST_F(InputSystemTest, ASpaceThatLeavesWhileAnEventIsHandedOutIsNotCalledAndTheOthersAre)
+{
+    // Few spaces, and more than the walk lists without taking memory.
+    WritePrototype("Overlay", "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"W\", \"Hit\" ) ], },");
+    WritePrototype("Leaving", "    ObjectSpace = { },\n    InputSpace = { downBindings = [ ( \"W\", \"Gone\" ) ], },");
+    StartWith("downBindings = [ ( \"W\", \"Open\" ) ],");
+    InputSpace* leaving = nullptr;
+    bool leave = false;
+    // The main space joined first and hears first: it makes the last space leave, and join again.
+    m_log.Listen(m_space, String::FromLiteral("Open"), VariantFunction::BindLambda([&](Object*, WindowEventInfo*) {
+        if (!leave)
+            return;
+        m_input->RemoveListener(leaving);
+        m_input->AddListener(leaving);
+    }));
+    std::size_t made = 0;
+    for (std::size_t others : {0u, 2u, 9u}) {
+        for (; made < others; ++made)
+            m_log.Hear(Create("Overlay", nullptr, ("Overlay" + std::to_string(made)).c_str()), "Hit");
+        GameObject* last = Create("Leaving", nullptr, ("Leaving" + std::to_string(others)).c_str());
+        m_log.Hear(last, "Gone");
+        leaving = last->Get<InputSpace>();
+
+        leave = true;
+        Event(WindowEvent::keyPressed, 'W');
+        EXPECT_EQ(Heard(), Lines(others, "Hit 87")) << others;
+        // Back from the next event on.
+        leave = false;
+        Event(WindowEvent::keyPressed, 'W');
+        Lines heard = Heard();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "Hit 87"), static_cast<std::ptrdiff_t>(others)) << others;
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "Gone 87"), 1) << others;
+        EXPECT_EQ(heard.size(), others + 1) << others;
+        leaving->SetActive(false);
+    }
+    EXPECT_EQ(Reports(), "");
 }
 
 TEST_F(InputSystemTest, ASpaceWhoseObjectFailsWhileAnEventIsHandedOutNeverJoins)
