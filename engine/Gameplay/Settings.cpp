@@ -69,10 +69,14 @@ Settings* DefaultSettings()
     // once a run, not on every read of a setting.
     if (g_defaultsUnusable)
         return &g_builtIn;
-    // The name keeps its hash: the first-person controller asks every frame.
-    static const String name = String::FromLiteral("DefaultSettings.trr");
+    // The name keeps its hash: the first-person controller asks every frame. Once found it shares
+    // the map key's text, so the key compares equal without comparing bytes; a map that holds
+    // another copy of the name later still finds it by its bytes.
+    static String name = String::FromLiteral("DefaultSettings.trr");
     ResourceManager* resources = ResourceManager::Instance();
     const ResourceManager::ResourceMap::Cell* held = resources ? resources->GetResources().Find(name) : nullptr;
+    if (held && held->key.CStr() != name.CStr())
+        name = held->key;
     RefVariant resource = held && held->value->IsTrr() ? static_cast<TrrResource*>(held->value)->GetObject()
                                                        : GetResourceRef(name.Range());
     if (!resource.m_data) {
