@@ -43,6 +43,8 @@ Settings g_builtIn;
 bool g_playerFileRead = false;
 // "DefaultSettings.trr" was missing or held no Settings this run.
 bool g_defaultsUnusable = false;
+// The look-up name shares the key of the resource map it was found in (see DefaultSettings).
+bool g_nameSharesKey = false;
 std::optional<String> g_buildVersion;
 
 bool IsHostNameCharacter(char c)
@@ -70,13 +72,19 @@ Settings* DefaultSettings()
     if (g_defaultsUnusable)
         return &g_builtIn;
     // The name keeps its hash: the first-person controller asks every frame. Once found it shares
-    // the map key's text, so the key compares equal without comparing bytes; a map that holds
-    // another copy of the name later still finds it by its bytes.
+    // the map key's text, so the key compares equal without comparing bytes; another map holding
+    // another copy of the name still finds it by its bytes.
     static String name = String::FromLiteral("DefaultSettings.trr");
     ResourceManager* resources = ResourceManager::Instance();
     const ResourceManager::ResourceMap::Cell* held = resources ? resources->GetResources().Find(name) : nullptr;
-    if (held && held->key.CStr() != name.CStr())
-        name = held->key;
+    if (held && held->value->IsTrr()) {
+        if (!g_nameSharesKey) {
+            name = held->key;
+            g_nameSharesKey = true;
+        }
+        if (Settings* settings = static_cast<TrrResource*>(held->value)->GetObject().As<Settings>())
+            return settings;
+    }
     RefVariant resource = held && held->value->IsTrr() ? static_cast<TrrResource*>(held->value)->GetObject()
                                                        : GetResourceRef(name.Range());
     if (!resource.m_data) {
@@ -233,6 +241,7 @@ void StartSettingsAfresh()
 {
     g_playerFileRead = false;
     g_defaultsUnusable = false;
+    g_nameSharesKey = false;
     g_builtIn = Settings();
     g_buildVersion.reset();
 }
