@@ -68,6 +68,15 @@ Messager* EngineMessager()
     return GetMessager(Engine::Instance());
 }
 
+// What GetInput found last and where. Making or destroying any input system may change what the
+// system list finds for the type (a system's record holds its position), so each forgets it.
+struct FoundInput {
+    Engine* engine = nullptr;
+    SystemManager* manager = nullptr;
+    Input* input = nullptr;
+};
+FoundInput g_found;
+
 }
 
 LF_META_DEFINE(Input, "Input", RegisterInputMeta)
@@ -121,10 +130,16 @@ void Input::ForEachHearing(const Hand& hand)
 
 Input::Input()
 {
+    g_found = FoundInput();
     ClearKeys();
     EnableGamePads();
     GamePadState state;
     m_padConnected = ReadGamePad(0, state);
+}
+
+Input::~Input()
+{
+    g_found = FoundInput();
 }
 
 void Input::Update()
@@ -302,7 +317,15 @@ void Input::RemoveListener(InputSpace* space)
 Input* GetInput()
 {
     Engine* engine = Engine::Instance();
-    return engine ? engine->GetSystemManager()->GetSystem<Input>() : nullptr;
+    SystemManager* manager = engine ? engine->GetSystemManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    if (g_found.input && g_found.engine == engine && g_found.manager == manager)
+        return g_found.input;
+    Input* input = manager->GetSystem<Input>();
+    if (input)
+        g_found = FoundInput{engine, manager, input};
+    return input;
 }
 
 }

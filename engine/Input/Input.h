@@ -26,6 +26,9 @@ public:
 
     // Probes pad 0.
     Input();
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     // Once per frame, after the game has read its input: clears the frame's mouse motion and the
     // keys pressed in it, and polls pad 0 for stick directions and button edges.
@@ -104,7 +107,8 @@ private:
 
 LF_META_DECLARE(Input)
 
-// The running engine's input system.
+// The running engine's input system. Kept once found, for the engine and system list it was
+// found in, until any input system is made or destroyed.
 Input* GetInput();
 
 }

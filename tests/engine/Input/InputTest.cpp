@@ -69,6 +69,36 @@ TEST_F(InputSystemTest, TheKeyTableFollowsKeyEventsAndFocusChangesClearIt)
     EXPECT_EQ(m_errors.Count(), 4u);
 }
 
+TEST_F(InputSystemTest, TheRunningInputSystemIsFoundAgainOnceTheEngineOrItsSystemsChange)
+{
+    StartWith("");
+    EXPECT_EQ(GetInput(), m_input);
+    EXPECT_EQ(GetInput(), m_input);
+    m_engine.reset();
+    EXPECT_EQ(GetInput(), nullptr);
+
+    // A new engine may take the old one's place in memory, and its systems the old ones'.
+    struct Case {
+        const char* systems;
+        bool hasInput;
+    };
+    const Case cases[] = {{"Input", true}, {"", false}, {"Input", true}, {"Input", true}};
+    for (const Case& c : cases) {
+        WriteSystems(c.systems);
+        Start();
+        // The space's bindings asked once while the engine started.
+        m_errors.Clear();
+        Input* listed = Systems().FindSystem<Input>();
+        EXPECT_EQ(listed != nullptr, c.hasInput) << c.systems;
+        EXPECT_EQ(GetInput(), listed) << c.systems;
+        EXPECT_EQ(GetInput(), listed) << c.systems;
+        // Asking an engine without one is reported every time, as for any system it lacks.
+        EXPECT_EQ(m_errors.Count("Input is not a system!"), c.hasInput ? 0u : 2u) << c.systems;
+        m_engine.reset();
+        EXPECT_EQ(GetInput(), nullptr) << c.systems;
+    }
+}
+
 TEST_F(InputSystemTest, MouseMotionAddsUpOverTheFrameAndTheNextUpdateClearsIt)
 {
     StartWith("");
