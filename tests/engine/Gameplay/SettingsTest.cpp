@@ -205,3 +205,22 @@ TEST_F(SettingsTest, WithoutDefaultSettingsTheBuiltInValuesServe)
     EXPECT_FLOAT_EQ(settings.m_volume, 40.0f);
     EXPECT_FLOAT_EQ(settings.m_mouseSensitivity, 1.0f);
 }
+
+TEST_F(SettingsTest, EveryCallTakesTheDefaultsOfTheResourceManagerInUse)
+{
+    Settings& first = Run();
+    EXPECT_EQ(GetSettings(), &first);
+    // Another manager over another defaults file, in the same run: its object is the one read,
+    // though the name was last found in the first manager's map.
+    std::string changed = Defaults;
+    changed.replace(changed.find("1.5"), 3, "2.5");
+    Write("Resources/Default/DefaultSettings.trr", changed);
+    auto other = std::make_unique<ResourceManager>(Text("./Resources"));
+    ResourceManager::SetInstance(other.get());
+    other->LoadDirectory(Text("Default"), true);
+    m_resources = std::move(other);
+    Settings* second = GetSettings();
+    EXPECT_FLOAT_EQ(second->m_mouseSensitivity, 2.5f);
+    EXPECT_EQ(GetSettings(), second);
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
