@@ -1,6 +1,7 @@
 // One frame of the first-person controller of "Player" (forward held, the mouse moving a little),
 // against a plain loop on plain floats and standard containers doing the same work: the mouse
-// motion summed and cleared with the frame's key presses, the motion handed to the active spaces
+// motion summed and cleared with the frame's key presses (whose table is cleared only when a key
+// was pressed in the frame, by both sides), the motion handed to the active spaces
 // as "AnyInput" (looked up among the names heard on the space; none listens for it), the level's
 // transition flag, the window's focus and the pad checked, the keys of the five move bindings
 // (found once and kept while the bindings stay the same, by ours and by PlainLoopKeptKeys; found
@@ -122,6 +123,8 @@ struct PlainInput {
     float mouse[2] = {0.0f, 0.0f};
     std::array<unsigned char, 256> held{};
     std::array<unsigned char, 256> pressed{};
+    // Some entry of pressed may be set: a frame without presses has nothing to clear.
+    bool anyPressed = false;
     std::unordered_map<std::string, std::vector<unsigned>> bindings;
     u64 generation = 1;
 
@@ -192,6 +195,7 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         benchmark::DoNotOptimize(f);
         benchmark::DoNotOptimize(focused);
         benchmark::DoNotOptimize(padConnected);
+        benchmark::DoNotOptimize(input.anyPressed);
         input.mouse[0] += MouseDX;
         input.mouse[1] += MouseDY;
         for (PlainSpace* hearing : spaces) {
@@ -206,7 +210,10 @@ void PlainStep(benchmark::State& state, bool keepKeys)
             if (space.inTransition)
                 velocity[0] = velocity[1] = velocity[2] = 0.0f;
             input.mouse[0] = input.mouse[1] = 0.0f;
-            input.pressed.fill(0);
+            if (input.anyPressed) {
+                input.pressed.fill(0);
+                input.anyPressed = false;
+            }
             continue;
         }
         float look[2] = {-input.mouse[0], -input.mouse[1]};
@@ -287,7 +294,10 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         if (space.currentLevel == ending)
             benchmark::DoNotOptimize(wanted[0] * wanted[0] + wanted[1] * wanted[1] > 0.01f);
         input.mouse[0] = input.mouse[1] = 0.0f;
-        input.pressed.fill(0);
+        if (input.anyPressed) {
+            input.pressed.fill(0);
+            input.anyPressed = false;
+        }
         benchmark::DoNotOptimize(velocity);
     }
     benchmark::DoNotOptimize(jumps);
