@@ -103,7 +103,7 @@ void InputSpace::SendAll(const Array<String>& messages, WindowEventInfo& info)
     if (!messager)
         return;
     for (const String& message : messages)
-        messager->Send(message.Range(), info);
+        messager->Send(message, info);
 }
 
 void InputSpace::HandleInputEvent(WindowEvent event, const WindowEventInfo& info)
@@ -114,7 +114,9 @@ void InputSpace::HandleInputEvent(WindowEvent event, const WindowEventInfo& info
     if (!messager)
         return;
     WindowEventInfo sent = info;
-    messager->Send(StringRange(InputMessages::AnyInput), event, sent);
+    // Every event passes here: the name is made once, with its hash.
+    static const String anyInput = String::FromLiteral(InputMessages::AnyInput);
+    messager->Send(anyInput, event, sent);
 
     const MessageMap* map = nullptr;
     switch (event) {

@@ -152,18 +152,14 @@ void Messager::CallThroughSlots(Listener* record, RefVariant** args)
     record->call(result, args);
 }
 
-void Messager::SendMessage(RefVariant** args, StringRange name)
+void Messager::Deliver(RefVariant** args, Listener* first)
 {
-    LF_ASSERT_MAIN_THREAD();
-    auto* cell = m_names.Find(name);
-    if (!cell)
-        return;
     RefVariant sender(m_owner, GetMetaData<Object>());
     // The argument values of the slots from 1 on, as the fits check that last succeeded
     // gathered them; records sharing that check take them without looking at the slots again.
     void* values[VariantFunction::ArgumentSlots];
     Fits gathered = nullptr;
-    Listener* record = cell->value;
+    Listener* record = first;
     do {
         if (record->fits == gathered) [[likely]] {
             record->direct(record->place, values);
@@ -181,6 +177,20 @@ void Messager::SendMessage(RefVariant** args, StringRange name)
         }
         record = record->incomingNext;
     } while (!record->firstOfName);
+}
+
+void Messager::SendMessage(RefVariant** args, StringRange name)
+{
+    LF_ASSERT_MAIN_THREAD();
+    if (auto* cell = m_names.Find(name))
+        Deliver(args, cell->value);
+}
+
+void Messager::SendMessage(RefVariant** args, const String& name)
+{
+    LF_ASSERT_MAIN_THREAD();
+    if (auto* cell = m_names.Find(name))
+        Deliver(args, cell->value);
 }
 
 std::size_t Messager::CountListeners(StringRange name) const

@@ -67,9 +67,13 @@ public:
     // without it. Results are discarded. Handlers must not destroy this messager or the records
     // of name while it runs.
     void SendMessage(RefVariant** args, StringRange name);
+    // The same for a name that carries its hash, which a send by text works out every time.
+    void SendMessage(RefVariant** args, const String& name);
     // The same with the arguments given directly.
     template <typename... Args>
     void Send(StringRange name, Args&... arguments);
+    template <typename... Args>
+    void Send(const String& name, Args&... arguments);
 
     Object* Owner() const { return m_owner; }
     // How many handlers name has here.
@@ -83,6 +87,9 @@ private:
     // none); the values gathered before are then unknown.
     __attribute__((noinline)) static void CallThroughSlots(Listener* record, RefVariant** args);
     static Listener* End();
+    template <typename Name, typename... Args>
+    void SendArguments(const Name& name, Args&... arguments);
+    void Deliver(RefVariant** args, Listener* first);
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);
     static void Free(Listener* record);
@@ -93,14 +100,26 @@ private:
     HashMap<String, Listener*> m_names;
 };
 
-template <typename... Args>
-void Messager::Send(StringRange name, Args&... arguments)
+template <typename Name, typename... Args>
+void Messager::SendArguments(const Name& name, Args&... arguments)
 {
     RefVariant values[] = {RefVariant(), RefVariant(&arguments, GetMetaData<Args>())...};
     RefVariant* args[sizeof...(Args) + 3] = {nullptr, nullptr};
     for (std::size_t i = 0; i < sizeof...(Args); ++i)
         args[i + 2] = &values[i + 1];
     SendMessage(args, name);
+}
+
+template <typename... Args>
+void Messager::Send(StringRange name, Args&... arguments)
+{
+    SendArguments(name, arguments...);
+}
+
+template <typename... Args>
+void Messager::Send(const String& name, Args&... arguments)
+{
+    SendArguments(name, arguments...);
 }
 
 }

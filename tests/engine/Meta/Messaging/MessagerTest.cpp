@@ -150,7 +150,7 @@ TEST_F(MessagerTest, NamesAreKeptApart)
 // Names of every length up to 40, names that differ only in their first, middle or last byte,
 // and prefixes of one another, all on one sender (enough for its name map to grow): each send
 // reaches the handlers of its own name and no other, before and after some of them are gone.
-TEST_F(MessagerTest, ManyNamesOfEveryLengthReachOnlyTheirOwnHandlers)
+TEST_F(MessagerTest, ManyNamesOfEveryLengthReachOnlyTheirOwnHandlersSentByTextOrByString)
 {
     std::vector<std::string> names;
     for (std::size_t length = 1; length <= 40; ++length) {
@@ -202,6 +202,12 @@ TEST_F(MessagerTest, ManyNamesOfEveryLengthReachOnlyTheirOwnHandlers)
             std::sort(s_calls.begin(), s_calls.end());
             EXPECT_EQ(s_calls, want);
             EXPECT_EQ(sender.m_own.CountListeners(range), want.size());
+            // By a String of its own, which brings its hash: the same handlers.
+            s_calls.clear();
+            sender.m_own.SendMessage(
+                std::vector<RefVariant*>{nullptr, nullptr, nullptr}.data(), String::FromCString(name.c_str()));
+            std::sort(s_calls.begin(), s_calls.end());
+            EXPECT_EQ(s_calls, want) << "sent by a String";
         }
         for (const char* absent : {"", "Zq", "Level.Objects.Trigger.Entered", "Level.Objects.TriggerA.Entered"}) {
             s_calls.clear();
