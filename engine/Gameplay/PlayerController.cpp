@@ -16,11 +16,11 @@
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
 #include "Math/Matrix.h"
+#include "Math/Orthonormal.h"
 #include "Meta/MetaClassBuilder.h"
 #include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
 #include "Platform/Window.h"
-#include "Math/Orthonormal.h"
 
 #include <cmath>
 

@@ -5,10 +5,10 @@
 #include "GameObject/Transform.h"
 #include "Graphics/GameplayLinks.h"
 #include "Graphics/GraphicsSpace.h"
+#include "Math/Orthonormal.h"
 #include "Math/Viewport.h"
 #include "Meta/MetaClassBuilder.h"
 #include "Physics/Raycast.h"
-#include "Math/Orthonormal.h"
 
 #include <cmath>
 #include <numbers>

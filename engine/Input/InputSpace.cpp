@@ -171,5 +171,4 @@ const Array<u32>* InputSpace::FindBindingKeys(const String& message) const
     return binding ? &binding->value : nullptr;
 }
 
-
 }
