@@ -1,6 +1,6 @@
 // The renderer at 1280 × 720 (llvmpipe under Xvfb, or without a display on EGL). Physics read-back:
-// the physics target copied into its staging copy and mapped into the pixel array, as every frame
-// does, against a memcpy of the same 1,843,200 bytes. Demo frame: one Graphics frame of the demo
+// the physics target read straight into the pixel array, as every frame does while the staging copy
+// matches it, against a memcpy of the same 1,843,200 bytes. Demo frame: one Graphics frame of the demo
 // scene (the back buffer cleared, the physics, scene and composite passes, the present and the
 // physics read-back) against the same frame in plain OpenGL (PlainGLDemoFrame.h) on a context of
 // its own on the same window, handed the scene's camera and placements. Both sides' physics and
@@ -43,16 +43,12 @@ void PhysicsReadback_Ours(benchmark::State& state)
     Demo();
     RenderTarget target;
     target.Create(Width, Height, DxgiFormat::R16Uint);
-    ReadbackSurface readback;
-    readback.Resize(Width, Height);
     Array<PhysicsID> pixels;
     pixels.Resize(std::size_t(Width) * Height);
     for (auto _ : state) {
-        GraphicsContext::CopyResource(readback.m_staging->texture, target.m_texture);
         int width = 0;
         int height = 0;
-        GraphicsContext::MapForRead(
-            readback.m_staging, pixels.Data(), pixels.Size() * sizeof(PhysicsID), width, height);
+        GraphicsContext::ReadTexture(target.m_texture, pixels.Data(), pixels.Size() * sizeof(PhysicsID), width, height);
         benchmark::DoNotOptimize(pixels.Data());
     }
     state.SetBytesProcessed(state.iterations() * Width * Height * 2);

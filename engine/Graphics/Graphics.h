@@ -136,6 +136,7 @@ private:
     void DrawSpaces();
     void DrawModeOverlay();
     void ReadPhysicsImage();
+    void CatchUpStagingCopy();
     void CreatePendingTexture();
 
     void ListenForMessages();
@@ -157,6 +158,9 @@ private:
     int m_drawMode = -1;
     ReadbackSurface* m_readback = nullptr;
     Array<PhysicsID> m_physicsPixels;
+    // The target was read without its copy into the staging texture: the copy it was owed is the
+    // physics pixels as they were read.
+    bool m_stagingBehind = false;
     struct PixelTriggerSlot {
         // Borrowed.
         GameObject* object;

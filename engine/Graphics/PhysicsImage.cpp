@@ -33,8 +33,21 @@ IVector2 Graphics::GetPhysicsImageSize() const
 
 void Graphics::ClearPhysicsPixels()
 {
+    CatchUpStagingCopy();
     for (PhysicsID& pixel : m_physicsPixels)
         pixel = PhysicsID();
+}
+
+void Graphics::CatchUpStagingCopy()
+{
+    if (!m_stagingBehind)
+        return;
+    m_stagingBehind = false;
+    const Handle<SurfaceData>* staging = m_readback ? &m_readback->m_staging : nullptr;
+    const TextureData* copy = staging && staging->Valid() ? (*staging)->texture.Get() : nullptr;
+    if (copy
+        && m_physicsPixels.Size() == static_cast<std::size_t>(copy->width) * static_cast<std::size_t>(copy->height))
+        GraphicsContext::WriteTexture((*staging)->texture, m_physicsPixels.Data());
 }
 
 void Graphics::ReadPhysicsImage()
@@ -45,8 +58,16 @@ void Graphics::ReadPhysicsImage()
     const Handle<SurfaceData>& staging = m_readback->m_staging;
     const TextureData* source = physics->m_surface.Valid() ? physics->m_surface->texture.Get() : nullptr;
     const TextureData* copy = staging.Valid() ? staging->texture.Get() : nullptr;
-    if (source && copy && source->width == copy->width && source->height == copy->height)
-        GraphicsContext::CopyResource(staging->texture, physics->m_surface->texture);
+    const bool sameSize = source && copy && source->width == copy->width && source->height == copy->height;
+    // A target that the copy would take whole is read straight into the pixels: the staging copy
+    // between would be a second pass over the image. The copy catches up only if it is read.
+    const bool direct = sameSize && source->texture && source->format == copy->format && source->depth == 1
+        && copy->depth == 1 && copy->width == m_readback->m_width && copy->height == m_readback->m_height;
+    if (!direct) {
+        CatchUpStagingCopy();
+        if (sameSize)
+            GraphicsContext::CopyResource(staging->texture, physics->m_surface->texture);
+    }
 
     const std::size_t count =
         static_cast<std::size_t>(m_readback->m_width) * static_cast<std::size_t>(m_readback->m_height);
@@ -55,8 +76,13 @@ void Graphics::ReadPhysicsImage()
     m_physicsPixels.Resize(count);
     int width = 0;
     int height = 0;
-    if (!GraphicsContext::MapForRead(staging, m_physicsPixels.Data(), count * sizeof(PhysicsID), width, height))
+    const bool read = direct
+        ? GraphicsContext::ReadTexture(
+            physics->m_surface->texture, m_physicsPixels.Data(), count * sizeof(PhysicsID), width, height)
+        : GraphicsContext::MapForRead(staging, m_physicsPixels.Data(), count * sizeof(PhysicsID), width, height);
+    if (!read)
         return;
+    m_stagingBehind = direct;
     m_readback->m_width = width;
     m_readback->m_height = height;
     if (Messager* messager = GetMessager(Engine::Instance()))

@@ -112,8 +112,11 @@ void Graphics::RebuildRenderTargets()
     const RenderTarget* physics = FindRenderTarget(m_physicsBufferName.Range());
     if (physics && m_readback) {
         const IVector2 size = SizeOf(*physics);
-        if (size.x > 0 && size.y > 0)
+        if (size.x > 0 && size.y > 0) {
+            // A new staging texture starts empty: the one kept must hold what it was owed.
+            CatchUpStagingCopy();
             m_readback->Resize(size.x, size.y);
+        }
     }
 }
 

@@ -121,6 +121,12 @@ public:
     // without a row size or a destination too small.
     static bool MapForRead(
         const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width, int& height);
+    // The same from any 2D texture, render targets included, without a staging copy between.
+    static bool ReadTexture(
+        const Handle<TextureData>& texture, void* destination, std::size_t size, int& width, int& height);
+    // Writes a 2D texture's whole level 0 from rows packed without gaps, in its own format; false
+    // for an empty handle or a format without a row size.
+    static bool WriteTexture(const Handle<TextureData>& texture, const void* pixels);
 
     // Buffers and streams -------------------------------------------------------------------------
     static Handle<BufferData> CreateVertexBuffer(int size, int flags);

@@ -254,9 +254,17 @@ bool GraphicsContext::CopyBackBuffer(const Handle<TextureData>& destination)
 bool GraphicsContext::MapForRead(
     const Handle<SurfaceData>& surface, void* destination, std::size_t size, int& width, int& height)
 {
-    if (!Ready() || !surface.Valid() || !surface->texture.Valid() || !surface->texture->texture)
+    if (!Ready() || !surface.Valid())
         return false;
-    const TextureData& texture = *surface->texture;
+    return ReadTexture(surface->texture, destination, size, width, height);
+}
+
+bool GraphicsContext::ReadTexture(
+    const Handle<TextureData>& handle, void* destination, std::size_t size, int& width, int& height)
+{
+    if (!Ready() || !handle.Valid() || !handle->texture)
+        return false;
+    const TextureData& texture = *handle;
     width = texture.width;
     height = texture.height;
     int bytes = DxgiFormat::BytesPerPixel(texture.format);
@@ -267,6 +275,18 @@ bool GraphicsContext::MapForRead(
     const GLTextureFormat* format = TextureFormatOf(texture.format);
     glGetTextureImage(texture.texture, 0, format->format, format->type, static_cast<GLsizei>(needed), destination);
     return CheckGL("GetContext()->Map(texture.m_texture, 0, D3D11_MAP_READ, 0, &mapped)");
+}
+
+bool GraphicsContext::WriteTexture(const Handle<TextureData>& handle, const void* pixels)
+{
+    if (!Ready() || !handle.Valid() || !handle->texture || !pixels)
+        return false;
+    const TextureData& texture = *handle;
+    LF_FAIL_IF(DxgiFormat::BytesPerPixel(texture.format) == 0 || texture.depth != 1, false,
+        "Format %i has no row size to write.", texture.format);
+    const GLTextureFormat* format = TextureFormatOf(texture.format);
+    glTextureSubImage2D(texture.texture, 0, 0, 0, texture.width, texture.height, format->format, format->type, pixels);
+    return CheckGL("GetContext()->UpdateSubresource(texture.m_texture, 0, null, data, 0, 0)");
 }
 
 void ForgetTextureName(GLuint texture)

@@ -175,6 +175,42 @@ TEST_F(PhysicsImageTest, ALoadedLevelClearsTheImageAndAMissingTargetSendsNothing
     EXPECT_EQ(Values(), (std::vector<int>{0}));
 }
 
+// The target is read without passing through the staging copy, which must still hold the last
+// image when it is read instead: here a physics target of another format, which cannot be copied,
+// leaves the copy as the last frame made it, cleared pixels or not.
+TEST_F(PhysicsImageTest, TheCopyKeptWhenATargetCannotBeCopiedIsTheLastImage)
+{
+    for (bool clearedBetween : {false, true}) {
+        SCOPED_TRACE(clearedBetween ? "cleared between" : "not cleared");
+        Begin();
+        Place("Plate", "Shape");
+        RunFrame();
+        RunFrame();
+        ASSERT_EQ(Values(), (std::vector<int>{1}));
+        if (clearedBetween) {
+            Find("MainSpace")->m_messager->Send(StringRange("LevelLoaded"));
+            ASSERT_EQ(Values(), (std::vector<int>{0}));
+        }
+        m_graphics->m_physicsBufferName = String::FromLiteral("Scene");
+        RunFrame();
+        EXPECT_TRUE(m_errors.Contains("A copy needs two textures of one size and format")) << Reports();
+        EXPECT_EQ(m_messages, 3);
+        EXPECT_EQ(Values(), (std::vector<int>{1}));
+        EXPECT_EQ(m_pixels->Size(), 1280u * 720u);
+
+        // Back on the physics target, it is read again as drawn.
+        m_graphics->m_physicsBufferName = String::FromLiteral("Physics");
+        m_engine->GetObjectManager()->Destroy(Find("Shape")->GetHandle());
+        RunFrame();
+        RunFrame();
+        EXPECT_EQ(Values(), (std::vector<int>{0}));
+        m_errors.Clear();
+        m_engine.reset();
+        GraphicsContext::Shutdown();
+        m_messages = 0;
+    }
+}
+
 // Slots are handed out lowest first and come back when freed; the bits reach the picture once the
 // object joins its draw groups again.
 TEST_F(PhysicsImageTest, TriggerBitsAreHandedOutAndReused)

@@ -194,6 +194,52 @@ TEST_F(GraphicsResourcesTest, CopiesAndReadsAreChecked)
     EXPECT_EQ(width, 2);
 }
 
+// A texture read straight gives the bytes the staging copy gives, rows packed even where a row of
+// 16-bit pixels is no whole number of words; what was written comes back byte for byte.
+TEST_F(GraphicsResourcesTest, ATextureReadStraightMatchesItsStagingCopy)
+{
+    const struct {
+        int format;
+        int width;
+        int height;
+    } cases[] = {{DxgiFormat::R16Uint, 5, 3}, {DxgiFormat::R16Uint, 1, 1}, {DxgiFormat::R16Uint, 1280, 720},
+        {DxgiFormat::R8G8B8A8Unorm, 7, 2}, {DxgiFormat::R32Float, 3, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.width << "x" << c.height);
+        const std::size_t size =
+            std::size_t(c.width) * c.height * static_cast<std::size_t>(DxgiFormat::BytesPerPixel(c.format));
+        std::vector<unsigned char> pixels = Pattern(size);
+        Handle<TextureData> texture = GraphicsContext::CreateTexture(c.width, c.height, 0, c.format, false);
+        ASSERT_TRUE(GraphicsContext::WriteTexture(texture, pixels.data()));
+
+        std::vector<unsigned char> straight(size + 4, 0xEE);
+        int width = 0, height = 0;
+        ASSERT_TRUE(GraphicsContext::ReadTexture(texture, straight.data(), size, width, height));
+        EXPECT_EQ(IVector2(width, height), IVector2(c.width, c.height));
+        // Nothing past the image is written.
+        EXPECT_EQ(std::vector<unsigned char>(straight.begin() + static_cast<std::ptrdiff_t>(size), straight.end()),
+            std::vector<unsigned char>(4, 0xEE));
+        straight.resize(size);
+        EXPECT_EQ(straight, pixels);
+
+        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(c.width, c.height, c.format);
+        ASSERT_TRUE(GraphicsContext::CopyResource(staging->texture, texture));
+        std::vector<unsigned char> copied(size);
+        ASSERT_TRUE(GraphicsContext::MapForRead(staging, copied.data(), size, width, height));
+        EXPECT_EQ(copied, straight);
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+
+    Handle<TextureData> texture = GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R16Uint, false);
+    unsigned char bytes[31];
+    int width = 0, height = 0;
+    EXPECT_FALSE(GraphicsContext::ReadTexture(texture, bytes, sizeof bytes, width, height));
+    EXPECT_TRUE(m_errors.Contains("31 bytes can't hold the 32 bytes read back"));
+    EXPECT_FALSE(GraphicsContext::ReadTexture(Handle<TextureData>(), bytes, sizeof bytes, width, height));
+    EXPECT_FALSE(GraphicsContext::WriteTexture(Handle<TextureData>(), bytes));
+    EXPECT_FALSE(GraphicsContext::WriteTexture(texture, nullptr));
+}
+
 std::string PngOf(int width, int height, const std::vector<unsigned char>& rgba)
 {
     std::string bytes;
