@@ -35,6 +35,16 @@ bool EnterRepositoryRoot()
     return true;
 }
 
+// A page frame with something to show: the splash page's first frames can still be wholly
+// transparent after it has reported that it loaded.
+bool Painted(const BgraImage& frame)
+{
+    for (std::size_t alpha = 3; alpha < frame.pixels.size(); alpha += 4)
+        if (frame.pixels[alpha] != 0)
+            return true;
+    return false;
+}
+
 // The demo engine with the pages, the main menu shown, run until the splash page is painted and
 // has lifted the dark; built once.
 struct SplashEngine {
@@ -47,11 +57,11 @@ struct SplashEngine {
         uiSpace = Name::FindObject(StringRange("UISpace"))->Get<GraphicsSpace>();
         Browser* menu = Name::FindObject(StringRange("MainMenu"))->Get<Browser>();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((uiSpace->m_dimLevel > 0.0f || menu->GetLastFrame().width == 0)
+        while ((uiSpace->m_dimLevel > 0.0f || !Painted(menu->GetLastFrame()))
             && std::chrono::steady_clock::now() < deadline)
             demo.ProgramFrame();
-        if (uiSpace->m_dimLevel > 0.0f || menu->GetLastFrame().width == 0)
-            std::fprintf(stderr, "The splash page was not shown; the figures measure a dark frame.\n");
+        if (uiSpace->m_dimLevel > 0.0f || !Painted(menu->GetLastFrame()))
+            std::fprintf(stderr, "The splash page was not shown; the figures measure a dark frame or a blank page.\n");
     }
 
     bool entered = EnterRepositoryRoot();
