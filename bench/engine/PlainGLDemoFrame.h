@@ -5,9 +5,9 @@
 // frame the same five steps as the Graphics frame of the demo scene: the back buffer cleared, the
 // physics pass (the projected wall's ids into a 16-bit target with depth), the scene pass (the four
 // cubes instanced into an RGBA8 target with depth), the composite onto the back buffer, the back
-// buffer blitted upside down onto the window and swapped, and the physics target copied into a
-// staging texture and read into memory. The instances' world rows are rebuilt and uploaded every
-// frame, as the engine does when its clock has stepped.
+// buffer blitted upside down onto the window and swapped, and the physics target read straight into
+// memory, as the engine reads it when its staging copy has the target's size. The instances' world
+// rows are rebuilt and uploaded every frame, as the engine does when its clock has stepped.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <tiny_obj_loader.h>
@@ -63,8 +63,7 @@ public:
             glDeleteBuffers(5, buffers);
             GLuint arrays[] = {m_cubeLayout, m_quadLayout};
             glDeleteVertexArrays(2, arrays);
-            GLuint textures[] = {
-                m_white, m_sceneColor, m_sceneDepth, m_physicsIds, m_physicsDepth, m_backBuffer, m_staging};
+            GLuint textures[] = {m_white, m_sceneColor, m_sceneDepth, m_physicsIds, m_physicsDepth, m_backBuffer};
             glDeleteTextures(7, textures);
             GLuint framebuffers[] = {m_sceneTarget, m_physicsTarget, m_backTarget};
             glDeleteFramebuffers(3, framebuffers);
@@ -148,10 +147,8 @@ public:
             m_backTarget, 0, 0, 0, w, h, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(m_window);
 
-        // The physics image read back through its staging copy.
-        glCopyImageSubData(m_physicsIds, GL_TEXTURE_2D, 0, 0, 0, 0, m_staging, GL_TEXTURE_2D, 0, 0, 0, 0, w, h, 1);
         m_pixels.resize(std::size_t(w) * h);
-        glGetTextureImage(m_staging, 0, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
+        glGetTextureImage(m_physicsIds, 0, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
             static_cast<GLsizei>(m_pixels.size() * sizeof(std::uint16_t)), m_pixels.data());
     }
 
@@ -243,8 +240,6 @@ private:
         m_sceneTarget = Target(GL_RGBA8, w, h, m_sceneColor, &m_sceneDepth);
         m_physicsTarget = Target(GL_R16UI, w, h, m_physicsIds, &m_physicsDepth);
         m_backTarget = Target(GL_RGBA8, w, h, m_backBuffer, nullptr);
-        glCreateTextures(GL_TEXTURE_2D, 1, &m_staging);
-        glTextureStorage2D(m_staging, 1, GL_R16UI, w, h);
         if (m_failure.empty() && glGetError() != GL_NO_ERROR)
             m_failure = "a GL call failed while building";
     }
@@ -361,7 +356,7 @@ private:
     GLuint m_cube = 0, m_quad = 0, m_instances = 0, m_vertexConstants = 0, m_pixelConstants = 0;
     GLuint m_cubeLayout = 0, m_quadLayout = 0;
     GLuint m_white = 0, m_sampler = 0;
-    GLuint m_sceneColor = 0, m_sceneDepth = 0, m_physicsIds = 0, m_physicsDepth = 0, m_backBuffer = 0, m_staging = 0;
+    GLuint m_sceneColor = 0, m_sceneDepth = 0, m_physicsIds = 0, m_physicsDepth = 0, m_backBuffer = 0;
     GLuint m_sceneTarget = 0, m_physicsTarget = 0, m_backTarget = 0;
     int m_cubeVertices = 0;
     std::vector<Instance> m_instanceData;
