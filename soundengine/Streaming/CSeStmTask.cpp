@@ -69,15 +69,14 @@ bool CSeStmTask::EnsureFileIsOpen()
     return result == SE_Success;
 }
 
-void CSeStmTask::SetNeedsTransfer(bool needs)
+void CSeStmTask::SetFileOpen()
 {
-    if (needs)
-        SetFlag(FlagReadyForIO);
-    else
-        ClearFlag(FlagReadyForIO);
-    const bool count = needs && !m_bClientServes;
-    if (count == HasFlag(FlagCountedInDevice))
-        return;
+    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    SetFlag(FlagFileOpen);
+}
+
+void CSeStmTask::ChangeDeviceCount(bool count)
+{
     CSeAutoLock<CSeLock> guard(m_pDevice->DeviceLock());
     if (count)
     {

@@ -34,7 +34,8 @@ public:
     virtual bool CanBeDestroyed() = 0;
     // Ends the stream in error (device clean-up, or room for a more urgent stream).
     virtual void Kill() = 0;
-    virtual void SetFileOpen() { SetFlag(FlagFileOpen); }
+    // Takes the status lock, as every writer of the flags does.
+    virtual void SetFileOpen();
     // Under the device's choice: the next transfer, filled into the device's record. Null when
     // there is nothing to do; transferNeeded is false when the data is already in memory.
     virtual SeBufferRecord* PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded) = 0;
@@ -70,28 +71,37 @@ protected:
     CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc);
 
     bool HasFlag(uint8_t flag) const { return (m_uFlags.load(std::memory_order_relaxed) & flag) != 0; }
-    // A flag already as wanted costs a read, not a locked read-modify-write: most changes a
-    // transfer asks for are of that kind.
-    void SetFlag(uint8_t flag)
+    // Under the status lock, which every writer of the flags holds once the task is in its
+    // device's list: a plain store is enough, and a flag already as wanted is not written again.
+    // The scheduler reads them without the lock.
+    void SetFlag(uint8_t flag) { StoreFlags(static_cast<uint8_t>(m_uFlags.load(std::memory_order_relaxed) | flag)); }
+    void ClearFlag(uint8_t flag) { StoreFlags(static_cast<uint8_t>(m_uFlags.load(std::memory_order_relaxed) & ~flag)); }
+    void StoreFlags(uint8_t flags)
     {
-        if (!HasFlag(flag))
-            m_uFlags.fetch_or(flag, std::memory_order_relaxed);
-    }
-    void ClearFlag(uint8_t flag)
-    {
-        if (HasFlag(flag))
-            m_uFlags.fetch_and(static_cast<uint8_t>(~flag), std::memory_order_relaxed);
+        if (m_uFlags.load(std::memory_order_relaxed) != flags)
+            m_uFlags.store(flags, std::memory_order_relaxed);
     }
 
     // Under the status lock: the task needs a transfer now, counted in the device's waiting count
     // of its kind (which wakes the I/O thread) unless its client serves it itself; or no longer.
-    void SetNeedsTransfer(bool needs);
+    void SetNeedsTransfer(bool needs)
+    {
+        const uint8_t flags = m_uFlags.load(std::memory_order_relaxed);
+        StoreFlags(
+            needs ? static_cast<uint8_t>(flags | FlagReadyForIO) : static_cast<uint8_t>(flags & ~FlagReadyForIO));
+        // Most calls leave the device's count as it is: only a change goes out of line.
+        if ((needs && !m_bClientServes) != ((flags & FlagCountedInDevice) != 0))
+            ChangeDeviceCount(needs && !m_bClientServes);
+    }
     void CountAsReadyForStdIO() { SetNeedsTransfer(true); }
     void UncountAsReadyForStdIO() { SetNeedsTransfer(false); }
     // Under the status lock: the client serves the task's transfers itself (the I/O thread is not
     // woken for them), or stops doing so and leaves what is still due to the I/O thread.
     void BeginServingOnCaller();
     void HandOverToIOThread();
+
+    // Under the status lock: counts the task in the device's waiting count of its kind, or no longer.
+    void ChangeDeviceCount(bool count);
 
     SERESULT SetName(const SeWChar* name);
     void FillInfo(SeStreamInfo& info);
