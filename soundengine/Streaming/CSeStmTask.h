@@ -64,6 +64,8 @@ public:
     // Hands the descriptor back to the creator when the task could not be made.
     void DetachFileDesc() { m_pFileDesc = nullptr; }
     void SetDeferredOpen(SeDeferredOpen* deferredOpen) { m_pDeferredOpenData = deferredOpen; }
+    // Under the task-list lock: the file's open was left to the I/O thread and is still to come.
+    bool HasDeferredOpen() const { return m_pDeferredOpenData != nullptr; }
     // Opens a file whose open was left to the I/O thread; false when it cannot be opened.
     bool EnsureFileIsOpen();
 

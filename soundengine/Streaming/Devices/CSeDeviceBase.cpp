@@ -321,14 +321,24 @@ CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStm
     if (only && m_cTransfersInProgress >= m_uMaxConcurrentIO)
         return nullptr;
     CSeStmTask* task = ChooseTask(outDeadline, now);
-    if (!task || (only && task != only))
+    if (!task)
         return nullptr;
+    if (only && task != only)
+    {
+        task->StatusLock().Unlock();
+        return nullptr;
+    }
     IncrementIOCount();
+    if (!task->HasDeferredOpen())
+        return task;
+    // The hook may take its time to open the file: the client is not kept from its lock meanwhile.
+    task->StatusLock().Unlock();
     if (!task->EnsureFileIsOpen())
     {
         task->Update(nullptr, SE_Fail, false);
         return nullptr;
     }
+    task->StatusLock().Lock();
     return task;
 }
 
@@ -340,6 +350,9 @@ CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline, int64_t now)
         UpdateTimeStamp();
     const bool memoryIdle = m_bMemoryIdle.load(std::memory_order_relaxed);
 
+    // The best task so far keeps its status lock held, so that the chosen one is prepared in the
+    // same hold as it was weighed. Status locks are only nested under the list lock, which this
+    // thread holds: no other thread waits for one while holding another.
     CSeStmTask* best = nullptr;
     float bestDeadline = 0.0f;
     SePriority bestPriority = 0;
@@ -361,17 +374,11 @@ CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline, int64_t now)
         if (!task->RequiresScheduling() || (memoryIdle && task->IsAutoStream()))
             continue;
 
-        float deadline;
-        bool needsIO;
-        SePriority priority;
-        int64_t start;
-        {
-            CSeAutoLock<CSeLock> guard(task->StatusLock());
-            deadline = task->GetEffectiveDeadline();
-            needsIO = task->ReadyForIO();
-            priority = task->GetPriority();
-            start = task->GetIOStartTime();
-        }
+        task->StatusLock().Lock();
+        const float deadline = task->GetEffectiveDeadline();
+        const bool needsIO = task->ReadyForIO();
+        const SePriority priority = task->GetPriority();
+        const int64_t start = task->GetIOStartTime();
         bool take;
         if (!best)
             take = true;
@@ -379,17 +386,24 @@ CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline, int64_t now)
             take = needsIO;
         else
             take = Replaces(deadline, priority, start, bestDeadline, bestPriority, bestStart);
-        if (take)
+        if (!take)
         {
-            best = task;
-            bestDeadline = deadline;
-            bestPriority = priority;
-            bestStart = start;
-            bestNeedsIO = needsIO;
+            task->StatusLock().Unlock();
+            continue;
         }
+        if (best)
+            best->StatusLock().Unlock();
+        best = task;
+        bestDeadline = deadline;
+        bestPriority = priority;
+        bestStart = start;
+        bestNeedsIO = needsIO;
     }
     if (best && !bestNeedsIO)
+    {
+        best->StatusLock().Unlock();
         return nullptr;
+    }
     outDeadline = bestDeadline;
     return best;
 }

@@ -109,7 +109,8 @@ protected:
     // Under the task-list lock: the task to serve now, with its deadline, counted as a transfer in
     // progress and with its file open; null when none needs a transfer or its file cannot be
     // opened (the task is then told of the failure). With only, null too when the scheduler's
-    // choice is another task or no transfer slot is free.
+    // choice is another task or no transfer slot is free. The task comes back with its status
+    // lock held, the caller's to let go, so that its transfer is prepared in the same hold.
     // now: as for ServeOnCaller.
     CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr, int64_t now = 0);
     // A task marked for destruction that nothing waits on any more.
@@ -130,8 +131,8 @@ protected:
 private:
     // Under the device lock: memory came back.
     void RecoverFromMemoryIdle();
-    // Under the task-list lock: the task that needs a transfer most, with its deadline; streams
-    // waiting to be freed are freed on the way.
+    // Under the task-list lock: the task that needs a transfer most, with its deadline and its
+    // status lock held; streams waiting to be freed are freed on the way.
     CSeStmTask* ChooseTask(float& outDeadline, int64_t now);
 };
 } // namespace SE::StreamMgr

@@ -52,6 +52,7 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask*
         if (!task)
             return false;
         record = task->PrepareTransfer(transfer, transferNeeded);
+        task->StatusLock().Unlock();
         if (!record)
         {
             task->Update(nullptr, SE_NoTransferPerformed, false);

@@ -90,6 +90,9 @@ void CSeDeviceDeferredLinedUp::PerformNextTransfer()
         task = ChooseTaskToTransfer(deadline);
         if (!task)
             return;
+        // A synchronous cancel at the hook takes a stream's status lock under the device lock:
+        // the chosen task's is let go before the device lock is taken here.
+        task->StatusLock().Unlock();
         {
             CSeAutoLock<CSeLock> deviceGuard(m_lockDevice);
             transfer = m_pFreeTransfers;

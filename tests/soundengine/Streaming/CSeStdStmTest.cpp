@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -218,6 +220,157 @@ TEST_F(StdStmTest, AWaitingClientRunsItsOwnTransfersWhenTheSchedulerChoosesItsSt
     EXPECT_NE(transfers[3].thread, std::this_thread::get_id());
     EXPECT_EQ(transfers[3].position, 40000u);
     stream->Destroy();
+}
+
+// Whether the stream's request left the pending state within 10 s.
+bool EndsPending(ISeStdStream* stream)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stream->GetStatus() == SE_StmStatusPending)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST_F(StdStmTest, TheSchedulerServesRequestsByDeadlineThenPriorityThenLongestWait)
+{
+    // The I/O thread is held in a read while the requests are made; then each read's turn is
+    // checked against the order of the rule: a request without deadline (0, the most urgent)
+    // first, then the nearest deadline; among those without, the highest priority, then the one
+    // made first. A waiting client whose stream is not the scheduler's choice leaves its read to
+    // the I/O thread's turn; one whose stream is runs it at once.
+    struct Request
+    {
+        SePriority priority;
+        float deadlineMs;
+        bool wait;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Request> requests; // in the order they are made
+    } cases[] = {
+        {"priorities", {{10, 0.0f, false}, {90, 0.0f, false}, {50, 0.0f, false}}},
+        {"one priority: first made first", {{50, 0.0f, false}, {50, 0.0f, false}, {50, 0.0f, false}}},
+        {"deadlines", {{90, 4000.0f, false}, {10, 0.0f, false}, {50, 2000.0f, false}, {20, 3000.0f, false}}},
+        {"a waiting client behind more urgent reads", {{80, 0.0f, false}, {60, 0.0f, false}, {20, 0.0f, true}}},
+        {"a waiting client before less urgent reads", {{30, 0.0f, false}, {40, 0.0f, false}, {90, 0.0f, true}}},
+        {"waiting clients among others",
+            {{30, 0.0f, false}, {70, 0.0f, true}, {50, 0.0f, false}, {10, 0.0f, true}, {60, 1000.0f, false}}},
+    };
+
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(4096));
+    const std::string path = (dir / "file.bin").string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t n = c.requests.size();
+        ISeStdStream* blocker = nullptr;
+        ASSERT_EQ(OpenPath(path, blocker), SE_Success);
+        std::vector<ISeStdStream*> streams(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(OpenPath(path, streams[i]), SE_Success);
+            // Each stream's transfer is known by where it reads.
+            ASSERT_EQ(streams[i]->SetPosition(static_cast<int64_t>(100 * (i + 1)), SE_MoveBegin, nullptr), SE_Success);
+        }
+        // The rule, for requests all made: whether request a is served before request b.
+        const auto before = [&](size_t a, size_t b)
+        {
+            const Request& x = c.requests[a];
+            const Request& y = c.requests[b];
+            if ((x.deadlineMs == 0.0f) != (y.deadlineMs == 0.0f))
+                return x.deadlineMs == 0.0f;
+            if (x.deadlineMs != 0.0f)
+                return x.deadlineMs < y.deadlineMs;
+            if (x.priority != y.priority)
+                return x.priority > y.priority;
+            // Waiting clients make their requests after the others.
+            return !x.wait && y.wait;
+        };
+        const size_t transfersBefore = m_io.NumTransfers();
+        std::vector<std::array<char, 64>> buffers(n + 1);
+        uint32_t got = 0;
+        m_io.Hold();
+        ASSERT_EQ(blocker->Read(buffers[n].data(), 64, false, 100, 0.0f, got), SE_Success);
+        ASSERT_TRUE(m_io.WaitUntilEntered());
+
+        // Waiting clients come last, once every other request is made.
+        std::vector<std::thread> clients;
+        std::vector<SERESULT> results(n, SE_Fail);
+        std::vector<size_t> waitingForIO;
+        size_t inHook = 1;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const Request& r = c.requests[i];
+                if (r.wait != (pass == 1))
+                    continue;
+                if (!r.wait)
+                {
+                    ASSERT_EQ(
+                        streams[i]->Read(buffers[i].data(), 64, false, r.priority, r.deadlineMs, got), SE_Success);
+                    waitingForIO.push_back(i);
+                    continue;
+                }
+                clients.emplace_back(
+                    [&, i, r]
+                    {
+                        uint32_t size = 0;
+                        results[i] = streams[i]->Read(buffers[i].data(), 64, true, r.priority, r.deadlineMs, size);
+                    });
+                // Its request is made once it is pending. The scheduler's choice among the
+                // requests made so far runs at once on its client's thread, and is seen when it
+                // reaches the hook; any other waits for the I/O thread.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (streams[i]->GetStatus() == SE_StmStatusIdle && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+                if (std::none_of(waitingForIO.begin(), waitingForIO.end(), [&](size_t j) { return before(j, i); }))
+                {
+                    ++inHook;
+                    while (
+                        m_io.NumTransfers() - transfersBefore < inHook && std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::yield();
+                }
+                else
+                {
+                    waitingForIO.push_back(i);
+                }
+            }
+        }
+        m_io.Release();
+        for (std::thread& client : clients)
+            client.join();
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_TRUE(EndsPending(streams[i]));
+            EXPECT_EQ(streams[i]->GetStatus(), SE_StmStatusCompleted);
+            if (c.requests[i].wait)
+                EXPECT_EQ(results[i], SE_Success);
+            EXPECT_EQ(std::string(buffers[i].data(), 64), Pattern(4096).substr(100 * (i + 1), 64));
+        }
+        ASSERT_TRUE(EndsPending(blocker));
+
+        std::vector<size_t> expected(n);
+        for (size_t i = 0; i < n; ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), before);
+        const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
+        ASSERT_EQ(transfers.size() - transfersBefore, n + 1);
+        std::vector<size_t> order;
+        for (size_t t = transfersBefore + 1; t < transfers.size(); ++t)
+            order.push_back(transfers[t].position / 100 - 1);
+        EXPECT_EQ(order, expected);
+
+        blocker->Destroy();
+        for (ISeStdStream* stream : streams)
+            stream->Destroy();
+    }
 }
 
 TEST_F(StdStmTest, ReadsAreCutAtTheEndOfTheFile)
