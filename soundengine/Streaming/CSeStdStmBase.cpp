@@ -30,6 +30,10 @@ SERESULT CSeStdStmBase::Init()
 void CSeStdStmBase::SetStatus(SeStmStatus status)
 {
     StoreStatusWord(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
+    // A request that ends is no longer its client's to serve: the client need not come back
+    // under the lock to hand it over.
+    if (status != SE_StmStatusPending)
+        m_bClientServes = false;
     if (IsToBeDestroyed() && CanBeDestroyed())
     {
         // The I/O thread comes to free it.
@@ -71,15 +75,67 @@ SERESULT CSeStdStmBase::ExecuteOp(
     if (!buffer || priority > SE_MAX_PRIORITY || deadlineMs < 0.0f)
         return SE_InvalidParameter;
 
-    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    m_lockStatus.Lock();
+    int64_t requestTime = 0;
+    SERESULT result = SE_Success;
+    const bool pending = StartRequest(write, buffer, size, wait, priority, deadlineMs, result, requestTime);
+    if (!pending || !wait)
+    {
+        if (pending)
+            outSize = m_uTotalSize;
+        m_lockStatus.Unlock();
+        return result;
+    }
+    // The transfers the scheduler gives this stream run here, without a round trip to the I/O
+    // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
+    // The first choice takes the time of the request, read just now, as the scheduler's, and is
+    // made without letting go of the lock when the device can.
+    bool served = m_pDevice->ServeOnCallerLocked(this, requestTime);
+    if (served)
+    {
+        while (Status() == SE_StmStatusPending && m_pDevice->ServeOnCaller(this))
+        {
+        }
+    }
+    // A device that serves on the caller keeps one transfer in flight, so a stream of it releases
+    // its client on the status alone. Whoever ended the request wrote its size before the status,
+    // and handed the stream over to the I/O thread with it; only the client's next request
+    // writes them again.
+    SeStmStatus status = Status();
+    if (served && status != SE_StmStatusPending && status != SE_StmStatusIdle)
+    {
+        outSize = m_uTotalSize;
+        return status == SE_StmStatusCompleted ? SE_Success : SE_Fail;
+    }
+    m_lockStatus.Lock();
+    HandOverToIOThread();
+    // The client only sleeps on its event when it would not be woken yet: whatever ends the
+    // request later does so under this lock, and so finds the client waiting and wakes it.
+    if (!IsClientReleasable())
+    {
+        PrepareClientWait();
+        m_lockStatus.Unlock();
+        WaitForIOThread();
+        m_lockStatus.Lock();
+    }
+    outSize = m_uTotalSize;
+    status = Status();
+    m_lockStatus.Unlock();
+    return status == SE_StmStatusCompleted ? SE_Success : SE_Fail;
+}
+
+bool CSeStdStmBase::StartRequest(bool write, void* buffer, uint32_t size, bool wait, SePriority priority,
+    float deadlineMs, SERESULT& result, int64_t& requestTime)
+{
+    result = SE_Fail;
     // A request in flight keeps its buffer and size until it ends.
     const SeStmStatus status = GetStatus();
     if (status == SE_StmStatusPending || status == SE_StmStatusError)
-        return SE_Fail;
+        return false;
     if (!write)
     {
         if (size % m_uLLBlockSize != 0)
-            return SE_Fail;
+            return false;
         if (IsFileOpen())
         {
             const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
@@ -98,43 +154,20 @@ SERESULT CSeStdStmBase::ExecuteOp(
     m_uTotalSize = size;
     m_uTotalScheduledSize = 0;
     ClearStatusBits(StatusRequestDone);
+    result = SE_Success;
 
     if (size == 0)
     {
         SetStatus(SE_StmStatusCompleted);
-        return SE_Success;
+        return false;
     }
 
-    const int64_t requestTime = Clock::PerformanceCounter();
+    requestTime = Clock::PerformanceCounter();
     m_iIOStartTime = requestTime;
     if (wait)
         BeginServingOnCaller();
     SetStatus(SE_StmStatusPending);
-    if (!wait)
-    {
-        outSize = size;
-        return SE_Success;
-    }
-    m_lockStatus.Unlock();
-    // The transfers the scheduler gives this stream run here, without a round trip to the I/O
-    // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
-    // The first choice takes the time of the request, read just now, as the scheduler's.
-    int64_t now = requestTime;
-    while (Status() == SE_StmStatusPending && m_pDevice->ServeOnCaller(this, now))
-        now = 0;
-    m_lockStatus.Lock();
-    HandOverToIOThread();
-    // The client only sleeps on its event when it would not be woken yet: whatever ends the
-    // request later does so under this lock, and so finds the client waiting and wakes it.
-    if (!IsClientReleasable())
-    {
-        PrepareClientWait();
-        m_lockStatus.Unlock();
-        WaitForIOThread();
-        m_lockStatus.Lock();
-    }
-    outSize = m_uTotalSize;
-    return Status() == SE_StmStatusCompleted ? SE_Success : SE_Fail;
+    return true;
 }
 
 uint64_t CSeStdStmBase::GetPosition(bool* endOfFile)

@@ -45,6 +45,10 @@ protected:
 
     SERESULT ExecuteOp(
         bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs, uint32_t& outSize);
+    // Under the status lock: the request, checked and made, with ExecuteOp's result so far; true
+    // when it waits for its transfers, requestTime then holding the time it was made.
+    bool StartRequest(bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
+        SERESULT& result, int64_t& requestTime);
     // Under the status lock: the new status, and the device's count that follows from it.
     void SetStatus(SeStmStatus status);
     SeStmStatus Status() const { return static_cast<SeStmStatus>(m_uStatus.load() & StatusMask); }

@@ -252,6 +252,12 @@ void CSeDeviceBase::DestroyTask(CSeStmTask* task)
     SeDelete(CSeStreamMgr::GetPoolID(), task);
 }
 
+bool CSeDeviceBase::ServeOnCallerLocked(CSeStmTask* task, int64_t now)
+{
+    task->StatusLock().Unlock();
+    return ServeOnCaller(task, now);
+}
+
 bool CSeDeviceBase::ReleaseTask(CSeStmTask* task)
 {
     {

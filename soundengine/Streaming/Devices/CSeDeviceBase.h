@@ -54,6 +54,9 @@ public:
     // performance counter the caller has just read, which the scheduler takes as its time, or 0
     // for it to read the clock itself.
     virtual bool ServeOnCaller(CSeStmTask* /*task*/, int64_t /*now*/ = 0) { return false; }
+    // The same, called with the task's status lock held once, which it lets go before any
+    // transfer and in any case before it returns.
+    virtual bool ServeOnCallerLocked(CSeStmTask* task, int64_t now = 0);
 
     // The client gives the task up: when nothing is in flight for it, it is unlinked and freed at
     // once on the calling thread (its file closed there), which spares the I/O thread a wake-up for

@@ -39,26 +39,39 @@ bool CSeDeviceBlocking::ServeOnCaller(CSeStmTask* task, int64_t now)
     return TransferNext(transfer, task, now);
 }
 
-bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, const CSeStmTask* only, int64_t now)
+bool CSeDeviceBlocking::ServeOnCallerLocked(CSeStmTask* task, int64_t now)
 {
-    CSeStmTask* task;
+    // Under a status lock the list lock is only taken when it is free at once: its holder may be
+    // waiting for that status lock.
+    if (!m_lockTasksList.TryLock())
+        return CSeDeviceBase::ServeOnCallerLocked(task, now);
+    SeHookTransfer transfer{};
+    return TransferNext(transfer, task, now, true);
+}
+
+bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only, int64_t now, bool listHeld)
+{
     SeBufferRecord* record = nullptr;
     bool transferNeeded = false;
     float deadline = 0.0f;
+    // The task stays in the list, and cannot be freed, until its transfer is prepared.
+    if (!listHeld)
+        m_lockTasksList.Lock();
+    CSeStmTask* task = ChooseTaskToTransfer(deadline, only, now);
+    if (task)
     {
-        // The task stays in the list, and cannot be freed, until its transfer is prepared.
-        CSeAutoLock<CSeLock> guard(m_lockTasksList);
-        task = ChooseTaskToTransfer(deadline, only, now);
-        if (!task)
-            return false;
         record = task->PrepareTransfer(transfer, transferNeeded);
         task->StatusLock().Unlock();
-        if (!record)
-        {
-            task->Update(nullptr, SE_NoTransferPerformed, false);
-            return true;
-        }
     }
+    if (listHeld)
+        only->StatusLock().Unlock();
+    if (task && !record)
+        task->Update(nullptr, SE_NoTransferPerformed, false);
+    m_lockTasksList.Unlock();
+    if (!task)
+        return false;
+    if (!record)
+        return true;
 
     SERESULT result = SE_Success;
     if (transferNeeded)

@@ -15,6 +15,7 @@ public:
     SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId) override;
     bool IsBlocking() const override { return true; }
     bool ServeOnCaller(CSeStmTask* task, int64_t now = 0) override;
+    bool ServeOnCallerLocked(CSeStmTask* task, int64_t now = 0) override;
 
 protected:
     CSeStdStmBase* NewStd(SeMemPoolId pool, SeFileDesc* fileDesc) override;
@@ -23,8 +24,9 @@ protected:
 
 private:
     // One choice of the scheduler and its transfer, on the I/O thread (any task) or on a client's
-    // thread (only its own task); false when nothing was chosen.
-    bool TransferNext(SeHookTransfer& transfer, const CSeStmTask* only, int64_t now = 0);
+    // thread (only its own task); false when nothing was chosen. listHeld: the caller took the
+    // list lock, and holds its task's status lock once; both are let go before the transfer.
+    bool TransferNext(SeHookTransfer& transfer, CSeStmTask* only, int64_t now = 0, bool listHeld = false);
 
     SeHookTransfer m_transfer{}; // the I/O thread's; a client's transfer is its own
     ISeIOHookBlocking* m_pBlockingHook;

@@ -235,6 +235,90 @@ bool EndsPending(ISeStdStream* stream)
     return true;
 }
 
+TEST_F(StdStmTest, WaitingAndHandedOverReadsFollowThePositionTheSizeAndTheEndOfTheFile)
+{
+    // Each read is checked against a plain model of the file: what it returns, where it leaves
+    // the stream, and which thread ran its transfers (the client for a waiting read, the I/O
+    // thread for one that does not wait, whatever the read before it was).
+    constexpr uint32_t FileSize = 40000;
+    const std::string content = Pattern(FileSize);
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+
+    struct Step
+    {
+        int64_t seekTo; // from the beginning; -1 keeps the position
+        uint32_t size;
+        bool wait;
+    } steps[] = {
+        {-1, 40000, true}, // three transfers, the whole file
+        {-1, 100, true}, // at the end: nothing
+        {0, 16384, false},
+        {-1, 16384, true},
+        {-1, 16384, false}, // cut at the end
+        {39000, 5000, true}, // cut at the end on the client's thread
+        {100, 0, true},
+        {100, 33000, false},
+        {-1, 64, true},
+        {-1, 64, false},
+        {50000, 64, true}, // beyond the end
+        {20000, 20000, true},
+    };
+    uint64_t position = 0;
+    std::vector<char> buffer(40000);
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const Step& step = steps[i];
+        SCOPED_TRACE(i);
+        if (step.seekTo >= 0)
+        {
+            ASSERT_EQ(stream->SetPosition(step.seekTo, SE_MoveBegin, nullptr), SE_Success);
+            position = static_cast<uint64_t>(step.seekTo);
+        }
+        const uint32_t expected =
+            position < FileSize ? static_cast<uint32_t>(std::min<uint64_t>(step.size, FileSize - position)) : 0;
+        const size_t transfersBefore = m_io.NumTransfers();
+        uint32_t got = 7;
+        ASSERT_EQ(stream->Read(buffer.data(), step.size, step.wait, 50, 0.0f, got), SE_Success);
+        if (step.wait)
+        {
+            EXPECT_EQ(got, expected);
+        }
+        else
+        {
+            EXPECT_EQ(got, expected);
+            ASSERT_TRUE(EndsPending(stream));
+        }
+        EXPECT_EQ(stream->GetStatus(), SE_StmStatusCompleted);
+        uint32_t dataSize = 0;
+        EXPECT_EQ(stream->GetData(dataSize), buffer.data());
+        EXPECT_EQ(dataSize, expected);
+        EXPECT_EQ(
+            std::string(buffer.data(), expected), content.substr(std::min<uint64_t>(position, FileSize), expected));
+        position += expected;
+        bool endOfFile = false;
+        EXPECT_EQ(stream->GetPosition(&endOfFile), position);
+        if (expected != 0)
+            EXPECT_EQ(endOfFile, position >= FileSize);
+
+        const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
+        EXPECT_EQ(transfers.size() - transfersBefore, (expected + 16383) / 16384);
+        for (size_t t = transfersBefore; t < transfers.size(); ++t)
+            EXPECT_EQ(transfers[t].thread == std::this_thread::get_id(), step.wait);
+    }
+
+    // A failing transfer on the client's thread ends its read in error, as it would on the I/O
+    // thread's.
+    m_io.Fail();
+    ASSERT_EQ(stream->SetPosition(0, SE_MoveBegin, nullptr), SE_Success);
+    uint32_t got = 0;
+    EXPECT_EQ(stream->Read(buffer.data(), 64, true, 50, 0.0f, got), SE_Fail);
+    EXPECT_EQ(stream->GetStatus(), SE_StmStatusError);
+    stream->Destroy();
+}
+
 TEST_F(StdStmTest, TheSchedulerServesRequestsByDeadlineThenPriorityThenLongestWait)
 {
     // The I/O thread is held in a read while the requests are made; then each read's turn is
