@@ -543,8 +543,8 @@ SERESULT CSeAutoStmBase::GetBuffer(void*& outBuffer, uint32_t& outSize, bool wai
             got = TakeNextBuffer(outBuffer, outSize);
             if (got || IsInError() || (!RequiresScheduling() && m_uBufferedSize == 0))
                 break;
-            m_lockStatus.Unlock();
-            const bool served = m_pDevice->ServeOnCaller(this);
+            // The scheduler's choice is made in this hold of the lock when the task list is free.
+            const bool served = m_pDevice->ServeOnCallerLocked(this);
             m_lockStatus.Lock();
             if (served)
                 continue;
