@@ -40,10 +40,9 @@ void Audio::Initialize()
     if (!engine)
         return;
     Listen(engine, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindLambda(
-            [this](Object*, const RefVariant& name) { PostEvent(EventName(name), GlobalObject); }));
+        VariantFunction::BindLambda([this](Object*, const RefVariant& name) { PostEvent(name, GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioEventStr),
-        VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name.Range(), GlobalObject); }));
+        VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name, GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioParam),
         VariantFunction::BindLambda(
             [this](Object*, StringRange name, const RefVariant& value) { SetParameter(name, value); }));

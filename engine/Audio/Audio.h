@@ -48,6 +48,10 @@ public:
     // Posts the event named on the sound-engine game object. A name no loaded bank knows is
     // reported once, as a warning.
     void PostEvent(StringRange name, u32 gameObject);
+    // The same for a name held in a String, whose own text is posted without a copy.
+    void PostEvent(const String& name, u32 gameObject);
+    // The same for an "AudioEvent" argument, read as EventName reads it.
+    void PostEvent(const RefVariant& name, u32 gameObject);
     // The text of an "AudioEvent" argument, a String or a StringRange: a String is read straight,
     // as most senders send one, without the converting call; anything else converts or reports
     // as a StringRange parameter would. Empty when there is no argument.
@@ -75,6 +79,8 @@ private:
     void RegisterListedObjects();
     void SendListenerPositions();
     void SendObjectPositions();
+    // Posts text, name as zero-terminated text; name is what a report quotes.
+    void PostEventText(const char* text, StringRange name, u32 gameObject);
     // Whether name is in reported; records it when not.
     bool ReportedBefore(HashMap<String, bool>& reported, StringRange name);
 

@@ -47,10 +47,30 @@ void Audio::PostEvent(StringRange name, u32 gameObject)
     if (!IsRunning())
         return;
     const NameText text(name);
-    if (SE::SoundEngine::PostEvent(text.CStr(), gameObject) != SE::SE_INVALID_PLAYING_ID)
+    PostEventText(text.CStr(), name, gameObject);
+}
+
+void Audio::PostEvent(const String& name, u32 gameObject)
+{
+    // A String's characters are followed by a zero already: the sound engine reads them in place.
+    if (IsRunning())
+        PostEventText(name.CStr(), name.Range(), gameObject);
+}
+
+void Audio::PostEvent(const RefVariant& name, u32 gameObject)
+{
+    if (name.GetType() == GetMetaData<String>())
+        PostEvent(*static_cast<const String*>(name.GetData()), gameObject);
+    else
+        PostEvent(EventName(name), gameObject);
+}
+
+void Audio::PostEventText(const char* text, StringRange name, u32 gameObject)
+{
+    if (SE::SoundEngine::PostEvent(text, gameObject) != SE::SE_INVALID_PLAYING_ID)
         return;
     if (!ReportedBefore(m_unknownEvents, name))
-        LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text.CStr());
+        LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text);
 }
 
 StringRange Audio::EventName(const RefVariant& argument)

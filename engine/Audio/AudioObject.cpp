@@ -44,12 +44,12 @@ void AudioObject::Initialize(GameObject*, Engine*)
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEvent),
         VariantFunction::BindLambda([this](Object*, const RefVariant& name) {
             if (Audio* audio = Audio::Running())
-                audio->PostEvent(Audio::EventName(name), SoundObjectId());
+                audio->PostEvent(name, SoundObjectId());
         }));
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) {
             if (Audio* audio = Audio::Running())
-                audio->PostEvent(name.Range(), SoundObjectId());
+                audio->PostEvent(name, SoundObjectId());
         }));
     if (Audio* audio = Audio::Find())
         audio->RegisterAudioObject(this);
@@ -58,7 +58,7 @@ void AudioObject::Initialize(GameObject*, Engine*)
 void AudioObject::PostAutomaticEvents(Audio& audio)
 {
     for (const String& name : m_automaticEvents)
-        audio.PostEvent(name.Range(), SoundObjectId());
+        audio.PostEvent(name, SoundObjectId());
 }
 
 void AudioObject::Uninitialize(GameObject*, Engine*)

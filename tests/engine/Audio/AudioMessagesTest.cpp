@@ -201,3 +201,40 @@ TEST_F(AudioMessagesTest, AutomaticEventsArePostedInOrderBeforeTheFirstPosition)
     EXPECT_EQ(QueuedCalls(), (std::vector<std::string>{"post " + jump + on, "post " + goal + on}));
     EXPECT_EQ(Reports(), "");
 }
+
+// Every form of the event message, on the engine and on an object, posts the event its text names
+// up to the first zero, case folded, whether the name comes as a String or a StringRange.
+TEST_F(AudioMessagesTest, EveryFormPostsTheEventItsTextNames)
+{
+    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { },");
+    StartAudio();
+    ASSERT_TRUE(Frames(1));
+    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    ASSERT_NE(speaker, nullptr);
+    const std::string global = " on " + std::to_string(Audio::GlobalObject);
+    const std::string own = " on " + std::to_string(speaker->Get<AudioObject>()->SoundObjectId());
+    ASSERT_TRUE(Frames(1));
+
+    const std::string tail("Jump\0tail", 9);
+    const struct {
+        std::string text;
+        const char* named;
+    } names[] = {{"Play_goal", "Play_goal"}, {"JUMP", "Jump"}, {tail, "Jump"}, {"BeginMusic", "BeginMusic"}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.named);
+        const StringRange range{std::string_view(name.text)};
+        String text = String::FromRange(range);
+        SendGlobal("AudioEvent", text);
+        SendGlobal("AudioEvent", range);
+        SendGlobal("AudioEventStr", text);
+        GetMessager(speaker)->Send(StringRange("AudioEvent"), text);
+        GetMessager(speaker)->Send(StringRange("AudioEvent"), range);
+        GetMessager(speaker)->Send(StringRange("AudioEventStr"), text);
+        const std::string post = "post " + std::to_string(SE::SoundEngine::GetIDFromString(name.named));
+        EXPECT_EQ(QueuedCalls(),
+            (std::vector<std::string>{
+                post + global, post + global, post + global, post + own, post + own, post + own}));
+        ASSERT_TRUE(Frames(1));
+    }
+    EXPECT_EQ(Reports(), "");
+}
