@@ -6,7 +6,22 @@
 #include "Meta/Object.h"
 #include "Meta/Variants/Variant.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace Orlavane {
+
+struct Messager::FewNames {
+    static constexpr std::uint32_t Capacity = 16;
+    // Each name's size, 255 standing for any longer, laid out so that one vector comparison finds
+    // every name of a size; valid has the bytes of the names in use set.
+    alignas(16) std::uint8_t sizes[Capacity] = {};
+    std::uint64_t valid[2] = {};
+    Listener* firsts[Capacity] = {};
+    // Capacity + 1 while the map has more names than the table holds.
+    std::uint32_t count = 0;
+};
 
 Messager::Listener* Messager::End()
 {
@@ -60,6 +75,7 @@ Messager::~Messager()
     }
     delete m_incoming;
     delete m_outgoing;
+    delete m_few;
     if (m_owner->m_messager == this)
         m_owner->m_messager = nullptr;
 }
@@ -110,6 +126,7 @@ void Messager::LinkIncoming(Listener* record)
         after = cell->value;
     } else {
         m_names.Insert(record->name, record);
+        RemakeFewNames();
     }
     record->incomingPrevious = after;
     record->incomingNext = after->incomingNext;
@@ -128,11 +145,63 @@ void Messager::RemoveIncoming(Listener* record)
             m_names.Get(record->name) = next;
             next->firstOfName = true;
         }
+        RemakeFewNames();
     }
     record->incomingPrevious->incomingNext = record->incomingNext;
     if (record->incomingNext != End())
         record->incomingNext->incomingPrevious = record->incomingPrevious;
     Free(record);
+}
+
+void Messager::RemakeFewNames()
+{
+    if (!m_few)
+        m_few = new FewNames;
+    if (m_names.Count() > FewNames::Capacity) {
+        m_few->count = FewNames::Capacity + 1;
+        return;
+    }
+    *m_few = FewNames();
+    std::uint32_t count = 0;
+    for (const auto& cell : m_names) {
+        m_few->sizes[count] = static_cast<std::uint8_t>(std::min(cell.key.Size(), 255));
+        m_few->valid[count / 8] |= std::uint64_t{0xff} << (count % 8 * 8);
+        m_few->firsts[count] = cell.value;
+        ++count;
+    }
+    m_few->count = count;
+}
+
+Messager::Listener* Messager::FindInMap(StringRange name) const
+{
+    const auto* cell = m_names.Find(name);
+    return cell ? cell->value : nullptr;
+}
+
+Messager::Listener* Messager::FindFirst(StringRange name) const
+{
+    // A messager that never had a name has no table.
+    if (!m_few)
+        return nullptr;
+    if (m_few->count > FewNames::Capacity)
+        return FindInMap(name);
+    static_assert(std::endian::native == std::endian::little, "the first size is the lowest byte of a half");
+    using Sizes = std::uint8_t __attribute__((vector_size(FewNames::Capacity)));
+    const std::uint8_t size = static_cast<std::uint8_t>(std::min<std::size_t>(name.Size(), 255));
+    const Sizes same = *reinterpret_cast<const Sizes*>(m_few->sizes) == size;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &same, sizeof(halves));
+    for (std::uint32_t half = 0; half < 2; ++half) {
+        for (std::uint64_t bits = halves[half] & m_few->valid[half]; bits; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            Listener* first = m_few->firsts[half * 8 + bit / 8];
+            if (first->name.EqualsRange(name))
+                return first;
+            // The other bits of this name's byte.
+            bits &= ~(std::uint64_t{0x7f} << (bit + 1));
+        }
+    }
+    return nullptr;
 }
 
 void Messager::CallNothing(Variant&, RefVariant**)
@@ -182,8 +251,8 @@ void Messager::Deliver(RefVariant** args, Listener* first)
 void Messager::SendMessage(RefVariant** args, StringRange name)
 {
     LF_ASSERT_MAIN_THREAD();
-    if (auto* cell = m_names.Find(name))
-        Deliver(args, cell->value);
+    if (Listener* first = FindFirst(name))
+        Deliver(args, first);
 }
 
 void Messager::SendMessage(RefVariant** args, const String& name)

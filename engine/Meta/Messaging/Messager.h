@@ -93,10 +93,22 @@ private:
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);
     static void Free(Listener* record);
+    // The first record of name, or null; for a send by text.
+    Listener* FindFirst(StringRange name) const;
+    // The same through the map, for a messager with more names than the table holds.
+    __attribute__((noinline)) Listener* FindInMap(StringRange name) const;
+    // Makes the few-names table over again after the name map changed.
+    void RemakeFewNames();
+
+    // The names of a sender with only a few, in a table that a send by text scans by size and
+    // bytes: hashing the text costs more than that many size checks. Made with the first name;
+    // sends go to the map while there are more names than it holds.
+    struct FewNames;
 
     Listener* m_incoming;
     Listener* m_outgoing;
     Object* m_owner;
+    FewNames* m_few = nullptr;
     HashMap<String, Listener*> m_names;
 };
 

@@ -229,6 +229,60 @@ TEST_F(MessagerTest, ManyNamesOfEveryLengthReachOnlyTheirOwnHandlersSentByTextOr
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
+// A sender's names come and go one at a time, from none to more than a small table holds and back,
+// with names of one size, the empty name and long names alike but for their size or last byte:
+// after every step each name reaches exactly the handlers the reference holds for it.
+TEST_F(MessagerTest, NamesComingAndGoingAcrossManyAndFewReachTheirOwnHandlers)
+{
+    std::vector<std::string> names = {"", "Ping", "Pong", "AudioEvent", "AudioParam", std::string(300, 'x'),
+        std::string(301, 'x'), std::string(299, 'x') + "y"};
+    for (int i = 0; i < 16; ++i)
+        names.push_back("n" + std::to_string(100 + i));
+
+    Talker sender;
+    std::vector<std::unique_ptr<Talker>> listeners;
+    std::vector<std::string> heardName;
+    auto check = [&](const std::string& when) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(when + ": \"" + name.substr(0, 12) + "\" of " + std::to_string(name.size()));
+            std::vector<int> want;
+            for (std::size_t id = 0; id < listeners.size(); ++id)
+                if (listeners[id] && heardName[id] == name)
+                    want.push_back(static_cast<int>(id));
+            // Inside a longer text, so nothing past the name's end may count.
+            std::string text = "<" + name + "x>";
+            StringRange range = StringRange::FromSize(text.data() + 1, name.size());
+            s_calls.clear();
+            sender.m_own.SendMessage(std::vector<RefVariant*>{nullptr, nullptr, nullptr}.data(), range);
+            std::sort(s_calls.begin(), s_calls.end());
+            EXPECT_EQ(s_calls, want);
+            EXPECT_EQ(sender.m_own.CountListeners(range), want.size());
+        }
+    };
+    check("none");
+    // Every name once, then the first three again: those get a second handler.
+    for (std::size_t i = 0; i < names.size() + 3; ++i) {
+        const std::string& name = names[i % names.size()];
+        listeners.push_back(std::make_unique<Talker>(static_cast<int>(listeners.size())));
+        listeners.back()->Listen(
+            &sender, String::FromRange(StringRange::FromSize(name.data(), name.size())), Recorder());
+        heardName.push_back(name);
+        check("connected " + std::to_string(i + 1));
+    }
+    // The first handlers of the doubled names go first, then the odd ones up and the even ones down.
+    std::vector<std::size_t> order = {0, 1, 2};
+    for (std::size_t i = 3; i < listeners.size(); i += 2)
+        order.push_back(i);
+    for (std::size_t i = (listeners.size() - 1) / 2 * 2; i > 2; i -= 2)
+        order.push_back(i);
+    ASSERT_EQ(order.size(), listeners.size());
+    for (std::size_t id : order) {
+        listeners[id].reset();
+        check("disconnected " + std::to_string(id));
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(MessagerTest, DestroyingEitherSideDisconnects)
 {
     // Listener first: its records leave every sender.
