@@ -188,7 +188,9 @@ Messager::Listener* Messager::FindFirst(StringRange name) const
     static_assert(std::endian::native == std::endian::little, "the first size is the lowest byte of a half");
     using Sizes = std::uint8_t __attribute__((vector_size(FewNames::Capacity)));
     const std::uint8_t size = static_cast<std::uint8_t>(std::min<std::size_t>(name.Size(), 255));
-    const Sizes same = *reinterpret_cast<const Sizes*>(m_few->sizes) == size;
+    Sizes sizes;
+    std::memcpy(&sizes, m_few->sizes, sizeof(sizes));
+    const Sizes same = sizes == size;
     std::uint64_t halves[2];
     std::memcpy(halves, &same, sizeof(halves));
     for (std::uint32_t half = 0; half < 2; ++half) {
