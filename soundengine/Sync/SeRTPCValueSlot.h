@@ -16,21 +16,39 @@ struct SeRTPCValueSlot
 };
 
 // Where the object's slot is, or would go, among slots sorted by object (null first). The window
-// halves without a branch on the comparison: a value set per object in turn finds its slot at a
+// shrinks without a branch on the comparisons: a value set per object in turn finds its slot at a
 // place the branch predictor cannot learn, and each wrong guess cost more than the whole step.
+// Each step reads three keys at once and keeps a quarter of the window, so that the chain of
+// dependent loads is half as long as a halving search's; the last few keys are counted.
 inline SeUInt32 SlotLowerBound(const SeRTPCValueSlot* slots, SeUInt32 count, const CSeRegisteredObj* gameObj)
 {
-    if (count == 0)
-        return 0;
     const auto key = reinterpret_cast<uintptr_t>(gameObj);
+    const auto below = [key](const SeRTPCValueSlot* slot) { return reinterpret_cast<uintptr_t>(slot->gameObj) < key; };
     const SeRTPCValueSlot* base = slots;
-    // The place is in [base, base + count].
-    while (count > 1)
+    // Every slot before base is below the key, every slot from base + count on is not. Keys are
+    // sorted, so a probe below the key means every earlier probe is too: the moves apply in order.
+    while (count >= 4)
     {
-        const SeUInt32 half = count / 2;
-        base = reinterpret_cast<uintptr_t>(base[half].gameObj) < key ? base + half : base;
-        count -= half;
+        const SeUInt32 step = count / 4;
+        const SeRTPCValueSlot* first = base + step;
+        const SeRTPCValueSlot* second = first + step;
+        const SeRTPCValueSlot* third = second + step;
+        const bool pastFirst = below(first);
+        const bool pastSecond = below(second);
+        const bool pastThird = below(third);
+        base = pastFirst ? first : base;
+        base = pastSecond ? second : base;
+        base = pastThird ? third : base;
+        count -= 3 * step;
     }
-    return static_cast<SeUInt32>(base - slots) + (reinterpret_cast<uintptr_t>(base->gameObj) < key ? 1 : 0);
+    // At most three slots are left; which of them are read depends on the count alone.
+    SeUInt32 index = static_cast<SeUInt32>(base - slots);
+    if (count > 0)
+        index += below(base) ? 1 : 0;
+    if (count > 1)
+        index += below(base + 1) ? 1 : 0;
+    if (count > 2)
+        index += below(base + 2) ? 1 : 0;
+    return index;
 }
 } // namespace SE
