@@ -6,6 +6,7 @@
 #include "Sync/CSeValueTransition.h"
 #include "Sync/SeRTPCExceptionList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -42,6 +43,7 @@ void CSeRTPCMgr::Term()
         });
     m_entries.RemoveAll();
     m_subscriptions.RemoveAll();
+    std::fill(std::begin(m_bySubscriber), std::end(m_bySubscriber), nullptr);
     m_switchValues.RemoveAll();
     m_switchMappings.Term();
     m_switchSubscribers.Term();
@@ -435,6 +437,40 @@ SeUInt32 CSeRTPCMgr::SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt
     return static_cast<SeUInt32>(reinterpret_cast<uintptr_t>(subscriber) + propertyId);
 }
 
+SeUInt32 CSeRTPCMgr::SubscriberBucket(const CSeRTPCSubscriber* subscriber)
+{
+    // Subscribers are at least 8-byte aligned: the low bits alone would leave buckets unused.
+    return static_cast<SeUInt32>((reinterpret_cast<uintptr_t>(subscriber) >> 3) % SubscriberBuckets);
+}
+
+void CSeRTPCMgr::LinkToSubscriber(SeRTPCSubscription& subscription)
+{
+    SeRTPCSubscription*& head = m_bySubscriber[SubscriberBucket(subscription.subscriber)];
+    subscription.nextOfSubscriber = head;
+    head = &subscription;
+}
+
+void CSeRTPCMgr::UnlinkFromSubscriber(const SeRTPCSubscription& subscription)
+{
+    for (SeRTPCSubscription** link = &m_bySubscriber[SubscriberBucket(subscription.subscriber)]; *link;
+         link = &(*link)->nextOfSubscriber)
+    {
+        if (*link == &subscription)
+        {
+            *link = subscription.nextOfSubscriber;
+            return;
+        }
+    }
+}
+
+void CSeRTPCMgr::RemoveSubscription(SeRTPCSubscription& subscription)
+{
+    DetachSubscription(subscription);
+    UnlinkFromSubscriber(subscription);
+    m_subscriptions.RemoveIf(SubscriptionKey(subscription.subscriber, subscription.propertyId),
+        [&](const SeRTPCSubscription& listed) { return &listed == &subscription; });
+}
+
 const SeRTPCSubscription* CSeRTPCMgr::FindSubscription(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId) const
 {
     return const_cast<CSeIdHashTable<SeRTPCSubscription>&>(m_subscriptions)
@@ -489,6 +525,7 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
         subscription->propertyId = propertyId;
         subscription->gameObj = gameObj;
         subscription->kind = kind;
+        LinkToSubscriber(*subscription);
     }
 
     const bool withPoints = points && count != 0;
@@ -520,7 +557,7 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
     if (result != SE_Success)
     {
         if (subscription->curves.IsEmpty())
-            m_subscriptions.RemoveIf(key, [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+            RemoveSubscription(*subscription);
         return result;
     }
     PushCurrentValues(subscriber);
@@ -536,21 +573,21 @@ SERESULT CSeRTPCMgr::SubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber, SeRtp
 void CSeRTPCMgr::PushCurrentValues(CSeRTPCSubscriber* subscriber)
 {
     bool recompute = false;
-    m_subscriptions.ForEach(
-        [&](SeRTPCSubscription& subscription)
+    for (const SeRTPCSubscription* subscription = m_bySubscriber[SubscriberBucket(subscriber)]; subscription;
+         subscription = subscription->nextOfSubscriber)
+    {
+        if (subscription->subscriber != subscriber)
+            continue;
+        if (subscription->kind == SeRTPCKind_PluginParam || subscription->kind == SeRTPCKind_PlaybackInstance)
         {
-            if (subscription.subscriber != subscriber)
-                return;
-            if (subscription.kind == SeRTPCKind_PluginParam || subscription.kind == SeRTPCKind_PlaybackInstance)
-            {
-                const SeReal32 value = GetCurveSetValue(subscription, subscription.gameObj, 0);
-                subscriber->SetRTPCParam(subscription.propertyId, &value, sizeof(value));
-            }
-            else
-            {
-                recompute = true;
-            }
-        });
+            const SeReal32 value = GetCurveSetValue(*subscription, subscription->gameObj, 0);
+            subscriber->SetRTPCParam(subscription->propertyId, &value, sizeof(value));
+        }
+        else
+        {
+            recompute = true;
+        }
+    }
     if (recompute)
         subscriber->RecomputeRTPCParams();
 }
@@ -558,11 +595,8 @@ void CSeRTPCMgr::PushCurrentValues(CSeRTPCSubscriber* subscriber)
 void CSeRTPCMgr::UnsubscribeRTPC(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId)
 {
     auto* subscription = const_cast<SeRTPCSubscription*>(FindSubscription(subscriber, propertyId));
-    if (!subscription)
-        return;
-    DetachSubscription(*subscription);
-    m_subscriptions.RemoveIf(SubscriptionKey(subscriber, propertyId),
-        [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+    if (subscription)
+        RemoveSubscription(*subscription);
 }
 
 void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
@@ -572,16 +606,21 @@ void CSeRTPCMgr::UnsubscribeCrossfadeRTPC(CSeRTPCSubscriber* subscriber)
 
 void CSeRTPCMgr::UnsubscribeAllRTPC(CSeRTPCSubscriber* subscriber)
 {
-    // The table is keyed by subscriber and property together, so a subscriber's entries can lie in
-    // any bucket: one walk detaches and removes them (detaching touches only the parameters' lists).
-    m_subscriptions.RemoveAllIf(
-        [&](SeRTPCSubscription& subscription)
+    // The subscriber's own chain in the index; each subscription then leaves its short bucket of
+    // the table.
+    SeRTPCSubscription** link = &m_bySubscriber[SubscriberBucket(subscriber)];
+    while (SeRTPCSubscription* subscription = *link)
+    {
+        if (subscription->subscriber != subscriber)
         {
-            if (subscription.subscriber != subscriber)
-                return false;
-            DetachSubscription(subscription);
-            return true;
-        });
+            link = &subscription->nextOfSubscriber;
+            continue;
+        }
+        *link = subscription->nextOfSubscriber;
+        DetachSubscription(*subscription);
+        m_subscriptions.RemoveIf(SubscriptionKey(subscriber, subscription->propertyId),
+            [&](const SeRTPCSubscription& listed) { return &listed == subscription; });
+    }
 }
 
 void CSeRTPCMgr::RemoveRTPCCurve(
@@ -644,7 +683,10 @@ void CSeRTPCMgr::RemoveGameObject(CSeRegisteredObj* gameObj)
         [&](SeRTPCSubscription& subscription)
         {
             if (subscription.gameObj == gameObj)
+            {
                 DetachSubscription(subscription);
+                UnlinkFromSubscriber(subscription);
+            }
         });
     m_subscriptions.RemoveAllIf(
         [&](const SeRTPCSubscription& subscription) { return subscription.gameObj == gameObj; });

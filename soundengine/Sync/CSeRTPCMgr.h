@@ -143,6 +143,11 @@ private:
     static Ramp* FindRamp(const Entry& entry, const CSeRegisteredObj* gameObj);
     void RemoveRamp(Entry& entry, Ramp* ramp);
     static SeUInt32 SubscriptionKey(const CSeRTPCSubscriber* subscriber, SeUInt32 propertyId);
+    static SeUInt32 SubscriberBucket(const CSeRTPCSubscriber* subscriber);
+    void LinkToSubscriber(SeRTPCSubscription& subscription);
+    void UnlinkFromSubscriber(const SeRTPCSubscription& subscription);
+    // Takes the subscription out of the parameters' lists, the index by subscriber and the table.
+    void RemoveSubscription(SeRTPCSubscription& subscription);
 
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
     // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; SE_Fail
@@ -166,6 +171,11 @@ private:
 
     CSeIdHashTable<Entry> m_entries;
     CSeIdHashTable<SeRTPCSubscription> m_subscriptions;
+    // The same subscriptions by subscriber alone, chained through nextOfSubscriber: the table's key
+    // mixes in the property, so a subscriber's subscriptions can be in any of its buckets, and a
+    // node that goes away or subscribes would otherwise walk them all.
+    static constexpr SeUInt32 SubscriberBuckets = 193;
+    SeRTPCSubscription* m_bySubscriber[SubscriberBuckets] = {};
     CSeIdHashTable<SwitchValue> m_switchValues;
     CSePooledList<SwitchSubscription> m_switchSubscribers;
     CSePooledList<SwitchMapping> m_switchMappings;

@@ -37,5 +37,8 @@ struct SeRTPCSubscription
     CSeRegisteredObj* gameObj = nullptr; // null: every game object
     SeRTPCSubscriberKind kind = SeRTPCKind_Node;
     CSeArray<Curve, 2> curves;
+    // The manager's own: the next subscription of a subscriber in the same bucket of its index by
+    // subscriber.
+    SeRTPCSubscription* nextOfSubscriber = nullptr;
 };
 } // namespace SE

@@ -396,6 +396,158 @@ TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
     EXPECT_EQ(node.calls[0].exceptions, expected);
 }
 
+TEST_F(RTPCTest, ManySubscribersComeAndGoInAnyOrderAgainstAModel)
+{
+    // More subscribers than buckets, each with a few properties on two parameters, subscribed,
+    // unsubscribed one by one or all at once, losing curves or their game object in a scrambled
+    // order. After every step the subscriptions found, the values a new subscription pushes and
+    // the subscribers a change reaches agree with a model.
+    constexpr int Count = 300;
+    constexpr SeUInt32 Properties = 4;
+    std::vector<CSeRegisteredObj*> objects;
+    for (SeGameObjectID id = 1; id <= 4; ++id)
+        objects.push_back(Register(id));
+    std::vector<RecordingSubscriber> subscribers(Count);
+    // Even subscribers are nodes for every object; odd ones playing instances of one object.
+    const auto kindOf = [](int s) { return s % 2 == 0 ? SeRTPCKind_Node : SeRTPCKind_PlaybackInstance; };
+    const auto objectOf = [&](int s) { return s % 2 == 0 ? nullptr : objects[(s / 2) % objects.size()]; };
+    // subscriber -> property -> curve id -> parameter
+    std::map<int, std::map<SeUInt32, std::map<SeUInt32, SeRtpcID>>> model;
+
+    const auto propertiesOn = [&](int s, SeRtpcID parameter)
+    {
+        size_t count = 0;
+        for (const auto& [property, curves] : model[s])
+            count +=
+                std::any_of(curves.begin(), curves.end(), [&](const auto& curve) { return curve.second == parameter; })
+                ? 1
+                : 0;
+        return count;
+    };
+    const auto checkFound = [&](int s)
+    {
+        for (SeUInt32 property = 0; property < Properties; ++property)
+        {
+            const SeRTPCSubscription* found = m_rtpc->FindSubscription(&subscribers[s], property);
+            const auto listed = model[s].find(property);
+            ASSERT_EQ(found != nullptr, listed != model[s].end()) << "subscriber " << s << ", property " << property;
+            if (found)
+                EXPECT_EQ(found->curves.Length(), listed->second.size()) << "subscriber " << s;
+        }
+    };
+
+    SeUInt32 seed = 12345;
+    const auto next = [&](SeUInt32 bound)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    float value = 0.0f;
+    for (int step = 0; step < 3000; ++step)
+    {
+        const int s = static_cast<int>(next(Count));
+        const SeUInt32 property = next(Properties);
+        const SeUInt32 curveId = 1 + next(2);
+        const SeRtpcID parameter = next(2) == 0 ? Speed : Height;
+        RecordingSubscriber& subscriber = subscribers[s];
+        subscriber.calls.clear();
+        switch (next(10))
+        {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        {
+            ASSERT_EQ(m_rtpc->SubscribeRTPC(
+                          &subscriber, parameter, property, curveId, 0, Identity, 2, objectOf(s), kindOf(s)),
+                SE_Success);
+            model[s][property][curveId] = parameter;
+            // Every subscription of this subscriber, and only those, gets its value at once.
+            if (kindOf(s) == SeRTPCKind_Node)
+            {
+                ASSERT_EQ(subscriber.calls.size(), 1u);
+                EXPECT_EQ(subscriber.calls[0].what, "recompute");
+            }
+            else
+            {
+                std::vector<SeUInt32> pushed;
+                for (const auto& call : subscriber.calls)
+                    pushed.push_back(call.property);
+                std::sort(pushed.begin(), pushed.end());
+                std::vector<SeUInt32> expected;
+                for (const auto& [listed, curves] : model[s])
+                    expected.push_back(listed);
+                EXPECT_EQ(pushed, expected) << "subscriber " << s;
+            }
+            break;
+        }
+        case 4:
+        case 5:
+            m_rtpc->UnsubscribeRTPC(&subscriber, property);
+            model[s].erase(property);
+            break;
+        case 6:
+        case 7:
+        {
+            bool remain = false;
+            m_rtpc->RemoveRTPCCurve(&subscriber, property, curveId, &remain);
+            auto listed = model[s].find(property);
+            if (listed != model[s].end())
+            {
+                listed->second.erase(curveId);
+                if (listed->second.empty())
+                    model[s].erase(listed);
+            }
+            EXPECT_EQ(remain, model[s].count(property) != 0);
+            break;
+        }
+        case 8:
+            m_rtpc->UnsubscribeAllRTPC(&subscriber);
+            model[s].clear();
+            break;
+        case 9:
+            if (next(4) == 0)
+            {
+                CSeRegisteredObj* object = objects[next(static_cast<SeUInt32>(objects.size()))];
+                m_rtpc->RemoveGameObject(object);
+                for (int other = 0; other < Count; ++other)
+                {
+                    if (objectOf(other) == object)
+                        model[other].clear();
+                }
+            }
+            break;
+        }
+        checkFound(s);
+
+        // Now and then, every subscriber against the model, and a change of each parameter.
+        if (step % 100 != 99)
+            continue;
+        SeUInt32 nodes = 0;
+        SeUInt32 instances = 0;
+        for (int other = 0; other < Count; ++other)
+        {
+            checkFound(other);
+            (kindOf(other) == SeRTPCKind_Node ? nodes : instances) += static_cast<SeUInt32>(model[other].size());
+        }
+        EXPECT_EQ(m_rtpc->SubscriptionCount(SeRTPCKind_Node), nodes);
+        EXPECT_EQ(m_rtpc->SubscriptionCount(SeRTPCKind_PlaybackInstance), instances);
+        for (SeRtpcID changed : {Speed, Height})
+        {
+            for (RecordingSubscriber& other : subscribers)
+                other.calls.clear();
+            value += 1.0f;
+            m_rtpc->SetRTPCInternal(changed, value, nullptr, Now());
+            for (int other = 0; other < Count; ++other)
+            {
+                // Told once per property that follows the parameter, however many curves it has on it.
+                EXPECT_EQ(subscribers[other].calls.size(), propertiesOn(other, changed))
+                    << "subscriber " << other << " at step " << step;
+            }
+        }
+    }
+}
+
 TEST_F(RTPCTest, AnObjectGoingAwayTakesItsValuesRampsSubscriptionsAndSwitches)
 {
     CSeRegisteredObj* a = Register(1);
