@@ -22,6 +22,12 @@ bool AlwaysToldProperty(SeUInt32 propertyId)
     return propertyId == 0 || propertyId == 4 || (propertyId >= 24 && propertyId <= 28);
 }
 
+// A node told of changes for every object.
+bool PlainNode(const SeRTPCSubscription& subscription)
+{
+    return subscription.kind == SeRTPCKind_Node && !subscription.gameObj;
+}
+
 bool Before(const void* a, const void* b)
 {
     return std::less<const void*>()(a, b);
@@ -147,9 +153,10 @@ SERESULT CSeRTPCMgr::SetRTPCInternal(
         return SetValue(*entry, target, gameObj, trans, false);
 
     // The usual change, at once with no ramp running: SetValue's last steps, without its frame.
-    bool found = false;
-    const SeUInt32 index = SlotIndex(*entry, gameObj, found);
-    if (!found)
+    // The search is inlined here: a call would hand the found flag back through memory.
+    const SeUInt32 count = entry->values.Length();
+    const SeUInt32 index = SlotLowerBound(entry->values.begin(), count, gameObj);
+    if (index == count || entry->values[index].gameObj != gameObj)
     {
         Notify(*entry, nullptr, target, gameObj);
         return StoreValueAt(*entry, index, false, gameObj, target, false);
@@ -349,6 +356,22 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
     // make every step read the list again.
     SeRTPCSubscription* const* const end = entry.subscriptions.end();
     const SeRtpcID parameter = entry.id;
+    if ((entry.repeatedListings | entry.otherListings) == 0) [[likely]]
+    {
+        // Plain nodes each listed once: the checks below would all pass.
+        for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
+        {
+            SeRTPCSubscription* subscription = *next;
+            CSeRTPCSubscriber* subscriber = subscription->subscriber;
+            if (!subscriber->IsRTPCActive())
+                continue;
+            subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
+                SumCurves(*subscription, parameter, value), gameObj, nodeExceptions);
+        }
+        if (!m_switchMappings.IsEmpty())
+            NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
+        return;
+    }
     const SeRTPCSubscription* previous = nullptr;
     for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
     {
@@ -479,14 +502,40 @@ const SeRTPCSubscription* CSeRTPCMgr::FindSubscription(const CSeRTPCSubscriber* 
             { return listed.subscriber == subscriber && listed.propertyId == propertyId; });
 }
 
+bool CSeRTPCMgr::AddListing(Entry& entry, SeRTPCSubscription* subscription)
+{
+    // After the subscription's own listings, if any.
+    SeUInt32 at = 0;
+    while (at < entry.subscriptions.Length() && !Before(subscription, entry.subscriptions[at]))
+        ++at;
+    if (!entry.subscriptions.Insert(at, subscription))
+        return false;
+    if (at > 0 && entry.subscriptions[at - 1] == subscription)
+        ++entry.repeatedListings;
+    if (!PlainNode(*subscription))
+        ++entry.otherListings;
+    return true;
+}
+
+void CSeRTPCMgr::RemoveListing(Entry& entry, const SeRTPCSubscription* subscription)
+{
+    // The first of the subscription's listings goes; one after it was a repeat.
+    const SeUInt32 index = entry.subscriptions.IndexOf(const_cast<SeRTPCSubscription*>(subscription));
+    if (index >= entry.subscriptions.Length())
+        return;
+    entry.subscriptions.Erase(index);
+    if (index < entry.subscriptions.Length() && entry.subscriptions[index] == subscription)
+        --entry.repeatedListings;
+    if (!PlainNode(*subscription))
+        --entry.otherListings;
+}
+
 void CSeRTPCMgr::DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter)
 {
     Entry* entry = FindEntry(parameter);
     if (!entry)
         return;
-    const SeUInt32 index = entry->subscriptions.IndexOf(&subscription);
-    if (index < entry->subscriptions.Length())
-        entry->subscriptions.Erase(index);
+    RemoveListing(*entry, &subscription);
 }
 
 void CSeRTPCMgr::DetachSubscription(SeRTPCSubscription& subscription)
@@ -543,10 +592,7 @@ SERESULT CSeRTPCMgr::SubscribeRTPC(CSeRTPCSubscriber* subscriber, SeRtpcID param
             result = withPoints ? curve->curve.Set(points, count, scaling) : SE_Success;
             if (result == SE_Success)
             {
-                SeUInt32 at = 0;
-                while (at < entry->subscriptions.Length() && !Before(subscription, entry->subscriptions[at]))
-                    ++at;
-                if (!entry->subscriptions.Insert(at, subscription))
+                if (!AddListing(*entry, subscription))
                     result = SE_InsufficientMemory;
             }
             if (result != SE_Success)

@@ -112,6 +112,10 @@ private:
         CSeArray<SeRTPCValueSlot, 4> values;
         // Sorted by address; a subscription is listed once per curve it has on this parameter.
         CSeArray<SeRTPCSubscription*, 4> subscriptions;
+        // Listings that repeat the one before them, and listings of anything but a node for every
+        // object: while both are 0, Notify tells each listing without looking further.
+        SeUInt32 repeatedListings = 0;
+        SeUInt32 otherListings = 0;
         Ramp* ramps = nullptr;
     };
 
@@ -155,6 +159,9 @@ private:
     static SERESULT StoreValueAt(
         Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    // Lists a curve of the subscription in the parameter's entry, or takes one listing out.
+    static bool AddListing(Entry& entry, SeRTPCSubscription* subscription);
+    static void RemoveListing(Entry& entry, const SeRTPCSubscription* subscription);
     // The subscriptions that are not plain nodes, taken out of Notify's loop.
     void NotifyOther(const Entry& entry, SeRTPCSubscription& subscription, SeReal32 value, CSeRegisteredObj* gameObj,
         const SeRTPCExceptionList& exceptions);

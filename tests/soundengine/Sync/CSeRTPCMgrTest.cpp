@@ -548,6 +548,107 @@ TEST_F(RTPCTest, ManySubscribersComeAndGoInAnyOrderAgainstAModel)
     }
 }
 
+TEST_F(RTPCTest, ChangesReachTheSameSubscribersWhateverMixOfKindsAndCurvesAParameterHas)
+{
+    // A parameter's subscribers change step by step between plain nodes each listed once, nodes
+    // with two curves on it, and subscriptions bound to one object; after each step a global
+    // change and one for each of two objects reach exactly whom a model says, in the right way.
+    CSeRegisteredObj* x = Register(1);
+    CSeRegisteredObj* y = Register(2);
+    struct Who
+    {
+        SeRTPCSubscriberKind kind;
+        CSeRegisteredObj* object;
+    };
+    const Who who[] = {
+        {SeRTPCKind_Node, nullptr}, {SeRTPCKind_Node, nullptr}, {SeRTPCKind_PlaybackInstance, x}, {SeRTPCKind_Node, x}};
+    RecordingSubscriber subscribers[std::size(who)];
+    enum Op
+    {
+        Add,
+        RemoveCurve,
+        Unsubscribe,
+        ForgetX
+    };
+    struct Step
+    {
+        Op op;
+        int subscriber;
+        SeUInt32 curveId;
+        SeRtpcID parameter;
+    };
+    const Step steps[] = {
+        {Add, 0, 1, Speed}, // one plain node
+        {Add, 1, 1, Speed}, // two
+        {Add, 0, 2, Speed}, // the first follows it twice
+        {Add, 2, 1, Speed}, // an instance of x
+        {RemoveCurve, 0, 2, Speed}, // plain nodes again, and the instance
+        {Unsubscribe, 2, 0, 0}, // plain nodes only
+        {Add, 3, 1, Speed}, // a node bound to x
+        {Add, 1, 2, Speed}, // and a node twice
+        {Add, 1, 1, Height}, // its first curve moves to the other parameter
+        {ForgetX, 0, 0, 0}, // the bound node goes with x
+        {Add, 2, 1, Speed}, // an instance again
+        {Add, 2, 2, Speed}, // twice
+        {RemoveCurve, 2, 1, Speed}, {RemoveCurve, 2, 2, Speed}, // gone
+        {Add, 0, 1, Height}, // the first node leaves too
+    };
+    // subscriber -> curve id -> parameter
+    std::map<int, std::map<SeUInt32, SeRtpcID>> model;
+    float value = 0.0f;
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const Step& step = steps[i];
+        RecordingSubscriber& subscriber = subscribers[step.subscriber];
+        switch (step.op)
+        {
+        case Add:
+            ASSERT_EQ(m_rtpc->SubscribeRTPC(&subscriber, step.parameter, 0, step.curveId, 0, Identity, 2,
+                          who[step.subscriber].object, who[step.subscriber].kind),
+                SE_Success);
+            model[step.subscriber][step.curveId] = step.parameter;
+            break;
+        case RemoveCurve:
+            m_rtpc->RemoveRTPCCurve(&subscriber, 0, step.curveId);
+            model[step.subscriber].erase(step.curveId);
+            break;
+        case Unsubscribe:
+            m_rtpc->UnsubscribeRTPC(&subscriber, 0);
+            model[step.subscriber].clear();
+            break;
+        case ForgetX:
+            m_rtpc->RemoveGameObject(x);
+            for (size_t s = 0; s < std::size(who); ++s)
+            {
+                if (who[s].object == x)
+                    model[static_cast<int>(s)].clear();
+            }
+            break;
+        }
+        for (CSeRegisteredObj* object : {static_cast<CSeRegisteredObj*>(nullptr), x, y})
+        {
+            for (RecordingSubscriber& each : subscribers)
+                each.calls.clear();
+            value += 1.0f;
+            m_rtpc->SetRTPCInternal(Speed, value, object, Now());
+            for (size_t s = 0; s < std::size(who); ++s)
+            {
+                const bool follows = std::any_of(model[static_cast<int>(s)].begin(), model[static_cast<int>(s)].end(),
+                    [](const auto& curve) { return curve.second == Speed; });
+                const bool reaches = follows && (!object || !who[s].object || object == who[s].object);
+                const std::string what = who[s].kind == SeRTPCKind_Node ? "changed" : "param";
+                ASSERT_EQ(subscribers[s].calls.size(), reaches ? 1u : 0u)
+                    << "step " << i << ", subscriber " << s << ", object " << object;
+                if (reaches)
+                    EXPECT_EQ(subscribers[s].calls[0].what, what) << "step " << i << ", subscriber " << s;
+            }
+        }
+        // The objects fall back to the global value, so that the next global change reaches them.
+        m_rtpc->ResetRTPCInternal(Speed, x, Now());
+        m_rtpc->ResetRTPCInternal(Speed, y, Now());
+    }
+}
+
 TEST_F(RTPCTest, AnObjectGoingAwayTakesItsValuesRampsSubscriptionsAndSwitches)
 {
     CSeRegisteredObj* a = Register(1);
