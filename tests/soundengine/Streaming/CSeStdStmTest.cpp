@@ -301,7 +301,9 @@ TEST_F(StdStmTest, WaitingAndHandedOverReadsFollowThePositionTheSizeAndTheEndOfT
         bool endOfFile = false;
         EXPECT_EQ(stream->GetPosition(&endOfFile), position);
         if (expected != 0)
+        {
             EXPECT_EQ(endOfFile, position >= FileSize);
+        }
 
         const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
         EXPECT_EQ(transfers.size() - transfersBefore, (expected + 16383) / 16384);
@@ -435,7 +437,9 @@ TEST_F(StdStmTest, TheSchedulerServesRequestsByDeadlineThenPriorityThenLongestWa
             ASSERT_TRUE(EndsPending(streams[i]));
             EXPECT_EQ(streams[i]->GetStatus(), SE_StmStatusCompleted);
             if (c.requests[i].wait)
+            {
                 EXPECT_EQ(results[i], SE_Success);
+            }
             EXPECT_EQ(std::string(buffers[i].data(), 64), Pattern(4096).substr(100 * (i + 1), 64));
         }
         ASSERT_TRUE(EndsPending(blocker));

@@ -432,7 +432,9 @@ TEST_F(RTPCTest, ManySubscribersComeAndGoInAnyOrderAgainstAModel)
             const auto listed = model[s].find(property);
             ASSERT_EQ(found != nullptr, listed != model[s].end()) << "subscriber " << s << ", property " << property;
             if (found)
+            {
                 EXPECT_EQ(found->curves.Length(), listed->second.size()) << "subscriber " << s;
+            }
         }
     };
 
@@ -640,7 +642,9 @@ TEST_F(RTPCTest, ChangesReachTheSameSubscribersWhateverMixOfKindsAndCurvesAParam
                 ASSERT_EQ(subscribers[s].calls.size(), reaches ? 1u : 0u)
                     << "step " << i << ", subscriber " << s << ", object " << object;
                 if (reaches)
+                {
                     EXPECT_EQ(subscribers[s].calls[0].what, what) << "step " << i << ", subscriber " << s;
+                }
             }
         }
         // The objects fall back to the global value, so that the next global change reaches them.
