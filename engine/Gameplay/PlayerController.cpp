@@ -192,14 +192,25 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     if (settings.m_inverseMouse)
         pitch = -pitch;
     // Both turns are built before either product: neither depends on the other.
-    const Matrix yawTurn = Matrix::RotationAxis(WorldUp, yaw);
+    const Matrix yawTurn = Matrix::RotationZ(yaw);
     const Matrix pitchTurn = Matrix::RotationAxis(right, pitch);
-    const Matrix turned = rotation * yawTurn;
-    const Matrix pitched = turned * pitchTurn;
+    // The rebuild reads only the backward and fourth rows of the turned frame, and the check below
+    // only the up row's z: the right rows are not made unless the rebuild fails.
+    const Vector turnedUp = rotation.m_1 * yawTurn;
+    const Vector turnedBack = rotation.m_2 * yawTurn;
+    const Vector turnedFourth = rotation.m_3 * yawTurn;
     // The view never tips past straight up or down: the pitch of such a frame is dropped.
-    const Matrix& kept = (pitched.m_1 * scale.y).z < 0.0f ? turned : pitched;
+    const bool tipped = ((turnedUp * pitchTurn) * scale.y).z < 0.0f;
+    const Vector back = tipped ? turnedBack : turnedBack * pitchTurn;
+    const Vector fourth = tipped ? turnedFourth : turnedFourth * pitchTurn;
     Matrix upright;
-    transform.SetRotation(Orthonormalized(kept, WorldUp, upright) ? upright : kept);
+    if (Orthonormalized(back, fourth, WorldUp, upright)) {
+        transform.SetRotation(upright);
+        return;
+    }
+    // A view along the up keeps its turned frame as it is.
+    const Matrix turned = rotation * yawTurn;
+    transform.SetRotation(tipped ? turned : turned * pitchTurn);
 }
 
 Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)

@@ -85,25 +85,6 @@ bool Matrix::Inverse(Matrix& out, const Matrix& m)
     return true;
 }
 
-Matrix Matrix::RotationAxis(const Vector& axis, float angle)
-{
-    const float length = Length3(axis);
-    if (length == 0.0f) {
-        return s_identity;
-    }
-    const float x = axis.x / length;
-    const float y = axis.y / length;
-    const float z = axis.z / length;
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const float t = 1.0f - c;
-
-    // The transpose of the column-vector form, as rows are multiplied from the left.
-    return Matrix(Vector(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f),
-        Vector(t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f),
-        Vector(t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f), Vector::s_unitW);
-}
-
 Matrix Matrix::RotationQuaternion(const Quaternion& q)
 {
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;

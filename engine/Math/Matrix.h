@@ -4,6 +4,8 @@
 #include "Math/Vector.h"
 #include "Meta/MetaOf.h"
 
+#include <cmath>
+
 namespace Orlavane {
 
 struct Quaternion;
@@ -50,6 +52,9 @@ struct alignas(16) Matrix {
     // turn counter-clockwise seen from the axis tip, so a quarter turn about +Z takes +X to +Y.
     // A zero axis gives the identity.
     static Matrix RotationAxis(const Vector& axis, float angle);
+    // RotationAxis about +Z, bit for bit, without the axis's normalisation: the first-person look
+    // turns about the world's up every frame.
+    static Matrix RotationZ(float angle);
     // The rotation of a unit quaternion; the same turn as RotationAxis of its axis and angle.
     static Matrix RotationQuaternion(const Quaternion& q);
 
@@ -68,6 +73,40 @@ inline constexpr Matrix Matrix::s_identity{Vector::s_unitX, Vector::s_unitY, Vec
 inline Matrix Matrix::Identity()
 {
     return s_identity;
+}
+
+// Inline: the first-person look builds a turn about its right axis every frame.
+inline Matrix Matrix::RotationAxis(const Vector& axis, float angle)
+{
+    const float length = Length3(axis);
+    if (length == 0.0f) {
+        return s_identity;
+    }
+    const float x = axis.x / length;
+    const float y = axis.y / length;
+    const float z = axis.z / length;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float t = 1.0f - c;
+
+    // The transpose of the column-vector form, as rows are multiplied from the left.
+    return Matrix(Vector(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f),
+        Vector(t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f),
+        Vector(t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f), Vector::s_unitW);
+}
+
+inline Matrix Matrix::RotationZ(float angle)
+{
+    // Not a number in the cosine fills every entry of the general turn with it.
+    if (!std::isfinite(angle)) {
+        return RotationAxis(Vector::s_unitZ, angle);
+    }
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    // The general entries with x = y = 0 and z = 1: every term with t = 1 - c (in [0, 2]) times x
+    // or y is +0, and the sums with +0 are kept, as they turn a sine of -0 into +0.
+    return Matrix(Vector(0.0f + c, 0.0f + s, 0.0f, 0.0f), Vector(0.0f - s, 0.0f + c, 0.0f, 0.0f),
+        Vector(0.0f, 0.0f, (1.0f - c) + c, 0.0f), Vector::s_unitW);
 }
 
 // Each output row is one multiply-add chain of the left row's lanes over the right rows.

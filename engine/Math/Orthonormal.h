@@ -18,17 +18,24 @@ inline bool Normalized(const Vector& v, Vector& out)
     return true;
 }
 
-// The rotation with rows x, y, z around rotation's backward row and up, its fourth row kept;
-// false when the two are parallel (or either has no length), which gives no right vector.
-inline bool Orthonormalized(const Matrix& rotation, const Vector& up, Matrix& out)
+// The rotation with rows x, y, z around the backward row and up, the fourth row kept; false when
+// the two are parallel (or either has no length), which gives no right vector. The rebuild reads
+// no other row, so a caller may make only these two.
+inline bool Orthonormalized(const Vector& backward, const Vector& fourth, const Vector& up, Matrix& out)
 {
     Vector z;
     Vector x;
     Vector y;
-    if (!Normalized(rotation.m_2, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
+    if (!Normalized(backward, z) || !Normalized(Cross(up, z), x) || !Normalized(Cross(z, x), y))
         return false;
-    out = Matrix(x, y, z, rotation.m_3);
+    out = Matrix(x, y, z, fourth);
     return true;
+}
+
+// The same rebuild of rotation's backward and fourth rows.
+inline bool Orthonormalized(const Matrix& rotation, const Vector& up, Matrix& out)
+{
+    return Orthonormalized(rotation.m_2, rotation.m_3, up, out);
 }
 
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -385,26 +386,50 @@ TEST_F(PlayerControllerTest, KeptPartsFollowThePlayerAndSpaceTheyBelongTo)
 }
 
 // The look works on the rotation and scale directly; it must give what the camera's own axes and
-// rebuild give, scale and all (a negative up scale flips the straight-up test).
+// rebuild give, scale and all (a negative up scale flips the straight-up test), bit for bit.
 TEST_F(PlayerControllerTest, TheLookMatchesTheCameraAxesItReads)
 {
     WritePrototype("Viewer", "    Transform = { },\n    Camera = { },");
     Begin();
     GameObject* viewer = Spawn("Viewer");
+    const Matrix upright(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1));
+    // Facing straight up or down the rebuild finds no right axis and the turned frame is kept.
+    const Matrix facingUp(Vector(1, 0, 0, 0), Vector(0, -1, 0, 0), Vector(0, 0, 1, 0), Vector(0, 0, 0, 1));
+    const Matrix facingDown(Vector(0, 1, 0, 0), Vector(1, 0, 0, 0), Vector(0, 0, -1, 0), Vector(0, 0, 0, 1));
+    // Nor is there one in a frame without a backward row; its pitched turn is kept whole.
+    const Matrix flat(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(), Vector(0, 0, 0, 1));
+    // A fourth row that is not (0, 0, 0, 1) is turned with the rest.
+    const Matrix carried(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0.5f, -2, 3, 1));
     struct Case {
         Vector scale;
         float dx, dy;
+        // The zero matrix: go on from where the case before left the view.
+        Matrix start;
     };
     const Case cases[] = {
-        {Vector(1, 1, 1, 0), 0.02f, 0.01f},
-        {Vector(2, 0.5f, 3, 0), -0.03f, 0.2f},
-        {Vector(1, -1, 1, 0), 0.01f, -0.3f},
-        {Vector(-2, 1, 1, 0), 0.1f, 0.4f},
-        {Vector(1, 1, 1, 0), 0.0f, 2.0f},
+        {Vector(1, 1, 1, 0), 0.02f, 0.01f, Matrix()},
+        {Vector(2, 0.5f, 3, 0), -0.03f, 0.2f, Matrix()},
+        {Vector(1, -1, 1, 0), 0.01f, -0.3f, Matrix()},
+        {Vector(-2, 1, 1, 0), 0.1f, 0.4f, Matrix()},
+        {Vector(1, 1, 1, 0), 0.0f, 2.0f, Matrix()},
+        // No sideways motion: a yaw of -0, whose sine is -0.
+        {Vector(1, 1, 1, 0), 0.0f, 0.05f, upright},
+        {Vector(1, 1, 1, 0), 0.0f, -0.05f, upright},
+        {Vector(1, 1, 1, 0), 0.07f, 0.0f, upright},
+        {Vector(1, 1, 1, 0), -2.5f, 1.0f, upright},
+        {Vector(1, 1, 1, 0), 0.05f, 0.0f, facingUp},
+        {Vector(1, 1, 1, 0), -0.04f, 0.0f, facingDown},
+        {Vector(1, 1, 1, 0), 0.0f, 0.0f, facingUp},
+        {Vector(1, 1, 1, 0), 0.03f, -0.02f, facingUp},
+        {Vector(1, 2, 1, 0), 0.03f, 0.02f, carried},
+        {Vector(1, 1, 1, 0), 0.03f, -0.02f, flat},
+        {Vector(1, 1, 1, 0), 0.03f, 0.02f, flat},
     };
     for (const Case& c : cases) {
         Transform& transform = *m_player->Get<Transform>();
         transform.SetScale(c.scale);
+        if (!(c.start == Matrix()))
+            transform.SetRotation(c.start);
         Transform& reference = *viewer->Get<Transform>();
         reference.SetScale(c.scale);
         reference.SetRotation(transform.GetRotation());
@@ -420,7 +445,10 @@ TEST_F(PlayerControllerTest, TheLookMatchesTheCameraAxesItReads)
 
         Mouse(c.dx, c.dy);
         Frames(1);
-        EXPECT_TRUE(MatrixNear(transform.GetRotation(), reference.GetRotation(), 0.0f))
-            << c.scale.x << " " << c.scale.y << " " << c.dx << " " << c.dy;
+        const Matrix looked = transform.GetRotation();
+        const Matrix expected = reference.GetRotation();
+        EXPECT_EQ(std::memcmp(&looked, &expected, sizeof(Matrix)), 0)
+            << MatrixNear(looked, expected, 0.0f).message() << " at " << c.scale.x << " " << c.scale.y << " " << c.dx
+            << " " << c.dy;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Orlavane;
@@ -228,6 +230,28 @@ TEST(Matrix, RotationAxisIsARotationAndTurnsAddUp)
     EXPECT_TRUE(VectorNear(axis * r, axis)); // the axis itself stays put
 
     EXPECT_TRUE(Matrix::RotationAxis(Vector::s_zero, 1.0f).IsIdentity());
+}
+
+// The turn about +Z skips the general turn's normalisation and its zero terms; every bit must still
+// match, signed zeros and NaN included, as the first-person look is checked against the camera's.
+TEST(Matrix, RotationZMatchesRotationAxisAboutZBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, std::numeric_limits<float>::denorm_min(), 0.003f, -0.0015f,
+        0.5f, kPi / 2.0f, -kPi / 2.0f, kPi, -kPi, 2.0f * kPi, 3.0f, -4.0f, 1e6f, -3e7f, 1e30f,
+        std::numeric_limits<float>::max(), inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    for (float angle : angles) {
+        const Matrix fast = Matrix::RotationZ(angle);
+        const Matrix general = Matrix::RotationAxis(Vector(0.0f, 0.0f, 1.0f, 0.0f), angle);
+        EXPECT_EQ(std::memcmp(&fast, &general, sizeof(Matrix)), 0) << angle;
+    }
+    // Many angles across a few turns, with their negatives.
+    for (int i = 0; i < 4000; ++i) {
+        const float angle = (i % 2 ? -1.0f : 1.0f) * static_cast<float>(i) * 0.00731f;
+        const Matrix fast = Matrix::RotationZ(angle);
+        const Matrix general = Matrix::RotationAxis(Vector(0.0f, 0.0f, 1.0f, 0.0f), angle);
+        ASSERT_EQ(std::memcmp(&fast, &general, sizeof(Matrix)), 0) << angle;
+    }
 }
 
 TEST(Matrix, RotationQuaternionMatchesRotationAxis)
