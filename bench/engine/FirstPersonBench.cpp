@@ -6,7 +6,8 @@
 // transition flag, the window's focus and the pad checked, the keys of the five move bindings
 // (found once and kept while the bindings stay the same, by ours and by PlainLoopKeptKeys; found
 // by name every frame by PlainLoop), the settings found by name, the tutorial's flags, "Goal3D"
-// looked for by name, the yaw and pitch turns of the 3 x 3 rotation, the pitch limit, the rebuild
+// looked for by name, the yaw and pitch turns of the rotation's up and backward rows (the right row
+// is rebuilt, so neither side turns it), the pitch limit, the rebuild
 // around the world's up, the ground basis, the velocity's stop, clamp and run, and the level's
 // name compared with the ending's.
 #include "BenchEngine.h"
@@ -231,14 +232,16 @@ void PlainStep(benchmark::State& state, bool keepKeys)
         // The pitch axis made unit before the turn, as ours makes any axis it turns about.
         float right[3] = {f.r[0][0], f.r[0][1], f.r[0][2]};
         Normalize(right);
+        // Only the up row (the pitch check) and the backward row (the rebuild) of the turned
+        // frames are read, so the right row is not turned, as ours does not turn it.
         Frame3 turned = f;
         const float yawCos = std::cos(yaw), yawSin = std::sin(yaw);
-        for (auto& row : turned.r)
-            Turn(row, up, yawCos, yawSin);
+        for (int row = 1; row < 3; ++row)
+            Turn(turned.r[row], up, yawCos, yawSin);
         Frame3 pitched = turned;
         const float pitchCos = std::cos(pitch), pitchSin = std::sin(pitch);
-        for (auto& row : pitched.r)
-            Turn(row, right, pitchCos, pitchSin);
+        for (int row = 1; row < 3; ++row)
+            Turn(pitched.r[row], right, pitchCos, pitchSin);
         f = pitched.r[1][2] < 0.0f ? turned : pitched;
         // Rebuild around the world's up: right = up x backward, up = backward x right, each made
         // unit as ours makes them.
