@@ -23,6 +23,7 @@
 #include "Platform/Window.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Orlavane {
 
@@ -63,6 +64,39 @@ bool GameWindowHasFocus()
     const Graphics* graphics = engine ? engine->GetSystemManager()->FindSystem<Graphics>() : nullptr;
     const Window* window = graphics ? graphics->GetWindow() : nullptr;
     return !window || window->HasFocus();
+}
+
+// Four float lanes the compiler keeps in one register: each lane is worked exactly as the
+// product operator works it, one rounding per multiply and per add, in the same order.
+using Lanes = float __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes LanesOf(const Vector& v)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, &v, sizeof(lanes));
+    return lanes;
+}
+
+// v times m, as Matrix::TransformVector works it.
+[[gnu::always_inline]] inline Lanes Times(Lanes v, const Matrix& m)
+{
+    return LanesOf(m.m_0) * v[0] + LanesOf(m.m_1) * v[1] + LanesOf(m.m_2) * v[2] + LanesOf(m.m_3) * v[3];
+}
+
+[[gnu::always_inline]] inline Vector VectorOf(Lanes lanes)
+{
+    // Vector is copied as bytes: its four floats have the register's layout.
+    Vector v;
+    std::memcpy(static_cast<void*>(&v), &lanes, sizeof(v));
+    return v;
+}
+
+// A view along the up has no right axis to rebuild around: it keeps its turned frame as it is. Out
+// of the look's line, as it is rare.
+[[gnu::noinline]] void KeepTurned(Transform& transform, const Matrix& yawTurn, const Matrix* pitchTurn)
+{
+    const Matrix turned = transform.GetRotation() * yawTurn;
+    transform.SetRotation(pitchTurn ? turned * *pitchTurn : turned);
 }
 
 // v with z cleared, made unit; an axis with nothing left (a view straight up or down) is zero.
@@ -196,21 +230,18 @@ void PlayerController::Look(const Parts& parts, const Input* system)
     const Matrix pitchTurn = Matrix::RotationAxis(right, pitch);
     // The rebuild reads only the backward and fourth rows of the turned frame, and the check below
     // only the up row's z: the right rows are not made unless the rebuild fails.
-    const Vector turnedUp = rotation.m_1 * yawTurn;
-    const Vector turnedBack = rotation.m_2 * yawTurn;
-    const Vector turnedFourth = rotation.m_3 * yawTurn;
+    const Lanes turnedUp = Times(LanesOf(rotation.m_1), yawTurn);
+    const Lanes turnedBack = Times(LanesOf(rotation.m_2), yawTurn);
+    const Lanes turnedFourth = Times(LanesOf(rotation.m_3), yawTurn);
     // The view never tips past straight up or down: the pitch of such a frame is dropped.
-    const bool tipped = ((turnedUp * pitchTurn) * scale.y).z < 0.0f;
-    const Vector back = tipped ? turnedBack : turnedBack * pitchTurn;
-    const Vector fourth = tipped ? turnedFourth : turnedFourth * pitchTurn;
+    const bool tipped = Times(turnedUp, pitchTurn)[2] * scale.y < 0.0f;
+    const Vector back = VectorOf(tipped ? turnedBack : Times(turnedBack, pitchTurn));
+    const Vector fourth = VectorOf(tipped ? turnedFourth : Times(turnedFourth, pitchTurn));
     Matrix upright;
-    if (Orthonormalized(back, fourth, WorldUp, upright)) {
+    if (Orthonormalized(back, fourth, WorldUp, upright))
         transform.SetRotation(upright);
-        return;
-    }
-    // A view along the up keeps its turned frame as it is.
-    const Matrix turned = rotation * yawTurn;
-    transform.SetRotation(tipped ? turned : turned * pitchTurn);
+    else
+        KeepTurned(transform, yawTurn, tipped ? nullptr : &pitchTurn);
 }
 
 Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)

@@ -97,12 +97,13 @@ inline Matrix Matrix::RotationAxis(const Vector& axis, float angle)
 
 inline Matrix Matrix::RotationZ(float angle)
 {
+    // Both before the test below, where the compiler finds them with one call.
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
     // Not a number in the cosine fills every entry of the general turn with it.
     if (!std::isfinite(angle)) {
         return RotationAxis(Vector::s_unitZ, angle);
     }
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
     // The general entries with x = y = 0 and z = 1: every term with t = 1 - c (in [0, 2]) times x
     // or y is +0, and the sums with +0 are kept, as they turn a sine of -0 into +0.
     return Matrix(Vector(0.0f + c, 0.0f + s, 0.0f, 0.0f), Vector(0.0f - s, 0.0f + c, 0.0f, 0.0f),
