@@ -356,18 +356,18 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
     // make every step read the list again.
     SeRTPCSubscription* const* const end = entry.subscriptions.end();
     const SeRtpcID parameter = entry.id;
+    const auto tellNode = [&](SeRTPCSubscription& subscription)
+    {
+        CSeRTPCSubscriber* subscriber = subscription.subscriber;
+        if (subscriber->IsRTPCActive())
+            subscriber->RTPCValueChanged(subscription, subscription.propertyId,
+                SumCurves(subscription, parameter, value), gameObj, nodeExceptions);
+    };
     if ((entry.repeatedListings | entry.otherListings) == 0) [[likely]]
     {
         // Plain nodes each listed once: the checks below would all pass.
         for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
-        {
-            SeRTPCSubscription* subscription = *next;
-            CSeRTPCSubscriber* subscriber = subscription->subscriber;
-            if (!subscriber->IsRTPCActive())
-                continue;
-            subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
-                SumCurves(*subscription, parameter, value), gameObj, nodeExceptions);
-        }
+            tellNode(**next);
         if (!m_switchMappings.IsEmpty())
             NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
         return;
@@ -388,11 +388,7 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             NotifyOther(entry, *subscription, value, gameObj, exceptions);
             continue;
         }
-        CSeRTPCSubscriber* subscriber = subscription->subscriber;
-        if (!subscriber->IsRTPCActive())
-            continue;
-        subscriber->RTPCValueChanged(*subscription, subscription->propertyId,
-            SumCurves(*subscription, parameter, value), gameObj, nodeExceptions);
+        tellNode(*subscription);
     }
     if (!m_switchMappings.IsEmpty())
         NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
