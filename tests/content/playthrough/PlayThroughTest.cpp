@@ -23,7 +23,9 @@ const std::vector<Step> Play = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
     {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
-    {"Back returns to the menu", "", "", PlayThrough::ClickLowestButton, "", 30, MenuButton},
+    // Back is clicked as the fifth button, below the four levels: the list comes in after the view
+    // shows, and the lowest button found before it would be a level by the time the click lands.
+    {"Back returns to the menu", "", "", "click side button 4", "", 30, MenuButton},
     {"Levels again", "Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
     {"Level1 begins from the list", "", "", "click side button -5", "Level Level1", 60},
     {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30},
