@@ -319,11 +319,20 @@ void* CSeStdStmBase::GetData(uint32_t& outSize)
 
 float CSeStdStmBase::GetEffectiveDeadline()
 {
+    // The deadline is shared by the transfers left, less the time waited. The scheduler weighs a
+    // stream on every pass, mostly with one transfer left and no time gone since the request: a
+    // division by one or a subtraction of nothing would give the same bits, so neither is made.
+    float deadline = m_fDeadline;
     const uint32_t granularity = m_pDevice->GetGranularity();
     const uint32_t remaining = m_uTotalSize > m_uTotalScheduledSize ? m_uTotalSize - m_uTotalScheduledSize : 0;
-    const uint32_t transfers = std::max<uint32_t>(1, (remaining + granularity - 1) / granularity);
-    const float waited = static_cast<float>(m_pDevice->GetTime() - m_iIOStartTime) / CSeDeviceBase::TicksPerMs();
-    const float deadline = m_fDeadline / static_cast<float>(transfers) - waited;
+    if (remaining > granularity)
+    {
+        const uint32_t transfers = std::max<uint32_t>(1, (remaining + granularity - 1) / granularity);
+        deadline /= static_cast<float>(transfers);
+    }
+    const int64_t ticks = m_pDevice->GetTime() - m_iIOStartTime;
+    if (ticks != 0)
+        deadline -= static_cast<float>(ticks) / m_pDevice->GetTicksPerMs();
     return deadline > 0.0f ? deadline : 0.0f;
 }
 } // namespace SE::StreamMgr

@@ -32,7 +32,7 @@ public:
     // Largest number of transfers a deferred device keeps in flight.
     static constexpr uint32_t MaxConcurrentIO = 1024;
 
-    explicit CSeDeviceBase(ISeLowLevelIOHook* hook) : m_pLowLevelHook(hook) {}
+    explicit CSeDeviceBase(ISeLowLevelIOHook* hook) : m_pLowLevelHook(hook), m_fTicksPerMs(TicksPerMs()) {}
 
     // SE_InvalidParameter for invalid settings, SE_Fail when memory or the thread cannot be had.
     virtual SERESULT Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId);
@@ -78,6 +78,8 @@ public:
 
     // Performance-counter ticks per millisecond.
     static float TicksPerMs();
+    // The same, read once when the device was made: the scheduler needs it for every stream it weighs.
+    float GetTicksPerMs() const { return m_fTicksPerMs; }
 
     // Under the device lock.
     SeBufferRecord* GetBufferRecord();
@@ -130,6 +132,7 @@ protected:
     SeDeviceID m_uDeviceID = SE_INVALID_DEVICE_ID;
     SeBufferRecord* m_pFreeRecords = nullptr;
     SeBufferRecord* m_pRecordBlock = nullptr;
+    const float m_fTicksPerMs;
 
 private:
     // Under the device lock: memory came back.

@@ -222,6 +222,51 @@ TEST_F(StdStmTest, AWaitingClientRunsItsOwnTransfersWhenTheSchedulerChoosesItsSt
     stream->Destroy();
 }
 
+TEST_F(StdStmTest, EachTransferIsHandedTheRequestsDeadlineSharedByTheTransfersLeft)
+{
+    // A waiting client's first transfer is chosen at the time of its request: its deadline is the
+    // request's divided by the transfers it needs, bit for bit as the plain division gives it.
+    // Later ones have waited since, so theirs is at most the share of the transfers left, and
+    // never below zero.
+    struct Case
+    {
+        uint32_t size;
+        float deadline;
+    };
+    constexpr uint32_t granularity = 16384;
+    const Case cases[] = {{1, 40.0f}, {granularity - 1, 40.0f}, {granularity, 7.3f}, {granularity + 1, 7.3f},
+        {3 * granularity, 100.0f}, {3 * granularity + 5, 100.0f}, {5 * granularity, 0.0f}, {2 * granularity, 1e-30f},
+        {4 * granularity - 1, 3.0e7f}};
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", Pattern(6 * granularity));
+    ISeStdStream* stream = nullptr;
+    ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+    std::vector<char> buffer(6 * granularity);
+    size_t seen = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", deadline " << c.deadline);
+        ASSERT_EQ(stream->SetPosition(0, SE_MoveBegin, nullptr), SE_Success);
+        uint32_t got = 0;
+        ASSERT_EQ(stream->Read(buffer.data(), c.size, true, 50, c.deadline, got), SE_Success);
+        ASSERT_EQ(got, c.size);
+        const std::vector<ObservedHook::Transfer> transfers = m_io.Transfers();
+        const uint32_t count = (c.size + granularity - 1) / granularity;
+        ASSERT_EQ(transfers.size(), seen + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float share = c.deadline / static_cast<float>(count - i);
+            const float handed = transfers[seen + i].deadline;
+            if (i == 0)
+                EXPECT_EQ(handed, share);
+            EXPECT_LE(handed, share) << "transfer " << i;
+            EXPECT_GE(handed, 0.0f) << "transfer " << i;
+        }
+        seen = transfers.size();
+    }
+    stream->Destroy();
+}
+
 // Whether the stream's request left the pending state within 10 s.
 bool EndsPending(ISeStdStream* stream)
 {

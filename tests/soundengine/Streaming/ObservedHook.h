@@ -28,6 +28,7 @@ public:
         uint32_t size;
         SeStmStatus statusDuring;
         std::thread::id thread;
+        float deadline; // the scheduler's, handed to the hook
     };
 
     struct Closing
@@ -41,7 +42,8 @@ public:
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_transfers.push_back({transfer.uFilePosition, transfer.uRequestedSize,
-                m_observed ? m_observed->GetStatus() : SE_StmStatusIdle, std::this_thread::get_id()});
+                m_observed ? m_observed->GetStatus() : SE_StmStatusIdle, std::this_thread::get_id(),
+                heuristics.fDeadline});
             m_reading.push_back(desc.hFile);
             m_entered = true;
             m_cond.notify_all();
