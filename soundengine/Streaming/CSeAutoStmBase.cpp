@@ -267,23 +267,21 @@ SeBufferRecord* CSeAutoStmBase::RequestBuffer(SeHookTransfer& transfer, bool& tr
 
 void CSeAutoStmBase::UpdateSchedulingStatus()
 {
-    if (m_uLoopEnd != 0 || GetVirtualFilePosition() < FileSize() || !IsFileOpen())
-    {
-        ClearFlag(FlagEndOfFile);
-        if (IsRunning() && !IsToBeDestroyed())
-            SetFlag(FlagRequiresScheduling);
-        else
-            ClearFlag(FlagRequiresScheduling);
-    }
-    else
-    {
-        SetFlag(FlagEndOfFile);
-        ClearFlag(FlagRequiresScheduling);
-    }
-    const float target = m_pDevice->GetTargetAutoStmBufferLength() * m_fThroughput;
+    // Runs several times per buffer: the two flags are worked out from one read of the word and
+    // written with one store.
+    uint8_t flags = m_uFlags.load(std::memory_order_relaxed);
+    const bool toBeDestroyed = (flags & FlagToBeDestroyed) != 0;
+    const bool endOfFile = m_uLoopEnd == 0 && (flags & FlagFileOpen) != 0 && GetVirtualFilePosition() >= FileSize();
+    flags = static_cast<uint8_t>(flags & ~(FlagEndOfFile | FlagRequiresScheduling));
+    if (endOfFile)
+        flags |= FlagEndOfFile;
+    else if (IsRunning() && !toBeDestroyed)
+        flags |= FlagRequiresScheduling;
+    StoreFlags(flags);
     const bool needsTransfer =
-        (RequiresScheduling() && CanIssueTransfer() && target > static_cast<float>(m_uBufferedSize))
-        || (IsToBeDestroyed() && CanBeDestroyed());
+        ((flags & FlagRequiresScheduling) != 0 && CanIssueTransfer()
+            && m_pDevice->GetTargetAutoStmBufferLength() * m_fThroughput > static_cast<float>(m_uBufferedSize))
+        || (toBeDestroyed && CanBeDestroyed());
     SetNeedsTransfer(needsTransfer);
 }
 

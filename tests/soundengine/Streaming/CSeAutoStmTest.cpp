@@ -189,6 +189,52 @@ TEST_F(AutoStmTest, ReadsAheadUntilTheTargetAtTheThroughputAndNoFurther)
     }
 }
 
+TEST_F(AutoStmTest, SchedulingFlagsFollowTheRunTheLoopAndTheEndOfTheReadAhead)
+{
+    // Once the read-ahead settles: a running stream is scheduled until its read-ahead reaches the
+    // end of a file without a loop, and needs a transfer only below its target; a stopped one is
+    // neither. The end-of-file flag shows in GetBuffer once the client has taken the last buffer.
+    struct Case
+    {
+        float throughput; // 1 asks for 380 bytes, one transfer; 1e6 for more than the file
+        uint32_t loopEnd;
+        bool stop;
+        bool scheduled;
+    };
+    // 259.2 asks for 98,496 bytes: a loop over the whole file settles right after its second
+    // read of the file's last 100 bytes, its read-ahead at the end of the file.
+    constexpr uint32_t fileSize = 3 * 16384 + 100;
+    const Case cases[] = {{1.0f, 0, false, true}, {1.0e6f, 0, false, false}, {1.0f, 20000, false, true},
+        {259.2f, fileSize, false, true}, {1.0f, 0, true, false}, {1.0e6f, 20000, true, false}};
+    const std::string content = Pattern(fileSize);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.throughput << " " << c.loopEnd << " " << c.stop);
+        ISeAutoStream* stream = Open(content, Heuristics(c.throughput, 0, c.loopEnd));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_FALSE(Task(stream).RequiresScheduling());
+        ASSERT_EQ(stream->Start(), SE_Success);
+        const uint32_t settled = c.throughput > 1.0f && c.loopEnd == 0 ? static_cast<uint32_t>(content.size()) : 16384u;
+        ASSERT_TRUE(WaitForAvailable(stream, settled));
+        if (c.stop)
+        {
+            ASSERT_EQ(stream->Stop(), SE_Success);
+        }
+        EXPECT_TRUE(WaitFor([&] { return !Task(stream).ReadyForIO(); }));
+        EXPECT_EQ(Task(stream).RequiresScheduling(), c.scheduled);
+        if (!c.stop && c.loopEnd == 0)
+        {
+            EXPECT_EQ(ReadAll(stream), content);
+            EXPECT_FALSE(Task(stream).RequiresScheduling());
+            EXPECT_FALSE(Task(stream).ReadyForIO());
+            void* buffer = nullptr;
+            uint32_t size = 0;
+            EXPECT_EQ(stream->GetBuffer(buffer, size, false), SE_NoMoreData);
+        }
+        Destroy(stream);
+    }
+}
+
 TEST_F(AutoStmTest, HeuristicsAreStoredAsTheStreamCanServeThem)
 {
     struct Case

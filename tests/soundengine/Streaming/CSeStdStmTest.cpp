@@ -258,7 +258,9 @@ TEST_F(StdStmTest, EachTransferIsHandedTheRequestsDeadlineSharedByTheTransfersLe
             const float share = c.deadline / static_cast<float>(count - i);
             const float handed = transfers[seen + i].deadline;
             if (i == 0)
+            {
                 EXPECT_EQ(handed, share);
+            }
             EXPECT_LE(handed, share) << "transfer " << i;
             EXPECT_GE(handed, 0.0f) << "transfer " << i;
         }
