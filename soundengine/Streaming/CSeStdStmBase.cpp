@@ -124,8 +124,10 @@ SERESULT CSeStdStmBase::ExecuteOp(
     return status == SE_StmStatusCompleted ? SE_Success : SE_Fail;
 }
 
-bool CSeStdStmBase::StartRequest(bool write, void* buffer, uint32_t size, bool wait, SePriority priority,
-    float deadlineMs, SERESULT& result, int64_t& requestTime)
+// Its one caller is the path of every request: made in line there, its eight arguments are not
+// passed through the stack.
+[[gnu::always_inline]] inline bool CSeStdStmBase::StartRequest(bool write, void* buffer, uint32_t size, bool wait,
+    SePriority priority, float deadlineMs, SERESULT& result, int64_t& requestTime)
 {
     result = SE_Fail;
     // A request in flight keeps its buffer and size until it ends.
@@ -134,7 +136,8 @@ bool CSeStdStmBase::StartRequest(bool write, void* buffer, uint32_t size, bool w
         return false;
     if (!write)
     {
-        if (size % m_uLLBlockSize != 0)
+        // Most hooks read by the byte: no division for them.
+        if (m_uLLBlockSize != 1 && size % m_uLLBlockSize != 0)
             return false;
         if (IsFileOpen())
         {

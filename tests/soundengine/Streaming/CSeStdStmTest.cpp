@@ -541,6 +541,42 @@ TEST_F(StdStmTest, ReadsAreCutAtTheEndOfTheFile)
     stream->Destroy();
 }
 
+TEST_F(StdStmTest, ReadsOfWholeBlocksOfTheHookAreServedAndOthersRefused)
+{
+    // A read that is not a whole number of the hook's blocks fails and leaves the stream as it
+    // was; any other reads from the start, cut at the end of the file.
+    constexpr uint32_t fileSize = 40000;
+    const std::string content = Pattern(fileSize);
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    const uint32_t blockSizes[] = {1, 2, 512, 16384};
+    const uint32_t sizes[] = {0, 1, 2, 3, 511, 512, 1024, 16383, 16384, 16385, 32768, 49152};
+    std::vector<char> buffer(49152);
+    for (const uint32_t blockSize : blockSizes)
+    {
+        m_io.SetBlockSize(blockSize);
+        ISeStdStream* stream = nullptr;
+        ASSERT_EQ(OpenPath((dir / "file.bin").string(), stream), SE_Success);
+        ASSERT_EQ(stream->GetBlockSize(), blockSize);
+        for (const uint32_t size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << "block " << blockSize << ", size " << size);
+            const bool whole = size % blockSize == 0;
+            const SeStmStatus before = stream->GetStatus();
+            uint32_t got = 7;
+            EXPECT_EQ(stream->Read(buffer.data(), size, true, 50, 0.0f, got), whole ? SE_Success : SE_Fail);
+            const uint32_t expected = whole ? std::min(size, fileSize) : 0;
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(std::string(buffer.data(), expected), content.substr(0, expected));
+            EXPECT_EQ(stream->GetStatus(), whole ? SE_StmStatusCompleted : before);
+            EXPECT_EQ(stream->GetPosition(nullptr), expected);
+            EXPECT_EQ(stream->SetPosition(0, SE_MoveBegin, nullptr), SE_Success);
+        }
+        stream->Destroy();
+    }
+    m_io.SetBlockSize(0);
+}
+
 TEST_F(StdStmTest, ArgumentsAndPositionsAreChecked)
 {
     TestSupport::TempDir dir;
