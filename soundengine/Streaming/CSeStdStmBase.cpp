@@ -27,30 +27,6 @@ SERESULT CSeStdStmBase::Init()
     return result;
 }
 
-void CSeStdStmBase::SetStatus(SeStmStatus status)
-{
-    StoreStatusWord(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
-    // A request that ends is no longer its client's to serve: the client need not come back
-    // under the lock to hand it over.
-    if (status != SE_StmStatusPending)
-        m_bClientServes = false;
-    if (IsToBeDestroyed() && CanBeDestroyed())
-    {
-        // The I/O thread comes to free it.
-        CountAsReadyForStdIO();
-    }
-    else if (status == SE_StmStatusPending)
-    {
-        SetFlag(FlagRequiresScheduling);
-        CountAsReadyForStdIO();
-    }
-    else
-    {
-        ClearFlag(FlagRequiresScheduling);
-        UncountAsReadyForStdIO();
-    }
-}
-
 SeStmStatus CSeStdStmBase::GetStatus()
 {
     return Status();

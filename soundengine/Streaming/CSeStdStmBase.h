@@ -49,8 +49,31 @@ protected:
     // when it waits for its transfers, requestTime then holding the time it was made.
     bool StartRequest(bool write, void* buffer, uint32_t size, bool wait, SePriority priority, float deadlineMs,
         SERESULT& result, int64_t& requestTime);
-    // Under the status lock: the new status, and the device's count that follows from it.
-    void SetStatus(SeStmStatus status);
+    // Under the status lock: the new status, and the device's count that follows from it. In
+    // line, as every request sets two statuses known where they are set.
+    void SetStatus(SeStmStatus status)
+    {
+        StoreStatusWord(static_cast<uint8_t>((m_uStatus.load() & ~StatusMask) | status));
+        // A request that ends is no longer its client's to serve: the client need not come back
+        // under the lock to hand it over.
+        if (status != SE_StmStatusPending)
+            m_bClientServes = false;
+        if (IsToBeDestroyed() && CanBeDestroyed())
+        {
+            // The I/O thread comes to free it.
+            CountAsReadyForStdIO();
+        }
+        else if (status == SE_StmStatusPending)
+        {
+            SetFlag(FlagRequiresScheduling);
+            CountAsReadyForStdIO();
+        }
+        else
+        {
+            ClearFlag(FlagRequiresScheduling);
+            UncountAsReadyForStdIO();
+        }
+    }
     SeStmStatus Status() const { return static_cast<SeStmStatus>(m_uStatus.load() & StatusMask); }
     // Under the status lock, which every writer of the word holds: a plain store is enough.
     void SetStatusBits(uint8_t bits) { StoreStatusWord(static_cast<uint8_t>(m_uStatus.load() | bits)); }
