@@ -84,10 +84,21 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only,
             result = m_pBlockingHook->Read(fileDesc, heuristics, transfer.pBuffer, transfer);
         if (result != SE_Success)
             result = SE_Fail;
-        if (record->pView)
+        if (SeIOView* view = record->pView)
         {
-            CSeAutoLock<CSeLock> guard(m_lockDevice);
-            EndViewTransfer(record->pView, result);
+            // A view outside the cache is searched by no other stream, and only this thread, which
+            // took it for the transfer under the device lock, looks at it until its stream gives it
+            // back under that lock: it ends its transfer without the lock (a failure would not
+            // change its cache state either).
+            if (view->fileID == SE_INVALID_FILE_ID)
+            {
+                view->pTransfer = nullptr;
+            }
+            else
+            {
+                CSeAutoLock<CSeLock> guard(m_lockDevice);
+                EndViewTransfer(view, result);
+            }
         }
     }
     task->Update(record, result, transferNeeded);

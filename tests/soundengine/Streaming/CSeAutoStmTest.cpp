@@ -235,6 +235,64 @@ TEST_F(AutoStmTest, SchedulingFlagsFollowTheRunTheLoopAndTheEndOfTheReadAhead)
     }
 }
 
+namespace
+{
+// The game's device with a cache as large as its I/O memory.
+class CachingAutoStmTest : public AutoStmTest
+{
+protected:
+    SeStreamingDeviceSettings DeviceSettings() const override
+    {
+        SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
+        settings.fMaxCacheRatio = 2.0f;
+        return settings;
+    }
+};
+} // namespace
+
+TEST_F(CachingAutoStmTest, StreamsInAndOutOfTheCacheReadTogetherAndTheCachedDataServesTheNextStreamOfItsFile)
+{
+    // A stream opened by its id keeps its data in the cache; one opened by name does not. Read at
+    // once on two threads, each gets its own file, and a later stream of the same id finds every
+    // buffer in the cache, without a read.
+    const std::string byId = Pattern(5 * 16384 + 10);
+    std::string byName = Pattern(4 * 16384 + 333);
+    std::reverse(byName.begin(), byName.end());
+    TestSupport::WriteWholeFile(m_dir / "77.wem", byId);
+    TestSupport::WriteWholeFile(m_dir / "plain.bin", byName);
+    ASSERT_EQ(m_io.SetBasePath(Wide(m_dir.Path().string() + "/").c_str()), SE_Success);
+    // Any codec but a bank's: a media file, "<id>.wem" under the base path.
+    constexpr uint32_t mediaCodec = 4;
+    SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, mediaCodec, 0, nullptr, false, 0, false, 0};
+    const SeAutoStmHeuristics heuristics = Heuristics(1.0e6f);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        ISeAutoStream* cached = nullptr;
+        ASSERT_EQ(m_mgr->CreateAutoById(77, &flags, heuristics, nullptr, cached, true), SE_Success);
+        m_streams.Keep(cached);
+        ISeAutoStream* uncached = OpenExisting("plain.bin", heuristics);
+        ASSERT_NE(uncached, nullptr);
+        ASSERT_EQ(cached->Start(), SE_Success);
+        ASSERT_EQ(uncached->Start(), SE_Success);
+        std::string cachedCopy;
+        std::thread other([&] { cachedCopy = ReadAll(cached); });
+        EXPECT_EQ(ReadAll(uncached), byName);
+        other.join();
+        EXPECT_EQ(cachedCopy, byId);
+        Destroy(uncached);
+        Destroy(cached);
+    }
+    const size_t before = m_io.NumTransfers();
+    ISeAutoStream* again = nullptr;
+    ASSERT_EQ(m_mgr->CreateAutoById(77, &flags, heuristics, nullptr, again, true), SE_Success);
+    m_streams.Keep(again);
+    ASSERT_EQ(again->Start(), SE_Success);
+    EXPECT_EQ(ReadAll(again), byId);
+    EXPECT_EQ(m_io.NumTransfers(), before);
+    Destroy(again);
+}
+
 TEST_F(AutoStmTest, HeuristicsAreStoredAsTheStreamCanServeThem)
 {
     struct Case
