@@ -67,6 +67,7 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     m_remainingWeight = m_totalWeight;
     m_available = m_length;
     m_cycleCount = m_length;
+    m_historyLimit = std::min<SeUInt32>(std::max<SeUInt16>(avoidRepeat, 1), m_length - 1u);
     const SeUInt32 words = (m_length + 63u) / 64u;
     if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4))
         || !m_pool.Reserve(m_length) || !m_poolIndex.Reserve(m_length))
@@ -111,6 +112,7 @@ bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
     }
     m_historyFirst = other.m_historyFirst;
     m_historyCount = other.m_historyCount;
+    m_historyLimit = other.m_historyLimit;
     m_selectable = other.m_selectable;
     m_totalWeight = other.m_totalWeight;
     m_remainingWeight = other.m_remainingWeight;
@@ -223,38 +225,69 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
     return m_pool[(static_cast<SeUInt32>(Rand()) * m_selectable) >> 15];
 }
 
+[[gnu::always_inline]] inline void CSePlaylistRandomInfo::Drop(const CSePlaylist& playlist, SeUInt16 pick)
+{
+    if (m_weighted)
+        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, playlist.Weight(pick));
+    if (m_available > 0)
+        --m_available;
+}
+
 // Remember and Record are forced into Next, where a pick spends its time: Take calls Record too, and
 // the compiler would otherwise keep both out of line and pay their calls on every pick.
-[[gnu::always_inline]] inline void CSePlaylistRandomInfo::Remember(
-    const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed)
+// Out of line: the draw around it then needs no saved registers, and it returns the position so
+// that the draw ends in a jump to it.
+[[gnu::noinline]] SeUInt16 CSePlaylistRandomInfo::RememberWhileFilling(SeUInt16 position, bool shuffle)
 {
     if (!PushHistory(position))
     {
         m_cycleCount = 0;
-        return;
+        return position;
     }
     Assign(m_blocked, position, true);
-    Leave(position);
-    const SeUInt32 limit = std::min<SeUInt32>(std::max<SeUInt16>(m_avoidRepeat, 1), m_length - 1u);
-    if (m_historyCount <= limit)
-        return;
-    const SeUInt16 oldest = PopOldestHistory();
-    Unblock(oldest);
-    if (!returnUnplayed || !Test(m_played, oldest))
-    {
-        m_remainingWeight += Weight(playlist, oldest);
-        ++m_available;
-    }
+    if (!shuffle)
+        Leave(position);
+    return position;
 }
 
-[[gnu::always_inline]] inline void CSePlaylistRandomInfo::Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
+[[gnu::always_inline]] inline SeUInt16 CSePlaylistRandomInfo::Remember(
+    const CSePlaylist& playlist, SeUInt16 position, bool shuffle)
+{
+    if (m_historyCount < m_historyLimit) [[unlikely]]
+        return RememberWhileFilling(position, shuffle);
+    Assign(m_blocked, position, true);
+    // A shuffle pick left the selectable positions when it was played.
+    if (!shuffle)
+        Leave(position);
+    // A full history is as long as its ring: the new entry takes the oldest one's place, which
+    // is the same order as appending and then dropping the oldest. Without room for even one
+    // entry, the position leaves at once.
+    SeUInt16 oldest = position;
+    if (m_historyLimit > 0)
+    {
+        oldest = m_history[m_historyFirst];
+        m_history[m_historyFirst] = position;
+        m_historyFirst = m_historyFirst + 1 < m_history.Length() ? m_historyFirst + 1 : 0;
+    }
+    Assign(m_blocked, oldest, false);
+    // Out of the history, a position is selectable again and returns to the draws left, but for
+    // a shuffle that played it.
+    if (shuffle && Test(m_played, oldest))
+        return position;
+    Enter(oldest);
+    if (m_weighted)
+        m_remainingWeight += playlist.Weight(oldest);
+    ++m_available;
+    return position;
+}
+
+[[gnu::always_inline]] inline SeUInt16 CSePlaylistRandomInfo::Record(
+    const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
 {
     const bool shuffle = mode == Mode_Shuffle;
     if (shuffle)
     {
-        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
-        if (m_available > 0)
-            --m_available;
+        Drop(playlist, pick);
         if (m_cycleCount > 0)
             --m_cycleCount;
         Assign(m_played, pick, true);
@@ -271,17 +304,15 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
         }
         // A standard pick is avoided only when the container asks for it.
         if (m_avoidRepeat == 0)
-            return;
-        m_remainingWeight -= std::min<SeUInt64>(m_remainingWeight, Weight(playlist, pick));
-        if (m_available > 0)
-            --m_available;
+            return pick;
+        Drop(playlist, pick);
     }
-    Remember(playlist, pick, shuffle);
+    return Remember(playlist, pick, shuffle);
 }
 
-SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
+[[gnu::noinline]] SeUInt16 CSePlaylistRandomInfo::NextAfterPreparing(
+    const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
 {
-    ok = true;
     if (mode != m_poolMode)
         FillPool(mode);
     if (m_cycleCount == 0 || m_available == 0)
@@ -290,9 +321,21 @@ SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, boo
             return 0;
         StartCycle(playlist, mode);
     }
-    const SeUInt16 pick = Draw(playlist, mode);
-    Record(playlist, mode, pick);
-    return pick;
+    if (mode == Mode_Shuffle)
+        return Record(playlist, Mode_Shuffle, Draw(playlist, Mode_Shuffle));
+    return Record(playlist, Mode_Standard, Draw(playlist, Mode_Standard));
+}
+
+SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
+{
+    ok = true;
+    // Refilling the pool and starting a cycle are rare; out of line, they leave the draw itself
+    // without registers to save.
+    if (mode != m_poolMode || m_cycleCount == 0 || m_available == 0) [[unlikely]]
+        return NextAfterPreparing(playlist, mode, ok, loop);
+    if (mode == Mode_Shuffle)
+        return Record(playlist, Mode_Shuffle, Draw(playlist, Mode_Shuffle));
+    return Record(playlist, Mode_Standard, Draw(playlist, Mode_Standard));
 }
 
 void CSePlaylistRandomInfo::Take(const CSePlaylist& playlist, Mode mode, SeUInt16 position)

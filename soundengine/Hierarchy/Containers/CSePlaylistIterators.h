@@ -118,16 +118,23 @@ private:
     // The ring turned so that the oldest entry is the first.
     void StraightenHistory();
 
-    // The pick is played, and enters the avoid-repeat history.
-    void Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick);
+    // The pick is played, and enters the avoid-repeat history; gives the pick back.
+    SeUInt16 Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick);
     SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const
     {
         return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
     }
     void StartCycle(const CSePlaylist& playlist, Mode mode);
     SeUInt16 Draw(const CSePlaylist& playlist, Mode mode);
-    // Appends to the history; the oldest entry leaves it when the history is full.
-    void Remember(const CSePlaylist& playlist, SeUInt16 position, bool returnUnplayed);
+    // Next when the pool must be refilled or a cycle started.
+    SeUInt16 NextAfterPreparing(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop);
+    // A pick leaves the draws left: its count, and its weight for weighted draws (the only ones
+    // that read the weight left).
+    void Drop(const CSePlaylist& playlist, SeUInt16 pick);
+    // Appends to the history; the oldest entry leaves it when the history is full. Both give the
+    // position back; the second is Remember while the history is not yet full.
+    SeUInt16 Remember(const CSePlaylist& playlist, SeUInt16 position, bool shuffle);
+    SeUInt16 RememberWhileFilling(SeUInt16 position, bool shuffle);
 
     SeUInt64 m_totalWeight = 0;
     SeUInt64 m_remainingWeight = 0;
@@ -140,6 +147,8 @@ private:
     CSeArray<SeUInt16, 1> m_history;
     SeUInt32 m_historyFirst = 0;
     SeUInt32 m_historyCount = 0;
+    // The most entries the history keeps: the avoided picks, at least one, fewer than the items.
+    SeUInt32 m_historyLimit = 0;
     BitSet m_played;
     BitSet m_blocked;
     // Every position once, the m_selectable selectable ones first, so that an unweighted draw takes
