@@ -130,6 +130,36 @@ TEST_F(ChildrenTest, ChildrenFollowTheParentsPositionRotationAndScale)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+TEST_F(ChildrenTest, ATurnedChildsRotationIsItsOwnTimesTheParentsToTheBit)
+{
+    WriteFamily();
+    const Matrix tilt = Matrix::RotationAxis(Vector(1, 0, 0, 0), 0.3f);
+    const Matrix yaw = Matrix::RotationAxis(Vector(0, 1, 0, 0), -1.1f);
+    const Matrix roll = Matrix::RotationAxis(Vector(0, 0, 1, 0), QuarterTurn);
+    struct Case {
+        const char* what;
+        Matrix local;
+        Matrix parent;
+    };
+    const Case cases[] = {
+        {"unturned child of a turned parent", Matrix::s_identity, yaw},
+        {"tilted child of an unturned parent", tilt, Matrix::s_identity},
+        {"tilted child of a turned parent", tilt, yaw},
+        {"turned child of a rolled parent", yaw * tilt, roll},
+        {"rolled child of a twice-turned parent", roll, tilt * yaw},
+    };
+    Transform* parent = m_parent->Get<Transform>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Transform& local : m_children->m_localTransforms)
+            local.SetRotation(c.local);
+        parent->SetRotation(c.parent);
+        for (std::size_t i = 0; i < m_children->GetObjects().Size(); ++i)
+            EXPECT_EQ(m_children->GetObjects()[i]->Get<Transform>()->GetRotation(), c.local * c.parent) << i;
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(ChildrenTest, ModifyingAParentReportsAndLeavesTheChildrenUntilTheNextUpdate)
 {
     WriteFamily();
