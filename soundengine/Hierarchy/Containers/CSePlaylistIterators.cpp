@@ -69,17 +69,16 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     m_cycleCount = m_length;
     m_historyLimit = std::min<SeUInt32>(std::max<SeUInt16>(avoidRepeat, 1), m_length - 1u);
     const SeUInt32 words = (m_length + 63u) / 64u;
-    if (!m_played.Reserve(words) || !m_blocked.Reserve(words) || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4))
-        || !m_pool.Reserve(m_length) || !m_poolIndex.Reserve(m_length))
+    if (!m_played.Reserve(m_length) || !m_blocked.Reserve(words)
+        || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)) || !m_pool.Reserve(m_length)
+        || !m_poolIndex.Reserve(m_length))
         return false;
     for (SeUInt32 i = 0; i < words; ++i)
-    {
-        m_played.AddLast(SeUInt64{0});
         m_blocked.AddLast(SeUInt64{0});
-    }
     // Nothing is played or blocked yet: every position is selectable in either mode.
     for (SeUInt16 i = 0; i < m_length; ++i)
     {
+        m_played.AddLast(SeUInt8{0});
         m_pool.AddLast(i);
         m_poolIndex.AddLast(i);
     }
@@ -100,11 +99,10 @@ bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
     m_poolIndex.RemoveAll();
     for (SeUInt16 position : other.m_history)
         m_history.AddLast(position);
-    for (SeUInt32 i = 0; i < other.m_played.Length(); ++i)
-    {
-        m_played.AddLast(other.m_played[i]);
-        m_blocked.AddLast(other.m_blocked[i]);
-    }
+    for (SeUInt8 played : other.m_played)
+        m_played.AddLast(played);
+    for (SeUInt64 blocked : other.m_blocked)
+        m_blocked.AddLast(blocked);
     for (SeUInt32 i = 0; i < other.m_pool.Length(); ++i)
     {
         m_pool.AddLast(other.m_pool[i]);
@@ -174,7 +172,7 @@ void CSePlaylistRandomInfo::StraightenHistory()
 void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
 {
     m_cycleCount = m_length;
-    for (SeUInt64& played : m_played)
+    for (SeUInt8& played : m_played)
         played = 0;
     if (mode == Mode_Shuffle)
     {

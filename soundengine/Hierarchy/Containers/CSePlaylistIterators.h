@@ -52,6 +52,12 @@ private:
     // One bit per position, 64 to a word.
     using BitSet = CSeArray<SeUInt64, 1>;
 
+    // One byte per position: a pick sets its own and a returning one reads it, without the
+    // shifts and masks of a bit.
+    using Flags = CSeArray<SeUInt8, 1>;
+
+    static bool Test(const Flags& flags, SeUInt16 position) { return flags[position] != 0; }
+    static void Assign(Flags& flags, SeUInt16 position, bool on) { flags[position] = on; }
     static bool Test(const BitSet& set, SeUInt16 position) { return (set[position >> 6] >> (position & 63)) & 1; }
     static void Assign(BitSet& set, SeUInt16 position, bool on)
     {
@@ -149,7 +155,7 @@ private:
     SeUInt32 m_historyCount = 0;
     // The most entries the history keeps: the avoided picks, at least one, fewer than the items.
     SeUInt32 m_historyLimit = 0;
-    BitSet m_played;
+    Flags m_played;
     BitSet m_blocked;
     // Every position once, the m_selectable selectable ones first, so that an unweighted draw takes
     // the k-th of them at once instead of counting bits up to it; and each position's place in it.
