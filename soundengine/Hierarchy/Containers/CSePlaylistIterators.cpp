@@ -68,17 +68,15 @@ bool CSePlaylistRandomInfo::Init(const CSePlaylist& playlist, SeUInt16 avoidRepe
     m_available = m_length;
     m_cycleCount = m_length;
     m_historyLimit = std::min<SeUInt32>(std::max<SeUInt16>(avoidRepeat, 1), m_length - 1u);
-    const SeUInt32 words = (m_length + 63u) / 64u;
-    if (!m_played.Reserve(m_length) || !m_blocked.Reserve(words)
+    if (!m_played.Reserve(m_length) || !m_blocked.Reserve(m_length)
         || !m_history.Reserve(std::min<SeUInt16>(avoidRepeat, 4)) || !m_pool.Reserve(m_length)
         || !m_poolIndex.Reserve(m_length))
         return false;
-    for (SeUInt32 i = 0; i < words; ++i)
-        m_blocked.AddLast(SeUInt64{0});
     // Nothing is played or blocked yet: every position is selectable in either mode.
     for (SeUInt16 i = 0; i < m_length; ++i)
     {
-        m_played.AddLast(SeUInt8{0});
+        m_played.AddLast(Flag{0});
+        m_blocked.AddLast(Flag{0});
         m_pool.AddLast(i);
         m_poolIndex.AddLast(i);
     }
@@ -99,9 +97,9 @@ bool CSePlaylistRandomInfo::CopyFrom(const CSePlaylistRandomInfo& other)
     m_poolIndex.RemoveAll();
     for (SeUInt16 position : other.m_history)
         m_history.AddLast(position);
-    for (SeUInt8 played : other.m_played)
+    for (Flag played : other.m_played)
         m_played.AddLast(played);
-    for (SeUInt64 blocked : other.m_blocked)
+    for (Flag blocked : other.m_blocked)
         m_blocked.AddLast(blocked);
     for (SeUInt32 i = 0; i < other.m_pool.Length(); ++i)
     {
@@ -172,16 +170,16 @@ void CSePlaylistRandomInfo::StraightenHistory()
 void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
 {
     m_cycleCount = m_length;
-    for (SeUInt8& played : m_played)
-        played = 0;
+    for (Flag& played : m_played)
+        played = Flag{0};
     if (mode == Mode_Shuffle)
     {
         // Every position is selectable again but those the history still blocks.
         m_selectable = m_length;
-        for (SeUInt32 word = 0; word < m_blocked.Length(); ++word)
+        for (SeUInt16 i = 0; i < m_length; ++i)
         {
-            for (SeUInt64 bits = m_blocked[word]; bits; bits &= bits - 1)
-                Leave(static_cast<SeUInt16>(word * 64 + __builtin_ctzll(bits)));
+            if (Test(m_blocked, i))
+                Leave(i);
         }
     }
     m_available = m_length;
@@ -194,25 +192,31 @@ void CSePlaylistRandomInfo::StartCycle(const CSePlaylist& playlist, Mode mode)
     m_available = static_cast<SeUInt16>(m_available - std::min<SeUInt32>(m_available, m_historyCount));
 }
 
+// Out of line: the unweighted draw needs neither its registers nor its code.
+[[gnu::noinline]] SeUInt16 CSePlaylistRandomInfo::DrawWeighted(const CSePlaylist& playlist, Mode mode) const
+{
+    const SeUInt64 target = (static_cast<SeUInt64>(Rand()) * 32768 + static_cast<SeUInt64>(Rand())) % m_remainingWeight;
+    SeInt64 sum = -1;
+    SeUInt16 pick = m_length;
+    for (SeUInt16 i = 0; i < m_length; ++i)
+    {
+        if (!IsSelectable(i, mode))
+            continue;
+        pick = i;
+        sum += Weight(playlist, i);
+        if (sum >= static_cast<SeInt64>(target))
+            break;
+    }
+    return pick;
+}
+
 inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mode)
 {
     // A weighted draw needs weight left to draw from; without it, or without a position known to
     // be available, every selectable position is as likely.
-    if (m_weighted && m_remainingWeight > 0)
+    if (m_weighted && m_remainingWeight > 0) [[unlikely]]
     {
-        const SeUInt64 target =
-            (static_cast<SeUInt64>(Rand()) * 32768 + static_cast<SeUInt64>(Rand())) % m_remainingWeight;
-        SeInt64 sum = -1;
-        SeUInt16 pick = m_length;
-        for (SeUInt16 i = 0; i < m_length; ++i)
-        {
-            if (!IsSelectable(i, mode))
-                continue;
-            pick = i;
-            sum += Weight(playlist, i);
-            if (sum >= static_cast<SeInt64>(target))
-                break;
-        }
+        const SeUInt16 pick = DrawWeighted(playlist, mode);
         if (pick < m_length)
             return pick;
     }
@@ -279,8 +283,29 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
     return position;
 }
 
+[[gnu::always_inline]] inline SeUInt16 CSePlaylistRandomInfo::DrawAndLeave(const CSePlaylist& playlist)
+{
+    if (m_weighted && m_remainingWeight > 0) [[unlikely]]
+    {
+        const SeUInt16 pick = DrawWeighted(playlist, Mode_Shuffle);
+        if (pick < m_length)
+        {
+            Leave(pick);
+            return pick;
+        }
+    }
+    // Without a selectable position the pick is none of them, and has nothing to leave.
+    if (m_selectable == 0)
+        return static_cast<SeUInt16>(Rand() % m_length);
+    // Draw's pool draw: the pick's place in the pool is the drawn one, which Leave would look up.
+    const SeUInt16 slot = static_cast<SeUInt16>((static_cast<SeUInt32>(Rand()) * m_selectable) >> 15);
+    const SeUInt16 pick = m_pool[slot];
+    SwapInPool(slot, --m_selectable);
+    return pick;
+}
+
 [[gnu::always_inline]] inline SeUInt16 CSePlaylistRandomInfo::Record(
-    const CSePlaylist& playlist, Mode mode, SeUInt16 pick)
+    const CSePlaylist& playlist, Mode mode, SeUInt16 pick, bool left)
 {
     const bool shuffle = mode == Mode_Shuffle;
     if (shuffle)
@@ -289,7 +314,8 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
         if (m_cycleCount > 0)
             --m_cycleCount;
         Assign(m_played, pick, true);
-        Leave(pick);
+        if (!left)
+            Leave(pick);
     }
     else
     {
@@ -308,6 +334,60 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
     return Remember(playlist, pick, shuffle);
 }
 
+// The common shuffle pick in one piece, what DrawAndLeave and Record do when nothing is weighed
+// and the counts are known to be above zero, with the arrays read once: a store to a flag byte
+// would otherwise make the compiler read every member again.
+[[gnu::always_inline]] inline SeUInt16 CSePlaylistRandomInfo::PlainShufflePick()
+{
+    Flag* const played = m_played.begin();
+    Flag* const blocked = m_blocked.begin();
+    SeUInt16* const pool = m_pool.begin();
+    SeUInt16* const poolIndex = m_poolIndex.begin();
+    const SeUInt16 selectable = m_selectable;
+    const SeUInt16 slot = static_cast<SeUInt16>((static_cast<SeUInt32>(Rand()) * selectable) >> 15);
+    const SeUInt16 pick = pool[slot];
+    // The pick leaves the selectable positions: the last of them takes its place.
+    SeUInt16 last = static_cast<SeUInt16>(selectable - 1);
+    const SeUInt16 moved = pool[last];
+    pool[slot] = moved;
+    pool[last] = pick;
+    poolIndex[moved] = slot;
+    poolIndex[pick] = last;
+    --m_available;
+    --m_cycleCount;
+    played[pick] = 1;
+    blocked[pick] = 1;
+    SeUInt16 oldest = pick;
+    if (m_historyLimit > 0)
+    {
+        const SeUInt32 first = m_historyFirst;
+        SeUInt16* const history = m_history.begin();
+        oldest = history[first];
+        history[first] = pick;
+        m_historyFirst = first + 1 < m_history.Length() ? first + 1 : 0;
+    }
+    blocked[oldest] = 0;
+    if (played[oldest])
+    {
+        m_selectable = last;
+        return pick;
+    }
+    // Enter: the oldest joins the selectable positions after the last of them.
+    const SeUInt16 at = poolIndex[oldest];
+    if (at >= last)
+    {
+        const SeUInt16 next = pool[last];
+        pool[at] = next;
+        pool[last] = oldest;
+        poolIndex[next] = at;
+        poolIndex[oldest] = last;
+        ++last;
+    }
+    m_selectable = last;
+    ++m_available;
+    return pick;
+}
+
 [[gnu::noinline]] SeUInt16 CSePlaylistRandomInfo::NextAfterPreparing(
     const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
 {
@@ -320,19 +400,23 @@ inline SeUInt16 CSePlaylistRandomInfo::Draw(const CSePlaylist& playlist, Mode mo
         StartCycle(playlist, mode);
     }
     if (mode == Mode_Shuffle)
-        return Record(playlist, Mode_Shuffle, Draw(playlist, Mode_Shuffle));
+        return Record(playlist, Mode_Shuffle, DrawAndLeave(playlist), true);
     return Record(playlist, Mode_Standard, Draw(playlist, Mode_Standard));
 }
 
 SeUInt16 CSePlaylistRandomInfo::Next(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop)
 {
     ok = true;
-    // Refilling the pool and starting a cycle are rare; out of line, they leave the draw itself
-    // without registers to save.
-    if (mode != m_poolMode || m_cycleCount == 0 || m_available == 0) [[unlikely]]
+    // Refilling the pool and starting a cycle are rare, and a weighted draw calls out for its
+    // walk; out of line, they leave the plain draw without registers to save round a call.
+    if (mode != m_poolMode || m_cycleCount == 0 || m_available == 0 || m_weighted) [[unlikely]]
         return NextAfterPreparing(playlist, mode, ok, loop);
     if (mode == Mode_Shuffle)
-        return Record(playlist, Mode_Shuffle, Draw(playlist, Mode_Shuffle));
+    {
+        if (m_selectable > 0 && m_historyCount == m_historyLimit) [[likely]]
+            return PlainShufflePick();
+        return Record(playlist, Mode_Shuffle, DrawAndLeave(playlist), true);
+    }
     return Record(playlist, Mode_Standard, Draw(playlist, Mode_Standard));
 }
 

@@ -49,21 +49,12 @@ public:
     void Take(const CSePlaylist& playlist, Mode mode, SeUInt16 position);
 
 private:
-    // One bit per position, 64 to a word.
-    using BitSet = CSeArray<SeUInt64, 1>;
-
-    // One byte per position: a pick sets its own and a returning one reads it, without the
-    // shifts and masks of a bit.
-    using Flags = CSeArray<SeUInt8, 1>;
+    // One byte per position: a pick sets and clears them, where bits cost shifts and masks.
+    using Flag = SeUInt8;
+    using Flags = CSeArray<Flag, 1>;
 
     static bool Test(const Flags& flags, SeUInt16 position) { return flags[position] != 0; }
     static void Assign(Flags& flags, SeUInt16 position, bool on) { flags[position] = on; }
-    static bool Test(const BitSet& set, SeUInt16 position) { return (set[position >> 6] >> (position & 63)) & 1; }
-    static void Assign(BitSet& set, SeUInt16 position, bool on)
-    {
-        const SeUInt64 bit = SeUInt64{1} << (position & 63);
-        set[position >> 6] = on ? set[position >> 6] | bit : set[position >> 6] & ~bit;
-    }
     bool IsSelectable(SeUInt16 position, Mode mode) const
     {
         if (mode == Mode_Shuffle)
@@ -125,13 +116,21 @@ private:
     void StraightenHistory();
 
     // The pick is played, and enters the avoid-repeat history; gives the pick back.
-    SeUInt16 Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick);
+    // A shuffle pick that already left the selectable positions says so with left.
+    SeUInt16 Record(const CSePlaylist& playlist, Mode mode, SeUInt16 pick, bool left = false);
     SeUInt32 Weight(const CSePlaylist& playlist, SeUInt16 position) const
     {
         return m_weighted ? playlist.Weight(position) : CSePlaylist::DefaultWeight;
     }
     void StartCycle(const CSePlaylist& playlist, Mode mode);
     SeUInt16 Draw(const CSePlaylist& playlist, Mode mode);
+    // Draw in shuffle mode, the pick leaving the selectable positions at once.
+    SeUInt16 DrawAndLeave(const CSePlaylist& playlist);
+    // Draw and Record of an unweighted shuffle with a full history, a selectable position and
+    // draws left in the cycle.
+    SeUInt16 PlainShufflePick();
+    // The weighted part of Draw; the length when nothing is selectable.
+    SeUInt16 DrawWeighted(const CSePlaylist& playlist, Mode mode) const;
     // Next when the pool must be refilled or a cycle started.
     SeUInt16 NextAfterPreparing(const CSePlaylist& playlist, Mode mode, bool& ok, SeLoopRecord* loop);
     // A pick leaves the draws left: its count, and its weight for weighted draws (the only ones
@@ -156,7 +155,7 @@ private:
     // The most entries the history keeps: the avoided picks, at least one, fewer than the items.
     SeUInt32 m_historyLimit = 0;
     Flags m_played;
-    BitSet m_blocked;
+    Flags m_blocked;
     // Every position once, the m_selectable selectable ones first, so that an unweighted draw takes
     // the k-th of them at once instead of counting bits up to it; and each position's place in it.
     CSeArray<SeUInt16, 1> m_pool;
