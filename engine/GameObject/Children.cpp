@@ -12,18 +12,6 @@ namespace Orlavane {
 
 namespace {
 
-// Matrix::Multiply's product, row by row in its order (the same bits), kept in line: the compiler
-// left it out of line once the placement was, and paid a call per child.
-[[gnu::always_inline]] inline Matrix Product(const Matrix& left, const Matrix& right)
-{
-    Matrix product;
-    for (int row = 0; row < 4; ++row) {
-        const Vector& l = left[row];
-        product[row] = right.m_0 * l.x + right.m_1 * l.y + right.m_2 * l.z + right.m_3 * l.w;
-    }
-    return product;
-}
-
 void RegisterChildrenMeta(MetaData* meta)
 {
     RegisterComponent<Children>(meta);
@@ -87,10 +75,7 @@ void Children::UpdateChildren()
     // Transform::Find and Children::Find, with the slots looked up once for all the children.
     const i32 slot = GetMetaData<Transform>()->ComponentId();
     const i32 childrenSlot = GetMetaData<Children>()->ComponentId();
-    // Forced inline: out of line, every child paid a call and reloaded the parent's rows and
-    // the captured references.
-    auto place = [&](GameObject * object, const Transform& local) __attribute__((always_inline))
-    {
+    auto place = [&](GameObject* object, const Transform& local) {
         // A child without a transform has nothing to place.
         Transform* child = object ? static_cast<Transform*>(object->Components()[slot]) : nullptr;
         if (!child)
@@ -99,7 +84,7 @@ void Children::UpdateChildren()
         Vector placed(localPosition.x + position.x, localPosition.y + position.y, localPosition.z + position.z, 1.0f);
         Vector offset = placed - pivot;
         const Vector& localScale = local.GetScale();
-        child->Place(pivot + offset * rotation, Product(local.GetRotation(), rotation),
+        child->Place(pivot + offset * rotation, local.GetRotation() * rotation,
             Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
         // What Transform::Set goes on to do: the child's own children follow it.
         if (auto* grandchildren = static_cast<Children*>(object->Components()[childrenSlot]))
