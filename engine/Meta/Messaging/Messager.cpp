@@ -15,12 +15,17 @@ namespace Orlavane {
 struct Messager::FewNames {
     static constexpr std::uint32_t Capacity = 16;
     // Each name's size, 255 standing for any longer, laid out so that one vector comparison finds
-    // every name of a size; valid has the bytes of the names in use set.
+    // every name of a size.
     alignas(16) std::uint8_t sizes[Capacity] = {};
-    std::uint64_t valid[2] = {};
-    Listener* firsts[Capacity] = {};
+    // A bit for each entry in use.
+    std::uint32_t valid = 0;
     // Capacity + 1 while the map has more names than the table holds.
     std::uint32_t count = 0;
+    // Each name's key words (KeyOf), so that names of up to 16 bytes are told apart without a
+    // visit to their records.
+    std::uint64_t heads[Capacity] = {};
+    std::uint64_t tails[Capacity] = {};
+    Listener* firsts[Capacity] = {};
 };
 
 Messager::Listener* Messager::End()
@@ -40,6 +45,57 @@ void MakeHead(Messager::Listener*& head, Messager::Listener* Messager::Listener:
         return;
     head = new Messager::Listener;
     head->*next = end;
+}
+
+// Texts of up to this many bytes are whole in their key words.
+constexpr std::size_t KeyedBytes = 16;
+
+template <typename Word>
+std::uint64_t LoadWord(const char* bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+struct NameKey {
+    std::uint64_t head;
+    std::uint64_t tail;
+};
+
+// Two words that, with the size, hold every byte of a text of up to KeyedBytes: its first and its
+// last word, which overlap below two words; one to three bytes are the first, the middle and the
+// last. Longer texts keep their first and last eight bytes, a filter before the whole comparison.
+NameKey KeyOf(const char* text, std::size_t size)
+{
+    if (size >= 8)
+        return {LoadWord<std::uint64_t>(text), LoadWord<std::uint64_t>(text + size - 8)};
+    if (size >= 4)
+        return {LoadWord<std::uint32_t>(text), LoadWord<std::uint32_t>(text + size - 4)};
+    if (size == 0)
+        return {0, 0};
+    const auto byte = [text](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])}; };
+    return {byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16, 0};
+}
+
+// The first record among the candidate entries of few whose name is name, one longer than its key
+// words hold; out of line, so that the comparison's call does not weigh on the search of short names.
+template <typename Few>
+__attribute__((noinline)) Messager::Listener* FindLongName(
+    const Few& few, StringRange name, NameKey key, std::uint32_t candidates)
+{
+    for (; candidates; candidates &= candidates - 1) {
+        const int at = std::countr_zero(candidates);
+        if (few.heads[at] == key.head && few.tails[at] == key.tail && few.firsts[at]->name.EqualsRange(name))
+            return few.firsts[at];
+    }
+    return nullptr;
+}
+
+// The top bits of the eight bytes of word, as the low eight bits of the result in byte order.
+std::uint32_t TopBitsOfBytes(std::uint64_t word)
+{
+    return static_cast<std::uint32_t>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
 }
 
 }
@@ -164,9 +220,13 @@ void Messager::RemakeFewNames()
     *m_few = FewNames();
     std::uint32_t count = 0;
     for (const auto& cell : m_names) {
-        m_few->sizes[count] = static_cast<std::uint8_t>(std::min(cell.key.Size(), 255));
-        m_few->valid[count / 8] |= std::uint64_t{0xff} << (count % 8 * 8);
+        const std::size_t size = static_cast<std::size_t>(cell.key.Size());
+        const NameKey key = KeyOf(cell.key.CStr(), size);
+        m_few->sizes[count] = static_cast<std::uint8_t>(std::min<std::size_t>(size, 255));
+        m_few->heads[count] = key.head;
+        m_few->tails[count] = key.tail;
         m_few->firsts[count] = cell.value;
+        m_few->valid |= 1u << count;
         ++count;
     }
     m_few->count = count;
@@ -187,22 +247,24 @@ Messager::Listener* Messager::FindFirst(StringRange name) const
         return FindInMap(name);
     static_assert(std::endian::native == std::endian::little, "the first size is the lowest byte of a half");
     using Sizes = std::uint8_t __attribute__((vector_size(FewNames::Capacity)));
-    const std::uint8_t size = static_cast<std::uint8_t>(std::min<std::size_t>(name.Size(), 255));
+    const std::size_t size = name.Size();
     Sizes sizes;
     std::memcpy(&sizes, m_few->sizes, sizeof(sizes));
-    const Sizes same = sizes == size;
+    const Sizes same = sizes == static_cast<std::uint8_t>(std::min<std::size_t>(size, 255));
     std::uint64_t halves[2];
     std::memcpy(halves, &same, sizeof(halves));
-    for (std::uint32_t half = 0; half < 2; ++half) {
-        for (std::uint64_t bits = halves[half] & m_few->valid[half]; bits; bits &= bits - 1) {
-            const int bit = std::countr_zero(bits);
-            Listener* first = m_few->firsts[half * 8 + bit / 8];
-            if (first->name.EqualsRange(name))
-                return first;
-            // The other bits of this name's byte.
-            bits &= ~(std::uint64_t{0x7f} << (bit + 1));
-        }
-    }
+    std::uint32_t candidates = (TopBitsOfBytes(halves[0]) | TopBitsOfBytes(halves[1]) << 8) & m_few->valid;
+    if (!candidates)
+        return nullptr;
+    const NameKey key = KeyOf(name.first, size);
+    if (size > KeyedBytes) [[unlikely]]
+        return FindLongName(*m_few, name, key, candidates);
+    do {
+        const int at = std::countr_zero(candidates);
+        if (((m_few->heads[at] ^ key.head) | (m_few->tails[at] ^ key.tail)) == 0)
+            return m_few->firsts[at];
+        candidates &= candidates - 1;
+    } while (candidates);
     return nullptr;
 }
 

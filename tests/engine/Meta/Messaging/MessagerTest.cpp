@@ -283,6 +283,51 @@ TEST_F(MessagerTest, NamesComingAndGoingAcrossManyAndFewReachTheirOwnHandlers)
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
+// For each size up to 40, a sender of a few names of that size, each unlike the first in one
+// byte (every place in turn), and names that differ in two places: a send by text reaches exactly
+// its own name's handler, and a text one byte off any of them reaches none.
+TEST_F(MessagerTest, FewNamesOfOneSizeAreToldApartByEveryByte)
+{
+    for (std::size_t size = 1; size <= 40; ++size) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::string base;
+        for (std::size_t i = 0; i < size; ++i)
+            base += static_cast<char>('a' + (i * 5 + size) % 26);
+        std::vector<std::string> names = {base};
+        for (std::size_t at = 0; at < size && names.size() < 14; at += size > 13 ? size / 13 + 1 : 1) {
+            names.push_back(base);
+            names.back()[at] = '#';
+        }
+        names.push_back(base);
+        names.back()[0] = names.back()[size - 1] = '$';
+
+        Talker sender;
+        std::vector<std::unique_ptr<Talker>> listeners;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            listeners.push_back(std::make_unique<Talker>(static_cast<int>(i)));
+            listeners.back()->Listen(&sender, String::FromCString(names[i].c_str()), Recorder());
+        }
+        auto heard = [&](const std::string& name) {
+            // Inside a longer text, so nothing past the name's end may count.
+            std::string text = name + "#$";
+            s_calls.clear();
+            sender.m_own.SendMessage(std::vector<RefVariant*>{nullptr, nullptr, nullptr}.data(),
+                StringRange::FromSize(text.data(), name.size()));
+            return s_calls;
+        };
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(heard(names[i]), std::vector<int>{static_cast<int>(i)});
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string off = names[i];
+                off[at] = '%';
+                EXPECT_TRUE(heard(off).empty()) << off;
+            }
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u);
+}
+
 TEST_F(MessagerTest, DestroyingEitherSideDisconnects)
 {
     // Listener first: its records leave every sender.
