@@ -26,6 +26,14 @@ void RegisterAudioMeta(MetaData* meta)
 
 LF_META_DEFINE(Audio, "Audio", RegisterAudioMeta)
 
+Audio::Audio()
+{
+    // Every slot starts with the empty name, and so with its id.
+    const u32 empty = SE::SoundEngine::GetIDFromString("");
+    for (u32& id : m_eventIds)
+        id = empty;
+}
+
 Audio::~Audio()
 {
     m_stack.Stop();
@@ -39,8 +47,11 @@ void Audio::Initialize()
     Engine* engine = Engine::Instance();
     if (!engine)
         return;
+    // Sent every frame: the handler reads its slot itself, with no binding between the send and the post.
     Listen(engine, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindLambda([this](Object*, const RefVariant& name) { PostEvent(name, GlobalObject); }));
+        VariantFunction::BindPointer(this, [](Variant&, RefVariant** args) {
+            VariantFunction::BoundPointer<Audio>(args)->PostEvent(EventArgument(args), GlobalObject);
+        }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name, GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioParam),

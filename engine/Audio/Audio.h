@@ -26,7 +26,7 @@ public:
     // The sound-engine game object of the global messages' events.
     static constexpr u32 GlobalObject = 0;
 
-    Audio() = default;
+    Audio();
     // Tears down what still runs.
     ~Audio() override;
 
@@ -52,6 +52,10 @@ public:
     void PostEvent(const String& name, u32 gameObject);
     // The same for an "AudioEvent" argument, read as EventName reads it.
     void PostEvent(const RefVariant& name, u32 gameObject);
+    // The name argument of an "AudioEvent" handler that reads the slots itself (slot 2, after the
+    // sender); without one the send is reported as a bound handler's would be, and the empty
+    // argument is given.
+    static const RefVariant& EventArgument(RefVariant** args);
     // The text of an "AudioEvent" argument, a String or a StringRange: a String is read straight,
     // as most senders send one, without the converting call; anything else converts or reports
     // as a StringRange parameter would. Empty when there is no argument.
@@ -81,12 +85,23 @@ private:
     void SendObjectPositions();
     // Posts text, name as zero-terminated text; name is what a report quotes.
     void PostEventText(const char* text, StringRange name, u32 gameObject);
+    // Reports, once per name, an event that is not loaded; text is name up to its first zero.
+    __attribute__((noinline, cold)) void ReportUnknownEvent(const char* text, StringRange name);
+    // The sound engine's id of name's text, found once per name while it stays among the recent.
+    u32 EventId(const String& name);
+    // Finds the id of name, which takes the slot.
+    __attribute__((noinline)) u32 RememberEventId(std::size_t slot, const String& name);
     // Whether name is in reported; records it when not.
     bool ReportedBefore(HashMap<String, bool>& reported, StringRange name);
 
     Array<AudioObject*> m_objects;
     Array<AudioListener*> m_listeners;
     SoundStack m_stack;
+    // Names recently posted and their ids, each in the slot of its hash: the same String is found
+    // by its node, which it holds alive, and another of the same text by its bytes.
+    static constexpr std::size_t EventIdSlots = 64;
+    String m_eventNames[EventIdSlots];
+    u32 m_eventIds[EventIdSlots];
     HashMap<String, bool> m_unknownEvents;
     HashMap<String, bool> m_badParameters;
 };

@@ -2,6 +2,7 @@
 #include "Audio/Audio.h"
 #include "Containers/ReportError.h"
 #include "Meta/Variants/RefVariant.h"
+#include "Meta/Variants/VariantFunction.h"
 
 #include "Api/SoundEngine.h"
 
@@ -52,9 +53,30 @@ void Audio::PostEvent(StringRange name, u32 gameObject)
 
 void Audio::PostEvent(const String& name, u32 gameObject)
 {
-    // A String's characters are followed by a zero already: the sound engine reads them in place.
-    if (IsRunning())
-        PostEventText(name.CStr(), name.Range(), gameObject);
+    if (!IsRunning())
+        return;
+    // Id 0 is no event's, as posting by name takes it.
+    const u32 id = EventId(name);
+    if (id && SE::SoundEngine::PostEvent(id, gameObject) != SE::SE_INVALID_PLAYING_ID) [[likely]]
+        return;
+    // A String's characters are followed by a zero already: the report reads them in place.
+    ReportUnknownEvent(name.CStr(), name.Range());
+}
+
+u32 Audio::EventId(const String& name)
+{
+    const std::size_t slot = name.Hash() % EventIdSlots;
+    const String& held = m_eventNames[slot];
+    if (held.Node() == name.Node() || held.EqualsRange(name.Range())) [[likely]]
+        return m_eventIds[slot];
+    return RememberEventId(slot, name);
+}
+
+u32 Audio::RememberEventId(std::size_t slot, const String& name)
+{
+    m_eventNames[slot] = name;
+    m_eventIds[slot] = SE::SoundEngine::GetIDFromString(name.CStr());
+    return m_eventIds[slot];
 }
 
 void Audio::PostEvent(const RefVariant& name, u32 gameObject)
@@ -67,10 +89,23 @@ void Audio::PostEvent(const RefVariant& name, u32 gameObject)
 
 void Audio::PostEventText(const char* text, StringRange name, u32 gameObject)
 {
-    if (SE::SoundEngine::PostEvent(text, gameObject) != SE::SE_INVALID_PLAYING_ID)
-        return;
+    if (SE::SoundEngine::PostEvent(text, gameObject) == SE::SE_INVALID_PLAYING_ID)
+        ReportUnknownEvent(text, name);
+}
+
+void Audio::ReportUnknownEvent(const char* text, StringRange name)
+{
     if (!ReportedBefore(m_unknownEvents, name))
         LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text);
+}
+
+const RefVariant& Audio::EventArgument(RefVariant** args)
+{
+    if (args[1] && args[2]) [[likely]]
+        return *args[2];
+    static const RefVariant none;
+    VariantBinding::ReportMissingArguments(2);
+    return none;
 }
 
 StringRange Audio::EventName(const RefVariant& argument)

@@ -42,9 +42,10 @@ std::uint32_t AudioObject::SoundObjectId() const
 void AudioObject::Initialize(GameObject*, Engine*)
 {
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindLambda([this](Object*, const RefVariant& name) {
+        VariantFunction::BindPointer(this, [](Variant&, RefVariant** args) {
+            const RefVariant& name = Audio::EventArgument(args);
             if (Audio* audio = Audio::Running())
-                audio->PostEvent(name, SoundObjectId());
+                audio->PostEvent(name, VariantFunction::BoundPointer<AudioObject>(args)->SoundObjectId());
         }));
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) {

@@ -10,6 +10,7 @@
 #include "Objects/CSeRegistryMgr.h"
 #include "Sync/CSeRTPCMgr.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -237,4 +238,68 @@ TEST_F(AudioMessagesTest, EveryFormPostsTheEventItsTextNames)
         ASSERT_TRUE(Frames(1));
     }
     EXPECT_EQ(Reports(), "");
+}
+
+// Names from every source, posted again and again in changing orders: the loaded events under
+// other cases, with text after a zero and as separate copies of one text, among hundreds of unknown
+// names that come and go. Each post queues the event its text names, or, for an unknown name,
+// nothing and one report the first time.
+TEST_F(AudioMessagesTest, EachPostFindsTheEventItsNameHashesToAmongManyNames)
+{
+    StartAudio();
+    ASSERT_TRUE(Frames(1));
+    struct Name {
+        String text;
+        const char* named;
+    };
+    std::vector<Name> names;
+    for (const char* loaded : {"Play_goal", "BeginMusic", "Jump", "Spatial"}) {
+        std::string lower = loaded;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& text : {std::string(loaded), lower, std::string(loaded) + std::string("\0a", 2),
+                 std::string(loaded) + std::string("\0b", 2)}) {
+            names.push_back({String::FromRange(StringRange{std::string_view(text)}), loaded});
+            names.push_back({String::FromRange(StringRange{std::string_view(text)}), loaded});
+        }
+    }
+    for (int i = 0; i < 300; ++i)
+        names.push_back({String::FromCString(("Unknown" + std::to_string(i)).c_str()), nullptr});
+
+    const std::string global = " on " + std::to_string(Audio::GlobalObject);
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            // Forward, backward, then every seventh in turn.
+            const std::size_t at = pass == 0 ? i : pass == 1 ? names.size() - 1 - i : i * 7 % names.size();
+            String name = names[at].text;
+            SendGlobal("AudioEvent", name);
+            if (names[at].named)
+                expected.push_back(
+                    "post " + std::to_string(SE::SoundEngine::GetIDFromString(names[at].named)) + global);
+        }
+        EXPECT_EQ(QueuedCalls(), expected);
+        ASSERT_TRUE(Frames(1));
+        EXPECT_EQ(m_errors.Count(), 300u);
+    }
+    EXPECT_TRUE(m_errors.Contains("\"Unknown0\""));
+    EXPECT_TRUE(m_errors.Contains("\"Unknown299\""));
+}
+
+// "AudioEvent" without its name, on the engine and on an object: the handler reports the missing
+// argument each time and posts the empty name, which is reported once.
+TEST_F(AudioMessagesTest, AnEventMessageWithoutItsNameIsReported)
+{
+    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { },");
+    StartAudio();
+    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_TRUE(Frames(1));
+    GetMessager(m_engine.get())->Send(StringRange("AudioEvent"));
+    GetMessager(speaker)->Send(StringRange("AudioEvent"));
+    EXPECT_TRUE(QueuedCalls().empty());
+    EXPECT_EQ(m_errors.Count(), 3u) << Reports();
+    EXPECT_EQ(m_errors.Count("Expected 2 arguments"), 2u) << Reports();
+    EXPECT_EQ(m_errors.Count("the event \"\""), 1u) << Reports();
 }
