@@ -238,7 +238,7 @@ Messager::Listener* Messager::FindInMap(StringRange name) const
     return cell ? cell->value : nullptr;
 }
 
-Messager::Listener* Messager::FindFirst(StringRange name) const
+__attribute__((always_inline)) inline Messager::Listener* Messager::FindFirst(StringRange name) const
 {
     // A messager that never had a name has no table.
     if (!m_few)
