@@ -9,6 +9,7 @@
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
 #include "Graphics/Frame/GraphicsPass.h"
+#include "Graphics/Frame/ViewportFit.h"
 #include "Graphics/InstanceKey.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/VertexBuffer.h"
@@ -79,6 +80,11 @@ public:
     // buffer.
     void BuildInstanceBuffer(InstanceGroup& group, const Matrix& viewProjection);
 
+    // Draws that provably leave the same pixels as cheaper work take that work (on by default):
+    // a page quad over transparent, opaque or partly covered texels, the dim pass at level 0.
+    // Off, every draw is made as the pass file says; tests compare the two.
+    static void SetDrawShortcuts(bool on);
+
     Camera* m_activeCamera = nullptr;
     HashMap<String, DrawGroup> m_drawGroupTable;
     Array<Camera*> m_cameras;
@@ -105,7 +111,11 @@ private:
     void SetPassViewport(const GraphicsPass::Pass& pass, float frameAspect);
     void DrawGroupNamed(const String& name, const GraphicsPass::Pass& pass, const PassShaders& shaders,
         const Matrix& view, const Matrix& viewProjection);
-    void DrawFullscreenQuad(const PassShaders& shaders);
+    void DrawFullscreenQuad(const GraphicsPass::Pass& pass, const PassShaders& shaders);
+    // The page quad of key's texture in the page pass, as cheaper work of the same effect; false
+    // when it must be drawn as it is.
+    bool DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass);
+    void DrawQuad(Mesh* quad);
     void DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key, const GraphicsPass::Pass& pass,
         const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection);
     void BindObjectTextures(const InstanceKey& key, std::size_t inputs);
@@ -113,6 +123,9 @@ private:
     // The time step of the space's clock; 0 without one.
     float ClockStep() const;
     GameObject* SpaceObject() const { return m_owner; }
+
+    // The viewport of the pass being drawn.
+    PassViewport m_passViewport;
 };
 
 LF_META_DECLARE(GraphicsSpace)

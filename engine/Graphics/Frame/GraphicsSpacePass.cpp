@@ -13,12 +13,14 @@
 #include "Graphics/RenderComponent.h"
 #include "Graphics/Resources/Shader.h"
 #include "Graphics/Resources/ShaderConstant.h"
+#include "Graphics/Resources/DynamicTexture.h"
 #include "Graphics/Resources/Texture.h"
 #include "Graphics/Frame/ViewportFit.h"
 #include "Resource/ResourceManager.h"
 #include "Containers/ReportError.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orlavane {
 
@@ -34,6 +36,41 @@ struct SavedState {
     int cullMode;
     int fillMode;
 };
+
+// The page shader samples its texture (linear, wrapping) and writes the texel's alpha with its
+// colour times 1 - dim_level, clamped: a texel of alpha 0 adds nothing to the colour behind and
+// writes alpha 0 under the over blend, one of alpha 1 writes its colour and alpha 1.
+const StringRange PageShader("Page.ps");
+// The dim shader writes black at the dim level's opacity (clamped): at 0 or below, nothing to the
+// colour behind and alpha 0 under the over blend.
+const StringRange DimShader("Dim.ps");
+
+bool g_drawShortcuts = true;
+
+// Colour by source alpha over the destination, the source's alpha written, every channel written:
+// the frame's blend for the spaces, the one state the shortcuts are exact under.
+bool IsOverBlend(const BlendDesc& blend)
+{
+    const RenderTargetBlendDesc& t = blend.renderTarget0;
+    return !blend.alphaToCoverageEnable && t.blendEnable && t.srcBlend == BlendFactor::SrcAlpha
+        && t.destBlend == BlendFactor::InvSrcAlpha && t.blendOp == BlendOp::Add && t.srcBlendAlpha == BlendFactor::One
+        && t.destBlendAlpha == BlendFactor::Zero && t.blendOpAlpha == BlendOp::Add && t.renderTargetWriteMask == 15;
+}
+
+// The full-screen quad covers the whole viewport: filled, and not culled (its faces are front ones).
+bool QuadCoversViewport(const RasterizerDesc& rasterizer)
+{
+    return rasterizer.fillMode == FillMode::Solid && !rasterizer.frontCounterClockwise
+        && (rasterizer.cullMode == CullMode::None || rasterizer.cullMode == CullMode::Back);
+}
+
+// The one pass output shortcuts may write, with the pass state they are exact under.
+bool ShortcutStateHolds(const GraphicsPass::Pass& pass)
+{
+    const PendingState& pending = GraphicsContext::Pending();
+    return g_drawShortcuts && pass.m_outputs.Size() == 1 && IsOverBlend(pending.blend)
+        && QuadCoversViewport(pending.rasterizer);
+}
 
 void MarkAllChanged(PendingState& pending)
 {
@@ -88,6 +125,11 @@ void RestorePassState(const GraphicsPass::Pass& pass, const SavedState& saved)
     MarkAllChanged(pending);
 }
 
+}
+
+void GraphicsSpace::SetDrawShortcuts(bool on)
+{
+    g_drawShortcuts = on;
 }
 
 void GraphicsSpace::DrawPass(const GraphicsPass::Pass& pass, float frameAspect)
@@ -246,6 +288,7 @@ void GraphicsSpace::SetPassViewport(const GraphicsPass::Pass& pass, float frameA
     PassViewport viewport{0, 0, size.x, size.y};
     if (!(pass.m_outputs[0] == StringRange("Physics")))
         viewport = FitPassViewport(size.x, size.y, frameAspect);
+    m_passViewport = viewport;
     GraphicsContext::SetViewport(static_cast<float>(viewport.left), static_cast<float>(viewport.top),
         static_cast<float>(viewport.width), static_cast<float>(viewport.height), 0.0f, 1.0f);
 }
@@ -254,7 +297,7 @@ void GraphicsSpace::DrawGroupNamed(const String& name, const GraphicsPass::Pass&
     const Matrix& view, const Matrix& viewProjection)
 {
     if (name == StringRange("FullscreenQuad") || name == StringRange("FadeScreen")) {
-        DrawFullscreenQuad(shaders);
+        DrawFullscreenQuad(pass, shaders);
         return;
     }
     if (name == StringRange("Lights")) {
@@ -274,15 +317,87 @@ void GraphicsSpace::DrawGroupNamed(const String& name, const GraphicsPass::Pass&
             DrawBatch(name, batch.value, batch.key, pass, shaders, view, viewProjection);
 }
 
-void GraphicsSpace::DrawFullscreenQuad(const PassShaders& shaders)
+void GraphicsSpace::DrawFullscreenQuad(const GraphicsPass::Pass& pass, const PassShaders& shaders)
 {
     Mesh* quad = GetGraphics()->GetFullscreenQuad();
     if (!quad || !quad->Bind(nullptr, 0))
         return;
     SetShaderConstant(shaders.pixel, "color", m_fadeColor);
+    // Undimmed, the dim pass only sets the viewport's alpha to 0.
+    const PassViewport& v = m_passViewport;
+    if (pass.m_pshader == DimShader && m_dimLevel <= 0.0f && ShortcutStateHolds(pass)
+        && GraphicsContext::ClearOutputAlpha(0.0f, v.left, v.top, v.width, v.height)) {
+        SetPendingDepthTest(true);
+        return;
+    }
+    DrawQuad(quad);
+}
+
+void GraphicsSpace::DrawQuad(Mesh* quad)
+{
     SetPendingDepthTest(false);
-    GraphicsContext::Draw(quad->GetTriangleCount());
+    if (quad && quad->Bind(nullptr, 0))
+        GraphicsContext::Draw(quad->GetTriangleCount());
     SetPendingDepthTest(true);
+}
+
+bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass)
+{
+    if (!(pass.m_pshader == PageShader) || !pass.m_inputs.Empty() || !ShortcutStateHolds(pass))
+        return false;
+    auto* page = dynamic_cast<DynamicTexture*>(key.m_diffuse);
+    const AlphaCoverage* coverage = page ? page->GetCoverage() : nullptr;
+    const Vector& offset = key.m_texOffset;
+    Mesh* quad = GetGraphics()->GetFullscreenQuad();
+    if (!quad || !quad->Bind(nullptr, 0) || !coverage || !std::isfinite(offset.x) || !std::isfinite(offset.y)
+        || !std::isfinite(offset.z) || !std::isfinite(offset.w))
+        return false;
+    const PassViewport& v = m_passViewport;
+    // Every sample of a transparent page, filtered or not, is transparent.
+    if (coverage->Transparent())
+        return GraphicsContext::ClearOutputAlpha(0.0f, v.left, v.top, v.width, v.height);
+
+    const TextureData& texture = *page->GetTexture();
+    // Texel centres on pixel centres: each pixel samples its own texel alone.
+    const bool oneToOne = texture.width == v.width && texture.height == v.height && offset.x == 0.0f && offset.y == 0.0f
+        && offset.z == 1.0f && offset.w == 1.0f;
+    PendingState& pending = GraphicsContext::Pending();
+    if (coverage->opaque) {
+        // Every sample is opaque: the over blend writes the source as it is, as no blending does;
+        // undimmed and one to one, that is the texture itself.
+        if (oneToOne && !texture.mipmapped && m_dimLevel <= 0.0f
+            && GraphicsContext::CopyTextureToOutput(page->GetTexture(), v.left, v.top))
+            return true;
+        pending.blend.renderTarget0.blendEnable = false;
+        pending.blendChanged = true;
+        DrawQuad(quad);
+        pending.blend.renderTarget0.blendEnable = true;
+        pending.blendChanged = true;
+        return true;
+    }
+    if (!oneToOne || !pending.rasterizer.scissorEnable)
+        return false;
+    // Outside the texels that are not transparent, with a margin wider than any filter's reach,
+    // the quad only writes alpha 0; inside it is drawn as it is.
+    constexpr int Margin = 2;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    GraphicsContext::GetScissorRect(left, top, right, bottom);
+    const PixelRect& b = coverage->bounds;
+    const int drawLeft = std::max({left, v.left, v.left + b.left - Margin});
+    const int drawTop = std::max({top, v.top, v.top + b.top - Margin});
+    const int drawRight = std::min({right, v.left + v.width, v.left + b.right + Margin});
+    const int drawBottom = std::min({bottom, v.top + v.height, v.top + b.bottom + Margin});
+    if (!GraphicsContext::ClearOutputAlpha(0.0f, v.left, v.top, v.width, v.height))
+        return false;
+    if (drawLeft < drawRight && drawTop < drawBottom) {
+        GraphicsContext::SetScissorRect(drawLeft, drawTop, drawRight, drawBottom);
+        DrawQuad(quad);
+        GraphicsContext::SetScissorRect(left, top, right, bottom);
+    }
+    return true;
 }
 
 void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key,
@@ -319,11 +434,11 @@ void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const I
         return;
     }
     if (first.m_fullscreenQuad) {
-        Mesh* quad = GetGraphics()->GetFullscreenQuad();
-        SetPendingDepthTest(false);
-        if (quad && quad->Bind(nullptr, 0))
-            GraphicsContext::Draw(quad->GetTriangleCount());
-        SetPendingDepthTest(true);
+        // Depth testing is left on after the quad, drawn or not.
+        if (DrawPageShortcut(key, pass))
+            SetPendingDepthTest(true);
+        else
+            DrawQuad(GetGraphics()->GetFullscreenQuad());
         return;
     }
     Matrix normalView;

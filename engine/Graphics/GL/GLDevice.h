@@ -66,6 +66,8 @@ struct GLDevice {
     GLBlendState appliedBlend{};
     GLDepthStencilState appliedDepth{true, GL_TRUE, GL_LESS};
     bool scissorOn = true;
+    // The scissor rectangle set last: left, top, width, height.
+    GLint scissorRect[4] = {};
 
     GLuint pendingInputs[GraphicsContext::TextureSlots] = {};
     GLuint appliedInputs[GraphicsContext::TextureSlots] = {};

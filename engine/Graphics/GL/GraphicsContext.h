@@ -74,6 +74,7 @@ public:
     // Top-left origin, rows downwards, as every target's pixels are stored.
     static void SetViewport(float x, float y, float width, float height, float minDepth, float maxDepth);
     static void SetScissorRect(int left, int top, int right, int bottom);
+    static void GetScissorRect(int& left, int& top, int& right, int& bottom);
 
     // Textures ------------------------------------------------------------------------------------
     static Handle<TextureData> CreateTexture(int width, int height, int flags, int format, bool mipmapped);
@@ -112,6 +113,15 @@ public:
     // by the scissor rectangle or the write masks.
     static void ClearRenderTargets(const Vector& color);
     static void ClearDepth(float depth, u8 stencil);
+    // Sets the alpha of the slot-0 output inside the rectangle (cut by the scissor rectangle when
+    // the pending rasterizer state tests it, as a draw would be) and leaves its colour as it is. False, with nothing done, when that
+    // output is no 8-bit RGBA target.
+    static bool ClearOutputAlpha(float alpha, int left, int top, int width, int height);
+    // Copies a whole 2D 8-bit RGBA or BGRA texture of one level into the slot-0 output, texel for
+    // pixel, its top-left at (left, top), as a copy: blending and write masks do not apply. False,
+    // with nothing done, when that output is no 8-bit RGBA target or the texture would not lie
+    // wholly inside it and, when the pending rasterizer state tests it, the scissor rectangle.
+    static bool CopyTextureToOutput(const Handle<TextureData>& source, int left, int top);
     // Copies a whole texture into one of the same size and format.
     static bool CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source);
     // The same from the back buffer (R8G8B8A8, rows from the top) into a texture of its size.

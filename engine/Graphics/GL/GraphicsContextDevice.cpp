@@ -389,7 +389,21 @@ void GraphicsContext::SetScissorRect(int left, int top, int right, int bottom)
 {
     if (!Ready())
         return;
-    glScissorIndexed(0, left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
+    GLint* rect = Device().scissorRect;
+    rect[0] = left;
+    rect[1] = top;
+    rect[2] = right > left ? right - left : 0;
+    rect[3] = bottom > top ? bottom - top : 0;
+    glScissorIndexed(0, rect[0], rect[1], rect[2], rect[3]);
+}
+
+void GraphicsContext::GetScissorRect(int& left, int& top, int& right, int& bottom)
+{
+    const GLint* rect = Device().scissorRect;
+    left = rect[0];
+    top = rect[1];
+    right = rect[0] + rect[2];
+    bottom = rect[1] + rect[3];
 }
 
 }

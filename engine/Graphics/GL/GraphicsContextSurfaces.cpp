@@ -5,6 +5,8 @@
 #include "Graphics/GL/GLDevice.h"
 #include "Graphics/GL/GLFormats.h"
 
+#include <algorithm>
+
 namespace Orlavane {
 
 namespace {
@@ -70,6 +72,44 @@ GLuint DepthFor(const SurfaceData& surface)
     if (texture && texture->width == viewport.x && texture->height == viewport.y)
         return Device().defaultDepth;
     return 0;
+}
+
+// The texture of the slot-0 output when it is an 8-bit RGBA target, with its size; 0 otherwise.
+GLuint RgbaOutputTexture(int& width, int& height)
+{
+    GLDevice& d = Device();
+    const Handle<SurfaceData>& output = d.outputs[0];
+    if (!output.Valid() || !FramebufferOf(*output))
+        return 0;
+    if (output->backBuffer) {
+        width = d.swapWidth;
+        height = d.swapHeight;
+        return d.backBufferTexture;
+    }
+    const TextureData* texture = output->texture.Get();
+    if (!texture || texture->depth != 1 || texture->format != DxgiFormat::R8G8B8A8Unorm)
+        return 0;
+    width = texture->width;
+    height = texture->height;
+    return texture->texture;
+}
+
+// The rectangle cut to the target and, when the next draw would test it, to the scissor
+// rectangle; false when nothing of it is left.
+bool ClipToTargetAndScissor(int width, int height, int& left, int& top, int& right, int& bottom)
+{
+    const GLDevice& d = Device();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (d.pending.rasterizer.scissorEnable) {
+        left = std::max(left, d.scissorRect[0]);
+        top = std::max(top, d.scissorRect[1]);
+        right = std::min(right, d.scissorRect[0] + d.scissorRect[2]);
+        bottom = std::min(bottom, d.scissorRect[1] + d.scissorRect[3]);
+    }
+    return left < right && top < bottom;
 }
 
 bool ValidOutputSlot(u32 slot)
@@ -250,6 +290,57 @@ void GraphicsContext::ClearDepth(float depth, u8)
         return;
     ClearScope scope;
     glClearNamedFramebufferfv(FramebufferOf(*d.boundSurface), GL_DEPTH, 0, &depth);
+}
+
+bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width, int height)
+{
+    if (!Ready())
+        return false;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    if (!RgbaOutputTexture(targetWidth, targetHeight))
+        return false;
+    int right = left + width;
+    int bottom = top + height;
+    if (!ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom))
+        return true;
+    GLDevice& d = Device();
+    glEnable(GL_SCISSOR_TEST);
+    glScissorIndexed(0, left, top, right - left, bottom - top);
+    glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    const GLfloat values[4] = {0.0f, 0.0f, 0.0f, alpha};
+    glClearNamedFramebufferfv(FramebufferOf(*d.outputs[0]), GL_COLOR, 0, values);
+    glScissorIndexed(0, d.scissorRect[0], d.scissorRect[1], d.scissorRect[2], d.scissorRect[3]);
+    if (!d.scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    const GLboolean* mask = d.appliedBlend.mask;
+    glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
+    return true;
+}
+
+bool GraphicsContext::CopyTextureToOutput(const Handle<TextureData>& source, int left, int top)
+{
+    if (!Ready() || !source.Valid() || !source->texture)
+        return false;
+    const TextureData& texture = *source;
+    if (texture.depth != 1 || texture.mipmapped
+        || (texture.format != DxgiFormat::R8G8B8A8Unorm && texture.format != DxgiFormat::B8G8R8A8Unorm))
+        return false;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    const GLuint target = RgbaOutputTexture(targetWidth, targetHeight);
+    if (!target)
+        return false;
+    int right = left + texture.width;
+    int bottom = top + texture.height;
+    int clippedLeft = left;
+    int clippedTop = top;
+    if (!ClipToTargetAndScissor(targetWidth, targetHeight, clippedLeft, clippedTop, right, bottom)
+        || clippedLeft != left || clippedTop != top || right - left != texture.width || bottom - top != texture.height)
+        return false;
+    glCopyImageSubData(texture.texture, GL_TEXTURE_2D, 0, 0, 0, 0, target, GL_TEXTURE_2D, 0, left, top, 0,
+        texture.width, texture.height, 1);
+    return CheckGL("GetContext()->CopySubresourceRegion(output, 0, left, top, 0, texture, 0, null)");
 }
 
 }

@@ -6,6 +6,10 @@
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Messaging/Messager.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace Orlavane {
 
 namespace {
@@ -15,6 +19,53 @@ void RegisterDynamicTexture(MetaData* meta)
     meta->Set(new DerivedMetaNotPODNoCopy<DynamicTexture>);
 }
 
+// Alpha is the high byte of each little-endian pixel word.
+u32 AlphaOf(u32 pixel)
+{
+    return pixel >> 24;
+}
+
+}
+
+AlphaCoverage FindAlphaCoverage(const u8* pixels, int width, int height)
+{
+    AlphaCoverage coverage;
+    if (!pixels || width <= 0 || height <= 0)
+        return coverage;
+    int left = width;
+    int right = 0;
+    int top = height;
+    int bottom = 0;
+    u32 allAlpha = 0xFFu;
+    std::vector<u32> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(row.data(), pixels + static_cast<std::size_t>(y) * width * 4, row.size() * 4);
+        // Whole-row reductions first, which the compiler vectorises; the ends are searched only in
+        // rows that hold something.
+        u32 any = 0;
+        u32 all = 0xFFu;
+        for (u32 pixel : row) {
+            any |= AlphaOf(pixel);
+            all &= AlphaOf(pixel);
+        }
+        allAlpha &= all;
+        if (any == 0)
+            continue;
+        int first = 0;
+        while (AlphaOf(row[static_cast<std::size_t>(first)]) == 0)
+            ++first;
+        int last = width - 1;
+        while (AlphaOf(row[static_cast<std::size_t>(last)]) == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (bottom > 0)
+        coverage.bounds = PixelRect{left, top, right, bottom};
+    coverage.opaque = allAlpha == 0xFFu;
+    return coverage;
 }
 
 LF_META_DEFINE(DynamicTexture, "DynamicTexture", RegisterDynamicTexture)
@@ -46,7 +97,11 @@ void DynamicTexture::Upload()
         return;
     if (width != m_gpuWidth || height != m_gpuHeight)
         Resize(width, height);
-    GraphicsContext::UpdateTexture(m_texture, m_pixels.GetData());
+    m_coverageOf = nullptr;
+    if (!GraphicsContext::UpdateTexture(m_texture, m_pixels.GetData()))
+        return;
+    m_coverage = FindAlphaCoverage(m_pixels.GetData(), width, height);
+    m_coverageOf = m_texture.Get();
 }
 
 }
