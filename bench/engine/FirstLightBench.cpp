@@ -1,8 +1,10 @@
 // The splash page over the drawn frame at 1280 × 720 (llvmpipe under Xvfb): one Graphics frame of
 // the demo scene with the UI space drawing the painted splash page (its dim pass and its page
-// quads), against the same frame with the UI space left out of the frame.
+// quads), against the same frame with the UI space left out of the frame. Before measuring, the
+// splash frame is checked to be the same with and without the renderer's draw shortcuts.
 #include "DemoEngine.h"
 #include "GameObject/Name.h"
+#include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
 #include "UI/Browser.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 using namespace Orlavane;
 
@@ -62,6 +65,28 @@ struct SplashEngine {
             demo.ProgramFrame();
         if (uiSpace->m_dimLevel > 0.0f || !Painted(menu->GetLastFrame()))
             std::fprintf(stderr, "The splash page was not shown; the figures measure a dark frame or a blank page.\n");
+        // The renderer's shortcuts must leave the frame every quad would have drawn.
+        GraphicsSpace::SetDrawShortcuts(false);
+        g_graphics->Update();
+        const std::vector<unsigned char> drawn = ReadBackBuffer();
+        GraphicsSpace::SetDrawShortcuts(true);
+        g_graphics->Update();
+        if (ReadBackBuffer() != drawn || drawn.empty())
+            std::fprintf(
+                stderr, "The splash frame differs with the draw shortcuts; the figures compare two pictures.\n");
+    }
+
+    static std::vector<unsigned char> ReadBackBuffer()
+    {
+        const IVector2 size = GraphicsContext::GetSwapChainSize();
+        std::vector<unsigned char> rgba(static_cast<std::size_t>(size.x) * size.y * 4);
+        Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(size.x, size.y, DxgiFormat::R8G8B8A8Unorm);
+        int width = 0;
+        int height = 0;
+        if (!GraphicsContext::CopyBackBuffer(staging->texture)
+            || !GraphicsContext::MapForRead(staging, rgba.data(), rgba.size(), width, height))
+            return {};
+        return rgba;
     }
 
     bool entered = EnterRepositoryRoot();
