@@ -69,6 +69,15 @@ struct GLDevice {
     // The scissor rectangle set last: left, top, width, height.
     GLint scissorRect[4] = {};
 
+    // An alpha clear of the back buffer not made yet: a later one over all of it, or a copy over
+    // all of it, makes it moot; anything else that draws, clears, copies, reads or remakes goes
+    // after it has been made.
+    struct {
+        bool waiting = false;
+        GLint rect[4] = {};
+        GLfloat alpha = 0.0f;
+    } alphaClear;
+
     GLuint pendingInputs[GraphicsContext::TextureSlots] = {};
     GLuint appliedInputs[GraphicsContext::TextureSlots] = {};
     Handle<BufferData> pendingStreams[2];
@@ -117,6 +126,8 @@ void BindInputRange(u32 first, u32 last);
 // name is never taken for it.
 void ForgetTextureName(GLuint texture);
 void ForgetConstantBuffer(GLuint buffer);
+// Makes the waiting alpha clear of the back buffer, if there is one.
+void FlushAlphaClear();
 // The framebuffer a surface draws through (the back buffer's own for back-buffer surfaces).
 GLuint FramebufferOf(const SurfaceData& surface);
 

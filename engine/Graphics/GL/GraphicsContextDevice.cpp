@@ -222,6 +222,7 @@ bool GraphicsContext::Initialize(Window* window)
 
 bool GraphicsContext::ResizeBuffers(int width, int height)
 {
+    FlushAlphaClear();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
@@ -306,6 +307,7 @@ void GraphicsContext::GetDisplayModes(Array<IVector2>& modes)
 
 void GraphicsContext::Present()
 {
+    FlushAlphaClear();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
@@ -329,6 +331,7 @@ void GraphicsContext::Present()
 
 bool GraphicsContext::Shutdown()
 {
+    FlushAlphaClear();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)

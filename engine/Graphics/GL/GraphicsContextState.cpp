@@ -186,6 +186,7 @@ PendingState& GraphicsContext::Pending()
 
 void GraphicsContext::ApplyState()
 {
+    FlushAlphaClear();
     GLDevice& d = Device();
     if (!d.ready)
         return;

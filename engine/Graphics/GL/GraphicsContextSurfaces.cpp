@@ -112,6 +112,30 @@ bool ClipToTargetAndScissor(int width, int height, int& left, int& top, int& rig
     return left < right && top < bottom;
 }
 
+// Sets alpha inside the rectangle (left, top, width, height) of the framebuffer, colour masked off.
+void ClearAlphaNow(GLuint framebuffer, const GLint* rect, GLfloat alpha)
+{
+    const GLDevice& d = Device();
+    glEnable(GL_SCISSOR_TEST);
+    glScissorIndexed(0, rect[0], rect[1], rect[2], rect[3]);
+    glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    const GLfloat values[4] = {0.0f, 0.0f, 0.0f, alpha};
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, values);
+    glScissorIndexed(0, d.scissorRect[0], d.scissorRect[1], d.scissorRect[2], d.scissorRect[3]);
+    if (!d.scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    const GLboolean* mask = d.appliedBlend.mask;
+    glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
+}
+
+// Whether the waiting back-buffer clear, if any, lies inside the rectangle.
+bool WaitingClearInside(int left, int top, int right, int bottom)
+{
+    const GLint* rect = Device().alphaClear.rect;
+    return !Device().alphaClear.waiting
+        || (left <= rect[0] && top <= rect[1] && right >= rect[0] + rect[2] && bottom >= rect[1] + rect[3]);
+}
+
 bool ValidOutputSlot(u32 slot)
 {
     if (slot < GraphicsContext::OutputSlots)
@@ -167,6 +191,7 @@ Handle<SurfaceData> GraphicsContext::CreateSurface(const Handle<TextureData>& te
 // old size could not be drawn with.
 bool GraphicsContext::ResizeSurface(const Handle<SurfaceData>& surface, int width, int height)
 {
+    FlushAlphaClear();
     if (!Ready() || !surface.Valid() || !surface->texture.Valid())
         return false;
     TextureData& texture = *surface->texture;
@@ -218,6 +243,7 @@ bool GraphicsContext::ResizeStagingSurface(const Handle<SurfaceData>& surface, i
 
 bool GraphicsContext::SetRenderTarget(const Handle<SurfaceData>& surface, u32 slot)
 {
+    FlushAlphaClear();
     if (!Ready() || !surface.Valid() || !ValidOutputSlot(slot))
         return false;
     GLDevice& d = Device();
@@ -247,6 +273,7 @@ bool GraphicsContext::SetRenderTarget(const Handle<SurfaceData>& surface, u32 sl
 
 void GraphicsContext::UnbindRenderTargets()
 {
+    FlushAlphaClear();
     if (!Ready())
         return;
     GLDevice& d = Device();
@@ -259,6 +286,7 @@ void GraphicsContext::UnbindRenderTargets()
 
 void GraphicsContext::ClearRenderTargets(const Vector& color)
 {
+    FlushAlphaClear();
     if (!Ready())
         return;
     ClearScope scope;
@@ -283,6 +311,7 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
 
 void GraphicsContext::ClearDepth(float depth, u8)
 {
+    FlushAlphaClear();
     if (!Ready())
         return;
     GLDevice& d = Device();
@@ -290,6 +319,15 @@ void GraphicsContext::ClearDepth(float depth, u8)
         return;
     ClearScope scope;
     glClearNamedFramebufferfv(FramebufferOf(*d.boundSurface), GL_DEPTH, 0, &depth);
+}
+
+void FlushAlphaClear()
+{
+    GLDevice& d = Device();
+    if (!d.alphaClear.waiting)
+        return;
+    d.alphaClear.waiting = false;
+    ClearAlphaNow(d.backBufferFramebuffer, d.alphaClear.rect, d.alphaClear.alpha);
 }
 
 bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width, int height)
@@ -305,16 +343,18 @@ bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width
     if (!ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom))
         return true;
     GLDevice& d = Device();
-    glEnable(GL_SCISSOR_TEST);
-    glScissorIndexed(0, left, top, right - left, bottom - top);
-    glColorMaski(0, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    const GLfloat values[4] = {0.0f, 0.0f, 0.0f, alpha};
-    glClearNamedFramebufferfv(FramebufferOf(*d.outputs[0]), GL_COLOR, 0, values);
-    glScissorIndexed(0, d.scissorRect[0], d.scissorRect[1], d.scissorRect[2], d.scissorRect[3]);
-    if (!d.scissorOn)
-        glDisable(GL_SCISSOR_TEST);
-    const GLboolean* mask = d.appliedBlend.mask;
-    glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
+    const GLint rect[4] = {left, top, right - left, bottom - top};
+    if (!d.outputs[0]->backBuffer) {
+        ClearAlphaNow(FramebufferOf(*d.outputs[0]), rect, alpha);
+        return true;
+    }
+    // The back buffer's clear waits: a page copied over the whole viewport, or a later clear over
+    // all of it, makes it moot. One over only part of the waiting one cannot replace it.
+    if (!WaitingClearInside(left, top, right, bottom))
+        FlushAlphaClear();
+    d.alphaClear.waiting = true;
+    std::copy(rect, rect + 4, d.alphaClear.rect);
+    d.alphaClear.alpha = alpha;
     return true;
 }
 
@@ -338,6 +378,11 @@ bool GraphicsContext::CopyTextureToOutput(const Handle<TextureData>& source, int
     if (!ClipToTargetAndScissor(targetWidth, targetHeight, clippedLeft, clippedTop, right, bottom)
         || clippedLeft != left || clippedTop != top || right - left != texture.width || bottom - top != texture.height)
         return false;
+    // A copy writes every channel: a waiting clear of the back buffer inside it is moot.
+    if (Device().outputs[0]->backBuffer && WaitingClearInside(left, top, right, bottom))
+        Device().alphaClear.waiting = false;
+    else
+        FlushAlphaClear();
     glCopyImageSubData(texture.texture, GL_TEXTURE_2D, 0, 0, 0, 0, target, GL_TEXTURE_2D, 0, left, top, 0,
         texture.width, texture.height, 1);
     return CheckGL("GetContext()->CopySubresourceRegion(output, 0, left, top, 0, texture, 0, null)");

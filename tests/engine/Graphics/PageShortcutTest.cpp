@@ -69,14 +69,6 @@ protected:
     {
         WritePrototype("Backdrop", "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Backdrop, ], },");
         WritePrototype("Page", "    RenderComponent = { fullscreenQuad = true, drawGroups = [ Pages, ], },");
-        // A backdrop of every colour and alpha written as it is, then the UI space's two passes.
-        WritePasses({"name = Backdrop, vshader = \"FullscreenQuad.vs\", pshader = \"BasicDiffuse.ps\", "
-                     "drawGroups = [ Backdrop, ], outputs = [ BackBuffer, ], zTestEnabled = false, "
-                     "zWriteEnabled = false, enableAlpha = false,",
-            "name = Dim, vshader = \"FullscreenQuad.vs\", pshader = \"Dim.ps\", drawGroups = [ FadeScreen, ], "
-            "outputs = [ BackBuffer, ], zTestEnabled = false, zWriteEnabled = false, enableAlpha = true,",
-            "name = Pages, vshader = \"FullscreenQuad.vs\", pshader = \"Page.ps\", drawGroups = [ Pages, ], "
-            "outputs = [ BackBuffer, ], zTestEnabled = false, zWriteEnabled = false, enableAlpha = true,"});
     }
     ~PageShortcutTest() override
     {
@@ -84,12 +76,28 @@ protected:
         GraphicsSpace::SetDrawShortcuts(true);
     }
 
-    void Begin()
+    // A backdrop of every colour and alpha written as it is, then the UI space's two passes, and
+    // when asked a pass that blends by the alpha they leave.
+    void Begin(bool readAlphaAfter = false)
     {
+        std::vector<std::string> passes{
+            "name = Backdrop, vshader = \"FullscreenQuad.vs\", pshader = \"BasicDiffuse.ps\", drawGroups = [ Backdrop, ], "
+            "outputs = [ BackBuffer, ], zTestEnabled = false, zWriteEnabled = false, enableAlpha = false,",
+            "name = Dim, vshader = \"FullscreenQuad.vs\", pshader = \"Dim.ps\", drawGroups = [ FadeScreen, ], "
+            "outputs = [ BackBuffer, ], zTestEnabled = false, zWriteEnabled = false, enableAlpha = true,",
+            "name = Pages, vshader = \"FullscreenQuad.vs\", pshader = \"Page.ps\", drawGroups = [ Pages, ], "
+            "outputs = [ BackBuffer, ], zTestEnabled = false, zWriteEnabled = false, enableAlpha = true,"};
+        if (readAlphaAfter)
+            passes.push_back("name = After, vshader = \"FullscreenQuad.vs\", pshader = \"Color.ps\", "
+                             "drawGroups = [ FadeScreen, ], outputs = [ BackBuffer, ], zTestEnabled = false, "
+                             "zWriteEnabled = false, enableAlpha = true, alphaSourceBlendMode = 7, "
+                             "alphaDestBlendMode = 8,");
+        WritePasses(passes);
         StartGraphics();
         AddCamera();
         Show("Backdrop",
             MakePage(PageWidth, PageHeight, 1, [](int, int, std::mt19937& random) { return random() % 256; }), false);
+        Find("MainSpace")->Get<GraphicsSpace>()->m_fadeColor = Vector(0.2f, 0.9f, 0.4f, 0.7f);
     }
 
     // A new object showing a new texture with the page's pixels.
@@ -146,7 +154,8 @@ protected:
 }
 
 // No page (the dim pass alone), one page or two (a menu under a HUD), at the viewport's size or half
-// of it, with or without mips, over the undimmed frame and a half-dimmed one.
+// of it, with or without mips, over the undimmed frame and a half-dimmed one, the frame's alpha read
+// by a later pass or only by the read-back.
 TEST_F(PageShortcutTest, PagesLeaveTheSameBackBufferAsTheirDrawnQuads)
 {
     constexpr int W = PageWidth;
@@ -172,15 +181,17 @@ TEST_F(PageShortcutTest, PagesLeaveTheSameBackBufferAsTheirDrawnQuads)
             {Inside(W, H, 11, PixelRect{0, 0, 200, 100}), Inside(W, H, 12, PixelRect{W - 30, 600, W, H})}, false},
     };
     for (const auto& c : cases)
-        for (float dim : {0.0f, 0.5f}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", dim level " << dim);
-            Begin();
-            for (const PageImage& page : c.pages)
-                Show("Page", page, c.mipmapped);
-            Find("MainSpace")->Get<GraphicsSpace>()->m_dimLevel = dim;
-            ExpectSameFrameEitherWay();
-            End();
-        }
+        for (float dim : {0.0f, 0.5f})
+            for (bool readAlphaAfter : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                    << c.name << ", dim level " << dim << (readAlphaAfter ? ", alpha read after" : ""));
+                Begin(readAlphaAfter);
+                for (const PageImage& page : c.pages)
+                    Show("Page", page, c.mipmapped);
+                Find("MainSpace")->Get<GraphicsSpace>()->m_dimLevel = dim;
+                ExpectSameFrameEitherWay();
+                End();
+            }
 }
 
 // A page that changes between frames is composed as it is now: its covered rectangle grows, moves,
