@@ -7,8 +7,6 @@
 #include "Meta/Messaging/Messager.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace Orlavane {
 
@@ -19,10 +17,10 @@ void RegisterDynamicTexture(MetaData* meta)
     meta->Set(new DerivedMetaNotPODNoCopy<DynamicTexture>);
 }
 
-// Alpha is the high byte of each little-endian pixel word.
-u32 AlphaOf(u32 pixel)
+// The fourth byte of pixel x of the row.
+u32 AlphaAt(const u8* row, std::size_t x)
 {
-    return pixel >> 24;
+    return row[x * 4 + 3];
 }
 
 }
@@ -37,28 +35,29 @@ AlphaCoverage FindAlphaCoverage(const u8* pixels, int width, int height)
     int top = height;
     int bottom = 0;
     u32 allAlpha = 0xFFu;
-    std::vector<u32> row(static_cast<std::size_t>(width));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        std::memcpy(row.data(), pixels + static_cast<std::size_t>(y) * width * 4, row.size() * 4);
+        const u8* row = pixels + static_cast<std::size_t>(y) * rowBytes;
         // Whole-row reductions first, which the compiler vectorises; the ends are searched only in
         // rows that hold something.
         u32 any = 0;
         u32 all = 0xFFu;
-        for (u32 pixel : row) {
-            any |= AlphaOf(pixel);
-            all &= AlphaOf(pixel);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const u32 alpha = AlphaAt(row, x);
+            any |= alpha;
+            all &= alpha;
         }
         allAlpha &= all;
         if (any == 0)
             continue;
-        int first = 0;
-        while (AlphaOf(row[static_cast<std::size_t>(first)]) == 0)
+        std::size_t first = 0;
+        while (AlphaAt(row, first) == 0)
             ++first;
-        int last = width - 1;
-        while (AlphaOf(row[static_cast<std::size_t>(last)]) == 0)
+        std::size_t last = static_cast<std::size_t>(width) - 1;
+        while (AlphaAt(row, last) == 0)
             --last;
-        left = std::min(left, first);
-        right = std::max(right, last + 1);
+        left = std::min(left, static_cast<int>(first));
+        right = std::max(right, static_cast<int>(last) + 1);
         top = std::min(top, y);
         bottom = y + 1;
     }
