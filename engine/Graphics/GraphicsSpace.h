@@ -114,7 +114,7 @@ private:
     void DrawFullscreenQuad(const GraphicsPass::Pass& pass, const PassShaders& shaders);
     // The page quad of key's texture in the page pass, as cheaper work of the same effect; false
     // when it must be drawn as it is.
-    bool DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass);
+    bool DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass, const PassShaders& shaders);
     void DrawQuad(Mesh* quad);
     void DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key, const GraphicsPass::Pass& pass,
         const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection);

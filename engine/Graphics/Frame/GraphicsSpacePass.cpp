@@ -64,12 +64,12 @@ bool QuadCoversViewport(const RasterizerDesc& rasterizer)
         && (rasterizer.cullMode == CullMode::None || rasterizer.cullMode == CullMode::Back);
 }
 
-// The one pass output shortcuts may write, with the pass state they are exact under.
-bool ShortcutStateHolds(const GraphicsPass::Pass& pass)
+// The one pass output shortcuts may write, with the shaders and the pass state they are exact under.
+bool ShortcutStateHolds(const GraphicsPass::Pass& pass, const Shader* pixel, const Shader* vertex)
 {
     const PendingState& pending = GraphicsContext::Pending();
-    return g_drawShortcuts && pass.m_outputs.Size() == 1 && IsOverBlend(pending.blend)
-        && QuadCoversViewport(pending.rasterizer);
+    return g_drawShortcuts && pass.m_outputs.Size() == 1 && pixel && pixel->GetShader().Valid() && vertex
+        && vertex->GetShader().Valid() && IsOverBlend(pending.blend) && QuadCoversViewport(pending.rasterizer);
 }
 
 void MarkAllChanged(PendingState& pending)
@@ -325,7 +325,7 @@ void GraphicsSpace::DrawFullscreenQuad(const GraphicsPass::Pass& pass, const Pas
     SetShaderConstant(shaders.pixel, "color", m_fadeColor);
     // Undimmed, the dim pass only sets the viewport's alpha to 0.
     const PassViewport& v = m_passViewport;
-    if (pass.m_pshader == DimShader && m_dimLevel <= 0.0f && ShortcutStateHolds(pass)
+    if (pass.m_pshader == DimShader && m_dimLevel <= 0.0f && ShortcutStateHolds(pass, shaders.pixel, shaders.vertex)
         && GraphicsContext::ClearOutputAlpha(0.0f, v.left, v.top, v.width, v.height)) {
         SetPendingDepthTest(true);
         return;
@@ -341,9 +341,10 @@ void GraphicsSpace::DrawQuad(Mesh* quad)
     SetPendingDepthTest(true);
 }
 
-bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass)
+bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass, const PassShaders& shaders)
 {
-    if (!(pass.m_pshader == PageShader) || !pass.m_inputs.Empty() || !ShortcutStateHolds(pass))
+    if (!(pass.m_pshader == PageShader) || !pass.m_inputs.Empty()
+        || !ShortcutStateHolds(pass, shaders.pixel, shaders.vertex))
         return false;
     auto* page = dynamic_cast<DynamicTexture*>(key.m_diffuse);
     const AlphaCoverage* coverage = page ? page->GetCoverage() : nullptr;
@@ -363,11 +364,9 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
         && offset.z == 1.0f && offset.w == 1.0f;
     PendingState& pending = GraphicsContext::Pending();
     if (coverage->opaque) {
-        // Every sample is opaque: the over blend writes the source as it is, as no blending does;
-        // undimmed and one to one, that is the texture itself.
-        if (oneToOne && !texture.mipmapped && m_dimLevel <= 0.0f
-            && GraphicsContext::CopyTextureToOutput(page->GetTexture(), v.left, v.top))
-            return true;
+        // Every sample is opaque: the over blend writes the source as it is, as no blending does,
+        // every channel of the viewport.
+        GraphicsContext::ForgetAlphaClearUnder(v.left, v.top, v.width, v.height);
         pending.blend.renderTarget0.blendEnable = false;
         pending.blendChanged = true;
         DrawQuad(quad);
@@ -435,7 +434,7 @@ void GraphicsSpace::DrawBatch(const String& group, InstanceGroup& batch, const I
     }
     if (first.m_fullscreenQuad) {
         // Depth testing is left on after the quad, drawn or not.
-        if (DrawPageShortcut(key, pass))
+        if (DrawPageShortcut(key, pass, shaders))
             SetPendingDepthTest(true);
         else
             DrawQuad(GetGraphics()->GetFullscreenQuad());

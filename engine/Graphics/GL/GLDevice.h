@@ -69,9 +69,9 @@ struct GLDevice {
     // The scissor rectangle set last: left, top, width, height.
     GLint scissorRect[4] = {};
 
-    // An alpha clear of the back buffer not made yet: a later one over all of it, or a copy over
-    // all of it, makes it moot; anything else that draws, clears, copies, reads or remakes goes
-    // after it has been made.
+    // An alpha clear of the back buffer not made yet: a later one over all of it, or a draw said to
+    // write every channel over all of it, makes it moot; anything else that draws, clears, copies,
+    // reads or remakes goes after it has been made.
     struct {
         bool waiting = false;
         GLint rect[4] = {};

@@ -117,11 +117,10 @@ public:
     // the pending rasterizer state tests it, as a draw would be) and leaves its colour as it is. False, with nothing done, when that
     // output is no 8-bit RGBA target.
     static bool ClearOutputAlpha(float alpha, int left, int top, int width, int height);
-    // Copies a whole 2D 8-bit RGBA or BGRA texture of one level into the slot-0 output, texel for
-    // pixel, its top-left at (left, top), as a copy: blending and write masks do not apply. False,
-    // with nothing done, when that output is no 8-bit RGBA target or the texture would not lie
-    // wholly inside it and, when the pending rasterizer state tests it, the scissor rectangle.
-    static bool CopyTextureToOutput(const Handle<TextureData>& source, int left, int top);
+    // The caller's next draw writes every channel of every pixel of the rectangle (cut by the
+    // scissor rectangle as the draw is) in the slot-0 output: a waiting alpha clear of the back
+    // buffer inside it is dropped, as the draw would overwrite it.
+    static void ForgetAlphaClearUnder(int left, int top, int width, int height);
     // Copies a whole texture into one of the same size and format.
     static bool CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source);
     // The same from the back buffer (R8G8B8A8, rows from the top) into a texture of its size.

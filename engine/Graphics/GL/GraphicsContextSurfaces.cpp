@@ -348,8 +348,8 @@ bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width
         ClearAlphaNow(FramebufferOf(*d.outputs[0]), rect, alpha);
         return true;
     }
-    // The back buffer's clear waits: a page copied over the whole viewport, or a later clear over
-    // all of it, makes it moot. One over only part of the waiting one cannot replace it.
+    // The back buffer's clear waits: an opaque page drawn over the whole viewport, or a later
+    // clear over all of it, makes it moot. One over only part of the waiting one cannot replace it.
     if (!WaitingClearInside(left, top, right, bottom))
         FlushAlphaClear();
     d.alphaClear.waiting = true;
@@ -358,34 +358,19 @@ bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width
     return true;
 }
 
-bool GraphicsContext::CopyTextureToOutput(const Handle<TextureData>& source, int left, int top)
+void GraphicsContext::ForgetAlphaClearUnder(int left, int top, int width, int height)
 {
-    if (!Ready() || !source.Valid() || !source->texture)
-        return false;
-    const TextureData& texture = *source;
-    if (texture.depth != 1 || texture.mipmapped
-        || (texture.format != DxgiFormat::R8G8B8A8Unorm && texture.format != DxgiFormat::B8G8R8A8Unorm))
-        return false;
     int targetWidth = 0;
     int targetHeight = 0;
-    const GLuint target = RgbaOutputTexture(targetWidth, targetHeight);
-    if (!target)
-        return false;
-    int right = left + texture.width;
-    int bottom = top + texture.height;
-    int clippedLeft = left;
-    int clippedTop = top;
-    if (!ClipToTargetAndScissor(targetWidth, targetHeight, clippedLeft, clippedTop, right, bottom)
-        || clippedLeft != left || clippedTop != top || right - left != texture.width || bottom - top != texture.height)
-        return false;
-    // A copy writes every channel: a waiting clear of the back buffer inside it is moot.
-    if (Device().outputs[0]->backBuffer && WaitingClearInside(left, top, right, bottom))
+    if (!Ready() || !Device().alphaClear.waiting || !RgbaOutputTexture(targetWidth, targetHeight)
+        || !Device().outputs[0]->backBuffer)
+        return;
+    int right = left + width;
+    int bottom = top + height;
+    // What the draw leaves alone keeps the clear waiting.
+    if (ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom)
+        && WaitingClearInside(left, top, right, bottom))
         Device().alphaClear.waiting = false;
-    else
-        FlushAlphaClear();
-    glCopyImageSubData(texture.texture, GL_TEXTURE_2D, 0, 0, 0, 0, target, GL_TEXTURE_2D, 0, left, top, 0,
-        texture.width, texture.height, 1);
-    return CheckGL("GetContext()->CopySubresourceRegion(output, 0, left, top, 0, texture, 0, null)");
 }
 
 }
