@@ -65,6 +65,19 @@ bool IsRegistered(SE::SeGameObjectID id)
 class AudioMessagesTest : public AudioTest {
 protected:
     AudioMessagesTest() { SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents()); }
+
+    // Starts the audio system and, a frame later, makes a "Speaker" whose AudioObject has members;
+    // null when the frame or the object fails.
+    GameObject* StartWithSpeaker(const std::string& members)
+    {
+        WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { " + members + "},");
+        StartAudio();
+        if (!Frames(1)) {
+            ADD_FAILURE() << "the first frame failed";
+            return nullptr;
+        }
+        return Create("Speaker", Find("MainSpace"), "Speaker");
+    }
 };
 
 // Each form of the event message plays its event: one after another, each tone in its own second.
@@ -191,10 +204,7 @@ TEST_F(AudioMessagesTest, AMainSpaceTimelinePostsInTheFrameItFires)
 // is left to the next frame.
 TEST_F(AudioMessagesTest, AutomaticEventsArePostedInOrderBeforeTheFirstPosition)
 {
-    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { automaticEvents = [ Jump, Play_goal ] },");
-    StartAudio();
-    ASSERT_TRUE(Frames(1));
-    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    GameObject* speaker = StartWithSpeaker("automaticEvents = [ Jump, Play_goal ] ");
     ASSERT_NE(speaker, nullptr);
     const std::string on = " on " + std::to_string(speaker->Get<AudioObject>()->SoundObjectId());
     const std::string jump = std::to_string(SE::SoundEngine::GetIDFromString("Jump"));
@@ -207,10 +217,7 @@ TEST_F(AudioMessagesTest, AutomaticEventsArePostedInOrderBeforeTheFirstPosition)
 // up to the first zero, case folded, whether the name comes as a String or a StringRange.
 TEST_F(AudioMessagesTest, EveryFormPostsTheEventItsTextNames)
 {
-    WritePrototype("Speaker", "    Transform = { },\n    AudioObject = { },");
-    StartAudio();
-    ASSERT_TRUE(Frames(1));
-    GameObject* speaker = Create("Speaker", Find("MainSpace"), "Speaker");
+    GameObject* speaker = StartWithSpeaker("");
     ASSERT_NE(speaker, nullptr);
     const std::string global = " on " + std::to_string(Audio::GlobalObject);
     const std::string own = " on " + std::to_string(speaker->Get<AudioObject>()->SoundObjectId());
