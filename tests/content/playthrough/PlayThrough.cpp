@@ -184,31 +184,24 @@ bool Game::Play(const Step& step, std::string& failure)
         Run(std::string("xdotool keydown ") + step.held);
     const std::string mouse = step.mouse;
     const std::string side = ClickSideButton;
+    bool clicked = true;
     if (mouse.rfind(side, 0) == 0) {
         const int index = std::atoi(mouse.c_str() + side.size());
-        while (!ClickButton(index, 140)) {
-            if (Halted()) {
-                failure = m_stalled.empty() ? "the window shows no such button to click" : m_stalled;
-                return false;
-            }
+        while (!(clicked = ClickButton(index, 140)) && !Halted())
             // Lets the output drain while the view paints.
             Drain();
-        }
     } else if (mouse.rfind("click button ", 0) == 0) {
-        if (!ClickButton(std::atoi(mouse.c_str() + 13))) {
-            failure = "the window shows no such button to click";
-            return false;
-        }
+        clicked = ClickButton(std::atoi(mouse.c_str() + 13));
     } else if (mouse == CloseWindow) {
         RequestClose();
     } else if (*step.mouse) {
         Run(std::string("xdotool ") + step.mouse);
     }
-    const bool came = Await(step, from);
+    const bool came = clicked && Await(step, from);
     if (*step.held)
         Run(std::string("xdotool keyup ") + step.held);
     ++m_taken;
-    const bool seen = Shoot(step);
+    const bool seen = clicked && Shoot(step);
     if (came && seen)
         return true;
     std::ostringstream text;
@@ -216,12 +209,16 @@ bool Game::Play(const Step& step, std::string& failure)
     const auto wall = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
     if (!m_stalled.empty())
         text << m_stalled;
+    else if (!clicked)
+        text << "the window shows no such button to click";
     else if (came)
         text << "the window never showed the colour " << step.shown[0] << " " << step.shown[1] << " " << step.shown[2];
     else if (step.awaited != std::string(ProgramExit))
         text << "no \"" << step.awaited << "\" within " << step.seconds << " s";
     else
         text << "the program did not end with code 0 within " << step.seconds << " s (code " << m_exitCode << ")";
+    if (const std::string ending = m_program.Ending(); !ending.empty() && step.awaited != std::string(ProgramExit))
+        text << "; " << ending;
     text << " (" << run << " s of the game's run, " << wall.count()
          << " s of the wall clock); the trace since the step began:";
     for (std::size_t i = from; i < m_program.Lines().size(); ++i)

@@ -166,7 +166,8 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
 
 // A step's line that never comes fails it once the step's time has run on the game's clock; a
 // program that stops working fails it as soon as it has shown no frame and used no processor time
-// for the stall limit, however long the step's time, and a program let go on again plays on.
+// for the stall limit, however long the step's time, and a program let go on again plays on; one
+// that has ended fails it at once, with how it ended.
 TEST(PlayThrough, AStepFailsWhenItsLineNeverComesAndAsSoonAsTheProgramStops)
 {
     if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
@@ -192,5 +193,10 @@ TEST(PlayThrough, AStepFailsWhenItsLineNeverComesAndAsSoonAsTheProgramStops)
         << failure;
     ASSERT_TRUE(game.Play(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
+        << failure;
+
+    // A button looked for in an ended program's window is given up at once, saying how it ended.
+    EXPECT_FALSE(game.Play({"A button after the end", "", "", "click side button 1", "Level Level1", 60}, failure));
+    EXPECT_NE(failure.find("the window shows no such button to click; it ended with code 0"), std::string::npos)
         << failure;
 }

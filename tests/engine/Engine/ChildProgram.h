@@ -133,6 +133,16 @@ public:
             return -1;
         return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }
+    // How the child ended ("it ended with code 1", "signal 11 (Segmentation fault) ended it"); empty
+    // while it runs.
+    std::string Ending() const
+    {
+        if (!m_reaped)
+            return {};
+        if (WIFSIGNALED(m_status))
+            return "signal " + std::to_string(WTERMSIG(m_status)) + " (" + strsignal(WTERMSIG(m_status)) + ") ended it";
+        return "it ended with code " + std::to_string(WEXITSTATUS(m_status));
+    }
     // The processor time the child's threads have used, in clock ticks; -1 once it is gone.
     long ProcessorTicks() const
     {
