@@ -234,9 +234,6 @@ TEST_F(ShippedPages, TheLevelListIsChosenWithTheArrowKeysAndEnter)
     StringArray levels;
     for (const char* name : {"Level1", "Level2", "Level3"})
         levels.PushBack(String::FromCString(name));
-    m_object->m_messager->Send(StringRange("AllLevels"), levels);
-    // Three levels and "Back", none highlighted.
-    ASSERT_TRUE(ShowsMenu(4, -1)) << Reports();
 
     const struct {
         std::vector<u32> keys;
@@ -244,16 +241,23 @@ TEST_F(ShippedPages, TheLevelListIsChosenWithTheArrowKeysAndEnter)
         const char* level;
     } cases[] = {
         {{Down, Down}, 1, "Level2"},
-        {{Up, Up, Up}, 2, "Level3"},
+        // Up starts at the last entry, "Back"; Down goes round past it.
+        {{Up, Up}, 2, "Level3"},
+        {{Down, Down, Down, Down, Down}, 0, "Level1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
+        // Each time the list is shown it is filled in afresh: three levels and "Back".
+        m_object->m_messager->Send(StringRange("AllLevels"), levels);
+        ASSERT_TRUE(ShowsMenu(4, -1)) << Reports();
         for (u32 key : c.keys)
             Press(browser, key);
         ASSERT_TRUE(ShowsMenu(4, c.highlighted)) << Reports();
         EXPECT_TRUE(started.empty());
         Press(browser, Enter);
         ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
+        // A second pick before the page goes, as a double click makes, starts nothing more.
+        Press(browser, Enter);
         PumpFor(200);
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0].texts, (std::vector<std::string>{c.level, "false"}));

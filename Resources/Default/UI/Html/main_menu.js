@@ -41,10 +41,17 @@
     Listen("AllLevels", function (levels) {
       var list = button("level-list");
       list.innerHTML = "";
+      // One level is started from a list: each start runs behind a fade of its own, so a second
+      // click before the page goes would begin the level again after the first.
+      var picked = false;
       [].concat(levels).forEach(function (name) {
         var pick = document.createElement("button");
         pick.textContent = name;
-        pick.addEventListener("click", function () { SendMessageToEngine("StartLevel", name, false); });
+        pick.addEventListener("click", function () {
+          if (picked) return;
+          picked = true;
+          SendMessageToEngine("StartLevel", name, false);
+        });
         list.appendChild(pick);
       });
     });
