@@ -65,7 +65,6 @@ bool CSeStmTask::EnsureFileIsOpen()
         if (result == SE_Success)
             SetFileOpen();
     }
-    FreeDeferredOpen();
     return result == SE_Success;
 }
 

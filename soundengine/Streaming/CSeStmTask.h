@@ -64,10 +64,14 @@ public:
     // Hands the descriptor back to the creator when the task could not be made.
     void DetachFileDesc() { m_pFileDesc = nullptr; }
     void SetDeferredOpen(SeDeferredOpen* deferredOpen) { m_pDeferredOpenData = deferredOpen; }
-    // Under the task-list lock: the file's open was left to the I/O thread and is still to come.
+    // Under the task-list lock or the status lock (its record goes under both): the file's open
+    // was left to the I/O thread and is still to come, or is being made.
     bool HasDeferredOpen() const { return m_pDeferredOpenData != nullptr; }
-    // Opens a file whose open was left to the I/O thread; false when it cannot be opened.
+    // Opens a file whose open was left to the I/O thread; false when it cannot be opened. The
+    // open's record stays until FreeDeferredOpen.
     bool EnsureFileIsOpen();
+    // Under the task-list lock and the status lock: the open's record goes, the open made or failed.
+    void FreeDeferredOpen();
 
 protected:
     CSeStmTask(CSeDeviceBase* device, SeFileDesc* fileDesc);
@@ -107,7 +111,6 @@ protected:
 
     SERESULT SetName(const SeWChar* name);
     void FillInfo(SeStreamInfo& info);
-    void FreeDeferredOpen();
 
     SeDeferredOpen* m_pDeferredOpenData = nullptr;
     SeFileDesc* m_pFileDesc;

@@ -230,8 +230,15 @@ void CSeDeviceBase::WakeForAutoStreams()
 void CSeDeviceBase::AddTask(CSeStmTask* task)
 {
     CSeAutoLock<CSeLock> guard(m_lockTasksList);
+    m_cTasks.store(m_cTasks.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     task->pNextTask = m_pTaskList;
     m_pTaskList = task;
+}
+
+void CSeDeviceBase::UnlinkTask(CSeStmTask** link)
+{
+    *link = (*link)->pNextTask;
+    m_cTasks.store(m_cTasks.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
 bool CSeDeviceBase::IsDestroyable(CSeStmTask* task)
@@ -276,7 +283,7 @@ bool CSeDeviceBase::ReleaseTask(CSeStmTask* task)
         CSeStmTask** link = &m_pTaskList;
         while (*link != task)
             link = &(*link)->pNextTask;
-        *link = task->pNextTask;
+        UnlinkTask(link);
     }
     SeDelete(CSeStreamMgr::GetPoolID(), task);
     return true;
@@ -290,7 +297,7 @@ bool CSeDeviceBase::CleanupTasks()
     {
         if (IsDestroyable(task))
         {
-            *link = task->pNextTask;
+            UnlinkTask(link);
             DestroyTask(task);
             continue;
         }
@@ -309,7 +316,7 @@ void CSeDeviceBase::MakeRoom(bool killLowest, SePriority priority)
     {
         if (IsDestroyable(task))
         {
-            *link = task->pNextTask;
+            UnlinkTask(link);
             DestroyTask(task);
             continue;
         }
@@ -338,13 +345,30 @@ CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStm
     if (!task->HasDeferredOpen())
         return task;
     // The hook may take its time to open the file: the client is not kept from its lock meanwhile.
+    // The open's record goes, and a failure is told, only once the lock is held again: until then
+    // the record keeps the client from choosing its lone task without the list lock.
     task->StatusLock().Unlock();
-    if (!task->EnsureFileIsOpen())
-    {
-        task->Update(nullptr, SE_Fail, false);
-        return nullptr;
-    }
+    const bool opened = task->EnsureFileIsOpen();
     task->StatusLock().Lock();
+    task->FreeDeferredOpen();
+    if (opened)
+        return task;
+    task->Update(nullptr, SE_Fail, false);
+    task->StatusLock().Unlock();
+    return nullptr;
+}
+
+CSeStmTask* CSeDeviceBase::ChooseOnlyTask(CSeStmTask* task, float& outDeadline, int64_t now)
+{
+    if (m_cTransfersInProgress >= m_uMaxConcurrentIO)
+        return nullptr;
+    m_iTime.store(now != 0 ? now : Clock::PerformanceCounter(), std::memory_order_relaxed);
+    // As the full pass would decide for a list of this one task.
+    if (!task->RequiresScheduling() || !task->ReadyForIO()
+        || (task->IsAutoStream() && m_bMemoryIdle.load(std::memory_order_relaxed)))
+        return nullptr;
+    outDeadline = task->GetEffectiveDeadline();
+    IncrementIOCount();
     return task;
 }
 
@@ -370,7 +394,7 @@ CSeStmTask* CSeDeviceBase::ChooseTask(float& outDeadline, int64_t now)
     {
         if (IsDestroyable(task))
         {
-            *link = task->pNextTask;
+            UnlinkTask(link);
             DestroyTask(task);
             continue;
         }

@@ -75,6 +75,8 @@ public:
     SeDeviceID GetDeviceID() const { return m_uDeviceID; }
     int64_t GetTime() const { return m_iTime.load(std::memory_order_relaxed); }
     const CSeIOMemMgr& GetIOMemMgr() const { return m_ioMemMgr; }
+    // For tests: the streams in the task list, freed ones gone.
+    uint32_t GetNumTasks() const { return m_cTasks.load(std::memory_order_relaxed); }
 
     // Performance-counter ticks per millisecond.
     static float TicksPerMs();
@@ -118,13 +120,28 @@ protected:
     // lock held, the caller's to let go, so that its transfer is prepared in the same hold.
     // now: as for ServeOnCaller.
     CSeStmTask* ChooseTaskToTransfer(float& outDeadline, const CSeStmTask* only = nullptr, int64_t now = 0);
+    // Whether the calling client's task, which is in the list, is the device's only one. The count
+    // is raised before a task is linked and lowered after it is unlinked: a count of one read at
+    // any moment means that no other task was in the list then, and one added since has not been
+    // asked for a transfer before that moment.
+    bool IsOnlyTask() const { return m_cTasks.load(std::memory_order_acquire) == 1; }
+    // Under the task's status lock, held by its client while IsOnlyTask, without the list lock: the
+    // scheduler's choice among that one task, with its deadline, counted as a transfer in progress;
+    // null when it needs no transfer or no transfer slot is free. Its file must be open (no
+    // deferred open): every other thread that chooses it then prepares its transfer, or gives up,
+    // in one hold of the status lock.
+    CSeStmTask* ChooseOnlyTask(CSeStmTask* task, float& outDeadline, int64_t now);
     // A task marked for destruction that nothing waits on any more.
     static bool IsDestroyable(CSeStmTask* task);
     void DestroyTask(CSeStmTask* task);
+    // Under the task-list lock: the task at link leaves the list.
+    void UnlinkTask(CSeStmTask** link);
 
     std::atomic<int64_t> m_iTime{0};
     CSeStmTask* m_pTaskList = nullptr; // newest first
     CSeLock m_lockTasksList;
+    // Tasks in the list; written under the list lock, read without it by IsOnlyTask.
+    std::atomic<uint32_t> m_cTasks{0};
     CSeIOMemMgr m_ioMemMgr;
     ISeLowLevelIOHook* m_pLowLevelHook;
     uint32_t m_uGranularity = 0;

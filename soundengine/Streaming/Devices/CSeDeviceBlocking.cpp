@@ -35,18 +35,50 @@ void CSeDeviceBlocking::PerformNextTransfer()
 
 bool CSeDeviceBlocking::ServeOnCaller(CSeStmTask* task, int64_t now)
 {
+    if (IsOnlyTask())
+    {
+        task->StatusLock().Lock();
+        if (!task->HasDeferredOpen())
+            return ServeOnlyTask(task, now);
+        task->StatusLock().Unlock();
+    }
     SeHookTransfer transfer{};
     return TransferNext(transfer, task, now);
 }
 
 bool CSeDeviceBlocking::ServeOnCallerLocked(CSeStmTask* task, int64_t now)
 {
+    if (IsOnlyTask() && !task->HasDeferredOpen())
+        return ServeOnlyTask(task, now);
     // Under a status lock the list lock is only taken when it is free at once: its holder may be
     // waiting for that status lock.
     if (!m_lockTasksList.TryLock())
         return CSeDeviceBase::ServeOnCallerLocked(task, now);
     SeHookTransfer transfer{};
     return TransferNext(transfer, task, now, true);
+}
+
+bool CSeDeviceBlocking::ServeOnlyTask(CSeStmTask* task, int64_t now)
+{
+    // No other task to weigh, and none to free: the list lock is not needed for the choice, and
+    // this task cannot leave the list while its own client is here.
+    SeHookTransfer transfer{};
+    SeBufferRecord* record = nullptr;
+    bool transferNeeded = false;
+    float deadline = 0.0f;
+    CSeStmTask* chosen = ChooseOnlyTask(task, deadline, now);
+    if (chosen)
+    {
+        record = task->PrepareTransfer(transfer, transferNeeded);
+        if (!record)
+            task->Update(nullptr, SE_NoTransferPerformed, false);
+    }
+    task->StatusLock().Unlock();
+    if (!chosen)
+        return false;
+    if (record)
+        Transfer(transfer, task, record, transferNeeded, deadline);
+    return true;
 }
 
 bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only, int64_t now, bool listHeld)
@@ -61,18 +93,25 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only,
     if (task)
     {
         record = task->PrepareTransfer(transfer, transferNeeded);
+        // Told in the same hold as the choice: a client choosing its lone task without the list
+        // lock meets the task either before this choice or after its outcome.
+        if (!record)
+            task->Update(nullptr, SE_NoTransferPerformed, false);
         task->StatusLock().Unlock();
     }
     if (listHeld)
         only->StatusLock().Unlock();
-    if (task && !record)
-        task->Update(nullptr, SE_NoTransferPerformed, false);
     m_lockTasksList.Unlock();
     if (!task)
         return false;
-    if (!record)
-        return true;
+    if (record)
+        Transfer(transfer, task, record, transferNeeded, deadline);
+    return true;
+}
 
+void CSeDeviceBlocking::Transfer(
+    SeHookTransfer& transfer, CSeStmTask* task, SeBufferRecord* record, bool transferNeeded, float deadline)
+{
     SERESULT result = SE_Success;
     if (transferNeeded)
     {
@@ -102,6 +141,5 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only,
         }
     }
     task->Update(record, result, transferNeeded);
-    return true;
 }
 } // namespace SE::StreamMgr

@@ -27,6 +27,12 @@ private:
     // thread (only its own task); false when nothing was chosen. listHeld: the caller took the
     // list lock, and holds its task's status lock once; both are let go before the transfer.
     bool TransferNext(SeHookTransfer& transfer, CSeStmTask* only, int64_t now = 0, bool listHeld = false);
+    // The client's choice and transfer when its task is the device's only one, with the task's
+    // status lock held once, which it lets go before the transfer; false when nothing was chosen.
+    bool ServeOnlyTask(CSeStmTask* task, int64_t now);
+    // The prepared transfer through the hook, and the task's update with its outcome.
+    void Transfer(
+        SeHookTransfer& transfer, CSeStmTask* task, SeBufferRecord* record, bool transferNeeded, float deadline);
 
     SeHookTransfer m_transfer{}; // the I/O thread's; a client's transfer is its own
     ISeIOHookBlocking* m_pBlockingHook;

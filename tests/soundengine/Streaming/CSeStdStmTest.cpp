@@ -947,4 +947,260 @@ TEST_F(StdStmTest, ExhaustedMemoryKillsTheLeastUrgentWaitingStream)
     low->Destroy();
 }
 
+namespace
+{
+// The device's count of streams once it is back to count, or after 10 s: a stream destroyed
+// under its transfer, or an automatic one, is freed by the I/O thread.
+uint32_t NumTasksOnceBackTo(CSeDeviceBase* device, uint32_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device->GetNumTasks() != count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return device->GetNumTasks();
+}
+
+// The ways a second stream comes and goes beside a first one, each started on the test's thread
+// and ended there (its freeing may still be the I/O thread's).
+enum class OtherStream
+{
+    DestroyedIdle, // unlinked and freed by its client
+    DestroyedUnderItsTransfer, // marked, freed by the I/O thread once the transfer is back
+    DeferredOpenFails, // its open fails on its client's first transfer
+    DeferredOpenSucceeds, // opened on its client's first transfer
+    Automatic, // read ahead, marked at its destroy and freed by the I/O thread
+};
+} // namespace
+
+TEST_F(StdStmTest, TheDeviceCountsEachStreamFromItsMakingUntilItIsFreed)
+{
+    // A waiting read makes the scheduler's choice without the device's list lock when its stream
+    // is counted as the only one: every way a stream joins and leaves the list must keep the count,
+    // and the lone stream still reads right after each.
+    m_io.Term();
+    ASSERT_EQ(m_io.Init(GameStreamingDeviceSettings(), true), SE_Success);
+    CSeDeviceBase* device = CSeStreamMgr::GetDevice(m_io.GetDeviceID());
+    TestSupport::TempDir dir;
+    const std::string content = Pattern(40000);
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    const std::string path = (dir / "file.bin").string();
+    const uint32_t used = ManagerPoolUsed();
+
+    ISeStdStream* alone = nullptr;
+    ASSERT_EQ(OpenPath(path, alone), SE_Success);
+    EXPECT_EQ(device->GetNumTasks(), 1u);
+
+    struct Case
+    {
+        const char* what;
+        OtherStream other;
+    } cases[] = {
+        {"destroyed idle", OtherStream::DestroyedIdle},
+        {"destroyed under its transfer", OtherStream::DestroyedUnderItsTransfer},
+        {"deferred open that fails", OtherStream::DeferredOpenFails},
+        {"deferred open that succeeds", OtherStream::DeferredOpenSucceeds},
+        {"automatic", OtherStream::Automatic},
+    };
+    std::vector<char> buffer(40000);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint32_t got = 0;
+        switch (c.other)
+        {
+        case OtherStream::DestroyedIdle:
+        case OtherStream::DestroyedUnderItsTransfer:
+        {
+            ISeStdStream* other = nullptr;
+            ASSERT_EQ(OpenPath(path, other), SE_Success);
+            EXPECT_EQ(device->GetNumTasks(), 2u);
+            if (c.other == OtherStream::DestroyedUnderItsTransfer)
+            {
+                m_io.Hold();
+                ASSERT_EQ(other->Read(buffer.data(), 64, false, 50, 0.0f, got), SE_Success);
+                ASSERT_TRUE(m_io.WaitUntilEntered());
+                std::thread releaser(
+                    [&]
+                    {
+                        // Destroy waits for the transfer it cancels: it comes back once Destroy
+                        // has marked the stream.
+                        while (other->GetStatus() != SE_StmStatusCancelled)
+                            std::this_thread::yield();
+                        m_io.Release();
+                    });
+                other->Destroy();
+                releaser.join();
+            }
+            else
+            {
+                other->Destroy();
+            }
+            break;
+        }
+        case OtherStream::DeferredOpenFails:
+        case OtherStream::DeferredOpenSucceeds:
+        {
+            const std::string name = c.other == OtherStream::DeferredOpenFails ? path + ".missing" : path;
+            ISeStdStream* other = nullptr;
+            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+            ASSERT_EQ(m_mgr->CreateStdByName(Wide(name).c_str(), &flags, SE_OpenModeRead, other, false), SE_Success);
+            EXPECT_EQ(device->GetNumTasks(), 2u);
+            const SERESULT result = other->Read(buffer.data(), 100, true, 50, 0.0f, got);
+            if (c.other == OtherStream::DeferredOpenFails)
+            {
+                EXPECT_EQ(result, SE_Fail);
+                EXPECT_EQ(other->GetStatus(), SE_StmStatusError);
+            }
+            else
+            {
+                EXPECT_EQ(result, SE_Success);
+                EXPECT_EQ(std::string(buffer.data(), got), content.substr(0, 100));
+            }
+            other->Destroy();
+            break;
+        }
+        case OtherStream::Automatic:
+        {
+            ISeAutoStream* other = nullptr;
+            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+            ASSERT_EQ(m_mgr->CreateAutoByName(
+                          Wide(path).c_str(), &flags, SeAutoStmHeuristics{1000.0f, 0, 0, 0, 50}, nullptr, other, true),
+                SE_Success);
+            EXPECT_EQ(device->GetNumTasks(), 2u);
+            ASSERT_EQ(other->Start(), SE_Success);
+            void* data = nullptr;
+            uint32_t size = 0;
+            const SERESULT result = other->GetBuffer(data, size, true);
+            EXPECT_TRUE(result == SE_DataReady || result == SE_NoMoreData);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(std::string(static_cast<char*>(data), size), content.substr(0, size));
+            other->Destroy();
+            break;
+        }
+        }
+        EXPECT_EQ(NumTasksOnceBackTo(device, 1), 1u);
+
+        // The stream left alone reads whole (the I/O thread, still ending its pass over the other
+        // stream, may take a transfer of it).
+        ASSERT_EQ(alone->SetPosition(0, SE_MoveBegin, nullptr), SE_Success);
+        ASSERT_EQ(alone->Read(buffer.data(), 40000, true, 50, 0.0f, got), SE_Success);
+        EXPECT_EQ(std::string(buffer.data(), got), content);
+    }
+    alone->Destroy();
+    EXPECT_EQ(device->GetNumTasks(), 0u);
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
+}
+
+TEST_F(StdStmTest, ReadsOfAStreamAloneStayWholeWhileOtherStreamsComeAndGo)
+{
+    // One client reads a stream over and over, mostly as the device's only stream, while another
+    // makes and ends streams of every kind beside it: both of their reads stay whole, and every
+    // stream is freed with its file. Run under the thread sanitizer, this checks the lone stream's
+    // choice without the list lock against the list's changes.
+    m_io.Term();
+    ASSERT_EQ(m_io.Init(GameStreamingDeviceSettings(), true), SE_Success);
+    CSeDeviceBase* device = CSeStreamMgr::GetDevice(m_io.GetDeviceID());
+    TestSupport::TempDir dir;
+    const std::string content = Pattern(40000);
+    TestSupport::WriteWholeFile(dir / "file.bin", content);
+    const std::string path = (dir / "file.bin").string();
+    const uint32_t used = ManagerPoolUsed();
+    const size_t closed = m_io.Closings().size();
+
+    ISeStdStream* alone = nullptr;
+    ASSERT_EQ(OpenPath(path, alone), SE_Success);
+    std::atomic<bool> stop{false};
+    std::atomic<int> aloneFailures{0};
+    std::atomic<int> aloneReads{0};
+    std::thread reader(
+        [&]
+        {
+            std::vector<char> buffer(40000);
+            while (!stop || aloneReads == 0)
+            {
+                uint32_t got = 0;
+                if (alone->SetPosition(0, SE_MoveBegin, nullptr) != SE_Success
+                    || alone->Read(buffer.data(), 40000, true, 50, 0.0f, got) != SE_Success
+                    || std::string(buffer.data(), got) != content)
+                    ++aloneFailures;
+                ++aloneReads;
+            }
+        });
+
+    constexpr int Rounds = 200;
+    int opened = 0;
+    std::vector<char> buffer(40000);
+    for (int round = 0; round < Rounds; ++round)
+    {
+        uint32_t got = 0;
+        switch (static_cast<OtherStream>(round % 5))
+        {
+        case OtherStream::DestroyedIdle:
+        case OtherStream::DestroyedUnderItsTransfer:
+        {
+            ISeStdStream* other = nullptr;
+            ASSERT_EQ(OpenPath(path, other), SE_Success);
+            ++opened;
+            // A read that is not waited for may still be in flight at the destroy.
+            const bool wait = round % 5 == 0;
+            EXPECT_EQ(other->Read(buffer.data(), 40000, wait, 50, 0.0f, got), SE_Success);
+            if (wait)
+            {
+                EXPECT_EQ(std::string(buffer.data(), got), content);
+            }
+            other->Destroy();
+            break;
+        }
+        case OtherStream::DeferredOpenFails:
+        case OtherStream::DeferredOpenSucceeds:
+        {
+            const bool fails = round % 5 == 2;
+            ISeStdStream* other = nullptr;
+            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+            ASSERT_EQ(m_mgr->CreateStdByName(
+                          Wide(fails ? path + ".missing" : path).c_str(), &flags, SE_OpenModeRead, other, false),
+                SE_Success);
+            opened += fails ? 0 : 1;
+            EXPECT_EQ(other->Read(buffer.data(), 40000, true, 50, 0.0f, got), fails ? SE_Fail : SE_Success);
+            other->Destroy();
+            break;
+        }
+        case OtherStream::Automatic:
+        {
+            ISeAutoStream* other = nullptr;
+            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+            ASSERT_EQ(m_mgr->CreateAutoByName(
+                          Wide(path).c_str(), &flags, SeAutoStmHeuristics{1.0e6f, 0, 0, 0, 50}, nullptr, other, true),
+                SE_Success);
+            ++opened;
+            ASSERT_EQ(other->Start(), SE_Success);
+            std::string read;
+            for (;;)
+            {
+                void* data = nullptr;
+                uint32_t size = 0;
+                const SERESULT result = other->GetBuffer(data, size, true);
+                ASSERT_TRUE(result == SE_DataReady || result == SE_NoMoreData);
+                if (data)
+                {
+                    read.append(static_cast<char*>(data), size);
+                    other->ReleaseBuffer();
+                }
+                if (result == SE_NoMoreData)
+                    break;
+            }
+            EXPECT_EQ(read, content);
+            other->Destroy();
+            break;
+        }
+        }
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(aloneFailures, 0);
+    EXPECT_EQ(NumTasksOnceBackTo(device, 1), 1u);
+    alone->Destroy();
+    EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
+    EXPECT_EQ(m_io.Closings().size(), closed + opened + 1);
+}
+
 } // namespace CSeStdStmTestCases
