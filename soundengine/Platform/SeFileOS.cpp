@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace SE::FileOS
@@ -88,13 +89,19 @@ int64_t GetSize(SeFileHandle handle)
     return static_cast<int64_t>(info.st_size);
 }
 
+// The position goes to the system call in one register, as on every 64-bit target.
+static_assert(sizeof(off_t) == sizeof(long));
+
 SERESULT ReadAt(SeFileHandle handle, void* buffer, uint32_t size, uint64_t position, uint32_t* outRead)
 {
     uint32_t done = 0;
     while (done < size)
     {
-        const ssize_t count =
-            ::pread(handle, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(position + done));
+        // The system call itself, not the C library's cancellable wrapper: no thread of ours is ever
+        // cancelled, and in a process with threads the wrapper pays two locked operations a call to
+        // switch cancellation on and off around it.
+        const long count = syscall(
+            SYS_pread64, handle, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(position + done));
         if (count < 0)
         {
             if (errno == EINTR)
