@@ -576,7 +576,9 @@ SERESULT CSeAutoStmBase::ReleaseBuffer()
     RemoveBuffer(record, nullptr);
     GiveBack(record);
     --m_uNumHandedOut;
-    UpdateSchedulingStatus();
+    // Nothing the scheduling flags follow has changed: a buffer handed out counts in no buffered
+    // size, and the read-ahead goes on from the same place (the end of the last buffer, which is
+    // the client's position when the one given back was the last).
     return SE_Success;
 }
 

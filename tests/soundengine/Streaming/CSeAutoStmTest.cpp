@@ -293,6 +293,50 @@ TEST_F(CachingAutoStmTest, StreamsInAndOutOfTheCacheReadTogetherAndTheCachedData
     Destroy(again);
 }
 
+TEST_F(AutoStmTest, GivingABufferBackLeavesTheSchedulingAsTheReadAheadAndTheTargetGiveIt)
+{
+    // The I/O thread reads ahead to the target; then the client takes and gives back every buffer,
+    // waiting, so that only its own reads change the stream. After each buffer given back, the
+    // stream is scheduled until its read-ahead reaches the end of the file, and needs a transfer
+    // while it is scheduled and its read-ahead is below the target.
+    struct Case
+    {
+        float throughput; // 1 asks for 380 bytes; 259.2 for 98,496, seven buffers; 1e6 for the file
+        uint32_t fileSize;
+    } cases[] = {{1.0f, 3 * 16384 + 100}, {259.2f, 8 * 16384 + 100}, {1.0e6f, 3 * 16384 + 100}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.throughput << " " << c.fileSize);
+        const std::string content = Pattern(c.fileSize);
+        ISeAutoStream* stream = Open(content, Heuristics(c.throughput));
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(stream->Start(), SE_Success);
+        ASSERT_TRUE(WaitForAvailable(stream, 16384));
+        ASSERT_TRUE(WaitFor([&] { return !Task(stream).ReadyForIO(); }));
+        std::string read;
+        for (;;)
+        {
+            void* buffer = nullptr;
+            uint32_t size = 0;
+            const SERESULT result = stream->GetBuffer(buffer, size, true);
+            ASSERT_TRUE(result == SE_DataReady || result == SE_NoMoreData);
+            if (buffer)
+            {
+                read.append(static_cast<const char*>(buffer), size);
+                ASSERT_EQ(stream->ReleaseBuffer(), SE_Success);
+                const uint32_t buffered = Task(stream).GetBufferedSize();
+                const bool readAheadAtEnd = stream->GetPosition(nullptr) + buffered >= c.fileSize;
+                EXPECT_EQ(Task(stream).RequiresScheduling(), !readAheadAtEnd);
+                EXPECT_EQ(Task(stream).ReadyForIO(), !readAheadAtEnd && stream->GetNominalBuffering() > buffered);
+            }
+            if (result == SE_NoMoreData)
+                break;
+        }
+        EXPECT_EQ(read, content);
+        Destroy(stream);
+    }
+}
+
 TEST_F(AutoStmTest, HeuristicsAreStoredAsTheStreamCanServeThem)
 {
     struct Case
