@@ -2,6 +2,7 @@
 
 #include "Streaming/Devices/CSeDeviceBase.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -24,6 +25,20 @@ int CountIOThreads()
         std::string name;
         std::getline(comm, name);
         count += name == CSeIOThread::ThreadName;
+    }
+    return count;
+}
+
+// The count once it is expected, or after a few seconds: a thread just joined can still be listed
+// for a moment, until the kernel has taken its task away.
+int IOThreadsOnceAt(int expected)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = CountIOThreads();
+    while (count != expected && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = CountIOThreads();
     }
     return count;
 }
@@ -52,7 +67,7 @@ TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
         c.change(settings);
         EXPECT_EQ(CSeStreamMgr::CreateDevice(settings, &hook), SE_INVALID_DEVICE_ID);
         EXPECT_EQ(MemoryMgr::GetNumPools(), pools);
-        EXPECT_EQ(CountIOThreads(), 0);
+        EXPECT_EQ(IOThreadsOnceAt(0), 0);
     }
     // The failed attempts left one empty slot, which they all reused.
     EXPECT_EQ(CSeStreamMgr::CreateDevice(SE::GameStreamingDeviceSettings(), &hook), 0u);
@@ -102,10 +117,10 @@ TEST_F(DeviceTest, EachDeviceRunsAnIOThreadUntilItIsDestroyed)
 
     first.Term();
     EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), nullptr);
-    EXPECT_EQ(CountIOThreads(), 1);
+    EXPECT_EQ(IOThreadsOnceAt(1), 1);
     // The manager's destruction takes the remaining device with it.
     m_mgr->Destroy();
-    EXPECT_EQ(CountIOThreads(), 0);
+    EXPECT_EQ(IOThreadsOnceAt(0), 0);
 }
 
 namespace
