@@ -22,6 +22,12 @@ void RegisterAudioMeta(MetaData* meta)
     GetMetaData<AudioListener>();
 }
 
+// "AudioEvent": the name argument after the sender.
+void HearGlobalEvent(Audio* audio, const RefVariant&, const RefVariant& name)
+{
+    audio->PostEvent(name, Audio::GlobalObject);
+}
+
 }
 
 LF_META_DEFINE(Audio, "Audio", RegisterAudioMeta)
@@ -47,11 +53,10 @@ void Audio::Initialize()
     Engine* engine = Engine::Instance();
     if (!engine)
         return;
-    // Sent every frame: the handler reads its slot itself, with no binding between the send and the post.
-    Listen(engine, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindPointer(this, [](Variant&, RefVariant** args) {
-            VariantFunction::BoundPointer<Audio>(args)->PostEvent(EventArgument(args), GlobalObject);
-        }));
+    // Sent every frame: the send calls the handler straight with its name slot, and the handler
+    // reads it as it comes.
+    Listen(
+        engine, String::FromLiteral(EngineMessages::AudioEvent), VariantFunction::BindPointer<&HearGlobalEvent>(this));
     Listen(engine, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) { PostEvent(name, GlobalObject); }));
     Listen(engine, String::FromLiteral(EngineMessages::AudioParam),

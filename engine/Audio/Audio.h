@@ -52,10 +52,6 @@ public:
     void PostEvent(const String& name, u32 gameObject);
     // The same for an "AudioEvent" argument, read as EventName reads it.
     void PostEvent(const RefVariant& name, u32 gameObject);
-    // The name argument of an "AudioEvent" handler that reads the slots itself (slot 2, after the
-    // sender); without one the send is reported as a bound handler's would be, and the empty
-    // argument is given.
-    static const RefVariant& EventArgument(RefVariant** args);
     // The text of an "AudioEvent" argument, a String or a StringRange: a String is read straight,
     // as most senders send one, without the converting call; anything else converts or reports
     // as a StringRange parameter would. Empty when there is no argument.
@@ -83,6 +79,8 @@ private:
     void RegisterListedObjects();
     void SendListenerPositions();
     void SendObjectPositions();
+    // PostEvent for an argument that is not a String.
+    __attribute__((noinline)) void PostEventOfOtherName(const RefVariant& name, u32 gameObject);
     // Posts text, name as zero-terminated text; name is what a report quotes.
     void PostEventText(const char* text, StringRange name, u32 gameObject);
     // Reports, once per name, an event that is not loaded; text is name up to its first zero.

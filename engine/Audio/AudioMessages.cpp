@@ -2,7 +2,6 @@
 #include "Audio/Audio.h"
 #include "Containers/ReportError.h"
 #include "Meta/Variants/RefVariant.h"
-#include "Meta/Variants/VariantFunction.h"
 
 #include "Api/SoundEngine.h"
 
@@ -81,10 +80,18 @@ u32 Audio::RememberEventId(std::size_t slot, const String& name)
 
 void Audio::PostEvent(const RefVariant& name, u32 gameObject)
 {
-    if (name.GetType() == GetMetaData<String>())
+    // No value has String's type before its record is made, so the record need not be made ready
+    // here: every post asks.
+    MetaData* string = t_metaRecord<String>.load(std::memory_order_acquire);
+    if (name.GetType() == string && string) [[likely]]
         PostEvent(*static_cast<const String*>(name.GetData()), gameObject);
     else
-        PostEvent(EventName(name), gameObject);
+        PostEventOfOtherName(name, gameObject);
+}
+
+void Audio::PostEventOfOtherName(const RefVariant& name, u32 gameObject)
+{
+    PostEvent(EventName(name), gameObject);
 }
 
 void Audio::PostEventText(const char* text, StringRange name, u32 gameObject)
@@ -97,15 +104,6 @@ void Audio::ReportUnknownEvent(const char* text, StringRange name)
 {
     if (!ReportedBefore(m_unknownEvents, name))
         LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text);
-}
-
-const RefVariant& Audio::EventArgument(RefVariant** args)
-{
-    if (args[1] && args[2]) [[likely]]
-        return *args[2];
-    static const RefVariant none;
-    VariantBinding::ReportMissingArguments(2);
-    return none;
 }
 
 StringRange Audio::EventName(const RefVariant& argument)

@@ -17,6 +17,13 @@ void RegisterAudioObjectMeta(MetaData* meta)
     LF_META_MEMBER(c, m_automaticEvents, 0);
 }
 
+// "AudioEvent" sent to the object: the name argument after the sender.
+void HearObjectEvent(AudioObject* object, const RefVariant&, const RefVariant& name)
+{
+    if (Audio* audio = Audio::Running())
+        audio->PostEvent(name, object->SoundObjectId());
+}
+
 }
 
 LF_META_DEFINE(AudioObject, "AudioObject", RegisterAudioObjectMeta)
@@ -41,12 +48,8 @@ std::uint32_t AudioObject::SoundObjectId() const
 
 void AudioObject::Initialize(GameObject*, Engine*)
 {
-    m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEvent),
-        VariantFunction::BindPointer(this, [](Variant&, RefVariant** args) {
-            const RefVariant& name = Audio::EventArgument(args);
-            if (Audio* audio = Audio::Running())
-                audio->PostEvent(name, VariantFunction::BoundPointer<AudioObject>(args)->SoundObjectId());
-        }));
+    m_owner->Listen(
+        m_owner, String::FromLiteral(EngineMessages::AudioEvent), VariantFunction::BindPointer<&HearObjectEvent>(this));
     m_owner->Listen(m_owner, String::FromLiteral(EngineMessages::AudioEventStr),
         VariantFunction::BindLambda([this](Object*, const String& name) {
             if (Audio* audio = Audio::Running())

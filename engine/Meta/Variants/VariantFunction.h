@@ -3,7 +3,8 @@
 // null-terminated array of RefVariant pointers. A VariantFunction is either a plain function of
 // that form or a reference-counted closure that carries captured state; the templates below
 // generate the functions that unpack the arguments and call bound code, and, for closures whose
-// parameters all take values, the direct way a message send uses (VariantDirectCall).
+// parameters all take values or look at their slots without changing them, the direct way a
+// message send uses (VariantDirectCall).
 #include "Containers/Range.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
@@ -20,15 +21,15 @@ namespace Orlavane {
 
 using VariantFunctionPtr = void (*)(Variant& result, RefVariant** args);
 
-// The way round the slots for a closure whose parameters all take values of known types, used
-// by a caller that calls many closures with one argument array and wants no results (a message
-// send). The caller keeps a place of PlaceSize bytes per closure, which place fills from the
-// closure's state: a copy of the state where it is a few plain bytes that no call changes, else
-// its address. fits tells whether slots 1.. hold exactly the parameters' types, non-null, and
-// gathers their values; call runs the bound code from the place with gathered values and drops
-// its result; fitsThenCall does both, calling only when the slots fit. Bindings of the same
-// value types share fits, so a caller that saw it succeed need not ask again while the array is
-// unchanged.
+// The way round the slots for a closure whose parameters all take values of known types or the
+// slots themselves, unchanged, used by a caller that calls many closures with one argument array
+// and wants no results (a message send). The caller keeps a place of PlaceSize bytes per closure,
+// which place fills from the closure's state: a copy of the state where it is a few plain bytes
+// that no call changes, else its address. fits tells whether slots 1.. hold exactly the
+// parameters' types, non-null (any slot, for a parameter taking a RefVariant), and gathers their
+// values; call runs the bound code from the place with gathered values and drops its result;
+// fitsThenCall does both, calling only when the slots fit. Bindings of the same value types share
+// fits, so a caller that saw it succeed need not ask again while the array is unchanged.
 struct VariantDirectCall {
     static constexpr std::size_t PlaceSize = 24;
 
@@ -376,17 +377,23 @@ State& PlacedState(const void* place)
         return **static_cast<State* const*>(place);
 }
 
-// Whether the slot holds a value of exactly Value's type; its address goes to value.
+// Whether the slot holds a value of exactly Value's type; its address goes to value. A RefVariant
+// takes any slot, and its value is the slot itself.
 template <typename Value>
 bool GatherExact(RefVariant* slot, void*& value)
 {
     if (!slot)
         return false;
-    MetaData* known = t_metaRecord<Value>.load(std::memory_order_acquire);
-    if (slot->m_type != known || !known || !slot->m_data)
-        return false;
-    value = slot->m_data;
-    return true;
+    if constexpr (std::is_same_v<Value, RefVariant>) {
+        value = slot;
+        return true;
+    } else {
+        MetaData* known = t_metaRecord<Value>.load(std::memory_order_acquire);
+        if (slot->m_type != known || !known || !slot->m_data)
+            return false;
+        value = slot->m_data;
+        return true;
+    }
 }
 
 template <typename... Value, std::size_t... I>
@@ -403,11 +410,18 @@ bool FitsExactly(RefVariant** args, void** values)
     return GatherAllExact<Value...>(args, values, std::index_sequence_for<Value...>());
 }
 
+// Whether the direct way may pass a parameter on. A RefVariant parameter is given the slot itself:
+// only one that cannot change it (a const reference or a copy), since records that share a fits
+// check take the gathered values without looking at the slots again.
+template <typename P>
+constexpr bool PassedDirectly =
+    !std::is_same_v<typename Exact<P>::Value,
+        RefVariant> || (std::is_same_v<std::remove_cvref_t<P>, RefVariant> && (std::is_const_v<std::remove_reference_t<P>> || !std::is_reference_v<P>));
+
 template <typename... P>
 struct Parameters {
     static constexpr std::size_t Count = sizeof...(P);
-    // A parameter taking a RefVariant sees the slot itself, which the direct way does not give.
-    static constexpr bool Direct = (true && ... && !std::is_same_v<typename Exact<P>::Value, RefVariant>);
+    static constexpr bool Direct = (true && ... && PassedDirectly<P>);
 
     template <std::size_t First, typename F>
     static void Call(Variant& result, RefVariant** args, F&& function)
@@ -490,12 +504,22 @@ VariantFunction VariantFunction::BindPointer(T* object)
 {
     using Params = typename VariantBinding::PointerTraits<Function>::Params;
     static_assert(Params::Count <= 5, "bound functions take at most five arguments");
-    VariantFunctionPtr invoker = [](Variant& result, RefVariant** args) {
-        T* bound = BoundPointer<T>(args);
-        Params::template Call<1>(result, args,
-            [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
+    // The state is the pointer, as BoundPointer reads it; the direct way keeps a copy of it.
+    constexpr auto call = [](const void* place, void* const* values) {
+        T* bound = static_cast<T*>(VariantBinding::PlacedState<void*, true>(place));
+        Params::CallDirect(
+            values, [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
     };
-    return BindPointer(const_cast<void*>(static_cast<const void*>(object)), invoker);
+    VariantFunction function = NewClosure(
+        sizeof(void*),
+        [](Variant& result, RefVariant** args) {
+            T* bound = BoundPointer<T>(args);
+            Params::template Call<1>(result, args,
+                [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
+        },
+        [](void*) {}, Params::template DirectWay<void*, true, decltype(call)>());
+    *static_cast<void**>(function.GetClosure()->State()) = const_cast<void*>(static_cast<const void*>(object));
+    return function;
 }
 
 template <typename C, typename Method, typename... P>

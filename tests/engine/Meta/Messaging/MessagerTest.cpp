@@ -101,6 +101,21 @@ void Relay(Variant&, RefVariant** args)
     s_relayTarget->m_own.SendMessage(args, StringRange("Ping"));
 }
 
+// What a handler taking a slot as it is finds there: an int's value, "empty" or "other".
+std::string SlotText(const RefVariant& slot)
+{
+    if (!slot.GetType())
+        return "empty";
+    if (slot.GetType() != GetMetaData<int>())
+        return "other";
+    return std::to_string(*static_cast<const int*>(slot.GetData()));
+}
+
+void RecordBoundSlots(std::vector<std::string>* log, const RefVariant& from, const RefVariant& value)
+{
+    log->push_back("bound " + std::to_string(IdOf(from.As<Object>())) + ": " + SlotText(value));
+}
+
 }
 
 TEST_F(MessagerTest, FirstConnectedRunsFirstThenNewestToOldest)
@@ -529,4 +544,43 @@ TEST_F(MessagerTest, HandlersThatSeeTheArrayMayChangeItForTheOnesAfterThem)
     sender.m_own.Send(StringRange("Ping"), value);
     EXPECT_EQ(s_events, (std::vector<std::string>{"a from 5: 1", "other from 9: 99", "b from 5: 99"}));
     EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(MessagerTest, HandlersTakingTheirSlotsSeeThemAsSentOrAsAnEarlierHandlerLeftThem)
+{
+    Talker sender(5);
+    Talker a(1);
+    Talker b(2);
+    Talker c(3);
+    Talker d(4);
+    Talker e(6);
+    std::vector<std::string> log;
+    auto recorder = [&log](const char* who) {
+        return VariantFunction::BindLambda([&log, who](Object* from, const RefVariant& value) {
+            log.push_back(std::string(who) + " " + std::to_string(IdOf(from)) + ": " + SlotText(value));
+        });
+    };
+    // Called a, e, d, c, b: e takes what a's check gathered, d points slot 2 at another value,
+    // and c and b, after it, find the new one.
+    a.Listen(&sender, String::FromLiteral("Ping"), recorder("a"));
+    b.Listen(&sender, String::FromLiteral("Ping"), VariantFunction::BindPointer<&RecordBoundSlots>(&log));
+    c.Listen(&sender, String::FromLiteral("Ping"), recorder("c"));
+    d.Listen(&sender, String::FromLiteral("Ping"), VariantFunction(&ReplaceValue));
+    e.Listen(&sender, String::FromLiteral("Ping"), recorder("e"));
+    int value = 1;
+    sender.m_own.Send(StringRange("Ping"), value);
+    EXPECT_EQ(log, (std::vector<std::string>{"a 5: 1", "e 5: 1", "c 5: 99", "bound 5: 99"}));
+    EXPECT_EQ(m_errors.Count(), 0u);
+
+    // A value of any type is the slot as sent; without one, each handler reports and is given
+    // an empty slot.
+    log.clear();
+    a.Listen(&sender, String::FromLiteral("Bare"), recorder("a"));
+    b.Listen(&sender, String::FromLiteral("Bare"), VariantFunction::BindPointer<&RecordBoundSlots>(&log));
+    float other = 2.0f;
+    sender.m_own.Send(StringRange("Bare"), other);
+    sender.m_own.Send(StringRange("Bare"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a 5: other", "bound 5: other", "a 5: empty", "bound 5: empty"}));
+    EXPECT_EQ(m_errors.Count("Function argument mismatch. Expected 2 arguments. (1 + message name)"), 2u);
+    EXPECT_EQ(m_errors.Count(), 2u);
 }
