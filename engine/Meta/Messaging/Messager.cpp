@@ -6,7 +6,6 @@
 #include "Meta/Object.h"
 #include "Meta/Variants/Variant.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,18 +13,20 @@ namespace Orlavane {
 
 struct Messager::FewNames {
     static constexpr std::uint32_t Capacity = 16;
-    // Each name's size, 255 standing for any longer, laid out so that one vector comparison finds
-    // every name of a size.
-    alignas(16) std::uint8_t sizes[Capacity] = {};
-    // A bit for each entry in use.
-    std::uint32_t valid = 0;
+    // Twice the names, so that a search meets a free entry soon.
+    static constexpr std::uint32_t Entries = 32;
+    // One name: its key words (KeyOf) and its size plus one, 0 in a free entry, so that names of
+    // up to 16 bytes are told apart without a visit to their records.
+    struct Entry {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::size_t sizeAndOne = 0;
+        Listener* first = nullptr;
+    };
     // Capacity + 1 while the map has more names than the table holds.
     std::uint32_t count = 0;
-    // Each name's key words (KeyOf), so that names of up to 16 bytes are told apart without a
-    // visit to their records.
-    std::uint64_t heads[Capacity] = {};
-    std::uint64_t tails[Capacity] = {};
-    Listener* firsts[Capacity] = {};
+    // Each name in the entry its key chooses, or the next free one after it.
+    Entry entries[Entries];
 };
 
 Messager::Listener* Messager::End()
@@ -78,24 +79,28 @@ NameKey KeyOf(const char* text, std::size_t size)
     return {byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16, 0};
 }
 
-// The first record among the candidate entries of few whose name is name, one longer than its key
-// words hold; out of line, so that the comparison's call does not weigh on the search of short names.
-template <typename Few>
-__attribute__((noinline)) Messager::Listener* FindLongName(
-    const Few& few, StringRange name, NameKey key, std::uint32_t candidates)
+// The entry a name's search starts at, of entries (a power of two).
+std::uint32_t EntryOf(NameKey key, std::size_t size, std::uint32_t entries)
 {
-    for (; candidates; candidates &= candidates - 1) {
-        const int at = std::countr_zero(candidates);
-        if (few.heads[at] == key.head && few.tails[at] == key.tail && few.firsts[at]->name.EqualsRange(name))
-            return few.firsts[at];
-    }
-    return nullptr;
+    const std::uint64_t mixed = (key.head ^ std::rotl(key.tail, 29) ^ size) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint32_t>(mixed >> 58) & (entries - 1);
 }
 
-// The top bits of the eight bytes of word, as the low eight bits of the result in byte order.
-std::uint32_t TopBitsOfBytes(std::uint64_t word)
+// The first record of name in the entries from at on, for a name longer than its key words
+// hold; out of line, so that the comparison's call does not weigh on the search of short names.
+template <typename Few>
+__attribute__((noinline)) Messager::Listener* FindLongName(
+    const Few& few, StringRange name, NameKey key, std::uint32_t at)
 {
-    return static_cast<std::uint32_t>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56);
+    const std::size_t sizeAndOne = name.Size() + 1;
+    for (;; at = (at + 1) & (Few::Entries - 1)) {
+        const auto& entry = few.entries[at];
+        if (!entry.sizeAndOne)
+            return nullptr;
+        if (entry.sizeAndOne == sizeAndOne && entry.head == key.head && entry.tail == key.tail
+            && entry.first->name.EqualsRange(name))
+            return entry.first;
+    }
 }
 
 }
@@ -218,18 +223,15 @@ void Messager::RemakeFewNames()
         return;
     }
     *m_few = FewNames();
-    std::uint32_t count = 0;
     for (const auto& cell : m_names) {
         const std::size_t size = static_cast<std::size_t>(cell.key.Size());
         const NameKey key = KeyOf(cell.key.CStr(), size);
-        m_few->sizes[count] = static_cast<std::uint8_t>(std::min<std::size_t>(size, 255));
-        m_few->heads[count] = key.head;
-        m_few->tails[count] = key.tail;
-        m_few->firsts[count] = cell.value;
-        m_few->valid |= 1u << count;
-        ++count;
+        std::uint32_t at = EntryOf(key, size, FewNames::Entries);
+        while (m_few->entries[at].sizeAndOne)
+            at = (at + 1) & (FewNames::Entries - 1);
+        m_few->entries[at] = {key.head, key.tail, size + 1, cell.value};
     }
-    m_few->count = count;
+    m_few->count = static_cast<std::uint32_t>(m_names.Count());
 }
 
 Messager::Listener* Messager::FindInMap(StringRange name) const
@@ -238,34 +240,18 @@ Messager::Listener* Messager::FindInMap(StringRange name) const
     return cell ? cell->value : nullptr;
 }
 
-__attribute__((always_inline)) inline Messager::Listener* Messager::FindFirst(StringRange name) const
+void Messager::SendByFullSearch(RefVariant** args, StringRange name)
 {
-    // A messager that never had a name has no table.
-    if (!m_few)
-        return nullptr;
-    if (m_few->count > FewNames::Capacity)
-        return FindInMap(name);
-    static_assert(std::endian::native == std::endian::little, "the first size is the lowest byte of a half");
-    using Sizes = std::uint8_t __attribute__((vector_size(FewNames::Capacity)));
-    const std::size_t size = name.Size();
-    Sizes sizes;
-    std::memcpy(&sizes, m_few->sizes, sizeof(sizes));
-    const Sizes same = sizes == static_cast<std::uint8_t>(std::min<std::size_t>(size, 255));
-    std::uint64_t halves[2];
-    std::memcpy(halves, &same, sizeof(halves));
-    std::uint32_t candidates = (TopBitsOfBytes(halves[0]) | TopBitsOfBytes(halves[1]) << 8) & m_few->valid;
-    if (!candidates)
-        return nullptr;
-    const NameKey key = KeyOf(name.first, size);
-    if (size > KeyedBytes) [[unlikely]]
-        return FindLongName(*m_few, name, key, candidates);
-    do {
-        const int at = std::countr_zero(candidates);
-        if (((m_few->heads[at] ^ key.head) | (m_few->tails[at] ^ key.tail)) == 0)
-            return m_few->firsts[at];
-        candidates &= candidates - 1;
-    } while (candidates);
-    return nullptr;
+    Listener* first = nullptr;
+    if (m_few->count > FewNames::Capacity) {
+        first = FindInMap(name);
+    } else {
+        const std::size_t size = name.Size();
+        const NameKey key = KeyOf(name.first, size);
+        first = FindLongName(*m_few, name, key, EntryOf(key, size, FewNames::Entries));
+    }
+    if (first)
+        Deliver(args, first);
 }
 
 void Messager::CallNothing(Variant&, RefVariant**)
@@ -315,8 +301,26 @@ void Messager::Deliver(RefVariant** args, Listener* first)
 void Messager::SendMessage(RefVariant** args, StringRange name)
 {
     LF_ASSERT_MAIN_THREAD();
-    if (Listener* first = FindFirst(name))
-        Deliver(args, first);
+    const FewNames* few = m_few;
+    // A messager that never had a name has no table.
+    if (!few)
+        return;
+    const std::size_t size = name.Size();
+    // The rest go out of line, so that this search does not set its text aside for their calls.
+    if (few->count > FewNames::Capacity || size > KeyedBytes) [[unlikely]] {
+        SendByFullSearch(args, name);
+        return;
+    }
+    const NameKey key = KeyOf(name.first, size);
+    for (std::uint32_t at = EntryOf(key, size, FewNames::Entries);; at = (at + 1) & (FewNames::Entries - 1)) {
+        const FewNames::Entry& entry = few->entries[at];
+        if (((entry.head ^ key.head) | (entry.tail ^ key.tail) | (entry.sizeAndOne ^ (size + 1))) == 0) {
+            Deliver(args, entry.first);
+            return;
+        }
+        if (!entry.sizeAndOne)
+            return;
+    }
 }
 
 void Messager::SendMessage(RefVariant** args, const String& name)

@@ -93,16 +93,18 @@ private:
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);
     static void Free(Listener* record);
-    // The first record of name, or null; for a send by text.
-    Listener* FindFirst(StringRange name) const;
-    // The same through the map, for a messager with more names than the table holds.
-    __attribute__((noinline)) Listener* FindInMap(StringRange name) const;
+    // A send by text of a name longer than the few-names table tells apart by its key words, or
+    // to a messager with more names than the table holds.
+    __attribute__((noinline)) void SendByFullSearch(RefVariant** args, StringRange name);
+    // The first record of name through the map, or null.
+    Listener* FindInMap(StringRange name) const;
     // Makes the few-names table over again after the name map changed.
     void RemakeFewNames();
 
-    // The names of a sender with only a few, in a table that a send by text scans by size and
-    // bytes: hashing the text costs more than that many size checks. Made with the first name;
-    // sends go to the map while there are more names than it holds.
+    // The names of a sender with only a few, in a small open table placed by each name's size and
+    // first and last eight bytes: a send by text mixes those two words instead of hashing the
+    // whole text, and tells names of up to sixteen bytes apart by them alone. Made with the first
+    // name; sends go to the map while there are more names than it holds.
     struct FewNames;
 
     Listener* m_incoming;
