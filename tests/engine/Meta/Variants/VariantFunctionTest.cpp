@@ -210,6 +210,79 @@ TEST_F(VariantFunctionTest, MissingArgumentsAreReportedAndStandInAsDefaults)
     EXPECT_EQ(m_errors.Count("Invalid conversion from 'float *' to 'int *'"), 1u);
 }
 
+// A closure called with as many arguments as it takes is given them directly, unless the result
+// is full or an argument is of another type: each way gives the same value and the same reports.
+TEST_F(VariantFunctionTest, ClosuresGiveTheSameResultWhetherCalledDirectlyOrThroughTheSlots)
+{
+    const VariantFunction sums[] = {
+        VariantFunction::BindLambda([] { return 100000; }),
+        VariantFunction::BindLambda([](int a) { return a; }),
+        VariantFunction::BindLambda([](int a, int b) { return a + 10 * b; }),
+        VariantFunction::BindLambda([](int a, int b, const int& c) { return a + 10 * b + 100 * c; }),
+        VariantFunction::BindLambda(
+            [](int a, int b, int c, int* d) { return a + 10 * b + 100 * c + (d ? 1000 * *d : 0); }),
+        VariantFunction::BindLambda(
+            [](int a, int b, int c, int d, int& e) { return a + 10 * b + 100 * c + 1000 * d + 10000 * e; }),
+    };
+    int values[] = {1, 2, 3, 4, 5};
+    float other = 7.0f;
+    for (int count = 0; count <= 5; ++count) {
+        for (bool full : {false, true}) {
+            for (bool otherLast : {false, true}) {
+                if (otherLast && count == 0)
+                    continue;
+                SCOPED_TRACE(std::to_string(count) + (full ? " into a full result" : "")
+                    + (otherLast ? " with a float last" : ""));
+                // The reference: each int in its own digit; a float stands in as 0.
+                int expected = count ? 0 : 100000;
+                for (int i = 0, scale = 1; i < count; ++i, scale *= 10)
+                    expected += (otherLast && i == count - 1) ? 0 : values[i] * scale;
+                RefVariant a[5];
+                for (int i = 0; i < 5; ++i)
+                    a[i] = RefVariant::Of(values[i]);
+                if (otherLast)
+                    a[count - 1] = RefVariant::Of(other);
+                Variant result =
+                    full ? Variant::Of(String::FromCString("a previous result long enough for the heap")) : Variant();
+                m_errors.Clear();
+                const VariantFunction& sum = sums[count];
+                switch (count) {
+                case 0:
+                    sum.Call0(result);
+                    break;
+                case 1:
+                    sum.Call1(result, a[0]);
+                    break;
+                case 2:
+                    sum.Call2(result, a[0], a[1]);
+                    break;
+                case 3:
+                    sum.Call3(result, a[0], a[1], a[2]);
+                    break;
+                case 4:
+                    sum.Call4(result, a[0], a[1], a[2], a[3]);
+                    break;
+                default:
+                    sum.Call5(result, a[0], a[1], a[2], a[3], a[4]);
+                    break;
+                }
+                ASSERT_NE(result.Get<i32>(), nullptr);
+                EXPECT_EQ(*result.Get<i32>(), expected);
+                EXPECT_EQ(m_errors.Count("Invalid conversion from 'float *' to 'int *'"), otherLast ? 1u : 0u);
+                EXPECT_EQ(m_errors.Count(), otherLast ? 1u : 0u);
+            }
+        }
+    }
+    // A bound member without a result leaves a full result empty, as through the slots.
+    Counter counter;
+    int five = 5;
+    Variant result = Variant::Of(String::FromCString("previous"));
+    VariantFunction::BindMember(&counter, &Counter::Increase).Call1(result, RefVariant::Of(five));
+    EXPECT_TRUE(result.Empty());
+    VariantFunction::BindPointer<&IncreaseCounter>(&counter).Call1(result, RefVariant::Of(five));
+    EXPECT_EQ(counter.m_total, 10);
+}
+
 TEST_F(VariantFunctionTest, TooManyArgumentsCallNothing)
 {
     g_calls = 0;
