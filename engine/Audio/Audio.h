@@ -85,8 +85,11 @@ private:
     void PostEventText(const char* text, StringRange name, u32 gameObject);
     // Reports, once per name, an event that is not loaded; text is name up to its first zero.
     __attribute__((noinline, cold)) void ReportUnknownEvent(const char* text, StringRange name);
-    // The sound engine's id of name's text, found once per name while it stays among the recent.
-    u32 EventId(const String& name);
+    // PostEvent of a String other than the one last posted from its slot: the same text takes the
+    // id found for it, another text is found and takes the slot.
+    __attribute__((noinline)) void PostEventOfOtherString(std::size_t slot, const String& name, u32 gameObject);
+    // Posts the event of id, reporting name when no loaded bank has it.
+    void PostEventId(u32 id, const String& name, u32 gameObject);
     // Finds the id of name, which takes the slot.
     __attribute__((noinline)) u32 RememberEventId(std::size_t slot, const String& name);
     // Whether name is in reported; records it when not.

@@ -50,25 +50,33 @@ void Audio::PostEvent(StringRange name, u32 gameObject)
     PostEventText(text.CStr(), name, gameObject);
 }
 
-void Audio::PostEvent(const String& name, u32 gameObject)
+inline void Audio::PostEventId(u32 id, const String& name, u32 gameObject)
 {
-    if (!IsRunning())
-        return;
     // Id 0 is no event's, as posting by name takes it.
-    const u32 id = EventId(name);
     if (id && SE::SoundEngine::PostEvent(id, gameObject) != SE::SE_INVALID_PLAYING_ID) [[likely]]
         return;
     // A String's characters are followed by a zero already: the report reads them in place.
     ReportUnknownEvent(name.CStr(), name.Range());
 }
 
-u32 Audio::EventId(const String& name)
+void Audio::PostEvent(const String& name, u32 gameObject)
 {
+    if (!IsRunning())
+        return;
     const std::size_t slot = name.Hash() % EventIdSlots;
-    const String& held = m_eventNames[slot];
-    if (held.Node() == name.Node() || held.EqualsRange(name.Range())) [[likely]]
-        return m_eventIds[slot];
-    return RememberEventId(slot, name);
+    // Most posts repeat a sender's own String; others go out of line, so that this one post keeps
+    // nothing aside for their calls.
+    if (m_eventNames[slot].Node() != name.Node()) [[unlikely]] {
+        PostEventOfOtherString(slot, name, gameObject);
+        return;
+    }
+    PostEventId(m_eventIds[slot], name, gameObject);
+}
+
+void Audio::PostEventOfOtherString(std::size_t slot, const String& name, u32 gameObject)
+{
+    const u32 id = m_eventNames[slot].EqualsRange(name.Range()) ? m_eventIds[slot] : RememberEventId(slot, name);
+    PostEventId(id, name, gameObject);
 }
 
 u32 Audio::RememberEventId(std::size_t slot, const String& name)
