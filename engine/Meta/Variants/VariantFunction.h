@@ -59,8 +59,8 @@ struct VariantClosure {
     // Null for bindings that must see the slots themselves.
     const VariantDirectCall* m_direct;
     // The bound code called with as many argument references as it has parameters, into an
-    // empty result, without an array of slots: a VariantBinding::ExactCall of m_exactCount
-    // arguments, which the call of that count takes.
+    // empty result, without an array of slots: a function of (closure, result, one const
+    // RefVariant& per argument), which the call of m_exactCount arguments casts back.
     void (*m_exact)();
 
     void* State() { return reinterpret_cast<unsigned char*>(this) + StateOffset; }
@@ -447,14 +447,20 @@ bool FitsExactly(RefVariant** args, void** values)
 // only one that cannot change it (a const reference or a copy), since records that share a fits
 // check take the gathered values without looking at the slots again.
 template <typename P>
-constexpr bool PassedDirectly =
-    !std::is_same_v<typename Exact<P>::Value,
-        RefVariant> || (std::is_same_v<std::remove_cvref_t<P>, RefVariant> && (std::is_const_v<std::remove_reference_t<P>> || !std::is_reference_v<P>));
+constexpr bool PassedDirectly()
+{
+    if constexpr (!std::is_same_v<typename Exact<P>::Value, RefVariant>)
+        return true;
+    else if constexpr (!std::is_same_v<std::remove_cvref_t<P>, RefVariant>)
+        return false; // a pointer to the slot
+    else
+        return std::is_const_v<std::remove_reference_t<P>> || !std::is_reference_v<P>;
+}
 
 template <typename... P>
 struct Parameters {
     static constexpr std::size_t Count = sizeof...(P);
-    static constexpr bool Direct = (true && ... && PassedDirectly<P>);
+    static constexpr bool Direct = (true && ... && PassedDirectly<P>());
 
     template <std::size_t First, typename F>
     static void Call(Variant& result, RefVariant** args, F&& function)
@@ -469,7 +475,7 @@ struct Parameters {
         CallGathered(values, function, std::index_sequence_for<P...>());
     }
     static constexpr auto Fits = &FitsExactly<typename Exact<P>::Value...>;
-    // The closure's ExactCall: Bound{}(state) gives the callable of a closure's state.
+    // A closure's m_exact, for a binding whose Bound{}(state) gives the callable of its state.
     template <typename Bound>
     static auto ExactCall()
     {
