@@ -86,11 +86,10 @@ std::uint32_t EntryOf(NameKey key, std::size_t size, std::uint32_t entries)
     return static_cast<std::uint32_t>(mixed >> 58) & (entries - 1);
 }
 
-// The first record of name in the entries from at on, for a name longer than its key words
-// hold; out of line, so that the comparison's call does not weigh on the search of short names.
+// The first record of name in the entries from at on, its text compared in full where its size
+// and key words match (the key words hold the whole of a short name).
 template <typename Few>
-__attribute__((noinline)) Messager::Listener* FindLongName(
-    const Few& few, StringRange name, NameKey key, std::uint32_t at)
+Messager::Listener* FindName(const Few& few, StringRange name, NameKey key, std::uint32_t at)
 {
     const std::size_t sizeAndOne = name.Size() + 1;
     for (;; at = (at + 1) & (Few::Entries - 1)) {
@@ -248,7 +247,7 @@ void Messager::SendByFullSearch(RefVariant** args, StringRange name)
     } else {
         const std::size_t size = name.Size();
         const NameKey key = KeyOf(name.first, size);
-        first = FindLongName(*m_few, name, key, EntryOf(key, size, FewNames::Entries));
+        first = FindName(*m_few, name, key, EntryOf(key, size, FewNames::Entries));
     }
     if (first)
         Deliver(args, first);
@@ -306,21 +305,20 @@ void Messager::SendMessage(RefVariant** args, StringRange name)
     if (!few)
         return;
     const std::size_t size = name.Size();
-    // The rest go out of line, so that this search does not set its text aside for their calls.
+    // A short name in its own entry is found here; the rest go out of line, so that this search
+    // does not set its text aside for their calls.
     if (few->count > FewNames::Capacity || size > KeyedBytes) [[unlikely]] {
         SendByFullSearch(args, name);
         return;
     }
     const NameKey key = KeyOf(name.first, size);
-    for (std::uint32_t at = EntryOf(key, size, FewNames::Entries);; at = (at + 1) & (FewNames::Entries - 1)) {
-        const FewNames::Entry& entry = few->entries[at];
-        if (((entry.head ^ key.head) | (entry.tail ^ key.tail) | (entry.sizeAndOne ^ (size + 1))) == 0) {
-            Deliver(args, entry.first);
-            return;
-        }
-        if (!entry.sizeAndOne)
-            return;
+    const FewNames::Entry& entry = few->entries[EntryOf(key, size, FewNames::Entries)];
+    if (((entry.head ^ key.head) | (entry.tail ^ key.tail) | (entry.sizeAndOne ^ (size + 1))) == 0) [[likely]] {
+        Deliver(args, entry.first);
+        return;
     }
+    if (entry.sizeAndOne)
+        SendByFullSearch(args, name);
 }
 
 void Messager::SendMessage(RefVariant** args, const String& name)

@@ -93,8 +93,9 @@ private:
     void LinkIncoming(Listener* record);
     void RemoveIncoming(Listener* record);
     static void Free(Listener* record);
-    // A send by text of a name longer than the few-names table tells apart by its key words, or
-    // to a messager with more names than the table holds.
+    // A send by text of a name that is not alone in the few-names entry it chooses, or longer
+    // than the table tells apart by its key words, or to a messager with more names than the
+    // table holds.
     __attribute__((noinline)) void SendByFullSearch(RefVariant** args, StringRange name);
     // The first record of name through the map, or null.
     Listener* FindInMap(StringRange name) const;
