@@ -969,21 +969,35 @@ enum class OtherStream
     DeferredOpenSucceeds, // opened on its client's first transfer
     Automatic, // read ahead, marked at its destroy and freed by the I/O thread
 };
+
+// A device made again with its I/O thread, as the game's, and a file of 40,000 bytes for a stream
+// that is mostly the device's only one.
+class LoneStreamTest : public StdStmTest
+{
+protected:
+    void SetUp() override
+    {
+        StdStmTest::SetUp();
+        m_io.Term();
+        ASSERT_EQ(m_io.Init(GameStreamingDeviceSettings(), true), SE_Success);
+        device = CSeStreamMgr::GetDevice(m_io.GetDeviceID());
+        TestSupport::WriteWholeFile(dir / "file.bin", content);
+        used = ManagerPoolUsed();
+    }
+
+    CSeDeviceBase* device = nullptr;
+    TestSupport::TempDir dir;
+    const std::string content = Pattern(40000);
+    const std::string path = (dir / "file.bin").string();
+    uint32_t used = 0;
+};
 } // namespace
 
-TEST_F(StdStmTest, TheDeviceCountsEachStreamFromItsMakingUntilItIsFreed)
+TEST_F(LoneStreamTest, TheDeviceCountsEachStreamFromItsMakingUntilItIsFreed)
 {
     // A waiting read makes the scheduler's choice without the device's list lock when its stream
     // is counted as the only one: every way a stream joins and leaves the list must keep the count,
     // and the lone stream still reads right after each.
-    m_io.Term();
-    ASSERT_EQ(m_io.Init(GameStreamingDeviceSettings(), true), SE_Success);
-    CSeDeviceBase* device = CSeStreamMgr::GetDevice(m_io.GetDeviceID());
-    TestSupport::TempDir dir;
-    const std::string content = Pattern(40000);
-    TestSupport::WriteWholeFile(dir / "file.bin", content);
-    const std::string path = (dir / "file.bin").string();
-    const uint32_t used = ManagerPoolUsed();
 
     ISeStdStream* alone = nullptr;
     ASSERT_EQ(OpenPath(path, alone), SE_Success);
@@ -1090,20 +1104,12 @@ TEST_F(StdStmTest, TheDeviceCountsEachStreamFromItsMakingUntilItIsFreed)
     EXPECT_EQ(ManagerPoolUsedOnceBackTo(used), used);
 }
 
-TEST_F(StdStmTest, ReadsOfAStreamAloneStayWholeWhileOtherStreamsComeAndGo)
+TEST_F(LoneStreamTest, ReadsOfAStreamAloneStayWholeWhileOtherStreamsComeAndGo)
 {
     // One client reads a stream over and over, mostly as the device's only stream, while another
     // makes and ends streams of every kind beside it: both of their reads stay whole, and every
     // stream is freed with its file. Run under the thread sanitizer, this checks the lone stream's
     // choice without the list lock against the list's changes.
-    m_io.Term();
-    ASSERT_EQ(m_io.Init(GameStreamingDeviceSettings(), true), SE_Success);
-    CSeDeviceBase* device = CSeStreamMgr::GetDevice(m_io.GetDeviceID());
-    TestSupport::TempDir dir;
-    const std::string content = Pattern(40000);
-    TestSupport::WriteWholeFile(dir / "file.bin", content);
-    const std::string path = (dir / "file.bin").string();
-    const uint32_t used = ManagerPoolUsed();
     const size_t closed = m_io.Closings().size();
 
     ISeStdStream* alone = nullptr;
