@@ -53,8 +53,8 @@ void VariantFunction::Release()
     m_owns = false;
 }
 
-VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFunctionPtr invoker,
-    void (*destroyState)(void*), const VariantDirectCall* direct, i32 exactCount, void (*exact)())
+VariantFunction VariantFunction::NewClosure(
+    std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*), const VariantDirectCall* direct)
 {
     void* block = AlignedAlloc(VariantClosure::StateOffset + stateSize);
     VariantClosure* closure = new (block) VariantClosure;
@@ -63,8 +63,6 @@ VariantFunction VariantFunction::NewClosure(std::size_t stateSize, VariantFuncti
     closure->m_invoker = invoker;
     closure->m_destroyState = destroyState;
     closure->m_direct = direct;
-    closure->m_exactCount = exact ? exactCount : -1;
-    closure->m_exact = exact;
     VariantFunction function;
     function.m_target = closure;
     function.m_owns = true;

@@ -47,21 +47,15 @@ LF_META_DECLARE(GenericLambda)
 
 // One heap block: the header below, then the captured state at StateOffset.
 struct VariantClosure {
-    static constexpr std::size_t StateOffset = 64;
+    static constexpr std::size_t StateOffset = 48;
 
     i32 m_count;
-    // How many arguments m_exact takes; -1 without it.
-    i32 m_exactCount;
     // Refers to the captured state, typed "GenericLambda"; a call passes it in slot 0.
     RefVariant m_self;
     VariantFunctionPtr m_invoker;
     void (*m_destroyState)(void* state);
     // Null for bindings that must see the slots themselves.
     const VariantDirectCall* m_direct;
-    // The bound code called with as many argument references as it has parameters, into an
-    // empty result, without an array of slots: a function of (closure, result, one const
-    // RefVariant& per argument), which the call of m_exactCount arguments casts back.
-    void (*m_exact)();
 
     void* State() { return reinterpret_cast<unsigned char*>(this) + StateOffset; }
 };
@@ -115,55 +109,36 @@ public:
 
     // Calls with zero to six arguments: a closure's self reference goes in slot 0, the
     // arguments after it, a null after them. The function's result replaces result's value.
-    // Up to five arguments always fit, so those calls are made in place; a closure called with as
-    // many arguments as its bound code takes, into an empty result, is given them directly.
+    // Up to five arguments always fit, so those calls are made in place.
     void Call0(Variant& result) const
     {
-        if (TakesExactly(0, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&)>(Closure()->m_exact)(Closure(), result);
         RefVariant* slots[] = {SelfSlot(), nullptr};
         CallInPlace(result, slots);
     }
     void Call1(Variant& result, const RefVariant& a1) const
     {
-        if (TakesExactly(1, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&, const RefVariant&)>(Closure()->m_exact)(
-                Closure(), result, a1);
         RefVariant* slots[] = {SelfSlot(), Slot(a1), nullptr};
         CallInPlace(result, slots);
     }
     void Call2(Variant& result, const RefVariant& a1, const RefVariant& a2) const
     {
-        if (TakesExactly(2, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&, const RefVariant&, const RefVariant&)>(
-                Closure()->m_exact)(Closure(), result, a1, a2);
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), nullptr};
         CallInPlace(result, slots);
     }
     void Call3(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3) const
     {
-        if (TakesExactly(3, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&, const RefVariant&, const RefVariant&,
-                const RefVariant&)>(Closure()->m_exact)(Closure(), result, a1, a2, a3);
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), nullptr};
         CallInPlace(result, slots);
     }
     void Call4(
         Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3, const RefVariant& a4) const
     {
-        if (TakesExactly(4, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&, const RefVariant&, const RefVariant&,
-                const RefVariant&, const RefVariant&)>(Closure()->m_exact)(Closure(), result, a1, a2, a3, a4);
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), nullptr};
         CallInPlace(result, slots);
     }
     void Call5(Variant& result, const RefVariant& a1, const RefVariant& a2, const RefVariant& a3, const RefVariant& a4,
         const RefVariant& a5) const
     {
-        if (TakesExactly(5, result)) [[likely]]
-            return reinterpret_cast<void (*)(VariantClosure*, Variant&, const RefVariant&, const RefVariant&,
-                const RefVariant&, const RefVariant&, const RefVariant&)>(Closure()->m_exact)(
-                Closure(), result, a1, a2, a3, a4, a5);
         RefVariant* slots[] = {SelfSlot(), Slot(a1), Slot(a2), Slot(a3), Slot(a4), Slot(a5), nullptr};
         CallInPlace(result, slots);
     }
@@ -183,17 +158,9 @@ public:
     }
 
 private:
-    // A closure with count 1 and room for stateSize bytes of state; exact, when given, takes
-    // exactCount arguments.
+    // A closure with count 1 and room for stateSize bytes of state.
     static VariantFunction NewClosure(std::size_t stateSize, VariantFunctionPtr invoker, void (*destroyState)(void*),
-        const VariantDirectCall* direct = nullptr, i32 exactCount = -1, void (*exact)() = nullptr);
-    // Whether this is a closure that takes count arguments directly, and result is empty.
-    bool TakesExactly(i32 count, const Variant& result) const
-    {
-        return m_owns && Closure()->m_exactCount == count && result.Empty();
-    }
-    // The closure of a function that owns one.
-    VariantClosure* Closure() const { return static_cast<VariantClosure*>(m_target); }
+        const VariantDirectCall* direct = nullptr);
     // BindMember for a method of either constness, with the parameters P.
     template <typename C, typename Method, typename... P>
     static VariantFunction BindMethod(C* object, Method method);
@@ -475,12 +442,6 @@ struct Parameters {
         CallGathered(values, function, std::index_sequence_for<P...>());
     }
     static constexpr auto Fits = &FitsExactly<typename Exact<P>::Value...>;
-    // A closure's m_exact, for a binding whose Bound{}(state) gives the callable of its state.
-    template <typename Bound>
-    static auto ExactCall()
-    {
-        return reinterpret_cast<void (*)()>(&CallExact<Bound>);
-    }
     // The direct way of a binding with a state of type State (copied when Copied) whose
     // Bound{} (place, values) calls it; null where a parameter needs its slot.
     template <typename State, bool Copied, typename Bound>
@@ -493,38 +454,6 @@ struct Parameters {
     }
 
 private:
-    template <typename>
-    using Reference = const RefVariant&;
-
-    // Arguments that all hold values of their parameters' own types are passed straight on, as
-    // from slots; anything else goes through the slots.
-    template <typename Bound>
-    static void CallExact(VariantClosure* closure, Variant& result, Reference<P>... arguments)
-    {
-        void* values[sizeof...(P) + 1];
-        if (GatherArguments(values, std::index_sequence_for<P...>(), arguments...)) [[likely]] {
-            auto&& function = Bound{}(closure->State());
-            using R = decltype(ResultOfGathered(values, function, std::index_sequence_for<P...>()));
-            if constexpr (std::is_void_v<R>)
-                CallGathered(values, function, std::index_sequence_for<P...>());
-            else
-                result.Set(ResultOfGathered(values, function, std::index_sequence_for<P...>()));
-            return;
-        }
-        CallBySlots(closure, result, arguments...);
-    }
-    template <std::size_t... I, typename... A>
-    static bool GatherArguments(void** values, std::index_sequence<I...>, const A&... arguments)
-    {
-        return (true && ... && GatherExact<typename Exact<P>::Value>(const_cast<RefVariant*>(&arguments), values[I]));
-    }
-    __attribute__((noinline, cold)) static void CallBySlots(
-        VariantClosure* closure, Variant& result, Reference<P>... arguments)
-    {
-        RefVariant* slots[] = {&closure->m_self, const_cast<RefVariant*>(&arguments)..., nullptr};
-        closure->m_invoker(result, slots);
-    }
-
     template <typename State, bool Copied, typename Bound>
     static constexpr VariantDirectCall DirectCall{
         Fits, &PlaceState<State, Copied>, +Bound{}, [](const void* place, RefVariant** args, void** values) {
@@ -538,11 +467,6 @@ private:
     static void CallGathered(void* const* values, F& function, std::index_sequence<I...>)
     {
         static_cast<void>(function(Exact<P>::Pass(static_cast<typename Exact<P>::Value*>(values[I]))...));
-    }
-    template <typename F, std::size_t... I>
-    static decltype(auto) ResultOfGathered(void* const* values, F& function, std::index_sequence<I...>)
-    {
-        return function(Exact<P>::Pass(static_cast<typename Exact<P>::Value*>(values[I]))...);
     }
 };
 
@@ -592,10 +516,6 @@ VariantFunction VariantFunction::BindPointer(T* object)
         Params::CallDirect(
             values, [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
     };
-    constexpr auto exact = [](void* state) {
-        T* bound = static_cast<T*>(*static_cast<void**>(state));
-        return [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); };
-    };
     VariantFunction function = NewClosure(
         sizeof(void*),
         [](Variant& result, RefVariant** args) {
@@ -603,8 +523,7 @@ VariantFunction VariantFunction::BindPointer(T* object)
             Params::template Call<1>(result, args,
                 [bound](auto&&... values) { return Function(bound, std::forward<decltype(values)>(values)...); });
         },
-        [](void*) {}, Params::template DirectWay<void*, true, decltype(call)>(), static_cast<i32>(Params::Count),
-        Params::template ExactCall<decltype(exact)>());
+        [](void*) {}, Params::template DirectWay<void*, true, decltype(call)>());
     *static_cast<void**>(function.GetClosure()->State()) = const_cast<void*>(static_cast<const void*>(object));
     return function;
 }
@@ -622,12 +541,6 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
             return (state.object->*state.method)(std::forward<decltype(values)>(values)...);
         });
     };
-    constexpr auto exact = [](void* place) {
-        State* state = static_cast<State*>(place);
-        return [state](auto&&... values) {
-            return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
-        };
-    };
     VariantFunction function = NewClosure(
         sizeof(State),
         [](Variant& result, RefVariant** args) {
@@ -636,8 +549,7 @@ VariantFunction VariantFunction::BindMethod(C* object, Method method)
                 return (state->object->*state->method)(std::forward<decltype(values)>(values)...);
             });
         },
-        [](void*) {}, Params::template DirectWay<State, copied, decltype(call)>(), static_cast<i32>(Params::Count),
-        Params::template ExactCall<decltype(exact)>());
+        [](void*) {}, Params::template DirectWay<State, copied, decltype(call)>());
     new (function.GetClosure()->State()) State{object, method};
     return function;
 }
@@ -665,15 +577,13 @@ VariantFunction VariantFunction::BindLambda(F lambda)
     constexpr auto call = [](const void* place, void* const* values) {
         Params::CallDirect(values, VariantBinding::PlacedState<F, copied>(place));
     };
-    constexpr auto exact = [](void* state) -> F& { return *static_cast<F*>(state); };
     VariantFunction function = NewClosure(
         sizeof(F),
         [](Variant& result, RefVariant** args) {
             F* state = static_cast<F*>(args[0]->m_data);
             Params::template Call<1>(result, args, *state);
         },
-        [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<F, copied, decltype(call)>(),
-        static_cast<i32>(Params::Count), Params::template ExactCall<decltype(exact)>());
+        [](void* state) { static_cast<F*>(state)->~F(); }, Params::template DirectWay<F, copied, decltype(call)>());
     new (function.GetClosure()->State()) F(std::move(lambda));
     return function;
 }

@@ -210,9 +210,9 @@ TEST_F(VariantFunctionTest, MissingArgumentsAreReportedAndStandInAsDefaults)
     EXPECT_EQ(m_errors.Count("Invalid conversion from 'float *' to 'int *'"), 1u);
 }
 
-// A closure called with as many arguments as it takes is given them directly, unless the result
-// is full or an argument is of another type: each way gives the same value and the same reports.
-TEST_F(VariantFunctionTest, ClosuresGiveTheSameResultWhetherCalledDirectlyOrThroughTheSlots)
+// A closure called by Call0 to Call5 with as many arguments as it takes, into an empty or a full
+// result, or with an argument of another type, gives the value and the reports of a plain call.
+TEST_F(VariantFunctionTest, ClosuresCalledWithEachCountGiveThePlainCallsResultsAndReports)
 {
     const VariantFunction sums[] = {
         VariantFunction::BindLambda([] { return 100000; }),
