@@ -7,6 +7,20 @@
 
 namespace SE::StreamMgr
 {
+namespace
+{
+// Under the chosen task's status lock, in the hold of its choice: its transfer prepared, or, when
+// it has none, that told at once, so that a client choosing its lone task without the list lock
+// meets the task either before the choice or after its outcome.
+SeBufferRecord* PrepareChosen(CSeStmTask* task, SeHookTransfer& transfer, bool& transferNeeded)
+{
+    SeBufferRecord* record = task->PrepareTransfer(transfer, transferNeeded);
+    if (!record)
+        task->Update(nullptr, SE_NoTransferPerformed, false);
+    return record;
+}
+} // namespace
+
 SERESULT CSeDeviceBlocking::Init(const SeStreamingDeviceSettings& settings, SeDeviceID deviceId)
 {
     if (settings.uMaxConcurrentIO == 0)
@@ -68,11 +82,7 @@ bool CSeDeviceBlocking::ServeOnlyTask(CSeStmTask* task, int64_t now)
     float deadline = 0.0f;
     CSeStmTask* chosen = ChooseOnlyTask(task, deadline, now);
     if (chosen)
-    {
-        record = task->PrepareTransfer(transfer, transferNeeded);
-        if (!record)
-            task->Update(nullptr, SE_NoTransferPerformed, false);
-    }
+        record = PrepareChosen(task, transfer, transferNeeded);
     task->StatusLock().Unlock();
     if (!chosen)
         return false;
@@ -92,11 +102,7 @@ bool CSeDeviceBlocking::TransferNext(SeHookTransfer& transfer, CSeStmTask* only,
     CSeStmTask* task = ChooseTaskToTransfer(deadline, only, now);
     if (task)
     {
-        record = task->PrepareTransfer(transfer, transferNeeded);
-        // Told in the same hold as the choice: a client choosing its lone task without the list
-        // lock meets the task either before this choice or after its outcome.
-        if (!record)
-            task->Update(nullptr, SE_NoTransferPerformed, false);
+        record = PrepareChosen(task, transfer, transferNeeded);
         task->StatusLock().Unlock();
     }
     if (listHeld)
