@@ -2,7 +2,6 @@
 
 #include "Streaming/Devices/CSeDeviceBase.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,7 +14,8 @@ namespace
 {
 using DeviceTest = StreamingTestEnv::StreamMgrTest;
 
-// Threads of this process named like the I/O thread.
+// Threads of this process named like the I/O thread. A thread just joined can still be listed for a
+// moment: a count that falls is read with OnceAt.
 int CountIOThreads()
 {
     int count = 0;
@@ -29,19 +29,6 @@ int CountIOThreads()
     return count;
 }
 
-// The count once it is expected, or after a few seconds: a thread just joined can still be listed
-// for a moment, until the kernel has taken its task away.
-int IOThreadsOnceAt(int expected)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int count = CountIOThreads();
-    while (count != expected && std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = CountIOThreads();
-    }
-    return count;
-}
 } // namespace
 
 TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
@@ -67,7 +54,7 @@ TEST_F(DeviceTest, SettingsThatCannotServeStreamsAreRefused)
         c.change(settings);
         EXPECT_EQ(CSeStreamMgr::CreateDevice(settings, &hook), SE_INVALID_DEVICE_ID);
         EXPECT_EQ(MemoryMgr::GetNumPools(), pools);
-        EXPECT_EQ(IOThreadsOnceAt(0), 0);
+        EXPECT_EQ(StreamingTestEnv::OnceAt(&CountIOThreads, 0), 0);
     }
     // The failed attempts left one empty slot, which they all reused.
     EXPECT_EQ(CSeStreamMgr::CreateDevice(SE::GameStreamingDeviceSettings(), &hook), 0u);
@@ -117,10 +104,10 @@ TEST_F(DeviceTest, EachDeviceRunsAnIOThreadUntilItIsDestroyed)
 
     first.Term();
     EXPECT_EQ(CSeStreamMgr::GetFileLocationResolver(), nullptr);
-    EXPECT_EQ(IOThreadsOnceAt(1), 1);
+    EXPECT_EQ(StreamingTestEnv::OnceAt(&CountIOThreads, 1), 1);
     // The manager's destruction takes the remaining device with it.
     m_mgr->Destroy();
-    EXPECT_EQ(IOThreadsOnceAt(0), 0);
+    EXPECT_EQ(StreamingTestEnv::OnceAt(&CountIOThreads, 0), 0);
 }
 
 namespace

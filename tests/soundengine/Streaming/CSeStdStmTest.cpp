@@ -949,14 +949,10 @@ TEST_F(StdStmTest, ExhaustedMemoryKillsTheLeastUrgentWaitingStream)
 
 namespace
 {
-// The device's count of streams once it is back to count, or after 10 s: a stream destroyed
-// under its transfer, or an automatic one, is freed by the I/O thread.
+// The device's count of streams once it is back to count, or after 10 s.
 uint32_t NumTasksOnceBackTo(CSeDeviceBase* device, uint32_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (device->GetNumTasks() != count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    return device->GetNumTasks();
+    return StreamingTestEnv::OnceAt([device] { return device->GetNumTasks(); }, count);
 }
 
 // The ways a second stream comes and goes beside a first one, each started on the test's thread

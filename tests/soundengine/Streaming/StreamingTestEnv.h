@@ -35,6 +35,18 @@ inline std::u16string Wide(const std::string& text)
     return out;
 }
 
+// What read() gives once it gives expected, or after 10 s: what the I/O thread frees or ends (a
+// stream destroyed under its transfer, an automatic stream, the thread itself) shows a moment
+// after the call that asked for it.
+template <typename Read, typename Value>
+auto OnceAt(Read read, Value expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (read() != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return read();
+}
+
 // Memory manager and streaming manager, without any device.
 class StreamMgrTest : public ::testing::Test
 {
@@ -61,15 +73,8 @@ protected:
         SE::MemoryMgr::GetPoolMemoryUsed(SE::StreamMgr::CSeStreamMgr::GetPoolID(), info);
         return info.uUsed;
     }
-    // The pool's use once it is back to used, or after 10 s: a stream destroyed under its transfer
-    // is freed by the I/O thread when the transfer is back.
-    static uint32_t ManagerPoolUsedOnceBackTo(uint32_t used)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ManagerPoolUsed() != used && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return ManagerPoolUsed();
-    }
+    // The pool's use once it is back to used, or after 10 s.
+    static uint32_t ManagerPoolUsedOnceBackTo(uint32_t used) { return OnceAt(&ManagerPoolUsed, used); }
 
     SE::ISeStreamMgr* m_mgr = nullptr;
 };
