@@ -161,10 +161,18 @@ SERESULT CSeRTPCMgr::SetRTPCInternal(
         Notify(*entry, nullptr, target, gameObj);
         return StoreValueAt(*entry, index, false, gameObj, target, false);
     }
-    // As in SetValue, the old slot goes to the switch mappings as a copy.
-    const SeRTPCValueSlot old = entry->values[index];
-    if (old.value == target)
+    SeRTPCValueSlot& slot = entry->values[index];
+    if (slot.value == target)
         return SE_Success;
+    if (gameObj && (entry->repeatedListings | entry->otherListings) == 0 && m_switchMappings.IsEmpty()) [[likely]]
+    {
+        // Notify's plain walk, here so that the usual change makes one call before the nodes'.
+        TellPlainNodes(*entry, target, gameObj, nullptr);
+        slot.value = target;
+        return SE_Success;
+    }
+    // As in SetValue, the old slot goes to the switch mappings as a copy.
+    const SeRTPCValueSlot old = slot;
     Notify(*entry, &old, target, gameObj);
     entry->values[index].value = target;
     return SE_Success;
@@ -322,7 +330,7 @@ SERESULT CSeRTPCMgr::SetDefaultValue(SeRtpcID parameter, SeReal32 value)
 
 // Notification -------------------------------------------------------------------------------
 
-SeReal32 CSeRTPCMgr::SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const
+SeReal32 CSeRTPCMgr::SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value)
 {
     // Most subscriptions follow one curve.
     if (subscription.curves.Length() == 1)
@@ -339,6 +347,23 @@ SeReal32 CSeRTPCMgr::SumCurves(const SeRTPCSubscription& subscription, SeRtpcID 
     return sum;
 }
 
+inline void CSeRTPCMgr::TellPlainNodes(
+    const Entry& entry, SeReal32 value, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions)
+{
+    // Held in locals: no one told may subscribe or unsubscribe, and the calls would otherwise
+    // make every step read the list again.
+    SeRTPCSubscription* const* const end = entry.subscriptions.end();
+    const SeRtpcID parameter = entry.id;
+    for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
+    {
+        SeRTPCSubscription& subscription = **next;
+        CSeRTPCSubscriber* subscriber = subscription.subscriber;
+        if (subscriber->IsRTPCActive())
+            subscriber->RTPCValueChanged(
+                subscription, subscription.propertyId, SumCurves(subscription, parameter, value), gameObj, exceptions);
+    }
+}
+
 void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj)
 {
     // The objects with their own value: every slot after the global one.
@@ -352,8 +377,13 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
     const SeRTPCExceptionList exceptions(own, ownCount);
     const SeRTPCExceptionList* const nodeExceptions = gameObj ? nullptr : &exceptions;
 
-    // Held in locals: no one told may subscribe or unsubscribe, and the calls would otherwise
-    // make every step read the list again.
+    if ((entry.repeatedListings | entry.otherListings) == 0) [[likely]]
+    {
+        TellPlainNodes(entry, value, gameObj, nodeExceptions);
+        if (!m_switchMappings.IsEmpty())
+            NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
+        return;
+    }
     SeRTPCSubscription* const* const end = entry.subscriptions.end();
     const SeRtpcID parameter = entry.id;
     const auto tellNode = [&](SeRTPCSubscription& subscription)
@@ -363,15 +393,6 @@ void CSeRTPCMgr::Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 v
             subscriber->RTPCValueChanged(subscription, subscription.propertyId,
                 SumCurves(subscription, parameter, value), gameObj, nodeExceptions);
     };
-    if ((entry.repeatedListings | entry.otherListings) == 0) [[likely]]
-    {
-        // Plain nodes each listed once: the checks below would all pass.
-        for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
-            tellNode(**next);
-        if (!m_switchMappings.IsEmpty())
-            NotifySwitchMappings(entry.id, oldSlot, value, gameObj);
-        return;
-    }
     const SeRTPCSubscription* previous = nullptr;
     for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
     {

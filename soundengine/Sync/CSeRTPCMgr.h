@@ -159,6 +159,9 @@ private:
     static SERESULT StoreValueAt(
         Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);
+    // Tells each listing, all plain nodes each listed once, of the parameter's new value.
+    static void TellPlainNodes(
+        const Entry& entry, SeReal32 value, CSeRegisteredObj* gameObj, const SeRTPCExceptionList* exceptions);
     // Lists a curve of the subscription in the parameter's entry, or takes one listing out.
     static bool AddListing(Entry& entry, SeRTPCSubscription* subscription);
     static void RemoveListing(Entry& entry, const SeRTPCSubscription* subscription);
@@ -166,7 +169,7 @@ private:
     void NotifyOther(const Entry& entry, SeRTPCSubscription& subscription, SeReal32 value, CSeRegisteredObj* gameObj,
         const SeRTPCExceptionList& exceptions);
     void PushCurrentValues(CSeRTPCSubscriber* subscriber);
-    SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value) const;
+    static SeReal32 SumCurves(const SeRTPCSubscription& subscription, SeRtpcID parameter, SeReal32 value);
     // Takes the subscription out of every parameter entry of its curves.
     void DetachSubscription(SeRTPCSubscription& subscription);
     void DetachCurve(SeRTPCSubscription& subscription, SeRtpcID parameter);
