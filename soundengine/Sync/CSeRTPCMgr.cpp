@@ -74,6 +74,15 @@ CSeRTPCMgr::Entry* CSeRTPCMgr::FindOrCreateEntry(SeRtpcID parameter)
 
 SeUInt32 CSeRTPCMgr::SlotIndex(const Entry& entry, const CSeRegisteredObj* gameObj, bool& found)
 {
+    if (entry.slotIndex.Present())
+    {
+        const SeUInt32 at = entry.slotIndex.Find(entry.values.begin(), gameObj);
+        if (at != SeRTPCSlotIndex::NotFound)
+        {
+            found = true;
+            return at;
+        }
+    }
     const SeUInt32 index = SlotLowerBound(entry.values.begin(), entry.values.Length(), gameObj);
     found = index < entry.values.Length() && entry.values[index].gameObj == gameObj;
     return index;
@@ -111,13 +120,19 @@ void CSeRTPCMgr::RemoveRamp(Entry& entry, Ramp* ramp)
     SeDelete(g_DefaultPoolId, ramp);
 }
 
+void CSeRTPCMgr::EraseSlot(Entry& entry, SeUInt32 index)
+{
+    entry.values.Erase(index);
+    entry.slotIndex.Erased(entry.values.begin(), entry.values.Length(), index);
+}
+
 SERESULT CSeRTPCMgr::StoreValueAt(
     Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove)
 {
     if (remove)
     {
         if (found)
-            entry.values.Erase(index);
+            EraseSlot(entry, index);
         return SE_Success;
     }
     if (found)
@@ -125,7 +140,10 @@ SERESULT CSeRTPCMgr::StoreValueAt(
         entry.values[index].value = value;
         return SE_Success;
     }
-    return entry.values.Insert(index, SeRTPCValueSlot{gameObj, value}) ? SE_Success : SE_Fail;
+    if (!entry.values.Insert(index, SeRTPCValueSlot{gameObj, value}))
+        return SE_Fail;
+    entry.slotIndex.Inserted(entry.values.begin(), entry.values.Length(), index);
+    return SE_Success;
 }
 
 // Values ---------------------------------------------------------------------------------------
@@ -154,12 +172,17 @@ SERESULT CSeRTPCMgr::SetRTPCInternal(
 
     // The usual change, at once with no ramp running: SetValue's last steps, without its frame.
     // The search is inlined here: a call would hand the found flag back through memory.
-    const SeUInt32 count = entry->values.Length();
-    const SeUInt32 index = SlotLowerBound(entry->values.begin(), count, gameObj);
-    if (index == count || entry->values[index].gameObj != gameObj)
+    SeUInt32 index =
+        entry->slotIndex.Present() ? entry->slotIndex.Find(entry->values.begin(), gameObj) : SeRTPCSlotIndex::NotFound;
+    if (index == SeRTPCSlotIndex::NotFound)
     {
-        Notify(*entry, nullptr, target, gameObj);
-        return StoreValueAt(*entry, index, false, gameObj, target, false);
+        const SeUInt32 count = entry->values.Length();
+        index = SlotLowerBound(entry->values.begin(), count, gameObj);
+        if (index == count || entry->values[index].gameObj != gameObj)
+        {
+            Notify(*entry, nullptr, target, gameObj);
+            return StoreValueAt(*entry, index, false, gameObj, target, false);
+        }
     }
     SeRTPCValueSlot& slot = entry->values[index];
     if (slot.value == target)
@@ -762,7 +785,7 @@ void CSeRTPCMgr::RemoveGameObject(CSeRegisteredObj* gameObj)
             bool found = false;
             const SeUInt32 index = SlotIndex(entry, gameObj, found);
             if (found)
-                entry.values.Erase(index);
+                EraseSlot(entry, index);
         });
 }
 } // namespace SE

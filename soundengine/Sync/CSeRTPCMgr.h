@@ -8,6 +8,7 @@
 #include "Base/SeTypes.h"
 #include "Sync/CSeTransitionUser.h"
 #include "Sync/SeRTPCSubscription.h"
+#include "Sync/SeRTPCSlotIndex.h"
 #include "Sync/SeRTPCValueSlot.h"
 #include "Sync/SeValueMeaning.h"
 #include "Sync/TransParams.h"
@@ -110,6 +111,8 @@ private:
         SeReal32 defaultValue = 0.0f;
         // Sorted by object; null (global) first.
         CSeArray<SeRTPCValueSlot, 4> values;
+        // The places of the values by object, once there are many.
+        SeRTPCSlotIndex slotIndex;
         // Sorted by address; a subscription is listed once per curve it has on this parameter.
         CSeArray<SeRTPCSubscription*, 4> subscriptions;
         // Listings that repeat the one before them, and listings of anything but a node for every
@@ -156,6 +159,8 @@ private:
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
     // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; SE_Fail
     // when memory runs out.
+    // Erases the slot at its place, from the values and their index.
+    static void EraseSlot(Entry& entry, SeUInt32 index);
     static SERESULT StoreValueAt(
         Entry& entry, SeUInt32 index, bool found, CSeRegisteredObj* gameObj, SeReal32 value, bool remove);
     void Notify(Entry& entry, const SeRTPCValueSlot* oldSlot, SeReal32 value, CSeRegisteredObj* gameObj);

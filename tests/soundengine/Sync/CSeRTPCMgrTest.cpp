@@ -396,6 +396,65 @@ TEST_F(RTPCTest, ManyObjectsKeepTheirOwnValuesInAnyOrderOfSettingAndResetting)
     EXPECT_EQ(node.calls[0].exceptions, expected);
 }
 
+TEST_F(RTPCTest, ObjectsGoingAwayInAnyOrderLeaveTheOthersValuesInPlace)
+{
+    // Many objects with their own value, then every third going away in a scrambled order: the
+    // others keep their values, a global change passes over exactly them, and objects registered
+    // again (at the addresses just freed) start without a value and take new ones.
+    for (int count : {12, 30, 150})
+    {
+        std::vector<CSeRegisteredObj*> objects;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(Register(static_cast<SeGameObjectID>(i + 1)));
+        std::map<CSeRegisteredObj*, float> reference;
+        for (int i = 0; i < count; ++i)
+        {
+            CSeRegisteredObj* object = objects[(i * 7 + 3) % count];
+            const float value = static_cast<float>((i * 13) % 97);
+            ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, value, object, Now()), SE_Success);
+            reference[object] = value;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const int gone = (i * 7 + 5) % count;
+            if (gone % 3 != 0)
+                continue;
+            reference.erase(objects[gone]);
+            m_registry->UnregisterGameObj(static_cast<SeGameObjectID>(gone + 1));
+            objects[gone] = nullptr;
+        }
+        for (const auto& [object, value] : reference)
+        {
+            ASSERT_TRUE(ObjectSpecific(Speed, object)) << count << " objects";
+            ASSERT_EQ(m_rtpc->GetValue(Speed, object), value) << count << " objects";
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            if (objects[i])
+                continue;
+            objects[i] = Register(static_cast<SeGameObjectID>(i + 1));
+            ASSERT_FALSE(ObjectSpecific(Speed, objects[i])) << count << " objects, object " << i + 1;
+            ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 500.0f + i, objects[i], Now()), SE_Success);
+            reference[objects[i]] = 500.0f + i;
+        }
+        for (const auto& [object, value] : reference)
+            ASSERT_EQ(m_rtpc->GetValue(Speed, object), value) << count << " objects";
+
+        RecordingSubscriber node;
+        ASSERT_EQ(Subscribe(node, SeRTPCKind_Node), SE_Success);
+        ASSERT_EQ(m_rtpc->SetRTPCInternal(Speed, 1000.0f, nullptr, Now()), SE_Success);
+        ASSERT_EQ(node.calls.size(), 1u);
+        std::vector<CSeRegisteredObj*> expected;
+        for (const auto& [object, value] : reference)
+            expected.push_back(object);
+        EXPECT_EQ(node.calls[0].exceptions, expected) << count << " objects";
+        m_rtpc->UnsubscribeAllRTPC(&node);
+        m_rtpc->ResetRTPCInternal(Speed, nullptr, Now());
+        for (int i = 0; i < count; ++i)
+            m_registry->UnregisterGameObj(static_cast<SeGameObjectID>(i + 1));
+    }
+}
+
 TEST_F(RTPCTest, ManySubscribersComeAndGoInAnyOrderAgainstAModel)
 {
     // More subscribers than buckets, each with a few properties on two parameters, subscribed,
