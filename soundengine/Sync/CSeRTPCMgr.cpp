@@ -148,30 +148,48 @@ SERESULT CSeRTPCMgr::StoreValueAt(
 
 // Values ---------------------------------------------------------------------------------------
 
+[[gnu::noinline]] SeReal32 CSeRTPCMgr::OffsetTarget(
+    const Entry& entry, SeReal32 offset, const CSeRegisteredObj* gameObj)
+{
+    // An offset adds to where the value is going, not to where a ramp has reached.
+    SeReal32 current = entry.defaultValue;
+    if (const Ramp* ramp = FindRamp(entry, gameObj))
+        current = ramp->transition->Target();
+    else if (const SeRTPCValueSlot* own = FindSlot(entry, gameObj))
+        current = own->value;
+    else if (const SeRTPCValueSlot* global = FindSlot(entry, nullptr))
+        current = global->value;
+    return current + offset;
+}
+
+[[gnu::noinline]] SERESULT CSeRTPCMgr::SetAt(
+    Entry& entry, SeUInt32 index, bool found, SeReal32 target, CSeRegisteredObj* gameObj)
+{
+    if (!found)
+    {
+        Notify(entry, nullptr, target, gameObj);
+        return StoreValueAt(entry, index, false, gameObj, target, false);
+    }
+    // As in SetValue, the old slot goes to the switch mappings as a copy.
+    const SeRTPCValueSlot old = entry.values[index];
+    Notify(entry, &old, target, gameObj);
+    entry.values[index].value = target;
+    return SE_Success;
+}
+
 SERESULT CSeRTPCMgr::SetRTPCInternal(
     SeRtpcID parameter, SeReal32 value, CSeRegisteredObj* gameObj, const TransParams& trans, SeValueMeaning meaning)
 {
     Entry* entry = FindOrCreateEntry(parameter);
     if (!entry)
         return SE_Fail;
-    SeReal32 target = value;
-    if (meaning == SeValueMeaning_Offset)
-    {
-        // An offset adds to where the value is going, not to where a ramp has reached.
-        SeReal32 current = entry->defaultValue;
-        if (const Ramp* ramp = FindRamp(*entry, gameObj))
-            current = ramp->transition->Target();
-        else if (const SeRTPCValueSlot* own = FindSlot(*entry, gameObj))
-            current = own->value;
-        else if (const SeRTPCValueSlot* global = FindSlot(*entry, nullptr))
-            current = global->value;
-        target = current + value;
-    }
+    const SeReal32 target = meaning == SeValueMeaning_Offset ? OffsetTarget(*entry, value, gameObj) : value;
     if (trans.transitionTime > 0 || entry->ramps)
         return SetValue(*entry, target, gameObj, trans, false);
 
     // The usual change, at once with no ramp running: SetValue's last steps, without its frame.
-    // The search is inlined here: a call would hand the found flag back through memory.
+    // The search is inlined here: a call would hand the found flag back through memory. What is
+    // seldom done goes out of line, so that the walk of the nodes keeps its values in registers.
     SeUInt32 index =
         entry->slotIndex.Present() ? entry->slotIndex.Find(entry->values.begin(), gameObj) : SeRTPCSlotIndex::NotFound;
     if (index == SeRTPCSlotIndex::NotFound)
@@ -179,25 +197,16 @@ SERESULT CSeRTPCMgr::SetRTPCInternal(
         const SeUInt32 count = entry->values.Length();
         index = SlotLowerBound(entry->values.begin(), count, gameObj);
         if (index == count || entry->values[index].gameObj != gameObj)
-        {
-            Notify(*entry, nullptr, target, gameObj);
-            return StoreValueAt(*entry, index, false, gameObj, target, false);
-        }
+            return SetAt(*entry, index, false, target, gameObj);
     }
     SeRTPCValueSlot& slot = entry->values[index];
     if (slot.value == target)
         return SE_Success;
-    if (gameObj && (entry->repeatedListings | entry->otherListings) == 0 && m_switchMappings.IsEmpty()) [[likely]]
-    {
-        // Notify's plain walk, here so that the usual change makes one call before the nodes'.
-        TellPlainNodes(*entry, target, gameObj, nullptr);
-        slot.value = target;
-        return SE_Success;
-    }
-    // As in SetValue, the old slot goes to the switch mappings as a copy.
-    const SeRTPCValueSlot old = slot;
-    Notify(*entry, &old, target, gameObj);
-    entry->values[index].value = target;
+    if (!gameObj || (entry->repeatedListings | entry->otherListings) != 0 || !m_switchMappings.IsEmpty()) [[unlikely]]
+        return SetAt(*entry, index, true, target, gameObj);
+    // Notify's plain walk, here so that the usual change makes one call before the nodes'.
+    TellPlainNodes(*entry, target, gameObj, nullptr);
+    slot.value = target;
     return SE_Success;
 }
 
@@ -376,14 +385,16 @@ inline void CSeRTPCMgr::TellPlainNodes(
     // Held in locals: no one told may subscribe or unsubscribe, and the calls would otherwise
     // make every step read the list again.
     SeRTPCSubscription* const* const end = entry.subscriptions.end();
-    const SeRtpcID parameter = entry.id;
     for (SeRTPCSubscription* const* next = entry.subscriptions.begin(); next != end; ++next)
     {
         SeRTPCSubscription& subscription = **next;
         CSeRTPCSubscriber* subscriber = subscription.subscriber;
-        if (subscriber->IsRTPCActive())
-            subscriber->RTPCValueChanged(
-                subscription, subscription.propertyId, SumCurves(subscription, parameter, value), gameObj, exceptions);
+        if (!subscriber->IsRTPCActive())
+            continue;
+        // Listed once here, a subscription with a single curve has it on this parameter.
+        const SeReal32 converted = subscription.curves.Length() == 1 ? subscription.curves[0].curve.Evaluate(value)
+                                                                     : SumCurves(subscription, entry.id, value);
+        subscriber->RTPCValueChanged(subscription, subscription.propertyId, converted, gameObj, exceptions);
     }
 }
 

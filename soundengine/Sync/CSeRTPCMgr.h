@@ -156,6 +156,10 @@ private:
     // Takes the subscription out of the parameters' lists, the index by subscriber and the table.
     void RemoveSubscription(SeRTPCSubscription& subscription);
 
+    // The target of an offset from the value in force for the object.
+    static SeReal32 OffsetTarget(const Entry& entry, SeReal32 offset, const CSeRegisteredObj* gameObj);
+    // SetRTPCInternal's end for a new slot, or when anything but plain nodes is told.
+    SERESULT SetAt(Entry& entry, SeUInt32 index, bool found, SeReal32 target, CSeRegisteredObj* gameObj);
     SERESULT SetValue(Entry& entry, SeReal32 target, CSeRegisteredObj* gameObj, const TransParams& trans, bool remove);
     // Stores the value of the object's slot at its place (SlotIndex), or deletes the slot; SE_Fail
     // when memory runs out.
