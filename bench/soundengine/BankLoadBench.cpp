@@ -225,6 +225,8 @@ void BankLoad_StdContainers(benchmark::State& state)
     const std::string path = AudioDir + "TestBank.bnk";
     JobThread loader;
     JobThread audio;
+    size_t items = 0;
+    size_t media = 0;
     for (auto _ : state)
     {
         auto bank = std::make_unique<IndexedBank>();
@@ -242,9 +244,9 @@ void BankLoad_StdContainers(benchmark::State& state)
             state.SkipWithError("TestBank.bnk did not read (build the GameData target)");
             break;
         }
-        benchmark::DoNotOptimize(bank->items.size());
-        state.counters["items"] = static_cast<double>(bank->items.size());
-        state.counters["media"] = static_cast<double>(bank->mediaIndex.size());
+        items = bank->items.size();
+        media = bank->mediaIndex.size();
+        benchmark::DoNotOptimize(items);
 
         // The unload travels as ours does: to the loader thread, then to the audio thread.
         Completion unload;
@@ -261,6 +263,9 @@ void BankLoad_StdContainers(benchmark::State& state)
             });
         unload.Wait();
     }
+    // Set once, after the loop: ours sets no counters while it is timed.
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["media"] = static_cast<double>(media);
 }
 } // namespace
 
