@@ -72,6 +72,9 @@ void Children::UpdateChildren()
     const Matrix& rotation = parent->GetRotation();
     const Vector& scale = parent->GetScale();
     const Vector pivot = m_rotationOffset + position;
+    // Each child's offset from the pivot is a point (w = 1) less the pivot, so all share one w, and
+    // the last of the four products that turn an offset is made once for all of them.
+    const Vector turnedW = rotation.m_3 * (1.0f - pivot.w);
     // Transform::Find and Children::Find, with the slots looked up once for all the children.
     const i32 slot = GetMetaData<Transform>()->ComponentId();
     const i32 childrenSlot = GetMetaData<Children>()->ComponentId();
@@ -81,10 +84,12 @@ void Children::UpdateChildren()
         if (!child)
             return;
         const Vector& localPosition = local.GetPosition();
-        Vector placed(localPosition.x + position.x, localPosition.y + position.y, localPosition.z + position.z, 1.0f);
-        Vector offset = placed - pivot;
+        // Its w is not read: turnedW stands for the product that would.
+        const Vector offset = localPosition + position - pivot;
+        // offset * rotation, product by product and sum by sum in its order: the same bits.
+        const Vector turned = rotation.m_0 * offset.x + rotation.m_1 * offset.y + rotation.m_2 * offset.z + turnedW;
         const Vector& localScale = local.GetScale();
-        child->Place(pivot + offset * rotation, local.GetRotation() * rotation,
+        child->Place(pivot + turned, local.GetRotation() * rotation,
             Vector(localScale.x * scale.x, localScale.y * scale.y, localScale.z * scale.z, localScale.w * scale.w));
         // What Transform::Set goes on to do: the child's own children follow it.
         if (auto* grandchildren = static_cast<Children*>(object->Components()[childrenSlot]))

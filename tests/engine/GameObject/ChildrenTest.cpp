@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
 
 using namespace Orlavane;
@@ -156,6 +157,54 @@ TEST_F(ChildrenTest, ATurnedChildsRotationIsItsOwnTimesTheParentsToTheBit)
         parent->SetRotation(c.parent);
         for (std::size_t i = 0; i < m_children->GetObjects().Size(); ++i)
             EXPECT_EQ(m_children->GetObjects()[i]->Get<Transform>()->GetRotation(), c.local * c.parent) << i;
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+TEST_F(ChildrenTest, APlacedChildsPositionIsItsOffsetTurnedAboutThePivotToTheBit)
+{
+    WriteFamily();
+    const Matrix yaw = Matrix::RotationAxis(Vector(0, 1, 0, 0), -1.1f);
+    // Not a pure turn: its last row and column reach every lane of a turned point.
+    const Matrix skewed(Vector(0.5f, -0.25f, 3.0f, 0.125f), Vector(-1.5f, 2.0f, 0.75f, -0.5f),
+        Vector(0.1f, 0.2f, -0.3f, 0.4f), Vector(7.0f, -8.0f, 9.5f, 1.25f));
+    struct Case {
+        const char* what;
+        Vector position;
+        Matrix rotation;
+        Vector offset;
+        // The child's own position; its w is not 1 in some cases.
+        Vector local;
+    };
+    const Case cases[] = {
+        {"turned about the parent", {10, -3, 0.5f, 1}, yaw, {0, 0, 0, 0}, {1, 2, 3, 1}},
+        {"turned about an offset with a w", {10, -3, 0.5f, 1}, yaw, {1, 2, 3, 0.5f}, {1, 2, 3, 1}},
+        {"skewed, far from the origin", {1.0e6f, -2.5e5f, 3.0f, 1}, skewed, {0.3f, -0.7f, 0, 0}, {-0.1f, 0.2f, 7, 0}},
+        {"skewed about an offset with a w", {10, -3, 0.5f, 1}, skewed, {1, -1, 2, -2.0f},
+            {-3.14159f, 2.71828f, 1.41421f, 1}},
+        {"skewed, a far child", {10, -3, 0.5f, 1}, skewed, {1, 2, 3, 0.5f}, {1234.567f, -0.0123f, 98.765f, 1}},
+        {"skewed, a child whose w is not 1", {-4, 5, -6, 1}, skewed, {1, -1, 2, -2.0f}, {3, -0.0f, 0.25f, 2}},
+        {"unturned with negative zeros", {-0.0f, 0, -0.0f, 1}, Matrix::s_identity, {-0.0f, -0.0f, 0, 0},
+            {-0.0f, -0.0f, 0, 1}},
+    };
+    Transform* parent = m_parent->Get<Transform>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Transform& local : m_children->m_localTransforms)
+            local.SetPosition(c.local);
+        m_children->m_rotationOffset = c.offset;
+        parent->Set(c.position, c.rotation, Vector(1, 1, 1, 0));
+        // The placement as Vector and Matrix make it: the offset from the pivot made a point and
+        // turned by the parent's rotation.
+        const Vector pivot = c.offset + c.position;
+        const Vector placed(c.local.x + c.position.x, c.local.y + c.position.y, c.local.z + c.position.z, 1.0f);
+        const Vector expected = pivot + (placed - pivot) * c.rotation;
+        for (std::size_t i = 0; i < m_children->GetObjects().Size(); ++i) {
+            const Vector& position = m_children->GetObjects()[i]->Get<Transform>()->GetPosition();
+            EXPECT_EQ(std::memcmp(&position, &expected, sizeof(Vector)), 0)
+                << i << ": (" << position.x << ", " << position.y << ", " << position.z << ", " << position.w
+                << ") for (" << expected.x << ", " << expected.y << ", " << expected.z << ", " << expected.w << ")";
+        }
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
