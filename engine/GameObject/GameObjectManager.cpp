@@ -8,6 +8,8 @@
 #include "Meta/Variants/RefVariant.h"
 #include "Resource/ReloadHooks.h"
 
+#include <algorithm>
+
 namespace Orlavane {
 
 namespace {
@@ -74,40 +76,59 @@ GameObject* GameObjectManager::CreateFromPrototype(
 {
     u32 count = GameObject::ComponentCount();
     const Array<ObjectComponent*>& source = prototype.GetComponents();
+    const u32 scanned = std::min(count, static_cast<u32>(source.Size()));
     // A full handle table (the objects' or a component type's) refuses the object before anything
     // is built: each has reported.
     if (!GameObjectHandle::s_table->Reserve())
         return nullptr;
-    for (u32 i = 0; i < count && i < source.Size(); ++i) {
-        if (source[i] && !source[i]->ReserveHandle())
-            return nullptr;
-    }
+    // One walk over the slots of every component type reserves the handles, sizes the block and
+    // notes the slots of the prototype's first few components, which most prototypes hold all of:
+    // their copies then need no second walk.
+    constexpr u32 Noted = 8;
+    u32 noted[Noted];
+    u32 present = 0;
     std::size_t tableEnd = RoundUp16(sizeof(GameObject) + count * sizeof(ObjectComponent*));
     std::size_t size = tableEnd;
-    for (u32 i = 0; i < count && i < source.Size(); ++i) {
-        if (ObjectComponent* component = source[i])
-            size = RoundUp16(size) + component->GetMeta()->Size();
+    for (u32 i = 0; i < scanned; ++i) {
+        ObjectComponent* component = source[i];
+        if (!component)
+            continue;
+        if (!component->ReserveHandle())
+            return nullptr;
+        size = RoundUp16(size) + component->GetMeta()->Size();
+        if (present < Noted)
+            noted[present] = i;
+        ++present;
     }
 
     unsigned char* block = static_cast<unsigned char*>(AlignedAlloc(size));
     GameObject* object = reinterpret_cast<GameObject*>(block);
     ObjectComponent** table = GameObject::TableOf(block);
     unsigned char* write = block + tableEnd;
+    // Below copied, the table's non-null entries are built components.
     u32 copied = 0;
+    auto copy = [&]() {
+        ComponentSource from(source[copied]);
+        from.type->CopyConstruct(write, from.object);
+        ObjectComponent* made = reinterpret_cast<ObjectComponent*>(write + from.baseOffset);
+        made->m_owner = object;
+        table[copied] = made;
+        write += RoundUp16(from.type->Size());
+    };
     try {
-        for (; copied < count; ++copied) {
-            ObjectComponent* component = copied < source.Size() ? source[copied] : nullptr;
-            if (!component) {
-                table[copied] = nullptr;
-                continue;
-            }
-            ComponentSource from(component);
-            from.type->CopyConstruct(write, from.object);
-            ObjectComponent* copy = reinterpret_cast<ObjectComponent*>(write + from.baseOffset);
-            copy->m_owner = object;
-            table[copied] = copy;
-            write += RoundUp16(from.type->Size());
+        std::fill(table, table + count, nullptr);
+        for (u32 n = 0; n < std::min(present, Noted); ++n) {
+            copied = noted[n];
+            copy();
         }
+        // Components past the noted ones are found by walking on from the last of those.
+        if (present > Noted) {
+            for (copied = noted[Noted - 1] + 1; copied < scanned; ++copied) {
+                if (source[copied])
+                    copy();
+            }
+        }
+        copied = count;
         new (block) GameObject(space, name);
     } catch (...) {
         // The object's own constructor has destroyed the components when it threw; otherwise

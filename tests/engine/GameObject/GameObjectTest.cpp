@@ -190,6 +190,53 @@ TEST_F(ObjectTest, UniqueIdsFollowOneAnotherWhateverIsDestroyed)
     EXPECT_EQ(third->GetUniqueId(), firstId + 2);
 }
 
+TEST_F(ObjectTest, EveryComponentOfAPrototypeIsCopiedIntoItsOwnSlotHoweverManyItHolds)
+{
+    Start();
+    struct Case {
+        const char* what;
+        std::unique_ptr<GameObjectPrototype> prototype;
+    };
+    Case cases[] = {
+        {"none", NewPrototype<>()},
+        {"one", NewPrototype<Transform>()},
+        {"one late in the table", NewPrototype<RoundProbe>()},
+        {"a few", NewPrototype<LaterProbe, ProbeComponent, RigidBody, Transform>()},
+        {"eight",
+            NewPrototype<TimeSpace, Children, Transform, RigidBody, ColliderBox, AudioListener, ProbeComponent,
+                LaterProbe>()},
+        {"nine",
+            NewPrototype<TimeSpace, Children, Transform, RigidBody, ColliderBox, AudioListener, ProbeComponent,
+                LaterProbe, RoundProbe>()},
+        {"ten",
+            NewPrototype<TimeSpace, Children, ObjectSpace, Transform, RigidBody, ColliderBox, AudioListener,
+                ProbeComponent, LaterProbe, SquareProbe>()},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (ProbeComponent* probe = c.prototype->GetComponent<ProbeComponent>())
+            probe->m_value = 7;
+        GameObject* object = Build(*c.prototype);
+        ASSERT_NE(object, nullptr);
+        const Array<ObjectComponent*>& source = c.prototype->GetComponents();
+        for (u32 i = 0; i < GameObject::ComponentCount(); ++i) {
+            ObjectComponent* component = object->Components()[i];
+            ObjectComponent* from = i < source.Size() ? source[i] : nullptr;
+            ASSERT_EQ(component != nullptr, from != nullptr) << i;
+            if (!component)
+                continue;
+            EXPECT_NE(component, from) << i;
+            EXPECT_EQ(component->GetMeta(), from->GetMeta()) << i;
+            EXPECT_EQ(component->GetOwner(), object) << i;
+        }
+        if (c.prototype->GetComponent<ProbeComponent>())
+            EXPECT_EQ(object->Get<ProbeComponent>()->m_value, 7);
+        Objects().Destroy(object->GetHandle());
+        Objects().Update();
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << ::testing::PrintToString(m_errors.Errors());
+}
+
 TEST_F(ObjectTest, AFailingInitialisationLeavesNothingBehind)
 {
     Start();
