@@ -64,8 +64,8 @@ SERESULT CSeStdStmBase::ExecuteOp(
     }
     // The transfers the scheduler gives this stream run here, without a round trip to the I/O
     // thread; whatever it gives another stream first is the I/O thread's, and so is the rest.
-    // The first choice takes the time of the request, read just now, as the scheduler's, and is
-    // made without letting go of the lock when the device can.
+    // The first choice takes the time of the request as the scheduler's, and is made without
+    // letting go of the lock when the device can.
     bool served = m_pDevice->ServeOnCallerLocked(this, requestTime);
     if (served)
     {
@@ -141,8 +141,20 @@ SERESULT CSeStdStmBase::ExecuteOp(
         return false;
     }
 
-    requestTime = Clock::PerformanceCounter();
-    m_iIOStartTime = requestTime;
+    // A waiting request of one transfer is mostly served at once as its device's only stream's:
+    // its time, which only the scheduler's weighing of several streams needs, is read once
+    // another way is taken (TimeRequest).
+    if (wait && size <= m_pDevice->GetGranularity())
+    {
+        requestTime = 0;
+        m_bRequestUntimed = true;
+    }
+    else
+    {
+        requestTime = Clock::PerformanceCounter();
+        m_iIOStartTime = requestTime;
+        m_bRequestUntimed = false;
+    }
     if (wait)
         BeginServingOnCaller();
     SetStatus(SE_StmStatusPending);
@@ -244,6 +256,8 @@ SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer, Se
     transfer.pBuffer = m_pBuffer + m_uTotalScheduledSize;
     m_uTotalScheduledSize += size;
     m_iIOStartTime = m_pDevice->GetTime();
+    // The request's one transfer is under way: nothing weighs its time any more.
+    m_bRequestUntimed = false;
     return record;
 }
 
@@ -309,7 +323,8 @@ float CSeStdStmBase::GetEffectiveDeadline()
         const uint32_t transfers = std::max<uint32_t>(1, (remaining + granularity - 1) / granularity);
         deadline /= static_cast<float>(transfers);
     }
-    const int64_t ticks = m_pDevice->GetTime() - m_iIOStartTime;
+    // A request whose time is still to be read is being chosen at the moment it was made.
+    const int64_t ticks = m_bRequestUntimed ? 0 : m_pDevice->GetTime() - m_iIOStartTime;
     if (ticks != 0)
         deadline -= static_cast<float>(ticks) / m_pDevice->GetTicksPerMs();
     return deadline > 0.0f ? deadline : 0.0f;

@@ -1,5 +1,6 @@
 #include "Streaming/CSeStmTask.h"
 
+#include "Platform/SeClock.h"
 #include "Platform/SeTextConv.h"
 #include "Streaming/Devices/CSeDeviceBase.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -99,6 +100,15 @@ void CSeStmTask::HandOverToIOThread()
 {
     m_bClientServes = false;
     SetNeedsTransfer(ReadyForIO());
+}
+
+int64_t CSeStmTask::TimeUntimedRequest(int64_t now)
+{
+    if (now == 0)
+        now = Clock::PerformanceCounter();
+    m_iIOStartTime = now;
+    m_bRequestUntimed = false;
+    return now;
 }
 
 SERESULT CSeStmTask::SetName(const SeWChar* name)

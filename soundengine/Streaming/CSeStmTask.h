@@ -58,6 +58,13 @@ public:
     bool RequiresScheduling() const { return HasFlag(FlagRequiresScheduling); }
     SePriority GetPriority() const { return m_iPriority.load(std::memory_order_relaxed); }
     int64_t GetIOStartTime() const { return m_iIOStartTime; }
+    // Under the status lock, held since the request was made: a waiting client's request of one
+    // transfer is made without reading the clock, as the device serves it at once, without the
+    // scheduler weighing its time, when its stream is the device's only one. Whichever other way
+    // it goes, it takes its time here before anything else can see it: now, or the clock's when
+    // now is 0. Returns the time the scheduler is to take as its own.
+    int64_t TimeRequest(int64_t now) { return m_bRequestUntimed ? TimeUntimedRequest(now) : now; }
+    bool IsRequestUntimed() const { return m_bRequestUntimed; }
     SeFileDesc& GetFileDesc() { return *m_pFileDesc; }
     CSeLock& StatusLock() { return m_lockStatus; }
 
@@ -110,6 +117,7 @@ protected:
     void ChangeDeviceCount(bool count);
 
     SERESULT SetName(const SeWChar* name);
+    int64_t TimeUntimedRequest(int64_t now);
     void FillInfo(SeStreamInfo& info);
 
     SeDeferredOpen* m_pDeferredOpenData = nullptr;
@@ -123,6 +131,8 @@ protected:
     // transfer to the hook.
     std::atomic<SePriority> m_iPriority{SE_DEFAULT_PRIORITY};
     bool m_bClientServes = false;
+    // The request's time is still to be read (see TimeRequest); under the status lock.
+    bool m_bRequestUntimed = false;
     std::atomic<uint8_t> m_uFlags{0};
 };
 } // namespace SE::StreamMgr

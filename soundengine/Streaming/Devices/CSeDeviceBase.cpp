@@ -261,6 +261,7 @@ void CSeDeviceBase::DestroyTask(CSeStmTask* task)
 
 bool CSeDeviceBase::ServeOnCallerLocked(CSeStmTask* task, int64_t now)
 {
+    now = task->TimeRequest(now);
     task->StatusLock().Unlock();
     return ServeOnCaller(task, now);
 }
@@ -361,12 +362,21 @@ CSeStmTask* CSeDeviceBase::ChooseTaskToTransfer(float& outDeadline, const CSeStm
 CSeStmTask* CSeDeviceBase::ChooseOnlyTask(CSeStmTask* task, float& outDeadline, int64_t now)
 {
     if (m_cTransfersInProgress >= m_uMaxConcurrentIO)
+    {
+        task->TimeRequest(now);
         return nullptr;
-    m_iTime.store(now != 0 ? now : Clock::PerformanceCounter(), std::memory_order_relaxed);
+    }
+    // A request whose time is still to be read is chosen at the moment it was made: the device's
+    // time, which only the weighing of several streams needs, is left as it is.
+    if (!task->IsRequestUntimed())
+        m_iTime.store(now != 0 ? now : Clock::PerformanceCounter(), std::memory_order_relaxed);
     // As the full pass would decide for a list of this one task.
     if (!task->RequiresScheduling() || !task->ReadyForIO()
         || (task->IsAutoStream() && m_bMemoryIdle.load(std::memory_order_relaxed)))
+    {
+        task->TimeRequest(now);
         return nullptr;
+    }
     outDeadline = task->GetEffectiveDeadline();
     IncrementIOCount();
     return task;

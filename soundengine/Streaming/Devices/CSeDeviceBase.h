@@ -52,7 +52,8 @@ public:
     // next transfer runs on the calling thread instead of being handed to the I/O thread and back.
     // True when a transfer (or an attempt) was made; false when the task must wait. now: the
     // performance counter the caller has just read, which the scheduler takes as its time, or 0
-    // for it to read the clock itself.
+    // for it to read the clock itself (or, for a request whose time is still to be read, to leave
+    // it unread when it chooses that task alone: see CSeStmTask::TimeRequest).
     virtual bool ServeOnCaller(CSeStmTask* /*task*/, int64_t /*now*/ = 0) { return false; }
     // The same, called with the task's status lock held once, which it lets go before any
     // transfer and in any case before it returns.

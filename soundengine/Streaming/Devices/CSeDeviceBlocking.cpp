@@ -64,6 +64,7 @@ bool CSeDeviceBlocking::ServeOnCallerLocked(CSeStmTask* task, int64_t now)
 {
     if (IsOnlyTask() && !task->HasDeferredOpen())
         return ServeOnlyTask(task, now);
+    now = task->TimeRequest(now);
     // Under a status lock the list lock is only taken when it is free at once: its holder may be
     // waiting for that status lock.
     if (!m_lockTasksList.TryLock())

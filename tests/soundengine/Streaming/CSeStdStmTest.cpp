@@ -393,6 +393,10 @@ TEST_F(StdStmTest, TheSchedulerServesRequestsByDeadlineThenPriorityThenLongestWa
         {"a waiting client before less urgent reads", {{30, 0.0f, false}, {40, 0.0f, false}, {90, 0.0f, true}}},
         {"waiting clients among others",
             {{30, 0.0f, false}, {70, 0.0f, true}, {50, 0.0f, false}, {10, 0.0f, true}, {60, 1000.0f, false}}},
+        // A waiting client's read of one transfer that is not served at once waits behind those
+        // made before it, however long ago its stream's last request was made.
+        {"one priority: waiting clients after the reads made before them",
+            {{50, 0.0f, true}, {50, 0.0f, false}, {50, 0.0f, true}, {50, 0.0f, false}}},
     };
 
     TestSupport::TempDir dir;
