@@ -39,7 +39,7 @@ void CSeAutoStmBlocking::CancelCurrentTransferIfNotAt(uint64_t position)
 
 SeBufferRecord* CSeAutoStmBlocking::PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded)
 {
-    CSeAutoLock<CSeLock> guard(m_lockStatus);
+    // Its device's choice holds the status lock already.
     if (!CanIssueTransfer())
     {
         transferNeeded = false;

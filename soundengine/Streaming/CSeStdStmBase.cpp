@@ -155,8 +155,9 @@ SERESULT CSeStdStmBase::ExecuteOp(
         m_iIOStartTime = requestTime;
         m_bRequestUntimed = false;
     }
-    if (wait)
-        BeginServingOnCaller();
+    // The client serves its request itself: the status that follows counts the stream in the
+    // device's waiting count, which wakes the I/O thread, only when it does not.
+    m_bClientServes = wait;
     SetStatus(SE_StmStatusPending);
     return true;
 }

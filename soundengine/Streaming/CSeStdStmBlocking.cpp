@@ -11,8 +11,8 @@ bool CSeStdStmBlocking::CanBeDestroyed()
 
 SeBufferRecord* CSeStdStmBlocking::PrepareTransfer(SeHookTransfer& transfer, bool& transferNeeded)
 {
+    // Its device's choice holds the status lock already.
     transferNeeded = false;
-    CSeAutoLock<CSeLock> guard(m_lockStatus);
     // One transfer at a time, whichever thread runs it.
     if (m_pCurTransfer)
         return nullptr;
