@@ -262,22 +262,6 @@ SeBufferRecord* CSeStdStmBase::ScheduleNextTransfer(SeHookTransfer& transfer, Se
     return record;
 }
 
-void CSeStdStmBase::NoteTransferDone(uint32_t dataEnd)
-{
-    ClearFlag(FlagEndOfFile);
-    if (dataEnd >= m_uTotalSize)
-        SetStatusBits(StatusRequestDone);
-    else
-        ClearStatusBits(StatusRequestDone);
-    const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
-    if (!IsWriteOp() && m_uCurPosition + dataEnd >= fileSize)
-    {
-        SetStatusBits(StatusRequestDone);
-        SetFlag(FlagEndOfFile);
-        m_uTotalSize = m_uCurPosition < fileSize ? static_cast<uint32_t>(fileSize - m_uCurPosition) : 0;
-    }
-}
-
 void CSeStdStmBase::Destroy()
 {
     if (m_pDevice->ReleaseTask(this))

@@ -89,7 +89,22 @@ protected:
     // record is free. The record is the stream's own when it gives one, else the device's.
     SeBufferRecord* ScheduleNextTransfer(SeHookTransfer& transfer, SeBufferRecord* ownRecord = nullptr);
     // Under the status lock: a transfer whose data ends dataEnd bytes into the request came back.
-    void NoteTransferDone(uint32_t dataEnd);
+    // In line, for the one call of each device's update.
+    void NoteTransferDone(uint32_t dataEnd)
+    {
+        ClearFlag(FlagEndOfFile);
+        if (dataEnd >= m_uTotalSize)
+            SetStatusBits(StatusRequestDone);
+        else
+            ClearStatusBits(StatusRequestDone);
+        const uint64_t fileSize = static_cast<uint64_t>(m_pFileDesc->iFileSize);
+        if (!IsWriteOp() && m_uCurPosition + dataEnd >= fileSize)
+        {
+            SetStatusBits(StatusRequestDone);
+            SetFlag(FlagEndOfFile);
+            m_uTotalSize = m_uCurPosition < fileSize ? static_cast<uint32_t>(fileSize - m_uCurPosition) : 0;
+        }
+    }
     // Under the status lock, taken once: cancels the request and waits, the lock let go, for the
     // transfers still in flight to come back.
     virtual void CancelRequest();

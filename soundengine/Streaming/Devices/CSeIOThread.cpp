@@ -55,18 +55,6 @@ void CSeIOThread::AutoSemDecr()
 // can sets it from the count it reads under the lock: the last of them to take the lock reads a
 // count every other one has already made, so the event always ends up matching it. Changes below
 // the maximum take no lock.
-void CSeIOThread::IncrementIOCount()
-{
-    if (m_cTransfersInProgress.fetch_add(1) + 1 >= m_uMaxConcurrentIO)
-        SyncIOSlotEvent();
-}
-
-void CSeIOThread::DecrementIOCount()
-{
-    if (m_cTransfersInProgress.fetch_sub(1) >= m_uMaxConcurrentIO)
-        SyncIOSlotEvent();
-}
-
 void CSeIOThread::SyncIOSlotEvent()
 {
     CSeAutoLock<CSeLock> guard(m_lockDevice);

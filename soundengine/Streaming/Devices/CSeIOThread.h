@@ -32,8 +32,18 @@ public:
     void AutoSemDecr();
 
     // A transfer starts or ends; the thread starts no transfer while the maximum is in progress.
-    void IncrementIOCount();
-    void DecrementIOCount();
+    // In line, as every transfer makes both: only a change that reaches or leaves the maximum
+    // goes on to the slot event.
+    void IncrementIOCount()
+    {
+        if (m_cTransfersInProgress.fetch_add(1) + 1 >= m_uMaxConcurrentIO)
+            SyncIOSlotEvent();
+    }
+    void DecrementIOCount()
+    {
+        if (m_cTransfersInProgress.fetch_sub(1) >= m_uMaxConcurrentIO)
+            SyncIOSlotEvent();
+    }
     uint32_t GetNumTransfersInProgress() const { return m_cTransfersInProgress; }
 
 protected:
@@ -65,7 +75,7 @@ protected:
     std::atomic<uint32_t> m_cTransfersInProgress{0};
 
 private:
-    // Under the device lock: the slot event follows the count as it is now.
+    // Takes the device lock: the slot event follows the count as it is now.
     void SyncIOSlotEvent();
 
     static void ThreadMain(void* device);
