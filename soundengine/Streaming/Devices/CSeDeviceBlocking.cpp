@@ -16,7 +16,11 @@ SeBufferRecord* PrepareChosen(CSeStmTask* task, SeHookTransfer& transfer, bool& 
 {
     SeBufferRecord* record = task->PrepareTransfer(transfer, transferNeeded);
     if (!record)
+    {
+        // Whatever comes of its request now, it has waited from this moment.
+        task->TimeRequest(0);
         task->Update(nullptr, SE_NoTransferPerformed, false);
+    }
     return record;
 }
 } // namespace
