@@ -311,7 +311,9 @@ TEST_F(AutoStmTest, GivingABufferBackLeavesTheSchedulingAsTheReadAheadAndTheTarg
         ISeAutoStream* stream = Open(content, Heuristics(c.throughput));
         ASSERT_NE(stream, nullptr);
         ASSERT_EQ(stream->Start(), SE_Success);
-        ASSERT_TRUE(WaitForAvailable(stream, 16384));
+        // The read-ahead is over once the data read reaches the target or the end of the file: a
+        // stream that needs no transfer may only have one in flight on a busy machine.
+        ASSERT_TRUE(WaitForAvailable(stream, std::min(stream->GetNominalBuffering(), c.fileSize)));
         ASSERT_TRUE(WaitFor([&] { return !Task(stream).ReadyForIO(); }));
         std::string read;
         for (;;)
