@@ -72,6 +72,17 @@ bool ShortcutStateHolds(const GraphicsPass::Pass& pass, const Shader* pixel, con
         && vertex->GetShader().Valid() && IsOverBlend(pending.blend) && QuadCoversViewport(pending.rasterizer);
 }
 
+// Unblended, every channel written and no pixel discarded: the full-screen quad replaces every pixel
+// of the viewport, whatever it held.
+bool QuadReplacesViewport(const Shader* pixel)
+{
+    const PendingState& pending = GraphicsContext::Pending();
+    const RenderTargetBlendDesc& t = pending.blend.renderTarget0;
+    return g_drawShortcuts && pixel && pixel->GetShader().Valid() && !pixel->GetShader()->pixelMayDiscard
+        && !pending.blend.alphaToCoverageEnable && !t.blendEnable && t.renderTargetWriteMask == 15
+        && QuadCoversViewport(pending.rasterizer);
+}
+
 void MarkAllChanged(PendingState& pending)
 {
     pending.blendChanged = true;
@@ -330,6 +341,8 @@ void GraphicsSpace::DrawFullscreenQuad(const GraphicsPass::Pass& pass, const Pas
         SetPendingDepthTest(true);
         return;
     }
+    if (QuadReplacesViewport(shaders.pixel))
+        GraphicsContext::ForgetClearsUnder(v.left, v.top, v.width, v.height);
     DrawQuad(quad);
 }
 
@@ -366,7 +379,7 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
     if (coverage->opaque) {
         // Every sample is opaque: the over blend writes the source as it is, as no blending does,
         // every channel of the viewport.
-        GraphicsContext::ForgetAlphaClearUnder(v.left, v.top, v.width, v.height);
+        GraphicsContext::ForgetClearsUnder(v.left, v.top, v.width, v.height);
         pending.blend.renderTarget0.blendEnable = false;
         pending.blendChanged = true;
         DrawQuad(quad);

@@ -77,6 +77,14 @@ struct GLDevice {
         GLint rect[4] = {};
         GLfloat alpha = 0.0f;
     } alphaClear;
+    // A clear of the whole back buffer not made yet, which waits for the first draw onto the back
+    // buffer (or read of it) rather than taking a pass of its own over the image: the frame's
+    // composite usually covers all of it and makes it moot. An alpha clear waiting with it comes
+    // after it.
+    struct {
+        bool waiting = false;
+        GLfloat color[4] = {};
+    } colorClear;
 
     GLuint pendingInputs[GraphicsContext::TextureSlots] = {};
     GLuint appliedInputs[GraphicsContext::TextureSlots] = {};
@@ -126,8 +134,10 @@ void BindInputRange(u32 first, u32 last);
 // name is never taken for it.
 void ForgetTextureName(GLuint texture);
 void ForgetConstantBuffer(GLuint buffer);
-// Makes the waiting alpha clear of the back buffer, if there is one.
+// Makes the waiting alpha clear of the back buffer, if there is one (and the colour clear before it).
 void FlushAlphaClear();
+// Makes both waiting clears of the back buffer: anything that may read or remake it goes after.
+void FlushBackBufferClears();
 // The framebuffer a surface draws through (the back buffer's own for back-buffer surfaces).
 GLuint FramebufferOf(const SurfaceData& surface);
 

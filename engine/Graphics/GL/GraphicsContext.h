@@ -119,8 +119,9 @@ public:
     static bool ClearOutputAlpha(float alpha, int left, int top, int width, int height);
     // The caller's next draw writes every channel of every pixel of the rectangle (cut by the
     // scissor rectangle as the draw is) in the slot-0 output: a waiting alpha clear of the back
-    // buffer inside it is dropped, as the draw would overwrite it.
-    static void ForgetAlphaClearUnder(int left, int top, int width, int height);
+    // buffer inside it, and a waiting clear of the whole back buffer when it covers all of it, are
+    // dropped, as the draw would overwrite them.
+    static void ForgetClearsUnder(int left, int top, int width, int height);
     // Copies a whole texture into one of the same size and format.
     static bool CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source);
     // The same from the back buffer (R8G8B8A8, rows from the top) into a texture of its size.

@@ -222,7 +222,7 @@ bool GraphicsContext::Initialize(Window* window)
 
 bool GraphicsContext::ResizeBuffers(int width, int height)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
@@ -307,7 +307,7 @@ void GraphicsContext::GetDisplayModes(Array<IVector2>& modes)
 
 void GraphicsContext::Present()
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)
@@ -331,7 +331,7 @@ void GraphicsContext::Present()
 
 bool GraphicsContext::Shutdown()
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
     if (!d.ready)

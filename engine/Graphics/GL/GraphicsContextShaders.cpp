@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace Orlavane {
 
@@ -250,6 +251,9 @@ bool GraphicsContext::CompileShader(
     glDeleteProgram(slot);
     slot = program;
     ReflectConstants(program, stage, shader->constants);
+    if (stage == ShaderStage::Pixel)
+        shader->pixelMayDiscard =
+            std::string_view(source ? source : "", length).find("discard") != std::string_view::npos;
     return true;
 }
 

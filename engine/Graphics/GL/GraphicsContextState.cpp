@@ -106,6 +106,20 @@ void ApplyConstants(GLDevice& d, int stage)
     }
 }
 
+// The next draw writes the back buffer or reads its texture.
+bool DrawTouchesBackBuffer(const GLDevice& d)
+{
+    if (d.boundSurface.Valid() && d.boundSurface->backBuffer)
+        return true;
+    for (const Handle<SurfaceData>& output : d.outputs)
+        if (output.Valid() && output->backBuffer)
+            return true;
+    for (GLuint input : d.pendingInputs)
+        if (input && input == d.backBufferTexture)
+            return true;
+    return false;
+}
+
 GLuint Name(const Handle<BufferData>& buffer)
 {
     return buffer.Valid() ? buffer->buffer : 0;
@@ -190,6 +204,8 @@ void GraphicsContext::ApplyState()
     GLDevice& d = Device();
     if (!d.ready)
         return;
+    if (d.colorClear.waiting && DrawTouchesBackBuffer(d))
+        FlushBackBufferClears();
     if (d.pending.blendChanged)
         ApplyBlendState();
     if (d.pending.depthStencilChanged)

@@ -191,7 +191,7 @@ Handle<SurfaceData> GraphicsContext::CreateSurface(const Handle<TextureData>& te
 // old size could not be drawn with.
 bool GraphicsContext::ResizeSurface(const Handle<SurfaceData>& surface, int width, int height)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !surface.Valid() || !surface->texture.Valid())
         return false;
     TextureData& texture = *surface->texture;
@@ -286,11 +286,30 @@ void GraphicsContext::UnbindRenderTargets()
 
 void GraphicsContext::ClearRenderTargets(const Vector& color)
 {
-    FlushAlphaClear();
     if (!Ready())
         return;
+    GLDevice& d = Device();
+    // The back buffer's clear waits, in place of any clear waiting there: it covers all of them.
+    bool now = false;
+    for (const Handle<SurfaceData>& output : d.outputs) {
+        if (!output.Valid() || !FramebufferOf(*output))
+            continue;
+        const TextureData* texture = output->texture.Get();
+        const GLTextureFormat* format = texture ? TextureFormatOf(texture->format) : nullptr;
+        if (output->backBuffer && !(format && format->integer)) {
+            d.alphaClear.waiting = false;
+            d.colorClear.waiting = true;
+            const GLfloat values[4] = {color.x, color.y, color.z, color.w};
+            std::copy(values, values + 4, d.colorClear.color);
+        } else {
+            now = true;
+        }
+    }
+    if (!now)
+        return;
+    FlushAlphaClear();
     ClearScope scope;
-    for (const Handle<SurfaceData>& output : Device().outputs) {
+    for (const Handle<SurfaceData>& output : d.outputs) {
         if (!output.Valid())
             continue;
         GLuint framebuffer = FramebufferOf(*output);
@@ -298,6 +317,8 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
             continue;
         const TextureData* texture = output->texture.Get();
         const GLTextureFormat* format = texture ? TextureFormatOf(texture->format) : nullptr;
+        if (output->backBuffer && !(format && format->integer))
+            continue;
         if (format && format->integer) {
             const GLuint values[4] = {static_cast<GLuint>(color.x), static_cast<GLuint>(color.y),
                 static_cast<GLuint>(color.z), static_cast<GLuint>(color.w)};
@@ -326,8 +347,23 @@ void FlushAlphaClear()
     GLDevice& d = Device();
     if (!d.alphaClear.waiting)
         return;
-    d.alphaClear.waiting = false;
-    ClearAlphaNow(d.backBufferFramebuffer, d.alphaClear.rect, d.alphaClear.alpha);
+    FlushBackBufferClears();
+}
+
+void FlushBackBufferClears()
+{
+    GLDevice& d = Device();
+    if (d.colorClear.waiting) {
+        d.colorClear.waiting = false;
+        if (d.ready && d.backBufferFramebuffer) {
+            ClearScope scope;
+            glClearNamedFramebufferfv(d.backBufferFramebuffer, GL_COLOR, 0, d.colorClear.color);
+        }
+    }
+    if (d.alphaClear.waiting) {
+        d.alphaClear.waiting = false;
+        ClearAlphaNow(d.backBufferFramebuffer, d.alphaClear.rect, d.alphaClear.alpha);
+    }
 }
 
 bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width, int height)
@@ -358,19 +394,23 @@ bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width
     return true;
 }
 
-void GraphicsContext::ForgetAlphaClearUnder(int left, int top, int width, int height)
+void GraphicsContext::ForgetClearsUnder(int left, int top, int width, int height)
 {
+    GLDevice& d = Device();
     int targetWidth = 0;
     int targetHeight = 0;
-    if (!Ready() || !Device().alphaClear.waiting || !RgbaOutputTexture(targetWidth, targetHeight)
-        || !Device().outputs[0]->backBuffer)
+    if (!Ready() || !(d.alphaClear.waiting || d.colorClear.waiting) || !RgbaOutputTexture(targetWidth, targetHeight)
+        || !d.outputs[0]->backBuffer)
         return;
     int right = left + width;
     int bottom = top + height;
-    // What the draw leaves alone keeps the clear waiting.
-    if (ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom)
-        && WaitingClearInside(left, top, right, bottom))
-        Device().alphaClear.waiting = false;
+    // What the draw leaves alone keeps a clear waiting.
+    if (!ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom))
+        return;
+    if (WaitingClearInside(left, top, right, bottom))
+        d.alphaClear.waiting = false;
+    if (left == 0 && top == 0 && right == targetWidth && bottom == targetHeight)
+        d.colorClear.waiting = false;
 }
 
 }

@@ -129,7 +129,7 @@ Handle<TextureData> GraphicsContext::CreateTextureFromMemory(const void* bytes, 
 
 bool GraphicsContext::ResizeTexture(const Handle<TextureData>& texture, int width, int height)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !texture.Valid())
         return false;
     if (texture->flags != ResourceFlags::RenderTarget && texture->flags != ResourceFlags::Dynamic)
@@ -139,7 +139,7 @@ bool GraphicsContext::ResizeTexture(const Handle<TextureData>& texture, int widt
 
 Handle<TextureData> GraphicsContext::CreateVolumeTexture(const Handle<TextureData>& strip, int depth)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !strip.Valid() || !strip->texture)
         return Handle<TextureData>();
     int width = strip->width;
@@ -188,7 +188,7 @@ Handle<TextureData> GraphicsContext::CreateVolumeTexture(const Handle<TextureDat
 
 bool GraphicsContext::UpdateTexture(const Handle<TextureData>& texture, const void* pixels)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !texture.Valid() || !texture->texture || !pixels)
         return false;
     LF_FAIL_IF(DxgiFormat::BytesPerPixel(texture->format) != 4 || texture->depth != 1, false,
@@ -225,7 +225,7 @@ void GraphicsContext::UnbindTexture(u32 slot)
 
 bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !destination.Valid() || !source.Valid() || !destination->texture || !source->texture)
         return false;
     const TextureData& d = *destination;
@@ -240,7 +240,7 @@ bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const
 
 bool GraphicsContext::CopyBackBuffer(const Handle<TextureData>& destination)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     GLDevice& device = Device();
     if (!Ready() || !destination.Valid() || !destination->texture || !device.backBufferTexture)
         return false;
@@ -267,7 +267,7 @@ bool GraphicsContext::MapForRead(
 bool GraphicsContext::ReadTexture(
     const Handle<TextureData>& handle, void* destination, std::size_t size, int& width, int& height)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !handle.Valid() || !handle->texture)
         return false;
     const TextureData& texture = *handle;
@@ -285,7 +285,7 @@ bool GraphicsContext::ReadTexture(
 
 bool GraphicsContext::WriteTexture(const Handle<TextureData>& handle, const void* pixels)
 {
-    FlushAlphaClear();
+    FlushBackBufferClears();
     if (!Ready() || !handle.Valid() || !handle->texture || !pixels)
         return false;
     const TextureData& texture = *handle;

@@ -116,6 +116,8 @@ struct ShaderData : DeviceObject {
     u32 vertexShader = 0;
     u32 pixelShader = 0;
     u32 geometryShader = 0;
+    // The pixel program's text names "discard": a draw with it may leave pixels as they were.
+    bool pixelMayDiscard = false;
     ShaderConstants constants;
 };
 
