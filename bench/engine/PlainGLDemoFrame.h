@@ -3,7 +3,7 @@
 // on the same window with the same attributes: the game's own shader files as separable programs,
 // the cube read from "Cube.obj" by tinyobjloader, a 4 × 4 white texture with its mip chain, and per
 // frame the same five steps as the Graphics frame of the demo scene: the back buffer cleared, the
-// physics pass (the projected wall's ids into a 16-bit target with depth), the scene pass (the four
+// physics pass (the projected wall's ids into a 16-bit target, depth tested as the game's pass is), the scene pass (the four
 // cubes instanced into an RGBA8 target with depth), the composite onto the back buffer, the back
 // buffer blitted upside down onto the window and swapped, and the physics target read straight into
 // memory, as the engine reads it when its staging copy has the target's size. The instances' world
@@ -98,28 +98,27 @@ public:
         glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_vertexConstants);
         glBindBufferBase(GL_UNIFORM_BUFFER, 1, m_pixelConstants);
 
-        // Physics: the projected objects' ids, both faces, no depth test, no blending.
+        // Physics: the projected objects' ids as the game's physics pass draws them, back faces
+        // culled, depth tested and written, no blending.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_physicsTarget);
         const GLuint noId[4] = {0, 0, 0, 0};
         glClearBufferuiv(GL_COLOR, 0, noId);
         glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
         glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
         glUseProgramStages(m_pipeline, GL_VERTEX_SHADER_BIT, m_meshVs);
         glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, m_physicsPs);
         const GLuint id[4] = {m_scene.objectId, 0, 0, 0};
         glNamedBufferSubData(m_pixelConstants, 0, sizeof(id), id);
         DrawInstances(m_scene.projected);
 
-        // Scene: the cubes under the fixed light, back faces culled, depth tested and written.
+        // Scene: the cubes under the fixed light, with the physics pass's culling and depth.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_sceneTarget);
         const float sky[4] = {0.08f, 0.09f, 0.12f, 1.0f};
         glClearBufferfv(GL_COLOR, 0, sky);
         glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
         glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, m_meshPs);
         const float material[8] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}; // tex_offset, alpha, ...
         glNamedBufferSubData(m_pixelConstants, 0, sizeof(material), material);
