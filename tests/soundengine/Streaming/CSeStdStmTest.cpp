@@ -985,6 +985,16 @@ protected:
         used = ManagerPoolUsed();
     }
 
+    // An automatic stream of the test file, made with its open at once and started.
+    void OpenAutoAndStart(float throughput, ISeAutoStream*& stream)
+    {
+        SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
+        ASSERT_EQ(m_mgr->CreateAutoByName(
+                      Wide(path).c_str(), &flags, SeAutoStmHeuristics{throughput, 0, 0, 0, 50}, nullptr, stream, true),
+            SE_Success);
+        ASSERT_EQ(stream->Start(), SE_Success);
+    }
+
     CSeDeviceBase* device = nullptr;
     TestSupport::TempDir dir;
     const std::string content = Pattern(40000);
@@ -1075,12 +1085,8 @@ TEST_F(LoneStreamTest, TheDeviceCountsEachStreamFromItsMakingUntilItIsFreed)
         case OtherStream::Automatic:
         {
             ISeAutoStream* other = nullptr;
-            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
-            ASSERT_EQ(m_mgr->CreateAutoByName(
-                          Wide(path).c_str(), &flags, SeAutoStmHeuristics{1000.0f, 0, 0, 0, 50}, nullptr, other, true),
-                SE_Success);
+            ASSERT_NO_FATAL_FAILURE(OpenAutoAndStart(1000.0f, other));
             EXPECT_EQ(device->GetNumTasks(), 2u);
-            ASSERT_EQ(other->Start(), SE_Success);
             void* data = nullptr;
             uint32_t size = 0;
             const SERESULT result = other->GetBuffer(data, size, true);
@@ -1173,12 +1179,8 @@ TEST_F(LoneStreamTest, ReadsOfAStreamAloneStayWholeWhileOtherStreamsComeAndGo)
         case OtherStream::Automatic:
         {
             ISeAutoStream* other = nullptr;
-            SeFileOpenFlags flags{SE_COMPANY_ID_ENGINE, SE_CODEC_ID_FULL_PATH, 0, nullptr, false, 0, false, 0};
-            ASSERT_EQ(m_mgr->CreateAutoByName(
-                          Wide(path).c_str(), &flags, SeAutoStmHeuristics{1.0e6f, 0, 0, 0, 50}, nullptr, other, true),
-                SE_Success);
+            ASSERT_NO_FATAL_FAILURE(OpenAutoAndStart(1.0e6f, other));
             ++opened;
-            ASSERT_EQ(other->Start(), SE_Success);
             std::string read;
             for (;;)
             {
