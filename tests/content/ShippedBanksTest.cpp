@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const std::filesystem::path Audio = std::filesystem::path(LF_SOURCE_DIR) / "Resources/Audio";
@@ -82,6 +85,8 @@ TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
     std::string steps = "render 1\nsleep 300\n";
     for (int step = 0; step < 100; ++step)
         steps += "render 4\nsleep 45\n";
+    // Each place's music is as loud as the others, so that moving between them keeps the level.
+    std::vector<double> levels;
     for (const char* event : {"BeginMusic", "PlayLayer0", "PlayLevel1Music", "PlayArcadeMusic"}) {
         SCOPED_TRACE(event);
         TestSupport::TempDir dir;
@@ -91,6 +96,32 @@ TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
             const auto from = mix.begin() + static_cast<long>(second * 48000);
             EXPECT_GT(TestSupport::RmsDb(std::vector<float>(from, from + 24000)), -30.0) << second;
         }
+        levels.push_back(TestSupport::RmsDb(std::vector<float>(mix.begin() + 48000, mix.begin() + 8 * 48000)));
+    }
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LE(*loudest - *quietest, 2.0) << "from " << *quietest << " to " << *loudest << " dB";
+}
+
+// The sounds that come together in play, over the music of their place, stay below full scale:
+// a goal's chord as a jump lands it, and the credits' bell as their music starts.
+TEST(ShippedBanks, TheSoundsThatMeetInPlayDoNotClip)
+{
+    const char* const meetings[] = {
+        "post PlayLevel1Music 0\nrender 1\nsleep 300\nrender 20\npost Play_goal 0\npost Jump 0\n",
+        "post BeginMusic 0\npost BeginLevel 0\nrender 1\nsleep 300\n",
+        "post PlayArcadeMusic 0\nrender 1\nsleep 300\nrender 20\npost To2D 0\npost Jump 0\npost ProjectionFail 0\n",
+    };
+    for (const char* meeting : meetings) {
+        SCOPED_TRACE(meeting);
+        TestSupport::TempDir dir;
+        std::string steps = meeting;
+        for (int step = 0; step < 20; ++step)
+            steps += "render 4\nsleep 45\n";
+        const std::vector<float> mix = Render(dir, steps);
+        float peak = 0.0f;
+        for (float sample : mix)
+            peak = std::max(peak, std::abs(sample));
+        EXPECT_LT(peak, 0.95f);
     }
 }
 
