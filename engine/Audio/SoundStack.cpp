@@ -16,6 +16,8 @@
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 
+#include <cstdint>
+
 namespace Orlavane {
 
 namespace {
@@ -111,6 +113,12 @@ void SoundStack::RegisterPlugins()
 
 void SoundStack::LoadBanks()
 {
+    // The banks and streamed music come from the package when there is one, from loose files when
+    // there is none (as in the tests' data trees).
+    std::uint32_t package = 0;
+    const SE::SERESULT packed = m_io.LoadFilePackage(Package, package);
+    if (packed != SE::SE_Success && packed != SE::SE_FileNotFound)
+        LF_ERROR("AUDIO: Package Audio.pck, Y U NO LOAD?? (sound engine result %d)", packed);
     for (const char* bank : {"Init.bnk", "TestBank.bnk"}) {
         SE::SeBankID id = 0;
         const SE::SERESULT result = SE::SoundEngine::LoadBank(bank, SE::SE_INVALID_POOL_ID, id);

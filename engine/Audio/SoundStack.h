@@ -1,10 +1,11 @@
 #pragma once
 // The sound engine and everything it stands on, owned by the audio system: the memory manager, the
 // streaming manager with its one blocking device, the sound engine, the music engine, the plug-ins
-// and the game's two banks. Start brings them up in that fixed order; a step that fails is reported
-// once with the sound engine's result, and the steps that need it are skipped, so the game runs on
-// silent. The sound engine reports of itself through SoundReports while it runs. Stop tears down,
-// in reverse, only what Start brought up. Main thread only.
+// and the game's two banks, read from their file package. Start brings them up in that fixed
+// order; a step that fails is reported once with the sound engine's result, and the steps that
+// need it are skipped, so the game runs on silent. The sound engine reports of itself through
+// SoundReports while it runs. Stop tears down, in reverse, only what Start brought up. Main
+// thread only.
 #include "Platform/Window.h"
 
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
@@ -16,6 +17,8 @@ public:
     // Where the banks are looked up, and the language folder of language-specific files.
     static constexpr const char16_t* BasePath = u"./Resources/Audio/";
     static constexpr const char16_t* Language = u"English(US)";
+    // The file package of the banks and streamed music, under the base path.
+    static constexpr const char16_t* Package = u"Audio.pck";
 
     SoundStack() = default;
     // Stops what still runs.

@@ -1,6 +1,7 @@
 // The audio system's start-up and shutdown of the sound stack, with its banks, and what a failed
 // step leaves behind.
 #include "AudioTestSupport.h"
+#include "PackageWriter.h"
 
 #include "Api/SoundEnginePlugins.h"
 #include "LowerEngine/Effects/CSePitchShiftEffect.h"
@@ -8,6 +9,8 @@
 #include "LowerEngine/Effects/CSeTimeStretchEffect.h"
 #include "LowerEngine/Effects/CSeTimeStretchParams.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
+#include "Base/SeIdFromString.h"
+#include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
 
 #include <fstream>
@@ -29,6 +32,29 @@ int SoundThreads()
     return count;
 }
 
+// The streaming device's I/O memory: the one pool of pages from the system.
+SE::SeMemPoolId IOMemoryPool()
+{
+    for (SE::SeMemPoolId id = 0; id < SE::MemoryMgr::GetMaxPools(); ++id)
+        if (SE::MemoryMgr::CheckPoolId(id) == SE::SE_Success
+            && (SE::MemoryMgr::GetPoolAttributes(id) & SE::SeAllocMask) == SE::SeVirtualAlloc)
+            return id;
+    return SE::SE_INVALID_POOL_ID;
+}
+
+// Packs the banks found in dir into "Audio.pck" there and takes the loose ones away.
+void PackBanks(const std::filesystem::path& dir)
+{
+    SE::Tools::PackageWriter package;
+    for (const char* name : {"Init", "TestBank"}) {
+        const std::filesystem::path bank = dir / (std::string(name) + ".bnk");
+        const std::string bytes = TestSupport::ReadWholeFile(bank);
+        package.AddSoundBank(SE::SoundEngine::GetIDFromString(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        std::filesystem::remove(bank);
+    }
+    ASSERT_TRUE(package.WriteFile(dir / "Audio.pck"));
+}
+
 bool Posts(const char* event)
 {
     return SE::SoundEngine::PostEvent(event, Audio::GlobalObject) != SE::SE_INVALID_PLAYING_ID;
@@ -47,6 +73,11 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
         EXPECT_EQ(SE::MemoryMgr::GetMaxPools(), 20);
         EXPECT_EQ(std::u16string(SE::StreamMgr::CSeStreamMgr::GetCurrentLanguage()), u"English(US)");
         EXPECT_GT(SoundThreads(), threadsBefore);
+        // Each part makes its pool as it starts and a pool takes the lowest free id, so the ids tell
+        // the order: the streaming manager, its device, the sound engine, then its lower engine.
+        EXPECT_LT(SE::StreamMgr::CSeStreamMgr::GetPoolID(), IOMemoryPool()) << "run " << run;
+        EXPECT_LT(IOMemoryPool(), g_DefaultPoolId) << "run " << run;
+        EXPECT_LT(g_DefaultPoolId, g_LEngineDefaultPoolId) << "run " << run;
         // The effects and the codec are registered: their keys are taken.
         EXPECT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSePitchShiftEffect::PluginId,
                       &SE::CSePitchShiftEffect::Create, &SE::CSePitchShiftParams::Create),
@@ -88,6 +119,30 @@ TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBanksEventsPlay)
     EXPECT_EQ(m_errors.Count(), 1u) << Reports();
     const RenderedWav mix = StopAndReadMix();
     EXPECT_NEAR(mix.Pitch(0, 2 * FrameLength, 18 * FrameLength), 500.0, 5.0);
+}
+
+TEST_F(AudioTest, TheBanksAreReadFromTheirPackage)
+{
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
+    PackBanks(AudioDir());
+    StartAudio();
+    EXPECT_EQ(Reports(), "");
+    SendGlobal("AudioEvent", String::FromLiteral("Play_goal"));
+    ASSERT_TRUE(Frames(20));
+    const RenderedWav mix = StopAndReadMix();
+    EXPECT_NEAR(mix.Pitch(0, 2 * FrameLength, 18 * FrameLength), 1000.0, 10.0);
+}
+
+// A package cut short is reported; the loose banks beside it still load.
+TEST_F(AudioTest, ACorruptPackageIsReportedAndTheLooseBanksLoad)
+{
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
+    // Its header would be 16 bytes long, but the file ends with the size.
+    TestSupport::WriteWholeFile(AudioDir() / "Audio.pck", std::string("SEPK\x10\0\0\0", 8));
+    StartAudio();
+    EXPECT_EQ(m_errors.Count(), 1u) << Reports();
+    EXPECT_TRUE(m_errors.Contains("AUDIO: Package Audio.pck, Y U NO LOAD??")) << Reports();
+    EXPECT_TRUE(Posts("Play_goal"));
 }
 
 TEST_F(AudioTest, ACorruptBankIsReportedOnceAndKeepsNothing)
