@@ -1,9 +1,12 @@
 #include "PlayThrough.h"
 
+#include "AudioAnalysis.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 // This program's own copy of the image reader and writer the screenshots use.
@@ -321,6 +324,14 @@ std::pair<double, std::size_t> Game::AvatarPlace()
             m_avatarPlace = {x, m_placeScanned + 1};
     }
     return m_avatarPlace;
+}
+
+std::vector<float> Game::Heard(unsigned channel) const
+{
+    const std::string bytes = TestSupport::ReadWholeFile(m_audio.string());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return TestSupport::Channel(samples, 2, channel);
 }
 
 bool Near(const std::vector<int>& pixel, const std::vector<int>& colour)

@@ -101,6 +101,9 @@ public:
     std::filesystem::path ShotOf(const Step& step) const;
     const std::vector<std::string>& Lines() const { return m_program.Lines(); }
     const std::filesystem::path& AudioFile() const { return m_audio; }
+    // One channel of what the sound card's stand-in has been given so far (16-bit stereo at 48 kHz),
+    // scaled to -1..1: 0 left, 1 right.
+    std::vector<float> Heard(unsigned channel) const;
     const std::filesystem::path& DataFolder() const { return m_dataFolder; }
     // The game's window, once the first step has found it.
     unsigned long Window() const { return m_window; }

@@ -45,15 +45,6 @@ const std::vector<Step> AudioPlay = {
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
 };
 
-// The left channel of the disk driver's file: 16-bit stereo at 48 kHz.
-std::vector<float> Played(const std::filesystem::path& file)
-{
-    const std::string bytes = TestSupport::ReadWholeFile(file.string());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return TestSupport::Channel(samples, 2, 0);
-}
-
 std::size_t SamplesIn(const std::filesystem::path& file)
 {
     std::error_code error;
@@ -121,7 +112,7 @@ TEST(PlayThroughAudio, TheMusicTheSweepIntoTwoDAndTheGoalAreHeardInOrderWithoutA
     for (const std::string& line : game.Lines())
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
 
-    const std::vector<float> samples = Played(game.AudioFile());
+    const std::vector<float> samples = game.Heard(0);
     // The menu's loop plays from the start, before the menu is shown.
     ASSERT_GE(samples.size(), reached[1]);
     const std::vector<float> opening(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(reached[1]));

@@ -2,6 +2,7 @@
 // as the rows below say: each row is
 // what a player does and what the game shows for it, waited for on the play trace within the row's
 // time limit, with the window's picture kept under build/playthrough/.
+#include "AudioAnalysis.h"
 #include "PlayThrough.h"
 #include "Throttle.h"
 
@@ -106,8 +107,10 @@ TEST(PlayThrough, TheGameIsPlayedStepByStep)
     PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough");
     std::string failure;
     ASSERT_TRUE(game.PlayAll(Play, failure)) << failure;
-    // The sound went to its file.
-    EXPECT_GT(std::filesystem::file_size(game.AudioFile()), 0u);
+    // The menu's music and the level's are heard: the stand-in writes silence as readily as sound.
+    const std::vector<float> heard = game.Heard(0);
+    ASSERT_GT(heard.size(), 48000u);
+    EXPECT_GT(TestSupport::RmsDb(heard), -30.0);
 }
 
 // Started in a folder that holds the game's data only as "Default.bin", packed as the game ships
