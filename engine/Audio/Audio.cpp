@@ -1,5 +1,6 @@
 #include "Audio/Audio.h"
 
+#include "Audio/AudioFootsteps.h"
 #include "Audio/AudioListener.h"
 #include "Audio/AudioObject.h"
 #include "Audio/SoundReports.h"
@@ -20,6 +21,7 @@ void RegisterAudioMeta(MetaData* meta)
     LF_META_MEMBER(c, m_bankInit, 0);
     GetMetaData<AudioObject>();
     GetMetaData<AudioListener>();
+    GetMetaData<AudioFootsteps>();
 }
 
 // "AudioEvent": the name argument after the sender.
@@ -74,6 +76,8 @@ void Audio::Update()
         return;
     SendListenerPositions();
     SendObjectPositions();
+    for (AudioFootsteps* footsteps : m_footsteps)
+        footsteps->Follow(*this);
     SE::SoundEngine::RenderAudio();
 }
 

@@ -13,6 +13,7 @@
 
 namespace Orlavane {
 
+class AudioFootsteps;
 class AudioListener;
 class AudioObject;
 class RefVariant;
@@ -66,6 +67,8 @@ public:
     void UnregisterAudioObject(AudioObject* object);
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
+    void AddFootsteps(AudioFootsteps* footsteps);
+    void RemoveFootsteps(AudioFootsteps* footsteps);
 
     const Array<AudioObject*>& GetObjects() const { return m_objects; }
     const Array<AudioListener*>& GetListeners() const { return m_listeners; }
@@ -97,6 +100,7 @@ private:
 
     Array<AudioObject*> m_objects;
     Array<AudioListener*> m_listeners;
+    Array<AudioFootsteps*> m_footsteps;
     SoundStack m_stack;
     // Names recently posted and their ids, each in the slot of its hash: the same String is found
     // by its node, which it holds alive, and another of the same text by its bytes.

@@ -1,6 +1,7 @@
 // The audio system's listeners and sound-emitting objects: their lists, their registration with
 // the sound engine and the positions sent every frame.
 #include "Audio/Audio.h"
+#include "Audio/AudioFootsteps.h"
 #include "Audio/AudioListener.h"
 #include "Audio/AudioObject.h"
 #include "Audio/SoundFrame.h"
@@ -44,6 +45,16 @@ void Audio::AddListener(AudioListener* listener)
 void Audio::RemoveListener(AudioListener* listener)
 {
     RemoveUnordered(m_listeners, listener);
+}
+
+void Audio::AddFootsteps(AudioFootsteps* footsteps)
+{
+    AppendIndexed(m_footsteps, footsteps);
+}
+
+void Audio::RemoveFootsteps(AudioFootsteps* footsteps)
+{
+    RemoveUnordered(m_footsteps, footsteps);
 }
 
 void Audio::RegisterListedObjects()

@@ -86,6 +86,8 @@ void GameplaySpace::SetPauseMenuVisible(bool show)
         SendAudioEvent(StringRange("RaiseMusicVolume"));
         page->LoadBlankPage();
     }
+    if (show)
+        SendAudioEvent(StringRange("LowerMusicVolume"));
     if (show && m_currentLevel == StringRange("HubInfinity"))
         page->LoadURL(String::FromLiteral(FakePausePage));
     SetClockPaused(m_space2D, show);

@@ -119,6 +119,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     SetArcadeVolumes();
     SendAudioParam("MasterVolume", 100.0f);
     SendAudioParam("VolumeSetting", GetSettings()->m_volume);
+    SendAudioParam("Mode2D", 0.0f);
     if (m_owner)
         m_owner->RefreshFromPrototype();
     SendToObject(FindNamed("MainSpace"), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 0.0f));

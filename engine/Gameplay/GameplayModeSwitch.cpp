@@ -146,6 +146,7 @@ bool GameplaySpace::SwitchTo2D()
     bool paused = true;
     SendToObject(FindNamed("ProjectedPlayer"), AnimationMessages::SetAnimationPaused, paused);
     SendAudioEvent(StringRange("To2D"));
+    SendAudioParam("Mode2D", 100.0f);
     return true;
 }
 
@@ -170,6 +171,7 @@ bool GameplaySpace::SwitchTo3D()
     SetPaused(m_owner, false);
     SendToObject(m_owner, "To3D");
     SendAudioEvent(StringRange("To3D"));
+    SendAudioParam("Mode2D", 0.0f);
     ActivatePlayerController();
     return true;
 }

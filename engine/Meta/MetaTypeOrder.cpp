@@ -207,6 +207,7 @@ const char* const s_metaTypeOrder[] = {
     "Audio",
     "AudioListener",
     "AudioObject",
+    "AudioFootsteps",
 };
 
 }

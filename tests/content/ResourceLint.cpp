@@ -17,10 +17,10 @@ namespace ContentTest {
 
 const std::vector<std::string> CodeSoundEvents = {"BeginLevel", "To2D", "To3D", "ProjectionFail", "RaiseMusicVolume",
     "Orlavane", "Jump", "Death", "Play_goal", "Play_selection", "FirstRotation", "Begin2D", "Play_Unlock_Mechanism",
-    "OpenDoorEnd", "PlayLayer0", "PlayArcadeMusic", "PlayLevel1Music", "BeginMusic"};
+    "OpenDoorEnd", "PlayLayer0", "PlayArcadeMusic", "PlayLevel1Music", "BeginMusic", "LowerMusicVolume"};
 
 const std::vector<std::string> CodeGameParameters = {
-    "MasterVolume", "VolumeSetting", "Arcade1Vol", "Arcade2Vol", "distanceToGoal"};
+    "MasterVolume", "VolumeSetting", "Arcade1Vol", "Arcade2Vol", "distanceToGoal", "Mode2D"};
 
 namespace {
 
@@ -94,6 +94,29 @@ void NamedFiles(const DataFile& file, const std::set<std::string>& names, std::v
             problems.push_back(file.path.string() + ": the prototype " + std::string((*it)[1]) + " does not exist");
 }
 
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\n\"");
+    const std::size_t last = text.find_last_not_of(" \t\n\",");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> ListItems(const std::string& list)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string item = Trimmed(list.substr(start, comma - start));
+        if (!item.empty())
+            items.push_back(item);
+        start = comma + 1;
+    }
+    return items;
+}
+
 void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, std::vector<std::string>& problems)
 {
     std::set<std::string> events, parameters;
@@ -129,11 +152,19 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
     static const std::regex posted(R"re(AudioEvent\(\s*"?([A-Za-z0-9_]+)"?\s*\))re");
     // A level's music is a sound event too.
     static const std::regex music(R"re(\bmusic\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    // So are the events a sound-making object posts as it starts, and a walker's steps.
+    static const std::regex automatic(R"re(\bautomaticEvents\s*=\s*\[([^\]]*)\])re");
+    static const std::regex step(R"re(\bstepEvent\s*=\s*"?([A-Za-z0-9_]+)"?)re");
     for (const DataFile& file : files) {
         for (std::sregex_iterator it(file.text.begin(), file.text.end(), posted), end; it != end; ++it)
             wanted.emplace_back((*it)[1], file.path.string());
         for (std::sregex_iterator it(file.text.begin(), file.text.end(), music), end; it != end; ++it)
             wanted.emplace_back((*it)[1], file.path.string());
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), step), end; it != end; ++it)
+            wanted.emplace_back((*it)[1], file.path.string());
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), automatic), end; it != end; ++it)
+            for (const std::string& name : ListItems((*it)[1]))
+                wanted.emplace_back(name, file.path.string());
     }
     for (const auto& [name, where] : wanted)
         if (!events.count(name))
@@ -141,29 +172,6 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
     for (const std::string& name : CodeGameParameters)
         if (!parameters.count(name))
             problems.push_back("the game parameter \"" + name + "\" that the code sets is in no bank");
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\n\"");
-    const std::size_t last = text.find_last_not_of(" \t\n\",");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> ListItems(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        if (comma == std::string::npos)
-            comma = list.size();
-        const std::string item = Trimmed(list.substr(start, comma - start));
-        if (!item.empty())
-            items.push_back(item);
-        start = comma + 1;
-    }
-    return items;
 }
 
 // Level names: the level lists, a requirement's levels, a portal's level, and the levels trigger
@@ -295,7 +303,6 @@ void PixelTriggers(
         problems.push_back(file.path.string() + ": " + std::to_string(held)
             + " projected objects with triggers; the physics image has " + std::to_string(Slots) + " trigger slots");
 }
-
 
 // An object placed from a prototype may change the prototype's components but not add one:
 // reading the level drops a component its prototype lacks, with its trigger or settings.
