@@ -1,5 +1,8 @@
 #include "BankScript.h"
 #include "PcmWave.h"
+
+#include "Base/SeIdFromString.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +37,17 @@ TEST(BankBuilder, ADescriptionReadsIntoItsBusesSoundsAndEvents)
     ASSERT_EQ(plan.media.size(), 2u);
     EXPECT_EQ(plan.media[0].arguments, (std::vector<std::string>{"synth", "0.1", "sine", "440"}));
     EXPECT_EQ(plan.media[1].arguments, (std::vector<std::string>{"Hello there"}));
-    ASSERT_EQ(plan.sounds.size(), 2u);
-    EXPECT_EQ(plan.sounds[0].volume, -6.0f);
-    EXPECT_TRUE(plan.sounds[0].loop);
+    ASSERT_EQ(plan.items.size(), 2u);
+    const PlannedNode& beep = std::get<PlannedSound>(plan.items[0]).node;
+    EXPECT_EQ(beep.params.outputBusId, SE::SoundEngine::GetIDFromString("Effects"));
+    std::map<uint8_t, uint32_t> properties;
+    for (const SE::Tools::BankProperty& property : beep.params.properties)
+        properties[property.id] = property.bits;
+    EXPECT_EQ(properties[SE::SeProp_Volume], SE::Tools::BankProperty::Float(0, -6.0f).bits);
+    EXPECT_EQ(properties[SE::SeProp_LoopCount], 0u);
     ASSERT_EQ(plan.events.size(), 3u);
     EXPECT_EQ(plan.events[0].actions.size(), 2u);
-    EXPECT_FALSE(plan.events[1].actions[0].play);
+    EXPECT_EQ(plan.events[1].actions[0].type, 0x0103);
     EXPECT_TRUE(plan.events[2].actions.empty());
 }
 
@@ -64,18 +72,20 @@ TEST(BankBuilder, AMalformedDescriptionNamesItsLine)
         {"bank A\nparameter P\n", 2, "name and its default"},
         {"bank A\nbus M\nparameter P 1\ncontrol M volume by Q 0:0 1:0\n", 4, "no parameter \"Q\""},
         {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 0:1\n", 4, "must rise"},
-        {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 1\n", 4, "<x>:<dB>"},
-        {"bank A\nbus M\nparameter P 1\ncontrol M pitch by P 0:0 1:0\n", 4, "volume by"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 1\n", 4, "should be a point <x>:<y>"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M volume by P 0:0 1:90\n", 4, "y from -96 to 24"},
+        {"bank A\nbus M\nparameter P 1\ncontrol M colour by P 0:0 1:0\n", 4, "drives one of volume, pitch"},
+        {"bank A\nbus M\nparameter P 1\ncontrol N volume by P 0:0 1:0\n", 4, "no bus, node or layer \"N\""},
         {"bank A\nmedia m wav synth 1\n", 2, "pcm, speech or stream"},
         {"bank A\nmedia m pcm\n", 2, "what makes it"},
         {"bank A\nbus M\nmedia tone pcm synth 1\n", 3, "played by no sound"},
         {"bank A\nbus M\nsound S nothing bus M\n", 3, "no media \"nothing\""},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone\n", 4, "needs its bus"},
-        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M pan 3\n", 4, "knows bus, volume and loop"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M pan 3\n", 4, "knows the node options"},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus N\n", 4, "no bus \"N\""},
-        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play\n", 5, "takes a name"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play\n", 5, "needs the name of a node"},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E pause S\n", 5, "plays or stops"},
-        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play T\n", 5, "no sound \"T\""},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play T\n", 5, "no node \"T\""},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent S play S\n", 5, "given twice"},
         {"bank A\nfrobnicate\n", 2, "unknown command"},
     };
@@ -86,6 +96,73 @@ TEST(BankBuilder, AMalformedDescriptionNamesItsLine)
         EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.message;
         EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " -> " << error.message;
     }
+}
+
+TEST(BankBuilder, MalformedMusicAndGameSyncLinesNameTheirLine)
+{
+    // Lines 1 to 8 are well formed; each case's first line is line 9.
+    const std::string head = "bank A\nbus M\nparameter Speed 0\nstategroup Mood Calm Tense\n"
+                             "media wave pcm synth 1\nsegment S bus M\ntrack T\nclip wave\n";
+    struct Case {
+        const char* lines;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"event E\ncue Bridge 100\n", "\"cue\" follows a segment"},
+        {"segment R bus M\nclip wave\n", "\"clip\" follows a track"},
+        {"segment R bus M duration 100 entry 200\n", "entry comes before its exit"},
+        {"segment R bus M exit 300 duration 200\n", "exit before its end"},
+        {"segment R bus M duration 1000\ncue Late 5000\n", "from 0 to 1000"},
+        {"segment R bus M\ncue B 500\ncue A 100\n", "order of their places"},
+        {"segment R bus M meter 5/3\n", "time signature"},
+        {"segment R bus M tempo 0\n", "from 1 to 960"},
+        {"segment R\ntrack U\nclip wave\n", "\"R\" needs its bus, or a parent that lists it"},
+        {"clip nothing\n", "no media \"nothing\""},
+        {"clip wave pan 3\n", "knows at, from, length and subtrack"},
+        {"automation volume 0:0\n", "two points"},
+        {"automation pan 0:0 1:1\n", "an automation is one of volume"},
+        {"automation fadein 0:0 100:2\n", "y from 0 to 1"},
+        {"automation fadein 100:0 100:1\n", "must rise"},
+        {"track T\n", "given twice"},
+        {"playlist P bus M\nitem Nowhere\n", "no segment \"Nowhere\""},
+        {"playlist P bus M\nitem S\nend\n", "no group is open"},
+        {"playlist P bus M\ngroup mode sideways\n", "a group's mode is one of sequence"},
+        {"playlist P bus M\nitem S as Twice\nitem S as Twice\n", "\"Twice\" is given twice"},
+        {"item S\n", "\"item\" follows a playlist"},
+        {"musicswitch W bus M\n", "names \"switch <Group>\" or \"state <Group>\""},
+        {"musicswitch W bus M state Nope\n", "no state group \"Nope\""},
+        {"musicswitch W bus M switch Mood\n", "no switch group \"Mood\""},
+        {"musicswitch W bus M state Mood default Angry\n", "\"Mood\" has no value \"Angry\""},
+        {"musicswitch W bus M state Mood\ncase Calm S\ncase Calm S\n", "given a node twice"},
+        {"musicswitch W bus M state Mood\ncase Calm T\n", "no segment, playlist or musicswitch \"T\""},
+        {"musicswitch W bus M state Mood\nrule S any sync sometime\n", "a sync point is one of"},
+        {"musicswitch W bus M state Mood\nrule any any fadein -5\n", "from 0 to 600000"},
+        {"musicswitch W bus M state Mood\nrule any any fadeout 5 curve wobbly\n", "a curve is one of"},
+        {"musicswitch W bus M state Mood\nrule nothing any\n", "no segment, playlist or musicswitch \"nothing\""},
+        {"musicswitch W bus M state Mood\nrule any any via S jump same\n", "after \"via\""},
+        {"musicswitch W bus M state Mood\nrule any any toitem S\n", "no playlist item \"S\""},
+        {"rule any any\n", "\"rule\" follows a playlist or musicswitch"},
+        {"stinger Boom NoSegment\n", "no segment \"NoSegment\""},
+        {"stinger Boom S sync later\n", "a sync point is one of"},
+        {"stategroup G\n", "takes a name and its values"},
+        {"stategroup G A A\n", "gives \"A\" twice"},
+        {"stategroup G A time -1\n", "needs a number from 0"},
+        {"switchgroup G A B by Speed 0:C\n", "should be a point <x>:<Switch> of \"G\""},
+        {"switchgroup G A B by Speed 1:A 0:B\n", "must rise"},
+        {"switchgroup G A B by Nowhere 0:A\n", "no parameter \"Nowhere\""},
+        {"statetime Mood Calm Nope 100\n", "\"Mood\" has no value \"Nope\""},
+        {"marker 10 Up\n", "\"marker\" follows a media"},
+    };
+    for (const Case& c : cases) {
+        BankPlan plan;
+        ScriptError error;
+        EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
+        EXPECT_GE(error.line, 9u) << c.lines << " -> " << error.message;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
+    }
+    BankPlan plan;
+    ScriptError error;
+    EXPECT_TRUE(ReadBankPlan(head, {}, plan, error)) << error.message;
 }
 
 TEST(BankBuilder, NamesWhoseIdsCollideAreRefused)

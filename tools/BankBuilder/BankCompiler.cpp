@@ -1,102 +1,101 @@
 #include "BankCompiler.h"
 
-#include "BankItems.h"
-#include "BankWriter.h"
+#include "ItemCompiler.h"
+
 #include "Base/SeIdFromString.h"
-#include "Hierarchy/Nodes/SeNodeProperties.h"
 
 namespace Content {
 
-namespace {
-
 using namespace SE::Tools;
 
-uint32_t Id(const std::string& name)
+void ItemCompiler::Add(const PlannedItem& item)
 {
-    return SE::SoundEngine::GetIDFromString(name.c_str());
+    std::visit([this](const auto& planned) { Add(planned); }, item);
 }
 
-// Ids of the actions that no name gives: the event's id and the action's place, hashed as a name.
-uint32_t ActionId(const std::string& event, size_t index)
+void ItemCompiler::Add(const PlannedEvent& event)
 {
-    return Id(event + "_action" + std::to_string(index));
+    std::vector<uint32_t> actionIds;
+    for (size_t i = 0; i < event.actions.size(); ++i) {
+        // Actions have no names: the event's name and the action's place make one.
+        const uint32_t actionId = NameId(event.name + "_action" + std::to_string(i));
+        m_bank.items.push_back(BankItems::Action(actionId, event.actions[i]));
+        actionIds.push_back(actionId);
+    }
+    m_bank.items.push_back(BankWriter::EventItem(NameId(event.name), actionIds));
 }
 
+void ItemCompiler::Add(const PlannedBus& bus)
+{
+    AddStateSets(bus.stateSets);
+    const uint32_t id = NameId(bus.name);
+    m_bank.items.push_back(bus.type == 20 ? BankItems::AuxBus(id, bus.params)
+            : bus.type == 16              ? BankItems::MotionBus(id, bus.params)
+                                          : BankItems::Bus(id, bus.params));
+}
+
+void ItemCompiler::Add(const PlannedSound& sound)
+{
+    AddStateSets(sound.node.stateSets);
+    m_bank.items.push_back(BankItems::Sound(NameId(sound.node.name), Source(sound.media), sound.node.params));
+}
+
+void ItemCompiler::AddStateSets(const std::vector<PlannedStateSet>& sets)
+{
+    for (const PlannedStateSet& set : sets)
+        m_bank.items.push_back(BankWriter::StateItem(set.id, set.properties));
+}
+
+const MadeMedia& ItemCompiler::Made(const std::string& media) const
+{
+    for (const MadeMedia& made : m_media)
+        if (made.name == media)
+            return made;
+    static const MadeMedia none;
+    return none;
+}
+
+BankSourceRecord ItemCompiler::Source(const std::string& media) const
+{
+    const uint32_t mediaId = NameId(media);
+    BankSourceRecord source = BankItems::InBankSource(mediaId, m_bank.bankId);
+    if (Made(media).streamed) {
+        source.pluginId = BankItems::VorbisCodec;
+        source.streamType = 1;
+        source.fileId = mediaId;
+    } else {
+        source.pluginId = BankItems::PcmCodec;
+    }
+    return source;
 }
 
 std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<MadeMedia>& media)
 {
     BankDescription bank;
-    bank.bankId = Id(plan.name);
+    bank.bankId = NameId(plan.name);
     std::vector<CompiledFile> files;
 
-    if (!plan.parameters.empty()) {
+    if (!plan.parameters.empty() || !plan.stateGroups.empty() || !plan.switchMappings.empty()) {
         BankProjectSettings settings;
         for (const PlannedParameter& parameter : plan.parameters)
-            settings.gameParameters.push_back({Id(parameter.name), parameter.defaultValue});
+            settings.gameParameters.push_back({NameId(parameter.name), parameter.defaultValue});
+        settings.stateGroups = plan.stateGroups;
+        settings.switchMappings = plan.switchMappings;
         bank.settings = settings;
-    }
-
-    for (const PlannedBus& bus : plan.buses) {
-        BankBusParams params = BankBusParams::Under(bus.parent.empty() ? 0 : Id(bus.parent));
-        if (bus.volume != 0.0f)
-            params.properties.push_back(BankProperty::Float(SE::SeProp_Volume, bus.volume));
-        for (const PlannedControl& control : plan.controls) {
-            if (control.bus != bus.name)
-                continue;
-            BankRtpcCurve curve;
-            curve.gameParameterId = Id(control.parameter);
-            curve.parameterId = SE::SeProp_Volume;
-            curve.curveId = Id(bus.name + "_" + control.parameter);
-            for (const auto& [x, y] : control.points)
-                curve.points.push_back(BankGraphPoint::Value(x, y));
-            params.rtpcs.push_back(curve);
-        }
-        bank.items.push_back(BankItems::Bus(Id(bus.name), params));
     }
 
     for (const MadeMedia& made : media) {
         if (made.streamed)
-            files.push_back({std::to_string(Id(made.name)) + ".wem", made.bytes});
+            files.push_back({std::to_string(NameId(made.name)) + ".wem", made.bytes});
         else
-            bank.media.push_back({Id(made.name), made.bytes});
+            bank.media.push_back({NameId(made.name), made.bytes});
     }
 
-    for (const PlannedSound& sound : plan.sounds) {
-        bool streamed = false;
-        for (const MadeMedia& made : media)
-            if (made.name == sound.media)
-                streamed = made.streamed;
-        BankSourceRecord source = BankItems::InBankSource(Id(sound.media), bank.bankId);
-        if (streamed) {
-            source.pluginId = BankItems::VorbisCodec;
-            source.streamType = 1;
-            source.fileId = Id(sound.media);
-        } else {
-            source.pluginId = BankItems::PcmCodec;
-        }
-        BankNodeParams params;
-        params.outputBusId = Id(sound.bus);
-        params.positioning.overridesParent = true;
-        // Mono media play from the front pair, not the centre speaker alone.
-        params.properties.push_back(BankProperty::Float(SE::SeProp_CenterPercent, 0.0f));
-        if (sound.volume != 0.0f)
-            params.properties.push_back(BankProperty::Float(SE::SeProp_Volume, sound.volume));
-        params.properties.push_back(BankProperty::Int(SE::SeProp_LoopCount, sound.loop ? 0 : 1));
-        bank.items.push_back(BankItems::Sound(Id(sound.name), source, params));
-    }
-
-    for (const PlannedEvent& event : plan.events) {
-        std::vector<uint32_t> actionIds;
-        for (size_t i = 0; i < event.actions.size(); ++i) {
-            const PlannedAction& planned = event.actions[i];
-            const uint32_t actionId = ActionId(event.name, i);
-            bank.items.push_back(planned.play ? BankItems::PlayAction(actionId, Id(planned.sound), bank.bankId)
-                                              : BankItems::StopAction(actionId, Id(planned.sound)));
-            actionIds.push_back(actionId);
-        }
-        bank.items.push_back(BankWriter::EventItem(Id(event.name), actionIds));
-    }
+    ItemCompiler compiler(plan, media, bank);
+    for (const PlannedItem& item : plan.items)
+        compiler.Add(item);
+    for (const PlannedEvent& event : plan.events)
+        compiler.Add(event);
 
     bank.bankNames.push_back({bank.bankId, plan.name});
     files.insert(files.begin(), {plan.name + ".bnk", BankWriter::Write(bank)});

@@ -4,6 +4,7 @@
 #include "PcmWave.h"
 #include "WavWriter.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,15 @@ namespace Content {
 namespace {
 
 constexpr const char* Rate = "48000";
+
+// The markers at sample frames of the made media's rate.
+std::vector<SE::Tools::WavMarker> MarkersAt(const PlannedMedia& media, uint32_t rate)
+{
+    std::vector<SE::Tools::WavMarker> markers = media.markers;
+    for (SE::Tools::WavMarker& marker : markers)
+        marker.position = static_cast<uint32_t>(static_cast<uint64_t>(marker.position) * rate / 1000);
+    return markers;
+}
 
 }
 
@@ -68,7 +78,7 @@ bool MediaMaker::ReadFile(const std::filesystem::path& path, std::vector<uint8_t
 
 bool MediaMaker::Make(const PlannedMedia& media, MadeMedia& made, std::string& error)
 {
-    made = {media.name, media.kind == MediaKind::Stream, {}};
+    made = {media.name, media.kind == MediaKind::Stream, {}, 0.0};
     std::error_code code;
     std::filesystem::create_directories(m_work, code);
     const std::filesystem::path wav = m_work / (media.name + ".wav");
@@ -97,11 +107,14 @@ bool MediaMaker::Make(const PlannedMedia& media, MadeMedia& made, std::string& e
             SE::Tools::OggVorbisStream stream;
             SE::Tools::EngineMedia engine;
             error = SE::Tools::ReadOggVorbis(ogg, stream);
+            SE::Tools::EngineMediaOptions options;
+            options.markers = MarkersAt(media, stream.sampleRate);
             if (error.empty())
-                error = SE::Tools::ConvertToEngineMedia(stream, {}, engine);
+                error = SE::Tools::ConvertToEngineMedia(stream, options, engine);
             if (!error.empty())
                 return false;
             made.bytes = std::move(engine.riff);
+            made.lengthMs = 1000.0 * engine.totalFrames / std::max<uint32_t>(1, stream.sampleRate);
             return true;
         }
     }
@@ -116,6 +129,8 @@ bool MediaMaker::Make(const PlannedMedia& media, MadeMedia& made, std::string& e
     description.channels = pcm.channels;
     description.channelMask = pcm.channels == 1 ? 4u : 3u;
     description.sampleRate = pcm.sampleRate;
+    description.markers = MarkersAt(media, pcm.sampleRate);
+    made.lengthMs = 1000.0 * static_cast<double>(pcm.data.size()) / (2.0 * pcm.channels * pcm.sampleRate);
     description.data = std::move(pcm.data);
     made.bytes = SE::Tools::WriteWav(description);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the media of a bank description by running sox and espeak-ng into a work folder: PCM
 // media as the engine's RIFF at 48 kHz, streamed media as the engine's Vorbis.
-#include "BankScript.h"
+#include "BankPlan.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,7 @@ struct MadeMedia {
     std::string name;
     bool streamed = false;
     std::vector<uint8_t> bytes;
+    double lengthMs = 0.0; // one pass of the sound
 };
 
 class MediaMaker {

@@ -363,6 +363,7 @@ std::string ConvertToEngineMedia(const OggVorbisStream& stream, const EngineMedi
     d.hasLoop = options.hasLoop;
     d.loopStart = options.loopStart;
     d.loopEnd = options.loopEnd;
+    d.markers = options.markers;
     d.data = data;
     media.riff = WriteWav(d);
     // The stream's throughput: the average bytes per second at offset 8 of the format.

@@ -1,6 +1,8 @@
 #pragma once
 // Ogg Vorbis in and out for the tools and tests: libvorbisenc encodes, libogg splits pages into
 // packets, and the stream becomes the engine's media (seek table, setup packet, audio packets).
+#include "WavWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ struct EngineMediaOptions
     uint32_t loopStart = 0; // frames
     uint32_t loopEnd = 0; // frames, inclusive
     uint32_t seekSpacing = 8192; // frames between seek entries, at least
+    std::vector<WavMarker> markers;
 };
 
 struct EngineMedia
