@@ -67,7 +67,7 @@ TEST(BankBuilder, AMalformedDescriptionNamesItsLine)
         {"bank A\nbus Master\nbus Other\n", 3, "only the first bus"},
         {"bank A\nbus Master\nbus Sub parent Nowhere\n", 3, "no bus \"Nowhere\""},
         {"bank A\nbus Master volume 90\n", 2, "from -96 to 24"},
-        {"bank A\nbus Master colour red\n", 2, "knows parent and volume"},
+        {"bank A\nbus Master colour red\n", 2, "knows parent, volume"},
         {"bank A\nbus Mäster\n", 2, "is not a name"},
         {"bank A\nparameter P\n", 2, "name and its default"},
         {"bank A\nbus M\nparameter P 1\ncontrol M volume by Q 0:0 1:0\n", 4, "no parameter \"Q\""},
@@ -84,7 +84,8 @@ TEST(BankBuilder, AMalformedDescriptionNamesItsLine)
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M pan 3\n", 4, "knows the node options"},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus N\n", 4, "no bus \"N\""},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play\n", 5, "needs the name of a node"},
-        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E pause S\n", 5, "plays or stops"},
+        {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E launch S\n", 5,
+            "an event's action is play"},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent E play T\n", 5, "no node \"T\""},
         {"bank A\nbus M\nmedia tone pcm synth 1\nsound S tone bus M\nevent S play S\n", 5, "given twice"},
         {"bank A\nfrobnicate\n", 2, "unknown command"},
@@ -158,6 +159,75 @@ TEST(BankBuilder, MalformedMusicAndGameSyncLinesNameTheirLine)
         ScriptError error;
         EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
         EXPECT_GE(error.line, 9u) << c.lines << " -> " << error.message;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
+    }
+    BankPlan plan;
+    ScriptError error;
+    EXPECT_TRUE(ReadBankPlan(head, {}, plan, error)) << error.message;
+}
+
+TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
+{
+    // Lines 1 to 9 are well formed; each case's first line is line 10.
+    const std::string head = "bank A\nbus M\nparameter Speed 0\nstategroup Mood Calm Tense\n"
+                             "media wave pcm synth 1\nsound S wave bus M\nattenuation At\ncurve volume 0:0 10:-20\n"
+                             "effect E pitchshift\n";
+    struct Case {
+        const char* lines;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"attenuation Room cone 90 45 -12 30\n", "needs a number from 90 to 360"},
+        {"attenuation Room\ncurve volume 0:0 1:5\n", "y from -96.3 to 0"},
+        {"attenuation Room\ncurve volume 0:0\n", "two points"},
+        {"attenuation Room\ncurve pan 0:0 1:1\n", "an attenuated property is one of volume"},
+        {"attenuation Room\ncurve volume 0:0 1:-1\ncurve volume 0:0 1:-2\n", "\"volume\" has a curve already"},
+        {"attenuation Room\ncurve 0:0 1:-2\n", "names the properties it attenuates"},
+        {"effect F reverb\n", "an effect is one of pitchshift, timestretch"},
+        {"effect F timestretch window 1000\n", "power of two"},
+        {"effect F pitchshift pitch 9000\n", "from -4800 to 4800"},
+        {"effect F pitchshift filter lowpass\n", "needs a number from 1 to 24000"},
+        {"sound T wave bus M position 3d Nowhere\n", "not \"Nowhere\""},
+        {"sound T wave bus M position 4d\n", "a placement is one of 2d, 3d, path"},
+        {"sound T wave bus M effect 4 E\n", "from 0 to 3"},
+        {"sound T wave bus M effect 0 Nope\n", "no effect \"Nope\""},
+        {"sound T wave bus M effect 0 E effect 0 E\n", "slot 0 is given twice"},
+        {"sound T wave bus M aux M\n", "no auxiliary bus \"M\""},
+        {"sound T wave bus M limit 0\n", "from 1 to 1000"},
+        {"sound T wave bus M belowthreshold sleep\n", "behaviour below the threshold is one of continue"},
+        {"sound T wave bus M\nsubpath\n", "follows a node placed with \"position path\""},
+        {"sound T wave bus M position path\nvertex 0 0 0 100\n", "follows a \"subpath\""},
+        {"sound T wave bus M position path\nsubpath\nvertex 0 0 100\n", "needs a number"},
+        {"sound T wave bus M\nstate Mood Angry volume 1\n", "\"Mood\" has no value \"Angry\""},
+        {"sound T wave bus M\nstate Mood Calm colour 1\n", "a state sets one of volume"},
+        {"sound T wave bus M\nstate Nope Calm volume 1\n", "no state group \"Nope\""},
+        {"event F\nstate Mood Calm volume 1\n", "\"state\" follows a node or a bus"},
+        {"event F launch S\n", "an event's action is play"},
+        {"event F setstate Mood Angry\n", "\"Mood\" has no value \"Angry\""},
+        {"event F setbusvolume S -3\n", "\"S\" is no bus"},
+        {"event F seek S 150%\n", "should be a place in ms or a percentage"},
+        {"event F play S delay -1\n", "needs a number from 0"},
+        {"event F setparameter Nope 1\n", "no parameter \"Nope\""},
+        {"event F stop At\n", "no node or bus \"At\""},
+        {"dialogue D\n", "names its arguments after \"by\""},
+        {"dialogue D by Who\nline Hero\n", "needs the name of a node"},
+        {"dialogue D by Who\nline Hero S\nline Hero S\n", "given a node twice"},
+        {"dialogue D by Who\nline Hero S weight 500\n", "from 0 to 100"},
+        {"line Hero S\n", "\"line\" follows a dialogue"},
+        {"motion Q bus M\nsource 1\n", "needs a number"},
+        {"motion Q bus M\nsource 1 2 params 0g\n", "should be bytes in hexadecimal"},
+        {"source 1 2\n", "\"source\" follows a motion node"},
+        {"auxbus H\n", "an auxiliary bus names its parent"},
+        {"bus V parent M duck Nowhere -3\n", "no bus \"Nowhere\""},
+        {"bus V parent M duck M 5\n", "from -96 to 0"},
+        {"motionbus R\nmotionbus R2\n", "only the first bus is without a parent"},
+        {"motionbus R\nmotionbus R2 parent M\n", "no motion bus \"M\""},
+    };
+    for (const Case& c : cases) {
+        BankPlan plan;
+        ScriptError error;
+        EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
+        EXPECT_GE(error.line, 10u) << c.lines << " -> " << error.message;
         EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
     }
     BankPlan plan;

@@ -9,9 +9,14 @@
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
+#include "Api/SoundEnginePlugins.h"
 #include "Base/CSeObjectIndex.h"
 #include "Base/SeGlobalLock.h"
 #include "Base/SeIdFromString.h"
+#include "LowerEngine/Effects/CSePitchShiftEffect.h"
+#include "LowerEngine/Effects/CSePitchShiftParams.h"
+#include "LowerEngine/Effects/CSeTimeStretchEffect.h"
+#include "LowerEngine/Effects/CSeTimeStretchParams.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
 
@@ -43,6 +48,13 @@ protected:
         settings.defaultPoolSize = 4 * 1024 * 1024;
         ASSERT_EQ(SE::SoundEngine::Init(&settings, nullptr), SE::SE_Success);
         ASSERT_EQ(SE::MusicEngine::Init(nullptr), SE::SE_Success);
+        // The effects the game registers, so that effect items get their plug-ins' settings.
+        ASSERT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSePitchShiftEffect::PluginId,
+                      &SE::CSePitchShiftEffect::Create, &SE::CSePitchShiftParams::Create),
+            SE::SE_Success);
+        ASSERT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSeTimeStretchEffect::PluginId,
+                      &SE::CSeTimeStretchEffect::Create, &SE::CSeTimeStretchParams::Create),
+            SE::SE_Success);
         ASSERT_TRUE(Load(InitDescription));
     }
 

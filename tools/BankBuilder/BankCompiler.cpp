@@ -73,6 +73,7 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
 {
     BankDescription bank;
     bank.bankId = NameId(plan.name);
+    bank.feedback = plan.feedback ? 1 : 0;
     std::vector<CompiledFile> files;
 
     if (!plan.parameters.empty() || !plan.stateGroups.empty() || !plan.switchMappings.empty()) {
@@ -96,6 +97,8 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
         compiler.Add(item);
     for (const PlannedEvent& event : plan.events)
         compiler.Add(event);
+    for (const PlannedDialogue& dialogue : plan.dialogues)
+        compiler.Add(dialogue);
 
     bank.bankNames.push_back({bank.bankId, plan.name});
     files.insert(files.begin(), {plan.name + ".bnk", BankWriter::Write(bank)});

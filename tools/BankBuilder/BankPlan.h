@@ -131,8 +131,44 @@ struct PlannedMixer {
     std::vector<uint32_t> children;
 };
 
-using PlannedItem = std::variant<PlannedBus, PlannedSound, PlannedSegment, PlannedPlaylist, PlannedMusicSwitch,
-    PlannedRandomSequence, PlannedSwitch, PlannedBlend, PlannedMixer>;
+// The distance curves and cone 3D nodes share.
+struct PlannedAttenuation {
+    std::string name;
+    SE::Tools::BankAttenuation attenuation;
+};
+
+// An effect plug-in with its parameters: a share-set any node may use, or a custom effect.
+struct PlannedEffect {
+    std::string name;
+    bool custom = false;
+    SE::Tools::BankEffectObject effect;
+};
+
+// A node whose sources drive motion devices.
+struct PlannedMotionNode {
+    PlannedNode node;
+    std::vector<SE::Tools::BankMotionSource> sources;
+};
+
+using PlannedItem =
+    std::variant<PlannedBus, PlannedSound, PlannedSegment, PlannedPlaylist, PlannedMusicSwitch, PlannedRandomSequence,
+        PlannedSwitch, PlannedBlend, PlannedMixer, PlannedAttenuation, PlannedEffect, PlannedMotionNode>;
+
+// A line of a dialogue event: a value (0 for any) of each argument, and the node it plays.
+struct PlannedDialoguePath {
+    std::vector<uint32_t> values;
+    uint32_t nodeId = 0;
+    uint16_t weight = 50;
+    uint16_t probability = 100;
+};
+
+struct PlannedDialogue {
+    std::string name;
+    std::vector<uint32_t> arguments;
+    uint8_t probability = 100;
+    uint8_t mode = 0; // 0 best match, 1 weighted
+    std::vector<PlannedDialoguePath> paths;
+};
 
 struct PlannedEvent {
     std::string name;
@@ -156,6 +192,12 @@ enum class NameKind {
     Blend,
     Layer,
     Mixer,
+    Attenuation,
+    Effect,
+    AuxBus,
+    MotionBus,
+    MotionNode,
+    Dialogue,
     StateGroup,
     SwitchGroup,
     Event,
@@ -171,6 +213,8 @@ struct BankPlan {
     std::vector<PlannedMedia> media;
     std::vector<PlannedItem> items;
     std::vector<PlannedEvent> events;
+    std::vector<PlannedDialogue> dialogues;
+    bool feedback = false; // node items carry their motion bus
 };
 
 // The names another description gives, so that this one may refer to them.

@@ -24,7 +24,8 @@ bool ReadBankPlan(const std::string& description, const KnownNames& known, BankP
 
 void AddKnownNames(const BankPlan& plan, KnownNames& known)
 {
-    static const NameKind lent[] = {NameKind::Bus, NameKind::Parameter, NameKind::StateGroup, NameKind::SwitchGroup};
+    static const NameKind lent[] = {NameKind::Bus, NameKind::AuxBus, NameKind::MotionBus, NameKind::Parameter,
+        NameKind::StateGroup, NameKind::SwitchGroup, NameKind::Attenuation, NameKind::Effect};
     for (const auto& [name, kind] : plan.names)
         if (std::find(std::begin(lent), std::end(lent), kind) != std::end(lent))
             known.names.emplace(name, kind);
@@ -48,29 +49,120 @@ bool ScriptReader::Bank(ScriptWords& words)
 bool ScriptReader::Bus(ScriptWords& words)
 {
     PlannedBus bus;
-    if (!words.Next(bus.name, "its name") || !Claim(words, bus.name, {NameKind::Bus, m_plan.items.size()}))
+    const std::string& command = words.Command();
+    bus.type = command == "auxbus" ? 20 : command == "motionbus" ? 16 : 8;
+    const NameKind kind = bus.type == 20 ? NameKind::AuxBus : bus.type == 16 ? NameKind::MotionBus : NameKind::Bus;
+    SE::Tools::BankBusParams& params = bus.params;
+    if (!words.Next(bus.name, "its name") || !Claim(words, bus.name, {kind, m_plan.items.size()}))
         return false;
     while (!words.AtEnd()) {
         if (words.Take("parent")) {
-            if (!words.Next(bus.parent, "its parent bus") || !Refer(words, bus.parent, {NameKind::Bus}, "bus"))
+            if (!words.Next(bus.parent, "its parent bus"))
                 return false;
-            bus.params.parentBusId = NameId(bus.parent);
-        } else if (words.Take("volume")) {
-            float volume = 0;
-            if (!words.Number(-96.0, 24.0, volume))
+            if (bus.type == 16 ? !Refer(words, bus.parent, {NameKind::MotionBus}, "motion bus")
+                               : !Refer(words, bus.parent, {NameKind::Bus, NameKind::AuxBus}, "bus"))
                 return false;
-            bus.params.properties.push_back(SE::Tools::BankProperty::Float(SE::SeProp_Volume, volume));
+            params.parentBusId = NameId(bus.parent);
         } else {
-            return words.Unknown("parent and volume");
+            bool taken = false;
+            if (!BusOption(words, params, taken))
+                return false;
+            if (!taken)
+                return words.Unknown("parent, volume, busvolume, pitch, lowpass, effect, bypass, duck, recovery, "
+                                     "maxduck, limit and motionbus");
         }
     }
-    const bool hasRoot = std::any_of(m_plan.items.begin(), m_plan.items.end(), [](const PlannedItem& item) {
+    const bool hasRoot = std::any_of(m_plan.items.begin(), m_plan.items.end(), [&](const PlannedItem& item) {
         const auto* other = std::get_if<PlannedBus>(&item);
-        return other && other->parent.empty();
+        return other && other->parent.empty() && (other->type == 16) == (bus.type == 16);
     });
-    if (bus.parent.empty() && hasRoot)
-        return words.Fail("only the first bus is without a parent");
+    if (bus.parent.empty() && (hasRoot || bus.type == 20))
+        return words.Fail(
+            bus.type == 20 ? "an auxiliary bus names its parent" : "only the first bus is without a parent");
+    if (bus.type == 16)
+        m_plan.feedback = true;
     Begin(std::move(bus));
+    return true;
+}
+
+bool ScriptReader::BusOption(ScriptWords& words, SE::Tools::BankBusParams& params, bool& taken)
+{
+    using SE::Tools::BankProperty;
+    taken = true;
+    static const std::pair<const char*, uint8_t> properties[] = {
+        {"volume", 0}, {"pitch", 2}, {"lowpass", 3}, {"busvolume", 4}};
+    for (const auto& [word, id] : properties) {
+        if (!words.Take(word))
+            continue;
+        const auto range = FindPropertyWord(word);
+        float value = 0;
+        if (!words.Number(range->min, range->max, value))
+            return false;
+        params.properties.push_back(BankProperty::Float(id, value));
+        return true;
+    }
+    if (words.Take("effect")) {
+        SE::Tools::BankEffect effect;
+        if (!words.Integer(0, 3, effect.slot) || !NextRef(words, {NameKind::Effect}, "effect", effect.effectId))
+            return false;
+        effect.shareSet = true;
+        params.effects.push_back(effect);
+        return true;
+    }
+    if (words.Take("bypass"))
+        return Bypass(words, params.bypassBits);
+    if (words.Take("duck")) {
+        SE::Tools::BankDuck duck;
+        if (!NextRef(words, {NameKind::Bus, NameKind::AuxBus}, "bus", duck.targetBusId)
+            || !words.Number(-96.0, 0.0, duck.volume))
+            return false;
+        while (true) {
+            if (words.Take("fadeout")) {
+                if (!words.Integer(0, 600000, duck.fadeOutMs))
+                    return false;
+            } else if (words.Take("fadein")) {
+                if (!words.Integer(0, 600000, duck.fadeInMs))
+                    return false;
+            } else if (words.Take("curve")) {
+                uint32_t curve = 0;
+                if (!Curve(words, curve))
+                    return false;
+                duck.curve = static_cast<uint8_t>(curve);
+            } else if (words.Take("voices")) {
+                duck.targetProperty = 0;
+            } else {
+                break;
+            }
+        }
+        params.ducks.push_back(duck);
+        return true;
+    }
+    if (words.Take("recovery"))
+        return words.Integer(0, 600000, params.recoveryMs);
+    if (words.Take("maxduck"))
+        return words.Number(-96.3, 0.0, params.maxDuckVolume);
+    if (words.Take("limit")) {
+        if (!words.Integer(1, 1000, params.maxInstances))
+            return false;
+        params.limitOverridesParent = true;
+        while (true) {
+            if (words.Take("killnewest"))
+                params.killNewest = true;
+            else if (words.Take("tovirtual"))
+                params.useVirtualBehaviour = true;
+            else
+                return true;
+        }
+    }
+    if (words.Take("motionbus")) {
+        uint32_t bus = 0;
+        if (!NextRef(words, {NameKind::MotionBus}, "motion bus", bus))
+            return false;
+        params.motionBusId = bus;
+        m_plan.feedback = true;
+        return true;
+    }
+    taken = false;
     return true;
 }
 
@@ -115,7 +207,8 @@ bool ScriptReader::Control(ScriptWords& words)
     if (curve.points.size() < 2)
         return words.Fail("\"control\" takes <Item> <property> by <Parameter> and two points or more");
     const NameEntry* entry = Own(target);
-    if (entry && entry->kind == NameKind::Bus) {
+    if (entry
+        && (entry->kind == NameKind::Bus || entry->kind == NameKind::AuxBus || entry->kind == NameKind::MotionBus)) {
         std::get<PlannedBus>(m_plan.items[entry->item]).params.rtpcs.push_back(curve);
         return true;
     }
@@ -194,33 +287,6 @@ bool ScriptReader::Sound(ScriptWords& words)
             return words.Unknown("the node options (bus, volume, loop ...)");
     }
     Begin(std::move(sound));
-    return true;
-}
-
-bool ScriptReader::Event(ScriptWords& words)
-{
-    // An event without actions is posted and does nothing: a name the game sends that has no
-    // sound yet.
-    PlannedEvent event;
-    if (!words.Next(event.name, "a name and any number of \"play|stop <Node>\"")
-        || !Claim(words, event.name, {NameKind::Event, m_plan.events.size()}))
-        return false;
-    while (!words.AtEnd()) {
-        std::string verb;
-        words.Next(verb, "");
-        if (verb != "play" && verb != "stop")
-            return words.Fail("an event plays or stops, not \"" + verb + "\"");
-        SE::Tools::BankAction action;
-        action.type = verb == "play" ? 0x0403 : 0x0103;
-        action.bankId = NameId(m_plan.name);
-        if (!NextRef(words,
-                {NameKind::Sound, NameKind::RandomSequence, NameKind::Switch, NameKind::Blend, NameKind::Segment,
-                    NameKind::Playlist, NameKind::MusicSwitch},
-                "node", action.targetId))
-            return false;
-        event.actions.push_back(action);
-    }
-    m_plan.events.push_back(event);
     return true;
 }
 

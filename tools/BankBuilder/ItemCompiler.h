@@ -18,6 +18,7 @@ public:
 
     void Add(const PlannedItem& item);
     void Add(const PlannedEvent& event);
+    void Add(const PlannedDialogue& dialogue);
 
 private:
     void Add(const PlannedBus& bus);
@@ -29,6 +30,9 @@ private:
     void Add(const PlannedSwitch& container);
     void Add(const PlannedBlend& blend);
     void Add(const PlannedMixer& mixer);
+    void Add(const PlannedAttenuation& attenuation);
+    void Add(const PlannedEffect& effect);
+    void Add(const PlannedMotionNode& motion);
 
     void AddTrack(const PlannedTrack& planned);
     void AddStateSets(const std::vector<PlannedStateSet>& sets);

@@ -16,7 +16,7 @@ using Handler = bool (ScriptReader::*)(ScriptWords&);
 bool IsPart(const std::string& command)
 {
     static const char* const parts[] = {"marker", "cue", "track", "clip", "automation", "item", "group", "end", "case",
-        "rule", "stinger", "onswitch", "layer", "crossfade"};
+        "rule", "stinger", "onswitch", "layer", "crossfade", "subpath", "vertex", "state", "curve", "source", "line"};
     return std::any_of(std::begin(parts), std::end(parts), [&](const char* part) { return command == part; });
 }
 
@@ -45,6 +45,18 @@ bool ScriptReader::Statement(const ScriptLine& line)
 {
     static const std::map<std::string, Handler> handlers = {
         {"bus", &ScriptReader::Bus},
+        {"auxbus", &ScriptReader::Bus},
+        {"motionbus", &ScriptReader::Bus},
+        {"subpath", &ScriptReader::SubPath},
+        {"vertex", &ScriptReader::Vertex},
+        {"state", &ScriptReader::State},
+        {"attenuation", &ScriptReader::Attenuation},
+        {"curve", &ScriptReader::AttenuationCurve},
+        {"effect", &ScriptReader::Effect},
+        {"motion", &ScriptReader::Motion},
+        {"source", &ScriptReader::MotionSource},
+        {"dialogue", &ScriptReader::Dialogue},
+        {"line", &ScriptReader::DialoguePath},
         {"parameter", &ScriptReader::Parameter},
         {"control", &ScriptReader::Control},
         {"media", &ScriptReader::Media},
@@ -88,6 +100,7 @@ bool ScriptReader::Statement(const ScriptLine& line)
     if (!IsPart(command)) {
         m_current.reset();
         m_mediaCurrent = false;
+        m_dialogueCurrent = false;
     }
     return (this->*handler->second)(words);
 }
@@ -108,6 +121,16 @@ bool ScriptReader::Check()
         if (!used) {
             m_error = {media.line, "media \"" + media.name + "\" is played by no sound or clip"};
             return false;
+        }
+    }
+    // In a bank with motion every node and bus item carries its motion bus, 0 for none.
+    if (m_plan.feedback) {
+        for (const auto& [name, entry] : m_names) {
+            if (PlannedNode* node = NodeNamed(name))
+                node->params.motionBusId = node->params.motionBusId.value_or(0);
+            else if (entry.item < m_plan.items.size())
+                if (auto* bus = std::get_if<PlannedBus>(&m_plan.items[entry.item]); bus && bus->name == name)
+                    bus->params.motionBusId = bus->params.motionBusId.value_or(0);
         }
     }
     // A node that no parent lists plays into its own bus; one that a parent lists is placed as its
@@ -206,6 +229,8 @@ PlannedNode* ScriptReader::NodeNamed(const std::string& name)
         return &std::get<PlannedBlend>(item).node;
     case NameKind::Mixer:
         return &std::get<PlannedMixer>(item).node;
+    case NameKind::MotionNode:
+        return &std::get<PlannedMotionNode>(item).node;
     default:
         return nullptr;
     }
@@ -240,55 +265,6 @@ size_t ScriptReader::Begin(PlannedItem item)
     m_plan.items.push_back(std::move(item));
     m_current = m_plan.items.size() - 1;
     return *m_current;
-}
-
-bool ScriptReader::NodeOption(ScriptWords& words, PlannedNode& node, bool& taken)
-{
-    using SE::Tools::BankProperty;
-    using SE::Tools::BankRange;
-    taken = true;
-    auto set = [&](const BankProperty& property) {
-        auto& properties = node.params.properties;
-        properties.erase(std::remove_if(properties.begin(), properties.end(),
-                             [&](const BankProperty& p) { return p.id == property.id; }),
-            properties.end());
-        properties.push_back(property);
-    };
-    const std::string word = words.Peek();
-    if (words.Take("bus"))
-        return NextRef(words, {NameKind::Bus}, "bus", node.params.outputBusId);
-    if (words.Take("loop")) {
-        // "loop" alone loops for ever; "loop <n>" plays n times in all.
-        long count = 0;
-        if (ParseNumber(words.Peek()) && !words.Integer(1, 32767, count))
-            return false;
-        set(BankProperty::Int(7, static_cast<int32_t>(count)));
-        return true;
-    }
-    if (words.Take("random")) {
-        std::string name;
-        if (!words.Next(name, "a property after \"random\""))
-            return false;
-        const auto property = FindPropertyWord(name);
-        if (!property || property->property < 0)
-            return words.Fail("\"random\" ranges one of " + PropertyWordList(false) + ", not \"" + name + "\"");
-        const double span = property->max - property->min;
-        float min = 0, max = 0;
-        if (!words.Number(-span, span, min) || !words.Number(min, span, max))
-            return false;
-        node.params.ranges.push_back(BankRange::Float(static_cast<uint8_t>(property->property), min, max));
-        return true;
-    }
-    if (const auto property = FindPropertyWord(word); property && property->property >= 0) {
-        words.Take(word);
-        float value = 0;
-        if (!words.Number(property->min, property->max, value))
-            return false;
-        set(BankProperty::Float(static_cast<uint8_t>(property->property), value));
-        return true;
-    }
-    taken = false;
-    return true;
 }
 
 bool ScriptReader::MeterOption(ScriptWords& words, SE::Tools::BankMusicMeter& meter, bool& taken)

@@ -57,6 +57,14 @@ private:
 
     // Options every node item takes; 'taken' tells whether the next word was one.
     bool NodeOption(ScriptWords& words, PlannedNode& node, bool& taken);
+    bool BusOption(ScriptWords& words, SE::Tools::BankBusParams& params, bool& taken);
+    bool Position(ScriptWords& words, PlannedNode& node);
+    bool Bypass(ScriptWords& words, uint8_t& bits);
+    // The node of the item part statements add to; quiet leaves a bus without an error.
+    PlannedNode* CurrentNode(ScriptWords& words, bool quiet = false);
+    bool SubPath(ScriptWords& words);
+    bool Vertex(ScriptWords& words);
+    bool State(ScriptWords& words);
     bool MeterOption(ScriptWords& words, SE::Tools::BankMusicMeter& meter, bool& taken);
     bool Curve(ScriptWords& words, uint32_t& curve);
     bool Sync(ScriptWords& words, uint32_t& sync);
@@ -70,6 +78,18 @@ private:
     bool Marker(ScriptWords& words);
     bool Sound(ScriptWords& words);
     bool Event(ScriptWords& words);
+    bool ActionTarget(ScriptWords& words, int target, SE::Tools::BankAction& action);
+    bool ActionValue(ScriptWords& words, uint8_t kind, SE::Tools::BankAction& action);
+    bool ActionOptions(ScriptWords& words, SE::Tools::BankAction& action);
+
+    // Attenuations, effects, motion and dialogue.
+    bool Attenuation(ScriptWords& words);
+    bool AttenuationCurve(ScriptWords& words);
+    bool Effect(ScriptWords& words);
+    bool Motion(ScriptWords& words);
+    bool MotionSource(ScriptWords& words);
+    bool Dialogue(ScriptWords& words);
+    bool DialoguePath(ScriptWords& words);
 
     // State and switch groups.
     bool StateGroup(ScriptWords& words);
@@ -121,6 +141,7 @@ private:
     std::map<size_t, std::string> m_switchGroups; // the group of each switching item
     std::optional<size_t> m_current; // the item part statements add to
     bool m_mediaCurrent = false; // markers may follow
+    bool m_dialogueCurrent = false; // lines may follow
 };
 
 }

@@ -1,6 +1,6 @@
-// SeBankDump: shows a soundbank's chunks and every media's header as the engine reads it (format,
-// loop, markers, ADPCM blocks, Vorbis fields, seek table, codebooks), each with a verdict. A loose
-// media file (starting with "RIFF") is shown alone.
+// SeBankDump: shows a soundbank's chunks, the kind and id of each hierarchy item, and every media's
+// header as the engine reads it (format, loop, markers, ADPCM blocks, Vorbis fields, seek table,
+// codebooks), each with a verdict. A loose media file (starting with "RIFF") is shown alone.
 //   SeBankDump [--json] file
 #include "Banks/SeBankFormat.h"
 #include "LowerEngine/Media/SeMediaMarkers.h"
@@ -214,8 +214,44 @@ std::string DumpMedia(const uint8_t* media, uint32_t size, const std::string& in
     return r.Text(indent);
 }
 
+// The kind of each hierarchy item type, as the bank loader takes it.
+const char* ItemKind(uint8_t type)
+{
+    static const char* const kinds[] = {"unknown", "state", "sound", "action", "event", "random/sequence container",
+        "switch container", "actor-mixer", "bus", "layer container", "music segment", "music track", "music switch",
+        "music playlist", "attenuation", "dialogue event", "motion bus", "motion node", "effect share-set",
+        "custom effect", "auxiliary bus"};
+    return type < std::size(kinds) ? kinds[type] : "unknown";
+}
+
+// One record per item of a "HIRC" body: its kind, id and size.
+std::string DumpItems(const uint8_t* body, uint32_t size)
+{
+    std::string items;
+    const uint32_t count = size >= 4 ? U32(body) : 0;
+    uint32_t at = 4;
+    for (uint32_t i = 0; i < count && size - at >= 5; ++i)
+    {
+        const uint8_t type = body[at];
+        const uint32_t itemSize = U32(body + at + 1);
+        const bool whole = itemSize <= size - at - 5;
+        Record r;
+        r.Add("item", ItemKind(type), true);
+        r.Add("type", type);
+        r.Add("id", itemSize >= 4 && whole ? U32(body + at + 5) : 0);
+        r.Add("size", itemSize);
+        r.Add("verdict", whole ? "ok" : "runs past the chunk", true);
+        items += (g_json ? (items.empty() ? "" : ",") : "") + r.Text(g_json ? "" : "  ") + (g_json ? "" : "\n");
+        if (!whole)
+            break;
+        at += 5 + itemSize;
+    }
+    return items;
+}
+
 int DumpBank(const std::vector<uint8_t>& bank)
 {
+    std::string items;
     std::vector<SeMediaHeader> index;
     const uint8_t* data = nullptr;
     uint32_t dataSize = 0;
@@ -237,6 +273,8 @@ int DumpBank(const std::vector<uint8_t>& bank)
         if (!whole)
             break;
         const uint8_t* body = bank.data() + at + 8;
+        if (tag == SE_BANK_TAG_HIRC)
+            items += DumpItems(body, size);
         if (tag == SE_BANK_TAG_DIDX)
             for (uint32_t i = 0; i + SE_BANK_MEDIA_ENTRY_SIZE <= size; i += SE_BANK_MEDIA_ENTRY_SIZE)
                 index.push_back({U32(body + i), U32(body + i + 4), U32(body + i + 8)});
@@ -261,9 +299,9 @@ int DumpBank(const std::vector<uint8_t>& bank)
                 + std::to_string(m.offset) + ")\n" + text;
     }
     if (g_json)
-        std::printf("{\"chunks\":[%s],\"media\":[%s]}\n", chunks.c_str(), medias.c_str());
+        std::printf("{\"chunks\":[%s],\"items\":[%s],\"media\":[%s]}\n", chunks.c_str(), items.c_str(), medias.c_str());
     else
-        std::printf("%s%s", chunks.c_str(), medias.c_str());
+        std::printf("%s%s%s", chunks.c_str(), items.empty() ? "" : ("items\n" + items).c_str(), medias.c_str());
     return 0;
 }
 } // namespace
