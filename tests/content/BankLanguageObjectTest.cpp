@@ -41,7 +41,8 @@ const char* const Objects = "bank Objects\n"
                             "vertex 10 0 0 1000\n"
                             "subpath\n"
                             "vertex 0 0 10 500\n"
-                            "control Hum lowpass by Speed 0:0 10:50\n";
+                            "control Hum lowpass by Speed 0:0 10:50\n"
+                            "control Chipmunk pitch by Speed 0:0 10:1200\n";
 
 using BankLanguageObject = BankLanguageTest;
 
@@ -92,6 +93,8 @@ TEST_F(BankLanguageObject, EffectsCarryTheirPluginsSettings)
     EXPECT_LT(pitch.dryLevel, 1e-4f);
     EXPECT_EQ(pitch.filterType, 4u);
     EXPECT_EQ(pitch.filterFrequency, 4000.0f);
+    ASSERT_EQ(chipmunk->Rtpcs().Length(), 1u);
+    EXPECT_EQ(chipmunk->Rtpcs().begin()->propertyId, 6u);
 
     auto* slow = Object<SE::CSeEffectObject>(SE::SeIndexType_FxCustom, "Slow");
     ASSERT_NE(slow, nullptr);

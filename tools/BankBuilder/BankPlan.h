@@ -141,6 +141,7 @@ struct PlannedAttenuation {
 struct PlannedEffect {
     std::string name;
     bool custom = false;
+    uint32_t plugin = 0; // 0 the pitch shifter, 1 the time-stretch
     SE::Tools::BankEffectObject effect;
 };
 

@@ -185,9 +185,13 @@ bool ScriptReader::Control(ScriptWords& words)
     if (!words.Next(target, "the item it controls") || !words.Next(property, "the property it drives")
         || !words.Next(by, "\"by <Parameter>\""))
         return false;
-    const auto driven = FindPropertyWord(property);
+    const NameEntry* entry = Own(target);
+    const PlannedEffect* effect =
+        entry && entry->kind == NameKind::Effect ? &std::get<PlannedEffect>(m_plan.items[entry->item]) : nullptr;
+    const auto driven = effect ? EffectParameterWord(effect->plugin, property) : FindPropertyWord(property);
     if (!driven)
-        return words.Fail("\"control\" drives one of " + PropertyWordList(true) + ", not \"" + property + "\"");
+        return words.Fail("\"control\" drives one of "
+            + (effect ? EffectParameterList(effect->plugin) : PropertyWordList(true)) + ", not \"" + property + "\"");
     if (by != "by")
         return words.Fail("\"control\" takes <Item> <property> by <Parameter> and two points or more");
     SE::Tools::BankRtpcCurve curve;
@@ -206,7 +210,10 @@ bool ScriptReader::Control(ScriptWords& words)
     }
     if (curve.points.size() < 2)
         return words.Fail("\"control\" takes <Item> <property> by <Parameter> and two points or more");
-    const NameEntry* entry = Own(target);
+    if (effect) {
+        std::get<PlannedEffect>(m_plan.items[entry->item]).effect.rtpcs.push_back(curve);
+        return true;
+    }
     if (entry
         && (entry->kind == NameKind::Bus || entry->kind == NameKind::AuxBus || entry->kind == NameKind::MotionBus)) {
         std::get<PlannedBus>(m_plan.items[entry->item]).params.rtpcs.push_back(curve);
@@ -218,7 +225,7 @@ bool ScriptReader::Control(ScriptWords& words)
     }
     PlannedNode* node = NodeNamed(target);
     if (!node)
-        return words.Fail("no bus, node or layer \"" + target + "\" is given before");
+        return words.Fail("no bus, node, layer or effect \"" + target + "\" is given before");
     node->params.rtpcs.push_back(curve);
     return true;
 }

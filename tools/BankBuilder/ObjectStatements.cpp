@@ -89,6 +89,7 @@ bool ScriptReader::Effect(ScriptWords& words)
     uint32_t plugin = 0;
     if (!words.Choose({"pitchshift", "timestretch"}, "an effect", plugin))
         return false;
+    planned.plugin = plugin;
     SE::Tools::ByteWriter block;
     if (plugin == 0) {
         planned.effect.pluginId = EffectPluginId(SE::CSePitchShiftEffect::PluginId);

@@ -20,4 +20,9 @@ std::optional<PropertyWord> FindPropertyWord(const std::string& word);
 // The words, for error messages: "volume, pitch, ...".
 std::string PropertyWordList(bool curveTargets);
 
+// The parameters of the effect plug-ins a curve may drive (property: -1, parameter: the plug-in's
+// parameter id): plug-in 0 the pitch shifter, 1 the time-stretch.
+std::optional<PropertyWord> EffectParameterWord(uint32_t plugin, const std::string& word);
+std::string EffectParameterList(uint32_t plugin);
+
 }
