@@ -13,6 +13,26 @@ namespace {
 
 const char* const InitText = "bank Init\nbus Master\nbus Effects parent Master\nparameter Loudness 100\n";
 
+struct LineCase {
+    const char* lines;
+    const char* says;
+};
+
+// Each case's lines after a well-formed head are refused on a line past the head, saying why.
+void ExpectRefusedAfter(const std::string& head, size_t firstLine, const std::vector<LineCase>& cases)
+{
+    for (const LineCase& c : cases) {
+        BankPlan plan;
+        ScriptError error;
+        EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
+        EXPECT_GE(error.line, firstLine) << c.lines << " -> " << error.message;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
+    }
+    BankPlan plan;
+    ScriptError error;
+    EXPECT_TRUE(ReadBankPlan(head, {}, plan, error)) << error.message;
+}
+
 }
 
 TEST(BankBuilder, ADescriptionReadsIntoItsBusesSoundsAndEvents)
@@ -104,11 +124,7 @@ TEST(BankBuilder, MalformedMusicAndGameSyncLinesNameTheirLine)
     // Lines 1 to 8 are well formed; each case's first line is line 9.
     const std::string head = "bank A\nbus M\nparameter Speed 0\nstategroup Mood Calm Tense\n"
                              "media wave pcm synth 1\nsegment S bus M\ntrack T\nclip wave\n";
-    struct Case {
-        const char* lines;
-        const char* says;
-    };
-    const Case cases[] = {
+    const std::vector<LineCase> cases = {
         {"event E\ncue Bridge 100\n", "\"cue\" follows a segment"},
         {"segment R bus M\nclip wave\n", "\"clip\" follows a track"},
         {"segment R bus M duration 100 entry 200\n", "entry comes before its exit"},
@@ -154,16 +170,7 @@ TEST(BankBuilder, MalformedMusicAndGameSyncLinesNameTheirLine)
         {"statetime Mood Calm Nope 100\n", "\"Mood\" has no value \"Nope\""},
         {"marker 10 Up\n", "\"marker\" follows a media"},
     };
-    for (const Case& c : cases) {
-        BankPlan plan;
-        ScriptError error;
-        EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
-        EXPECT_GE(error.line, 9u) << c.lines << " -> " << error.message;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
-    }
-    BankPlan plan;
-    ScriptError error;
-    EXPECT_TRUE(ReadBankPlan(head, {}, plan, error)) << error.message;
+    ExpectRefusedAfter(head, 9, cases);
 }
 
 TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
@@ -172,11 +179,7 @@ TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
     const std::string head = "bank A\nbus M\nparameter Speed 0\nstategroup Mood Calm Tense\n"
                              "media wave pcm synth 1\nsound S wave bus M\nattenuation At\ncurve volume 0:0 10:-20\n"
                              "effect E pitchshift\n";
-    struct Case {
-        const char* lines;
-        const char* says;
-    };
-    const Case cases[] = {
+    const std::vector<LineCase> cases = {
         {"attenuation Room cone 90 45 -12 30\n", "needs a number from 90 to 360"},
         {"attenuation Room\ncurve volume 0:0 1:5\n", "y from -96.3 to 0"},
         {"attenuation Room\ncurve volume 0:0\n", "two points"},
@@ -225,16 +228,7 @@ TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
         {"motionbus R\nmotionbus R2\n", "only the first bus is without a parent"},
         {"motionbus R\nmotionbus R2 parent M\n", "no motion bus \"M\""},
     };
-    for (const Case& c : cases) {
-        BankPlan plan;
-        ScriptError error;
-        EXPECT_FALSE(ReadBankPlan(head + c.lines, {}, plan, error)) << c.lines;
-        EXPECT_GE(error.line, 10u) << c.lines << " -> " << error.message;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.lines << " -> " << error.message;
-    }
-    BankPlan plan;
-    ScriptError error;
-    EXPECT_TRUE(ReadBankPlan(head, {}, plan, error)) << error.message;
+    ExpectRefusedAfter(head, 10, cases);
 }
 
 TEST(BankBuilder, NamesWhoseIdsCollideAreRefused)

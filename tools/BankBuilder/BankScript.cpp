@@ -154,14 +154,8 @@ bool ScriptReader::BusOption(ScriptWords& words, SE::Tools::BankBusParams& param
                 return true;
         }
     }
-    if (words.Take("motionbus")) {
-        uint32_t bus = 0;
-        if (!NextRef(words, {NameKind::MotionBus}, "motion bus", bus))
-            return false;
-        params.motionBusId = bus;
-        m_plan.feedback = true;
-        return true;
-    }
+    if (words.Take("motionbus"))
+        return MotionBusOption(words, params.motionBusId);
     taken = false;
     return true;
 }
@@ -200,16 +194,9 @@ bool ScriptReader::Control(ScriptWords& words)
         return false;
     curve.parameterId = driven->parameter;
     curve.curveId = NameId(target + "_" + parameter + "_" + property);
-    while (!words.AtEnd()) {
-        float x = 0, y = 0;
-        if (!words.Point(-1e6, 1e6, driven->min, driven->max, x, y))
-            return false;
-        if (!curve.points.empty() && x <= curve.points.back().x)
-            return words.Fail("the points' x must rise");
-        curve.points.push_back(SE::Tools::BankGraphPoint::Value(x, y));
-    }
-    if (curve.points.size() < 2)
-        return words.Fail("\"control\" takes <Item> <property> by <Parameter> and two points or more");
+    if (!CurvePoints(words, -1e6, 1e6, driven->min, driven->max, curve.points,
+            "\"control\" takes <Item> <property> by <Parameter> and two points or more"))
+        return false;
     if (effect) {
         std::get<PlannedEffect>(m_plan.items[entry->item]).effect.rtpcs.push_back(curve);
         return true;

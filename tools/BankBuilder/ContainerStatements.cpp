@@ -195,22 +195,28 @@ bool ScriptReader::OnSwitch(ScriptWords& words)
     return true;
 }
 
+bool ScriptReader::OptionsAndChildren(
+    ScriptWords& words, PlannedNode& node, std::initializer_list<NameKind> kinds, std::vector<uint32_t>& children)
+{
+    while (!words.Take("of")) {
+        bool taken = false;
+        if (words.AtEnd())
+            return words.Fail("\"" + words.Command() + "\" lists its children after \"of\"");
+        if (!NodeOption(words, node, taken))
+            return false;
+        if (!taken)
+            return words.Unknown("the node options");
+    }
+    return Children(words, kinds, children, nullptr);
+}
+
 bool ScriptReader::Blend(ScriptWords& words)
 {
     PlannedBlend planned;
     if (!words.Next(planned.node.name, "a name, its options and \"of <Child>...\"")
         || !Claim(words, planned.node.name, {NameKind::Blend, m_plan.items.size()}))
         return false;
-    while (!words.Take("of")) {
-        bool taken = false;
-        if (words.AtEnd())
-            return words.Fail("\"blend\" lists its children after \"of\"");
-        if (!NodeOption(words, planned.node, taken))
-            return false;
-        if (!taken)
-            return words.Unknown("the node options");
-    }
-    if (!Children(words, PlayableKinds, planned.children, nullptr))
+    if (!OptionsAndChildren(words, planned.node, PlayableKinds, planned.children))
         return false;
     Begin(std::move(planned));
     return true;
@@ -250,16 +256,9 @@ bool ScriptReader::Crossfade(ScriptWords& words)
         if (association.first == child)
             return words.Fail("\"" + name + "\" is given two curves in one layer");
     std::vector<SE::Tools::BankGraphPoint> points;
-    while (!words.AtEnd()) {
-        float x = 0, y = 0;
-        if (!words.Point(-1e6, 1e6, 0.0, 1.0, x, y))
-            return false;
-        if (!points.empty() && x <= points.back().x)
-            return words.Fail("the points' x must rise");
-        points.push_back(SE::Tools::BankGraphPoint::Value(x, y));
-    }
-    if (points.size() < 2)
-        return words.Fail("\"crossfade\" takes a child and two points <x>:<gain> or more");
+    if (!CurvePoints(
+            words, -1e6, 1e6, 0.0, 1.0, points, "\"crossfade\" takes a child and two points <x>:<gain> or more"))
+        return false;
     layer.associations.emplace_back(child, points);
     return true;
 }
@@ -270,18 +269,9 @@ bool ScriptReader::Mixer(ScriptWords& words)
     if (!words.Next(planned.node.name, "a name, its options and \"of <Child>...\"")
         || !Claim(words, planned.node.name, {NameKind::Mixer, m_plan.items.size()}))
         return false;
-    while (!words.Take("of")) {
-        bool taken = false;
-        if (words.AtEnd())
-            return words.Fail("\"mixer\" lists its children after \"of\"");
-        if (!NodeOption(words, planned.node, taken))
-            return false;
-        if (!taken)
-            return words.Unknown("the node options");
-    }
-    if (!Children(words,
+    if (!OptionsAndChildren(words, planned.node,
             {NameKind::Sound, NameKind::RandomSequence, NameKind::Switch, NameKind::Blend, NameKind::Mixer},
-            planned.children, nullptr))
+            planned.children))
         return false;
     Begin(std::move(planned));
     return true;

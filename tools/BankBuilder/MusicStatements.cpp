@@ -197,16 +197,9 @@ bool ScriptReader::Automation(ScriptWords& words)
     // Volume is a gain change (-1 silent, 0 as it is), low-pass 0 to 100, fades a gain 0 to 1.
     const double yMin[] = {-1.0, 0.0, 0.0, 0.0};
     const double yMax[] = {0.0, 100.0, 1.0, 1.0};
-    while (!words.AtEnd()) {
-        float x = 0, y = 0;
-        if (!words.Point(0.0, LongestMs, yMin[automation.type], yMax[automation.type], x, y))
-            return false;
-        if (!automation.points.empty() && x <= automation.points.back().x)
-            return words.Fail("the points' x must rise");
-        automation.points.push_back(SE::Tools::BankGraphPoint::Value(x, y));
-    }
-    if (automation.points.size() < 2)
-        return words.Fail("\"automation\" takes its kind and two points <ms>:<value> or more");
+    if (!CurvePoints(words, 0.0, LongestMs, yMin[automation.type], yMax[automation.type], automation.points,
+            "\"automation\" takes its kind and two points <ms>:<value> or more"))
+        return false;
     track.automation.push_back(automation);
     return true;
 }

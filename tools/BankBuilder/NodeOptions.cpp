@@ -116,14 +116,8 @@ bool ScriptReader::NodeOption(ScriptWords& words, PlannedNode& node, bool& taken
         params.auxSends.usesGameDefined = true;
         return true;
     }
-    if (words.Take("motionbus")) {
-        uint32_t bus = 0;
-        if (!NextRef(words, {NameKind::MotionBus}, "motion bus", bus))
-            return false;
-        params.motionBusId = bus;
-        m_plan.feedback = true;
-        return true;
-    }
+    if (words.Take("motionbus"))
+        return MotionBusOption(words, params.motionBusId);
     if (const auto property = FindPropertyWord(word); property && property->property >= 0) {
         words.Take(word);
         float value = 0;
@@ -134,6 +128,30 @@ bool ScriptReader::NodeOption(ScriptWords& words, PlannedNode& node, bool& taken
     }
     taken = false;
     return true;
+}
+
+bool ScriptReader::MotionBusOption(ScriptWords& words, std::optional<uint32_t>& motionBusId)
+{
+    uint32_t bus = 0;
+    if (!NextRef(words, {NameKind::MotionBus}, "motion bus", bus))
+        return false;
+    motionBusId = bus;
+    m_plan.feedback = true;
+    return true;
+}
+
+bool ScriptReader::CurvePoints(ScriptWords& words, double xMin, double xMax, double yMin, double yMax,
+    std::vector<SE::Tools::BankGraphPoint>& points, const std::string& usage)
+{
+    while (!words.AtEnd()) {
+        float x = 0, y = 0;
+        if (!words.Point(xMin, xMax, yMin, yMax, x, y))
+            return false;
+        if (!points.empty() && x <= points.back().x)
+            return words.Fail("the points' x must rise");
+        points.push_back(SE::Tools::BankGraphPoint::Value(x, y));
+    }
+    return points.size() >= 2 || words.Fail(usage);
 }
 
 bool ScriptReader::Bypass(ScriptWords& words, uint8_t& bits)

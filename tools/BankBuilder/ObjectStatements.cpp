@@ -65,16 +65,9 @@ bool ScriptReader::AttenuationCurve(ScriptWords& words)
     if (!any)
         return words.Fail("\"curve\" names the properties it attenuates, then its points <distance>:<value>");
     SE::Tools::BankScaledCurve curve;
-    while (!words.AtEnd()) {
-        float x = 0, y = 0;
-        if (!words.Point(0.0, 1e6, yMin, yMax, x, y))
-            return false;
-        if (!curve.points.empty() && x <= curve.points.back().x)
-            return words.Fail("the points' x must rise");
-        curve.points.push_back(SE::Tools::BankGraphPoint::Value(x, y));
-    }
-    if (curve.points.size() < 2)
-        return words.Fail("\"curve\" takes two points <distance>:<value> or more");
+    if (!CurvePoints(
+            words, 0.0, 1e6, yMin, yMax, curve.points, "\"curve\" takes two points <distance>:<value> or more"))
+        return false;
     a.curves.push_back(curve);
     return true;
 }

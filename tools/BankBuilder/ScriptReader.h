@@ -60,6 +60,13 @@ private:
     bool BusOption(ScriptWords& words, SE::Tools::BankBusParams& params, bool& taken);
     bool Position(ScriptWords& words, PlannedNode& node);
     bool Bypass(ScriptWords& words, uint8_t& bits);
+    bool MotionBusOption(ScriptWords& words, std::optional<uint32_t>& motionBusId);
+    // The rest of the line as two points <x>:<y> or more, x rising; else the usage as the error.
+    bool CurvePoints(ScriptWords& words, double xMin, double xMax, double yMin, double yMax,
+        std::vector<SE::Tools::BankGraphPoint>& points, const std::string& usage);
+    // Node options up to "of", then the children.
+    bool OptionsAndChildren(
+        ScriptWords& words, PlannedNode& node, std::initializer_list<NameKind> kinds, std::vector<uint32_t>& children);
     // The node of the item part statements add to; quiet leaves a bus without an error.
     PlannedNode* CurrentNode(ScriptWords& words, bool quiet = false);
     bool SubPath(ScriptWords& words);
