@@ -11,6 +11,7 @@
 #include "LowerEngine/Effects/CSePitchShiftParams.h"
 #include "LowerEngine/Effects/CSeTimeStretchEffect.h"
 #include "LowerEngine/Effects/CSeTimeStretchParams.h"
+#include "LowerEngine/Motion/CSeRumbleDevice.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -109,6 +110,9 @@ void SoundStack::RegisterPlugins()
     for (SERESULT result : results)
         if (result != SE_Success)
             LF_ERROR("AUDIO: Plugin, Y U NO LOAD?? (sound engine result %d)", result);
+    // A pad that can rumble plays the motion bus; without one the device does not start.
+    MotionEngine::RegisterMotionDevice(CSeRumbleDevice::CompanyId, CSeRumbleDevice::DeviceId, &CSeRumbleDevice::Create);
+    MotionEngine::AddPlayerMotionDevice(0, CSeRumbleDevice::CompanyId, CSeRumbleDevice::DeviceId);
 }
 
 void SoundStack::LoadBanks()
