@@ -129,7 +129,7 @@ TEST_F(MetaDataTest, StartUpNumbersTheKindsAndListsThemInTheMetaDataComposite)
 
 TEST_F(MetaDataTest, RecordsKeepTheProgramsNumberingWhateverTheLinkOrder)
 {
-    EXPECT_EQ(MetaTypeOrderCount(), 197u);
+    EXPECT_EQ(MetaTypeOrderCount(), 198u);
     EXPECT_EQ(GetMetaData<StringRange>()->Id(), 1);
     EXPECT_EQ(GetMetaData<String>()->Id(), 2);
     EXPECT_EQ(GetMetaData<i32>()->Id(), MetaTypeOrderIndex("int"));

@@ -112,7 +112,7 @@ TEST_F(LevelStartTest, BeginningALevelKeepsOnlyTheHudAndSendsItsMessagesInOrder)
     EXPECT_TRUE(Flow().m_levelStartActions.Empty());
     std::vector<std::string> expected = {"LockMouse", "start action", "AudioEvent BeginLevel",
         "AudioEvent PlayLevel1Music", "AudioParam MasterVolume 100", "AudioParam VolumeSetting 40",
-        "SetObjectColor <Vector>", "LevelLoaded"};
+        "AudioParam Mode2D 0", "SetObjectColor <Vector>", "LevelLoaded"};
     std::vector<std::string> heard;
     for (const std::string& line : m_heard.Take())
         if (line.rfind("SetIndicator", 0) != 0)
