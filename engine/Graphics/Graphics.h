@@ -112,6 +112,8 @@ public:
     Mesh* GetFullscreenQuad() const { return m_fullscreenQuad; }
     const DisplayState& GetDisplay() const { return m_display; }
     IVector2 GetCurrentAspect() const { return m_display.Aspect(); }
+    // The viewport's aspect back to m_aspectRatio, after a scene that took the screen's own.
+    void RestoreAspect() { m_display.SetAspect(m_aspectRatio); }
     IVector2 GetWindowSize() const { return m_display.WindowSize(); }
     // The reflected "windowedResolution".
     IVector2 GetWindowedSize() const { return m_display.WindowedSize(); }

@@ -169,10 +169,14 @@ void StartFakeGameEndLevel(StringRange name)
     IVector2 windowSize = graphics ? graphics->GetWindowSize() : IVector2(1280, 720);
     SendToEngine(GraphicsMessages::NativeFullscreen);
     RunGraphicsOnce();
-    // The next level gets the window back as it was before the scene took the screen.
+    // The next level gets the window back as it was before the scene took the screen, and the
+    // picture its own proportions: the screen's would letter-box every later level.
     if (GameplaySpace* flow = GetGameplaySpaceOf(desktop))
-        flow->m_levelStartActions.PushBack(VariantFunction::BindLambda(
-            [windowSize]() { SendToEngine(GraphicsMessages::ResolutionChange, windowSize); }));
+        flow->m_levelStartActions.PushBack(VariantFunction::BindLambda([windowSize]() {
+            if (Graphics* graphics = RunningGraphics())
+                graphics->RestoreAspect();
+            SendToEngine(GraphicsMessages::ResolutionChange, windowSize);
+        }));
 }
 
 void FinalGoal(GameObjectHandle handle)
@@ -302,13 +306,14 @@ void SetUpEnding1(GameObjectHandle handle)
             if (PlayerLooksAt(Live(wall), EndingGlance))
                 *looked += dt;
         });
+        // Once looked at long enough the watch stays in the list and asks again every frame: the
+        // desktop plays on whatever stopped it.
         watch->m_condition = VariantFunction::BindLambda([looked, wall]() {
             if (*looked < EndingLookSeconds)
                 return true;
             SendToObject(Live(wall), AnimationMessages::PlayTimeline);
             return false;
         });
-        watch->m_autoDelete = true;
         QueueAction(desktop, watch);
     }
     if (GameObject* titles = FindNamed("CreditsTitles")) {

@@ -229,8 +229,46 @@ TEST_F(ObjectTriggerTest, TheNegativeHubPlaysTheDesktopAtTheFirstGlanceAndRipple
     player->Get<Camera>()->LookAt(Vector(10, 0.5f, 0, 1), Vector(0, 0, 1, 0));
     Steps(3);
     EXPECT_EQ(TakeHeard("PlayTimeline"), std::vector<std::string>{"PlayTimeline"});
-    Timeline* timeline = desktop->Get<Timeline>();
-    (void)timeline;
+    Steps(3);
+    EXPECT_TRUE(TakeHeard("PlayTimeline").empty()) << "once only";
+    // Its trigger times are the unlock and the door's end, whatever the data held.
+    const Array<TimelineTriggers>& triggers = desktop->Get<Timeline>()->m_triggers;
+    ASSERT_EQ(triggers.Size(), 2u);
+    EXPECT_EQ(triggers[0].m_time, 0.0f);
+    ASSERT_EQ(triggers[0].m_triggers.Size(), 1u);
+    EXPECT_EQ(triggers[0].m_triggers[0], StringRange("AudioEvent(Play_Unlock_Mechanism)"));
+    EXPECT_EQ(triggers[1].m_time, 0.9f);
+    ASSERT_EQ(triggers[1].m_triggers.Size(), 1u);
+    EXPECT_EQ(triggers[1].m_triggers[0], StringRange("AudioEvent(OpenDoorEnd)"));
+}
+
+// The ending's desktop plays after 2.5 seconds of looking in all, and from then on it is asked to
+// play every frame, so that nothing stops it for good.
+TEST_F(ObjectTriggerTest, TheEndingsDesktopPlaysAfterTwoAndAHalfSecondsOfLookingAndKeepsPlaying)
+{
+    Start();
+    GameObject* player = Spawn("Viewer", "Player");
+    GameObject* desktop = Spawn("DoorTimeline", "FakeDesktopTimeline");
+    desktop->Get<Transform>()->SetPosition(Vector(10, 0, 0, 1));
+    m_heard.Record(desktop, "PlayTimeline");
+    Trigger("SetUpEnding1()", Spawn("Thing", "Ending"));
+    player->Get<Camera>()->LookAt(Vector(10, 0.5f, 0, 1), Vector(0, 0, 1, 0));
+    Steps(15);
+    // A look away does not count.
+    player->Get<Camera>()->LookAt(Vector(-10, 0, 0, 1), Vector(0, 0, 1, 0));
+    Steps(10);
+    player->Get<Camera>()->LookAt(Vector(10, 0.5f, 0, 1), Vector(0, 0, 1, 0));
+    Steps(9);
+    EXPECT_TRUE(TakeHeard("PlayTimeline").empty());
+    // 2.4 seconds so far: the next tenths of a second reach 2.5, and the pass after that plays.
+    Steps(3);
+    EXPECT_FALSE(TakeHeard("PlayTimeline").empty());
+    EXPECT_TRUE(desktop->Get<Timeline>()->IsPlaying());
+    SendToObject(desktop, "StopTimeline");
+    Step();
+    EXPECT_TRUE(desktop->Get<Timeline>()->IsPlaying()) << "stopped, it plays again";
+    Steps(3);
+    EXPECT_EQ(TakeHeard("PlayTimeline").size(), 4u);
 }
 
 TEST_F(ObjectTriggerTest, TheMenuLevelSelectsOnTheFirstKeyAndMovesOnLater)
