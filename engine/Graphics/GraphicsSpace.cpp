@@ -23,6 +23,8 @@ void RegisterGraphicsSpaceMeta(MetaData* meta)
     LF_META_MEMBER(metaClass, m_passName, 0);
     LF_META_MEMBER(metaClass, m_drawPriority, 0);
     LF_META_MEMBER(metaClass, m_selfIllumination, 1);
+    // Reflected so that a level's timeline can fade its space in.
+    LF_META_MEMBER(metaClass, m_dimLevel, 0);
 }
 
 }

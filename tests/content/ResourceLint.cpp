@@ -344,6 +344,58 @@ void InstanceComponents(
         }
     }
 }
+
+// The function names of the trigger texts in file: a trigger's text and a timeline's.
+void CalledFunctions(const DataFile& file, std::set<std::string>& called)
+{
+    static const std::regex trigger(R"re(\btrigger\s*=\s*"([^"]*)")re");
+    static const std::regex list(R"re(\btriggers\s*=\s*\[([^\]]*)\])re");
+    static const std::regex quoted(R"re("([^"]*)")re");
+    auto add = [&](const std::string& text, bool timeline) {
+        const std::size_t open = text.find('(');
+        if (open == std::string::npos || (timeline && text.rfind("AudioEvent(", 0) == 0))
+            return;
+        called.insert(text.substr(0, open));
+    };
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), trigger), end; it != end; ++it)
+        add((*it)[1], false);
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), list), end; it != end; ++it) {
+        const std::string body = (*it)[1];
+        for (std::sregex_iterator q(body.begin(), body.end(), quoted); q != end; ++q)
+            add((*q)[1], true);
+    }
+}
+
+}
+
+std::vector<std::string> UnusedTriggerFunctions(const fs::path& resources, const std::vector<std::string>& functions)
+{
+    const std::vector<DataFile> files = TrrFiles(resources / "Default");
+    std::map<std::string, const DataFile*> prototypes;
+    std::vector<const DataFile*> reached;
+    for (const DataFile& file : files) {
+        prototypes.emplace(file.path.stem().string(), &file);
+        if (std::regex_search(file.text, std::regex(R"re(\bLevel\s*=\s*\{)re")))
+            reached.push_back(&file);
+    }
+    // The levels, then every prototype they place, and those that the prototypes place.
+    static const std::regex proto(R"re(\bprotoBase\s*=\s*"?([A-Za-z0-9_]+)"?)re");
+    std::set<const DataFile*> seen(reached.begin(), reached.end());
+    std::set<std::string> called;
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        const DataFile& file = *reached[i];
+        CalledFunctions(file, called);
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), proto), end; it != end; ++it) {
+            const auto found = prototypes.find((*it)[1]);
+            if (found != prototypes.end() && seen.insert(found->second).second)
+                reached.push_back(found->second);
+        }
+    }
+    std::vector<std::string> unused;
+    for (const std::string& function : functions)
+        if (!called.count(function))
+            unused.push_back(function);
+    return unused;
 }
 
 std::vector<std::string> LintResources(const fs::path& resources)

@@ -15,4 +15,10 @@ extern const std::vector<std::string> CodeGameParameters;
 // resources: the tree holding Default/ and Sources/Audio/*.bank.
 std::vector<std::string> LintResources(const std::filesystem::path& resources);
 
+// The names of functions that no level of the tree runs: neither its own trigger texts nor those
+// of the prototypes it places, and of theirs. A timeline's "AudioEvent(...)" posts its sound
+// itself, so it uses no function.
+std::vector<std::string> UnusedTriggerFunctions(
+    const std::filesystem::path& resources, const std::vector<std::string>& functions);
+
 }

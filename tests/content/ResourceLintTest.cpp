@@ -1,5 +1,6 @@
 #include "ResourceLint.h"
 
+#include "Gameplay/Gameplay.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ public:
         TestSupport::WriteWholeFile(m_dir / relative, text);
     }
     std::vector<std::string> Lint() const { return LintResources(m_dir.Path()); }
+    std::filesystem::path Root() const { return m_dir.Path(); }
 
 private:
     TestSupport::TempDir m_dir;
@@ -133,4 +135,64 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         const std::string problems = Joined(tree.Lint());
         EXPECT_NE(problems.find(c.says), std::string::npos) << c.says << "\n" << problems;
     }
+}
+
+// Every function of the game's trigger table, each with the number of text arguments it takes.
+const std::pair<const char*, int> TriggerTable[] = {{"PrintString", 1}, {"MoveObject", 2}, {"LookAtObject", 2},
+    {"TriggerGoal", 0}, {"TriggerNothing", 0}, {"OpenBlastDoor", 1}, {"TriggerExit", 1}, {"TestTimeline", 1},
+    {"ToggleWallSwitch", 1}, {"RailExitLevel", 1}, {"Start2DLevel", 0}, {"FirstRotation", 0}, {"DisplayMessage", 1},
+    {"DisplayMessageTimed", 2}, {"DisplayMessageTimed2", 2}, {"DisplayMessageForever", 1},
+    {"DisplayMessageForever2", 1}, {"HideMessage", 0}, {"DisplayMessageDelayed", 2}, {"DisplayMessageDelayed2", 2},
+    {"TriggerMove", 0}, {"Start2DMusic", 0}, {"HintWhileNear", 3}, {"TriggerCredits", 0}, {"AudioEvent", 1},
+    {"PortalExit", 2}, {"StartTutorial3D", 0}, {"StartTutorial2D", 0}, {"StartTutorialScreen", 0}, {"InitDoor", 0},
+    {"OpenDoor", 0}, {"ShowHub0Credits", 0}, {"FakeGameEnd", 0}, {"SetUpFakePauseMenu", 0},
+    {"StartFakeGameEndLevel", 1}, {"FinalGoal", 0}, {"SetUpHubNeg", 0}, {"UnlockLevel", 1}, {"SetUpEnding1", 0},
+    {"PlayTimeline", 1}, {"DeleteGameObject", 1}, {"SetUpOrthographicMenu", 0}, {"DisplayMessageForever2Delayed", 2}};
+
+std::vector<std::string> TriggerNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, takes] : TriggerTable)
+        names.emplace_back(name);
+    return names;
+}
+
+// A player meets every trigger function somewhere: each is in the game's table, and each is run by
+// a shipped level, from its own objects or from the prototypes it places.
+TEST(ResourceLint, EveryTriggerFunctionIsInTheTableAndUsedByAShippedLevel)
+{
+    Orlavane::Gameplay table;
+    table.BuildTriggerTable();
+    ASSERT_EQ(std::size(TriggerTable), 43u);
+    for (const auto& [name, takes] : TriggerTable) {
+        EXPECT_TRUE(table.FindTriggerFunction(Orlavane::StringRange(name))) << name;
+        // A function that ignores whatever it is given has no count.
+        const int counted = table.GetTriggerTextCount(Orlavane::StringRange(name));
+        if (counted >= 0)
+            EXPECT_EQ(counted, takes) << name;
+    }
+    EXPECT_EQ(
+        Joined(ContentTest::UnusedTriggerFunctions(std::filesystem::path(LF_SOURCE_DIR) / "Resources", TriggerNames())),
+        "");
+}
+
+// What counts as a use: a level's trigger, a placed prototype's (or one it places in turn), a
+// timeline's trigger time; not a prototype no level places, nor a timeline's own sound.
+TEST(ResourceLint, ATriggerFunctionCountsAsUsedWhereALevelRunsIt)
+{
+    LintFixture tree;
+    tree.Write("Default/Levels/Hall.trr",
+        "resource = { Level = { objects = [ { protoBase = Door, Trigger3D = { trigger = \"TriggerGoal()\", }, }, ], "
+        "}, }\n");
+    tree.Write("Default/Objects/Door.trr",
+        "resource = { GameObjectPrototype = { Children = { instances = [ { protoBase = Hinge, }, ], }, "
+        "LevelRequirements = { trigger = \"InitDoor()\", }, }, }\n");
+    tree.Write("Default/Objects/Hinge.trr",
+        "resource = { GameObjectPrototype = { Timeline = { triggers = [ { time = 1, triggers = [ "
+        "\"AudioEvent(Creak)\", \"PlayTimeline(Door)\", ], }, ], }, }, }\n");
+    tree.Write("Default/Objects/Spare.trr",
+        "resource = { GameObjectPrototype = { Trigger3D = { trigger = \"FinalGoal()\", }, }, }\n");
+    const std::vector<std::string> unused = ContentTest::UnusedTriggerFunctions(
+        tree.Root(), {"TriggerGoal", "InitDoor", "PlayTimeline", "AudioEvent", "FinalGoal", "HideMessage"});
+    EXPECT_EQ(unused, (std::vector<std::string>{"AudioEvent", "FinalGoal", "HideMessage"}));
 }

@@ -307,7 +307,9 @@ TEST_F(ShippedLevelsWithPages, TheHubsPortalsOpenOneAfterAnotherAsTheLevelsAreCo
 
 // The finale begins in 2D on the rail's first point. The avatar run onto the Turn panel plays the
 // first rotation once: its sound, the ride to the rail's second point, where the player ends on
-// that point's transform, and back in 2D; from there the avatar runs on over the bridge to the goal.
+// that point's transform, and back in 2D; from there the avatar runs on over the bridge, where the
+// Lift's step takes the rail on to its third point and goes, and on to the goal, which takes the
+// player out of the level.
 TEST_F(ShippedLevelsWithPages, OnTheFinaleTheTurnPanelRidesTheRailOnceAndTheAvatarRunsOnToTheGoal)
 {
     if (!Start())
@@ -328,9 +330,15 @@ TEST_F(ShippedLevelsWithPages, OnTheFinaleTheTurnPanelRidesTheRailOnceAndTheAvat
     const Vector at = player->Get<Transform>()->GetPosition();
     EXPECT_NEAR(Length3(at - second.GetPosition()), 0.0f, 0.001f);
     EXPECT_EQ(std::count(m_sounds.begin(), m_sounds.end(), "FirstRotation"), 1);
-    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 900)) << AvatarPlace();
+    EXPECT_TRUE(RunRight([&] { return rail->m_moving; }, 900)) << AvatarPlace();
+    EXPECT_TRUE(RunUntil([&] { return !rail->m_moving && Flow()->m_space2D; }, 600));
+    EXPECT_EQ(rail->m_currentPoint, 2);
+    EXPECT_EQ(Name::FindObject(StringRange("Lift")), nullptr);
+    // The goal rides the player out: the rail stops, and the ride's end completes the level.
+    EXPECT_TRUE(RunRight([&] { return !rail->m_active; }, 900)) << AvatarPlace();
+    EXPECT_TRUE(RunUntil([&] { return Heard("Play_goal"); }, 300));
     EXPECT_EQ(std::count(m_sounds.begin(), m_sounds.end(), "FirstRotation"), 1);
-    EXPECT_EQ(rail->m_currentPoint, 1);
+    EXPECT_EQ(rail->m_currentPoint, 2);
     EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
@@ -534,4 +542,37 @@ TEST_F(ShippedLevels, TheAvatarsSpriteLetsTheWallShowAroundItsFigure)
     ASSERT_EQ(beside.size(), 3u);
     EXPECT_TRUE(Near(margin, beside, 24)) << Text(margin) << "/ " << Text(beside);
     EXPECT_FALSE(Near(body, beside, 24)) << Text(body) << "/ " << Text(beside);
+}
+
+// The fake end fills the view with the desktop picture in the screen's proportions and takes the
+// screen's aspect; the level after it has the game's own proportions back.
+TEST_F(ShippedLevels, TheFakeEndShowsTheDesktopAndTheNextLevelHasTheGamesAspectBack)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    // The menu's pages have no browser here.
+    m_errors.Clear();
+    Graphics* graphics = GraphicsSystem();
+    Array<u8> picture;
+    for (int i = 0; i < 64 * 48 * 4; ++i)
+        picture.PushBack(static_cast<u8>(i));
+    graphics->SetDesktopImage(picture, IVector2(64, 48));
+    Begin("FakeGameEndLevel");
+    // Within the second and a half that holds the player there.
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    const Transform* desktop = Name::FindObject(StringRange("Desktop"))->Get<Transform>();
+    EXPECT_NEAR(desktop->GetScale().x, desktop->GetScale().y * 64.0f / 48.0f, 1e-4f);
+    // The player faces it from where its height fills a view of 60 degrees (falling meanwhile).
+    GameObject* player = Name::FindObject(StringRange("Player"));
+    Vector away = player->Get<Camera>()->GetPosition() - desktop->GetPosition();
+    away.z = 0.0f;
+    EXPECT_NEAR(Length3(away), desktop->GetScale().y / (2.0f * std::tan(0.5235988f)), 0.01f);
+    EXPECT_NEAR(Dot3(player->Get<Camera>()->GetBackward(), desktop->GetRotation()[2]), 1.0f, 1e-4f);
+    EXPECT_EQ(graphics->GetCurrentAspect(), IVector2(64, 48));
+
+    // The screen-sized window stays so; the picture in it is letter-boxed to the game's aspect.
+    Begin("Level1");
+    EXPECT_EQ(graphics->GetCurrentAspect(), graphics->m_aspectRatio);
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
