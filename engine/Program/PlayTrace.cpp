@@ -36,6 +36,7 @@ constexpr const char* PageMessages[][2] = {
     {"PauseMenu", "InitOptionsMenu"},
     {"PauseMenu", "SetVolume"},
     {"PauseMenu", "SaveOptions"},
+    {"CreditsTitles", "LevelTitleRect"},
 };
 
 // The objects whose places are printed.
