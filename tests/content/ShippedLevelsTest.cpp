@@ -52,6 +52,8 @@ TEST_F(ShippedLevelsWithPages, EachLevelInstantiatesWithoutAReport)
             m_loop->GetEngine()->GetObjectManager()->Destroy(object->GetHandle());
         Frame();
     }
+    // The endless hub's fake pause menu holds back the window's next close, for the whole process.
+    Window::SetCloseSuppressed(false);
 }
 
 TEST_F(ShippedLevels, TheirPhysicsImagesMarkSpikesAndTurningPlatforms)

@@ -24,6 +24,8 @@ inline const std::vector<Step> EndingSteps = {
     {"Looked at, its desktop plays", "", "", "", "Sound Play_Unlock_Mechanism", 30},
     {"Walking, the ending's cue is 2D", "", "w", "", "Sound To2D", 30},
     {"Walking on reaches the fake end of the game", "", "w", "", "Level FakeGameEndLevel", 60},
+    {"The fake end places the player", "", "w", "", "At Player ", 30},
+    {"The desktop fills the view", "", "w", "", "At Player ", 30},
     {"Walking into the desktop reaches the final goal and the main menu", "", "w", "", "Level MainMenuLevel", 60},
     {"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 60},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
