@@ -7,16 +7,23 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace Orlavane {
 
 namespace {
 
 std::atomic<bool> s_ending{false};
+// The game's own process: a child forked from it (the platform's message box runs in one) keeps
+// the handler, and the hooks the game set to end with it.
+pid_t s_game = 0;
 
 // Xlib ends the process itself when this returns, so it never does.
 int OnConnectionLost(Display*)
 {
+    // The hooks would wait on locks held by threads the child does not have; it ends at once.
+    if (getpid() != s_game)
+        _exit(1);
     // Found again while ending (what runs at the end used the display, or another thread found it
     // too): the process ends without the rest.
     if (s_ending.exchange(true)) {
@@ -35,6 +42,7 @@ int OnConnectionLost(Display*)
 
 void WatchDisplayConnection()
 {
+    s_game = getpid();
     XSetIOErrorHandler(&OnConnectionLost);
 }
 

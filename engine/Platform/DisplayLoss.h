@@ -4,7 +4,8 @@
 // which runs the static destructors while the engine's threads still use what they destroy. In
 // its place the engine says once that the display was lost and the process ends at once with exit
 // code 1 through quick_exit, as a quit does: nothing is shut down, and only what the program set
-// to end with it (at_quick_exit: a child process, its files) runs first.
+// to end with it (at_quick_exit: a child process, its files) runs first. A process forked from the
+// game (the platform's message box runs in one) ends at once, without those.
 
 namespace Orlavane {
 

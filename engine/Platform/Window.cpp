@@ -20,6 +20,19 @@ constexpr const char* WindowDataKey = "Orlavane.Window";
 
 bool s_closeSuppressed = false;
 
+// A display that is there may now and then refuse a connection or a window (a virtual one on a busy
+// machine): the platform's start and the window are tried this many times, a moment apart, before
+// they count as failed.
+constexpr int DisplayTries = 3;
+constexpr Uint32 DisplayRetryMs = 100;
+
+bool DisplayNamed()
+{
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
 Array<Window*>& LiveList()
 {
     static Array<Window*> windows;
@@ -46,8 +59,18 @@ bool StartPlatform()
     static const bool videoStarted = [] {
         // Closing the window is the engine's decision, taken on its closed event.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // With no Wayland display named, only X is tried: the Wayland library prints lines of its
+        // own when it finds none. A driver named in the environment still wins.
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (!wayland || !*wayland)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         SDL_InitSubSystem(SDL_INIT_EVENTS);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        for (int tried = 1; !started && tried < DisplayTries && DisplayNamed(); ++tried) {
+            SDL_Delay(DisplayRetryMs);
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        if (!started)
             return false;
         // Without a display the platform falls back to windows nobody can see; those count
         // only when asked for by name.
@@ -99,6 +122,11 @@ bool RelativeMouseAvailable()
 
 }
 
+bool Window::DisplayAvailable()
+{
+    return StartPlatform();
+}
+
 Window::Window() : Window(IVector2(1, 1), IVector2(-1, -1), DefaultTitle)
 {
 }
@@ -108,8 +136,13 @@ Window::Window(IVector2 size, IVector2 position, StringRange title)
 {
     m_info.key.id = InputKey::NoKey;
 
-    if (StartPlatform())
+    if (StartPlatform()) {
         m_handle = CreatePlatformWindow(m_title.CStr(), position, size);
+        for (int tried = 1; !m_handle && tried < DisplayTries; ++tried) {
+            SDL_Delay(DisplayRetryMs);
+            m_handle = CreatePlatformWindow(m_title.CStr(), position, size);
+        }
+    }
     if (m_handle) {
         m_nativeId = SDL_GetWindowID(m_handle);
         SDL_SetWindowData(m_handle, WindowDataKey, this);

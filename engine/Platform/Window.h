@@ -36,6 +36,10 @@ public:
 
     static constexpr const char* DefaultTitle = "Lanternfold";
 
+    // Whether a window can be made here: the platform starts on a display that answers. Asks
+    // silently, so a program without one can say so in its own words before anything else.
+    static bool DisplayAvailable();
+
     // A window titled "Lanternfold" at (-1, -1) of size (1, 1).
     Window();
     // Creates the platform window, hidden, with its messager, and registers for raw mouse input.

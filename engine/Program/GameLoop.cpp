@@ -11,6 +11,7 @@
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopCapture.h"
+#include "Platform/Interrupt.h"
 #include "Platform/PumpMessages.h"
 #include "Platform/Window.h"
 #include "Gameplay/Quit.h"
@@ -117,6 +118,9 @@ void GameLoop::RunFrameAt(u64 counter)
     m_engine->GetSystemManager()->Update();
     m_engine->GetObjectManager()->Update();
     PumpMessages();
+    // Ctrl+C in the terminal ends the game as closing its window does.
+    if (InterruptRequested())
+        QuitProgram();
 }
 
 void GameLoop::Run()

@@ -31,7 +31,8 @@ public:
     // to the renderer, the window shown, "AudioEvent" "BeginMusic" and the main menu.
     void Start();
     // One frame: every space clock steps to one counter reading, every system updates, objects
-    // queued for destruction go, and the window's events of the frame are handled.
+    // queued for destruction go, and the window's events of the frame are handled; an interrupt
+    // (Ctrl+C) then quits.
     void RunFrame();
     // The same frame with the clocks stepped to the given counter reading instead of the clock's:
     // a test steps the game by fixed times however loaded the machine is.

@@ -8,8 +8,11 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "Program/GameLoop.h"
 #include "Program/PlayTrace.h"
+#include "Platform/Interrupt.h"
 #include "Platform/Window.h"
 #include "Shared/OutputManager.h"
+#include "Shared/PlayerBoxes.h"
+#include "UI/Browser/ChromiumProcess.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/UI.h"
 
@@ -68,24 +71,42 @@ void EndBrowser()
         browser->Stop(0);
 }
 
+// Ctrl+C while the game starts ends it as a quit does, from the interrupt's own thread: the main
+// thread may wait on the browser for seconds yet. It must open no box on the way out, and the
+// browser is ended without its connection, which the main thread may be using.
+void EndWhileStarting()
+{
+    EndPlayerBoxes();
+    ChromiumProcess::EndAll();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }
 
 int GameMain()
 {
+    WatchInterrupts(&EndWhileStarting);
     // A test run shares its machine with other tests.
     if (std::getenv("LF_TEST"))
         UI::UseLoadedMachineWaits();
+    // Without a display the game would have no window to be played in or quit from: asked before
+    // anything starts, so that its line is the only one.
+    if (!Window::DisplayAvailable()) {
+        std::fprintf(stderr, "%s\n", NoDisplayHelp);
+        return 1;
+    }
     std::at_quick_exit(&EndBrowser);
     GameLoop loop;
     loop.Start();
-    // The library runs on without a display, drawing where nobody sees; the game would have no
-    // window to be played in or quit from.
+    // A display that answered and then made no window.
     if (!loop.GetWindow()->NativeHandle()) {
         if (OutputManager* output = OutputManager::Instance())
             output->Print("%s", NoDisplayHelp);
         std::fflush(nullptr);
         std::quick_exit(1);
     }
+    TakeInterruptsInFrames();
     const char* trace = std::getenv("LF_FRAME_TRACE");
     if (trace && *trace)
         Trace(*loop.GetEngine());

@@ -79,8 +79,9 @@ void Die(int signal)
 void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
 {
     std::uint32_t self = CurrentThreadId();
-    // The dump itself failed: nothing is left to wait for.
-    if (self == Guard.dumpThreadId) {
+    // The dump itself failed, or a child forked from the game (a message box's) faulted, which
+    // has no dump thread to wait for: nothing is left to wait for.
+    if (self == Guard.dumpThreadId || getpid() != Guard.processId) {
         Die(signal);
         return;
     }

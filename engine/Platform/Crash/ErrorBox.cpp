@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace Orlavane {
 
@@ -40,8 +39,9 @@ ErrorBoxAnswer ShowErrorBox(StringRange text)
         return ErrorBoxAnswer::Declined;
     switch (pressed) {
     case CancelButton:
+        // As a quit ends the game: what it set to end with it (the browser, its profile) goes too.
         std::fflush(nullptr);
-        _exit(1);
+        std::quick_exit(1);
     case TryAgainButton:
         return ErrorBoxAnswer::TryAgain;
     case ContinueButton:

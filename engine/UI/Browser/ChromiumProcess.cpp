@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,6 +23,23 @@ std::string TempFolder()
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     return base + "/lanternfold-browser-XXXXXX";
+}
+
+// The children started and their profiles, until released: what EndAll ends. Never destroyed, as
+// a child may be released by a static's destructor.
+struct LiveChildren {
+    struct Child {
+        pid_t pid;
+        std::string profile;
+    };
+    std::mutex lock;
+    std::vector<Child> children;
+};
+
+LiveChildren& Live()
+{
+    static LiveChildren* live = new LiveChildren;
+    return *live;
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
@@ -120,6 +138,10 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool 
         return false;
     }
     m_pid = pid;
+    {
+        std::lock_guard<std::mutex> hold(Live().lock);
+        Live().children.push_back({pid, m_profile});
+    }
     m_commandFd = commands[1];
     m_answerFd = answers[0];
     return true;
@@ -179,10 +201,27 @@ void ChromiumProcess::Release()
     CloseCommandFd();
     CloseAnswerFd();
     if (!m_profile.empty()) {
+        std::lock_guard<std::mutex> hold(Live().lock);
+        std::erase_if(Live().children, [&](const LiveChildren::Child& child) { return child.profile == m_profile; });
         std::error_code ignored;
         std::filesystem::remove_all(m_profile, ignored);
         m_profile.clear();
     }
+}
+
+void ChromiumProcess::EndAll()
+{
+    std::lock_guard<std::mutex> hold(Live().lock);
+    for (const LiveChildren::Child& child : Live().children) {
+        kill(-child.pid, SIGKILL);
+        kill(child.pid, SIGKILL);
+        // Reaped already by its owner, it answers at once.
+        int status = 0;
+        while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
+        std::error_code ignored;
+        std::filesystem::remove_all(child.profile, ignored);
+    }
+    Live().children.clear();
 }
 
 }

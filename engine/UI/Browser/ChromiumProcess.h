@@ -45,6 +45,10 @@ public:
 
     // The binary LF_CHROMIUM names, else DefaultBinary.
     static std::string BinaryFromEnvironment();
+    // Kills every child still running, with its helpers, and deletes its profile, whoever owns it:
+    // for an end of the program that cannot wait for the owners (Ctrl+C while the game starts).
+    // Any thread.
+    static void EndAll();
 
 private:
     std::atomic<pid_t> m_pid{-1};

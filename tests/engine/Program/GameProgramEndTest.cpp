@@ -2,8 +2,12 @@
 // it: the window closed, and the X server gone under it (a desktop session ending, a crash of the
 // server). Either way it ends within a bound with its own code and last line, not by a signal and
 // without a crash dump; its browser child, that child's helpers and its profile folder are gone
-// with it; and (when the suite runs under a sanitizer) no report is made on the way out.
+// with it; and (when the suite runs under a sanitizer) no report is made on the way out. Ctrl+C in
+// its terminal ends it as closing the window does, while it starts as while it runs. And a program
+// showing the error box, whose box runs in a process forked from it, leaves no such process behind
+// when its display goes or it is interrupted under the box.
 #include "../Engine/ChildProgram.h"
+#include "ChildProcesses.h"
 #include "Platform/DisplayLoss.h"
 #include "TestSupport.h"
 
@@ -14,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <ostream>
@@ -29,8 +32,12 @@
 #include <vector>
 
 #include "../Platform/X11Windows.h"
+#include <X11/Xutil.h>
 
 namespace GameProgramEndCases {
+
+using TestSupport::ChildrenOf;
+using TestSupport::LiveInGroups;
 
 // An Xvfb on a display number it picks itself (-displayfd), so that it meets no other test's.
 class PrivateXServer {
@@ -91,57 +98,21 @@ private:
     std::string m_display;
 };
 
-// The children of pid's main thread (where the browser is started), each the leader of its group.
-std::vector<pid_t> ChildrenOf(pid_t pid)
-{
-    std::vector<pid_t> children;
-    std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-        int child = 0;
-        while (std::fscanf(file, "%d", &child) == 1)
-            children.push_back(child);
-        std::fclose(file);
-    }
-    return children;
-}
+// How the session ends.
+enum class Ending {
+    windowClosed,
+    displayLost,
+    // SIGINT, as Ctrl+C in the terminal sends it, once the frames run.
+    interrupted,
+    // SIGINT once the browser has started, while the program still starts.
+    interruptedWhileStarting,
+};
 
-// The processes still running (zombies are ended) in the given process groups.
-std::vector<std::string> LiveInGroups(const std::set<pid_t>& groups)
-{
-    std::vector<std::string> live;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return live;
-    while (dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        // A process may end between the listing and the reading.
-        FILE* file = std::fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "r");
-        if (!file)
-            continue;
-        char text[1024];
-        std::string stat(text, std::fread(text, 1, sizeof text, file));
-        std::fclose(file);
-        // The fields after the name, which may hold spaces and parentheses: the state, the parent,
-        // then the group.
-        std::size_t close = stat.rfind(')');
-        char state = 0;
-        int parent = 0;
-        int group = 0;
-        if (close == std::string::npos
-            || std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &group) != 3)
-            continue;
-        if (state != 'Z' && groups.count(group))
-            live.push_back(stat.substr(0, close + 1));
-    }
-    closedir(proc);
-    return live;
-}
-
-// How the session ends, and what the program then says last and ends with.
+// How the session ends, and what the program then says last (nothing to check when null) and ends
+// with.
 struct EndCase {
     const char* name;
-    bool displayLost;
+    Ending ending;
     const char* lastLine;
     int code;
 };
@@ -175,16 +146,24 @@ TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
             "SDL_DISKAUDIOFILE=" + (temporary / "audio.raw").string()},
         ChildProgram::Read::outputAndErrors);
     ASSERT_GT(game.Pid(), 0);
-    // Its start is the program's own work, waited for while it works (seconds, many more on a
-    // loaded machine or under a sanitizer); its frames then run with the sound and the browser.
-    ASSERT_TRUE(game.ReadWhileWorking([&] { return game.Count("SystemNames:") >= 1; }, std::chrono::seconds(30)))
-        << "the program ended or stalled before its first frames";
     std::set<pid_t> groups;
+    if (end.ending == Ending::interruptedWhileStarting) {
+        // The browser is the main thread's child, started before the first page loads.
+        ASSERT_TRUE(game.ReadWhileWorking([&] { return !ChildrenOf(game.Pid()).empty(); }, std::chrono::seconds(30)))
+            << "the program ended or stalled before it started its browser";
+    } else {
+        // Its start is the program's own work, waited for while it works (seconds, many more on a
+        // loaded machine or under a sanitizer); its frames then run with the sound and the browser.
+        ASSERT_TRUE(game.ReadWhileWorking([&] { return game.Count("SystemNames:") >= 1; }, std::chrono::seconds(30)))
+            << "the program ended or stalled before its first frames";
+    }
     for (pid_t child : ChildrenOf(game.Pid()))
         groups.insert(child);
 
-    if (end.displayLost) {
+    if (end.ending == Ending::displayLost) {
         server.Kill();
+    } else if (end.ending != Ending::windowClosed) {
+        kill(game.Pid(), SIGINT);
     } else {
         Display* display = XOpenDisplay(server.Name().c_str());
         ASSERT_NE(display, nullptr);
@@ -200,9 +179,11 @@ TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
 
     std::vector<std::string> lines = game.Lines();
     std::erase(lines, std::string());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), end.lastLine);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), end.lastLine), 1);
+    if (end.lastLine) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), end.lastLine);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), end.lastLine), 1);
+    }
     for (const std::string& line : lines)
         for (const char* report : {"runtime error", "AddressSanitizer", "ThreadSanitizer", "LeakSanitizer"})
             EXPECT_EQ(line.find(report), std::string::npos) << line;
@@ -221,6 +202,131 @@ TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameProgramEnd,
-    ::testing::Values(
-        EndCase{"WindowClosed", false, "QuitLevel", 0}, EndCase{"DisplayLost", true, Orlavane::DisplayLostMessage, 1}),
+    ::testing::Values(EndCase{"WindowClosed", Ending::windowClosed, "QuitLevel", 0},
+        EndCase{"DisplayLost", Ending::displayLost, Orlavane::DisplayLostMessage, 1},
+        EndCase{"Interrupted", Ending::interrupted, "QuitLevel", 0},
+        EndCase{"InterruptedWhileStarting", Ending::interruptedWhileStarting, nullptr, 0}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+namespace GameProgramEndCases {
+
+// How a program showing the error box is ended under it.
+enum class BoxEnding {
+    displayLost,
+    // The program killed, then its display gone: the box's process is left on its own.
+    killedThenDisplayLost,
+    // SIGINT to every process of the program, as Ctrl+C in its terminal sends it.
+    interrupted,
+};
+
+struct BoxCase {
+    const char* name;
+    BoxEnding ending;
+    // The program's code, -1 when it is killed.
+    int code;
+};
+
+void PrintTo(const BoxCase& box, std::ostream* out)
+{
+    *out << box.name;
+}
+
+// The viewable top-level window titled title, 0 when there is none.
+Window FindTitled(Display* display, const char* title)
+{
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        // The name may be in UTF-8, which XFetchName does not give.
+        XTextProperty name{};
+        XWindowAttributes attributes;
+        if (XGetWMName(display, children[i], &name) && name.value
+            && std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title
+            && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+        if (name.value)
+            XFree(name.value);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Whether pid is a process that has not ended (a zombie has).
+bool Alive(pid_t pid)
+{
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return false;
+    char text[1024];
+    std::string stat(text, std::fread(text, 1, sizeof text, file));
+    std::fclose(file);
+    std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+class BoxUnderTheEnd : public ::testing::TestWithParam<BoxCase> {};
+
+}
+
+TEST_P(BoxUnderTheEnd, TheBoxsProcessEndsWithoutTheProgramsEndHooks)
+{
+    const BoxCase& box = GetParam();
+    PrivateXServer server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
+    TestSupport::TempDir folder;
+    ChildProgram program(LF_BOX_CHILD, folder.Path().string(),
+        {"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, ChildProgram::Read::outputAndErrors);
+    ASSERT_GT(program.Pid(), 0);
+    ASSERT_TRUE(program.ReadWhileWorking([&] { return program.Count("box") >= 1; }, std::chrono::seconds(30)))
+        << "the program ended or stalled before its box";
+    // The box is made by a process of its own, forked from the program's main thread.
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    std::vector<pid_t> children;
+    ASSERT_TRUE(program.ReadUntil(
+        [&] { return FindTitled(display, "ERROR!") != 0 && !(children = ChildrenOf(program.Pid())).empty(); },
+        std::chrono::seconds(60)))
+        << "no box shown";
+    XCloseDisplay(display);
+    ASSERT_EQ(children.size(), 1u);
+    const pid_t boxProcess = children.front();
+
+    switch (box.ending) {
+    case BoxEnding::displayLost:
+        server.Kill();
+        break;
+    case BoxEnding::killedThenDisplayLost:
+        kill(program.Pid(), SIGKILL);
+        program.WaitForExit(std::chrono::seconds(30));
+        server.Kill();
+        break;
+    case BoxEnding::interrupted:
+        kill(boxProcess, SIGINT);
+        kill(program.Pid(), SIGINT);
+        break;
+    }
+    if (box.code >= 0) {
+        EXPECT_EQ(program.WaitForExit(std::chrono::seconds(60)), box.code) << "still running, or ended by a signal";
+        // The program's own end ran its hook, once.
+        EXPECT_EQ(program.Count("end hook"), 1u);
+    }
+    // Not its parent once the program is gone: its end is watched for, within a bound.
+    for (int i = 0; i < 300 && Alive(boxProcess); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Alive(boxProcess)) << "the box's process " << boxProcess << " is left";
+    if (Alive(boxProcess))
+        kill(boxProcess, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BoxUnderTheEnd,
+    ::testing::Values(BoxCase{"DisplayLost", BoxEnding::displayLost, 1},
+        BoxCase{"KilledThenDisplayLost", BoxEnding::killedThenDisplayLost, -1},
+        BoxCase{"Interrupted", BoxEnding::interrupted, 0}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });

@@ -182,19 +182,24 @@ TEST_F(GameProgram, EndsWithCodeZeroWhileALevelFetchIsStillRunning)
     EXPECT_TRUE(std::filesystem::exists(home / "Sennacor/Lanternfold/Downloads/Levels/Stall7/Stall7.trr"));
 }
 
-// Started where there is no display, as over a plain remote login: the window cannot be made, and
-// the program says how to run it and ends with code 1 instead of running on unseen.
-TEST(GameProgramWithoutDisplay, SaysHowToRunItAndEndsWithCodeOne)
+// Started where there is no display, as over a plain remote login, or where DISPLAY names a server
+// that is not there: the window cannot be made, and the program says in one line what it needs and
+// ends with code 1 instead of running on unseen, before any part of it (the window, the sound, the
+// libraries beneath) has anything to say.
+TEST(GameProgramWithoutDisplay, SaysInOneLineWhatItNeedsAndEndsWithCodeOne)
 {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
         GTEST_SKIP() << "a video driver is chosen by name";
-    ChildProgram game(LF_GAME_PROGRAM, LF_SOURCE_DIR, {"DISPLAY=", "WAYLAND_DISPLAY="});
-    ASSERT_GT(game.Pid(), 0);
-    EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), 1);
-    // The report of the failed window, then how to run the game.
-    const std::vector<std::string>& lines = game.Lines();
-    auto failed = std::find_if(lines.begin(), lines.end(),
-        [](const std::string& line) { return line.find("Window creation failed") != std::string::npos; });
-    ASSERT_NE(failed, lines.end());
-    EXPECT_NE(std::find(failed, lines.end(), Orlavane::NoDisplayHelp), lines.end());
+    // A display number no server of this machine listens on.
+    int absent = 4093;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(absent)))
+        ++absent;
+    for (const std::string& display : {std::string(), ":" + std::to_string(absent)}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        ChildProgram game(LF_GAME_PROGRAM, LF_SOURCE_DIR, {"DISPLAY=" + display, "WAYLAND_DISPLAY="},
+            ChildProgram::Read::outputAndErrors);
+        ASSERT_GT(game.Pid(), 0);
+        EXPECT_EQ(game.WaitForExit(std::chrono::seconds(60)), 1);
+        EXPECT_EQ(game.Lines(), std::vector<std::string>{Orlavane::NoDisplayHelp});
+    }
 }
