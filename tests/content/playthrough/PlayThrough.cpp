@@ -1,13 +1,16 @@
 #include "PlayThrough.h"
 
 #include "AudioAnalysis.h"
+#include "ChildProcesses.h"
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 // This program's own copy of the image reader and writer the screenshots use.
 #define STB_IMAGE_IMPLEMENTATION
@@ -63,7 +66,7 @@ Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root
     : m_dataFolder(data.empty() ? m_data.Path() : data), m_shots(shots), m_audio(m_dataFolder / "audio.raw"),
       m_program(LF_GAME_PROGRAM, root.string(),
           With({"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_dataFolder.string(), "SDL_AUDIODRIVER=disk",
-                   "SDL_DISKAUDIOFILE=" + m_audio.string()},
+                   "SDL_DISKAUDIOFILE=" + m_audio.string(), "TMPDIR=" + m_temporary.Path().string()},
               environment))
 {
     std::filesystem::create_directories(m_shots);
@@ -121,7 +124,10 @@ bool Game::Stalled()
 
 bool Game::StepOver()
 {
-    return Clock().run - m_stepStart >= m_stepSeconds;
+    if (Clock().run - m_stepStart < m_stepSeconds)
+        return false;
+    return !m_pageStep
+        || std::chrono::steady_clock::now() - m_stepBegan >= std::chrono::duration<double>(m_stepSeconds);
 }
 
 bool Game::Halted()
@@ -157,9 +163,16 @@ bool Game::Play(const Step& step, std::string& failure)
         failure = "the program ended or stalled before its first frames";
         return false;
     }
+    // Output left unread while the last step took its pictures is read first: the step's time
+    // counts from the program's run as it is now, not as it was when reading stopped.
+    m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
     const auto began = std::chrono::steady_clock::now();
     m_stepStart = Clock().run;
     m_stepSeconds = step.seconds;
+    m_stepBegan = began;
+    const std::string mouse = step.mouse;
+    m_pageStep = std::string(step.awaited).rfind("Page ", 0) == 0 || !step.shown.empty()
+        || mouse.rfind("click button ", 0) == 0 || mouse.rfind(ClickSideButton, 0) == 0;
     m_stalled.clear();
     m_seenFrame = Clock().frame;
     m_seenTicks = m_program.MainThreadTicks();
@@ -185,7 +198,11 @@ bool Game::Play(const Step& step, std::string& failure)
         Run(std::string("xdotool key --delay 120 ") + step.keys);
     if (*step.held)
         Run(std::string("xdotool keydown ") + step.held);
-    const std::string mouse = step.mouse;
+    const bool exits = step.awaited == std::string(ProgramExit);
+    std::set<pid_t> browser;
+    if (exits)
+        for (pid_t child : TestSupport::ChildrenOf(m_program.Pid()))
+            browser.insert(child);
     const std::string side = ClickSideButton;
     bool clicked = true;
     if (mouse.rfind(side, 0) == 0) {
@@ -197,10 +214,15 @@ bool Game::Play(const Step& step, std::string& failure)
         clicked = ClickButton(std::atoi(mouse.c_str() + 13));
     } else if (mouse == CloseWindow) {
         RequestClose();
+    } else if (mouse == Interrupt) {
+        kill(m_program.Pid(), SIGINT);
     } else if (*step.mouse) {
         Run(std::string("xdotool ") + step.mouse);
     }
-    const bool came = clicked && Await(step, from);
+    bool came = clicked && Await(step, from);
+    std::string left;
+    if (came && exits)
+        came = (left = BrowserLeft(browser)).empty();
     if (*step.held)
         Run(std::string("xdotool keyup ") + step.held);
     ++m_taken;
@@ -216,11 +238,13 @@ bool Game::Play(const Step& step, std::string& failure)
         text << "the window shows no such button to click";
     else if (came)
         text << "the window never showed the colour " << step.shown[0] << " " << step.shown[1] << " " << step.shown[2];
-    else if (step.awaited != std::string(ProgramExit))
+    else if (!left.empty())
+        text << "the program ended with code 0 but left " << left;
+    else if (!exits)
         text << "no \"" << step.awaited << "\" within " << step.seconds << " s";
     else
         text << "the program did not end with code 0 within " << step.seconds << " s (code " << m_exitCode << ")";
-    if (const std::string ending = m_program.Ending(); !ending.empty() && step.awaited != std::string(ProgramExit))
+    if (const std::string ending = m_program.Ending(); !ending.empty() && !exits)
         text << "; " << ending;
     text << " (" << run << " s of the game's run, " << wall.count()
          << " s of the wall clock); the trace since the step began:";
@@ -371,6 +395,23 @@ bool Game::ClickButton(int index, int offset)
     const int y = (bands[chosen].first + bands[chosen].second) / 2;
     return Run("xdotool mousemove --sync --window " + std::to_string(m_window) + " " + std::to_string(x) + " "
         + std::to_string(y) + " click 1");
+}
+
+std::string Game::BrowserLeft(const std::set<pid_t>& groups)
+{
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<std::string> live = TestSupport::LiveInGroups(groups);
+    // Killed with the program, they take a moment to go.
+    while (!live.empty() && std::chrono::steady_clock::now() - began < m_stallLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        live = TestSupport::LiveInGroups(groups);
+    }
+    if (!live.empty())
+        return "its browser running, " + std::to_string(live.size()) + " process(es), the first " + live.front();
+    for (const auto& entry : std::filesystem::directory_iterator(m_temporary.Path()))
+        if (entry.path().filename().string().rfind("lanternfold-browser-", 0) == 0)
+            return "its browser's profile folder " + entry.path().string();
+    return {};
 }
 
 void Game::RequestClose()

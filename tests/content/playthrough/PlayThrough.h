@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,9 @@ struct Step {
     // step's colour.
     const char* awaited;
     // The step's time limit, in seconds of the game's run (paused or not), which a starved program
-    // counts more slowly than the wall clock: each frame counts at most a tenth of a second.
+    // counts more slowly than the wall clock: each frame counts at most a tenth of a second. A step
+    // that waits on a page (its line is a page's, it looks for a colour or clicks a button) has at
+    // least as many seconds of the wall clock too: the browser keeps its own pace.
     int seconds;
     // A colour (r, g, b) the window shows once the step is done, or empty.
     std::vector<int> shown = {};
@@ -46,6 +49,8 @@ struct Step {
     const char* backOff = "";
 };
 
+// The program's end with code 0, its browser (each of its processes) and the browser's profile
+// folder gone with it.
 inline constexpr const char* ProgramExit = "(the program ends with code 0)";
 
 // A tap is the one the play was written with on a free machine, now counted in the game's own time.
@@ -83,6 +88,8 @@ inline constexpr const char* ClickLowestButton = "click button -1";
 // coming in is waited for until the step's time is up.
 inline constexpr const char* ClickSideButton = "click side button ";
 inline constexpr const char* CloseWindow = "close the window";
+// Sends the program SIGINT, as Ctrl+C in the terminal it was started from does.
+inline constexpr const char* Interrupt = "interrupt the program";
 
 class Game {
 public:
@@ -124,7 +131,8 @@ private:
     // Reads the output until done() holds; false when over() holds first, the program ends or it
     // stalls.
     bool ReadWhile(const std::function<bool()>& done, const std::function<bool()>& over);
-    // Whether the step's time is up on the game's run clock.
+    // Whether the step's time is up: on the game's run clock, and for a step that waits on a page on
+    // the wall clock as well.
     bool StepOver();
     // Whether the program has ended or stalled, or the step's time is up.
     bool Halted();
@@ -142,8 +150,13 @@ private:
     // left of its middle; false when it shows no such button.
     bool ClickButton(int index, int offset = 0);
     void RequestClose();
+    // Waits for the ended program's browser processes to go, within the stall limit; what is left of
+    // the browser (its processes, its profile folder), empty when nothing is.
+    std::string BrowserLeft(const std::set<pid_t>& groups);
 
     TestSupport::TempDir m_data;
+    // The program's TMPDIR, where its browser makes its profile folder.
+    TestSupport::TempDir m_temporary;
     std::filesystem::path m_dataFolder;
     std::filesystem::path m_shots;
     std::filesystem::path m_audio;
@@ -160,6 +173,9 @@ private:
     // Where the step began on the run clock, and its limit there.
     double m_stepStart = 0.0;
     double m_stepSeconds = 0.0;
+    // Where the step began on the wall clock, and whether it waits on a page.
+    std::chrono::steady_clock::time_point m_stepBegan;
+    bool m_pageStep = false;
     std::chrono::milliseconds m_stallLimit = StepStall;
     // The last sign of work: a new frame, or processor time used on the main thread.
     unsigned long m_seenFrame = 0;

@@ -64,7 +64,7 @@ const Step RunAndJumpToTheExit{
     "Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"};
 
 // A new game: the hub, its first portal into Level1, played there in 2D to its exit and back to the
-// hub before the portal it left from.
+// hub before the portal it left from; Ctrl+C in its terminal then ends it.
 const std::vector<Step> NewGame = {
     {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
@@ -81,6 +81,7 @@ const std::vector<Step> NewGame = {
     {"The level is completed", "", "", "", "Completed Level1", 30},
     {"The hub begins again", "", "", "", "Level Hub0", 60},
     {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
+    {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30},
 };
 
 }
