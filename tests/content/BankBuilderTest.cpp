@@ -132,6 +132,7 @@ TEST(BankBuilder, MalformedMusicAndGameSyncLinesNameTheirLine)
         {"segment R bus M duration 1000\ncue Late 5000\n", "from 0 to 1000"},
         {"segment R bus M\ncue B 500\ncue A 100\n", "order of their places"},
         {"segment R bus M meter 5/3\n", "time signature"},
+        {"segment R bus M\ntrack U\n", "needs a duration, or a clip to end with"},
         {"segment R bus M tempo 0\n", "from 1 to 960"},
         {"segment R\ntrack U\nclip wave\n", "\"R\" needs its bus, or a parent that lists it"},
         {"clip nothing\n", "no media \"nothing\""},
@@ -205,6 +206,8 @@ TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
         {"sound T wave bus M position path\nsubpath\nvertex 0 0 100\n", "needs a number"},
         {"sound T wave bus M\nstate Mood Angry volume 1\n", "\"Mood\" has no value \"Angry\""},
         {"sound T wave bus M\nstate Mood Calm colour 1\n", "a state sets one of volume"},
+        {"sound T wave bus M\nstate Mood Calm volume 1 volume 2\n", "\"volume\" is given twice"},
+        {"bus V parent M effect 0 E effect 0 E\n", "slot 0 is given twice"},
         {"sound T wave bus M\nstate Nope Calm volume 1\n", "no state group \"Nope\""},
         {"event F\nstate Mood Calm volume 1\n", "\"state\" follows a node or a bus"},
         {"event F launch S\n", "an event's action is play"},
@@ -214,7 +217,7 @@ TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
         {"event F play S delay -1\n", "needs a number from 0"},
         {"event F setparameter Nope 1\n", "no parameter \"Nope\""},
         {"event F stop At\n", "no node or bus \"At\""},
-        {"dialogue D\n", "names its arguments after \"by\""},
+        {"dialogue D\n", "names one to sixteen arguments after \"by\""},
         {"dialogue D by Who\nline Hero\n", "needs the name of a node"},
         {"dialogue D by Who\nline Hero S\nline Hero S\n", "given a node twice"},
         {"dialogue D by Who\nline Hero S weight 500\n", "from 0 to 100"},
@@ -226,9 +229,40 @@ TEST(BankBuilder, MalformedObjectEventAndMotionLinesNameTheirLine)
         {"bus V parent M duck Nowhere -3\n", "no bus \"Nowhere\""},
         {"bus V parent M duck M 5\n", "from -96 to 0"},
         {"motionbus R\nmotionbus R2\n", "only the first bus is without a parent"},
+        {"obstruction pitch 0:0 1:1\n", "what \"obstruction\" sets is one of volume, lowpass"},
+        {"occlusion volume 0:0 100:-6\nocclusion volume 0:0 100:-9\n", "occlusion volume curve is given twice"},
+        {"occlusion lowpass 0:0 200:50\n", "x from 0 to 100"},
         {"motionbus R\nmotionbus R2 parent M\n", "no motion bus \"M\""},
     };
     ExpectRefusedAfter(head, 10, cases);
+}
+
+TEST(BankBuilder, ListsPastWhatTheBankCountsHoldAreRefused)
+{
+    std::string points;
+    for (int x = 0; x <= 1000; ++x)
+        points += " " + std::to_string(x) + ":0";
+    std::string sounds, children;
+    for (int i = 0; i <= 32767; ++i) {
+        sounds += "sound S" + std::to_string(i) + " wave\n";
+        children += " S" + std::to_string(i);
+    }
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bank A\nbus M\nparameter P 0\ncontrol M volume by P" + points + "\n", "1000 points at the most"},
+        {"bank A\nbus M\nmedia wave pcm synth 1\n" + sounds + "random R bus M of" + children + "\n",
+            "32767 children at the most"},
+        {"bank A\ndialogue D by A1 A2 A3 A4 A5 A6 A7 A8 A9 A10 A11 A12 A13 A14 A15 A16 A17\n", "one to sixteen"},
+    };
+    for (const Case& c : cases) {
+        BankPlan plan;
+        ScriptError error;
+        EXPECT_FALSE(ReadBankPlan(c.text, {}, plan, error));
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+    }
 }
 
 TEST(BankBuilder, NamesWhoseIdsCollideAreRefused)

@@ -15,6 +15,7 @@
 #include "LowerEngine/Effects/CSeTimeStretchParams.h"
 #include "Objects/CSeAttenuationSet.h"
 #include "Objects/CSeEffectObject.h"
+#include "Sync/CSeEnvCurveMgr.h"
 #include "Sync/CSeStatePropertySet.h"
 
 #include <cmath>
@@ -42,7 +43,9 @@ const char* const Objects = "bank Objects\n"
                             "subpath\n"
                             "vertex 0 0 10 500\n"
                             "control Hum lowpass by Speed 0:0 10:50\n"
-                            "control Chipmunk pitch by Speed 0:0 10:1200\n";
+                            "control Chipmunk pitch by Speed 0:0 10:1200\n"
+                            "obstruction volume 0:0 100:-20\n"
+                            "occlusion lowpass 0:0 100:80\n";
 
 using BankLanguageObject = BankLanguageTest;
 
@@ -79,6 +82,19 @@ TEST_F(BankLanguageObject, AttenuationsAndPlacementReachTheNodes)
     EXPECT_TRUE(path->m_flags & SE::CSePositioning3D::Flag_LoopingPath);
     EXPECT_EQ(path->m_vertexCount, 3u);
     EXPECT_EQ(path->m_itemCount, 2u);
+}
+
+TEST_F(BankLanguageObject, ObstructionAndOcclusionCurvesReachTheEngine)
+{
+    ASSERT_TRUE(Load(Objects));
+    using Curves = SE::CSeEnvCurveMgr;
+    std::lock_guard<SE::CSeLock> global(SE::SeGlobalLock());
+    ASSERT_NE(SE::g_pEnvCurveMgr, nullptr);
+    EXPECT_TRUE(SE::g_pEnvCurveMgr->IsEnabled(Curves::Kind_Obstruction, Curves::Target_Volume));
+    EXPECT_NEAR(
+        SE::g_pEnvCurveMgr->GetCurveValue(Curves::Kind_Obstruction, Curves::Target_Volume, 50.0f), -10.0f, 1e-4);
+    EXPECT_FALSE(SE::g_pEnvCurveMgr->IsEnabled(Curves::Kind_Obstruction, Curves::Target_LowPass));
+    EXPECT_TRUE(SE::g_pEnvCurveMgr->IsEnabled(Curves::Kind_Occlusion, Curves::Target_LowPass));
 }
 
 TEST_F(BankLanguageObject, EffectsCarryTheirPluginsSettings)

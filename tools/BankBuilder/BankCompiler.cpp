@@ -85,6 +85,8 @@ std::vector<CompiledFile> CompileBank(const BankPlan& plan, const std::vector<Ma
         bank.settings = settings;
     }
 
+    bank.environment = plan.environment;
+
     for (const MadeMedia& made : media) {
         if (made.streamed)
             files.push_back({std::to_string(NameId(made.name)) + ".wem", made.bytes});

@@ -211,6 +211,7 @@ struct BankPlan {
     std::vector<PlannedParameter> parameters;
     std::vector<SE::Tools::BankStateGroup> stateGroups;
     std::vector<SE::Tools::BankSwitchMapping> switchMappings;
+    std::optional<SE::Tools::BankEnvironment> environment; // obstruction and occlusion curves
     std::vector<PlannedMedia> media;
     std::vector<PlannedItem> items;
     std::vector<PlannedEvent> events;

@@ -98,7 +98,7 @@ bool ScriptReader::BusOption(ScriptWords& words, SE::Tools::BankBusParams& param
         float value = 0;
         if (!words.Number(range->min, range->max, value))
             return false;
-        params.properties.push_back(BankProperty::Float(id, value));
+        SetProperty(params.properties, BankProperty::Float(id, value));
         return true;
     }
     if (words.Take("effect")) {
@@ -106,6 +106,9 @@ bool ScriptReader::BusOption(ScriptWords& words, SE::Tools::BankBusParams& param
         if (!words.Integer(0, 3, effect.slot) || !NextRef(words, {NameKind::Effect}, "effect", effect.effectId))
             return false;
         effect.shareSet = true;
+        for (const auto& other : params.effects)
+            if (other.slot == effect.slot)
+                return words.Fail("effect slot " + std::to_string(effect.slot) + " is given twice");
         params.effects.push_back(effect);
         return true;
     }

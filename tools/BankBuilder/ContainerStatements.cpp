@@ -6,6 +6,9 @@ namespace Content {
 
 namespace {
 
+// What the engine's playlists hold at the most.
+constexpr size_t MaxChildren = 32767;
+
 // The nodes a playing container may hold.
 const std::initializer_list<NameKind> PlayableKinds = {
     NameKind::Sound, NameKind::RandomSequence, NameKind::Switch, NameKind::Blend};
@@ -20,6 +23,8 @@ bool ScriptReader::Children(ScriptWords& words, std::initializer_list<NameKind> 
     while (!words.AtEnd()) {
         std::string word;
         words.Next(word, "");
+        if (children.size() == MaxChildren || (playlist && playlist->size() == MaxChildren))
+            return words.Fail("a container holds " + std::to_string(MaxChildren) + " children at the most");
         const size_t colon = word.find(':');
         const std::string name = word.substr(0, colon);
         uint32_t weight = 50000;

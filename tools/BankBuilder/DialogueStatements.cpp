@@ -28,8 +28,8 @@ bool ScriptReader::Dialogue(ScriptWords& words)
             return words.Unknown("by, weighted and probability");
         }
     }
-    if (dialogue.arguments.empty())
-        return words.Fail("\"dialogue\" names its arguments after \"by\"");
+    if (dialogue.arguments.empty() || dialogue.arguments.size() > 16)
+        return words.Fail("\"dialogue\" names one to sixteen arguments after \"by\"");
     m_plan.dialogues.push_back(dialogue);
     m_dialogueCurrent = true;
     return true;
@@ -40,6 +40,9 @@ bool ScriptReader::DialoguePath(ScriptWords& words)
     if (!m_dialogueCurrent)
         return words.Fail("\"line\" follows a dialogue");
     PlannedDialogue& dialogue = m_plan.dialogues.back();
+    // Each line adds at most one node a level to a tree whose places are 16-bit.
+    if ((dialogue.paths.size() + 1) * (dialogue.arguments.size() + 1) >= 65535)
+        return words.Fail("a dialogue holds too many lines for its tree");
     PlannedDialoguePath path;
     // One value a argument, "*" for any value, then the node it plays.
     for (size_t i = 0; i < dialogue.arguments.size(); ++i) {

@@ -180,12 +180,12 @@ bool ScriptReader::ActionOptions(ScriptWords& words, SE::Tools::BankAction& acti
             long ms = 0;
             if (!words.Integer(0, 3600000, ms))
                 return false;
-            action.properties.push_back(BankProperty::Int(SE::SeProp_Delay, static_cast<int32_t>(ms)));
+            SetProperty(action.properties, BankProperty::Int(SE::SeProp_Delay, static_cast<int32_t>(ms)));
         } else if (words.Take("fade")) {
             long ms = 0;
             if (!words.Integer(0, 3600000, ms))
                 return false;
-            action.properties.push_back(BankProperty::Int(SE::SeProp_TransitionTime, static_cast<int32_t>(ms)));
+            SetProperty(action.properties, BankProperty::Int(SE::SeProp_TransitionTime, static_cast<int32_t>(ms)));
         } else if (words.Take("curve")) {
             uint32_t curve = 0;
             if (!Curve(words, curve))
@@ -195,7 +195,7 @@ bool ScriptReader::ActionOptions(ScriptWords& words, SE::Tools::BankAction& acti
             float percent = 0;
             if (!words.Number(0.0, 100.0, percent))
                 return false;
-            action.properties.push_back(BankProperty::Float(SE::SeProp_Probability, percent));
+            SetProperty(action.properties, BankProperty::Float(SE::SeProp_Probability, percent));
         } else if (words.Take("absolute")) {
             action.valueMeaning = 1;
         } else if (words.Take("everyone")) {

@@ -6,9 +6,14 @@
 
 namespace Content {
 
+using SE::Tools::BankProperty;
+
 namespace {
 
-using SE::Tools::BankProperty;
+// Far more than a curve needs, and within the 16-bit counts of the bank.
+constexpr size_t MaxPoints = 1000;
+
+}
 
 void SetProperty(std::vector<BankProperty>& properties, const BankProperty& property)
 {
@@ -16,8 +21,6 @@ void SetProperty(std::vector<BankProperty>& properties, const BankProperty& prop
                          [&](const BankProperty& p) { return p.id == property.id; }),
         properties.end());
     properties.push_back(property);
-}
-
 }
 
 bool ScriptReader::NodeOption(ScriptWords& words, PlannedNode& node, bool& taken)
@@ -46,7 +49,11 @@ bool ScriptReader::NodeOption(ScriptWords& words, PlannedNode& node, bool& taken
         float min = 0, max = 0;
         if (!words.Number(-span, span, min) || !words.Number(min, span, max))
             return false;
-        params.ranges.push_back(SE::Tools::BankRange::Float(static_cast<uint8_t>(property->property), min, max));
+        auto& ranges = params.ranges;
+        const auto id = static_cast<uint8_t>(property->property);
+        ranges.erase(
+            std::remove_if(ranges.begin(), ranges.end(), [&](const auto& r) { return r.id == id; }), ranges.end());
+        ranges.push_back(SE::Tools::BankRange::Float(id, min, max));
         return true;
     }
     if (words.Take("position"))
@@ -145,6 +152,8 @@ bool ScriptReader::CurvePoints(ScriptWords& words, double xMin, double xMax, dou
 {
     while (!words.AtEnd()) {
         float x = 0, y = 0;
+        if (points.size() == MaxPoints)
+            return words.Fail("a curve holds " + std::to_string(MaxPoints) + " points at the most");
         if (!words.Point(xMin, xMax, yMin, yMax, x, y))
             return false;
         if (!points.empty() && x <= points.back().x)
@@ -286,6 +295,9 @@ bool ScriptReader::State(ScriptWords& words)
         float value = 0;
         if (!words.Number(property->min - property->max, property->max - property->min, value))
             return false;
+        for (const auto& other : set.properties)
+            if (other.propertyId == property->property)
+                return words.Fail("\"" + name + "\" is given twice");
         set.properties.push_back(SE::Tools::BankStateProperty::Float(static_cast<uint8_t>(property->property), value));
     }
     use->states.emplace_back(state, set.id);

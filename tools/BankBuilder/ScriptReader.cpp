@@ -66,6 +66,8 @@ bool ScriptReader::Statement(const ScriptLine& line)
         {"stategroup", &ScriptReader::StateGroup},
         {"statetime", &ScriptReader::StateTime},
         {"switchgroup", &ScriptReader::SwitchGroup},
+        {"obstruction", &ScriptReader::Environment},
+        {"occlusion", &ScriptReader::Environment},
         {"segment", &ScriptReader::Segment},
         {"cue", &ScriptReader::Cue},
         {"track", &ScriptReader::Track},
@@ -120,6 +122,17 @@ bool ScriptReader::Check()
         });
         if (!used) {
             m_error = {media.line, "media \"" + media.name + "\" is played by no sound or clip"};
+            return false;
+        }
+    }
+    for (const auto& [name, entry] : m_names) {
+        const auto* segment =
+            entry.kind == NameKind::Segment ? std::get_if<PlannedSegment>(&m_plan.items[entry.item]) : nullptr;
+        const bool clips = segment
+            && std::any_of(segment->tracks.begin(), segment->tracks.end(),
+                [](const PlannedTrack& track) { return !track.clips.empty(); });
+        if (segment && !clips && !segment->durationMs) {
+            m_error = {entry.line, "segment \"" + name + "\" needs a duration, or a clip to end with"};
             return false;
         }
     }

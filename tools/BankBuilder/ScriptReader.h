@@ -12,6 +12,9 @@
 
 namespace Content {
 
+// Sets a property of a bundle, replacing the value it had: a bundle holds each id once.
+void SetProperty(std::vector<SE::Tools::BankProperty>& properties, const SE::Tools::BankProperty& property);
+
 class ScriptReader {
 public:
     ScriptReader(const KnownNames& known, BankPlan& plan, ScriptError& error);
@@ -102,6 +105,7 @@ private:
     bool StateGroup(ScriptWords& words);
     bool StateTime(ScriptWords& words);
     bool SwitchGroup(ScriptWords& words);
+    bool Environment(ScriptWords& words);
     bool GroupValues(ScriptWords& words, const std::string& group, std::vector<std::string>& values);
 
     // Music.

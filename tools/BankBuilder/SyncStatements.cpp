@@ -61,6 +61,22 @@ bool ScriptReader::StateTime(ScriptWords& words)
     return true;
 }
 
+bool ScriptReader::Environment(ScriptWords& words)
+{
+    // Curves by the obstruction or occlusion level (0 to 100) of an object: its volume or low-pass.
+    uint32_t target = 0;
+    if (!words.Choose({"volume", "lowpass"}, "what \"" + words.Command() + "\" sets", target))
+        return false;
+    if (!m_plan.environment)
+        m_plan.environment.emplace();
+    SE::Tools::BankCurve& curve = m_plan.environment->curves[(words.Command() == "occlusion" ? 2 : 0) + target];
+    if (curve.enabled)
+        return words.Fail("the " + words.Command() + " " + words.Line().words[1] + " curve is given twice");
+    curve.enabled = true;
+    return CurvePoints(words, 0.0, 100.0, target == 0 ? -96.3 : 0.0, target == 0 ? 0.0 : 100.0, curve.points,
+        "\"" + words.Command() + "\" takes volume or lowpass and two points <level>:<value> or more");
+}
+
 bool ScriptReader::SwitchGroup(ScriptWords& words)
 {
     std::string name;
