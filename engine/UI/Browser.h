@@ -143,6 +143,8 @@ private:
     Window* m_window = nullptr;
     WindowEventCallback* m_fileCallback = nullptr;
     u32 m_mouseMoves = 0;
+    // Control and Shift as their keys last went down or up (the protocol's modifier bits).
+    int m_heldModifiers = 0;
     String m_currentPath;
     std::string m_pageAddress;
     // The values the pages' mirror holds, and its JSON.

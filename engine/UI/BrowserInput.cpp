@@ -3,6 +3,7 @@
 
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
+#include "Platform/VirtualKeys.h"
 #include "Platform/WindowMessage.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/ViewSizes.h"
@@ -18,8 +19,24 @@ constexpr u32 SysChar = 0x0106;
 constexpr u32 ImeChar = 0x0286;
 // Repeat count 1, scan code 0x1C: what a pad control's key message carries.
 constexpr u32 PadKeyFlags = 0x001C0001;
-// Protocol modifier bit for Alt, which the system key messages stand for.
+// Protocol modifier bits: Alt, which the system key messages stand for, and Control and Shift,
+// which the page learns from their own keys held down (ctrl+a selects a field's text, shift+Tab
+// goes back).
 constexpr int AltModifier = 1;
+constexpr int ControlModifier = 2;
+constexpr int ShiftModifier = 8;
+
+int ModifierOf(u32 key)
+{
+    switch (key) {
+    case VirtualKeyCode::Shift:
+        return ShiftModifier;
+    case VirtualKeyCode::Control:
+        return ControlModifier;
+    default:
+        return 0;
+    }
+}
 
 constexpr u32 PadKeys[] = {
     0x26, // up
@@ -134,25 +151,29 @@ void Browser::HandleRawInput(u32 message, u32 wParam, u32 lParam)
     switch (message) {
     case WindowMessage::SetFocus:
     case WindowMessage::KillFocus:
+        // Keys let go while the window had no focus never come up here.
+        m_heldModifiers = 0;
         m_page->SetFocus(message == WindowMessage::SetFocus);
         break;
     case WindowMessage::KeyDown:
     case WindowMessage::SysKeyDown:
         // A held key's repeats reach the page marked as such: text fields repeat, menus act once.
+        m_heldModifiers |= ModifierOf(wParam);
         m_page->DispatchKey("rawKeyDown", static_cast<int>(wParam), KeyName(wParam),
-            message == WindowMessage::SysKeyDown ? AltModifier : 0, std::string(),
+            m_heldModifiers | (message == WindowMessage::SysKeyDown ? AltModifier : 0), std::string(),
             (lParam & KeyFlags::PreviouslyDown) != 0);
         break;
     case WindowMessage::KeyUp:
     case WindowMessage::SysKeyUp:
+        m_heldModifiers &= ~ModifierOf(wParam);
         m_page->DispatchKey("keyUp", static_cast<int>(wParam), KeyName(wParam),
-            message == WindowMessage::SysKeyUp ? AltModifier : 0, std::string());
+            m_heldModifiers | (message == WindowMessage::SysKeyUp ? AltModifier : 0), std::string());
         break;
     case WindowMessage::Char:
     case SysChar:
     case ImeChar:
-        m_page->DispatchKey("char", 0, std::string(), message == SysChar ? AltModifier : 0, CharacterText(wParam),
-            (lParam & KeyFlags::PreviouslyDown) != 0);
+        m_page->DispatchKey("char", 0, std::string(), m_heldModifiers | (message == SysChar ? AltModifier : 0),
+            CharacterText(wParam), (lParam & KeyFlags::PreviouslyDown) != 0);
         break;
     case WindowMessage::MouseMove:
         // One move per page per frame: the first one's position.

@@ -147,8 +147,9 @@ void Browser::ServeRequest(const std::string& requestId, const std::string& url)
         return;
     }
     // A page part of a kind we serve that is missing (from the archive, most often) is named, where
-    // the page itself would only show a failed load.
-    if (fileMime)
+    // the page itself would only show a failed load. A download's part (a preview that never came)
+    // is the page's to do without.
+    if (fileMime && !Inside(fs::path(path), fs::path(std::string(DownloadedLevels::DownloadsFolder().Range().View()))))
         LF_ERROR("The page part %s is neither a resource nor a file the pages may read.", path.c_str());
     m_page->FailRequest(requestId, "Failed");
 }
@@ -219,25 +220,21 @@ void Browser::OnDownloadDone(
         RemoveQuietly(staged);
         return;
     }
-    std::string folder = DownloadedLevels::LevelsFolder() + download.name + "/";
-    fs::create_directories(folder, error);
-    std::string target = folder + download.name + ".trr";
-    fs::rename(staged, target, error);
-    if (error) {
-        LF_ERROR("Failed to open file %s! Error code: %d.", target.c_str(), error.value());
-        RemoveQuietly(staged);
-        return;
+    std::string text;
+    {
+        std::ifstream in(staged, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = content.str();
     }
-    if (ResourceManager* resources = ResourceManager::Instance())
-        resources->LoadDirectoryTree(String::FromRange(StringRange(DownloadedLevels::LevelsFolder())));
-    String level = String::FromRange(StringRange(download.name));
-    bool rate = true;
-    if (Messager* messager = GetMessager(Engine::Instance()))
-        messager->Send(StringRange(GameplayMessages::StartLevel), level, rate);
-    if (OutputManager* output = OutputManager::Instance())
-        output->Print("Downloaded level %s", download.name.c_str());
-    std::string host(GatherPageValues().host.Range().View());
-    LevelSharing::FetchPreviewAndReport(host, download.name, folder + download.name + "_preview.png");
+    RemoveQuietly(staged);
+    std::string failure = LevelSharing::LevelTextFault(text);
+    if (failure.empty())
+        LevelSharing::KeepAndStart(download.name, text, std::string(GatherPageValues().host.Range().View()), failure);
+    // The player chose the download; what went wrong is theirs to read, not a fault of the game.
+    if (!failure.empty())
+        if (OutputManager* output = OutputManager::Instance())
+            output->Print("%s", failure.c_str());
 }
 
 }

@@ -1,12 +1,23 @@
 #include "UI/LevelSharing.h"
 
+#include "Engine/Engine.h"
 #include "FileIO/CurlHandle.h"
 #include "FileIO/LibCurl.h"
 #include "GameObject/Level.h"
+#include "Gameplay/GameplayMessages.h"
+#include "Meta/Messaging/Messager.h"
+#include "Resource/ResourceManager.h"
+#include "Serialization/JSONTree.h"
+#include "Shared/OutputManager.h"
+#include "Shared/Parser.h"
+#include "UI/DownloadedLevels.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +41,68 @@ void FetchEnded()
     --g_running;
     g_fetchEnded.notify_all();
 }
+
+// A server that sends less than a byte a second for this long has stopped.
+constexpr long StallSeconds = 15;
+constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
+
+// Runs work on a fetch thread, counted until it ends.
+template <typename Work>
+void StartFetch(Work work)
+{
+    std::lock_guard<std::mutex> hold(g_fetchLock);
+    ++g_running;
+    g_fetches.emplace_back([work] {
+        work();
+        FetchEnded();
+    });
+}
+
+// Writes bytes as path through a file beside it, so no part of them stands under that name.
+bool WriteWhole(const std::string& path, std::string_view bytes)
+{
+    std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(part, path, error);
+    if (error)
+        std::filesystem::remove(part, error);
+    return !error;
+}
+
+bool IsTextByte(unsigned char c)
+{
+    return c >= 0x20 ? c != 0x7F : c == '\t' || c == '\n' || c == '\r';
+}
+
+// Sets the output's throw-on-error while it lives: a fault of the text ends its reading at once,
+// unreported.
+class QuietReading {
+public:
+    explicit QuietReading(OutputManager* output) : m_output(output)
+    {
+        if (m_output)
+            m_output->SetThrowOnError(true);
+    }
+    ~QuietReading()
+    {
+        if (m_output)
+            m_output->SetThrowOnError(false);
+    }
+    QuietReading(const QuietReading&) = delete;
+    QuietReading& operator=(const QuietReading&) = delete;
+
+private:
+    OutputManager* m_output;
+};
 
 void JoinAll()
 {
@@ -86,24 +159,97 @@ void SendRating(const String& host, const String& level, const String& author, i
     HttpGet(handle, RatingAddress(host, level, author, rating, comment), true);
 }
 
+std::shared_ptr<LevelFetch> FetchLevelFile(const std::string& host, const std::string& level)
+{
+    auto fetch = std::make_shared<LevelFetch>();
+    std::string url = "http://" + host + "/Levels/" + level + "/" + level + ".trr";
+    StartFetch([fetch, url] {
+        CurlHandle handle;
+        handle.GiveUpWhen(g_givingUp);
+        fetch->answer = FetchBounded(handle, url, MaxLevelBytes, StallSeconds);
+        fetch->done = true;
+    });
+    return fetch;
+}
+
+std::string AnswerFault(const HttpAnswer& answer, const std::string& level)
+{
+    if (answer.failure == "too large")
+        return "The level " + level + " is too large to play.";
+    if (answer.status == 0)
+        return "The level server could not be reached.";
+    if (!answer.failure.empty())
+        return "The level server stopped sending the level " + level + ".";
+    if (answer.status == 404)
+        return "The level server has no level named " + level + ".";
+    // A page where a file was asked for (a redirect, an error, a site's own page) is no level.
+    if (answer.status != 200 || answer.contentType.rfind("text/html", 0) == 0)
+        return "The level server did not send the level " + level + ".";
+    return std::string();
+}
+
+std::string LevelTextFault(std::string_view text)
+{
+    constexpr const char* NoLevel = "The level server sent something that is not a level.";
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return IsTextByte(c); }))
+        return NoLevel;
+    StringRange range = StringRange::FromSize(text.data(), text.size());
+    bool read = true;
+    JSONTree tree;
+    try {
+        QuietReading quiet(OutputManager::Instance());
+        Parser parser(range);
+        tree.Parse(range, parser);
+    } catch (const ErrorException&) {
+        read = false;
+    }
+    if (!read || tree.Count(tree.Root()) != 1)
+        return NoLevel;
+    const JSONTree::Node& resource = tree.Child(tree.Root(), 0);
+    if (tree.Text(resource.m_name).View() != "resource")
+        return NoLevel;
+    for (const JSONTree::Node& member : tree.ChildrenOf(resource.m_value))
+        if (tree.Text(member.m_name).View() == "Level")
+            return std::string();
+    return NoLevel;
+}
+
+bool KeepAndStart(const std::string& level, const std::string& text, const std::string& host, std::string& failure)
+{
+    std::string folder = DownloadedLevels::LevelsFolder() + level + "/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !WriteWhole(folder + level + ".trr", text)) {
+        failure = "The level " + level + " could not be saved.";
+        return false;
+    }
+    if (ResourceManager* resources = ResourceManager::Instance())
+        resources->LoadDirectoryTree(String::FromRange(StringRange(DownloadedLevels::LevelsFolder())));
+    String name = String::FromRange(StringRange(level));
+    bool rate = true;
+    if (Messager* messager = GetMessager(Engine::Instance()))
+        messager->Send(StringRange(GameplayMessages::StartLevel), name, rate);
+    if (OutputManager* output = OutputManager::Instance())
+        output->Print("Downloaded level %s", level.c_str());
+    FetchPreviewAndReport(host, level, folder + level + "_preview.png");
+    return true;
+}
+
 void FetchPreviewAndReport(const std::string& host, const std::string& level, const std::string& previewPath)
 {
     String name = UrlEncode(String::FromRange(StringRange(level)));
     std::string escaped(name.Range().View());
     std::string preview = "http://" + host + "/Levels/" + escaped + "/" + escaped + "_preview.png";
     std::string report = "http://" + host + "/downloaded.php?name=" + escaped;
-    std::lock_guard<std::mutex> hold(g_fetchLock);
-    ++g_running;
-    g_fetches.emplace_back([preview, report, previewPath] {
-        {
-            CurlHandle handle;
-            handle.GiveUpWhen(g_givingUp);
-            DownloadToFile(
-                String::FromRange(StringRange(previewPath)), handle, String::FromRange(StringRange(preview)));
-            if (!g_givingUp)
-                HttpGet(handle, String::FromRange(StringRange(report)), false);
-        }
-        FetchEnded();
+    StartFetch([preview, report, previewPath] {
+        CurlHandle handle;
+        handle.GiveUpWhen(g_givingUp);
+        HttpAnswer picture = FetchBounded(handle, preview, MaxPreviewBytes, StallSeconds);
+        // Only a picture is kept: the pages show it as the level's preview.
+        if (picture.failure.empty() && picture.status == 200 && picture.body.rfind(PngSignature, 0) == 0)
+            WriteWhole(previewPath, picture.body);
+        if (!g_givingUp)
+            HttpGet(handle, String::FromRange(StringRange(report)), false);
     });
 }
 

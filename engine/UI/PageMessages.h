@@ -43,6 +43,12 @@ inline constexpr const char* GoToUrl = "GoToUrl";
 inline constexpr const char* QuitGame = "QuitGame";
 inline constexpr const char* SaveDownloaded = "SaveDownloaded";
 inline constexpr const char* UpdatePage = "UpdatePage";
+// The main menu: (String level) a shared level is fetched from the level server and played; heard,
+// (String text) one line for the player: why the choice did nothing, or what it is doing; and
+// (String level) the level has come and starts.
+inline constexpr const char* FetchLevel = "FetchLevel";
+inline constexpr const char* ShowNotice = "ShowNotice";
+inline constexpr const char* LevelFetched = "LevelFetched";
 
 // The pause menu: () asks, and hears (bool visible) whether the way back to the hub shows; ()
 // play goes on, passed on to the main space; () the level begins again; () back to the level the

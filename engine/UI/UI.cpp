@@ -47,7 +47,9 @@ void UI::Initialize()
         LF_ERROR("CEF initialization failed.");
         return;
     }
+    // What an earlier run left of a download it never finished goes before the browser stages more.
     std::error_code ignored;
+    std::filesystem::remove_all(DownloadedLevels::StagingFolder(), ignored);
     std::filesystem::create_directories(DownloadedLevels::StagingFolder(), ignored);
     connection->SetDeathHandler([this] { m_died = true; });
     m_connection = std::move(connection);
@@ -73,6 +75,9 @@ void UI::Shutdown()
     if (m_connection) {
         m_connection->Stop(CloseGraceMs);
         m_connection.reset();
+        // A download the browser never finished stays as its partial file otherwise.
+        std::error_code ignored;
+        std::filesystem::remove_all(DownloadedLevels::StagingFolder(), ignored);
     }
     // No download can start any more; a level's preview and report get a moment to finish.
     LevelSharing::EndFetches(FetchGraceMs);

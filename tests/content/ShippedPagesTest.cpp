@@ -119,22 +119,6 @@ TEST_F(ShippedPages, TheHudAsksForItsDataAndShowsHintsAndTickets)
     ASSERT_TRUE(Shows([](const RecordedUpload& frame) { return CountColour(frame, 232, 228, 216) == 0; })) << Reports();
 }
 
-TEST_F(ShippedPages, ThePauseMenuAsksForItsSetUpAndShowsTheWayBackToTheHubWhenAllowed)
-{
-    Browser* browser = StartWithPage("pause_menu.htm");
-    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    auto& asked = Record(m_object, "InitPauseMenu");
-    ASSERT_TRUE(Pump([&] { return !asked.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
-    // Seven buttons, then eight: the buttons' colour covers an eighth more of the picture.
-    int buttons = 0;
-    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
-    bool visible = true;
-    m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), visible);
-    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
-        return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
-    })) << Reports();
-}
-
 // The pause page by the keys as by the mouse: Up and Down move its highlight round the entries on
 // show, passing over the hidden way back to the hub, and Enter sends what a click on the
 // highlighted entry sends; a click still chooses, and the keys go on from the clicked entry.
@@ -278,20 +262,109 @@ TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)
     EXPECT_EQ(ended.size(), 1u);
 }
 
-TEST_F(ShippedPages, TheMainMenuReportsItselfAndOffersToContinueWhenTold)
+// Each menu page reports itself once its script has run, and shows the button the engine allows
+// once told: the way back to the hub on the pause page, Continue on the main menu (faded until
+// then). The buttons' colour then covers more of the picture.
+TEST_F(ShippedPages, EachMenuReportsItselfAndShowsTheButtonTheEngineAllows)
 {
-    Browser* browser = StartWithPage("main_menu.htm");
+    const struct {
+        const char* page;
+        const char* reported;
+        const char* allowing;
+    } cases[] = {
+        {"pause_menu.htm", "InitPauseMenu", "SetReturnToHubVisible"},
+        {"main_menu.htm", "MainMenuLoaded", "EnableContinue"},
+    };
+    Browser* browser = StartWithPage(cases[0].page);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
-    auto& loaded = Record(m_object, "MainMenuLoaded");
-    ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
-    // Six buttons in full colour; "Continue" is faded until the engine enables it.
-    int buttons = 0;
-    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
-    bool enabled = true;
-    m_object->m_messager->Send(StringRange("EnableContinue"), enabled);
-    ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
-        return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
-    })) << Reports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto& reported = Record(m_object, c.reported);
+        browser->LoadURL(String::FromCString((std::string("Resources/Default/UI/Html/") + c.page).c_str()));
+        RecordingTexture::Uploads().clear();
+        ASSERT_TRUE(Pump([&] { return !reported.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+        int buttons = 0;
+        ASSERT_TRUE(
+            Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
+        bool allowed = true;
+        m_object->m_messager->Send(StringRange(c.allowing), allowed);
+        ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+            return CountColour(frame, 236, 196, 120) > buttons * 11 / 10;
+        })) << Reports();
+    }
+}
+
+// The pointer over an entry highlights it as the keys do, and the keys go on from there.
+TEST_F(ShippedPages, ThePointerHighlightsAnEntryAsTheKeysDo)
+{
+    Browser* browser = StartWithPage("pause_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "InitPauseMenu");
+    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    ASSERT_TRUE(ShowsMenu(7, 0)) << Reports();
+    const MenuPicture menu = ReadMenu(RecordingTexture::Uploads().back());
+    browser->HandleRawInput(WindowMessage::MouseMove, 0, (static_cast<u32>(menu.middles[3]) << 16) | 270u);
+    ASSERT_TRUE(ShowsMenu(7, 3)) << Reports();
+    Press(browser, Down);
+    ASSERT_TRUE(ShowsMenu(7, 4)) << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A hint reads as a sentence: the engine's figure of the player closes where it is written ("<span
+// class='player'/>"), and a long hint wraps between words within the page, at the smallest view.
+TEST_F(ShippedPages, AHintIsASentenceWithinThePage)
+{
+    Browser* browser = StartWithPage("hud.htm", 640, 360);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "GetBrowserLevelData");
+    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    // The rows and the columns of the middle row that the hint's box covers.
+    auto box = [](const RecordedUpload& frame, int& rows, int& left, int& right) {
+        const int width = static_cast<int>(frame.width);
+        const int height = static_cast<int>(frame.height);
+        auto opaque = [&](int x, int y) { return frame.pixels[(std::size_t(y) * width + x) * 4 + 3] > 200; };
+        rows = 0;
+        int middle = -1;
+        for (int y = 0; y < height; ++y)
+            if (opaque(width / 2, y)) {
+                ++rows;
+                middle = y;
+            }
+        left = right = -1;
+        for (int x = 0; middle >= 0 && x < width; ++x)
+            if (opaque(x, middle)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+    };
+    const struct {
+        const char* hint;
+        int fewestLines;
+        int mostLines;
+    } cases[] = {
+        {"<span class='player'/> is <b>blocked</b> from this Lanternfold.", 1, 1},
+        {"Move <span class='player'/> onto the next <b>Screen</b> and press <b>E</b> to go through it, or look "
+         "around for another way that leads on from here.",
+            2, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        String hint = String::FromCString(c.hint);
+        float seconds = 30.0f;
+        m_object->m_messager->Send(StringRange("DisplayMessage"), hint, seconds);
+        int rows = 0;
+        int left = 0;
+        int right = 0;
+        // A line of the hint is about 30 rows high, and its box adds 28.
+        ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
+            box(frame, rows, left, right);
+            return rows > 28 + 20 * c.fewestLines && rows < 28 + 40 * c.mostLines;
+        })) << rows
+            << " rows";
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, 639);
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
 // The options view shows the offered resolutions as buttons; choosing one hands back the very value

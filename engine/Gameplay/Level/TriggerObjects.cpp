@@ -176,6 +176,12 @@ void DeleteGameObject(StringRange name)
     // A space holds the game itself; level data removes only what lives in one.
     LF_FAIL_IF(object && !object->GetSpace(), void(), "DeleteGameObject: %s is a space and is kept.",
         object->GetNameText().CStr());
+    // The menus and the HUD are the game's, not any level's: a level (a shared one above all) that
+    // names them removes nothing.
+    if (object && object->GetSpace() && object->GetSpace()->GetNameText() == StringRange("UISpace")) {
+        PrintString(StringRange("DeleteGameObject: the pages of the game are kept."));
+        return;
+    }
     Destroy(object);
 }
 

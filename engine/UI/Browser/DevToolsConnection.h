@@ -78,6 +78,8 @@ public:
     int TakeLostFrames() { return m_frameSlot.TakeLost(); }
     // How long this connection awaits a frame before taking it as lost.
     int FrameSlotWaitMs() const { return m_frameSlot.WaitMs(); }
+    // For tests: the frame awaited now counts as awaited for that long already.
+    void LetFrameSlotWaitPass() { m_frameSlot.LetHeldWaitPass(); }
 
     bool IsAlive() const { return m_alive.load(); }
     pid_t Pid() const { return m_process.Pid(); }

@@ -61,6 +61,15 @@ public:
 
     int WaitMs() const { return static_cast<int>(m_lostAfter.count()); }
 
+    // The frame awaited now has waited its whole wait: the next take finds it lost. Tests make the
+    // wait pass this way, whatever the clock.
+    void LetHeldWaitPass()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_holder != 0)
+            m_takenAt = std::chrono::steady_clock::now() - m_lostAfter;
+    }
+
     // Frames taken as lost since the last call.
     int TakeLost()
     {

@@ -30,8 +30,11 @@ void OnGetBrowserLevelData(Variant&, RefVariant**)
         LF_ERROR("The HUD's level data needs \"MainSpace\"; the page gets none.");
         return;
     }
+    // At the menu the game's keys stay off: R would begin the menu's scene again over the menu, and
+    // a click on the menu would be taken for the game's.
+    bool atMenu = flow->m_currentLevel == StringRange("MainMenuLevel");
     if (InputSpace* input = ComponentOf<InputSpace>(main))
-        input->SetActive(true);
+        input->SetActive(!atMenu);
     if (flow->m_currentLevel == StringRange("Hub0Empty"))
         SendDisplayHub0Credits();
     const LevelProperties& properties = flow->m_levelProperties;

@@ -24,6 +24,7 @@
 #include "UI/Menus/MenuHandlers.h"
 #include "UI/Menus/MenuPageValues.h"
 #include "UI/Menus/OptionsMenu.h"
+#include "UI/Menus/SharedLevelFetch.h"
 #include "UI/PageMessages.h"
 
 #include <memory>
@@ -101,6 +102,7 @@ void BuildUISpace()
     // The splash page says when it has loaded; until then the UI space stays dark.
     MenuArguments::Bind(menu, PageMessages::SplashLoaded, &OnSplashLoaded);
     BindDownloadAndUpdateHandlers(menu);
+    BindSharedLevelFetch(menu);
     BindPageAndQuitHandlers(menu);
     BindHudLevelData(CreateObject("HUDBrowser", space, "HUDBrowser"));
     BindGameStart(menu);

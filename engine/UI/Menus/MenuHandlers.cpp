@@ -3,6 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/Quit.h"
 #include "Gameplay/Settings.h"
 #include "Meta/Variants/VariantFunction.h"
@@ -66,13 +67,17 @@ void OnSaveDownloaded(Variant&, RefVariant** args)
     DownloadedLevels::Save(text.Range());
 }
 
-void OnUpdatePage(Variant&, RefVariant**)
+// Without a web site to open the choice says so and the game goes on: quitting would only lose
+// the player's place.
+void OnUpdatePage(Variant&, RefVariant** args)
 {
     String host = GetSettings()->m_defaultHost;
-    if (host.Range().Empty() || !IsValidHost(host.Range()))
-        LF_ERROR("The game has no web host to open; the game ends without it.");
-    else
-        OpenInSystemBrowser(String::Format("http://%s/", 1024, host.CStr()));
+    if (host.Range().Empty() || !IsValidHost(host.Range())) {
+        SendToObject(MenuArguments::Menu(args), PageMessages::ShowNotice,
+            String::FromLiteral("This copy of the game has no web site to look for a newer version."));
+        return;
+    }
+    OpenInSystemBrowser(String::Format("http://%s/", 1024, host.CStr()));
     QuitProgram();
 }
 

@@ -204,10 +204,12 @@ bool Game::Play(const Step& step, std::string& failure)
         for (pid_t child : TestSupport::ChildrenOf(m_program.Pid()))
             browser.insert(child);
     const std::string side = ClickSideButton;
+    const std::string menu = ClickMenuButton;
     bool clicked = true;
-    if (mouse.rfind(side, 0) == 0) {
-        const int index = std::atoi(mouse.c_str() + side.size());
-        while (!(clicked = ClickButton(index, 140)) && !Halted())
+    if (mouse.rfind(side, 0) == 0 || mouse.rfind(menu, 0) == 0) {
+        const bool sideButton = mouse.rfind(side, 0) == 0;
+        const int index = std::atoi(mouse.c_str() + (sideButton ? side : menu).size());
+        while (!(clicked = ClickButton(index, sideButton ? 140 : 110)) && !Halted())
             // Lets the output drain while the view paints.
             Drain();
     } else if (mouse.rfind("click button ", 0) == 0) {

@@ -87,6 +87,9 @@ inline constexpr const char* ClickLowestButton = "click button -1";
 // which would split one in two, and beside the main menu's narrower buttons, so that a view still
 // coming in is waited for until the step's time is up.
 inline constexpr const char* ClickSideButton = "click side button ";
+// "click menu button <n>": as "click button <n>", among the main menu's own buttons (260 pixels
+// wide), found 110 pixels left of the middle, beside their centred labels.
+inline constexpr const char* ClickMenuButton = "click menu button ";
 inline constexpr const char* CloseWindow = "close the window";
 // Sends the program SIGINT, as Ctrl+C in the terminal it was started from does.
 inline constexpr const char* Interrupt = "interrupt the program";

@@ -9,6 +9,11 @@ Prints "PORT <n>" first, then "GET <raw path>" for every request, each line flus
   /early/<name>?size=<n>        announces n bytes of a download, sends half, closes
   /endless/<name>               a download of no announced length that never ends
   /Levels/Stall<...>            never answers: the client has to give up
+  /Levels/Page<...>             a web page with a script that alerts, status 200
+  /Levels/Broken<...>           status 500 with a page
+  /Levels/Moved<...>            a redirect to /Levels/Level8/Level8.trr
+  /Levels/Cut<...>              announces 4000 bytes of a level, sends 100, closes
+  /Levels/<L>/<L>_preview.png for L starting with Huge: 96 MiB of a PNG
   /Levels/<level>/<level>.trr   the file <level>.trr of the folder as a download of that name
   /Levels/<level>/<file>        the file <file> of the folder, when it holds one
   /hangup                       closes the connection without an answer
@@ -32,6 +37,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         code, body = 200, BODY
         if self.path.startswith("/Levels/Stall"):
             threading.Event().wait()
+        if self.send_hostile():
+            return
         if self.path == "/hangup":
             self.close_connection = True
             return
@@ -56,6 +63,51 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 code, body = 404, b"missing\n"
         self.send_response(code)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def send_hostile(self):
+        parts = self.path.split("/")
+        if len(parts) < 4 or parts[1] != "Levels":
+            return False
+        level = parts[2]
+        if level.startswith("Page"):
+            self.send_body(200, b"<html><body><script>alert('one');alert('two')</script>A page</body></html>",
+                           "text/html")
+        elif level.startswith("Broken"):
+            self.send_body(500, b"<html><body>Internal error</body></html>", "text/html")
+        elif level.startswith("Moved"):
+            self.send_response(302)
+            self.send_header("Location", "/Levels/Level8/Level8.trr")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif level.startswith("Cut"):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", "4000")
+            self.end_headers()
+            self.wfile.write(b"resource = {\n  Level = {\n" + b" " * 74)
+            self.wfile.flush()
+            self.close_connection = True
+        elif level.startswith("Huge") and parts[3].endswith("_preview.png"):
+            self.send_response(200)
+            self.send_header("Content-Type", "image/png")
+            self.send_header("Content-Length", str(96 << 20))
+            self.end_headers()
+            block = b"\x89PNG\r\n\x1a\n" + bytes(1 << 20)
+            try:
+                for _ in range(96):
+                    self.wfile.write(block[: 1 << 20])
+            except OSError:
+                pass
+        else:
+            return False
+        return True
+
+    def send_body(self, code, body, content_type):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

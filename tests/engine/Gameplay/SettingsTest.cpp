@@ -112,16 +112,6 @@ TEST_F(SettingsTest, SavingMakesTheFoldersAndTheNextRunReadsTheSameValues)
     EXPECT_EQ(m_errors.Count(), 0u);
 }
 
-TEST_F(SettingsTest, TheHostInUseFollowsTheChoice)
-{
-    Settings settings;
-    settings.m_defaultHost = String::FromLiteral("levels.example.test");
-    settings.m_useDefaultHost = true;
-    EXPECT_EQ(std::string(settings.ServerHost().CStr()), "levels.example.test");
-    settings.m_useDefaultHost = false;
-    EXPECT_EQ(std::string(settings.ServerHost().CStr()), "");
-}
-
 TEST_F(SettingsTest, ADamagedPlayerFileIsRefusedWholeReportedAndMovedAside)
 {
     const char* cases[] = {

@@ -158,9 +158,10 @@ TEST_F(GameProgram, EndsWithCodeZeroWhileALevelFetchIsStillRunning)
     std::filesystem::path settings = folder / "Resources/Default/DefaultSettings.trr";
     std::string text = TestSupport::ReadWholeFile(settings);
     std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
-    std::size_t host = text.find("\"127.0.0.1:9\"");
+    const std::string shipped = "defaultHost = \"\"";
+    std::size_t host = text.find(shipped);
     ASSERT_NE(host, std::string::npos);
-    text.replace(host, std::string("\"127.0.0.1:9\"").size(), "\"127.0.0.1:" + port + "\"");
+    text.replace(host, shipped.size(), "defaultHost = \"127.0.0.1:" + port + "\"");
     TestSupport::WriteWholeFile(settings, text);
     TestSupport::WriteWholeFile(served / "Stall7.trr", "resource = {\n  Level = { },\n}\n");
     TestSupport::WriteWholeFile(folder / "Resources/Default/UI/Html/splash.htm",

@@ -7,7 +7,9 @@
 #include "RecordingServer.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
+#include "Gameplay/Settings.h"
 #include "UI/Menus/MenuHandlers.h"
+#include "UI/Menus/SharedLevelFetch.h"
 #include "UI/PageValues.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,10 @@ protected:
         g_host = "127.0.0.1:" + m_server.Url("").substr(std::string("http://127.0.0.1:").size());
         SetPageValuesSource(&ServerHost);
         DownloadedLevels::Forget();
+        // The level server of the settings is the test's.
+        Write("DefaultSettings.trr",
+            "resource = {\n  Settings = { defaultHost = \"" + g_host + "\", useDefaultHost = true, },\n}\n");
+        StartSettingsAfresh();
         WritePage("get.htm",
             "<script>Listen('Get', function (url) { location.href = url; });"
             "Listen('Check', function () { SendMessage('Downloaded', GetDownloaded()); });"
@@ -70,6 +76,7 @@ protected:
         m_engine.reset();
         SetPageValuesSource(nullptr);
         DownloadedLevels::Forget();
+        StartSettingsAfresh();
     }
 
     std::filesystem::path Player() const { return m_home / "Sennacor/Lanternfold"; }
@@ -106,6 +113,8 @@ TEST_F(BrowserDownloadTest, ALevelIsKeptStartedPreviewedAndReported)
     std::string sent = "resource = {\n  Level = { },\n}\n";
     sent.resize(1000, ' ');
     TestSupport::WriteWholeFile(m_served / "Level7.trr", sent);
+    std::filesystem::copy_file(
+        std::filesystem::path(LF_TEST_DATA_DIR) / "Graphics/Green.png", m_served / "Level7_preview.png");
     Get(m_server.Url("/attachment/Level7.trr?file=Level7.trr"));
     ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
     // The preview and the report are answered at once: they end well within the bound.
@@ -168,10 +177,15 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
     };
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
+        // Each ends in a report, or in a line of the log for a file that is no level, or in a start.
         std::size_t reports = m_errors.Count();
+        std::size_t lines = m_errors.Lines().size();
         std::size_t starts = started.size();
         Get(url);
-        ASSERT_TRUE(Pump([&] { return m_errors.Count() > reports || started.size() > starts; }, 20000)) << Reports();
+        ASSERT_TRUE(Pump(
+            [&] { return m_errors.Count() > reports || m_errors.Lines().size() > lines || started.size() > starts; },
+            20000))
+            << Reports();
         // A refused download is deleted once the browser has finished it.
         EXPECT_TRUE(Pump([&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
     }
@@ -249,8 +263,8 @@ TEST_F(BrowserDownloadTest, TheDataFolderIsMadeByItsWritersAndThePageFollowsIt)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
-// The shipped main menu's shared levels: a level fetched by its name from the game's host is kept in
-// the page's list and started with a rating to follow; the list offers it again after a reload; a
+// The shipped main menu's shared levels: a level fetched by its name from the level server is kept
+// in the page's list and started with a rating to follow, the page staying where it is; the list offers it again after a reload; a
 // name that is no plain level name fetches nothing. Its "Newest version" asks for the web site.
 TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain)
 {
@@ -295,6 +309,7 @@ TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain
     ASSERT_TRUE(Pump([&] { return !update.empty(); })) << Reports();
     // The game's own handlers from here on; the web site is not asked for again.
     BindDownloadAndUpdateHandlers(m_object);
+    BindSharedLevelFetch(m_object);
 
     click("#shared");
     type("../Level8");
@@ -304,7 +319,11 @@ TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain
     ASSERT_TRUE(Pump([&] { return !started.empty(); })) << Reports();
     EXPECT_EQ(started[0].texts, (std::vector<std::string>{"Level8", "true"}));
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "Downloads/Levels/Level8/Level8.trr"), level);
-    EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");
+    // The page keeps the level in its list once the engine says it came.
+    const std::filesystem::path list = Player() / "downloadedLevels.json";
+    EXPECT_TRUE(Pump([&] {
+        return std::filesystem::exists(list) && TestSupport::ReadWholeFile(list) == "[\"Level8\"]";
+    })) << Reports();
     EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Level8/Level8.trr");
 
     // The preview is in before the page looks for it.
@@ -323,4 +342,115 @@ TEST_F(BrowserDownloadTest, TheMainMenuFetchesASharedLevelByNameAndOffersItAgain
     EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "downloadedLevels.json"), "[\"Level8\"]");
     EXPECT_TRUE(LevelSharing::EndFetches(60000));
     EXPECT_EQ(update.size(), 1u);
+}
+
+// A shared level asked for by the main menu is fetched by the engine from the level server in use:
+// a level is kept and started; every other answer (none, a page, an error, a redirect, bytes of no
+// text, a file cut short, a text too deep, too much) is one line for the page, reported to nobody
+// else, and keeps nothing. A preview is kept only as a bounded picture.
+TEST_F(BrowserDownloadTest, AFetchedSharedLevelStartsAndAnyOtherAnswerIsOneLineForThePage)
+{
+    ASSERT_TRUE(m_server.Running());
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    BindSharedLevelFetch(m_object);
+    auto& notices = Record(m_object, "ShowNotice");
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    const std::string level = "resource = {\n  Level = { },\n}\n";
+    TestSupport::WriteWholeFile(m_served / "Level8.trr", level);
+    TestSupport::WriteWholeFile(m_served / "Huge1.trr", level);
+    std::filesystem::copy_file(
+        std::filesystem::path(LF_TEST_DATA_DIR) / "Graphics/Green.png", m_served / "Level8_preview.png");
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>(i * 7 % 256);
+    TestSupport::WriteWholeFile(m_served / "Binary1.trr", binary);
+    std::string nested = "resource = {\n  Level = ";
+    for (int i = 0; i < 300; ++i)
+        nested += "{ a = ";
+    TestSupport::WriteWholeFile(m_served / "Nested1.trr", nested + std::string(300, '}') + "\n}\n");
+    TestSupport::WriteWholeFile(m_served / "Big1.trr", level + std::string(LevelSharing::MaxLevelBytes, ' '));
+
+    const struct {
+        const char* level;
+        // Part of the line the page is told; empty when the level starts.
+        const char* told;
+    } cases[] = {
+        {"Level8", ""},
+        {"Missing1", "has no level named Missing1"},
+        {"Page1", "did not send the level Page1"},
+        {"Broken1", "did not send the level Broken1"},
+        {"Moved1", "did not send the level Moved1"},
+        {"Binary1", "not a level"},
+        {"Cut1", "stopped sending the level Cut1"},
+        {"Nested1", "not a level"},
+        {"Big1", "too large"},
+        {"Huge1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        notices.clear();
+        started.clear();
+        String name = String::FromCString(c.level);
+        m_object->m_messager->Send(StringRange("FetchLevel"), name);
+        // "Fetching ..." first, then the answer's line or the start.
+        ASSERT_TRUE(Pump([&] { return notices.size() == 2 || !started.empty(); })) << Reports();
+        EXPECT_EQ(m_server.NextRequest(), "GET /Levels/" + std::string(c.level) + "/" + c.level + ".trr");
+        if (*c.told) {
+            EXPECT_TRUE(started.empty());
+            EXPECT_NE(notices.back().texts[0].find(c.told), std::string::npos) << notices.back().texts[0];
+            continue;
+        }
+        EXPECT_EQ(started[0].texts, (std::vector<std::string>{c.level, "true"}));
+        EXPECT_EQ(TestSupport::ReadWholeFile(Player() / "Downloads/Levels" / c.level / (std::string(c.level) + ".trr")),
+            level);
+        EXPECT_TRUE(LevelSharing::EndFetches(60000));
+        EXPECT_EQ(m_server.NextRequest(), "GET /Levels/" + std::string(c.level) + "/" + c.level + "_preview.png");
+        EXPECT_EQ(m_server.NextRequest(), "GET /downloaded.php?name=" + std::string(c.level));
+    }
+    // Kept: the two levels and the one preview that is a picture of a bounded size.
+    EXPECT_EQ(FilesUnder(Player()),
+        (std::vector<std::string>{"Downloads/Levels/Huge1/Huge1.trr", "Downloads/Levels/Level8/Level8.trr",
+            "Downloads/Levels/Level8/Level8_preview.png"}));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The level server is the one the settings choose: the player's own when they do not use the game's,
+// none when neither is set; without a server nothing is asked, and the page is told why.
+TEST_F(BrowserDownloadTest, ASharedLevelIsAskedOfTheServerTheSettingsChoose)
+{
+    ASSERT_TRUE(m_server.Running());
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    BindSharedLevelFetch(m_object);
+    auto& notices = Record(m_object, "ShowNotice");
+    Settings* settings = GetSettings();
+    const struct {
+        const char* defaultHost;
+        const char* host;
+        bool useDefault;
+        const char* told;
+    } cases[] = {
+        {"", "", true, "No level server is set"},
+        {"game.invalid", "", false, "No level server is set"},
+        {"", g_host.c_str(), false, "has no level named Missing2"},
+        {g_host.c_str(), "player.invalid", true, "has no level named Missing2"},
+        {"127.0.0.1:1", "", true, "could not be reached"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.defaultHost) + " " + c.host);
+        settings->m_defaultHost = String::FromCString(c.defaultHost);
+        settings->m_host = String::FromCString(c.host);
+        settings->m_useDefaultHost = c.useDefault;
+        notices.clear();
+        String name = String::FromLiteral("Missing2");
+        m_object->m_messager->Send(StringRange("FetchLevel"), name);
+        ASSERT_TRUE(Pump([&] { return !notices.empty() && notices.back().texts[0].rfind("Fetching", 0) != 0; }))
+            << Reports();
+        EXPECT_NE(notices.back().texts[0].find(c.told), std::string::npos) << notices.back().texts[0];
+    }
+    // Only the two fetches of the test's server reached it.
+    EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Missing2/Missing2.trr");
+    EXPECT_EQ(m_server.NextRequest(), "GET /Levels/Missing2/Missing2.trr");
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }

@@ -279,17 +279,17 @@ TEST_F(BrowserTest, AStillPageIsNotCapturedAndEveryChangeShowsWithTheFrameThatDr
     })) << Reports();
 
     // Once the page has settled, its frames go on and none brings a picture.
-    auto stillSecond = [&] {
+    // Counted in frames answered, not in time: a loaded machine answers fewer a second.
+    auto stillFrames = [&] {
         const int frames = answers.all;
         const int pictures = answers.pictures;
         const std::size_t uploads = RecordingTexture::Uploads().size();
-        PumpFor(1000);
-        return answers.all - frames > 5 && answers.pictures == pictures
+        return Pump([&] { return answers.all - frames > 5; }) && answers.pictures == pictures
             && RecordingTexture::Uploads().size() == uploads;
     };
     bool still = false;
     for (int attempt = 0; attempt < 5 && !still; ++attempt)
-        still = stillSecond();
+        still = stillFrames();
     EXPECT_TRUE(still) << answers.pictures << " pictures in " << answers.all << " frames";
 
     // Each change's picture comes within two frames of the moment the engine heard that the page
@@ -1032,9 +1032,9 @@ private:
 
 TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
 {
-    // The game's own wait, which this test sees pass.
+    // A wait no loaded machine outlasts: the test lets it pass where it means to.
     const int testWait = DevToolsConnection::GetFrameSlotLost();
-    DevToolsConnection::SetFrameSlotLost(DevToolsConnection::FrameSlotLostMs);
+    DevToolsConnection::SetFrameSlotLost(600'000);
     StartSystems();
     DevToolsConnection::SetFrameSlotLost(testWait);
     std::shared_ptr<DevToolsConnection> connection = UI::Connection();
@@ -1056,24 +1056,21 @@ TEST_F(BrowserTest, ALateFrameAnswerLeavesTheNewerFrameOfAnotherPageAwaited)
         return [answers](bool, const std::string&) { ++*answers; };
     };
 
-    // Each refusal is asked for at once after the take it meets: on a loaded machine, waiting
-    // for anything in between can outlast the wait, and the refused frame would go out beside
-    // the awaited one.
     ASSERT_TRUE(first.BeginFrame(always, countInto(firstAnswers)));
     EXPECT_FALSE(second.BeginFrame(always, countInto(secondAnswers)));
     ASSERT_TRUE(Pump([&] { return held.Arrived() == 1; })) << Reports();
     // The first page's answer, still held, is taken as lost: the second page's frame goes out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(DevToolsConnection::FrameSlotLostMs + 100));
+    connection->LetFrameSlotWaitPass();
     ASSERT_TRUE(second.BeginFrame(always, countInto(secondAnswers)));
     held.Let(1);
     ASSERT_TRUE(Pump([&] { return *firstAnswers == 1; })) << Reports();
     // Two frames in flight at once would bring the browser's GPU process down.
     EXPECT_FALSE(first.BeginFrame(always, countInto(firstAnswers)));
     // The game says why the first page's picture lags.
+    const std::string lag = "1 page frame(s) unanswered for " + std::to_string(connection->FrameSlotWaitMs()) + " ms";
     auto lagReports = [&] {
-        return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(), [](const std::string& line) {
-            return line.find("1 page frame(s) unanswered for 1000 ms") != std::string::npos;
-        });
+        return std::count_if(m_errors.Lines().begin(), m_errors.Lines().end(),
+            [&](const std::string& line) { return line.find(lag) != std::string::npos; });
     };
     ASSERT_TRUE(Pump([&] { return lagReports() == 1; })) << Reports();
     held.Let(2);

@@ -11,6 +11,14 @@
   var timingsHeard = false;
   function el(id) { return document.getElementById(id); }
   function show(id, visible) { el(id).classList.toggle("hidden", !visible); }
+  // The engine's hints close empty elements as XML does ("<span class='player'/>"), which HTML
+  // reads as an opening tag that takes the rest of the text in: closed here, all but the void ones.
+  var Void = /^(area|base|br|col|embed|hr|img|input|link|meta|source|track|wbr)$/i;
+  function Closed(html) {
+    return String(html).replace(/<([A-Za-z][A-Za-z0-9]*)([^<>]*?)\s*\/>/g, function (tag, name, rest) {
+      return Void.test(name) ? tag : "<" + name + rest + "></" + name + ">";
+    });
+  }
   function drawGraph() {
     var canvas = el("graph");
     var context = canvas.getContext("2d");
@@ -43,7 +51,7 @@
   }
   window.addEventListener("load", function () {
     Listen("DisplayMessage", function (html, seconds) {
-      el("hint").innerHTML = html;
+      el("hint").innerHTML = Closed(html);
       show("hint", true);
       if (hintTimer) clearTimeout(hintTimer);
       hintTimer = seconds > 0 ? setTimeout(function () { show("hint", false); }, seconds * 1000) : null;

@@ -1,13 +1,20 @@
 // The main menu: continue (once the engine says a save exists), new game, the level list, the
 // options, the shared levels (shared_levels.js), the game's web site for its newest version (the
 // game ends as the site opens) and quit, by mouse or by the keys of the menus (menu_keys.js);
-// Escape leaves the other views for the menu.
+// Escape leaves the other views for the menu. What the engine tells the player (a choice that
+// could not be done) shows in one line below, until another view is shown.
 (function () {
   function button(id) { return document.getElementById(id); }
   function showView(id) {
     ["menu", "levels-view", "shared-view", "options-view"].forEach(function (view) {
       button(view).classList.toggle("hidden", view !== id);
     });
+    button("notice").classList.add("hidden");
+    // The entry that chose the view is gone with the menu: the keys start afresh in the new view,
+    // and a level's name can be typed as soon as its view shows.
+    if (document.activeElement) document.activeElement.blur();
+    if (id !== "menu") MenuKeys.clear(button(id));
+    if (id === "shared-view") button("shared-name").focus({preventScroll: true});
   }
   var choices = {
     "continue": function () { SendMessage("StartGame", false); },
@@ -24,6 +31,10 @@
     });
     button("levels-back").addEventListener("click", function () { showView("menu"); });
     button("shared-get").addEventListener("click", SharedLevels.fetchNamed);
+    // Enter in the name's field fetches, as the button beside it does.
+    button("shared-name").addEventListener("keydown", function (e) {
+      if (e.key === "Enter" && !e.repeat) SharedLevels.fetchNamed();
+    });
     button("shared-back").addEventListener("click", function () { showView("menu"); });
     button("options-done").addEventListener("click", function () { OptionsView.save(); showView("menu"); });
     MenuKeys.add(button("menu"), button("new"));
@@ -32,6 +43,10 @@
     MenuKeys.add(button("options-view"));
     window.addEventListener("keydown", function (e) {
       if (e.key === "Escape" && button("menu").classList.contains("hidden")) showView("menu");
+    });
+    Listen("ShowNotice", function (text) {
+      button("notice").textContent = text;
+      button("notice").classList.remove("hidden");
     });
     Listen("EnableContinue", function (enabled) {
       button("continue").disabled = !enabled;
@@ -56,6 +71,7 @@
       });
     });
     OptionsView.listen();
+    SharedLevels.listen();
     SendMessage("MainMenuLoaded");
   });
 })();

@@ -3,7 +3,8 @@
 // first of them that shows takes the keys. Up and Down move the highlight among the entries the
 // player can choose (shown and enabled), round from one end to the other; Enter clicks the
 // highlighted entry, so it sends just what a click on it sends. An entry clicked or reached with
-// Tab takes the highlight, so the keys go on from there.
+// Tab takes the highlight, so the keys go on from there; the pointer over an entry highlights it
+// as the keys do.
 var MenuKeys = (function () {
   var views = [];
   function shown(element) { return element.getClientRects().length > 0; }
@@ -49,6 +50,15 @@ var MenuKeys = (function () {
       if (!e.repeat && view.current && usable(view.current)) view.current.click();
     }
   });
+  document.addEventListener("mouseover", function (e) {
+    var button = e.target.closest ? e.target.closest("button") : null;
+    var view = button && viewHolding(button);
+    if (view && usable(button)) {
+      mark(view, button);
+      // Text being typed keeps its field.
+      if (!/^(INPUT|TEXTAREA)$/.test(document.activeElement.tagName)) button.focus({preventScroll: true});
+    }
+  });
   document.addEventListener("focusin", function (e) {
     var view = viewHolding(e.target);
     if (view && e.target.tagName === "BUTTON") mark(view, e.target);
@@ -59,6 +69,11 @@ var MenuKeys = (function () {
       var view = {element: element, current: null};
       views.push(view);
       if (first) mark(view, first);
+    },
+    // element's list loses its highlight: the keys start afresh there.
+    clear: function (element) {
+      for (var i = 0; i < views.length; ++i)
+        if (views[i].element === element) mark(views[i], null);
     },
     // button's list highlights it.
     highlight: function (button) {

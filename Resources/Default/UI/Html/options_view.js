@@ -9,7 +9,7 @@ var OptionsView = (function () {
     '<div class="row">Mouse speed <input id="sensitivity" type="range" min="0.1" max="10" step="0.1"></div>' +
     '<div class="row">Invert the mouse <input id="inverse" type="checkbox"></div>' +
     '<div class="row">Level server <input id="host" type="text"></div>' +
-    '<div class="row">Use the default server <input id="use-default-host" type="checkbox"></div>' +
+    '<div class="row" id="default-host-row">Use the game\'s server <input id="use-default-host" type="checkbox"></div>' +
     '<button id="options-done">Done</button>';
   function el(id) { return document.getElementById(id); }
   document.addEventListener("DOMContentLoaded", function () {
@@ -36,9 +36,12 @@ var OptionsView = (function () {
       el("sensitivity").value = sensitivity;
       el("inverse").checked = !!inverse;
     });
+    // The field holds the player's own server; the game's is offered beside it only when it has one.
     Listen("SetHostData", function (defaultHost, host, useDefault) {
-      el("host").value = host || defaultHost;
-      el("use-default-host").checked = !!useDefault;
+      el("host").value = host;
+      el("host").placeholder = defaultHost || "none";
+      el("default-host-row").classList.toggle("hidden", !defaultHost);
+      el("use-default-host").checked = !!defaultHost && !!useDefault;
     });
     Listen("SetVolumeData", function (volume) { el("volume").value = volume; });
     el("volume").addEventListener("input", function () { SendMessage("SetVolume", Number(el("volume").value)); });

@@ -1,6 +1,7 @@
-// The main menu's shared levels: a level of the game's web host fetched by its name, and the levels
-// fetched before, with their previews, each fetched again to play it (the engine keeps each level it receives, starts
-// it, and asks for a rating after its credits). The names fetched are kept, as a JSON array of
+// The main menu's shared levels: a level of the level server fetched by its name, and the levels
+// fetched before, with their previews, each fetched again to play it. The engine fetches the level,
+// keeps it, starts it and asks for a rating after its credits; the page itself never leaves the
+// menu, and hears from the engine what went wrong. The names fetched are kept, as a JSON array of
 // strings, in the player's list of downloaded levels, which the engine keeps for the pages.
 var SharedLevels = (function () {
   var names = [];
@@ -13,14 +14,13 @@ var SharedLevels = (function () {
     if (!Array.isArray(list)) return [];
     return list.filter(function (name) { return typeof name === "string" && plain(name); });
   }
-  function fetch(name) {
-    if (names.indexOf(name) < 0) {
-      names.push(name);
-      SendMessage("SaveDownloaded", JSON.stringify(names));
-      show();
-    }
-    // The host answers with the level file as a download; the page stays as it is.
-    location.href = "http://" + GetHost() + "/Levels/" + name + "/" + name + ".trr";
+  function fetch(name) { SendMessage("FetchLevel", name); }
+  // A level the engine has fetched joins the list; one that never came does not.
+  function fetched(name) {
+    if (names.indexOf(name) >= 0) return;
+    names.push(name);
+    SendMessage("SaveDownloaded", JSON.stringify(names));
+    show();
   }
   function show() {
     var box = el("shared-list");
@@ -42,11 +42,14 @@ var SharedLevels = (function () {
     names = kept();
     show();
   }
+  function listen() { Listen("LevelFetched", fetched); }
   function fetchNamed() {
     var field = el("shared-name");
     var name = field.value.trim();
     field.classList.toggle("wrong", !plain(name));
     if (plain(name)) fetch(name);
+    // The next name typed replaces this one.
+    field.select();
   }
-  return { open: open, fetchNamed: fetchNamed };
+  return { open: open, fetchNamed: fetchNamed, listen: listen };
 })();

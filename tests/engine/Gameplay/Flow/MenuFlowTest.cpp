@@ -118,6 +118,10 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     StartAtMenu();
     EXPECT_EQ(Flow().m_currentLevel, StringRange("MainMenuLevel"));
     EXPECT_FALSE(InputOn("MainSpace"));
+    // The HUD's request as the menu's scene begins leaves the game's keys off: R would begin the
+    // scene again over the menu.
+    SendToMenu(m_hud, "GetBrowserLevelData");
+    EXPECT_FALSE(InputOn("MainSpace"));
     SendToMenu(m_menu, "MainMenuLoaded");
     WriteSave("Level2");
     SendToMenu(m_menu, "MainMenuLoaded");

@@ -33,6 +33,7 @@ protected:
             "    GameplaySpace = { levelList = [ Level1, Level2, Level3, ], },\n"
             "    AnalyticsSpace = { },\n    ActionList = { },\n    InputSpace = { },\n    GraphicsSpace = { },");
         WritePrototype("Thing", "    Transform = { },\n    ActionList = { },");
+        WritePrototype("UISpace", "    ObjectSpace = { },\n    TimeSpace = { },");
         WritePrototype("FinalThing",
             "    Transform = { },\n    ActionList = { },\n    Trigger3D = { trigger = \"FinalGoal()\", },");
         WritePrototype("Target",
@@ -149,10 +150,15 @@ TEST_F(ObjectTriggerTest, DoorsTimelinesDeletionsAndSoundsByName)
     EXPECT_EQ(TakeHeard("AudioEvent"), (std::vector<std::string>{"AudioEvent Play_goal", "AudioEvent Begin2D"}));
 
     GameObjectHandle handle = door->GetHandle();
+    // The menus and the HUD are the game's: a level that names them removes nothing.
+    GameObject* hud = Create("Thing", Create("UISpace", nullptr, "UISpace"), "HUDBrowser");
+    ASSERT_NE(hud, nullptr);
     Trigger("DeleteGameObject(Door1)");
     Trigger("DeleteGameObject(Door9)");
+    Trigger("DeleteGameObject(HUDBrowser)");
     Step();
     EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(Find("HUDBrowser"), hud);
 }
 
 TEST_F(ObjectTriggerTest, TriggerMoveSendsTheRailOnAndSlidesTheAvatarOntoTheTrigger)
