@@ -223,6 +223,14 @@ protected:
             return {};
         return picture;
     }
+    // A colour as its channels' numbers, for failure messages.
+    static std::string Text(const std::vector<int>& pixel)
+    {
+        std::string text;
+        for (int value : pixel)
+            text += std::to_string(value) + " ";
+        return text;
+    }
     // The physics image's bits where the point lands.
     static int BitsAt(const Vector& point)
     {

@@ -15,14 +15,6 @@ bool Near(const std::vector<int>& pixel, const std::vector<int>& colour, int tol
     return true;
 }
 
-std::string Text(const std::vector<int>& pixel)
-{
-    std::string text;
-    for (int value : pixel)
-        text += std::to_string(value) + " ";
-    return text;
-}
-
 }
 
 TEST_F(ShippedLevelsWithPages, EachLevelInstantiatesWithoutAReport)
@@ -120,21 +112,6 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
     EXPECT_EQ(BitsAt(unlit), 0);
 }
 
-// The avatar on Level1's own physics image, with the shipped tuning: projected onto the wall above
-// the low ledge, it runs right and jumps as a player would until it touches the exit, which
-// plays the goal.
-TEST_F(ShippedLevels, OnLevelOneTheAvatarRunsAndJumpsToTheExit)
-{
-    if (!Start())
-        GTEST_SKIP() << "no window";
-    ASSERT_TRUE(Instantiate("Level1"));
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    HearSounds();
-    ASSERT_TRUE(ProjectAt(Vector(-12.0f, 12.0f, 2.6f, 1.0f))) << Report();
-    EXPECT_TRUE(RunRight([&] { return Heard("Play_goal"); }, 600)) << AvatarPlace();
-}
-
 // On Level1's picture the avatar standing on the low ledge jumps as high at every frame rate: a
 // frame shorter than the controller's fixed step once began the jump with a step too short to take
 // its feet off the ground, and the landing ended it there.
@@ -172,12 +149,12 @@ TEST_F(ShippedLevels, OnLevelOneAJumpRisesAsHighAtEveryFrameRate)
     }
 }
 
-// The later levels on their own pictures, begun by the game flow as the program begins them: the
-// avatar projected from the player's start onto the wall above the first platform runs right and
-// jumps as a player would until the level plays the goal at its exit. Level2's steps, wall and gaps
-// under its ceiling, Level3's spikes and fan (a death on the way respawns it and the run goes on
-// from the checkpoint).
-TEST_F(ShippedLevelsWithPages, OnLevelsTwoAndThreeTheAvatarRunsAndJumpsToTheExit)
+// The levels on their own pictures, with the shipped tuning, begun by the game flow as the program
+// begins them: the avatar projected from the player's start onto the wall above the first platform
+// runs right and jumps as a player would until the level plays the goal at its exit. Level1's
+// ledges, Level2's steps, wall and gaps under its ceiling, Level3's spikes and fan (a death on the
+// way respawns it and the run goes on from the checkpoint).
+TEST_F(ShippedLevelsWithPages, OnLevelsOneToThreeTheAvatarRunsAndJumpsToTheExit)
 {
     if (!Start())
         GTEST_SKIP() << "no window";
@@ -186,6 +163,7 @@ TEST_F(ShippedLevelsWithPages, OnLevelsTwoAndThreeTheAvatarRunsAndJumpsToTheExit
         Vector start;
     };
     const Run runs[] = {
+        {"Level1", Vector(-12.0f, 12.0f, 2.6f, 1.0f)},
         {"Level2", Vector(-14.0f, 12.0f, 1.6f, 1.0f)},
         {"Level3", Vector(-12.5f, 12.0f, 2.6f, 1.0f)},
     };
