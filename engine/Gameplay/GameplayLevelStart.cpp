@@ -124,7 +124,9 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
         m_owner->RefreshFromPrototype();
     SendToObject(FindNamed("MainSpace"), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 0.0f));
 
-    if (GameObject* hud = FindNamed("HUDBrowser")) {
+    // The backdrop's level, begun whenever the 2D mode starts, would reload the HUD's page and show
+    // the tagline again in the middle of the player's level.
+    if (GameObject* hud = IsPlayersSpace() ? FindNamed("HUDBrowser") : nullptr) {
         if (RenderComponent* render = ComponentOf<RenderComponent>(hud))
             render->m_alpha = 1.0f;
         if (m_levelProperties.m_showCredits)

@@ -152,9 +152,14 @@ void GameplaySpace::Update()
     SendLevelDataToHUD();
     if (m_owner && m_owner->Has<AnalyticsSpace>())
         m_owner->Get<AnalyticsSpace>()->AddFrameTime();
-    if (!m_space2D)
+    if (!m_space2D && IsPlayersSpace())
         UpdateIndicator();
     RunEndOfFrameActions();
+}
+
+bool GameplaySpace::IsPlayersSpace() const
+{
+    return m_owner && m_owner == FindNamed("MainSpace");
 }
 
 void GameplaySpace::UpdateIndicator()

@@ -201,6 +201,9 @@ private:
     void RunEndOfFrameActions();
     // The off-screen indicator, the avatar's cannot-project flag and its animation, in 3D.
     void UpdateIndicator();
+    // Whether this is "MainSpace", where the player plays: the backdrop's space of the 2D mode runs
+    // a level of its own, which is neither the HUD's nor the avatar's.
+    bool IsPlayersSpace() const;
     // The Project action: at most one switch per frame, none while dead or in transition.
     void OnProject();
     void OnRestartLevel();

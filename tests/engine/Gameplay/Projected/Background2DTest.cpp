@@ -149,3 +149,21 @@ TEST_F(Background2DTest, ABackdropWithoutLevelOrCameraPartsStopsAfterItsReport)
         m_engine.reset();
     }
 }
+
+// The backdrop's level is begun in a space of its own, not the player's: the HUD and the avatar's
+// indicator belong to the player's level, so neither the backdrop's begin nor its space's frames
+// send the HUD anything.
+TEST_F(Background2DTest, TheBackdropsLevelLeavesTheHUDToThePlayersSpace)
+{
+    WriteLevel("BackLevel", "{ protoBase = BackgroundCamera, name = BackgroundCamera, },", "showCredits = true,");
+    StartFlow();
+    PlacePlayers(Vector(2.0f, 0.5f, 0.5f, 0.0f));
+    Steps(2);
+    TakeHeard("");
+    m_backdrop = Spawn("Backdrop", "Backdrop");
+    Steps(3);
+    EXPECT_TRUE(TakeHeard("DisplayHub0Credits").empty());
+    // One a frame, from the player's space alone.
+    EXPECT_EQ(TakeHeard("SetIndicatorVisible"), std::vector<std::string>(3, "SetIndicatorVisible true"));
+    EXPECT_EQ(TakeHeard("UpdateIndicator").size(), 3u);
+}
