@@ -12,7 +12,7 @@ ArchiveEntryDecoder::ArchiveEntryDecoder(const Record& record, const char* passw
 {
     if (record.encrypted) {
         m_decryption.emplace(password);
-        m_headerLeft = ZipDecryption::HeaderSize;
+        m_headerLeft = ZipCipher::HeaderSize;
     }
     if (record.method == Z_DEFLATED) {
         m_stream = new z_stream{};

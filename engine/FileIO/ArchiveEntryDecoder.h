@@ -3,7 +3,7 @@
 // cipher of an encrypted entry, inflates a deflated one, and checks the result against the
 // entry's size and CRC from the archive's directory. Results are minizip's codes: 0 on success,
 // UNZ_CRCERROR for content that does not match its CRC, other negative codes for damaged data.
-#include "FileIO/ZipDecryption.h"
+#include "FileIO/ZipCipher.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ private:
     int Append(const unsigned char* content, std::size_t count, StringBuilder& out);
 
     Record m_record;
-    std::optional<ZipDecryption> m_decryption;
+    std::optional<ZipCipher> m_decryption;
     std::size_t m_headerLeft = 0;
     // zlib's inflate state, made only for a deflated entry; opaque so that includers do not see zlib.
     z_stream_s* m_stream = nullptr;
