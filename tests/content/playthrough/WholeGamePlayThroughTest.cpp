@@ -1,0 +1,129 @@
+// The whole game played as a player plays it, on the built program: a new game from the main menu,
+// the hub, a level entered through its portal's screen and run to its exit, back to the hub; then
+// the program started again on the same data, where Continue resumes the saved game and the main
+// menu's level list starts each level. Each row waits for its trace line within its time on the
+// game's own clock; each row's picture is kept under build/playthrough-whole-game/.
+#include "PlayThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PlayThrough::MenuButton;
+using PlayThrough::Step;
+using PlayThrough::ViewPanel;
+
+// The hub's lit brick wall, about rgb(130, 48, 36), fills a quarter of the 3D view once the hub
+// begins: a view left white or black under the HUD shows none of it.
+const std::vector<int> HubBrick{130, 48, 36};
+
+// Level2's portal screen frames its picture in rgb(64, 176, 224), which the hub's lamps and the
+// screen's shading show as about rgb(84, 168, 196) from before Portal1.
+const std::vector<int> LevelTwoFrame{84, 168, 196};
+
+// Steps whose texts are made here: each keeps its own.
+class Steps {
+public:
+    const char* Text(std::string text) { return m_texts.emplace_back(std::move(text)).c_str(); }
+
+private:
+    std::deque<std::string> m_texts;
+};
+
+void Append(std::vector<Step>& steps, const std::vector<Step>& more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+}
+
+// The save's top level, "levelName" of the last entry the game wrote under its data folder.
+std::string SavedLevel(const std::filesystem::path& data)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (entry.path().filename() != "Save.trr")
+            continue;
+        const std::string text = TestSupport::ReadWholeFile(entry.path());
+        const std::string key = "levelName = ";
+        const std::size_t at = text.rfind(key);
+        if (at == std::string::npos)
+            return "";
+        std::size_t first = at + key.size();
+        if (text[first] == '"')
+            ++first;
+        const std::size_t last = text.find_first_of("\",\n ", first);
+        return text.substr(first, last - first);
+    }
+    return "";
+}
+
+}
+
+TEST(WholeGamePlayThrough, ANewGameGoesThroughTheHubIntoLevel1AndASecondRunContinuesAndStartsEachLevelFromTheList)
+{
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
+    const std::filesystem::path shots = std::filesystem::path(LF_BINARY_DIR) / "playthrough-whole-game";
+    TestSupport::TempDir data;
+    Steps texts;
+    std::vector<Step> newGame = {
+        {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
+        {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+        {"New game begins the hub", "Return", "", "", "Level Hub0", 60, HubBrick},
+        {"Looking around", "", "", "mousemove_relative -- 60 0", "", 10},
+        {"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30},
+        {"The game is in 2D", "", "", "", "Mode 2D", 30},
+        {"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60},
+        // The post at the screen's far side stops it where the trace places it.
+        {"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30},
+        {"Holding E enters Level1", "", "e", "", "Level Level1", 60},
+        {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
+        {"Running right and jumping reaches Level1's exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"},
+        {"Level1 is completed", "", "", "", "Completed Level1", 30},
+        {"The hub begins again after Level1", "", "", "", "Level Hub0", 60},
+        {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
+    };
+    newGame.push_back(
+        {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30});
+    {
+        PlayThrough::Game game(shots / "new-game", LF_SOURCE_DIR, data.Path());
+        std::string failure;
+        ASSERT_TRUE(game.PlayAll(newGame, failure)) << failure;
+    }
+
+    // The second run: Continue begins the level the save holds on top of its stack, and the level
+    // list starts each level, the pause page's Main menu leading back to the list each time.
+    const std::string saved = SavedLevel(data.Path());
+    ASSERT_FALSE(saved.empty()) << "no level was saved";
+    // The menu highlights Continue once a save is read: Enter continues, Down Down Enter opens the
+    // level list.
+    std::vector<Step> again = {
+        {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
+        {"Enter shows the main menu with Continue", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+        {"Continue resumes the saved game", "Return", "", "", texts.Text("Level " + saved), 60},
+    };
+    const char* const listed[] = {"Level1", "Level2", "Level3", "Level4"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string level = listed[i];
+        Append(again,
+            {
+                {texts.Text("Escape pauses " + std::string(i == 0 ? saved : listed[i - 1])), "Escape", "", "",
+                    "Paused yes", 30},
+                {"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton},
+                {"Main menu leaves the level", "", "", "click side button -2", "Level MainMenuLevel", 30},
+                {"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 30},
+                {"Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+                {"Levels lists the levels", "Down Down Return", "", "", "Page MainMenu InitLevelSelect", 30, ViewPanel},
+                {texts.Text(level + " begins from the list"), "", "",
+                    texts.Text("click side button " + std::to_string(i - 5)), texts.Text("Level " + level), 60},
+            });
+    }
+    again.push_back(
+        {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
+    PlayThrough::Game second(shots / "continue", LF_SOURCE_DIR, data.Path());
+    std::string failure;
+    ASSERT_TRUE(second.PlayAll(again, failure)) << failure;
+}
