@@ -324,9 +324,10 @@ SeInt64 CSeMusicManager::FindNextStateSync(
             continue;
         SeUInt32 foundDepth = 0;
         SeInt64 foundTime = 0;
+        // A context that does not hold the change (0) answers for all: the state applies now.
         const SeInt64 delay = sequencer->FindStateSyncPoint(group, foundDepth, foundTime);
         // Equal delays keep the context met first: the most recently added.
-        if (delay > 0 && (!chosen || delay < best))
+        if (!chosen || delay < best)
         {
             chosen = context;
             best = delay;

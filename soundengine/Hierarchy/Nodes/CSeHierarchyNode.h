@@ -4,6 +4,7 @@
 // parameter bindings, state groups, global modifiers and the activity record; and the operations
 // through which actions, playback instances, the voice manager and the bank loader drive every
 // kind of node.
+#include "Base/CSeArray.h"
 #include "Base/CSeIndexedObject.h"
 #include "Sync/CSeRTPCSubscriber.h"
 #include "Base/SePropertyBundle.h"
@@ -22,6 +23,7 @@ struct SeExceptionList;
 struct SeNodeActivity;
 struct SeNodeModifiers;
 struct SeNodeStateGroup;
+using SeStateSyncTypes = CSeArray<SeUInt32, 4>;
 struct SePriorityRecord;
 
 enum SeHierarchyNodeKind : SeUInt32
@@ -236,6 +238,14 @@ public:
     void SetStatesEnabled(bool enabled);
     void RemoveAllStateGroups(bool applyNow);
     SeNodeStateGroup* StateGroups() const { return m_pStateGroups; }
+    // The sync types at which changes of the group take effect, as the music waits for them: a
+    // type is listed once; the immediate one (0) alone replaces the list and ends the walk (true).
+    bool GetStateSyncType(SeStateGroupID group, SeStateSyncTypes& types) const;
+    // The node, its bus chain (once, unless skipped), then each ancestor with the first bus chain
+    // met on the way.
+    bool GetStateSyncTypesFromAncestors(SeStateGroupID group, SeStateSyncTypes& types, bool skipBuses) const;
+    // This bus and the buses above it.
+    bool GetStateSyncTypesFromBuses(SeStateGroupID group, SeStateSyncTypes& types) const;
     // Adds the current state values of the requested properties (request bits as gathering's).
     void AddStateValues(SeGatheredParams& params, SeUInt32 request) const;
     SeReal32 StateValue(SeUInt8 id) const;

@@ -122,6 +122,52 @@ SeNodeStateGroup* FindStateGroup(const CSeHierarchyNode& node, SeStateGroupID gr
     return nullptr;
 }
 
+bool CSeHierarchyNode::GetStateSyncType(SeStateGroupID group, SeStateSyncTypes& types) const
+{
+    const SeNodeStateGroup* registered = FindStateGroup(*this, group);
+    if (!registered)
+        return false;
+    // Immediate: the change waits for nothing, whatever else is registered.
+    constexpr SeUInt32 Immediate = 0;
+    if (registered->syncType == Immediate)
+    {
+        types.RemoveAll();
+        types.AddLast(Immediate);
+        return true;
+    }
+    for (SeUInt32 type : types)
+        if (type == registered->syncType)
+            return false;
+    types.AddLast(registered->syncType);
+    return false;
+}
+
+bool CSeHierarchyNode::GetStateSyncTypesFromBuses(SeStateGroupID group, SeStateSyncTypes& types) const
+{
+    for (const CSeHierarchyNode* bus = this; bus; bus = bus->ParentBus())
+        if (bus->GetStateSyncType(group, types))
+            return true;
+    return false;
+}
+
+bool CSeHierarchyNode::GetStateSyncTypesFromAncestors(
+    SeStateGroupID group, SeStateSyncTypes& types, bool skipBuses) const
+{
+    bool busesAsked = skipBuses;
+    for (const CSeHierarchyNode* node = this; node; node = node->Parent())
+    {
+        if (node->GetStateSyncType(group, types))
+            return true;
+        if (!busesAsked && node->ParentBus())
+        {
+            busesAsked = true;
+            if (node->ParentBus()->GetStateSyncTypesFromBuses(group, types))
+                return true;
+        }
+    }
+    return false;
+}
+
 SeNodeStateGroup* CSeHierarchyNode::GetOrCreateStateGroup(SeStateGroupID group, bool applyNow)
 {
     if (SeNodeStateGroup* record = FindStateGroup(*this, group))

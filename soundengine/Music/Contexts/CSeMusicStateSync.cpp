@@ -20,21 +20,30 @@ enum class StateSync
     NotConcerned,
 };
 
-// The sync types registered for the group by the segment's tracks, then by the segment and its
-// ancestors, in that order.
-void CollectStateSyncTypes(const CSeMusicSegmentNode& segment, SeStateGroupID group, CSeArray<SeUInt32, 4>& types)
+// The sync types registered for the group by the segment's tracks (each its own, else its output
+// bus chain's), then by the segment, its ancestors and their bus chains, in that order.
+void CollectStateSyncTypes(const CSeMusicSegmentNode& segment, SeStateGroupID group, SeStateSyncTypes& types)
 {
     for (SeUInt32 i = 0; i < segment.GetChildCount(); ++i)
-        if (const SeNodeStateGroup* registered = FindStateGroup(*segment.ChildAt(i), group))
-            types.AddLast(registered->syncType);
-    for (const CSeHierarchyNode* node = &segment; node; node = node->Parent())
-        if (const SeNodeStateGroup* registered = FindStateGroup(*node, group))
-            types.AddLast(registered->syncType);
+    {
+        const CSeHierarchyNode& track = *segment.ChildAt(i);
+        if (FindStateGroup(track, group))
+        {
+            if (track.GetStateSyncType(group, types))
+                return;
+        }
+        else if (const CSeHierarchyNode* bus = track.FindOutputBus())
+        {
+            if (bus->GetStateSyncTypesFromBuses(group, types))
+                return;
+        }
+    }
+    segment.GetStateSyncTypesFromAncestors(group, types, false);
 }
 
 StateSync FindStateSyncInWindow(const CSeScheduleWindowIterator& it, SeStateGroupID group, SeInt64 now, SeInt64& time)
 {
-    CSeArray<SeUInt32, 4> types;
+    SeStateSyncTypes types;
     CollectStateSyncTypes(*it.Segment(), group, types);
     StateSync result = StateSync::NotConcerned;
     if (!types.IsEmpty())

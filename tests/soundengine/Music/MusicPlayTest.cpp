@@ -350,6 +350,80 @@ TEST_F(MusicPlayTest, AStateChangeWaitsForTheNextBarItsTrackRegisteredUnlessNoNo
     StopAndRead();
 }
 
+// A state group the music's bus registers holds its changes as one a track registers does: by the
+// track's output bus, or by the segment's.
+TEST_F(MusicPlayTest, AStateGroupRegisteredOnTheMusicsBusWaitsForTheNextBar)
+{
+    constexpr SeStateGroupID Group = 0x77;
+    constexpr SeStateID Quiet = 0x1001;
+    constexpr SeUniqueID QuietSet = 0x900;
+    constexpr SeUniqueID MusicBus = 0x120;
+    for (const bool onTrack : {true, false})
+    {
+        SCOPED_TRACE(onTrack ? "the track's bus" : "the segment's bus");
+        if (!onTrack)
+            Restart();
+        Locked([] { return g_pStateGroupMgr->AddStateGroup(Group); });
+        BankBusParams bus = BankBusParams::Under(MasterBus);
+        bus.stateGroups = {{Group, SeMusicSync_NextBar, {{Quiet, QuietSet}}}};
+        BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
+        BankMusicNode segment = MusicNode(Meter120(), {TrackA});
+        (onTrack ? track.params : segment.params).outputBusId = MusicBus;
+        std::vector<BankMusicCue> cues;
+        for (size_t i = 0; i < CuesMs.size(); ++i)
+            cues.push_back({static_cast<uint32_t>(0xC0 + i), CuesMs[i], "C" + std::to_string(i)});
+        BankDescription bank;
+        bank.items = {BankWriter::StateItem(QuietSet, {BankStateProperty::Float(0, -12.0f)}),
+            BankItems::Bus(MusicBus, bus), BankMusicItems::MusicTrack(TrackA, track),
+            BankMusicItems::MusicSegment(SegmentA, segment, DurationMs, cues), BankItems::PlayAction(0x411, SegmentA),
+            BankWriter::EventItem(PlayA, {0x411})};
+        bank.media.push_back({MediaA, Tone(1000.0, DurationSamples)});
+        ASSERT_EQ(Load("A", bank), SE_Success);
+        ASSERT_EQ(SoundEngine::RegisterGameObj(Object), SE_Success);
+        PostA(0);
+        ASSERT_TRUE(Pump(30));
+
+        auto state = [] { return Locked([] { return g_pStateGroupMgr->GetState(Group); }); };
+        ASSERT_EQ(SoundEngine::SetState(Group, Quiet), SE_Success);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(1));
+        EXPECT_NE(state(), Quiet) << "held until the bar at 120,000";
+        ASSERT_TRUE(Pump(FrameOf(120000) - Frame() + 1));
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(2));
+        EXPECT_EQ(state(), Quiet);
+        StopAndRead();
+    }
+}
+
+// With two musics playing, one that does not hold the change answers for both: it applies now.
+TEST_F(MusicPlayTest, AStateChangeOneMusicDoesNotHoldAppliesAtOnceBesideOneThatWouldHoldIt)
+{
+    constexpr SeStateGroupID Group = 0x77;
+    constexpr SeStateID Quiet = 0x1001;
+    constexpr SeUniqueID QuietSet = 0x900;
+    constexpr SeUniqueID PlayB = 0x712;
+    Locked([] { return g_pStateGroupMgr->AddStateGroup(Group); });
+    BankMusicTrack track = ToneTrack(MediaA, {ToneClip(0, DurationMs)});
+    track.params.stateGroups = {{Group, SeMusicSync_NextBar, {{Quiet, QuietSet}}}};
+    LoadA({{TrackA, track}}, {{MediaA, Tone(1000.0, DurationSamples)}},
+        {BankWriter::StateItem(QuietSet, {BankStateProperty::Float(0, -12.0f)}),
+            BankMusicItems::MusicTrack(TrackB, ToneTrack(MediaB, {ToneClip(0, DurationMs)})),
+            Segment(SegmentB, DurationMs, CuesMs, {TrackB}), BankItems::PlayAction(0x413, SegmentB),
+            BankWriter::EventItem(PlayB, {0x413})});
+    auto state = [] { return Locked([] { return g_pStateGroupMgr->GetState(Group); }); };
+
+    // A alone would hold it to its bar (the test above); B registers nothing of the group.
+    PostA(0);
+    Post(PlayB, 0);
+    ASSERT_TRUE(Pump(30));
+    ASSERT_EQ(SoundEngine::SetState(Group, Quiet), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    EXPECT_EQ(state(), Quiet) << "applied at once";
+    StopAndRead();
+}
+
 TEST_F(MusicPlayTest, AStingerSoundsFromTheNextBeatAndItsDontRepeatTimeBlocksASecond)
 {
     constexpr SeUniqueID Stinger = 0x540, StingerTrack = 0x640, StingerMedia = 0x3140;

@@ -252,6 +252,28 @@ TEST_F(MusicSwitchTest, ASyncPointThatNeverComesDropsTheDestinationAndTheSourceP
     StopAndRead();
 }
 
+TEST_F(MusicSwitchTest, TwoSearchesThatFailInOneFrameOnALoopingPlaylistLeaveItPlayingOn)
+{
+    // Two changes run in the same frame, each searching A's endless playlist for a cue no segment
+    // has: both destinations are dropped, and the playlist goes on as before.
+    BankMusicRule rule;
+    rule.syncType = SeMusicSync_NextUserCue;
+    rule.sourceCueFilter = 0xBAD;
+    LoadSwitch(rule, false, true);
+    LEngine::SetRecorder(&m_log);
+    Post(PlaySwitch, 0);
+    ASSERT_TRUE(Pump(ChangeFrame));
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueB, Object), SE_Success);
+    ASSERT_EQ(SoundEngine::SetSwitch(Group, ValueNone, Object), SE_Success);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(260 - ChangeFrame)) << "the audio thread keeps rendering";
+    EXPECT_TRUE(StartsOf(TrackB).empty());
+    EXPECT_EQ(StartsOf(TrackA).size(), 2u) << "A at 0 and again at its exit";
+    EXPECT_GT(GainAt(TrackA, 200000), 0.0f) << "no change faded it";
+    EXPECT_GT(GainAt(TrackA, 240000), 0.0f);
+    StopAndRead();
+}
+
 TEST_F(MusicSwitchTest, AStingerPastTheSyncPointLeavesWithTheSourceAndLooksAgainInTheDestination)
 {
     BankMusicRule rule;
