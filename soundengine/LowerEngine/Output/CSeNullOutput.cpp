@@ -5,8 +5,8 @@
 
 namespace SE
 {
-CSeNullOutput::CSeNullOutput(SeUInt32 sampleRate)
-    : m_lastTick(Clock::TickCount()),
+CSeNullOutput::CSeNullOutput(SeUInt32 sampleRate, TickSource ticks)
+    : m_ticks(ticks ? ticks : &Clock::TickCount), m_lastTick(m_ticks()),
       m_msPerBuffer(static_cast<SeUInt32>(1000.0 / (static_cast<double>(sampleRate) / CSeAudioClock::FrameLength)))
 {
     m_channelMask = 3;
@@ -15,7 +15,7 @@ CSeNullOutput::CSeNullOutput(SeUInt32 sampleRate)
 
 SERESULT CSeNullOutput::FreeBufferCount(SeUInt32& count)
 {
-    const SeUInt32 now = Clock::TickCount();
+    const SeUInt32 now = m_ticks();
     // A wrapped counter serves one buffer; the remainder of a count is not carried over.
     if (now < m_lastTick)
         count = 1;

@@ -9,7 +9,10 @@ namespace SE
 class CSeNullOutput : public CSeAudioOutput
 {
 public:
-    explicit CSeNullOutput(SeUInt32 sampleRate);
+    // The millisecond clock it paces itself by: the system's, or a test's own.
+    using TickSource = SeUInt32 (*)();
+
+    explicit CSeNullOutput(SeUInt32 sampleRate, TickSource ticks = nullptr);
 
     SERESULT Init() override { return SE_Success; }
     SERESULT Start() override { return SE_Success; }
@@ -18,11 +21,10 @@ public:
     SERESULT WriteMix(SeSampleBuffer&) override { return SE_Success; }
     SERESULT WriteSilence(SeUInt32) override { return SE_Success; }
 
-    // Tests: the clock reading of the last served query.
-    void SetLastTick(SeUInt32 tick) { m_lastTick = tick; }
     SeUInt32 MsPerBuffer() const { return m_msPerBuffer; }
 
 private:
+    TickSource m_ticks;
     SeUInt32 m_lastTick;
     SeUInt32 m_msPerBuffer;
     SeUInt16 m_blockAlign = 4;

@@ -124,19 +124,42 @@ TEST_F(OutputSwitchTest, TermWaitsForARetryInFlight)
     EXPECT_EQ(LEngine::CurrentOutput(), nullptr);
 }
 
+namespace
+{
+// A millisecond clock that moves only when the test moves it.
+SeUInt32 g_testTicks = 0;
+SeUInt32 TestTicks()
+{
+    return g_testTicks;
+}
+} // namespace
+
 TEST(NullOutput, CountsWholeBuffersByTheClockAndForgetsTheRemainder)
 {
-    CSeNullOutput output(48000);
-    EXPECT_EQ(output.MsPerBuffer(), 21u);
+    EXPECT_EQ(CSeNullOutput(48000).MsPerBuffer(), 21u);
     EXPECT_EQ(CSeNullOutput(24000).MsPerBuffer(), 42u);
+    g_testTicks = 1000;
+    CSeNullOutput output(48000, &TestTicks);
     SeUInt32 count = 9;
-    output.SetLastTick(Clock::TickCount() - 25);
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 0u) << "no time has passed";
+    g_testTicks += 20;
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 0u) << "a buffer's time has not passed";
+    g_testTicks += 5;
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
     EXPECT_EQ(count, 1u);
+    g_testTicks += 17;
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
-    EXPECT_EQ(count, 0u); // the 4 ms beyond the buffer were dropped
+    EXPECT_EQ(count, 0u) << "the 4 ms beyond the buffer were dropped";
+    g_testTicks += 4;
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 1u);
+    g_testTicks += 3 * 21 + 20;
+    ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
+    EXPECT_EQ(count, 3u);
     // A clock that went backwards (wrapped) serves one buffer.
-    output.SetLastTick(Clock::TickCount() + 1000);
+    g_testTicks -= 1000;
     ASSERT_EQ(output.FreeBufferCount(count), SE_Success);
     EXPECT_EQ(count, 1u);
 }

@@ -62,8 +62,6 @@ void PlayOn(CSeAudioDevice& device, std::chrono::milliseconds sound)
         && std::chrono::steady_clock::now() < deadline);
 }
 
-// Plays wanted buffers of a 1 kHz tone at amplitude through the device, then lets it starve for
-// long enough to drain the ring; returns the left channel of what the disk driver wrote.
 // Opens, sets up and starts a stereo output at 48 kHz on its device; true when every step succeeded.
 bool StartStereo(CSeDeviceRingOutput& output, SeUInt32 refillCount)
 {
@@ -75,42 +73,40 @@ bool StartStereo(CSeDeviceRingOutput& output, SeUInt32 refillCount)
     return output.Open(settings, 48000) == SE_Success && output.Init() == SE_Success && output.Start() == SE_Success;
 }
 
+// Plays wanted buffers of a 1 kHz tone at amplitude through the device, then lets it starve for
+// long enough to drain the ring; returns the left channel of what the disk driver wrote. The whole
+// tone is in the ring before the device starts, so a test thread held back on a loaded machine
+// cannot starve it: what the device plays depends on nothing but its own position.
 std::vector<float> CaptureTone(const std::filesystem::path& file, SeUInt32 wanted, float amplitude)
 {
     CSeAudioDevice device;
     CSeDeviceRingOutput output(&device, false);
-    // A deeper ring than the default (170 ms) rides out a busy machine.
-    EXPECT_TRUE(StartStereo(output, 8));
+    SePlatformInitSettings settings;
+    LEngine::GetDefaultPlatformSettings(settings);
+    settings.channelMask = SE_CHANNEL_MASK_STEREO;
+    settings.refillCount = wanted + 1;
+    EXPECT_EQ(output.Open(settings, 48000), SE_Success);
+    EXPECT_EQ(output.Init(), SE_Success);
 
     std::vector<float> frames(2048);
     SeSampleBuffer mix;
     mix.data = frames.data();
     mix.channelMask = SE_CHANNEL_MASK_STEREO;
     mix.maxFrames = mix.validFrames = 1024;
-    SeUInt32 written = 0;
+    // The opened device is paused: the ring takes the whole tone, one buffer short of full.
     size_t phase = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (written < wanted && std::chrono::steady_clock::now() < deadline)
+    for (SeUInt32 written = 0; written < wanted; ++written)
     {
-        SeUInt32 count = 0;
-        if (output.FreeBufferCount(count) != SE_Success)
-            break;
-        output.ClearUnderrun();
-        for (; count > 0 && written < wanted; --count, ++written)
+        for (int i = 0; i < 1024; ++i, ++phase)
         {
-            for (int i = 0; i < 1024; ++i, ++phase)
-            {
-                const float x = amplitude
-                    * static_cast<float>(
-                        std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(phase) / 48000.0));
-                frames[2 * i] = frames[2 * i + 1] = x;
-            }
-            output.WriteMix(mix);
+            const float x = amplitude
+                * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(phase) / 48000.0));
+            frames[2 * i] = frames[2 * i + 1] = x;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(output.WriteMix(mix), SE_Success);
     }
-    EXPECT_EQ(written, wanted);
-    PlayOn(device, std::chrono::milliseconds(500));
+    EXPECT_EQ(output.Start(), SE_Success);
+    PlayOn(device, std::chrono::milliseconds(1024 * 1000 * (wanted + 1) / 48000 + 500));
     output.Stop();
 
     const std::string raw = TestSupport::ReadWholeFile(file);
@@ -137,21 +133,13 @@ TEST_F(DiskDeviceTest, ToneIsCapturedAtItsFrequencyAndLevelAndStarvationIsSilent
 {
     const float amplitude = 0.5f;
     const SeUInt32 wanted = 32;
-    std::vector<float> left;
-    size_t first = 0, last = 0;
-    // Real time on a shared machine: a capture the test thread starved mid-way is taken again.
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        left = CaptureTone(dir / "capture.raw", wanted, amplitude);
-        first = 0;
-        last = left.size();
-        while (first < left.size() && left[first] == 0.0f)
-            ++first;
-        while (last > first && left[last - 1] == 0.0f)
-            --last;
-        if (!HasGap(left, first, last))
-            break;
-    }
+    const std::vector<float> left = CaptureTone(dir / "capture.raw", wanted, amplitude);
+    size_t first = 0;
+    size_t last = left.size();
+    while (first < left.size() && left[first] == 0.0f)
+        ++first;
+    while (last > first && left[last - 1] == 0.0f)
+        --last;
     ASSERT_FALSE(HasGap(left, first, last));
     ASSERT_GT(last - first, 16384u + 4096u);
     // Every frame written is heard once, and no old frame comes round again after it.
