@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 #include <vector>
 
 using namespace SE;
@@ -152,8 +153,10 @@ TEST_F(LongPlaylist, StandardDrawsReachEveryPositionAlike)
 namespace
 {
 // A walk through the random state: draws in one mode or switching between the two, positions taken
-// now and then, a clone swapped in part-way, and loop records that run out. Every pick and every
-// done flag goes into a fingerprint, so that the exact order of the draws is pinned for each case.
+// now and then, a clone swapped in part-way, and loop records that run out. Each walk is checked
+// against what every draw must satisfy, whatever the random numbers: no pick among the positions
+// avoided (the latest picks and takes), a shuffle plays each position once per cycle, and a loop
+// record runs out exactly when its cycles are used up.
 struct RandomWalk
 {
     const char* name;
@@ -167,24 +170,60 @@ struct RandomWalk
     // Loops allowed to a loop record handed to every draw (0: no record).
     SeUInt16 loops;
     SeUInt32 steps;
-    uint64_t fingerprint;
+};
+
+// The plain model the walks are checked against: the window of avoided positions, and, for walks
+// that only draw, the cycles (a cycle ends once every position has been picked in it) and the
+// loop record they use up.
+struct WalkModel
+{
+    explicit WalkModel(const RandomWalk& walk)
+        : length(walk.length),
+          // Shuffle avoids at least the last pick; neither mode can avoid every position.
+          window(std::min<SeUInt32>(
+              walk.modeSwitch == 1 ? walk.avoid : std::max<SeUInt16>(walk.avoid, 1), walk.length - 1u)),
+          loops(walk.loops), remaining(walk.loops)
+    {
+    }
+
+    bool Avoided(SeUInt16 position) const
+    {
+        return std::find(history.begin(), history.end(), position) != history.end();
+    }
+    void Remember(SeUInt16 position)
+    {
+        history.erase(std::remove(history.begin(), history.end(), position), history.end());
+        history.push_back(position);
+        while (history.size() > window)
+            history.erase(history.begin());
+    }
+    // Whether the next draw finds its loop record used up, counting the cycle it starts; a draw
+    // that finds it used up starts no cycle, and the next one with a new record counts again.
+    bool RunsOut()
+    {
+        if (played.size() < length)
+            return false;
+        if (remaining == 1)
+            return true;
+        --remaining;
+        played.clear();
+        return false;
+    }
+
+    SeUInt32 length;
+    SeUInt32 window;
+    SeUInt16 loops;
+    SeUInt16 remaining;
+    std::vector<SeUInt16> history;
+    std::set<SeUInt16> played;
 };
 
 class RandomWalks : public DefaultPoolTest
 {
 protected:
-    static uint64_t Mix(uint64_t hash, SeUInt32 value)
+    void Walk(const RandomWalk& walk)
     {
-        for (int i = 0; i < 4; ++i)
-        {
-            hash ^= (value >> (8 * i)) & 0xFF;
-            hash *= 0x100000001B3ull;
-        }
-        return hash;
-    }
-
-    uint64_t Walk(const RandomWalk& walk)
-    {
+        SCOPED_TRACE(walk.name);
         CSePlaylist playlist;
         for (SeUInt16 i = 0; i < walk.length; ++i)
             EXPECT_TRUE(
@@ -195,7 +234,10 @@ protected:
         EXPECT_TRUE(first.Init(playlist, walk.avoid, walk.weighted));
         CSePlaylistRandomInfo* info = &first;
         SeLoopRecord loop{walk.loops, walk.loops > 0, false};
-        uint64_t hash = 0xCBF29CE484222325ull;
+        WalkModel model(walk);
+        // Cycles and loops are followed only where nothing but draws in one mode change them.
+        const bool cycles = walk.takeEvery == 0 && walk.modeSwitch <= 1;
+        SeUInt32 ranOut = 0;
         for (SeUInt32 step = 0; step < walk.steps; ++step)
         {
             const auto mode = walk.modeSwitch == 0 ? CSePlaylistRandomInfo::Mode_Shuffle
@@ -204,51 +246,96 @@ protected:
                                                    : CSePlaylistRandomInfo::Mode_Shuffle;
             if (step == walk.steps / 3)
             {
-                EXPECT_TRUE(second.CopyFrom(first));
+                ASSERT_TRUE(second.CopyFrom(first));
                 info = &second;
             }
             if (walk.takeEvery && step % walk.takeEvery == walk.takeEvery - 1)
             {
+                // Now and then a position past the end, which is ignored.
                 const SeUInt16 position = static_cast<SeUInt16>((step * 40503u) % (walk.length + 1u));
                 info->Take(playlist, mode, position);
-                hash = Mix(hash, 0x10000u + position);
+                if (position < walk.length)
+                    model.Remember(position);
                 continue;
             }
+            const bool runsOut = cycles && walk.loops > 0 && model.RunsOut();
+            if (cycles && walk.loops == 0 && model.played.size() == walk.length)
+                model.played.clear();
             bool ok = false;
             const SeUInt16 pick = info->Next(playlist, mode, ok, walk.loops ? &loop : nullptr);
-            hash = Mix(hash, pick + (ok ? 0u : 0x20000u));
+            if (cycles && walk.loops > 0)
+                ASSERT_EQ(ok, !runsOut) << "step " << step;
             if (!ok)
+            {
+                ++ranOut;
                 loop = SeLoopRecord{walk.loops, true, false};
+                model.remaining = walk.loops;
+                continue;
+            }
+            ASSERT_LT(pick, walk.length) << "step " << step;
+            ASSERT_FALSE(model.Avoided(pick))
+                << "step " << step << " picked " << pick << ", one of the last " << model.window;
+            if (cycles && mode == CSePlaylistRandomInfo::Mode_Shuffle)
+                ASSERT_FALSE(model.played.count(pick)) << "step " << step << ": " << pick << " twice in a cycle";
+            model.played.insert(pick);
+            model.Remember(pick);
         }
+        if (walk.loops > 0)
+            EXPECT_GT(ranOut, 0u) << "the loop record never ran out";
         playlist.Term();
-        return hash;
     }
 };
 
 const RandomWalk s_walks[] = {
-    {"shuffle of one", 1, 1, false, 0, 0, 0, 20, 0xF14B84B8290B8965ull},
-    {"shuffle of two", 2, 1, false, 0, 0, 0, 40, 0x1F317180F2AA7E65ull},
-    {"shuffle of 64", 64, 1, false, 0, 0, 0, 700, 0xED5E25D49C063127ull},
-    {"shuffle of 64 without avoidance", 64, 0, false, 0, 0, 0, 700, 0x89979ADCEF5EA3A2ull},
-    {"shuffle of 65 avoiding 5", 65, 5, false, 0, 0, 0, 700, 0x21190D4A6D9C944Eull},
-    {"shuffle of 150 avoiding 40", 150, 40, false, 0, 0, 0, 1000, 0x71AE9C3BB4D1EAEAull},
-    {"shuffle avoiding all but one", 9, 8, false, 0, 0, 0, 200, 0x7C27040F597D54B6ull},
-    {"weighted shuffle", 70, 3, true, 0, 0, 0, 700, 0x94A70066C198E285ull},
-    {"standard of 64", 64, 1, false, 1, 0, 0, 700, 0xC5B0EFFA10813D1Full},
-    {"standard without avoidance", 64, 0, false, 1, 0, 0, 700, 0xECA15E3FFFDF0412ull},
-    {"weighted standard", 70, 4, true, 1, 0, 0, 700, 0xAF56FAE1AA21921Aull},
-    {"modes flipping", 64, 3, false, 23, 0, 0, 900, 0xC278D07DD0952CC6ull},
-    {"weighted modes flipping", 130, 6, true, 17, 0, 0, 900, 0x5E2BC86BB8D57E7Dull},
-    {"shuffle with takes", 64, 2, false, 0, 7, 0, 700, 0x9F9D4BB4C7DB9718ull},
-    {"standard with takes", 40, 5, false, 1, 5, 0, 700, 0xEAF21C31691C60ADull},
-    {"flipping with takes", 66, 4, true, 29, 11, 0, 900, 0x97D3540BE7E10251ull},
-    {"shuffle with loop records", 12, 1, false, 0, 0, 3, 300, 0x17FE5983DFE68F5Dull},
-    {"standard with loop records", 12, 2, false, 1, 0, 2, 300, 0x62AEFD87AE9A5FA4ull},
+    {"shuffle of one", 1, 1, false, 0, 0, 0, 20},
+    {"shuffle of two", 2, 1, false, 0, 0, 0, 40},
+    {"shuffle of 64", 64, 1, false, 0, 0, 0, 700},
+    {"shuffle of 64 without avoidance", 64, 0, false, 0, 0, 0, 700},
+    {"shuffle of 65 avoiding 5", 65, 5, false, 0, 0, 0, 700},
+    {"shuffle of 150 avoiding 40", 150, 40, false, 0, 0, 0, 1000},
+    {"shuffle avoiding all but one", 9, 8, false, 0, 0, 0, 200},
+    {"weighted shuffle", 70, 3, true, 0, 0, 0, 700},
+    {"standard of 64", 64, 1, false, 1, 0, 0, 700},
+    {"standard without avoidance", 64, 0, false, 1, 0, 0, 700},
+    {"weighted standard", 70, 4, true, 1, 0, 0, 700},
+    {"modes flipping", 64, 3, false, 23, 0, 0, 900},
+    {"weighted modes flipping", 130, 6, true, 17, 0, 0, 900},
+    {"shuffle with takes", 64, 2, false, 0, 7, 0, 700},
+    {"standard with takes", 40, 5, false, 1, 5, 0, 700},
+    {"flipping with takes", 66, 4, true, 29, 11, 0, 900},
+    {"shuffle with loop records", 12, 1, false, 0, 0, 3, 300},
+    {"standard with loop records", 12, 2, false, 1, 0, 2, 300},
 };
 } // namespace
 
-TEST_F(RandomWalks, DrawTheSamePositionsInTheSameOrder)
+TEST_F(RandomWalks, NeverPickAnAvoidedPositionAndUseUpTheirLoopsWithTheirCycles)
 {
     for (const RandomWalk& walk : s_walks)
-        EXPECT_EQ(Walk(walk), walk.fingerprint) << walk.name;
+        Walk(walk);
+}
+
+TEST_F(RandomWalks, WeightedStandardDrawsFollowTheWeights)
+{
+    // Weights 1 : 2 : 3 : 4 and nothing avoided: each position's share of 40,000 draws is its
+    // weight's share of the total.
+    CSePlaylist playlist;
+    const SeUInt32 weights[] = {10000, 20000, 30000, 40000};
+    for (SeUInt32 i = 0; i < 4; ++i)
+        ASSERT_TRUE(playlist.Add(0x100u + i, weights[i]));
+    SRand(5);
+    CSePlaylistRandomInfo info;
+    ASSERT_TRUE(info.Init(playlist, 0, true));
+    std::vector<SeUInt32> counts(4, 0);
+    constexpr SeUInt32 Draws = 40000;
+    for (SeUInt32 i = 0; i < Draws; ++i)
+    {
+        bool ok = false;
+        const SeUInt16 pick = info.Next(playlist, CSePlaylistRandomInfo::Mode_Standard, ok, nullptr);
+        ASSERT_TRUE(ok);
+        ASSERT_LT(pick, 4u);
+        ++counts[pick];
+    }
+    for (SeUInt32 i = 0; i < 4; ++i)
+        EXPECT_NEAR(static_cast<double>(counts[i]) / Draws, 0.1 * (i + 1), 0.015) << "position " << i;
+    playlist.Term();
 }

@@ -174,26 +174,39 @@ TEST_F(EventActionTest, DestroyingTheVoiceEndsTheEventWithOneCallback)
     EXPECT_EQ(types, std::vector<SeUInt32>{SeCallback_EndOfEvent});
 }
 
-TEST_F(EventActionTest, APlayOfANodeNoBankDefinesEndsItsEventDelayedOrNot)
+TEST_F(EventActionTest, APlayOfANodeNoBankDefinesEndsItsEventDelayedOrNotWhicheverBankItNames)
 {
     LoadBanks();
-    BankDescription missing;
-    missing.items = {BankItems::Action(0x321, Play(0x999)), BankItems::Action(0x322, Play(0x999, 50)),
-        BankWriter::EventItem(0x320, {0x321}), BankWriter::EventItem(0x323, {0x322})};
-    ASSERT_EQ(Load("Missing", missing), SE_Success);
-    for (SeUniqueID event : {SeUniqueID{0x320}, SeUniqueID{0x323}})
+    const SeBankID missingBank = SoundEngine::GetIDFromString("Missing");
+    for (SeBankID named : {SeBankID{0}, missingBank, SoundEngine::GetIDFromString("Game"), SeBankID{12345}})
     {
-        SCOPED_TRACE(event);
-        std::atomic<int> ended{0};
-        auto callback = [](SeUInt32, void* info)
-        { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
-        const SePlayingID id = SoundEngine::PostEvent(event, 7, SeCallback_EndOfEvent, callback, &ended);
-        ASSERT_NE(id, SE_INVALID_PLAYING_ID);
-        ASSERT_TRUE(Flush());
-        // 50 ms are three frames of 1,024 samples at 48000 Hz.
-        ASSERT_TRUE(Pump(4));
-        EXPECT_EQ(ended.load(), 1);
-        EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), 0u);
+        SCOPED_TRACE(named);
+        // The bank the actions name is loaded and does not define the node they play.
+        BankAction plain = Play(0x999);
+        plain.bankId = named;
+        BankAction delayed = Play(0x999, 50);
+        delayed.bankId = named;
+        BankDescription missing;
+        // An action is listed by one event only.
+        missing.items = {BankItems::Action(0x321, plain), BankItems::Action(0x322, delayed),
+            BankItems::Action(0x325, plain), BankItems::Action(0x326, delayed), BankWriter::EventItem(0x320, {0x321}),
+            BankWriter::EventItem(0x323, {0x322}), BankWriter::EventItem(0x324, {0x325, 0x326})};
+        ASSERT_EQ(Load("Missing", missing), SE_Success);
+        for (SeUniqueID event : {SeUniqueID{0x320}, SeUniqueID{0x323}, SeUniqueID{0x324}})
+        {
+            SCOPED_TRACE(event);
+            std::atomic<int> ended{0};
+            auto callback = [](SeUInt32, void* info)
+            { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
+            const SePlayingID id = SoundEngine::PostEvent(event, 7, SeCallback_EndOfEvent, callback, &ended);
+            ASSERT_NE(id, SE_INVALID_PLAYING_ID);
+            ASSERT_TRUE(Flush());
+            // 50 ms are three frames of 1,024 samples at 48000 Hz.
+            ASSERT_TRUE(Pump(4));
+            EXPECT_EQ(ended.load(), 1);
+            EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), 0u);
+        }
+        ASSERT_EQ(SoundEngine::UnloadBank(missingBank), SE_Success);
     }
 }
 
