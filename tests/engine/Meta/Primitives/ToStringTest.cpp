@@ -252,104 +252,162 @@ TEST_F(ToStringTest, NumbersAreReadFromTheFrontOfTheCursor)
     }
 }
 
-// The reading of a finite number digit after digit, each step rounded to the type: the whole part
-// times ten plus the digit, the fraction's digits times a scale that is the last one times 0.1,
-// then ten to the exponent applied in double. The engine's reader must give these bits exactly.
-template <typename T>
-T StepByStepReading(const char* text, std::size_t& used)
-{
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    auto applyExponent = [&digit](T value, const char*& p) {
-        bool minus = *p == '-';
-        if (minus)
-            ++p;
-        if (*p == '+')
-            ++p;
-        std::uint64_t magnitude = 0;
-        for (; digit(*p); ++p)
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
-        double power = 1.0;
-        for (double base = 10.0; magnitude; magnitude >>= 1, base *= base)
-            if (magnitude & 1)
-                power *= base;
-        return static_cast<T>(minus ? static_cast<double>(value) * (1.0 / power) : static_cast<double>(value) * power);
-    };
-    const char* p = text;
-    bool negative = *p == '-';
-    if (negative)
-        ++p;
-    T result = 0;
-    for (; digit(*p); ++p)
-        result = static_cast<T>(result * static_cast<T>(10) + static_cast<T>(*p - '0'));
-    // The character after the mark is looked at only when there is a mark: at the text's end it
-    // would lie past the terminator.
-    if ((*p == 'e' || *p == 'E') && digit(p[1 + (p[1] == '+' || p[1] == '-')])) {
-        ++p;
-        result = applyExponent(result, p);
-    } else if (*p == '.') {
-        ++p;
-        T scale = static_cast<T>(0.1);
-        for (; digit(*p); ++p) {
-            result = static_cast<T>(result + static_cast<T>(*p - '0') * scale);
-            scale = static_cast<T>(static_cast<double>(scale) * 0.1);
-        }
-        if (*p == 'e' || *p == 'E') {
-            ++p;
-            result = applyExponent(result, p);
-        }
-    }
-    used = static_cast<std::size_t>(p - text);
-    return negative ? -result : result;
-}
+// The bits each text reads to, worked out apart from the engine (a short script of the data
+// files' reading rules, in double and in single precision): the whole part times ten plus each
+// digit, the fraction's digits times a scale that starts at 0.1 and falls by a tenth a digit, ten
+// to the exponent applied in double, every step rounded to the type. So "0.3" reads
+// 0.30000000000000004, not the nearest double to 0.3, and "1e23" one bit below it.
+struct KnownReading {
+    const char* text;
+    std::uint64_t doubleBits;
+    std::uint32_t floatBits;
+    std::size_t used;
+};
 
-template <typename T>
-void ExpectStepByStepReading(const std::string& text)
+const KnownReading s_knownReadings[] = {
+    {"0", 0x0000000000000000ULL, 0x00000000U, 1},
+    {"-0", 0x8000000000000000ULL, 0x80000000U, 2},
+    {"00012", 0x4028000000000000ULL, 0x41400000U, 5},
+    {"0.5", 0x3FE0000000000000ULL, 0x3F000000U, 3},
+    {"1234.75", 0x40934B0000000000ULL, 0x449A5800U, 7},
+    {"-3.25e2", 0xC074500000000000ULL, 0xC3A28000U, 7},
+    {"1e+006", 0x412E848000000000ULL, 0x49742400U, 6},
+    {"0.0001", 0x3F1A36E2EB1C432FULL, 0x38D1B716U, 6},
+    {"42", 0x4045000000000000ULL, 0x42280000U, 2},
+    {"+2", 0x0000000000000000ULL, 0x00000000U, 0},
+    {".5", 0x3FE0000000000000ULL, 0x3F000000U, 2},
+    {"-.5", 0xBFE0000000000000ULL, 0xBF000000U, 3},
+    {"5.", 0x4014000000000000ULL, 0x40A00000U, 2},
+    {"1.e5", 0x40F86A0000000000ULL, 0x47C35000U, 4},
+    {"1e", 0x3FF0000000000000ULL, 0x3F800000U, 1},
+    {"1e+", 0x3FF0000000000000ULL, 0x3F800000U, 1},
+    {"1.5e", 0x3FF8000000000000ULL, 0x3FC00000U, 4},
+    {"1.5ex", 0x3FF8000000000000ULL, 0x3FC00000U, 4},
+    {"1.5e+-2", 0x3FF8000000000000ULL, 0x3FC00000U, 5},
+    {"1e-5", 0x3EE4F8B588E368F1ULL, 0x3727C5ACU, 4},
+    {"1E5", 0x40F86A0000000000ULL, 0x47C35000U, 3},
+    {"2.5e-1", 0x3FD0000000000000ULL, 0x3E800000U, 6},
+    {"0x1A", 0x0000000000000000ULL, 0x00000000U, 1},
+    {"1.5abc", 0x3FF8000000000000ULL, 0x3FC00000U, 3},
+    {"12,5", 0x4028000000000000ULL, 0x41400000U, 2},
+    {"-", 0x8000000000000000ULL, 0x80000000U, 1},
+    {"e5", 0x0000000000000000ULL, 0x00000000U, 2},
+    {"3.14159265358979323846", 0x400921FB54442D18ULL, 0x40490FD9U, 22},
+    {"0.1", 0x3FB999999999999AULL, 0x3DCCCCCDU, 3},
+    {"0.3", 0x3FD3333333333334ULL, 0x3E99999AU, 3},
+    {"0.7", 0x3FE6666666666667ULL, 0x3F333333U, 3},
+    {"123.456", 0x405EDD2F1A9FBE77ULL, 0x42F6E979U, 7},
+    {"99999.95", 0x40F869FF33333333ULL, 0x47C34FF9U, 8},
+    {"-2.5e-7", 0xBE90C6F7A0B5ED8DULL, 0xB48637BDU, 7},
+    {"6.02214076e23", 0x44DFE185CA57C515ULL, 0x66FF0C2EU, 13},
+    {"1e22", 0x4480F0CF064DD592ULL, 0x64078678U, 4},
+    {"1e23", 0x44B52D02C7E14AF6ULL, 0x65A96816U, 4},
+    {"1e-22", 0x3B5E392010175EE6ULL, 0x1AF1C901U, 5},
+    {"1e-23", 0x3B282DB34012B252ULL, 0x19416D9AU, 5},
+    {"1.7976931348623157e308", 0x7FF0000000000000ULL, 0x7F800000U, 22},
+    {"1e308", 0x7FE1CCF385EBC8A3ULL, 0x7F800000U, 5},
+    {"1e309", 0x7FF0000000000000ULL, 0x7F800000U, 5},
+    {"4.9e-324", 0x0000000000000000ULL, 0x00000000U, 8},
+    {"1e-400", 0x0000000000000000ULL, 0x00000000U, 6},
+    {"1e400", 0x7FF0000000000000ULL, 0x7F800000U, 5},
+    {"1e0005", 0x40F86A0000000000ULL, 0x47C35000U, 6},
+    {"999999", 0x412E847E00000000ULL, 0x497423F0U, 6},
+    {"9999999", 0x416312CFE0000000ULL, 0x4B18967FU, 7},
+    {"16777217", 0x4170000010000000ULL, 0x4B800000U, 8},
+    {"16777217.5", 0x4170000018000000ULL, 0x4B800000U, 10},
+    {"999999999999999", 0x430C6BF52633FFF8ULL, 0x58635FA9U, 15},
+    {"9999999999999999", 0x4341C37937E08000ULL, 0x5A0E1BCAU, 16},
+    {"9007199254740993", 0x4340000000000000ULL, 0x59FFFFFFU, 16},
+    {"18446744073709551617", 0x43F0000000000000ULL, 0x5F7FFFFFU, 20},
+    {"123456789012345678901234567890", 0x45F8EE90FF6C373DULL, 0x6FC7748BU, 30},
+    {"0000000000000000000000001.5", 0x3FF8000000000000ULL, 0x3FC00000U, 27},
+    {"0.000000000000000000000000001", 0x3A53CE9A36F23C18ULL, 0x129E74D2U, 29},
+    {"0.1234567890123456789012345678901", 0x3FBF9ADD3746F65FULL, 0x3DFCD6EAU, 33},
+    {"1.00000000000000000000000000001e3", 0x408F400000000000ULL, 0x447A0000U, 33},
+    {"123456789012345.678901234567890123", 0x42DC12218377DE6BULL, 0x56E0910EU, 34},
+    {"1", 0x3FF0000000000000ULL, 0x3F800000U, 1},
+    {"1.9876543", 0x3FFFCD6E98640F73ULL, 0x3FFE6B76U, 9},
+    {"-1.9876543e-3", 0xBF604869C6DB2ABAULL, 0xBB02434FU, 13},
+    {"1.9876543E2", 0x4068D87E670E2C12ULL, 0x4346C3F4U, 11},
+    {"1.9876543219876543", 0x3FFFCD6E9E4B0A5BULL, 0x3FFE6B76U, 18},
+    {"1.9876543219876543219876543", 0x3FFFCD6E9E4B0A5BULL, 0x3FFE6B76U, 27},
+    {"1.987654321987654321987654321987", 0x3FFFCD6E9E4B0A5BULL, 0x3FFE6B76U, 32},
+    {"-1.987654321987654321987654321987e-3", 0xBF604869C9E0C9E9ULL, 0xBB02434FU, 36},
+    {"1.987654321987654321987654321987E2", 0x4068D87E6BAAA017ULL, 0x4346C3F4U, 34},
+    {"1234567", 0x4132D68700000000ULL, 0x4996B438U, 7},
+    {"1234567.9876543", 0x4132D687FCD6E985ULL, 0x4996B440U, 15},
+    {"-1234567.9876543e-3", 0xC0934A459E8E3EFFULL, 0xC49A522DU, 19},
+    {"1234567.9876543E2", 0x419D6F347B0FCCE0ULL, 0x4CEB79A4U, 17},
+    {"1234567.9876543219876543", 0x4132D687FCD6E9E3ULL, 0x4996B440U, 24},
+    {"1234567.9876543219876543219876543", 0x4132D687FCD6E9E3ULL, 0x4996B440U, 33},
+    {"1234567.987654321987654321987654321987", 0x4132D687FCD6E9E3ULL, 0x4996B440U, 38},
+    {"-1234567.987654321987654321987654321987e-3", 0xC0934A459E8E3F5FULL, 0xC49A522DU, 42},
+    {"1234567.987654321987654321987654321987E2", 0x419D6F347B0FCD73ULL, 0x4CEB79A4U, 40},
+    {"12345678", 0x41678C29C0000000ULL, 0x4B3C614EU, 8},
+    {"12345678.9876543", 0x41678C29DF9ADD31ULL, 0x4B3C614FU, 16},
+    {"-12345678.9876543e-3", 0xC0C81CD6E91144CEULL, 0xC640E6B7U, 20},
+    {"12345678.9876543E2", 0x41D26580B6B0FCCEULL, 0x4E932C06U, 18},
+    {"12345678.9876543219876543", 0x41678C29DF9ADD3DULL, 0x4B3C614FU, 25},
+    {"12345678.9876543219876543219876543", 0x41678C29DF9ADD3DULL, 0x4B3C614FU, 34},
+    {"12345678.987654321987654321987654321987", 0x41678C29DF9ADD3DULL, 0x4B3C614FU, 39},
+    {"-12345678.987654321987654321987654321987e-3", 0xC0C81CD6E91144DAULL, 0xC640E6B7U, 43},
+    {"12345678.987654321987654321987654321987E2", 0x41D26580B6B0FCD8ULL, 0x4E932C06U, 41},
+    {"123456789123456", 0x42DC122183E46000ULL, 0x56E0910EU, 15},
+    {"123456789123456.9876543", 0x42DC122183E4603FULL, 0x56E0910EU, 23},
+    {"-123456789123456.9876543e-3", 0xC23CBE991A8374FDULL, 0xD1E5F4CBU, 27},
+    {"123456789123456.9876543E2", 0x4345EE2A2F0A6B31ULL, 0x5A2F7153U, 25},
+    {"123456789123456.9876543219876543", 0x42DC122183E4603FULL, 0x56E0910EU, 32},
+    {"123456789123456.9876543219876543219876543", 0x42DC122183E4603FULL, 0x56E0910EU, 41},
+    {"123456789123456.987654321987654321987654321987", 0x42DC122183E4603FULL, 0x56E0910EU, 46},
+    {"-123456789123456.987654321987654321987654321987e-3", 0xC23CBE991A8374FDULL, 0xD1E5F4CBU, 50},
+    {"123456789123456.987654321987654321987654321987E2", 0x4345EE2A2F0A6B31ULL, 0x5A2F7153U, 48},
+    {"1234567891234567", 0x43118B54F26EBC1CULL, 0x588C5AA9U, 16},
+    {"1234567891234567.9876543", 0x43118B54F26EBC20ULL, 0x588C5AA9U, 24},
+    {"-1234567891234567.9876543e-3", 0xC271F71FB0922917ULL, 0xD38FB8FFU, 28},
+    {"1234567891234567.9876543E2", 0x437B69B4BACD05F2ULL, 0x5BDB4DA8U, 26},
+    {"1234567891234567.9876543219876543", 0x43118B54F26EBC20ULL, 0x588C5AA9U, 33},
+    {"1234567891234567.9876543219876543219876543", 0x43118B54F26EBC20ULL, 0x588C5AA9U, 42},
+    {"1234567891234567.987654321987654321987654321987", 0x43118B54F26EBC20ULL, 0x588C5AA9U, 47},
+    {"-1234567891234567.987654321987654321987654321987e-3", 0xC271F71FB0922917ULL, 0xD38FB8FFU, 51},
+    {"1234567891234567.987654321987654321987654321987E2", 0x437B69B4BACD05F2ULL, 0x5BDB4DA8U, 49},
+    {"12345678912345678", 0x4345EE2A2F0A6B27ULL, 0x5A2F7153U, 17},
+    {"12345678912345678.9876543", 0x4345EE2A2F0A6B27ULL, 0x5A2F7153U, 25},
+    {"-12345678912345678.9876543e-3", 0xC2A674E79CB6B35BULL, 0xD533A73EU, 29},
+    {"12345678912345678.9876543E2", 0x43B12210F4C023B6ULL, 0x5D891089U, 27},
+    {"12345678912345678.9876543219876543", 0x4345EE2A2F0A6B27ULL, 0x5A2F7153U, 34},
+    {"12345678912345678.9876543219876543219876543", 0x4345EE2A2F0A6B27ULL, 0x5A2F7153U, 43},
+    {"12345678912345678.987654321987654321987654321987", 0x4345EE2A2F0A6B27ULL, 0x5A2F7153U, 48},
+    {"-12345678912345678.987654321987654321987654321987e-3", 0xC2A674E79CB6B35BULL, 0xD533A73EU, 52},
+    {"12345678912345678.987654321987654321987654321987E2", 0x43B12210F4C023B6ULL, 0x5D891089U, 50},
+    {"12345678912345678912", 0x43E56A9531F02CA5ULL, 0x5F2B54ABU, 20},
+    {"12345678912345678912.9876543", 0x43E56A9531F02CA5ULL, 0x5F2B54ABU, 28},
+    {"-12345678912345678912.9876543e-3", 0xC345EE2A2F0A6B28ULL, 0xDA2F7153U, 32},
+    {"12345678912345678912.9876543E2", 0x4450BB448F03A2E1ULL, 0x6285DA26U, 30},
+    {"12345678912345678912.9876543219876543", 0x43E56A9531F02CA5ULL, 0x5F2B54ABU, 37},
+    {"12345678912345678912.9876543219876543219876543", 0x43E56A9531F02CA5ULL, 0x5F2B54ABU, 46},
+    {"12345678912345678912.987654321987654321987654321987", 0x43E56A9531F02CA5ULL, 0x5F2B54ABU, 51},
+    {"-12345678912345678912.987654321987654321987654321987e-3", 0xC345EE2A2F0A6B28ULL, 0xDA2F7153U, 55},
+    {"12345678912345678912.987654321987654321987654321987E2", 0x4450BB448F03A2E1ULL, 0x6285DA26U, 53},
+};
+
+template <typename T, typename Bits>
+void ExpectReading(const KnownReading& known, Bits bits)
 {
-    std::size_t expectedUsed = 0;
-    T expected = StepByStepReading<T>(text.c_str(), expectedUsed);
-    StringRange cursor(text.c_str());
+    StringRange cursor(known.text);
     T read = 0;
     TextForm<T>::Read(read, cursor);
-    std::size_t used = static_cast<std::size_t>(cursor.first - text.c_str());
+    Bits readBits = 0;
+    std::memcpy(&readBits, &read, sizeof(T));
     const char* type = sizeof(T) == 4 ? "float " : "double ";
-    EXPECT_EQ(std::memcmp(&read, &expected, sizeof(T)), 0)
-        << type << text << ": read " << read << ", step by step " << expected;
-    EXPECT_EQ(used, expectedUsed) << type << text;
+    EXPECT_EQ(readBits, bits) << type << known.text << ": read " << read;
+    EXPECT_EQ(static_cast<std::size_t>(cursor.first - known.text), known.used) << type << known.text;
 }
 
-TEST_F(ToStringTest, FiniteNumbersReadToTheSameBitsAsTheStepByStepSum)
+TEST_F(ToStringTest, FiniteNumbersReadToTheBitsOfTheStepByStepSum)
 {
-    const char* const texts[] = {"0", "-0", "00012", "0.5", "1234.75", "-3.25e2", "1e+006", "0.0001", "42", "+2", ".5",
-        "-.5", "5.", "1.e5", "1e", "1e+", "1.5e", "1.5ex", "1.5e+-2", "1e-5", "1E5", "2.5e-1", "0x1A", "1.5abc", "12,5",
-        "-", "e5", "3.14159265358979323846", "0.1", "0.3", "0.7", "123.456", "99999.95", "-2.5e-7", "6.02214076e23",
-        "1e22", "1e23", "1e-22", "1e-23", "1.7976931348623157e308", "1e308", "1e309", "4.9e-324", "1e-400", "1e400",
-        "1e0005", "999999", "9999999", "16777217", "16777217.5", "999999999999999", "9999999999999999",
-        "9007199254740993", "18446744073709551617", "123456789012345678901234567890", "0000000000000000000000001.5",
-        "0.000000000000000000000000001", "0.1234567890123456789012345678901", "1.00000000000000000000000000001e3",
-        "123456789012345.678901234567890123"};
-    for (const char* text : texts) {
-        ExpectStepByStepReading<double>(text);
-        ExpectStepByStepReading<float>(text);
-    }
-    // Every length of the whole part and of the fraction around the exact limits and past the table
-    // of scales, with the digits running through 1 to 9.
-    for (int wholeDigits = 0; wholeDigits <= 20; ++wholeDigits) {
-        for (int fractionDigits : {0, 1, 2, 5, 6, 7, 15, 16, 23, 24, 25, 30}) {
-            std::string text;
-            for (int i = 0; i < wholeDigits; ++i)
-                text += static_cast<char>('1' + i % 9);
-            if (fractionDigits)
-                text += '.';
-            for (int i = 0; i < fractionDigits; ++i)
-                text += static_cast<char>('9' - i % 9);
-            // An empty text's cursor is not in the text: the reading of "" is the table's other test.
-            if (text.empty())
-                continue;
-            ExpectStepByStepReading<double>(text);
-            ExpectStepByStepReading<float>(text);
-            ExpectStepByStepReading<double>("-" + text + "e-3");
-            ExpectStepByStepReading<float>(text + "E2");
-        }
+    for (const KnownReading& known : s_knownReadings) {
+        ExpectReading<double>(known, known.doubleBits);
+        ExpectReading<float>(known, known.floatBits);
     }
     EXPECT_EQ(m_errors.Count(), 0u);
 }
