@@ -1,27 +1,35 @@
 // The banks the game ships, played through SeRender as the game's audio thread plays them: each
-// sound event is heard at its own pitch and each music loop keeps playing past its end.
+// sound event is heard at its own pitch, the jumps vary, and the music follows the places at their
+// bars, pauses dulled and plays the goal's chord on the next beat.
 #include "AudioAnalysis.h"
 #include "RenderedWav.h"
 #include "ToolRun.h"
+
+#include "Banks/SeBankFormat.h"
+#include "Base/SeIdFromString.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <regex>
+#include <sstream>
 
 namespace {
 
 const std::filesystem::path Audio = std::filesystem::path(LF_SOURCE_DIR) / "Resources/Audio";
 
 // Renders the script's commands after loading both banks; the left channel of the mix.
-std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& commands)
+std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& commands, const std::string& options = "")
 {
     const auto script = dir / "script.txt";
     TestSupport::WriteWholeFile(script,
         "bank " + (Audio / "Init.bnk").string() + "\nbank " + (Audio / "TestBank.bnk").string() + "\n" + commands);
     const auto out = dir / "mix.wav";
     const ContentTest::ToolResult run = ContentTest::RunTool(std::string(LF_SERENDER) + " --media " + Audio.string()
-            + " --out " + out.string() + " " + script.string() + " >/dev/null",
+            + " --out " + out.string() + " " + options + " " + script.string() + " >/dev/null",
         dir.Path());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     const RenderedWav mix = RenderedWav::Read(out.string());
@@ -47,11 +55,13 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
         double skipSeconds; // past the sweep that leads into the held pitch
     };
     const Case cases[] = {
-        {"Jump", 880.0, 0.05},
         {"To2D", 1320.0, 0.13},
         {"To3D", 330.0, 0.13},
-        {"Play_goal", 1047.0, 0.05},
         {"ProjectionFail", 150.0, 0.05},
+        {"Play_Portal_Hum", 98.0, 0.3},
+        {"Play_Footstep", 0.0, 0.0},
+        {"Play_Fan_Whir", 0.0, 0.1},
+        {"Play_Door_Buzz", 0.0, 0.1},
         {"Play_Unlock_Mechanism", 1040.0, 0.11},
         {"Play_selection", 1560.0, 0.0},
         {"FirstRotation", 392.0, 0.15},
@@ -77,29 +87,123 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
     }
 }
 
-TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
+TEST(ShippedBanks, JumpsInARowAreNeverTheSameChirp)
 {
-    // The loops are 2.4 to 4 seconds long. The streamed files are read on the device's own thread
-    // while the mix runs ahead of real time, so the mix goes in short steps with a pause after
-    // each: at about twice real time the reads keep up even on a loaded machine.
-    std::string steps = "render 1\nsleep 300\n";
-    for (int step = 0; step < 100; ++step)
-        steps += "render 4\nsleep 45\n";
-    // Each place's music is as loud as the others, so that moving between them keeps the level.
+    TestSupport::TempDir dir;
+    std::string steps;
+    for (int jump = 0; jump < 6; ++jump)
+        steps += "post Jump 0\nrender 12\n";
+    const std::vector<float> mix = Render(dir, steps);
+    double last = 0.0;
+    for (int jump = 0; jump < 6; ++jump) {
+        const auto from = mix.begin() + static_cast<long>(jump * 12 * 1024 + 0.08 * 48000);
+        const double pitch = TestSupport::PeakFrequency(std::vector<float>(from, from + 4096), 48000.0);
+        const bool known =
+            std::abs(pitch - 880.0) < 20.0 || std::abs(pitch - 1109.0) < 25.0 || std::abs(pitch - 1397.0) < 30.0;
+        EXPECT_TRUE(known) << "jump " << jump << " at " << pitch << " Hz";
+        EXPECT_GT(std::abs(pitch - last), 100.0) << "jump " << jump;
+        last = pitch;
+    }
+}
+
+namespace {
+
+// The music's entries and sync points, in frames of the mix, from SeRender's log.
+std::vector<long> MusicMoments(const std::filesystem::path& log, const std::string& event)
+{
+    std::vector<long> frames;
+    std::istringstream lines(TestSupport::ReadWholeFile(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
+            frames.push_back(std::stol(line.substr(line.find("\"frames\":") + 9)));
+    return frames;
+}
+
+double LevelDb(const std::vector<float>& mix, double from, double seconds)
+{
+    const auto begin = mix.begin() + static_cast<long>(from * 48000);
+    return TestSupport::RmsDb(std::vector<float>(begin, begin + static_cast<long>(seconds * 48000)));
+}
+
+// The share of energy above 2 kHz, in dB of full scale, over seconds from from.
+double BrightDb(const std::vector<float>& mix, double from, double seconds)
+{
+    double bright = 0.0;
+    const std::size_t windows = static_cast<std::size_t>(seconds * 48000 / 4096);
+    for (std::size_t w = 0; w < windows; ++w) {
+        const auto begin = mix.begin() + static_cast<long>(from * 48000) + static_cast<long>(w * 4096);
+        const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(std::vector<float>(begin, begin + 4096));
+        for (std::size_t bin = 2000 * 4096 / 48000; bin < spectrum.size(); ++bin)
+            bright += spectrum[bin] * spectrum[bin];
+    }
+    return 10.0 * std::log10(bright / windows + 1e-20);
+}
+
+}
+
+// The menu's music, then the hub's, a pause and the way back, a level's through the rising bar and
+// the goal: each place is heard at its own root once the bar it waited for has come, as loud as
+// the others; the pause takes the highs away and the resume brings them back; the goal's chord
+// starts on a beat.
+TEST(ShippedBanks, TheMusicFollowsThePlacesAtTheirBars)
+{
+    const auto steps = [](int count) {
+        std::string text;
+        for (int step = 0; step < count; ++step)
+            text += "render 4\nsleep 20\n";
+        return text;
+    };
+    TestSupport::TempDir dir;
+    const std::vector<float> mix = Render(dir,
+        "post BeginMusic 0\nrender 1\nsleep 300\n" + steps(35) + "post PlayLayer0 0\n" + steps(50)
+            + "post LowerMusicVolume 0\n" + steps(60) + "post RaiseMusicVolume 0\n" + steps(40)
+            + "post PlayLevel1Music 0\n" + steps(60) + "post PlayArcadeMusic 0\n" + steps(60) + "post Play_goal 0\n"
+            + steps(25),
+        "--log " + (dir / "log.txt").string());
+    ASSERT_GT(mix.size(), 27u * 48000u);
+    // Menu, hub, level and arcade at their roots: A2, D3, G3, C3 (looked for from 100 Hz, above
+    // the bars' first notes an octave lower, and below the pads, which lie above 205 Hz).
+    const struct {
+        double at;
+        double root;
+    } places[] = {{1.0, 110.0}, {5.0, 146.8}, {19.5, 196.0}, {24.5, 130.8}};
     std::vector<double> levels;
-    for (const char* event : {"BeginMusic", "PlayLayer0", "PlayLevel1Music", "PlayArcadeMusic"}) {
-        SCOPED_TRACE(event);
-        TestSupport::TempDir dir;
-        const std::vector<float> mix = Render(dir, std::string("post ") + event + " 0\n" + steps);
-        ASSERT_GT(mix.size(), 8u * 48000u);
-        for (double second : {1.0, 4.5, 7.5}) {
-            const auto from = mix.begin() + static_cast<long>(second * 48000);
-            EXPECT_GT(TestSupport::RmsDb(std::vector<float>(from, from + 24000)), -30.0) << second;
-        }
-        levels.push_back(TestSupport::RmsDb(std::vector<float>(mix.begin() + 48000, mix.begin() + 8 * 48000)));
+    for (const auto& place : places) {
+        const auto begin = mix.begin() + static_cast<long>(place.at * 48000);
+        std::vector<float> window(begin, begin + 16384);
+        const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(window);
+        std::size_t best = 100 * 16384 / 48000;
+        for (std::size_t bin = best; bin * 48000.0 / 16384 < 205.0; ++bin)
+            if (spectrum[bin] > spectrum[best])
+                best = bin;
+        EXPECT_NEAR(best * 48000.0 / 16384, place.root, 4.0) << "at " << place.at << " s";
+        levels.push_back(LevelDb(mix, place.at, 1.5));
     }
     const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
     EXPECT_LE(*loudest - *quietest, 2.0) << "from " << *quietest << " to " << *loudest << " dB";
+    // Paused at about 7.3 s, held to the bar at 8.3 s; resumed at 12.4 s, back from the bar at 14.3 s.
+    const double before = BrightDb(mix, 4.5, 1.8), paused = BrightDb(mix, 8.6, 3.0), after = BrightDb(mix, 14.5, 1.2);
+    EXPECT_LT(paused, before - 12.0) << before << " " << paused;
+    EXPECT_NEAR(after, before, 3.0);
+    // Every hand-over lands on the menu's bar grid (96000 frames from its start), and what starts
+    // after the goal (the chord) on its beat grid (24000), within the one frame the log's moments
+    // are rounded to.
+    const auto onGrid = [](long frame, long start, long grid) {
+        const long offset = (frame - start) % grid;
+        return std::min(offset, grid - offset) <= 1024;
+    };
+    const std::vector<long> handOvers = MusicMoments(dir / "log.txt", "music-sync-point");
+    ASSERT_GE(handOvers.size(), 5u);
+    for (long handOver : handOvers)
+        EXPECT_TRUE(onGrid(handOver, handOvers[0], 96000)) << handOver;
+    const long goal = 26 * 48000;
+    std::size_t chords = 0;
+    for (long start : MusicMoments(dir / "log.txt", "voice-start"))
+        if (start > goal && start < goal + 48000) {
+            ++chords;
+            EXPECT_TRUE(onGrid(start, handOvers[0], 24000)) << start;
+        }
+    EXPECT_GE(chords, 1u);
 }
 
 // The sounds that come together in play, over the music of their place, stay below full scale:
@@ -107,9 +211,10 @@ TEST(ShippedBanks, MusicLoopsPlayOnPastTheirEnd)
 TEST(ShippedBanks, TheSoundsThatMeetInPlayDoNotClip)
 {
     const char* const meetings[] = {
-        "post PlayLevel1Music 0\nrender 1\nsleep 300\nrender 20\npost Play_goal 0\npost Jump 0\n",
+        "post BeginMusic 0\npost PlayLevel1Music 0\nrender 1\nsleep 300\nrender 20\npost Play_goal 0\npost Jump 0\n",
         "post BeginMusic 0\npost BeginLevel 0\nrender 1\nsleep 300\n",
-        "post PlayArcadeMusic 0\nrender 1\nsleep 300\nrender 20\npost To2D 0\npost Jump 0\npost ProjectionFail 0\n",
+        "post BeginMusic 0\npost PlayArcadeMusic 0\nrender 1\nsleep 300\nrender 20\npost To2D 0\npost Jump 0\n"
+        "post ProjectionFail 0\npost Orlavane 0\n",
     };
     for (const char* meeting : meetings) {
         SCOPED_TRACE(meeting);
@@ -125,24 +230,90 @@ TEST(ShippedBanks, TheSoundsThatMeetInPlayDoNotClip)
     }
 }
 
-// A clean build must know who writes the streamed music: each ".wem" beside the banks is a declared
-// output of the command that builds its bank.
+// A clean build must know who writes the streamed music: the "<id>.wem" of each streamed medium
+// a description names is a declared output of the command that builds its bank.
 TEST(ShippedBanks, EveryStreamedFileHasTheBankCommandAsItsMaker)
 {
     const std::filesystem::path build(LF_BINARY_DIR);
     if (!std::filesystem::exists(build / "build.ninja"))
         GTEST_SKIP() << "not a Ninja build";
+    static const std::regex streamed(R"re((^|\n)\s*media\s+(\S+)\s+stream\b)re");
     std::size_t streams = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Audio)) {
-        if (entry.path().extension() != ".wem")
-            continue;
-        ++streams;
-        TestSupport::TempDir dir;
-        const auto out = dir / "query.txt";
-        const ContentTest::ToolResult run = ContentTest::RunTool(
-            "ninja -C " + build.string() + " -t query " + entry.path().string() + " >" + out.string(), dir.Path());
-        EXPECT_EQ(run.exitCode, 0) << entry.path() << ": " << run.errors;
-        EXPECT_NE(TestSupport::ReadWholeFile(out).find("Sources/Audio/"), std::string::npos) << entry.path();
+    for (const auto& description :
+        std::filesystem::directory_iterator(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Sources/Audio")) {
+        const std::string text = TestSupport::ReadWholeFile(description.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), streamed), end; it != end; ++it) {
+            ++streams;
+            const auto file =
+                Audio / (std::to_string(SE::SoundEngine::GetIDFromString((*it)[2].str().c_str())) + ".wem");
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+            TestSupport::TempDir dir;
+            const auto out = dir / "query.txt";
+            const ContentTest::ToolResult run = ContentTest::RunTool(
+                "ninja -C " + build.string() + " -t query " + file.string() + " >" + out.string(), dir.Path());
+            EXPECT_EQ(run.exitCode, 0) << file << ": " << run.errors;
+            EXPECT_NE(TestSupport::ReadWholeFile(out).find("Sources/Audio/"), std::string::npos) << file;
+        }
     }
     EXPECT_GT(streams, 0u);
+}
+
+// The shipped banks hold every kind of item the engine reads, from states to auxiliary buses, so
+// that each kind's reader runs when the game starts.
+TEST(ShippedBanks, HoldEveryKindOfItemTheEngineReads)
+{
+    std::set<int> held;
+    for (const char* bank : {"Init.bnk", "TestBank.bnk"}) {
+        const std::string bytes = TestSupport::ReadWholeFile(Audio / bank);
+        const auto u32 = [&](std::size_t at) {
+            uint32_t value = 0;
+            if (at + 4 <= bytes.size())
+                std::memcpy(&value, bytes.data() + at, 4);
+            return value;
+        };
+        for (std::size_t chunk = 0; chunk + 8 <= bytes.size(); chunk += 8 + u32(chunk + 4)) {
+            if (bytes.compare(chunk, 4, "HIRC") != 0)
+                continue;
+            const uint32_t count = u32(chunk + 8);
+            std::size_t item = chunk + 12;
+            for (uint32_t i = 0; i < count && item + 5 <= bytes.size(); ++i) {
+                held.insert(static_cast<uint8_t>(bytes[item]));
+                item += 5 + u32(item + 1);
+            }
+        }
+    }
+    std::set<int> readable;
+    for (int kind = SE::SeHircType_State; kind <= SE::SeHircType_AuxBus; ++kind)
+        readable.insert(kind);
+    EXPECT_EQ(held, readable);
+}
+
+// SeRender's script of the shipped banks, as the README shows it, posts every event the banks hold
+// and plays to its end with the music heard throughout.
+TEST(ShippedBanks, SeRendersScriptPlaysEveryEventOfTheBanks)
+{
+    const std::filesystem::path source(LF_SOURCE_DIR);
+    const std::string script = TestSupport::ReadWholeFile(source / "tools/SeRender/ShippedBanks.txt");
+    static const std::regex posted(R"re((^|\n)post\s+(\S+))re");
+    static const std::regex event(R"re((^|\n)event\s+(\S+))re");
+    std::set<std::string> played;
+    for (std::sregex_iterator it(script.begin(), script.end(), posted), end; it != end; ++it)
+        played.insert((*it)[2]);
+    for (const auto& description : std::filesystem::directory_iterator(source / "Resources/Sources/Audio")) {
+        const std::string text = TestSupport::ReadWholeFile(description.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), event), end; it != end; ++it)
+            EXPECT_TRUE(played.count((*it)[2])) << (*it)[2] << " of " << description.path().filename();
+    }
+    TestSupport::TempDir dir;
+    const auto out = dir / "mix.wav";
+    const ContentTest::ToolResult run = ContentTest::RunTool("cd " + source.string() + " && " + LF_SERENDER
+            + " --media Resources/Audio --out " + out.string() + " tools/SeRender/ShippedBanks.txt >/dev/null",
+        dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<float> mix = RenderedWav::Read(out.string()).Channel(0);
+    ASSERT_GT(mix.size(), 40u * 48000u);
+    for (std::size_t second = 1; second + 1 < mix.size() / 48000; second += 4) {
+        const auto from = mix.begin() + static_cast<long>(second * 48000);
+        EXPECT_GT(TestSupport::RmsDb(std::vector<float>(from, from + 48000)), -40.0) << second << " s";
+    }
 }
