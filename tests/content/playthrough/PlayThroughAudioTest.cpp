@@ -1,7 +1,8 @@
-// The built game played into Level1's exit and checked by ear, from the sound card's stand-in
-// (SDL's disk driver): the menu's music from the start, the sweep into 2D after the click and the
-// goal's chord at the exit, each near the time the play trace posted it and in that order, with no
-// warning in the program's output (every event the run posts is in the game's banks).
+// The built game played from a new game through the hub into Level1's exit and checked by ear, from
+// the sound card's stand-in (SDL's disk driver): the portals' hum moves between the ears as the
+// player turns, the pause dulls the music until the resume, the level's music follows the hub's,
+// two jumps in a row differ, and the sweep into 2D comes before the goal's chord; the program's
+// output holds no warning (every event the run posts is in the game's banks).
 #include "AudioAnalysis.h"
 #include "PlayThrough.h"
 
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,30 +19,15 @@ namespace {
 using PlayThrough::Step;
 
 constexpr double Rate = 48000.0;
-constexpr std::size_t Window = 4096;
+// The music's bar at 120 beats a minute in 4/4, in samples.
+constexpr long Bar = 96000;
 
-// Walking right towards Level1's high ledge: the trace places the avatar twice a second or so.
-const Step WalkRight{"The avatar walks right", "", "d", "", "At Player2D", 30};
-
-const std::vector<Step> AudioPlay = {
-    {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
-    {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30},
-    {"Levels lists the levels", "Down Return", "", "", "Page MainMenu InitLevelSelect", 30},
-    {"Level1 begins from the list", "", "", "click side button -5", "Level Level1", 60},
-    {"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30},
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    WalkRight,
-    // Against the ledge, jumping until the goal as the run to Level1's exit does: a jump that does not
-    // take the avatar up leaves it where it was, and it steps back and jumps again.
-    {"The avatar jumps onto the ledge and runs to the exit", "", "d", "", "Sound Play_goal", 30, {}, "space", "a"},
-    {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},
-};
+// The first note of the level's bars, G2 (the portals, gone by then, hum at the same 98 Hz); the
+// jumps hold one of three pitches; the goal's chord is led by 1047 Hz and the sweep into 2D ends on
+// 1320 Hz.
+constexpr double LevelDownbeat = 98.0;
+constexpr double Hum = 98.0;
+const double JumpPitches[] = {880.0, 1109.0, 1397.0};
 
 std::size_t SamplesIn(const std::filesystem::path& file)
 {
@@ -52,81 +36,196 @@ std::size_t SamplesIn(const std::filesystem::path& file)
     return error ? 0 : static_cast<std::size_t>(bytes / 4);
 }
 
-// The share of a window's energy within 2% of frequency, in dB (0: all of it).
-double ShareDb(const std::vector<float>& samples, std::size_t at, double frequency)
+// The power at frequency over the window [at, at + length) (Goertzel, Hann-weighted).
+double PowerAt(const std::vector<float>& samples, std::size_t at, std::size_t length, double frequency)
 {
-    const std::vector<float> window(
-        samples.begin() + static_cast<std::ptrdiff_t>(at), samples.begin() + static_cast<std::ptrdiff_t>(at + Window));
-    const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(window);
-    double band = 0.0;
-    double total = 1e-12;
-    for (std::size_t bin = 1; bin < spectrum.size(); ++bin) {
-        const double energy = spectrum[bin] * spectrum[bin];
-        total += energy;
-        if (std::abs(bin * Rate / Window - frequency) <= frequency * 0.02)
-            band += energy;
+    if (at + length > samples.size())
+        return 0.0;
+    const double w = 2.0 * M_PI * frequency / Rate;
+    const double coefficient = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (length - 1));
+        const double s0 = hann * samples[at + i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
     }
-    return 10.0 * std::log10(band / total + 1e-12);
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
 }
 
-// The first window from the sample from on, up to seconds later, where frequency holds at least
-// the share least (dB) of the sound's energy; -1 when there is none. best gets the largest share seen, in dB.
-double HeardAt(
-    const std::vector<float>& samples, std::size_t from, double seconds, double frequency, double least, double& best)
+double PowerDb(const std::vector<float>& samples, std::size_t from, std::size_t to, double frequency)
 {
-    best = -120.0;
-    const std::size_t end = std::min(samples.size(), from + static_cast<std::size_t>(seconds * Rate));
-    for (std::size_t at = from; at + Window <= end; at += Window / 4) {
-        if (TestSupport::RmsDb(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(at),
-                samples.begin() + static_cast<std::ptrdiff_t>(at + Window)))
-            < -40.0)
+    double sum = 1e-12;
+    for (std::size_t at = from; at + 4096 <= to; at += 2048)
+        sum += PowerAt(samples, at, 4096, frequency);
+    return 10.0 * std::log10(sum);
+}
+
+// The notes at frequency that begin in [from, to): where a 4096-sample window's power, having
+// trebled within 1024 samples, first reaches half of what the next quarter second brings; exact
+// enough to compare like notes with like, whose rises are the same.
+std::vector<long> Onsets(const std::vector<float>& samples, std::size_t from, std::size_t to, double frequency)
+{
+    constexpr std::size_t Hop = 128, Length = 4096, Back = 1024 / Hop;
+    std::vector<double> power;
+    for (std::size_t at = from; at + Length <= std::min(to, samples.size()); at += Hop)
+        power.push_back(PowerAt(samples, at, Length, frequency));
+    const double loudest = power.empty() ? 0.0 : *std::max_element(power.begin(), power.end());
+    const std::size_t ahead = static_cast<std::size_t>(0.25 * Rate / Hop);
+    const std::size_t rest = static_cast<std::size_t>(0.2 * Rate / Hop);
+    std::vector<long> onsets;
+    for (std::size_t i = Back; i + ahead < power.size(); ++i) {
+        if (power[i] < 0.02 * loudest || power[i] < 3.0 * power[i - Back])
             continue;
-        const double share = ShareDb(samples, at, frequency);
-        best = std::max(best, share);
-        if (share > least)
-            return at / Rate;
+        std::size_t rise = i - Back;
+        const double peak =
+            *std::max_element(power.begin() + static_cast<long>(rise), power.begin() + static_cast<long>(i + ahead));
+        while (power[rise] < 0.5 * peak)
+            ++rise;
+        onsets.push_back(static_cast<long>(from + rise * Hop));
+        i = rise + rest;
     }
-    return -1.0;
+    return onsets;
 }
 
-std::size_t Before(std::size_t sample, double seconds)
+// The energy above 2 kHz in [from, to), in dB.
+double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
-    const auto back = static_cast<std::size_t>(seconds * Rate);
-    return sample > back ? sample - back : 0;
+    double bright = 1e-12;
+    for (std::size_t at = from; at + 4096 <= to; at += 4096) {
+        const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(std::vector<float>(
+            samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + 4096)));
+        for (std::size_t bin = 2000 * 4096 / 48000; bin < spectrum.size(); ++bin)
+            bright += spectrum[bin] * spectrum[bin];
+    }
+    return 10.0 * std::log10(bright);
 }
+
+// A quarter turn of the player: the mouse's x in pixels over the 1920-pixel window turns it by as
+// many radians.
+const char* const QuarterTurn = "mousemove_relative -- 3016 0";
+const char* const HalfTurn = "mousemove_relative -- 6032 0";
 
 }
 
-TEST(PlayThroughAudio, TheMusicTheSweepIntoTwoDAndTheGoalAreHeardInOrderWithoutAWarning)
-{
-    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
-        GTEST_SKIP() << why;
-    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
-    // Where the sound file stood when each step's line came.
-    std::vector<std::size_t> reached;
-    for (const Step& step : AudioPlay) {
+class PlayThroughAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+            GTEST_SKIP() << why;
+        m_game = std::make_unique<PlayThrough::Game>(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
+    }
+
+    // Plays the step; where the sound file stood when its line came.
+    std::size_t Play(const Step& step)
+    {
         std::string failure;
-        ASSERT_TRUE(game.Play(step, failure)) << step.name << ": " << failure;
-        reached.push_back(SamplesIn(game.AudioFile()));
+        EXPECT_TRUE(m_game->Play(step, failure)) << step.name << ": " << failure;
+        m_failed = m_failed || !failure.empty();
+        return SamplesIn(m_game->AudioFile());
     }
-    for (const std::string& line : game.Lines())
+
+    // Lets the game run until the sound file has grown by seconds; where it stood before and after.
+    std::pair<std::size_t, std::size_t> Listen(double seconds)
+    {
+        const std::size_t from = SamplesIn(m_game->AudioFile());
+        while (!m_failed && SamplesIn(m_game->AudioFile()) < from + static_cast<std::size_t>(seconds * Rate))
+            Play({"Listening", "", "", "", "At Player", 30});
+        return {from, SamplesIn(m_game->AudioFile())};
+    }
+
+    std::unique_ptr<PlayThrough::Game> m_game;
+    bool m_failed = false;
+};
+
+TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
+{
+    Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
+    Play({"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
+    Play({"New game begins the hub", "Return", "", "", "Level Hub0", 60});
+    ASSERT_FALSE(m_failed);
+    // Facing the portals' wall the hums balance; a quarter turn puts them on one side, a half turn
+    // more on the other, and a last quarter faces the wall again.
+    Listen(2.5);
+    Play({"A quarter turn", "", "", QuarterTurn, "At Player", 30});
+    const auto turned = Listen(2.0);
+    Play({"A half turn", "", "", HalfTurn, "At Player", 30});
+    const auto turnedBack = Listen(2.0);
+    Play({"Facing the wall again", "", "", QuarterTurn, "At Player", 30});
+    // Paused for long enough for the bar the change waits for, then resumed.
+    Play({"Escape pauses", "Escape", "", "", "Paused yes", 30});
+    Listen(2.5);
+    const auto paused = Listen(2.0);
+    Play({"Escape resumes", "Escape", "", "", "Paused no", 30});
+    Listen(2.5);
+    const auto resumed = Listen(2.0);
+    const std::size_t projected =
+        Play({"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30});
+    Play({"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60});
+    Play({"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30});
+    const std::size_t level = Play({"Holding E enters Level1", "", "e", "", "Level Level1", 60});
+    Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
+    const std::size_t goal =
+        Play({"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"});
+    Listen(2.0);
+    Play({"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
+    ASSERT_FALSE(m_failed);
+    for (const std::string& line : m_game->Lines())
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
 
-    const std::vector<float> samples = game.Heard(0);
-    // The menu's loop plays from the start, before the menu is shown.
-    ASSERT_GE(samples.size(), reached[1]);
-    const std::vector<float> opening(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(reached[1]));
-    EXPECT_GT(TestSupport::RmsDb(opening), -30.0) << "over the first " << reached[1] / Rate << " s";
-    // The sweep into 2D ends on 1320 Hz, the goal's chord is led by 1047 Hz (beside two other notes);
-    // each is looked for from three seconds before the step that waited for it had its line, over
-    // the level's music.
-    const std::size_t clicked = reached[4];
-    const std::size_t goal = reached[reached.size() - 2];
-    double sweepShare = 0.0;
-    double chordShare = 0.0;
-    const double sweep = HeardAt(samples, Before(clicked, 3.0), 4.0, 1320.0, -8.0, sweepShare);
-    const double chord = HeardAt(samples, Before(goal, 3.0), 4.0, 1047.0, -14.0, chordShare);
-    EXPECT_GT(sweep, 0.0) << "no sweep near " << clicked / Rate << " s; its largest share " << sweepShare << " dB";
-    EXPECT_GT(chord, 0.0) << "no chord near " << goal / Rate << " s; its largest share " << chordShare << " dB";
-    EXPECT_LT(sweep, chord);
+    const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
+    ASSERT_GT(left.size(), goal);
+
+    // The hum's louder ear swaps with the half turn, by a clear margin each way.
+    const double before =
+        PowerDb(left, turned.first, turned.second, Hum) - PowerDb(right, turned.first, turned.second, Hum);
+    const double after = PowerDb(left, turnedBack.first, turnedBack.second, Hum)
+        - PowerDb(right, turnedBack.first, turnedBack.second, Hum);
+    EXPECT_GT(std::abs(before), 3.0) << "left over right " << before << " dB";
+    EXPECT_GT(std::abs(after), 3.0) << "left over right " << after << " dB";
+    EXPECT_LT(before * after, 0.0) << before << " dB, then " << after << " dB";
+
+    // Paused, the music's highs fall by 12 dB or more; resumed, they come back.
+    const double playing = BrightDb(left, turnedBack.first, turnedBack.second);
+    const double dull = BrightDb(left, paused.first, paused.second);
+    const double back = BrightDb(left, resumed.first, resumed.second);
+    EXPECT_LT(dull, playing - 12.0) << "playing " << playing << " dB, paused " << dull << " dB";
+    EXPECT_NEAR(back, playing, 4.0);
+
+    // The level's music follows the hub's once the level has begun. Where its bars fall is checked
+    // in the banks' own test, from the music engine's log: here the fade between the places
+    // silences the master bus and a program starved of time leaves silent gaps in the capture,
+    // so the capture's sample count is not the music's clock.
+    EXPECT_FALSE(Onsets(left, level, level + 5 * Bar, LevelDownbeat).empty());
+
+    // The jumps after the projection in Level1: each heard pitch differs from the one before.
+    std::vector<int> jumps;
+    std::size_t quietUntil = 0;
+    for (std::size_t at = level; at + 4096 < goal; at += 1024) {
+        if (at < quietUntil)
+            continue;
+        double total = 1e-12;
+        for (std::size_t i = at; i < at + 4096; ++i)
+            total += left[i] * left[i];
+        for (int j = 0; j < 3; ++j)
+            if (PowerAt(left, at, 4096, JumpPitches[j]) > 0.25 * total * 4096 / 8.0) {
+                jumps.push_back(j);
+                quietUntil = at + static_cast<std::size_t>(0.3 * Rate);
+                break;
+            }
+    }
+    ASSERT_GE(jumps.size(), 2u) << "jumps heard";
+    for (std::size_t i = 1; i < jumps.size(); ++i)
+        EXPECT_NE(jumps[i], jumps[i - 1]) << "jumps " << i - 1 << " and " << i;
+
+    // The sweep into 2D comes after the click, the goal's chord over the music soon after the goal.
+    const std::vector<long> sweeps = Onsets(left, projected > Rate ? projected - static_cast<std::size_t>(Rate) : 0,
+        projected + static_cast<std::size_t>(3 * Rate), 1320.0);
+    ASSERT_FALSE(sweeps.empty());
+    const std::vector<long> chords = Onsets(left, goal > Rate ? goal - static_cast<std::size_t>(Rate) : 0,
+        goal + static_cast<std::size_t>(3 * Rate), 1047.0);
+    ASSERT_FALSE(chords.empty());
+    EXPECT_LT(sweeps.front(), chords[0]);
+    EXPECT_LE(chords[0], static_cast<long>(goal) + 2 * static_cast<long>(Rate));
 }
