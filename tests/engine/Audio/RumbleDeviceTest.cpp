@@ -1,6 +1,7 @@
 // The rumble device against a pad made in SDL itself (a virtual controller whose motors record
 // what they are asked for): the loudest sample of a pass drives the motors, silence stops them,
 // and without a pad that can rumble the device does not start.
+#include "../Platform/GamePadTestSupport.h"
 #include "Platform/GamePad.h"
 
 #include "Base/ISePlugin.h"
@@ -30,36 +31,6 @@ int SDLCALL RecordRumble(void*, Uint16 low, Uint16 high)
     return 0;
 }
 
-// Attaches a virtual controller, with motors when rumbles is set; detached at the end.
-class Pad {
-public:
-    explicit Pad(bool rumbles)
-    {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Rumble Test Pad";
-        desc.Rumble = rumbles ? &RecordRumble : nullptr;
-        m_index = SDL_JoystickAttachVirtualEx(&desc);
-        if (m_index >= 0)
-            m_id = SDL_JoystickGetDeviceInstanceID(m_index);
-    }
-    ~Pad()
-    {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == m_id)
-                SDL_JoystickDetachVirtual(i);
-    }
-    bool Attached() const { return m_index >= 0; }
-
-private:
-    int m_index = -1;
-    SDL_JoystickID m_id = -1;
-};
-
 // A block of two planes whose loudest sample is peak.
 struct Block {
     explicit Block(float peak) : samples(2 * 8, 0.1f * peak)
@@ -81,9 +52,6 @@ protected:
         Orlavane::EnableGamePads();
         if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER))
             GTEST_SKIP() << "no game controllers: " << SDL_GetError();
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (!SDL_JoystickIsVirtual(i))
-                GTEST_SKIP() << "a real controller is attached";
         g_asked.clear();
     }
 
@@ -103,8 +71,9 @@ protected:
 
 TEST_F(RumbleDeviceTest, ThePassesLoudestSampleDrivesTheMotorsAndSilenceStopsThem)
 {
-    Pad pad(true);
-    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    GamePadTestSupport::VirtualPad pad(&RecordRumble);
+    if (!pad.Attached())
+        GTEST_SKIP() << pad.Why();
     SE::ISeMotionDevicePlugin* device = Make();
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->IsActive());
@@ -138,8 +107,9 @@ TEST_F(RumbleDeviceTest, ThePassesLoudestSampleDrivesTheMotorsAndSilenceStopsThe
 TEST_F(RumbleDeviceTest, WithoutAPadThatRumblesTheDeviceDoesNotStart)
 {
     EXPECT_EQ(Make(), nullptr);
-    Pad still(false);
-    ASSERT_TRUE(still.Attached()) << SDL_GetError();
+    GamePadTestSupport::VirtualPad still;
+    if (!still.Attached())
+        GTEST_SKIP() << still.Why();
     EXPECT_EQ(Make(), nullptr);
     EXPECT_TRUE(g_asked.empty());
 }

@@ -12,7 +12,8 @@ namespace GamePadTestSupport {
 
 class VirtualPad {
 public:
-    VirtualPad()
+    // rumble, when given, is the pad's motors: it hears each strength SDL is asked for.
+    explicit VirtualPad(int(SDLCALL* rumble)(void* userdata, Uint16 low, Uint16 high) = nullptr)
     {
         Orlavane::EnableGamePads();
         if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
@@ -32,6 +33,7 @@ public:
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "Test Pad";
+        desc.Rumble = rumble;
         int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index < 0 || !(m_joystick = SDL_JoystickOpen(index))) {
             m_why = std::string("no virtual controller: ") + SDL_GetError();
