@@ -34,7 +34,9 @@ protected:
             GTEST_SKIP() << "no display";
         std::filesystem::copy(
             std::string(LF_SOURCE_DIR) + "/Resources", m_dir / "Resources", std::filesystem::copy_options::recursive);
-        // The music of the start is short, so that the timeline's sound is heard alone.
+        // The music of the start is short, so that the timeline's sound is heard alone. The game's
+        // package would be read before the loose tone banks: it goes.
+        std::filesystem::remove(m_dir / "Resources/Audio/Audio.pck");
         SE::Tools::GameToneBanks::Write(
             m_dir / "Resources/Audio", {{"BeginMusic", 500.0, false, 0.3}, {"Play_goal", 1000.0}});
         // The timeline lives on the main space, whose clock runs from the first frame.
