@@ -46,6 +46,11 @@ constexpr float JumpSpeed = 0.0f;
 constexpr float StickLookScale = 1.0f / 50.0f;
 // A wanted acceleration longer than this counts as pushing a move in the ending level.
 constexpr float PushThresholdSquared = 0.01f;
+// The motion along the wanted acceleration below which the player stops, for a frame of a sixtieth
+// of a second. The velocity one frame gives from rest grows with the frame's length, so the
+// threshold grows with it too: a fixed one held the player at rest at a high frame rate.
+constexpr float StopThreshold = 0.1f;
+constexpr float StopThresholdRate = 60.0f;
 
 const Vector WorldUp(0.0f, 0.0f, 1.0f, 0.0f);
 
@@ -259,7 +264,8 @@ Vector PlayerController::Move(const Parts& parts, const Input* system, float dt)
     RigidBody& body = *parts.body;
     Vector velocity = body.GetVelocity();
     // No input, or input against the motion, stops the player at once.
-    if (velocity.x * wanted.x + velocity.y * wanted.y < 0.1f) {
+    const float along = velocity.x * wanted.x + velocity.y * wanted.y;
+    if (along <= 0.0f || along < StopThreshold * (dt * StopThresholdRate)) {
         velocity.x = 0.0f;
         velocity.y = 0.0f;
     }

@@ -1,16 +1,21 @@
 #include "GameplayTestSupport.h"
 #include "../Math/MathTestSupport.h"
 
+#include "Engine/System.h"
 #include "GameObject/GameObject.h"
-#include "Graphics/Camera.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
+#include "Graphics/Camera.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/PlayerController.h"
 #include "Gameplay/Settings.h"
+#include "Graphics/Graphics.h"
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
 #include "Math/Matrix.h"
+#include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
+#include "Platform/Window.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
 
@@ -18,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,7 +38,10 @@ constexpr double Step = 1.0 / 60.0;
 constexpr u32 KeyW = 'W';
 constexpr u32 KeyA = 'A';
 constexpr u32 KeyS = 'S';
+constexpr u32 KeyD = 'D';
 constexpr u32 KeyShift = 16;
+
+const Matrix Upright(Vector(1, 0, 0, 0), Vector(0, 0, 1, 0), Vector(0, -1, 0, 0), Vector(0, 0, 0, 1));
 
 class PlayerControllerTest : public GameplayTest {
 protected:
@@ -451,4 +460,221 @@ TEST_F(PlayerControllerTest, TheLookMatchesTheCameraAxesItReads)
             << MatrixNear(looked, expected, 0.0f).message() << " at " << c.scale.x << " " << c.scale.y << " " << c.dx
             << " " << c.dy;
     }
+}
+
+namespace {
+
+Vector CrossOf(const Vector& a, const Vector& b)
+{
+    return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0);
+}
+
+// A first-person view as a heading, turned clockwise from +Y seen from above, and a pitch above
+// the horizon: its rotation, right, up and backward rows, without roll.
+Matrix ViewOf(float heading, float pitch)
+{
+    const Vector forward(std::cos(pitch) * std::sin(heading), std::cos(pitch) * std::cos(heading), std::sin(pitch), 0);
+    const Vector right(std::cos(heading), -std::sin(heading), 0, 0);
+    const Vector back = -forward;
+    return Matrix(right, CrossOf(back, right), back, Vector(0, 0, 0, 1));
+}
+
+// v turned by angle radians about the unit axis, right-handed (Rodrigues' formula).
+Vector Turned(const Vector& v, const Vector& axis, float angle)
+{
+    return v * std::cos(angle) + CrossOf(axis, v) * std::sin(angle) + axis * (Dot3(axis, v) * (1.0f - std::cos(angle)));
+}
+
+}
+
+// The look against a plain model of a first-person view: the mouse's motion in window widths to
+// the right turns the view about the world's up by three radians a width, clockwise from above;
+// its motion up the window (down when inverted) raises it about its right axis as it was before
+// the turn, three radians a height; a raise that would tip the view's up below the horizon is
+// dropped for the frame while its turn stays; then the view stands upright again, looking where it
+// looked. A positive scale turns the same.
+TEST_F(PlayerControllerTest, TheLookTurnsAsAModelViewTurns)
+{
+    Begin();
+    const float quarter = 1.5707963f;
+    const struct {
+        float heading, pitch, dx, dy;
+        bool inverted;
+        Vector scale;
+    } cases[] = {
+        {0.0f, 0.0f, 0.1f, 0.0f, false, Vector(1, 1, 1, 0)},
+        {0.0f, 0.0f, -0.1f, 0.0f, false, Vector(1, 1, 1, 0)},
+        {0.0f, 0.0f, 0.0f, -0.1f, false, Vector(1, 1, 1, 0)},
+        {0.0f, 0.0f, 0.0f, -0.1f, true, Vector(1, 1, 1, 0)},
+        {0.5f, 0.2f, -0.05f, 0.04f, false, Vector(1, 1, 1, 0)},
+        {2.0f, -0.4f, 0.5f, -0.2f, false, Vector(1, 1, 1, 0)},
+        {-1.0f, 0.3f, 0.02f, 0.05f, false, Vector(2, 0.5f, 3, 0)},
+        {0.0f, 1.4f, 0.02f, -0.1f, false, Vector(1, 1, 1, 0)},
+        {1.0f, -1.4f, 0.0f, 0.1f, false, Vector(1, 1, 1, 0)},
+        {1.0f, quarter - 0.35f, 0.0f, -0.1f, false, Vector(1, 1, 1, 0)},
+    };
+    const Vector worldUp(0, 0, 1, 0);
+    for (const auto& c : cases) {
+        const Matrix start = ViewOf(c.heading, c.pitch);
+        const float yaw = -3.0f * c.dx;
+        const float pitch = (c.inverted ? 3.0f : -3.0f) * c.dy;
+        Vector forward = Turned(-start[2], worldUp, yaw);
+        const Vector up = Turned(Turned(start[1], worldUp, yaw), start[0], pitch);
+        if (up.z >= 0.0f)
+            forward = Turned(forward, start[0], pitch);
+        Vector right = CrossOf(forward, worldUp);
+        right = right * (1.0f / Length3(right));
+
+        Transform& transform = *m_player->Get<Transform>();
+        transform.SetScale(c.scale);
+        transform.SetRotation(start);
+        GetSettings()->m_inverseMouse = c.inverted;
+        Mouse(c.dx, c.dy);
+        Frames(1);
+        EXPECT_TRUE(VectorNear(Forward(), forward, 1e-4f))
+            << c.heading << " " << c.pitch << " by " << c.dx << " " << c.dy;
+        EXPECT_TRUE(VectorNear(Rotation()[0], right, 1e-4f)) << "rolled at " << c.heading << " " << c.pitch;
+    }
+    GetSettings()->m_inverseMouse = false;
+    // A known turn of the upright view: a tenth of a width right, a tenth of a height up, the raise
+    // about +X.
+    m_player->Get<Transform>()->SetScale(Vector(1, 1, 1, 0));
+    m_player->Get<Transform>()->SetRotation(Upright);
+    Mouse(0.1f, -0.1f);
+    Frames(1);
+    EXPECT_TRUE(VectorNear(Forward(), Vector(0.2955202f, 0.9553365f * 0.9553365f, 0.9553365f * 0.2955202f, 0), 1e-4f));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The game's own player, as its data tune it, walks at a person's pace for rooms about 30 units
+// across (4 units a second, running 8), on W alone or D alone, and the same at every frame rate;
+// let go, it stops in the next frame. A slower start (acceleration 5, held at rest at 500 frames a
+// second by a fixed stop threshold) walks the same at every rate too.
+TEST_F(PlayerControllerTest, TheShippedPlayerWalksTheSameAtEveryFrameRate)
+{
+    TestSupport::WriteWholeFile(m_dir / "Resources/Default/Player.trr",
+        TestSupport::ReadWholeFile(std::filesystem::path(LF_SOURCE_DIR) / "Resources/Default/Objects/Player.trr"));
+    Begin();
+    PlayerController& controller = *m_player->Get<PlayerController>();
+    const float shipped = controller.m_movementAcc;
+    const struct {
+        const char* name;
+        std::vector<u32> keys;
+        float acceleration;
+        Vector along;
+        // Units walked in 2.5 s.
+        float least, most;
+    } walks[] = {
+        {"W", {KeyW}, shipped, Vector(0, 1, 0, 0), 9.7f, 10.0f},
+        {"D", {KeyD}, shipped, Vector(1, 0, 0, 0), 9.7f, 10.0f},
+        {"W and Shift", {KeyW, KeyShift}, shipped, Vector(0, 1, 0, 0), 19.5f, 20.0f},
+        {"W, slow start", {KeyW}, 5.0f, Vector(0, 1, 0, 0), 8.2f, 8.6f},
+    };
+    for (int rate : {20, 60, 144, 500}) {
+        for (const auto& walk : walks) {
+            SCOPED_TRACE(std::string(walk.name) + " at " + std::to_string(rate) + " frames a second");
+            m_player->Get<Transform>()->SetRotation(Upright);
+            SetVelocity(Vector());
+            controller.m_movementAcc = walk.acceleration;
+            for (u32 key : walk.keys)
+                GetInput()->SetKeyDown(key);
+            // No physics runs here: the body moves by the velocity the controller gives it.
+            const float dt = 1.0f / static_cast<float>(rate);
+            Vector travelled;
+            for (int frame = 0; frame < rate * 5 / 2; ++frame) {
+                controller.Update(dt);
+                travelled += Velocity() * dt;
+            }
+            const float forth = Dot3(travelled, walk.along);
+            EXPECT_GE(forth, walk.least);
+            EXPECT_LE(forth, walk.most);
+            EXPECT_NEAR(Length3(travelled - walk.along * forth), 0.0f, 1e-3f);
+            for (u32 key : walk.keys)
+                GetInput()->SetKeyUp(key);
+            controller.Update(dt);
+            EXPECT_EQ(std::hypot(Velocity().x, Velocity().y), 0.0f);
+        }
+    }
+}
+
+// Without the window's focus nothing is read or changed: the body slides on with its velocity, the
+// keys and the mouse do nothing; with the focus back the player looks and walks again.
+TEST_F(PlayerControllerTest, WithoutTheWindowsFocusTheBodySlidesOnAndNothingIsRead)
+{
+    WriteSystems("Gameplay, Input, Graphics");
+    WriteSystem("Graphics", "");
+    Window window(IVector2(64, 64), IVector2(0, 0), StringRange("Focus"));
+    Start();
+    // The renderer holds the game's window but draws nothing: only game play and input start.
+    Graphics& graphics = *Systems().GetSystem<Graphics>();
+    graphics.SetWindow(&window, window.NativeHandle());
+    for (System* system : Systems().GetSystems())
+        if (system != &graphics)
+            system->Initialize();
+    for (TimeSpace* clock : m_engine->GetTimeSpaces())
+        clock->Update(m_counter, Frequency);
+    m_player = Spawn("Player", "Player");
+    m_errors.Clear();
+
+    window.HandleMessage(WindowMessage::SetFocus, 0, 0);
+    GetInput()->SetKeyDown(KeyW);
+    Frames(1);
+    EXPECT_NEAR(Velocity().y, 0.666667f, 1e-5f);
+
+    window.HandleMessage(WindowMessage::KillFocus, 0, 0);
+    ASSERT_FALSE(window.HasFocus());
+    SetVelocity(Vector(1, 2, -3, 0));
+    const Matrix rotation = Rotation();
+    for (int frame = 0; frame < 3; ++frame) {
+        Mouse(0.1f, 0.05f);
+        Frames(1);
+    }
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(1, 2, -3, 0), 0.0f));
+    EXPECT_TRUE(MatrixNear(Rotation(), rotation, 0.0f));
+    GetInput()->SetKeyUp(KeyW);
+    Frames(1);
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(1, 2, -3, 0), 0.0f));
+
+    window.HandleMessage(WindowMessage::SetFocus, 0, 0);
+    Mouse(0.1f, 0.0f);
+    Frames(1);
+    EXPECT_TRUE(VectorNear(Velocity(), Vector(0, 0, -3, 0), 0.0f));
+    EXPECT_FALSE(MatrixNear(Rotation(), rotation, 1e-3f));
+    graphics.SetWindow(nullptr, nullptr);
+}
+
+// The 3D player does not jump: a "Jump" standing on a floor (a contact 1.5 below its position),
+// in the air, on a contact without its pair or while paused leaves its velocity as it was.
+TEST_F(PlayerControllerTest, AJumpLeavesTheBodyAsItWas)
+{
+    Begin();
+    m_player->Get<Transform>()->SetPosition(Vector(0, 0, 1.5f, 1));
+    RigidBody& body = *m_player->Get<RigidBody>();
+    CollisionPair floor;
+    floor.m_point = Vector(0, 0, 0, 1);
+    CollisionPair wall;
+    wall.m_point = Vector(1, 0, 1, 1);
+    const struct {
+        const char* name;
+        std::vector<CollisionPair*> contacts;
+        bool paused;
+    } cases[] = {
+        {"on a floor", {&floor}, false},
+        {"against a wall, then on a floor", {&wall, &floor}, false},
+        {"in the air", {}, false},
+        {"on a contact without its pair", {nullptr}, false},
+        {"paused on a floor", {&floor}, true},
+    };
+    for (const auto& c : cases) {
+        body.ClearContacts();
+        for (CollisionPair* pair : c.contacts)
+            body.AddContact(nullptr, pair);
+        MainSpace()->Get<TimeSpace>()->m_paused = c.paused;
+        SetVelocity(Vector(1, 2, -3, 0));
+        GetMessager(MainSpace())->Send(StringRange("Jump"));
+        EXPECT_TRUE(VectorNear(Velocity(), Vector(1, 2, -3, 0), 0.0f)) << c.name;
+    }
+    body.ClearContacts();
+    MainSpace()->Get<TimeSpace>()->m_paused = false;
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
