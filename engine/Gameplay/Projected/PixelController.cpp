@@ -521,6 +521,18 @@ void PixelController::SetCheckpoint()
     m_respawnPoint = GetSibling<Transform>()->GetPosition();
 }
 
+void PixelController::PlaceAt(const Vector& point)
+{
+    Transform* transform = GetSibling<Transform>();
+    if (!transform)
+        return;
+    const Vector at(point.x, point.y, 0.0f, 1.0f);
+    transform->SetPosition(at);
+    m_lastSafePosition = at - GetProjectedPlayerCollisionOffset();
+    m_respawnPoint = at;
+    m_velocity = Vector();
+}
+
 GameObject* PixelController::Avatar()
 {
     GameObject* avatar = Live(m_avatar);

@@ -49,6 +49,9 @@ public:
     void Respawn();
     // The current place becomes the one to respawn at.
     void SetCheckpoint();
+    // Stands the avatar at rest at point (device coordinates, x and y), which becomes its last
+    // safe place and the place to respawn at.
+    void PlaceAt(const Vector& point);
 
     bool IsDead() const { return m_dead; }
     bool IsGrounded() const { return (m_flags & Grounded) != 0; }

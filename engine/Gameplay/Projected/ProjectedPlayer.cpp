@@ -9,6 +9,7 @@
 #include "GameObject/Transform.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/PhysicsImageHost.h"
+#include "Gameplay/Projected/PixelController.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Debug/Debug.h"
 #include "Graphics/GraphicsMessages.h"
@@ -20,7 +21,9 @@
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 #include "Physics/Raycast.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Orlavane {
 
@@ -55,6 +58,23 @@ ProjectedPlayer* FindProjectedPlayer()
 // Solid and deadly pixels keep the avatar out of 2D.
 constexpr u16 BlockingMask = PhysicsID::Solid | PhysicsID::Deadly;
 constexpr u32 CircleColour = 0xFF00FFFF;
+// Columns of the image a landing is looked for in, every so many pixels.
+constexpr i32 LandingColumnStep = 2;
+// A level's player settles onto its floor in its first frames: the avatar lands on the first image
+// whose eye moved less than this since the image before, or on the last of this many.
+constexpr float SettledDistance = 1e-3f;
+constexpr u32 LandingImages = 30;
+
+// Whether the first solid or deadly pixel of column at row or below it is solid and not deadly.
+bool GroundFrom(const PixelGrid& grid, i32 column, i32 row)
+{
+    for (i32 below = row; below < static_cast<i32>(grid.m_height); ++below) {
+        const PhysicsID bits = grid.GetPixel(static_cast<u32>(column), static_cast<u32>(below));
+        if (bits.Shares(PhysicsID(BlockingMask)))
+            return !bits.Shares(PhysicsID(PhysicsID::Deadly));
+    }
+    return false;
+}
 
 }
 
@@ -74,6 +94,8 @@ void ProjectedPlayer::OnInitialize(GameObject* space, Engine* engine)
     if (space)
         GetMessager(space)->Send(StringRange("ProjectedPlayerCreated"));
     SaveCheckpoint();
+    if (const Transform* transform = GetSibling<Transform>())
+        m_levelStart = transform->GetPosition();
     if (engine)
         m_owner->Listen(engine, String::FromLiteral(GraphicsMessages::PhysicsData),
             VariantFunction::BindLambda([this](Object*, RefVariant* pixels, RefVariant* width, RefVariant* height) {
@@ -156,6 +178,22 @@ bool ProjectedPlayer::SnapFromPlayerCamera()
     return CastOntoLevel(eye, direction);
 }
 
+bool ProjectedPlayer::CastThroughScreenPoint(const Vector& point)
+{
+    Camera* camera = FindPlayerCamera();
+    if (!camera)
+        return false;
+    const float sx = (point.x + 1.0f) * 0.5f;
+    const float sy = 1.0f - (point.y + 1.0f) * 0.5f;
+    const Vector nearPoint = camera->Unproject(Vector(sx, sy, 0.0f, 1.0f));
+    const Vector farPoint = camera->Unproject(Vector(sx, sy, 1.0f, 1.0f));
+    Vector direction = farPoint - nearPoint;
+    const float length = Length(direction);
+    if (!(length > 0.0f))
+        return false;
+    return CastOntoLevel(camera->GetPosition(), direction / length);
+}
+
 bool ProjectedPlayer::TestProjection(const PixelGrid& grid)
 {
     m_blocked = false;
@@ -181,6 +219,83 @@ bool ProjectedPlayer::TestProjection(const PixelGrid& grid)
     return m_blocked;
 }
 
+bool ProjectedPlayer::FreeAt(const PixelGrid& grid, const Vector& point) const
+{
+    for (const Circle& circle : m_collisionCircles)
+        if (grid.QueryCircle(point + Vector(circle.m_offset.x, circle.m_offset.y, 0.0f, 0.0f), circle.m_radius,
+                PhysicsID(BlockingMask)))
+            return false;
+    return true;
+}
+
+bool ProjectedPlayer::FindLanding(const PixelGrid& grid, i32 column, i32 row, Vector& landing) const
+{
+    const i32 width = static_cast<i32>(grid.m_width);
+    // In pixels: a column farther to the side than the nearest place found holds none nearer.
+    float best = std::numeric_limits<float>::infinity();
+    for (i32 offset = 0; offset < width && static_cast<float>(offset) < best; offset += LandingColumnStep) {
+        for (i32 side : {1, -1}) {
+            const i32 x = column + side * offset;
+            if ((offset == 0 && side < 0) || x < 0 || x >= width)
+                continue;
+            // Up the column from the avatar's row: ground is what the last blocking pixel passed
+            // was, or at the start what lies below.
+            bool ground = GroundFrom(grid, x, row);
+            for (i32 y = row; y >= 0; --y) {
+                const float distance = std::hypot(static_cast<float>(offset), static_cast<float>(row - y));
+                if (distance >= best)
+                    break;
+                const PhysicsID bits = grid.GetPixel(static_cast<u32>(x), static_cast<u32>(y));
+                if (bits.Shares(PhysicsID(BlockingMask))) {
+                    ground = !bits.Shares(PhysicsID(PhysicsID::Deadly));
+                    continue;
+                }
+                const Vector point = grid.PixelToNDC(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                if (ground && FreeAt(grid, point)) {
+                    best = distance;
+                    landing = point;
+                    break;
+                }
+            }
+        }
+    }
+    return best < std::numeric_limits<float>::infinity();
+}
+
+bool ProjectedPlayer::Land(const PixelGrid& grid)
+{
+    Camera* camera = FindPlayerCamera();
+    Transform* transform = GetSibling<Transform>();
+    if (!camera || !transform || !grid.m_pixels || grid.m_width == 0 || grid.m_height == 0)
+        return false;
+    const Vector at = camera->Project(transform->GetPosition());
+    bool moved = false;
+    if (std::fabs(at.x) <= 1.0f && std::fabs(at.y) <= 1.0f && std::fabs(at.z) <= 1.0f) {
+        const i32 column = std::min(grid.ColumnOf(at.x), static_cast<i32>(grid.m_width) - 1);
+        const i32 row = std::min(grid.RowOf(at.y), static_cast<i32>(grid.m_height) - 1);
+        Vector landing;
+        if (FindLanding(grid, column, row, landing)) {
+            // Where it stands already.
+            if (grid.ColumnOf(landing.x) == column && grid.RowOf(landing.y) == row)
+                return false;
+            moved = CastThroughScreenPoint(landing);
+        }
+    }
+    if (!moved) {
+        transform->SetPosition(m_levelStart);
+        moved = SnapFromPlayerCamera();
+    }
+    if (!moved)
+        return false;
+    SaveCheckpoint();
+    TestProjection(grid);
+    // In 2D the 2D avatar stands there too: it places this one from its own place every step.
+    GameObject* avatar2D = Name::FindObject(StringRange("Player2D"));
+    if (avatar2D && avatar2D->Has<PixelController>())
+        avatar2D->Get<PixelController>()->PlaceAt(camera->Project(transform->GetPosition()));
+    return true;
+}
+
 void ProjectedPlayer::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height)
 {
     // The renderer's own image when it is there, else the one the message carries.
@@ -190,12 +305,27 @@ void ProjectedPlayer::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u
     else
         grid.Assign(pixels, width, height);
     TestProjection(grid);
+    if (m_landingImages == 0)
+        return;
+    const Camera* camera = FindPlayerCamera();
+    const Vector eye = camera ? camera->GetPosition() : Vector();
+    const bool settled = Length(eye - m_landingEye) < SettledDistance;
+    m_landingEye = eye;
+    if (!settled && --m_landingImages > 0)
+        return;
+    m_landingImages = 0;
+    // The way back out of a portal's screen puts the avatar where it left it.
+    const GameplaySpace* flow = GetMainGameplaySpace();
+    if (!flow || !flow->m_inTransition)
+        Land(grid);
 }
 
 void ProjectedPlayer::OnLevelLoaded()
 {
     if (SnapFromPlayerCamera())
         SaveCheckpoint();
+    m_landingImages = LandingImages;
+    m_landingEye = Vector(std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f);
 }
 
 Vector GetProjectedPlayerCollisionOffset()
@@ -206,19 +336,8 @@ Vector GetProjectedPlayerCollisionOffset()
 
 void PlaceProjectedPlayerAtScreenPoint(const Vector& point)
 {
-    ProjectedPlayer* avatar = FindProjectedPlayer();
-    Camera* camera = FindPlayerCamera();
-    if (!avatar || !camera)
-        return;
-    const float sx = (point.x + 1.0f) * 0.5f;
-    const float sy = 1.0f - (point.y + 1.0f) * 0.5f;
-    const Vector nearPoint = camera->Unproject(Vector(sx, sy, 0.0f, 1.0f));
-    const Vector farPoint = camera->Unproject(Vector(sx, sy, 1.0f, 1.0f));
-    Vector direction = farPoint - nearPoint;
-    const float length = Length(direction);
-    if (!(length > 0.0f))
-        return;
-    avatar->CastOntoLevel(camera->GetPosition(), direction / length);
+    if (ProjectedPlayer* avatar = FindProjectedPlayer())
+        avatar->CastThroughScreenPoint(point);
 }
 
 }

@@ -3,7 +3,9 @@
 // relative to the surface object under it, so that it moves with that object, with a checkpoint
 // place to return to after a death in 2D. It is placed by casting a ray from the first-person
 // camera of "Player" onto the nearest backdrop surface, and every physics image tells whether its
-// circles touch a solid or deadly pixel there. Main thread only.
+// circles touch a solid or deadly pixel there. Where a level's start leaves it (a portal's point,
+// a restart, the level's data) it lands on the level's first image: in a place it can be projected
+// from, over ground. Main thread only.
 #include "Containers/Array.h"
 #include "GameObject/GameObjectHandle.h"
 #include "Gameplay/GameplayUpdateBase.h"
@@ -50,9 +52,17 @@ public:
     bool CastOntoLevel(const Vector& origin, const Vector& direction);
     // Casts from the first-person eye through the avatar's current position.
     bool SnapFromPlayerCamera();
+    // Casts from the first-person eye through point of its view (device coordinates, x and y).
+    bool CastThroughScreenPoint(const Vector& point);
     // Whether a circle touches a solid or deadly pixel of grid around the avatar's projected
     // position; writes and returns the blocked flag. Without "Player" nothing blocks.
     bool TestProjection(const PixelGrid& grid);
+
+    // Where an avatar that cannot be projected where it stands, or stands over no ground (over a
+    // pit, over something deadly, over the view's bottom), goes on grid: the nearest place above
+    // or beside where its circles touch nothing solid or deadly and solid ground lies under it;
+    // without one, where the level's data put it. The checkpoint follows. Returns whether it moved.
+    bool Land(const PixelGrid& grid);
 
     void SaveCheckpoint() { m_checkpoint = m_current; }
     void RestoreCheckpoint() { m_current = m_checkpoint; }
@@ -72,10 +82,22 @@ public:
     bool m_blocked = false;
     // Written by the game flow each frame, read by the renderer.
     bool m_cannotProject = false;
+    // Where the level's data put the avatar.
+    Vector m_levelStart;
+    // Images of the level still to come before the avatar lands on one: the first drawn from
+    // where the image before was (the player has settled), or the last of a few.
+    u32 m_landingImages = 0;
+    // The player's eye at the image before.
+    Vector m_landingEye;
 
 private:
     void OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height);
     void OnLevelLoaded();
+    // Whether the circles touch nothing solid or deadly at point (device coordinates).
+    bool FreeAt(const PixelGrid& grid, const Vector& point) const;
+    // The nearest place from the pixel (column, row) up or to either side where the avatar can be
+    // projected over ground, in device coordinates; false without one.
+    bool FindLanding(const PixelGrid& grid, i32 column, i32 row, Vector& landing) const;
 };
 
 LF_META_DECLARE(ProjectedPlayer)

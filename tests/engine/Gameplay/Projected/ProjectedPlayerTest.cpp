@@ -35,6 +35,8 @@ const char* const CubeObj = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\n
 
 // Half the view's width at one unit of depth: 60 degrees high at 16:9.
 const float HalfWidth = std::tan(3.14159265f / 6.0f) * 16.0f / 9.0f;
+// Where a ray through the middle of the view's right half meets the wall 10 units ahead.
+const float HalfRight = 10.0f * HalfWidth * 0.5f;
 
 class ProjectedPlayerTest : public GameplayTest {
 protected:
@@ -99,9 +101,12 @@ TEST_F(ProjectedPlayerTest, ScreenPointsLandOnTheBackdropWall)
     EXPECT_TRUE(VectorNear(m_avatar->m_current.m_normal, Vector(0, -1, 0, 0), 1e-5f));
 
     PlaceProjectedPlayerAtScreenPoint(Vector(0.5f, 0, 0, 1));
-    EXPECT_NEAR(10.0f * HalfWidth * 0.5f, 5.132f, 1e-3f);
-    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(5.132f, 10, 0, 1), 1e-3f));
-    EXPECT_TRUE(VectorNear(m_avatar->m_current.m_localPosition, Vector(5.132f, 0, 0, 1), 1e-3f));
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(HalfRight, 10, 0, 1), 1e-3f));
+    EXPECT_TRUE(VectorNear(m_avatar->m_current.m_localPosition, Vector(HalfRight, 0, 0, 1), 1e-3f));
+    // Seen through the camera, the avatar stands at the screen point it was placed at.
+    const Vector seen = m_player->Get<Camera>()->Project(AvatarPosition());
+    EXPECT_NEAR(seen.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(seen.y, 0.0f, 1e-4f);
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
@@ -311,4 +316,128 @@ TEST_F(ProjectedPlayerTest, ADeathIn2DRespawnsAtTheCheckpointIn3D)
     EXPECT_TRUE(walker->Get<PlayerController>()->IsActive());
     const std::vector<std::string> heard = m_heard.Take();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "AudioEvent To3D"), heard.end());
+}
+
+// Where a level's start leaves the avatar (a portal's point on the player's view, a restart, the
+// level's data), it lands on the level's first image drawn once the player has settled: where its
+// circles touch nothing solid or deadly with solid ground under it, or at the nearest such place
+// above or beside, or else where the level's data put it. The avatar's point is the middle of the
+// view, column 8 and row 4 of these images; each character is 8 pixels square.
+TEST_F(ProjectedPlayerTest, AtALevelsStartTheAvatarLandsWhereItCanBeProjectedOverGround)
+{
+    BeginScene();
+    // One circle a little above the avatar's point.
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(0, 0.1f, 0, 0), 0.05f});
+    const Vector levelStart(3, 10, 2, 1);
+    m_avatar->m_levelStart = levelStart;
+    const struct {
+        const char* name;
+        const char* image;
+        // Where the avatar ends on the view, or at the level's start.
+        bool stays, atStart;
+        float x, y;
+    } cases[] = {
+        {"inside a ledge: on its top",
+            "................\n................\n................\n................\n"
+            "....########....\n....########....\n................\n................\n................\n",
+            false, false, 0.008f, 0.125f},
+        {"over a pit: beside, on the ledge at its side",
+            "................\n................\n................\n................\n"
+            "................\n...........#####\n...........#####\n...........#####\n...........#####\n",
+            false, false, 0.383f, 0.0f},
+        {"over spikes: beside, on the ground past them",
+            "................\n................\n................\n................\n"
+            "................\n................\n....xxxxxxxx####\n################\n################\n",
+            false, false, 0.508f, 0.0f},
+        {"over ground: where it is",
+            "................\n................\n................\n................\n"
+            "................\n................\n################\n################\n################\n",
+            true, false, 0.0f, 0.0f},
+        {"nowhere free: at the level's start",
+            "################\n################\n################\n################\n"
+            "################\n################\n################\n################\n################\n",
+            false, true, 0.0f, 0.0f},
+    };
+    Camera& camera = *m_player->Get<Camera>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+        GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+        const TestSupport::PhysicsImage image = TestSupport::DrawPhysicsImage(c.image, 8);
+        SendImage(image);
+        SendImage(image);
+        const Vector seen = camera.Project(AvatarPosition());
+        if (c.atStart) {
+            EXPECT_TRUE(VectorNear(AvatarPosition(), levelStart, 1e-4f));
+        } else if (c.stays) {
+            EXPECT_NEAR(seen.x, 0.0f, 1e-4f);
+            EXPECT_NEAR(seen.y, 0.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(seen.x, c.x, 0.01f);
+            EXPECT_NEAR(seen.y, c.y, 0.03f);
+            EXPECT_FALSE(m_avatar->m_blocked);
+        }
+        // Its checkpoint is where it landed; it lands once.
+        EXPECT_TRUE(VectorNear(m_avatar->m_checkpoint.m_localPosition, m_avatar->m_current.m_localPosition, 1e-5f));
+        const Vector landed = AvatarPosition();
+        SendImage(TestSupport::DrawPhysicsImage(cases[4].image, 8));
+        EXPECT_TRUE(VectorNear(AvatarPosition(), landed, 0.0f));
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// The avatar waits for the player to settle before it lands (or for a few images), and during a
+// level change (the way back out of a portal's screen) it stays where it was put. In 2D the 2D
+// avatar lands with it and respawns there.
+TEST_F(ProjectedPlayerTest, TheAvatarLandsOnceThePlayerHasSettledOutsideTransitionsAndIn2DWithTheAvatarOf2D)
+{
+    WritePrototype("Player2D", "    Transform = { },\n    PixelController = { },");
+    WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
+    BeginScene();
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(0, 0.1f, 0, 0), 0.05f});
+    const TestSupport::PhysicsImage inLedge = TestSupport::DrawPhysicsImage(
+        "................\n................\n................\n................\n"
+        "....########....\n....########....\n................\n................\n................\n",
+        8);
+    Camera& camera = *m_player->Get<Camera>();
+    auto begin = [&] {
+        PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+        GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+    };
+
+    // The player still moving: no landing until two images are drawn from the same eye.
+    begin();
+    SendImage(inLedge);
+    At(m_player, Vector(0, 0, 0.01f, 1));
+    SendImage(inLedge);
+    EXPECT_NEAR(camera.Project(AvatarPosition()).y, 0.0f, 0.01f);
+    SendImage(inLedge);
+    EXPECT_NEAR(camera.Project(AvatarPosition()).y, 0.125f, 0.03f);
+    At(m_player, Vector(0, 0, 0, 1));
+
+    // In a level change it stays.
+    GameplaySpace& flow = *MainSpace()->Get<GameplaySpace>();
+    begin();
+    flow.m_inTransition = true;
+    for (int i = 0; i < 3; ++i)
+        SendImage(inLedge);
+    EXPECT_NEAR(camera.Project(AvatarPosition()).y, 0.0f, 1e-4f);
+    flow.m_inTransition = false;
+    SendImage(inLedge);
+    EXPECT_NEAR(camera.Project(AvatarPosition()).y, 0.0f, 1e-4f);
+
+    // In 2D the 2D avatar stands where this one lands, its last safe place and respawn point too.
+    flow.m_space2D = Create("Space2D", MainSpace(), "");
+    PixelController& controller = *Create("Player2D", flow.m_space2D, "Player2D")->Get<PixelController>();
+    begin();
+    SendImage(inLedge);
+    SendImage(inLedge);
+    const Vector seen = camera.Project(AvatarPosition());
+    EXPECT_NEAR(seen.y, 0.125f, 0.03f);
+    const Vector placed = controller.GetOwner()->Get<Transform>()->GetPosition();
+    EXPECT_NEAR(placed.x, seen.x, 1e-4f);
+    EXPECT_NEAR(placed.y, seen.y, 1e-4f);
+    EXPECT_TRUE(VectorNear(controller.m_respawnPoint, placed, 0.0f));
+    EXPECT_TRUE(VectorNear(controller.m_lastSafePosition, placed, 0.0f));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
