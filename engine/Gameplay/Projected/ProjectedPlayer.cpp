@@ -57,6 +57,9 @@ ProjectedPlayer* FindProjectedPlayer()
 
 // Solid and deadly pixels keep the avatar out of 2D.
 constexpr u16 BlockingMask = PhysicsID::Solid | PhysicsID::Deadly;
+// A landing touches no pixel trigger either: landed on a level's exit, the avatar would leave the
+// level as it enters it.
+constexpr u16 LandingMask = static_cast<u16>(BlockingMask | (0xFFFFu & ~(PhysicsID::FirstTrigger - 1u)));
 constexpr u32 CircleColour = 0xFF00FFFF;
 // Columns of the image a landing is looked for in, every so many pixels.
 constexpr i32 LandingColumnStep = 2;
@@ -65,13 +68,20 @@ constexpr i32 LandingColumnStep = 2;
 constexpr float SettledDistance = 1e-3f;
 constexpr u32 LandingImages = 30;
 
-// Whether the first solid or deadly pixel of column at row or below it is solid and not deadly.
+// Whether a pixel the avatar would land on is ground: solid and neither deadly nor triggering.
+bool StandsOn(PhysicsID bits)
+{
+    return bits.Shares(PhysicsID(PhysicsID::Solid)) && !bits.Shares(PhysicsID(LandingMask & ~PhysicsID::Solid));
+}
+
+// Whether the first solid, deadly or triggering pixel of column at row or below it is solid and
+// nothing else; a column off the image has none.
 bool GroundFrom(const PixelGrid& grid, i32 column, i32 row)
 {
     for (i32 below = row; below < static_cast<i32>(grid.m_height); ++below) {
         const PhysicsID bits = grid.GetPixel(static_cast<u32>(column), static_cast<u32>(below));
-        if (bits.Shares(PhysicsID(BlockingMask)))
-            return !bits.Shares(PhysicsID(PhysicsID::Deadly));
+        if (bits.Shares(PhysicsID(LandingMask)))
+            return StandsOn(bits);
     }
     return false;
 }
@@ -223,7 +233,7 @@ bool ProjectedPlayer::FreeAt(const PixelGrid& grid, const Vector& point) const
 {
     for (const Circle& circle : m_collisionCircles)
         if (grid.QueryCircle(point + Vector(circle.m_offset.x, circle.m_offset.y, 0.0f, 0.0f), circle.m_radius,
-                PhysicsID(BlockingMask)))
+                PhysicsID(LandingMask)))
             return false;
     return true;
 }
@@ -231,6 +241,12 @@ bool ProjectedPlayer::FreeAt(const PixelGrid& grid, const Vector& point) const
 bool ProjectedPlayer::FindLanding(const PixelGrid& grid, i32 column, i32 row, Vector& landing) const
 {
     const i32 width = static_cast<i32>(grid.m_width);
+    // The avatar stands only where ground lies under both sides of its widest circle too: on the
+    // end of a ledge seen a little from the side it would slip down the ledge's face.
+    float widest = 0.0f;
+    for (const Circle& circle : m_collisionCircles)
+        widest = std::max(widest, circle.m_radius);
+    const i32 reach = std::max(grid.PixelRadius(widest), 1);
     // In pixels: a column farther to the side than the nearest place found holds none nearer.
     float best = std::numeric_limits<float>::infinity();
     for (i32 offset = 0; offset < width && static_cast<float>(offset) < best; offset += LandingColumnStep) {
@@ -246,12 +262,12 @@ bool ProjectedPlayer::FindLanding(const PixelGrid& grid, i32 column, i32 row, Ve
                 if (distance >= best)
                     break;
                 const PhysicsID bits = grid.GetPixel(static_cast<u32>(x), static_cast<u32>(y));
-                if (bits.Shares(PhysicsID(BlockingMask))) {
-                    ground = !bits.Shares(PhysicsID(PhysicsID::Deadly));
+                if (bits.Shares(PhysicsID(LandingMask))) {
+                    ground = StandsOn(bits);
                     continue;
                 }
                 const Vector point = grid.PixelToNDC(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                if (ground && FreeAt(grid, point)) {
+                if (ground && GroundFrom(grid, x - reach, y) && GroundFrom(grid, x + reach, y) && FreeAt(grid, point)) {
                     best = distance;
                     landing = point;
                     break;

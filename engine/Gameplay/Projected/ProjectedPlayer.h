@@ -60,7 +60,9 @@ public:
 
     // Where an avatar that cannot be projected where it stands, or stands over no ground (over a
     // pit, over something deadly, over the view's bottom), goes on grid: the nearest place above
-    // or beside where its circles touch nothing solid or deadly and solid ground lies under it;
+    // or beside where its circles touch nothing solid, deadly or triggering and solid ground lies
+    // under it and
+    // under both sides of its widest circle;
     // without one, where the level's data put it. The checkpoint follows. Returns whether it moved.
     bool Land(const PixelGrid& grid);
 
@@ -93,7 +95,7 @@ public:
 private:
     void OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u32 height);
     void OnLevelLoaded();
-    // Whether the circles touch nothing solid or deadly at point (device coordinates).
+    // Whether the circles touch nothing solid, deadly or triggering at point (device coordinates).
     bool FreeAt(const PixelGrid& grid, const Vector& point) const;
     // The nearest place from the pixel (column, row) up or to either side where the avatar can be
     // projected over ground, in device coordinates; false without one.

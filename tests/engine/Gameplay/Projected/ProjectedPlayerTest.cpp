@@ -320,7 +320,8 @@ TEST_F(ProjectedPlayerTest, ADeathIn2DRespawnsAtTheCheckpointIn3D)
 
 // Where a level's start leaves the avatar (a portal's point on the player's view, a restart, the
 // level's data), it lands on the level's first image drawn once the player has settled: where its
-// circles touch nothing solid or deadly with solid ground under it, or at the nearest such place
+// circles touch nothing solid or deadly with solid ground under it and under both sides of its
+// circle (4 pixels out), or at the nearest such place
 // above or beside, or else where the level's data put it. The avatar's point is the middle of the
 // view, column 8 and row 4 of these images; each character is 8 pixels square.
 TEST_F(ProjectedPlayerTest, AtALevelsStartTheAvatarLandsWhereItCanBeProjectedOverGround)
@@ -344,11 +345,15 @@ TEST_F(ProjectedPlayerTest, AtALevelsStartTheAvatarLandsWhereItCanBeProjectedOve
         {"over a pit: beside, on the ledge at its side",
             "................\n................\n................\n................\n"
             "................\n...........#####\n...........#####\n...........#####\n...........#####\n",
-            false, false, 0.383f, 0.0f},
+            false, false, 0.445f, 0.0f},
         {"over spikes: beside, on the ground past them",
             "................\n................\n................\n................\n"
             "................\n................\n....xxxxxxxx####\n################\n################\n",
-            false, false, 0.508f, 0.0f},
+            false, false, 0.570f, 0.0f},
+        {"on an exit (a pixel trigger): beside it",
+            "................\n................\n................\n................\n"
+            "......0000......\n......0000......\n################\n################\n################\n",
+            false, false, 0.320f, 0.0f},
         {"over ground: where it is",
             "................\n................\n................\n................\n"
             "................\n................\n################\n################\n################\n",
@@ -380,7 +385,7 @@ TEST_F(ProjectedPlayerTest, AtALevelsStartTheAvatarLandsWhereItCanBeProjectedOve
         // Its checkpoint is where it landed; it lands once.
         EXPECT_TRUE(VectorNear(m_avatar->m_checkpoint.m_localPosition, m_avatar->m_current.m_localPosition, 1e-5f));
         const Vector landed = AvatarPosition();
-        SendImage(TestSupport::DrawPhysicsImage(cases[4].image, 8));
+        SendImage(TestSupport::DrawPhysicsImage(cases[5].image, 8));
         EXPECT_TRUE(VectorNear(AvatarPosition(), landed, 0.0f));
     }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
