@@ -38,16 +38,20 @@ TEST_F(LevelStartTest, AStartWithTheClockRunningFadesOutBeginsInTheDarkAndFadesB
     EXPECT_EQ(volumes[4], "AudioParam MasterVolume 66.6667");
     EXPECT_EQ(volumes.back(), "AudioParam MasterVolume 0");
 
-    // The darkest step starts the level at once; it begins in the next update, in which the fade
-    // back in takes its first step.
+    // Once the darkest step has been drawn, the fade-out's end starts the level, still dark; it
+    // begins in the next update, in which the fade back in takes its first step.
+    EXPECT_TRUE(Flow().m_pendingLevel.Empty());
+    Step();
+    EXPECT_EQ(UIDim(), 1.0f);
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
     EXPECT_TRUE(Flow().m_rateAfterCredits);
+    EXPECT_NE(Flow().m_currentLevel, StringRange("Level1"));
     Step();
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
     EXPECT_TRUE(Flow().m_pendingLevel.Empty());
     EXPECT_NEAR(UIDim(), 14.0f / 15.0f, 1e-5f);
 
-    // Fully bright exactly 3 s after the start, without a volume of its own.
+    // Fully bright 3 s after the darkest step's end, without a volume of its own.
     Steps(13);
     EXPECT_GT(UIDim(), 0.0f);
     Step();
@@ -58,7 +62,7 @@ TEST_F(LevelStartTest, AStartWithTheClockRunningFadesOutBeginsInTheDarkAndFadesB
     EXPECT_TRUE(TakeHeard("AudioParam MasterVolume").size() == 1u) << "only the level begin's";
 }
 
-TEST_F(LevelStartTest, AtSixtyFramesASecondTheFadeEndsOnTheFrameOfItsThreeSeconds)
+TEST_F(LevelStartTest, AtSixtyFramesASecondEachHalfOfTheFadeTakesItsNinetyFrames)
 {
     StartFlow();
     SendToEngineObject("StartLevel", String::FromLiteral("Level1"), false);
@@ -67,6 +71,8 @@ TEST_F(LevelStartTest, AtSixtyFramesASecondTheFadeEndsOnTheFrameOfItsThreeSecond
     EXPECT_LT(UIDim(), 1.0f);
     Step(frame);
     EXPECT_EQ(UIDim(), 1.0f);
+    // The darkest frame is drawn; the next one ends the fade-out and starts the level.
+    Step(frame);
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level1"));
     Step(frame);
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
