@@ -66,6 +66,7 @@ bool GameplaySpace::LoadGame(SaveData& saveData)
         if (door.Range().Empty())
             continue;
         flow.m_openedDoorSet.Insert(door, true);
+        flow.SetArcadeVolumes();
     }
     if (saveData.m_completedTutorial) {
         TutorialState& tutorial = flow.m_tutorialState;
@@ -135,8 +136,13 @@ void GameplaySpace::RestoreEntryTransforms()
     const PrevLevelData& top = m_saveData.GetCurrentLevelData();
     if (GameObject* player = Name::FindObject(StringRange("Player")); player && player->Has<Transform>())
         *player->Get<Transform>() = top.m_transform;
-    if (GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer")); avatar && avatar->Has<Transform>())
-        avatar->Get<Transform>()->SetPosition(top.m_avatarPos);
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    if (!avatar || !avatar->Has<Transform>())
+        return;
+    avatar->Get<Transform>()->SetPosition(top.m_avatarPos);
+    // The saved point lies on the surface seen from the saved view: the avatar goes back onto it.
+    if (ProjectedPlayer* projected = ComponentOf<ProjectedPlayer>(avatar))
+        projected->SnapFromPlayerCamera();
 }
 
 void GameplaySpace::SaveProjPosition()

@@ -22,6 +22,7 @@ protected:
         WritePrototype("Body", "    Transform = { },");
         StartGameplay();
         m_recorder.Record(Find("MainSpace"), "LevelCompleted");
+        m_recorder.Record(m_engine.get(), "AudioParam");
     }
     std::filesystem::path File() const { return m_dir / "data/Sennacor/Lanternfold/Save.trr"; }
 
@@ -53,6 +54,26 @@ TEST_F(GameplaySaveTest, ASaveWithDoorsButNoCompletedLevelOffersNoContinue)
     EXPECT_TRUE(flow.IsLevelCompleted(StringRange("Ticket")));
     EXPECT_TRUE(flow.m_tutorialState.m_done && flow.m_tutorialState.m_returned);
     EXPECT_EQ(m_errors.Count(), 0u);
+}
+
+TEST_F(GameplaySaveTest, LoadingInTheArcadeHubSetsItsCabinetsVolumesForEachOpenedDoor)
+{
+    GameplaySpace::SaveData save;
+    save.m_openedDoors.PushBack(String::FromLiteral("DoorA"));
+    save.m_openedDoors.PushBack(String::FromLiteral("DoorB"));
+    ASSERT_TRUE(SaveFile::Save(save));
+    GameplaySpace& flow = Flow();
+    flow.m_currentLevel = String::FromLiteral("Hub1");
+    m_recorder.Take();
+    flow.LoadGame(flow.m_saveData);
+    // Each door sets both volumes from the whole list, which loading has already filled.
+    const std::vector<std::string> expected = {"AudioParam Arcade1Vol 100", "AudioParam Arcade2Vol 50",
+        "AudioParam Arcade1Vol 100", "AudioParam Arcade2Vol 50"};
+    EXPECT_EQ(m_recorder.Take(), expected);
+
+    flow.m_currentLevel = String::FromLiteral("Hub0");
+    flow.LoadGame(flow.m_saveData);
+    EXPECT_TRUE(m_recorder.Take().empty()) << "only the arcade hub has cabinets";
 }
 
 TEST_F(GameplaySaveTest, ADamagedSaveOffersNoContinueAndKeepsTheProgressInMemory)

@@ -446,3 +446,20 @@ TEST_F(ProjectedPlayerTest, TheAvatarLandsOnceThePlayerHasSettledOutsideTransiti
     EXPECT_TRUE(VectorNear(controller.m_lastSafePosition, placed, 0.0f));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
+
+TEST_F(ProjectedPlayerTest, RestoringALevelsEntryPutsTheAvatarBackOnTheSurfaceSeenThroughItsSavedPlace)
+{
+    BeginScene();
+    GameplaySpace& flow = Flow();
+    GameplaySpace::PrevLevelData& top = flow.m_saveData.GetCurrentLevelData();
+    top.m_transform = *m_player->Get<Transform>();
+    // Half way from the eye to the wall, on the line through (2, 10, 1); the fresh top entry restores.
+    top.m_avatarPos = Vector(1, 5, 0.5f, 1);
+    top.m_portalName = String::FromLiteral("Portal1");
+    ASSERT_TRUE(top.m_restoreEntry);
+    At(m_avatarObject, Vector(-3, 10, 4, 1));
+    flow.PlaceAtPortal();
+    EXPECT_TRUE(VectorNear(AvatarPosition(), Vector(2, 10, 1, 1), 1e-3f));
+    EXPECT_EQ(m_avatar->m_current.m_surface, m_wall->GetHandle());
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
