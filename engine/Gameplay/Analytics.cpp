@@ -2,6 +2,9 @@
 
 #include "Containers/StringBuilder.h"
 #include "FileIO/LibCurl.h"
+#include "Meta/Components/MetaNotPOD.h"
+#include "Meta/Components/VectorMetaArray.h"
+#include "Meta/MetaClassBuilder.h"
 #include "Platform/GUID.h"
 
 #include <cstdlib>
@@ -29,7 +32,51 @@ void AppendNumber(StringBuilder& query, const char* name, long long value)
     query.Append(String::Format("%lld", 32, value).Range());
 }
 
+void RegisterScreenshotMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<Screenshot>);
+    MetaClassBuilder<Screenshot> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_count, 0);
+    LF_META_MEMBER(metaClass, m_time, 0);
+    LF_META_MEMBER(metaClass, m_suffix, 0);
+    LF_META_MEMBER(metaClass, m_name, 0);
+    LF_META_MEMBER(metaClass, m_player2D, 0);
+    LF_META_MEMBER(metaClass, m_playerProjected, 0);
+    LF_META_MEMBER(metaClass, m_player3D, 0);
+    LF_META_MEMBER(metaClass, m_deaths, 0);
 }
+
+void RegisterAnalyticsMeta(MetaData* meta)
+{
+    meta->Set(new DerivedMetaNotPOD<Analytics>);
+    MetaClassBuilder<Analytics> metaClass(meta);
+    LF_META_MEMBER(metaClass, m_sessionGUID, 0);
+    LF_META_MEMBER(metaClass, m_sessionStartTime, 0);
+    LF_META_MEMBER(metaClass, m_sessionLevelGUID, 0);
+    LF_META_MEMBER(metaClass, m_buildConfig, 0);
+    LF_META_MEMBER(metaClass, m_build, 0);
+    LF_META_MEMBER(metaClass, m_name, 0);
+    LF_META_MEMBER(metaClass, m_firstSight, 0);
+    LF_META_MEMBER(metaClass, m_newPlayer, 0);
+    LF_META_MEMBER(metaClass, m_level, 0);
+    LF_META_MEMBER(metaClass, m_averageFPS, 0);
+    LF_META_MEMBER(metaClass, m_startTime, 0);
+    LF_META_MEMBER(metaClass, m_playtimeTotal, 0);
+    LF_META_MEMBER(metaClass, m_playtime2D, 0);
+    LF_META_MEMBER(metaClass, m_playtime3D, 0);
+    LF_META_MEMBER(metaClass, m_switchesTo2D, 0);
+    LF_META_MEMBER(metaClass, m_switchesTo3D, 0);
+    LF_META_MEMBER(metaClass, m_deaths, 0);
+    LF_META_MEMBER(metaClass, m_jumps, 0);
+    LF_META_MEMBER(metaClass, m_completed, 0);
+    LF_META_MEMBER(metaClass, m_screens, 0);
+}
+
+}
+
+LF_META_DEFINE(Screenshot, "Screenshot", RegisterScreenshotMeta)
+LF_META_DEFINE(Array<Screenshot>, "Array< Screenshot >", RegisterArrayMeta<Screenshot>)
+LF_META_DEFINE(Analytics, "Analytics", RegisterAnalyticsMeta)
 
 void Analytics::NewSession()
 {
@@ -48,6 +95,7 @@ void Analytics::BeginLevel(const String& level)
     m_averageFPS = 0.0f;
     m_deaths = m_switchesTo2D = m_switchesTo3D = m_jumps = 0;
     m_completed = false;
+    m_screens.Clear();
 }
 
 void Analytics::AddFrameTime(float step, bool in2D)

@@ -1,16 +1,36 @@
 #pragma once
 // The play-analytics record of a session and of the level being played, and the two reports
 // made of it ("SessionStart", "LevelEnd") as queries for the game's analytics address.
+#include "Containers/Array.h"
 #include "Containers/String.h"
+#include "GameObject/Transform.h"
+#include "Math/Vector.h"
+#include "Meta/MetaData.h"
 #include "Meta/PrimitiveTypes.h"
 
 namespace Orlavane {
+
+// A sample of the player's state that a level record may carry; the reports send none.
+struct Screenshot {
+    i64 m_time = 0;
+    String m_suffix;
+    u32 m_count = 0;
+    String m_name;
+    Vector m_player2D = Vector(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector m_playerProjected = Vector(0.0f, 0.0f, 0.0f, 0.0f);
+    Transform m_player3D;
+    u32 m_deaths = 0;
+};
 
 struct Analytics {
     // Session: one per run.
     String m_sessionGUID;
     i64 m_sessionStartTime = 0;
     String m_build;
+    // The player's name and whether the player or the level is new: no report fills them.
+    String m_name;
+    bool m_newPlayer = false;
+    bool m_firstSight = false;
 
     // Level record: from one "LevelLoaded" to the next.
     String m_sessionLevelGUID;
@@ -28,6 +48,7 @@ struct Analytics {
     u32 m_deaths = 0;
     u32 m_jumps = 0;
     bool m_completed = false;
+    Array<Screenshot> m_screens;
 
     // Starts the session: a new identifier and the time.
     void NewSession();
@@ -46,5 +67,9 @@ String AnalyticsAddress();
 // time was counted.
 String SessionStartQuery(const Analytics& record, const String& userName);
 String LevelEndQuery(Analytics& record);
+
+LF_META_DECLARE(Screenshot)
+LF_META_DECLARE(Array<Screenshot>)
+LF_META_DECLARE(Analytics)
 
 }

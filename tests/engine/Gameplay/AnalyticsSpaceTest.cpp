@@ -12,6 +12,8 @@
 #include "Gameplay/Settings.h"
 #include "Platform/UserName.h"
 #include "RecordingServer.h"
+#include "Serialization/JSONInput.h"
+#include "Serialization/JSONOutput.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -165,4 +167,48 @@ TEST_F(AnalyticsSpaceTest, AServerThatRefusesHoldsNothingUp)
     // Every report has given up by the time the program would have ended.
     EXPECT_TRUE(WaitForRequests(QuitRequestWaitMs));
     EXPECT_EQ(Reports(), "");
+}
+
+// The record and its samples are reflected types: written member by member in their order and
+// read back; a new level record holds no sample.
+TEST_F(AnalyticsSpaceTest, TheRecordAndItsSamplesAreWrittenAndReadByNameInTheirOrder)
+{
+    Orlavane::Analytics record;
+    record.NewSession();
+    record.BeginLevel(String::FromLiteral("Level1"));
+    record.m_deaths = 3;
+    Screenshot shot;
+    shot.m_count = 2;
+    shot.m_suffix = String::FromLiteral("a");
+    shot.m_player2D = Vector(1, 2, 0, 0);
+    record.m_screens.PushBack(shot);
+    JSONOutput output;
+    GetMetaData<Orlavane::Analytics>()->Serialize(output, &record, StringRange("record"));
+    const std::string text(output.Text().View());
+    const char* const names[] = {"sessionGUID", "sessionStartTime", "sessionLevelGUID", "buildConfig", "build", "name",
+        "firstSight", "newPlayer", "level", "averageFPS", "startTime", "playtimeTotal", "playtime2D", "playtime3D",
+        "switchesTo2D", "switchesTo3D", "deaths", "jumps", "completed", "screens", "count", "time", "suffix", "name",
+        "player2D", "playerProjected", "player3D", "deaths"};
+    std::size_t at = 0;
+    for (const char* name : names) {
+        const std::size_t found = text.find(std::string(name) + " = ", at);
+        ASSERT_NE(found, std::string::npos) << name << " after " << at << " in\n" << text;
+        at = found + 1;
+    }
+    EXPECT_STREQ(GetMetaData<Array<Screenshot>>()->TypeName(), "Array< Screenshot >");
+
+    Orlavane::Analytics back;
+    JSONInput input{output.Text()};
+    ASSERT_TRUE(GetMetaData<Orlavane::Analytics>()->Serialize(input, &back, StringRange("record")));
+    EXPECT_EQ(back.m_sessionGUID, record.m_sessionGUID.Range());
+    EXPECT_EQ(back.m_level, StringRange("Level1"));
+    EXPECT_EQ(back.m_deaths, 3u);
+    ASSERT_EQ(back.m_screens.Size(), 1u);
+    EXPECT_EQ(back.m_screens[0].m_count, 2u);
+    EXPECT_EQ(back.m_screens[0].m_suffix, StringRange("a"));
+    EXPECT_EQ(back.m_screens[0].m_player2D, Vector(1, 2, 0, 0));
+    EXPECT_EQ(Reports(), "");
+
+    back.BeginLevel(String::FromLiteral("Level2"));
+    EXPECT_TRUE(back.m_screens.Empty());
 }
