@@ -219,10 +219,22 @@ TEST_F(GoalTriggerTest, FirstRotationRidesTheRailOnlyFromItsFirstPointForTheGlob
     EXPECT_TRUE(TakeHeard("AudioEvent FirstRotation").empty());
 
     rail.m_currentPoint = 0;
-    m_heard.Record(MainSpace(), "SetObjectColor");
     Trigger("FirstRotation()", Spawn("Goal", "Turn2"));
     EXPECT_EQ(TakeHeard("AudioEvent FirstRotation").size(), 1u);
     EXPECT_TRUE(rail.m_moving);
+    // The space's colour fades as 1 - t² over the globals' 2 s, black throughout: one colour a
+    // step of 0.1 s, t = 0.25, 0.5 and 0.75 after 5, 10 and 15 of them, 1 after the 20th, none after.
+    const float alphas[] = {0.9375f, 0.75f, 0.4375f, 0.0f};
+    for (float alpha : alphas) {
+        Steps(5);
+        EXPECT_EQ(TakeHeard("SetObjectColor").size(), 5u) << alpha;
+        const Vector colour = MainSpace()->Get<GraphicsSpace>()->m_objectColor;
+        EXPECT_EQ(Vector(colour.x, colour.y, colour.z, 0.0f), Vector(0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(colour.w, alpha, 1e-5f);
+    }
+    EXPECT_EQ(MainSpace()->Get<GraphicsSpace>()->m_objectColor.w, 0.0f);
+    Steps(2);
+    EXPECT_TRUE(TakeHeard("SetObjectColor").empty()) << "the fade ends with its 2 s";
     EXPECT_EQ(m_errors.Count(), m_errors.Count("is not a system!")) << Reports();
 }
 

@@ -42,6 +42,8 @@ protected:
         WritePrototype("WallSwitch", "    Transform = { },\n    RenderComponent = { },");
         WritePrototype("Viewer", "    Transform = { },\n    Camera = { },\n    ActionList = { },");
         WritePrototype("DoorTimeline", "    Transform = { },\n    Timeline = { },\n    ActionList = { },");
+        WritePrototype("Holder",
+            "    Transform = { },\n    Children = { instances = [ { protoBase = Target, name = Held, }, ], },");
         WritePrototype("BlastDoor",
             "    Transform = { },\n    Children = { instances = [ { protoBase = DoorTimeline, name = BlastDoorTimeline, }, ], },");
     }
@@ -172,6 +174,23 @@ TEST_F(ObjectTriggerTest, TriggerMoveSendsTheRailOnAndSlidesTheAvatarOntoTheTrig
     Step();
     EXPECT_EQ(avatar->Get<Transform>()->GetPosition(), Vector(1, 2, 3, 1));
     EXPECT_NE(Find("Lone"), nullptr) << "without a holder nothing is removed";
+
+    // A trigger sits on what it removes: its holder goes, with the trigger, and nothing else.
+    GameObject* holder = Spawn("Holder", "Holder");
+    GameObject* held = holder->Get<Children>()->FindChild(StringRange("Held"));
+    ASSERT_NE(held, nullptr);
+    held->Get<Transform>()->SetPosition(Vector(4, 5, 6, 1));
+    const GameObjectHandle holderHandle = holder->GetHandle();
+    const GameObjectHandle heldHandle = held->GetHandle();
+    Trigger("TriggerMove()", held);
+    EXPECT_EQ(TakeHeard("RailForwards"), std::vector<std::string>{"RailForwards"});
+    Step();
+    EXPECT_FALSE(holderHandle.IsValid());
+    EXPECT_FALSE(heldHandle.IsValid());
+    EXPECT_EQ(avatar->Get<Transform>()->GetPosition(), Vector(4, 5, 6, 1)) << "slid to where the trigger was";
+    EXPECT_NE(Find("Lone"), nullptr);
+    EXPECT_NE(Find("ProjectedPlayer"), nullptr);
+    EXPECT_EQ(m_errors.Count(), m_errors.Count("is not a system!")) << Reports();
 }
 
 TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFirstHub)
