@@ -28,8 +28,10 @@ void OnMainMenuLoaded(Variant&, RefVariant** args)
         LF_ERROR("The saved game cannot be read without \"MainSpace\"; there is nothing to continue.");
         return;
     }
-    bool saved = flow->LoadGame(flow->m_saveData);
-    SendToObject(MenuArguments::Menu(args), PageMessages::EnableContinue, saved);
+    flow->LoadGame(flow->m_saveData);
+    // A game left in its first level has no ticket yet, but its save names where it goes on.
+    bool canContinue = LevelExists(flow->m_saveData.GetCurrentLevelData().m_levelName);
+    SendToObject(MenuArguments::Menu(args), PageMessages::EnableContinue, canContinue);
 }
 
 // At the darkest moment of the fade: the level of the new or the saved game begins.
@@ -47,10 +49,9 @@ void BeginGame(bool newGame)
         if (!LevelExists(level))
             LF_ERROR("The game's first level (\"%s\") cannot be played.", level.CStr());
         // The reset's top entry is the first level's: the levels entered from it lead back to it
-        // by its name.
-        GameplaySpace::PrevLevelData& first = flow->m_saveData.GetCurrentLevelData();
-        first.m_levelName = level;
-        first.m_levelProperties = GameplaySpace::LoadLevelProperties(level);
+        // by its name. Its properties stay the entry's defaults, as a loaded entry's do: the
+        // ticket counter shown on the way back out of a level reads them.
+        flow->m_saveData.GetCurrentLevelData().m_levelName = level;
     } else {
         level = flow->LevelToResume();
     }

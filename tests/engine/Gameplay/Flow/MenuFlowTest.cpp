@@ -130,7 +130,7 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     // A second press during the fade starts nothing more.
     SendToMenu(m_menu, "StartGame", true);
     SendToMenu(m_menu, "StartGame", true);
-    EXPECT_NEAR(SecondsUntil("Level1"), 1.6, 1e-6) << "the darkest step, then the begin";
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6) << "the darkest step drawn, the fade's end, then the begin";
     EXPECT_GT(UIDim(), 0.9f) << "begun in the dark";
     EXPECT_FALSE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 4u);
@@ -143,13 +143,57 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     EXPECT_EQ(UIDim(), 0.0f);
 }
 
+TEST_F(MenuFlowTest, ContinueIsOfferedWhenTheSaveNamesALevelToGoOnWithTicketsOrNot)
+{
+    StartAtMenu();
+    struct Case {
+        const char* level;
+        bool ticket;
+        const char* heard;
+    };
+    // A game left in its first level has no ticket; a save whose top entry names nothing playable
+    // has nothing to continue.
+    const Case cases[] = {{"Level2", false, "EnableContinue true"}, {"Level2", true, "EnableContinue true"},
+        {"", true, "EnableContinue false"}, {"Missing", true, "EnableContinue false"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + (c.ticket ? " with a ticket" : ""));
+        GameplaySpace::SaveData save;
+        if (c.ticket)
+            save.m_completedLevels.PushBack(String::FromLiteral("Level1"));
+        save.PushLevelData(String::FromCString(c.level), String::FromLiteral("Portal1"));
+        ASSERT_TRUE(SaveFile::Save(save));
+        ShowMainMenu();
+        Step();
+        SendToMenu(m_menu, "MainMenuLoaded");
+        EXPECT_EQ(TakeHeard("EnableContinue"), std::vector<std::string>{c.heard});
+    }
+}
+
+TEST_F(MenuFlowTest, ANewGamesFirstEntryKeepsTheDefaultPropertiesSoItsTicketCounterShowsOnTheWayBack)
+{
+    // The first level gives no ticket of its own, as a hub does.
+    WriteLevel("Level1", "{ protoBase = Crate, name = crate1, },", "awardsTicket = false,");
+    StartAtMenu();
+    SendToMenu(m_menu, "StartGame", true);
+    SecondsUntil("Level1");
+    ASSERT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+    const GameplaySpace::PrevLevelData& first = Flow().m_saveData.GetCurrentLevelData();
+    EXPECT_EQ(first.m_levelName, StringRange("Level1"));
+    EXPECT_TRUE(first.m_levelProperties.m_awardsTicket);
+    // Back out of a level's screen the whole count shows.
+    Flow().m_saveData.m_completedLevels.PushBack(String::FromLiteral("Level2"));
+    m_heard.Take();
+    SendTicketCount(true);
+    EXPECT_EQ(TakeHeard("UpdateTicketCount"), std::vector<std::string>{"UpdateTicketCount 1 true"});
+}
+
 TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackToTheMenu)
 {
     StartAtMenu();
     WriteSave("Level2");
     SendToMenu(m_menu, "MainMenuLoaded");
     SendToMenu(m_menu, "StartGame", false);
-    EXPECT_NEAR(SecondsUntil("Level2"), 1.6, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
     EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 5u);
     EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
@@ -167,7 +211,7 @@ TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackTo
     EXPECT_EQ(TestSupport::ReadWholeFile(SaveFilePath()), before);
     // The menu can start again.
     SendToMenu(m_menu, "StartGame", true);
-    EXPECT_NEAR(SecondsUntil("Level1"), 1.6, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level1"), 1.7, 1e-6);
 
     // A game without levels: reported, and the menu again.
     ShowMainMenu();
@@ -466,7 +510,7 @@ TEST_F(MenuFlowTest, TheEndOfTheCreditsFadesOnceThenCompletesAndMovesOnOrAsksFor
     Play("Level1");
     SendToEngineObject("EndCredits");
     SendToEngineObject("EndCredits");
-    EXPECT_NEAR(SecondsUntil("Level2"), 1.6, 1e-6);
+    EXPECT_NEAR(SecondsUntil("Level2"), 1.7, 1e-6);
     EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_completedLevels.Size(), 1u);
 

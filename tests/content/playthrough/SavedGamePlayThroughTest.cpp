@@ -1,0 +1,93 @@
+// A first game left in its first level is there to continue: the built game is played from a new
+// game through the hub's first portal into Level1, left for the main menu by the pause page, and
+// the main menu offers Continue, which leads back into the hub where the player went on from.
+#include "PlayThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace SavedGamePlay {
+
+using PlayThrough::Bands;
+using PlayThrough::MenuButton;
+using PlayThrough::Step;
+
+// The middles of the menu page's buttons, from the top, looked for beside the labels.
+std::vector<std::pair<int, int>> Buttons(const Picture& picture)
+{
+    const int x = picture.width / 2 - 120;
+    std::vector<std::pair<int, int>> middles;
+    for (const auto& [first, last] : Bands(picture, x, MenuButton))
+        if (last - first >= 20)
+            middles.emplace_back(x, (first + last) / 2);
+    return middles;
+}
+
+#define SAVED_GAME_PLAY(game, step)                                                                                    \
+    do {                                                                                                               \
+        const PlayThrough::Step played = (step);                                                                       \
+        std::string failure;                                                                                           \
+        ASSERT_TRUE((game).Play(played, failure)) << played.name << ": " << failure;                                   \
+    } while (false)
+
+}
+
+
+TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
+{
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
+    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-saved-game");
+    std::deque<std::string> clicks;
+    auto clickAt = [&](const char* name, std::pair<int, int> at, const char* awaited) {
+        const std::string& mouse = clicks.emplace_back("mousemove --sync --window " + std::to_string(game.Window())
+            + " " + std::to_string(at.first) + " " + std::to_string(at.second) + " click 1");
+        return PlayThrough::Step{name, "", "", mouse.c_str(), awaited, 60};
+    };
+
+    SAVED_GAME_PLAY(game, (PlayThrough::Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
+    SAVED_GAME_PLAY(game,
+        (PlayThrough::Step{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30,
+            PlayThrough::MenuButton}));
+    SAVED_GAME_PLAY(game, (PlayThrough::Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
+    SAVED_GAME_PLAY(game, (PlayThrough::Step{"Looking around", "", "", "mousemove_relative -- 60 0", "", 10}));
+    SAVED_GAME_PLAY(
+        game, (PlayThrough::Step{"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30}));
+    SAVED_GAME_PLAY(
+        game, (PlayThrough::Step{"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60}));
+    SAVED_GAME_PLAY(game,
+        (PlayThrough::Step{
+            "The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30}));
+    SAVED_GAME_PLAY(game, (PlayThrough::Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
+    SAVED_GAME_PLAY(game, (PlayThrough::Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
+    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the way back
+    // shows once the engine's answer has reached the page.
+    const PlayThrough::Step look{"The pause page shows all its buttons", "", "", "", "", 5, PlayThrough::MenuButton};
+    std::vector<std::pair<int, int>> pauseButtons;
+    for (int tries = 0; tries < 20 && pauseButtons.size() < 8; ++tries) {
+        SAVED_GAME_PLAY(game, look);
+        pauseButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(look)));
+    }
+    ASSERT_EQ(pauseButtons.size(), 8u);
+    SAVED_GAME_PLAY(game, clickAt("Main menu leaves the level", pauseButtons[6], "Level MainMenuLevel"));
+    SAVED_GAME_PLAY(
+        game, (PlayThrough::Step{"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 30}));
+    const PlayThrough::Step menu{"Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded",
+        30, PlayThrough::MenuButton};
+    SAVED_GAME_PLAY(game, menu);
+    // Continue, new game, levels, options, shared levels, newest version, quit: Continue is drawn
+    // in the buttons' colour, not faded, though no level is completed yet.
+    std::vector<std::pair<int, int>> menuButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(menu)));
+    const PlayThrough::Step lookAgain{"The main menu shows Continue", "", "", "", "", 5, PlayThrough::MenuButton};
+    for (int tries = 0; tries < 10 && menuButtons.size() < 7; ++tries) {
+        SAVED_GAME_PLAY(game, lookAgain);
+        menuButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(lookAgain)));
+    }
+    ASSERT_EQ(menuButtons.size(), 7u) << "Continue is not offered for the game left in Level1";
+    SAVED_GAME_PLAY(game, clickAt("Continue goes on in the hub", menuButtons[0], "Level Hub0"));
+    SAVED_GAME_PLAY(game,
+        (PlayThrough::Step{
+            "Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
+}
