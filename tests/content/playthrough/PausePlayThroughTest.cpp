@@ -27,18 +27,6 @@ using PlayThrough::Near;
 // The browser's own slider colour, rgb(0, 117, 255).
 const std::vector<int> SliderBlue{0, 117, 255};
 
-// Where the menu page's buttons are: the middle of each, from the top, looked for beside the
-// labels (a label across the middle would split its button in two).
-std::vector<std::pair<int, int>> Buttons(const Picture& picture)
-{
-    const int x = picture.width / 2 - 120;
-    std::vector<std::pair<int, int>> middles;
-    for (const auto& [first, last] : Bands(picture, x, MenuButton))
-        if (last - first >= 20)
-            middles.emplace_back(x, (first + last) / 2);
-    return middles;
-}
-
 // A slider of the options view: its row and the columns its blue part spans.
 struct Slider {
     int y;
@@ -146,7 +134,8 @@ std::vector<Slider> OpenOptions(
     } while (false)
 
 #define SHOWN_BUTTONS(buttons, game, step, least)                                                                      \
-    const std::vector<std::pair<int, int>> buttons = Buttons(PlayThrough::LoadShot((game).ShotOf(step)));              \
+    const std::vector<std::pair<int, int>> buttons =                                                                   \
+        PlayThrough::MenuButtons(PlayThrough::LoadShot((game).ShotOf(step)));                                          \
     ASSERT_GE(buttons.size(), std::size_t(least)) << (step).name << ": too few buttons shown"
 
 }
@@ -277,7 +266,7 @@ TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
     std::size_t shown = 0;
     for (int tries = 0; tries < 20 && shown < 8; ++tries) {
         PLAY(game, look);
-        shown = Buttons(PlayThrough::LoadShot(game.ShotOf(look))).size();
+        shown = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(look))).size();
     }
     ASSERT_EQ(shown, 8u) << "the pause page of the first level hides the way back to the hub";
     PLAY(game, (Step{"Down, Down and Enter go back to the hub", "Down Down Return", "", "", "Level Hub0", 60}));

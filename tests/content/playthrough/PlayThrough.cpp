@@ -380,6 +380,16 @@ std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std:
     return bands;
 }
 
+std::vector<std::pair<int, int>> MenuButtons(const Picture& picture)
+{
+    const int x = picture.width / 2 - 120;
+    std::vector<std::pair<int, int>> middles;
+    for (const auto& [first, last] : Bands(picture, x, MenuButton))
+        if (last - first >= 20)
+            middles.emplace_back(x, (first + last) / 2);
+    return middles;
+}
+
 Picture LoadShot(const std::filesystem::path& png)
 {
     return LoadPng(png);

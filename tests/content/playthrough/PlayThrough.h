@@ -74,6 +74,9 @@ inline const std::vector<int> ViewPanel{20, 15, 37};
 bool Near(const std::vector<int>& pixel, const std::vector<int>& colour);
 // The rows [first, last] where column x shows colour without a break, from the top.
 std::vector<std::pair<int, int>> Bands(const Picture& picture, int x, const std::vector<int>& colour);
+// The middles of a menu page's buttons, from the top, looked for 120 pixels left of the middle,
+// beside the labels (a label across the middle would split its button in two).
+std::vector<std::pair<int, int>> MenuButtons(const Picture& picture);
 // A step's screenshot as r, g, b; empty when it cannot be read.
 Picture LoadShot(const std::filesystem::path& png);
 

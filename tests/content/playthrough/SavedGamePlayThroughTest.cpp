@@ -8,32 +8,12 @@
 #include <deque>
 #include <string>
 
-namespace SavedGamePlay {
-
-using PlayThrough::Bands;
-using PlayThrough::MenuButton;
-using PlayThrough::Step;
-
-// The middles of the menu page's buttons, from the top, looked for beside the labels.
-std::vector<std::pair<int, int>> Buttons(const Picture& picture)
-{
-    const int x = picture.width / 2 - 120;
-    std::vector<std::pair<int, int>> middles;
-    for (const auto& [first, last] : Bands(picture, x, MenuButton))
-        if (last - first >= 20)
-            middles.emplace_back(x, (first + last) / 2);
-    return middles;
-}
-
 #define SAVED_GAME_PLAY(game, step)                                                                                    \
     do {                                                                                                               \
         const PlayThrough::Step played = (step);                                                                       \
         std::string failure;                                                                                           \
         ASSERT_TRUE((game).Play(played, failure)) << played.name << ": " << failure;                                   \
     } while (false)
-
-}
-
 
 TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
 {
@@ -68,7 +48,7 @@ TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
     std::vector<std::pair<int, int>> pauseButtons;
     for (int tries = 0; tries < 20 && pauseButtons.size() < 8; ++tries) {
         SAVED_GAME_PLAY(game, look);
-        pauseButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(look)));
+        pauseButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(look)));
     }
     ASSERT_EQ(pauseButtons.size(), 8u);
     SAVED_GAME_PLAY(game, clickAt("Main menu leaves the level", pauseButtons[6], "Level MainMenuLevel"));
@@ -79,11 +59,11 @@ TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
     SAVED_GAME_PLAY(game, menu);
     // Continue, new game, levels, options, shared levels, newest version, quit: Continue is drawn
     // in the buttons' colour, not faded, though no level is completed yet.
-    std::vector<std::pair<int, int>> menuButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(menu)));
+    std::vector<std::pair<int, int>> menuButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(menu)));
     const PlayThrough::Step lookAgain{"The main menu shows Continue", "", "", "", "", 5, PlayThrough::MenuButton};
     for (int tries = 0; tries < 10 && menuButtons.size() < 7; ++tries) {
         SAVED_GAME_PLAY(game, lookAgain);
-        menuButtons = SavedGamePlay::Buttons(PlayThrough::LoadShot(game.ShotOf(lookAgain)));
+        menuButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(lookAgain)));
     }
     ASSERT_EQ(menuButtons.size(), 7u) << "Continue is not offered for the game left in Level1";
     SAVED_GAME_PLAY(game, clickAt("Continue goes on in the hub", menuButtons[0], "Level Hub0"));

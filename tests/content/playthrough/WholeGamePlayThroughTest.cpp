@@ -26,6 +26,28 @@ const std::vector<int> HubBrick{130, 48, 36};
 // screen's shading show as about rgb(84, 168, 196) from before Portal1.
 const std::vector<int> LevelTwoFrame{84, 168, 196};
 
+// The HUD's ticket symbol.
+const std::vector<int> TicketOrange{240, 160, 48};
+
+// Whether the HUD's ticket counter shows, top right, within ten seconds of the game's run once the
+// page has drawn it.
+bool TicketCounterShows(PlayThrough::Game& game, std::string& failure)
+{
+    const Step look{"The ticket counter shows", "", "", "", "", 5};
+    const double until = game.RunSeconds() + 10.0;
+    while (game.RunSeconds() < until) {
+        if (!game.Play(look, failure))
+            return false;
+        const Picture shot = PlayThrough::LoadShot(game.ShotOf(look));
+        for (int y = 0; y < shot.height * 15 / 100; ++y)
+            for (int x = shot.width * 80 / 100; x < shot.width; ++x)
+                if (PlayThrough::Near(shot.At(x, y), TicketOrange))
+                    return true;
+    }
+    failure = "the hub hides the ticket counter after the way back";
+    return false;
+}
+
 // Steps whose texts are made here: each keeps its own.
 class Steps {
 public:
@@ -86,12 +108,15 @@ TEST(WholeGamePlayThrough, ANewGameGoesThroughTheHubIntoLevel1AndASecondRunConti
         {"The hub begins again after Level1", "", "", "", "Level Hub0", 60},
         {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
     };
-    newGame.push_back(
-        {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30});
     {
         PlayThrough::Game game(shots / "new-game", LF_SOURCE_DIR, data.Path());
         std::string failure;
         ASSERT_TRUE(game.PlayAll(newGame, failure)) << failure;
+        EXPECT_TRUE(TicketCounterShows(game, failure)) << failure;
+        ASSERT_TRUE(game.Play(
+            {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30},
+            failure))
+            << failure;
     }
 
     // The second run: Continue begins the level the save holds on top of its stack, and the level
