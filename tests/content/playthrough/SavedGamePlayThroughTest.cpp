@@ -54,8 +54,9 @@ TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
     SAVED_GAME_PLAY(game, clickAt("Main menu leaves the level", pauseButtons[6], "Level MainMenuLevel"));
     SAVED_GAME_PLAY(
         game, (PlayThrough::Step{"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 30}));
-    const PlayThrough::Step menu{"Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded",
-        30, PlayThrough::MenuButton};
+    // The pointer goes to the window's corner: a button under it is drawn highlighted.
+    const PlayThrough::Step menu{"Enter shows the main menu again", "Return", "", "mousemove 1 1",
+        "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton};
     SAVED_GAME_PLAY(game, menu);
     // Continue, new game, levels, options, shared levels, newest version, quit: Continue is drawn
     // in the buttons' colour, not faded, though no level is completed yet.
