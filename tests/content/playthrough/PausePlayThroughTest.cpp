@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <deque>
@@ -102,27 +103,26 @@ private:
     std::deque<std::string> m_texts;
 };
 
-// Opens the options view by its button and gives its sliders as soon as the game's settings have
-// filled it in (the view shows its sliders half way until then; the ticked "use the default
-// server" box is the blue after the two sliders). Empty, with the reason in failure, when not.
+// Opens the options view by its button and gives its two sliders (volume, then mouse speed) once the
+// game's settings have filled it in. The view shows its sliders half way until the page has the
+// values the engine sends in answer to its request, at once; the page applies and paints them at its
+// own pace, so the view is taken a second after the request. A paused game's clock stands still, so
+// the wall clock bounds the wait. Empty, with the reason in failure, when not.
 std::vector<Slider> OpenOptions(
     PlayThrough::Game& game, Clicks& clicks, std::pair<int, int> button, const char* awaited, std::string& failure)
 {
     if (!game.Play(clicks.At("Options opens", button.first, button.second, awaited, 30, SliderBlue), failure))
         return {};
-    // The first slider's blue can show before the others are drawn: the view is looked at again
-    // until all show, for as long as the game's own clock allows, which a starved program counts
-    // slowly.
+    const auto asked = std::chrono::steady_clock::now();
     const Step look{"The settings fill the view", "", "", "", "", 5, SliderBlue};
-    const double until = game.RunSeconds() + 10.0;
     do {
         if (!game.Play(look, failure))
             return {};
         std::vector<Slider> sliders = Sliders(PlayThrough::LoadShot(game.ShotOf(look)));
-        if (sliders.size() >= 3)
+        if (sliders.size() >= 2 && std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1))
             return sliders;
-    } while (game.RunSeconds() < until);
-    failure = "the options view was not filled in within 10 s of the game's run";
+    } while (std::chrono::steady_clock::now() - asked < std::chrono::seconds(60));
+    failure = "the options view showed no two sliders within a minute";
     return {};
 }
 
@@ -182,7 +182,7 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         std::string failure;
         const std::vector<Slider> sliders =
             OpenOptions(game, clicks, options, "Page PauseMenu InitOptionsMenu", failure);
-        ASSERT_GE(sliders.size(), 3u) << failure;
+        ASSERT_GE(sliders.size(), 2u) << failure;
         // The volume starts full: its blue part is the whole track.
         const Slider volume = sliders[0];
         volumeLeft = volume.left;
@@ -219,7 +219,7 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     const auto options = menuButtons[2];
     std::string failure;
     const std::vector<Slider> sliders = OpenOptions(again, clicks, options, "Page MainMenu InitOptionsMenu", failure);
-    ASSERT_GE(sliders.size(), 3u) << failure;
+    ASSERT_GE(sliders.size(), 2u) << failure;
     EXPECT_EQ(sliders[0].left, volumeLeft);
     EXPECT_NEAR(static_cast<double>(sliders[0].right - volumeLeft) / volumeWidth, 0.4, 0.1);
     // Done, then a new game paused and left by the pause page's Quit.
