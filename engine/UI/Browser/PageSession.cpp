@@ -343,7 +343,8 @@ void PageSession::CancelDownload(const std::string& guid)
 void PageSession::DispatchKey(const std::string& type, int windowsKeyCode, const std::string& key, int modifiers,
     const std::string& text, bool autoRepeat)
 {
-    Json params{{"type", type}, {"windowsKeyCode", windowsKeyCode}, {"modifiers", modifiers}};
+    // The key code is what the page's editing follows: Backspace, the caret keys, Ctrl+A.
+    Json params{{"type", type}, {"windowsVirtualKeyCode", windowsKeyCode}, {"modifiers", modifiers}};
     if (autoRepeat)
         params["autoRepeat"] = true;
     if (!key.empty()) {

@@ -8,12 +8,16 @@
 #include "UI/Browser/PageSession.h"
 #include "UI/ClientHandler.h"
 #include "FileIO/FileChange.h"
+#include "Input/InputMessages.h"
+#include "Platform/VirtualKeys.h"
+#include "Platform/WindowMessage.h"
 #include "Platform/WindowEvent.h"
 #include "Platform/WindowEventInfo.h"
 #include "Resource/ResourceManager.h"
 #include "UI/UI.h"
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -668,6 +672,90 @@ TEST_F(BrowserTest, ClicksAndKeysReachThePageAtTheirViewPoints)
     ASSERT_TRUE(Pump([&] { return !keyUps.empty(); })) << Reports();
     EXPECT_EQ(keys[0].texts[0], "Enter");
     EXPECT_EQ(keyUps[0].texts[0], "Enter");
+}
+
+// A text field takes what a player types through the engine's key path (the window's messages as
+// "RawInput" on the engine): characters, Backspace and Delete, the caret keys, Ctrl+A to select
+// all, and a copy pasted back. The field's text and caret are read after each step.
+TEST_F(BrowserTest, ATextFieldTakesTypingDeletingSelectingAndTheCaret)
+{
+    WritePage("field.htm",
+        "<input id=f autofocus>\n"
+        "<script>\n"
+        "Listen('Read', () => SendMessage('Field', f.value, f.selectionStart, f.selectionEnd));\n"
+        "addEventListener('load', () => { f.focus(); SendMessage('Ready'); });\n"
+        "</script>");
+    Browser* browser = StartWithPage("field.htm", 400, 100);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& field = Record(m_object, "Field");
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
+
+    // What the window makes of one key: its press, the character text input gives (none while
+    // Control is held; Backspace's own from the key), its release.
+    Messager* engine = GetMessager(Engine::Instance());
+    auto send = [&](u32 message, u32 wParam, u32 lParam) {
+        engine->Send(StringRange(InputMessages::RawInput), message, wParam, lParam);
+    };
+    constexpr u32 Pressed = 0x00000001;
+    constexpr u32 Released = 0xC0000001;
+    auto key = [&](u32 code, u32 character) {
+        send(WindowMessage::KeyDown, code, Pressed);
+        if (character)
+            send(WindowMessage::Char, character, Pressed);
+        send(WindowMessage::KeyUp, code, Released);
+    };
+    auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            key(static_cast<u32>(std::toupper(static_cast<unsigned char>(*c))), static_cast<u32>(*c));
+    };
+    auto control = [&](u32 code) {
+        send(WindowMessage::KeyDown, VirtualKeyCode::Control, Pressed);
+        key(code, 0);
+        send(WindowMessage::KeyUp, VirtualKeyCode::Control, Released);
+    };
+    // Keys and the page's messages travel apart: the field is read until it shows what is
+    // expected, or what it last showed.
+    using Texts = std::vector<std::string>;
+    auto expectField = [&](const Texts& expected, const char* why = "") {
+        Texts last;
+        Pump(
+            [&] {
+                std::size_t before = field.size();
+                m_object->m_messager->Send(StringRange("Read"));
+                if (!Pump([&] { return field.size() > before; }))
+                    return true;
+                last = field.back().texts;
+                return last == expected;
+            },
+            20000);
+        EXPECT_EQ(last, expected) << why;
+    };
+    constexpr u32 End = 0x23, Home = 0x24, Delete = 0x2E;
+
+    type("host1");
+    expectField({"host1", "5", "5"});
+    key(VirtualKeyCode::Back, VirtualKeyCode::Back);
+    expectField({"host", "4", "4"}, "Backspace takes one character");
+    key(VirtualKeyCode::Left, 0);
+    key(VirtualKeyCode::Left, 0);
+    type(":");
+    expectField({"ho:st", "3", "3"}, "typed at the caret");
+    key(Home, 0);
+    key(Delete, 0);
+    expectField({"o:st", "0", "0"});
+    key(End, 0);
+    expectField({"o:st", "4", "4"});
+    control('A');
+    expectField({"o:st", "0", "4"}, "Ctrl+A selects the whole text");
+    control('C');
+    type("x");
+    expectField({"x", "1", "1"}, "typing replaces the selection");
+    control('V');
+    expectField({"xo:st", "5", "5"}, "the copied text pastes at the caret");
+    control('A');
+    key(VirtualKeyCode::Back, VirtualKeyCode::Back);
+    expectField({"", "0", "0"});
 }
 
 TEST_F(BrowserTest, ADropDownListOpensInsideThePagesPicture)
