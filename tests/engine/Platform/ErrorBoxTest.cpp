@@ -1,5 +1,6 @@
 #include "Platform/Crash/ErrorBox.h"
 
+#include "../FileIO/FileTestSupport.h"
 #include "Containers/ReportError.h"
 #include "Shared/OutputHandlerStd.h"
 #include "Shared/OutputHandlerWindow.h"
@@ -13,10 +14,11 @@ using namespace Orlavane;
 
 namespace {
 
-// The suite runs with LF_TEST set, as ctest sets it.
+// The test marks itself as one, however it was started: unmarked, with a display, the box would
+// wait for a person.
 TEST(ErrorBoxTest, UnderTestsTheBoxDeclinesAndStandardOutputTakesTheText)
 {
-    ASSERT_NE(std::getenv("LF_TEST"), nullptr);
+    FileTestSupport::ScopedEnvironment marked("LF_TEST", "1");
     const char text[] = "abc";
     EXPECT_EQ(ShowErrorBox(StringRange(text, text + 1)), ErrorBoxAnswer::Declined);
 
