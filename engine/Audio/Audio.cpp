@@ -44,7 +44,7 @@ Audio::Audio()
 
 Audio::~Audio()
 {
-    m_stack.Stop();
+    Shutdown();
 }
 
 void Audio::Initialize()
@@ -83,6 +83,8 @@ void Audio::Update()
 
 void Audio::Shutdown()
 {
+    if (IsRunning())
+        m_speech.ForgetAll();
     m_stack.Stop();
 }
 

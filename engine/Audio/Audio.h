@@ -3,6 +3,7 @@
 // "AudioEventStr", "AudioParam" and "AudioParamJS" into sound events and game parameters, keeps
 // the game's listeners and sound-emitting objects, sends their positions every frame and closes
 // the sound engine's frame. Main thread only.
+#include "Audio/AudioSpeech.h"
 #include "Audio/SoundStack.h"
 #include "Containers/Array.h"
 #include "Containers/HashMap.h"
@@ -46,8 +47,9 @@ public:
     static Audio* Find();
     bool IsRunning() const { return m_stack.IsRunning(); }
 
-    // Posts the event named on the sound-engine game object. A name no loaded bank knows is
-    // reported once, as a warning.
+    // Posts the event named on the sound-engine game object. A name that is no loaded event's is
+    // spoken, when it names a dialogue event, as "Name" or "Name(Value, ...)" (AudioSpeech::Say);
+    // a name neither is reported once, as a warning.
     void PostEvent(StringRange name, u32 gameObject);
     // The same for a name held in a String, whose own text is posted without a copy.
     void PostEvent(const String& name, u32 gameObject);
@@ -86,6 +88,8 @@ private:
     __attribute__((noinline)) void PostEventOfOtherName(const RefVariant& name, u32 gameObject);
     // Posts text, name as zero-terminated text; name is what a report quotes.
     void PostEventText(const char* text, StringRange name, u32 gameObject);
+    // What is done with a name that is no loaded event's: spoken, or reported.
+    __attribute__((noinline, cold)) void SpeakOrReport(const char* text, StringRange name, u32 gameObject);
     // Reports, once per name, an event that is not loaded; text is name up to its first zero.
     __attribute__((noinline, cold)) void ReportUnknownEvent(const char* text, StringRange name);
     // PostEvent of a String other than the one last posted from its slot: the same text takes the
@@ -102,6 +106,7 @@ private:
     Array<AudioListener*> m_listeners;
     Array<AudioFootsteps*> m_footsteps;
     SoundStack m_stack;
+    AudioSpeech m_speech;
     // Names recently posted and their ids, each in the slot of its hash: the same String is found
     // by its node, which it holds alive, and another of the same text by its bytes.
     static constexpr std::size_t EventIdSlots = 64;

@@ -56,7 +56,7 @@ inline void Audio::PostEventId(u32 id, const String& name, u32 gameObject)
     if (id && SE::SoundEngine::PostEvent(id, gameObject) != SE::SE_INVALID_PLAYING_ID) [[likely]]
         return;
     // A String's characters are followed by a zero already: the report reads them in place.
-    ReportUnknownEvent(name.CStr(), name.Range());
+    SpeakOrReport(name.CStr(), name.Range(), gameObject);
 }
 
 void Audio::PostEvent(const String& name, u32 gameObject)
@@ -105,13 +105,20 @@ void Audio::PostEventOfOtherName(const RefVariant& name, u32 gameObject)
 void Audio::PostEventText(const char* text, StringRange name, u32 gameObject)
 {
     if (SE::SoundEngine::PostEvent(text, gameObject) == SE::SE_INVALID_PLAYING_ID)
+        SpeakOrReport(text, name, gameObject);
+}
+
+void Audio::SpeakOrReport(const char* text, StringRange name, u32 gameObject)
+{
+    if (!m_speech.Say(name, gameObject))
         ReportUnknownEvent(text, name);
 }
 
 void Audio::ReportUnknownEvent(const char* text, StringRange name)
 {
     if (!ReportedBefore(m_unknownEvents, name))
-        LF_ERROR("Warning: no loaded sound bank has the event \"%s\".", text);
+        LF_ERROR(
+            "Warning: no loaded sound bank has the event \"%s\", nor a line of a dialogue event to say for it.", text);
 }
 
 StringRange Audio::EventName(const RefVariant& argument)

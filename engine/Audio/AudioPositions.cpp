@@ -32,6 +32,7 @@ void Audio::UnregisterAudioObject(AudioObject* object)
     if (!IsRunning())
         return;
     const SE::SeGameObjectID id = object->SoundObjectId();
+    m_speech.Forget(id);
     SE::SoundEngine::StopAll(id);
     if (SE::SoundEngine::UnregisterGameObj(id) != SE::SE_Success)
         LF_ERROR("Sound Engine Error");

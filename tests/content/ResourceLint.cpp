@@ -117,9 +117,30 @@ std::vector<std::string> ListItems(const std::string& list)
     return items;
 }
 
+// A posted name: an event's, or a dialogue event's with the values of its arguments in parentheses.
+struct PostedName {
+    std::string name;
+    std::vector<std::string> values;
+    bool spoken = false;
+};
+
+PostedName ReadPostedName(const std::string& text)
+{
+    PostedName posted;
+    const std::size_t open = text.find('(');
+    posted.name = Trimmed(text.substr(0, open));
+    if (open != std::string::npos) {
+        posted.spoken = true;
+        posted.values = ListItems(text.substr(open + 1, text.rfind(')') - open - 1));
+    }
+    return posted;
+}
+
 void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, std::vector<std::string>& problems)
 {
     std::set<std::string> events, parameters;
+    // Each dialogue event's values by argument, 0 standing for any.
+    std::map<std::string, std::vector<std::set<uint32_t>>> dialogues;
     std::vector<std::pair<std::filesystem::path, std::string>> descriptions;
     const fs::path banks = resources / "Sources/Audio";
     if (fs::is_directory(banks))
@@ -145,6 +166,13 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
             events.insert(event.name);
         for (const Content::PlannedParameter& parameter : plan.parameters)
             parameters.insert(parameter.name);
+        for (const Content::PlannedDialogue& dialogue : plan.dialogues) {
+            std::vector<std::set<uint32_t>>& values = dialogues[dialogue.name];
+            values.assign(dialogue.arguments.size(), {});
+            for (const Content::PlannedDialoguePath& path : dialogue.paths)
+                for (std::size_t i = 0; i < path.values.size() && i < values.size(); ++i)
+                    values[i].insert(path.values[i]);
+        }
     }
     std::vector<std::pair<std::string, std::string>> wanted;
     for (const std::string& name : CodeSoundEvents)
@@ -166,9 +194,27 @@ void SoundNames(const fs::path& resources, const std::vector<DataFile>& files, s
             for (const std::string& name : ListItems((*it)[1]))
                 wanted.emplace_back(name, file.path.string());
     }
-    for (const auto& [name, where] : wanted)
-        if (!events.count(name))
-            problems.push_back("the sound event \"" + name + "\" that " + where + " posts is in no bank");
+    for (const auto& [text, where] : wanted) {
+        const PostedName name = ReadPostedName(text);
+        const auto dialogue = dialogues.find(name.name);
+        // A plain name the banks do not hold as an event is spoken, every argument any.
+        if (!name.spoken && (events.count(name.name) || dialogue != dialogues.end()))
+            continue;
+        if (dialogue == dialogues.end()) {
+            problems.push_back("the sound event \"" + name.name + "\" that " + where + " posts is in no bank");
+            continue;
+        }
+        if (name.values.size() != dialogue->second.size()) {
+            problems.push_back("the dialogue event \"" + name.name + "\" that " + where + " speaks takes "
+                + std::to_string(dialogue->second.size()) + " arguments, not " + std::to_string(name.values.size()));
+            continue;
+        }
+        for (std::size_t i = 0; i < name.values.size(); ++i)
+            // A value no line names would fall to the default line: more likely a slip than meant.
+            if (name.values[i] != "*" && !dialogue->second[i].count(Content::NameId(name.values[i])))
+                problems.push_back("the dialogue event \"" + name.name + "\" that " + where
+                    + " speaks has no line for \"" + name.values[i] + "\"");
+    }
     for (const std::string& name : CodeGameParameters)
         if (!parameters.count(name))
             problems.push_back("the game parameter \"" + name + "\" that the code sets is in no bank");
@@ -396,6 +442,44 @@ std::vector<std::string> UnusedTriggerFunctions(const fs::path& resources, const
         if (!called.count(function))
             unused.push_back(function);
     return unused;
+}
+
+CodeAudioNames FindCodeAudioNames(const fs::path& sources)
+{
+    CodeAudioNames found;
+    static const std::regex comment(R"re(//[^\n]*)re");
+    static const std::regex literal(R"re("([A-Za-z0-9_]+(\([A-Za-z0-9_, ]*\))?)")re");
+    static const std::set<std::string> messages = {"AudioEvent", "AudioEventStr", "AudioParam", "AudioParamJS"};
+    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h"))
+            continue;
+        const std::string text = std::regex_replace(TestSupport::ReadWholeFile(path), comment, "");
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find_first_of(";{}", start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string statement = text.substr(start, end - start);
+            start = end + 1;
+            const std::size_t event = statement.find("AudioEvent"), parameter = statement.find("AudioParam");
+            if (event == std::string::npos && parameter == std::string::npos)
+                continue;
+            // The names come after the message (or open the trigger text that names it), not in a
+            // condition before it.
+            const std::size_t mention = std::min(event, parameter);
+            statement = statement.substr(mention > 0 ? mention - 1 : 0);
+            for (std::sregex_iterator it(statement.begin(), statement.end(), literal), stop; it != stop; ++it) {
+                std::string name = (*it)[1];
+                // A timeline's trigger text posts the name inside it.
+                if (name.rfind("AudioEvent(", 0) == 0)
+                    name = name.substr(11, name.size() - 12);
+                if (!messages.count(name))
+                    (event != std::string::npos ? found.events : found.parameters).insert(name);
+            }
+        }
+    }
+    return found;
 }
 
 std::vector<std::string> LintResources(const fs::path& resources)

@@ -59,6 +59,38 @@ TEST(ResourceLint, TheShippedTreePassesEveryRule)
     EXPECT_EQ(Joined(LintResources(std::filesystem::path(LF_SOURCE_DIR) / "Resources")), "");
 }
 
+// Every name the engine's code posts or sets where it sends the audio messages is one the lint
+// checks against the banks, so that the lists cannot fall behind the code.
+TEST(ResourceLint, TheCodesAudioNamesAreAllChecked)
+{
+    const ContentTest::CodeAudioNames code =
+        ContentTest::FindCodeAudioNames(std::filesystem::path(LF_SOURCE_DIR) / "engine");
+    EXPECT_GE(code.events.size(), 10u);
+    EXPECT_GE(code.parameters.size(), 3u);
+    const std::set<std::string> events(ContentTest::CodeSoundEvents.begin(), ContentTest::CodeSoundEvents.end());
+    const std::set<std::string> parameters(
+        ContentTest::CodeGameParameters.begin(), ContentTest::CodeGameParameters.end());
+    for (const std::string& name : code.events)
+        EXPECT_TRUE(events.count(name)) << "the code posts \"" << name << "\", which the lint does not check";
+    for (const std::string& name : code.parameters)
+        EXPECT_TRUE(parameters.count(name)) << "the code sets \"" << name << "\", which the lint does not check";
+}
+
+TEST(ResourceLint, TheCodesAudioNamesAreFoundWhereverTheSendSpellsThem)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir.Path() / "Flow.cpp",
+        "void F()\n{\n    SendAudioEvent(StringRange(\"Clang\"));\n    SendAudioParam(\"Depth\",\n        2.0f);\n"
+        "    Send(EngineMessages::AudioEvent,\n        String::FromLiteral(up ? \"Rise\" : \"Fall\"));\n"
+        "    timeline.AddTrigger(String::FromLiteral(\"AudioEvent(Thud)\"));\n"
+        "    SendAudioEvent(StringRange(\"Say(Name)\"));\n"
+        "    // SendAudioEvent(\"Commented\");\n    Log(\"Other\");\n"
+        "    if (level == StringRange(\"Ending\"))\n        SendAudioParam(\"Height\", 1.0f);\n}\n");
+    const ContentTest::CodeAudioNames code = ContentTest::FindCodeAudioNames(dir.Path());
+    EXPECT_EQ(code.events, (std::set<std::string>{"Clang", "Fall", "Rise", "Say(Name)", "Thud"}));
+    EXPECT_EQ(code.parameters, (std::set<std::string>{"Depth", "Height"}));
+}
+
 TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
 {
     EXPECT_EQ(Joined(LintFixture().Lint()), "");
@@ -80,6 +112,9 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
         "Projected = { id = 1, }, }, }\n";
     const std::string animatedBox = "resource = { GameObjectPrototype = { Animation = { nameDiffuse = Hero, "
                                     "nameEmissive = HeroGlow, stateName = Run, }, }, }\n";
+    const std::string speech =
+        "bank Speech\nswitchgroup Who A B\nmedia said_wave pcm synth 0.1 sine 440\nsound Said said_wave bus Master\n"
+        "dialogue Say by Who\nline A Said\n";
     const Case cases[] = {
         {"Default/Other/Red.png", "png", "two files are named Red.png"},
         {"Default/Space.trr", "downBindings = [ ( \"w\", \"MoveForwards\" ) ]",
@@ -100,6 +135,13 @@ TEST(ResourceLint, EachRuleCatchesATreeThatBreaksIt)
             "the sound event \"Play_Buzz\" that "},
         {"Default/Objects/Walker.trr", "AudioFootsteps = { stepEvent = Play_Stomp, }",
             "the sound event \"Play_Stomp\" that "},
+        // A dialogue event is spoken by its name, with a value for each of its arguments.
+        {"Default/Objects/Talker.trr", "AudioObject = { automaticEvents = [ \"Say(B)\", ], }",
+            "Talker.trr speaks has no line for \"B\"", "Sources/Audio/Speech.bank", speech},
+        {"Default/Objects/Talker.trr", "AudioObject = { automaticEvents = [ \"Say(A)(A)\", ], }",
+            "Talker.trr speaks has no line for \"A)(A\"", "Sources/Audio/Speech.bank", speech},
+        {"Default/Objects/Talker.trr", "AudioObject = { automaticEvents = [ \"Whisper(A)\", ], }",
+            "the sound event \"Whisper\" that ", "Sources/Audio/Speech.bank", speech},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the sound event \"To2D\" that the code posts"},
         {"Sources/Audio/Game.bank", "bank Game\nevent Jump\n", "the game parameter \"MasterVolume\""},
         {"Sources/Audio/Game.bank", "bank Game\nfrobnicate\n", "Game.bank:2: unknown command"},

@@ -69,7 +69,6 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
         {"BeginLevel", 494.0, 0.02},
         {"Death", 0.0, 0.0},
         {"OpenDoorEnd", 0.0, 0.1},
-        {"Orlavane", 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -85,6 +84,29 @@ TEST(ShippedBanks, EachSoundEventIsHeardAtItsOwnPitch)
         else
             EXPECT_NEAR(TestSupport::PeakFrequency(held, 48000.0), c.frequency, c.frequency * 0.03);
     }
+}
+
+// The game's name is spoken by the dialogue event its argument chooses a line of: the name alone,
+// or the greeting that holds it, which takes longer to say; a value no line names says the name.
+TEST(ShippedBanks, TheDialogueEventSaysTheLineItsArgumentChooses)
+{
+    const auto spoken = [](const char* values) {
+        TestSupport::TempDir dir;
+        const std::vector<float> mix = Render(dir, std::string("say Orlavane ") + values + " 0\nrender 150\n");
+        size_t first = mix.size(), last = 0;
+        for (size_t at = 0; at + 1024 <= mix.size(); at += 1024)
+            if (TestSupport::RmsDb(
+                    std::vector<float>(mix.begin() + static_cast<long>(at), mix.begin() + static_cast<long>(at + 1024)))
+                > -40.0) {
+                first = std::min(first, at);
+                last = at + 1024;
+            }
+        return last > first ? (last - first) / 48000.0 : 0.0;
+    };
+    const double name = spoken("Name"), greeting = spoken("Greeting"), other = spoken("Farewell");
+    EXPECT_GT(name, 0.3);
+    EXPECT_GT(greeting, name + 0.3);
+    EXPECT_NEAR(other, name, 0.05);
 }
 
 TEST(ShippedBanks, JumpsInARowAreNeverTheSameChirp)
@@ -214,7 +236,7 @@ TEST(ShippedBanks, TheSoundsThatMeetInPlayDoNotClip)
         "post BeginMusic 0\npost PlayLevel1Music 0\nrender 1\nsleep 300\nrender 20\npost Play_goal 0\npost Jump 0\n",
         "post BeginMusic 0\npost BeginLevel 0\nrender 1\nsleep 300\n",
         "post BeginMusic 0\npost PlayArcadeMusic 0\nrender 1\nsleep 300\nrender 20\npost To2D 0\npost Jump 0\n"
-        "post ProjectionFail 0\npost Orlavane 0\n",
+        "post ProjectionFail 0\nsay Orlavane Greeting 0\n",
     };
     for (const char* meeting : meetings) {
         SCOPED_TRACE(meeting);
@@ -295,14 +317,16 @@ TEST(ShippedBanks, SeRendersScriptPlaysEveryEventOfTheBanks)
     const std::filesystem::path source(LF_SOURCE_DIR);
     const std::string script = TestSupport::ReadWholeFile(source / "tools/SeRender/ShippedBanks.txt");
     static const std::regex posted(R"re((^|\n)post\s+(\S+))re");
-    static const std::regex event(R"re((^|\n)event\s+(\S+))re");
+    static const std::regex event(R"re((^|\n)(event|dialogue)\s+(\S+))re");
+    static const std::regex said(R"re((^|\n)say\s+(\S+))re");
     std::set<std::string> played;
-    for (std::sregex_iterator it(script.begin(), script.end(), posted), end; it != end; ++it)
-        played.insert((*it)[2]);
+    for (const std::regex* command : {&posted, &said})
+        for (std::sregex_iterator it(script.begin(), script.end(), *command), end; it != end; ++it)
+            played.insert((*it)[2]);
     for (const auto& description : std::filesystem::directory_iterator(source / "Resources/Sources/Audio")) {
         const std::string text = TestSupport::ReadWholeFile(description.path());
         for (std::sregex_iterator it(text.begin(), text.end(), event), end; it != end; ++it)
-            EXPECT_TRUE(played.count((*it)[2])) << (*it)[2] << " of " << description.path().filename();
+            EXPECT_TRUE(played.count((*it)[3])) << (*it)[3] << " of " << description.path().filename();
     }
     TestSupport::TempDir dir;
     const auto out = dir / "mix.wav";

@@ -1,7 +1,8 @@
 #pragma once
 // The two banks the game loads by name, made of tones, for the tests, benchmarks and fuzz targets
 // of the game's audio: "Init.bnk" holds the master bus and "TestBank.bnk" one event per tone, named
-// as the game posts it, that plays a mono sine at half of full scale on that bus.
+// as the game posts it, that plays a mono sine at half of full scale on that bus, or one line of a
+// dialogue event.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,9 @@ struct GameTone
     bool inInitBank = false;
     // The event stops the tone instead of playing it: its playing id ends at once.
     bool stops = false;
+    // When set, the tone is not an event but the line that the dialogue event named event (of one
+    // argument) resolves to for this value, "*" for any value.
+    std::string lineFor = "";
 };
 
 struct GameToneBanks

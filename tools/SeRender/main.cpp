@@ -2,6 +2,9 @@
 // the mix to a WAV file. Commands, one per line ('#' starts a comment):
 //   bank <file>                    load a bank from a file
 //   post <event> [object]          post an event (name or number) on a game object (default 1)
+//   say <dialogue> <values> [object] play the line a dialogue event resolves to for its argument
+//                                  values (comma-separated, * for any) on the game object's dynamic
+//                                  sequence (default 1), after the lines it was given before
 //   rtpc <name> <value> [object]   set a game parameter, globally without an object
 //   state <group> <state>          set a state
 //   switch <group> <value> [object] set a switch on a game object (default 1)
@@ -28,6 +31,8 @@
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
+#include "Api/SoundEngineDialogue.h"
+#include "Api/SoundEngineDynamicSequence.h"
 #include "Api/SoundEnginePlugins.h"
 #include "Events/CSePlayingIdMgr.h"
 #include "Events/SeCallback.h"
@@ -248,6 +253,30 @@ struct Runner
 {
     std::vector<std::vector<uint8_t>*> banks;
     std::vector<SeGameObjectID> objects;
+    // Each speaking object's dynamic sequence.
+    std::vector<std::pair<SeGameObjectID, SePlayingID>> sequences;
+
+    SePlayingID Sequence(SeGameObjectID object)
+    {
+        for (const auto& [known, sequence] : sequences)
+            if (known == object)
+                return sequence;
+        const SePlayingID sequence = SoundEngine::DynamicSequence::Open(
+            object, 0, nullptr, nullptr, SoundEngine::DynamicSequence::DynamicSequenceType_NormalTransition);
+        sequences.emplace_back(object, sequence);
+        return sequence;
+    }
+
+    // The node the dialogue event resolves to for the comma-separated values, or 0.
+    static SeUniqueID Line(const std::string& dialogue, const std::string& values)
+    {
+        std::vector<SeUInt32> ids;
+        std::istringstream list(values);
+        for (std::string value; std::getline(list, value, ',');)
+            ids.push_back(value == "*" ? 0 : Id(value));
+        return SoundEngine::DynamicDialogue::ResolveDialogueEvent(
+            Id(dialogue), ids.data(), static_cast<SeUInt32>(ids.size()));
+    }
 
     void Object(SeGameObjectID object)
     {
@@ -291,6 +320,26 @@ struct Runner
                 nullptr);
             Log(command, id, ",\"playingId\":" + std::to_string(id));
             return true;
+        }
+        if (command == "say")
+        {
+            const SeGameObjectID object =
+                c.empty() ? 1 : static_cast<SeGameObjectID>(std::strtoul(c.c_str(), nullptr, 10));
+            Object(object);
+            const SeUniqueID node = Line(a, b);
+            const SePlayingID sequence = Sequence(object);
+            if (node != 0 && sequence != SE_INVALID_PLAYING_ID)
+            {
+                if (SoundEngine::DynamicSequence::Playlist* playlist =
+                        SoundEngine::DynamicSequence::LockPlaylist(sequence))
+                {
+                    playlist->Enqueue(node);
+                    SoundEngine::DynamicSequence::UnlockPlaylist(sequence);
+                    SoundEngine::DynamicSequence::Play(sequence);
+                }
+            }
+            Log(command, node, ",\"playingId\":" + std::to_string(sequence));
+            return Check(node != 0, number, "the dialogue event has no line for these values");
         }
         if (command == "rtpc")
         {

@@ -1,8 +1,10 @@
 // The built game played from a new game through the hub into Level1's exit and checked by ear, from
 // the sound card's stand-in (SDL's disk driver): the portals' hum moves between the ears as the
-// player turns, the pause dulls the music until the resume, the level's music follows the hub's,
-// two jumps in a row differ, and the sweep into 2D comes before the goal's chord; the program's
-// output holds no warning (every event the run posts is in the game's banks).
+// player turns, the pause dulls the music until the resume, the music hands over from the hub to
+// the level on a bar line of the hub's, two jumps in a row differ, the sweep into 2D comes before
+// the goal's chord, and the chord starts on a beat of the level's music; the program's output holds
+// no warning (every event the run posts is in the game's banks). The capture is kept as
+// "heard.wav" beside the pictures, to be listened to.
 #include "AudioAnalysis.h"
 #include "PlayThrough.h"
 
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +26,17 @@ constexpr double Rate = 48000.0;
 // The music's bar at 120 beats a minute in 4/4, in samples.
 constexpr long Bar = 96000;
 
-// The first note of the level's bars, G2 (the portals, gone by then, hum at the same 98 Hz); the
-// jumps hold one of three pitches; the goal's chord is led by 1047 Hz and the sweep into 2D ends on
-// 1320 Hz.
-constexpr double LevelDownbeat = 98.0;
+// The portals hum at 98 Hz; the jumps hold one of three pitches; the goal's chord is led by 1047 Hz
+// and the sweep into 2D ends on 1320 Hz. The music's ticks: the hub's on its bar lines, the rising
+// bar's and the level's on their beats, the chord's at its start.
 constexpr double Hum = 98.0;
+constexpr double HubBarTick = 2470.0;
+constexpr double RiseBeatTick = 3136.0;
+constexpr double LevelBeatTick = 3720.0;
+constexpr double ChordTick = 4210.0;
+// The music's beat, and the audio frame: what a hand-over may miss its line by.
+constexpr long Beat = Bar / 4;
+constexpr long AudioFrame = 1024;
 const double JumpPitches[] = {880.0, 1109.0, 1397.0};
 
 std::size_t SamplesIn(const std::filesystem::path& file)
@@ -86,6 +96,91 @@ std::vector<long> Onsets(const std::vector<float>& samples, std::size_t from, st
         i = rise + rest;
     }
     return onsets;
+}
+
+// A tick heard: where it starts, and its power.
+struct Tick {
+    long at;
+    double power;
+};
+
+// The ticks at frequency in [from, to): each starts where a 1024-sample window's power first
+// reaches a tenth of the tick's peak, after a tenth of a second 10 dB under it. Every tick is the
+// same short burst, so that one start is found as late after its tick's first sample as another,
+// and two ticks that sound together are found together: a gap the starved sound card puts in the
+// capture moves both alike. Peaks 7 dB or more under the loudest are another sound's spill (a
+// footstep's, another tick's).
+std::vector<Tick> Ticks(const std::vector<float>& samples, std::size_t from, std::size_t to, double frequency)
+{
+    constexpr std::size_t Hop = 64, Length = 1024;
+    const std::size_t ahead = static_cast<std::size_t>(0.1 * Rate / Hop), back = ahead;
+    std::vector<double> power;
+    for (std::size_t at = from; at + Length <= std::min(to, samples.size()); at += Hop)
+        power.push_back(PowerAt(samples, at, Length, frequency));
+    const double loudest = power.empty() ? 0.0 : *std::max_element(power.begin(), power.end());
+    const auto at = [&](std::size_t index) { return power.begin() + static_cast<long>(index); };
+    std::vector<Tick> ticks;
+    for (std::size_t i = back; i + ahead < power.size(); ++i) {
+        const double peak = *std::max_element(at(i), at(i + ahead));
+        if (peak < 0.2 * loudest || power[i] < 0.1 * peak || power[i - 1] >= 0.1 * peak
+            || *std::max_element(at(i - back), at(i - back / 2)) >= 0.1 * peak)
+            continue;
+        ticks.push_back({static_cast<long>(from + i * Hop + Length), peak});
+        i += ahead;
+    }
+    return ticks;
+}
+
+// How far at lies after the nearest of ticks, in samples (before it: negative); none when there
+// is no tick.
+std::optional<long> FromNearest(long at, const std::vector<Tick>& ticks)
+{
+    std::optional<long> nearest;
+    for (const Tick& tick : ticks)
+        if (!nearest || std::abs(at - tick.at) < std::abs(*nearest))
+            nearest = at - tick.at;
+    return nearest;
+}
+
+// The samples in [from, to) of the sound card's own silence: both channels exactly zero for whole
+// periods of the card's 512 frames, which a starved card plays when the game's ring runs dry.
+long CardSilence(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    constexpr long Period = 512;
+    long silent = 0, run = 0;
+    for (std::size_t at = from; at <= std::min({to, left.size(), right.size()}); ++at) {
+        if (at < to && at < left.size() && left[at] == 0.0f && right[at] == 0.0f) {
+            ++run;
+            continue;
+        }
+        if (run >= Period && run % Period == 0)
+            silent += run;
+        run = 0;
+    }
+    return silent;
+}
+
+// Keeps the capture (16-bit stereo at 48 kHz) as a WAV file.
+void KeepAsWav(const std::filesystem::path& raw, const std::filesystem::path& wav)
+{
+    const std::string samples = TestSupport::ReadWholeFile(raw.string());
+    const auto word = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string header = "RIFF";
+    word(header, static_cast<uint32_t>(36 + samples.size()), 4);
+    header += "WAVEfmt ";
+    word(header, 16, 4);
+    word(header, 1, 2);
+    word(header, 2, 2);
+    word(header, 48000, 4);
+    word(header, 48000 * 4, 4);
+    word(header, 4, 2);
+    word(header, 16, 2);
+    header += "data";
+    word(header, static_cast<uint32_t>(samples.size()), 4);
+    TestSupport::WriteWholeFile(wav, header + samples);
 }
 
 // The energy above 2 kHz in [from, to), in dB.
@@ -174,6 +269,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     for (const std::string& line : m_game->Lines())
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
 
+    KeepAsWav(m_game->AudioFile(), std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio" / "heard.wav");
     const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
     ASSERT_GT(left.size(), goal);
 
@@ -193,11 +289,41 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     EXPECT_LT(dull, playing - 12.0) << "playing " << playing << " dB, paused " << dull << " dB";
     EXPECT_NEAR(back, playing, 4.0);
 
-    // The level's music follows the hub's once the level has begun. Where its bars fall is checked
-    // in the banks' own test, from the music engine's log: here the fade between the places
-    // silences the master bus and a program starved of time leaves silent gaps in the capture,
-    // so the capture's sample count is not the music's clock.
-    EXPECT_FALSE(Onsets(left, level, level + 5 * Bar, LevelDownbeat).empty());
+    // Once the level has begun, the hub's music hands over to the rising bar at the hub's next bar
+    // line, then to the level's. The rising bar's first tick lies a whole number of bars after the
+    // hub's last bar tick before it (or on it, where the hub's tick on that line still sounds),
+    // counted in the music's own samples: silence the starved sound card put in the capture between
+    // them is left out. The card's silence is told by its form: both channels exactly zero for whole
+    // periods of 512 frames, where the music, playing throughout, never is. The rising bar plays
+    // only here: it is looked for from the hub on, as the level's line may reach a starved test
+    // seconds after the capture has passed it.
+    const auto earlier = [](std::size_t at, double seconds) {
+        const auto back = static_cast<std::size_t>(seconds * Rate);
+        return at > back ? at - back : 0;
+    };
+    const std::vector<Tick> riseBeats = Ticks(left, projected, goal, RiseBeatTick);
+    ASSERT_FALSE(riseBeats.empty()) << "the rising bar is not heard";
+    const long rise = riseBeats.front().at;
+    // The hub's last bar line before may have been silenced by the fade between the places, and the
+    // level's loading may have starved the card for seconds: its bar ticks are looked for from 6 s
+    // before.
+    const std::vector<Tick> hubBars = Ticks(
+        left, earlier(static_cast<std::size_t>(rise), 6.0), static_cast<std::size_t>(rise + AudioFrame), HubBarTick);
+    ASSERT_FALSE(hubBars.empty()) << "no bar tick of the hub's is heard before the rising bar";
+    const long hubBar = hubBars.back().at;
+    const long starved = CardSilence(left, right, static_cast<std::size_t>(hubBar), static_cast<std::size_t>(rise));
+    const long music = rise - hubBar - starved;
+    const long handOver = music - (music + Bar / 2) / Bar * Bar;
+    EXPECT_LE(std::abs(handOver), AudioFrame)
+        << "the rising bar starts " << handOver << " samples from the hub's bar line (" << starved
+        << " samples of the card's silence left out)";
+    std::printf("The hand-over from the hub: %ld samples from the hub's bar line, %ld after its last bar tick "
+                "(%ld samples of the card's silence left out)\n",
+        handOver, music, starved);
+    // The level's beats follow the rising bar's.
+    EXPECT_FALSE(
+        Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick).empty())
+        << "the level's music is not heard after the rising bar";
 
     // The jumps after the projection in Level1: each heard pitch differs from the one before.
     std::vector<int> jumps;
@@ -219,13 +345,23 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     for (std::size_t i = 1; i < jumps.size(); ++i)
         EXPECT_NE(jumps[i], jumps[i - 1]) << "jumps " << i - 1 << " and " << i;
 
-    // The sweep into 2D comes after the click, the goal's chord over the music soon after the goal.
-    const std::vector<long> sweeps = Onsets(left, projected > Rate ? projected - static_cast<std::size_t>(Rate) : 0,
-        projected + static_cast<std::size_t>(3 * Rate), 1320.0);
+    // The sweep into 2D comes after the click; the goal's chord over the level's music, which alone
+    // plays the chord's tick, soon after the goal, its tick with one of the level's beat ticks: both
+    // sound at once, so that no silence of the card's can come between them. The trace's lines may
+    // reach a starved test seconds after the capture has passed their sounds: the sweep is looked
+    // for from 4 s before its line, the chord from the rising bar on.
+    const std::vector<long> sweeps =
+        Onsets(left, earlier(projected, 4.0), projected + static_cast<std::size_t>(3 * Rate), 1320.0);
     ASSERT_FALSE(sweeps.empty());
-    const std::vector<long> chords = Onsets(left, goal > Rate ? goal - static_cast<std::size_t>(Rate) : 0,
-        goal + static_cast<std::size_t>(3 * Rate), 1047.0);
-    ASSERT_FALSE(chords.empty());
-    EXPECT_LT(sweeps.front(), chords[0]);
-    EXPECT_LE(chords[0], static_cast<long>(goal) + 2 * static_cast<long>(Rate));
+    const std::vector<Tick> chordTicks = Ticks(left, static_cast<std::size_t>(rise), left.size(), ChordTick);
+    ASSERT_FALSE(chordTicks.empty()) << "the chord's start is not heard";
+    const long chord = chordTicks.front().at;
+    EXPECT_LT(sweeps.front(), chord);
+    EXPECT_LE(chord, static_cast<long>(goal) + Beat + static_cast<long>(Rate));
+    const std::optional<long> sting = FromNearest(chord,
+        Ticks(
+            left, earlier(static_cast<std::size_t>(chord), 1.0), static_cast<std::size_t>(chord + Bar), LevelBeatTick));
+    ASSERT_TRUE(sting) << "the level's beats are not heard at the goal";
+    EXPECT_LE(std::abs(*sting), AudioFrame) << "the chord starts " << *sting << " samples from the level's beat";
+    std::printf("The goal's chord: %ld samples from the level's beat\n", *sting);
 }
