@@ -116,6 +116,8 @@ private:
     // when it must be drawn as it is.
     bool DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass, const PassShaders& shaders);
     void DrawQuad(Mesh* quad);
+    // DrawQuad of a page's quad; oneToOne when its texels lie on the pixels' centres.
+    void DrawTexelQuad(Mesh* quad, bool oneToOne);
     void DrawBatch(const String& group, InstanceGroup& batch, const InstanceKey& key, const GraphicsPass::Pass& pass,
         const PassShaders& shaders, const Matrix& view, const Matrix& viewProjection);
     void BindObjectTextures(const InstanceKey& key, std::size_t inputs);

@@ -354,6 +354,17 @@ void GraphicsSpace::DrawQuad(Mesh* quad)
     SetPendingDepthTest(true);
 }
 
+void GraphicsSpace::DrawTexelQuad(Mesh* quad, bool oneToOne)
+{
+    // Where each pixel samples at its own texel's centre, filtering weighs that texel alone: the
+    // nearest texel is the same picture at a quarter of the texture reads.
+    if (oneToOne)
+        GraphicsContext::SampleNearest(0, true);
+    DrawQuad(quad);
+    if (oneToOne)
+        GraphicsContext::SampleNearest(0, false);
+}
+
 bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass::Pass& pass, const PassShaders& shaders)
 {
     if (!(pass.m_pshader == PageShader) || !pass.m_inputs.Empty()
@@ -382,7 +393,7 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
         GraphicsContext::ForgetClearsUnder(v.left, v.top, v.width, v.height);
         pending.blend.renderTarget0.blendEnable = false;
         pending.blendChanged = true;
-        DrawQuad(quad);
+        DrawTexelQuad(quad, oneToOne);
         pending.blend.renderTarget0.blendEnable = true;
         pending.blendChanged = true;
         return true;
@@ -406,7 +417,7 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
         return false;
     if (drawLeft < drawRight && drawTop < drawBottom) {
         GraphicsContext::SetScissorRect(drawLeft, drawTop, drawRight, drawBottom);
-        DrawQuad(quad);
+        DrawTexelQuad(quad, true);
         GraphicsContext::SetScissorRect(left, top, right, bottom);
     }
     return true;

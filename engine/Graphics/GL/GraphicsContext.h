@@ -94,6 +94,9 @@ public:
     // A surface's depth buffer as the input of a slot.
     static bool BindDepthTexture(const Handle<SurfaceData>& surface, u32 slot);
     static void UnbindTexture(u32 slot);
+    // The slot's linear sampler takes the nearest texel instead (or, with false, filters again):
+    // the same picture where every pixel samples at its own texel's centre, for less work.
+    static void SampleNearest(u32 slot, bool nearest);
 
     // Surfaces and outputs --------------------------------------------------------------------------
     static Handle<SurfaceData> CreateSurface(const Handle<TextureData>& texture, bool usesBackBuffer);

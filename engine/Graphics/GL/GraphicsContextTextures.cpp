@@ -223,6 +223,16 @@ void GraphicsContext::UnbindTexture(u32 slot)
         Device().pendingInputs[slot] = 0;
 }
 
+void GraphicsContext::SampleNearest(u32 slot, bool nearest)
+{
+    if (!Ready() || !ValidSlot(slot))
+        return;
+    GLDevice& d = Device();
+    // The linear samplers are 0 (wrap) and 2 (clamp), each point sampler follows its own.
+    glBindSampler(slot * 4, d.samplers[nearest ? 1 : 0]);
+    glBindSampler(slot * 4 + 2, d.samplers[nearest ? 3 : 2]);
+}
+
 bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source)
 {
     FlushBackBufferClears();

@@ -177,6 +177,11 @@ TEST_F(PageShortcutTest, PagesLeaveTheSameBackBufferAsTheirDrawnQuads)
         {"half-size opaque", {Opaque(W / 2, H / 2, 8)}, false},
         {"half-size corner", {Inside(W / 2, H / 2, 9, PixelRect{0, 0, 50, 30})}, false},
         {"opaque menu under a blank HUD", {Opaque(W, H, 10), Blank(W, H)}, false},
+        // The filtered sampling a scaled page needs comes back after a page drawn texel for pixel.
+        {"half-size opaque after a corner page",
+            {Inside(W, H, 13, PixelRect{0, 0, 200, 100}), Opaque(W / 2, H / 2, 14)}, false},
+        {"corner page after a half-size opaque",
+            {Opaque(W / 2, H / 2, 15), Inside(W, H, 16, PixelRect{0, 0, 200, 100})}, false},
         {"corner menu under a corner HUD",
             {Inside(W, H, 11, PixelRect{0, 0, 200, 100}), Inside(W, H, 12, PixelRect{W - 30, 600, W, H})}, false},
     };
