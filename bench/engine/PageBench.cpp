@@ -4,7 +4,9 @@
 // Runtime.evaluate echo whose answer comes back through a binding call, as the bridge's does; on
 // both sides the page's animation is paused meanwhile (its animation-frame callbacks go on), so
 // that neither has a picture to show, and with it running (_Moving), where ours also captures and
-// shows a picture every frame and the plain browser shows none.
+// shows a picture every frame and the plain browser shows none. Ours updates the page with a short
+// sleep between updates, as the peer's thread sleeps while it waits, and the paused round trips
+// begin once the picture the pause changed has been shown.
 // Animation frames: the frames a CSS animation gets delivered per frame the page's
 // requestAnimationFrame sees (a counter, unpaired).
 #include "BenchEngine.h"
@@ -117,12 +119,31 @@ struct PageWorld {
         Pump([&] { return animated.count > before; });
     }
 
+    // Pumps until the page's pictures have stopped: a quarter of a second without a new one and
+    // no frame awaited. The picture that pausing the animation changed is no part of a round trip.
+    void Settle()
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::size_t before = g_uploads;
+            auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            Pump([&] { return g_uploads != before || std::chrono::steady_clock::now() >= quiet; });
+            if (g_uploads == before && browser->IsFrameIdle())
+                return;
+        }
+    }
+
+    // Updates the page until done holds. The game updates a page once a frame and sleeps between;
+    // updating without a pause would take a core from the browser, which on a shared machine slows
+    // the very answers awaited, where the peer's thread sleeps until its answer comes.
     template <typename Done>
     void Pump(Done done)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             browser->Update();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
     }
 
     std::filesystem::path page;
@@ -251,6 +272,8 @@ void RoundTripsOurs(benchmark::State& state, bool moving)
 {
     PageWorld& world = World();
     world.Animate(moving);
+    if (!moving)
+        world.Settle();
     i32 n = 0;
     for (auto _ : state) {
         int before = world.pongs.count;
