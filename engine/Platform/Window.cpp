@@ -67,6 +67,8 @@ bool StartPlatform()
         SDL_InitSubSystem(SDL_INIT_EVENTS);
         bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         for (int tried = 1; !started && tried < DisplayTries && DisplayNamed(); ++tried) {
+            if (OutputManager* manager = OutputManager::Instance())
+                manager->Print("The display could not be opened (%s); trying again.", SDL_GetError());
             SDL_Delay(DisplayRetryMs);
             started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         }
@@ -139,6 +141,9 @@ Window::Window(IVector2 size, IVector2 position, StringRange title)
     if (StartPlatform()) {
         m_handle = CreatePlatformWindow(m_title.CStr(), position, size);
         for (int tried = 1; !m_handle && tried < DisplayTries; ++tried) {
+            // Said in the log, so that a run that needed the retry shows it and why.
+            if (OutputManager* manager = OutputManager::Instance())
+                manager->Print("A window could not be made (%s); trying again.", SDL_GetError());
             SDL_Delay(DisplayRetryMs);
             m_handle = CreatePlatformWindow(m_title.CStr(), position, size);
         }
