@@ -1,4 +1,5 @@
 #include "Containers/ReportError.h"
+#include "FileIO/NativePath.h"
 #include "GameObject/GameObjectManager.h"
 #include "GameObject/Level.h"
 #include "GameObject/ObjectSpace.h"
@@ -14,7 +15,9 @@
 #include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
 #include "Platform/Cursor.h"
+#include "Resource/Resource.h"
 #include "Resource/ResourceManager.h"
+#include "Shared/ExternalDataErrors.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/PageMessages.h"
@@ -31,6 +34,15 @@ void LoadBlankPageOf(const char* object)
 {
     if (Browser* browser = ComponentOf<Browser>(FindNamed(object)))
         browser->LoadBlankPage();
+}
+
+// A level whose file lies in the player's folder came from outside (a shared level).
+bool IsOutsideLevel(const String& level)
+{
+    ResourceManager* resources = ResourceManager::Instance();
+    String file = String::Concat(level.Range(), StringRange(".trr"));
+    const ResourceManager::ResourceMap::Cell* held = resources ? resources->GetResources().Find(file) : nullptr;
+    return held && held->value && IsPlayerFile(NativePath(held->value->GetName().Range()));
 }
 
 void SetInputActive(GameObject* space, bool active)
@@ -68,6 +80,10 @@ void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
 
 void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
 {
+    // A level from outside reports its faults, while it is read, built and played, to the error
+    // output only: they are its data's, and no box stops the game for them.
+    bool outside = IsOutsideLevel(level);
+    ExternalDataErrors::SetInPlay(outside);
     // A level that cannot be made is refused before the current one is torn down.
     Level* made = IsLevelName(level.Range().View()) ? GetLevel(level.Range()) : nullptr;
     if (!made) {

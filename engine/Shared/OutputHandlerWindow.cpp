@@ -1,4 +1,5 @@
 #include "Shared/OutputHandlerWindow.h"
+#include "Shared/ExternalDataErrors.h"
 #include "Shared/PlayerBoxes.h"
 
 #include <cstdlib>
@@ -11,7 +12,7 @@ ErrorBoxFunction TheErrorBox = nullptr;
 
 bool BoxAvailable()
 {
-    return TheErrorBox && PlayerBoxesShown();
+    return TheErrorBox && PlayerBoxesShown() && !ExternalDataErrors::Active();
 }
 
 }

@@ -9,7 +9,8 @@ using ErrorBoxFunction = ErrorBoxAnswer (*)(StringRange text);
 
 // Shows the error in the "ERROR!" message box: Try Again goes on (and breaks), Continue stops,
 // Cancel ends the process with exit code 1. The window layer supplies the box; without one, with
-// no display or under tests (LF_TEST set) the box declines and the next handler takes the text.
+// no display, under tests (LF_TEST set) or for a fault of outside data (ExternalDataErrors) the box
+// declines and the next handler takes the text.
 class OutputHandlerWindow : public OutputHandler {
 public:
     LF_OBJECT(OutputHandlerWindow)

@@ -228,7 +228,7 @@ void Browser::OnDownloadDone(
         text = content.str();
     }
     RemoveQuietly(staged);
-    std::string failure = LevelSharing::LevelTextFault(text);
+    std::string failure = LevelSharing::LevelTextFault(download.name, text);
     if (failure.empty())
         LevelSharing::KeepAndStart(download.name, text, std::string(GatherPageValues().host.Range().View()), failure);
     // The player chose the download; what went wrong is theirs to read, not a fault of the game.

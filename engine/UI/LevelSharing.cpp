@@ -6,8 +6,12 @@
 #include "GameObject/Level.h"
 #include "Gameplay/GameplayMessages.h"
 #include "Meta/Messaging/Messager.h"
+#include "Meta/MetaData.h"
+#include "Meta/Variants/RefVariant.h"
 #include "Resource/ResourceManager.h"
+#include "Serialization/JSONInput.h"
 #include "Serialization/JSONTree.h"
+#include "Shared/ExternalDataErrors.h"
 #include "Shared/OutputManager.h"
 #include "Shared/Parser.h"
 #include "UI/DownloadedLevels.h"
@@ -104,6 +108,24 @@ private:
     OutputManager* m_output;
 };
 
+// Reads text, which parses as a level's file, as the level itself: what its components' readers
+// find wrong (a value of the wrong kind, a prototype the game lacks) goes to the error output and
+// is counted, never asked about in a box.
+int LevelReadingFaults(const std::string& level, std::string_view text)
+{
+    StringRange range = StringRange::FromSize(text.data(), text.size());
+    std::string file = level + ".trr";
+    ExternalDataErrors errors;
+    JSONInput input(range, StringRange(file));
+    if (input.EnterRoot(StringRange("resource"))) {
+        RefVariant read = RefVariant::DeserializeTyped(input, StringRange());
+        input.EndMember();
+        if (read.m_data && read.m_type)
+            read.m_type->Delete(read.m_data);
+    }
+    return errors.Errors();
+}
+
 void JoinAll()
 {
     std::vector<std::thread> fetches;
@@ -188,7 +210,7 @@ std::string AnswerFault(const HttpAnswer& answer, const std::string& level)
     return std::string();
 }
 
-std::string LevelTextFault(std::string_view text)
+std::string LevelTextFault(const std::string& level, std::string_view text)
 {
     constexpr const char* NoLevel = "The level server sent something that is not a level.";
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return IsTextByte(c); }))
@@ -208,10 +230,15 @@ std::string LevelTextFault(std::string_view text)
     const JSONTree::Node& resource = tree.Child(tree.Root(), 0);
     if (tree.Text(resource.m_name).View() != "resource")
         return NoLevel;
+    bool isLevel = false;
     for (const JSONTree::Node& member : tree.ChildrenOf(resource.m_value))
-        if (tree.Text(member.m_name).View() == "Level")
-            return std::string();
-    return NoLevel;
+        isLevel |= tree.Text(member.m_name).View() == "Level";
+    if (!isLevel)
+        return NoLevel;
+    if (int faults = LevelReadingFaults(level, text))
+        return "The level " + level + " has " + std::to_string(faults) + (faults == 1 ? " fault" : " faults")
+            + " (the log lists them) and is not played.";
+    return std::string();
 }
 
 bool KeepAndStart(const std::string& level, const std::string& text, const std::string& host, std::string& failure)
@@ -223,8 +250,11 @@ bool KeepAndStart(const std::string& level, const std::string& text, const std::
         failure = "The level " + level + " could not be saved.";
         return false;
     }
-    if (ResourceManager* resources = ResourceManager::Instance())
+    if (ResourceManager* resources = ResourceManager::Instance()) {
+        // Levels kept by an earlier game may hold faults read only now.
+        ExternalDataErrors errors;
         resources->LoadDirectoryTree(String::FromRange(StringRange(DownloadedLevels::LevelsFolder())));
+    }
     String name = String::FromRange(StringRange(level));
     bool rate = true;
     if (Messager* messager = GetMessager(Engine::Instance()))

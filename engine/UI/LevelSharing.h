@@ -39,9 +39,10 @@ std::shared_ptr<LevelFetch> FetchLevelFile(const std::string& host, const std::s
 // What the player is told of an answer that brings no level file of that name ("" for a level
 // file's answer: status 200 and no page).
 std::string AnswerFault(const HttpAnswer& answer, const std::string& level);
-// Why text cannot be read as a level ("" when it can): bytes of no text, or a text of the data
-// format that does not parse whole or holds no level. Read without reporting. Main thread.
-std::string LevelTextFault(std::string_view text);
+// Why text cannot be played as the level named level ("" when it can): bytes of no text, a text of
+// the data format that does not parse whole or holds no level, or a level whose components cannot
+// all be read (each fault goes to the error output, none to an error box). Main thread.
+std::string LevelTextFault(const std::string& level, std::string_view text);
 // Main thread: text becomes the kept file of level in the downloads, the downloaded levels are
 // loaded and level starts with a rating to follow; its preview and the download report are then
 // fetched from host. False with what the player is told when the file cannot be kept.

@@ -44,7 +44,7 @@ void Finish(GameObject* menu, const LevelSharing::LevelFetch& fetch, const std::
         return;
     std::string failure = LevelSharing::AnswerFault(fetch.answer, level);
     if (failure.empty())
-        failure = LevelSharing::LevelTextFault(fetch.answer.body);
+        failure = LevelSharing::LevelTextFault(level, fetch.answer.body);
     if (failure.empty() && LevelSharing::KeepAndStart(level, fetch.answer.body, host, failure)) {
         SendToObject(menu, PageMessages::LevelFetched, String::FromRange(StringRange(level)));
         return;

@@ -4,6 +4,7 @@
 #include "BrowserTestSupport.h"
 
 #include "../FileIO/FileTestSupport.h"
+#include "../Shared/ErrorBoxWatch.h"
 #include "RecordingServer.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
@@ -413,6 +414,56 @@ TEST_F(BrowserDownloadTest, AFetchedSharedLevelStartsAndAnyOtherAnswerIsOneLineF
         (std::vector<std::string>{"Downloads/Levels/Huge1/Huge1.trr", "Downloads/Levels/Level8/Level8.trr",
             "Downloads/Levels/Level8/Level8_preview.png"}));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
+// A fetched level whose components cannot be read (a value of the wrong kind, a prototype the game
+// lacks) is not played: each fault goes to the error output, the page is told in one line, no
+// error box stops the game, nothing is kept, and the menu fetches the next level as before.
+TEST_F(BrowserDownloadTest, ASharedLevelWithFaultyComponentsIsOneLineAndNoBox)
+{
+    ASSERT_TRUE(m_server.Running());
+    WritePrototype("Crate", "    Transform = { },");
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    BindSharedLevelFetch(m_object);
+    auto& notices = Record(m_object, "ShowNotice");
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    auto level = [](const std::string& object) {
+        return "resource = {\n  Level = {\n    objects = [ " + object + " ],\n  },\n}\n";
+    };
+    TestSupport::WriteWholeFile(
+        m_served / "Kind1.trr", level("{ protoBase = Crate, name = c, Transform = { position = \"high\", }, },"));
+    TestSupport::WriteWholeFile(m_served / "Ghost1.trr", level("{ protoBase = NoSuchPrototype, name = g, },"));
+    TestSupport::WriteWholeFile(m_served / "Level8.trr", level("{ protoBase = Crate, name = c, },"));
+
+    const struct {
+        const char* level;
+        // Part of the fault that reaches the error output; empty for a level that starts.
+        const char* fault;
+    } cases[] = {
+        {"Kind1", "in Kind1.trr"},
+        {"Ghost1", "NoSuchPrototype"},
+        {"Level8", ""},
+    };
+    ErrorBoxWatch boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        notices.clear();
+        String name = String::FromCString(c.level);
+        m_object->m_messager->Send(StringRange("FetchLevel"), name);
+        ASSERT_TRUE(Pump([&] { return notices.size() == 2 || !started.empty(); })) << Reports();
+        if (!*c.fault) {
+            EXPECT_EQ(started[0].texts, (std::vector<std::string>{c.level, "true"}));
+            continue;
+        }
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(notices.back().texts[0].find("The level " + std::string(c.level) + " has "), 0u)
+            << notices.back().texts[0];
+        EXPECT_GE(ErrorBoxWatch::CountOf(boxes.Unboxed(), c.fault), 1u);
+        EXPECT_FALSE(std::filesystem::exists(Player() / "Downloads/Levels" / c.level));
+    }
+    EXPECT_TRUE(LevelSharing::EndFetches(60000));
+    EXPECT_TRUE(ErrorBoxWatch::Boxed().empty()) << ErrorBoxWatch::Boxed().front();
 }
 
 // The level server is the one the settings choose: the player's own when they do not use the game's,

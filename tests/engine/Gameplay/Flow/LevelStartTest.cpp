@@ -2,6 +2,9 @@
 // messages of a level begin, the level sequence and the levels that cannot be played.
 #include "GameFlowTestSupport.h"
 
+#include "../../Shared/ErrorBoxWatch.h"
+#include "Resource/ResourceManager.h"
+
 #include "GameObject/TimeSpace.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/FadeTransition.h"
@@ -264,4 +267,32 @@ TEST_F(LevelStartTest, WithoutAUISpaceTheFadeStillSendsTheVolumeAndCallsOnce)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(TakeHeard("AudioParam").size(), 15u);
     EXPECT_FALSE(m_errors.Contains("destroyed")) << Reports();
+}
+
+// A level from outside (kept in the player's folder, as a shared level is) reports the faults of its
+// components to the error output, whether they come while it begins or while it is played: none
+// stops the game in a box. A fault of the game's own level still asks.
+TEST_F(LevelStartTest, AnOutsideLevelsFaultsGoToTheErrorOutputWithoutABox)
+{
+    WritePrototype("Gate", "    Transform = { },\n    LevelRequirements = { trigger = \"NoSuchFunction(1)\", },");
+    WriteLevel("Level1", "{ protoBase = Gate, name = gate, },");
+    const std::filesystem::path levels = m_dir / "data/Sennacor/Lanternfold/Downloads/Levels";
+    TestSupport::WriteWholeFile(levels / "Shared1/Shared1.trr",
+        "resource = {\n  Level = {\n    objects = [ { protoBase = Gate, name = gate, }, ],\n  },\n}\n");
+    StartFlow();
+    ResourceManager::Instance()->LoadDirectoryTree(String::FromRange(StringRange((levels.string() + "/").c_str())));
+
+    ErrorBoxWatch boxes;
+    Flow().StartLevel(String::FromLiteral("Shared1"), false);
+    Step();
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Shared1"));
+    GameplaySystem().CallTrigger(StringRange("NoSuchOther()"), MainSpace());
+    EXPECT_TRUE(ErrorBoxWatch::Boxed().empty()) << ErrorBoxWatch::Boxed().front();
+    EXPECT_EQ(ErrorBoxWatch::CountOf(boxes.Unboxed(), "NoSuchFunction(1)"), 1u);
+    EXPECT_EQ(ErrorBoxWatch::CountOf(boxes.Unboxed(), "NoSuchOther()"), 1u);
+
+    Flow().StartLevel(String::FromLiteral("Level1"), false);
+    Step();
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
+    EXPECT_EQ(ErrorBoxWatch::CountOf(ErrorBoxWatch::Boxed(), "NoSuchFunction(1)"), 1u);
 }
