@@ -75,6 +75,19 @@ void Bindings(const DataFile& file, std::vector<std::string>& problems)
     }
 }
 
+// The developers' aids stay out of a player's way in shipped data: the renderer does not hear the
+// debug-drawing toggle, and no key sends a debug message (a "DEV_" binding sends nothing).
+void DebugAids(const DataFile& file, std::vector<std::string>& problems)
+{
+    static const std::regex debugDraw(R"re(\bdebugDrawEnabled\s*=\s*true\b)re");
+    if (std::regex_search(file.text, debugDraw))
+        problems.push_back(file.path.string() + ": debug drawing can be turned on");
+    static const std::regex bound(R"re(\(\s*"([^"]*)"\s*,\s*"((Debug|ToggleDebug)[^"]*)"\s*\))re");
+    for (std::sregex_iterator it(file.text.begin(), file.text.end(), bound), end; it != end; ++it)
+        problems.push_back(file.path.string() + ": the key \"" + std::string((*it)[1]) + "\" sends the debug message \""
+            + std::string((*it)[2]) + "\"");
+}
+
 void NamedFiles(const DataFile& file, const std::set<std::string>& names, std::vector<std::string>& problems)
 {
     static const std::regex named(
@@ -496,6 +509,7 @@ std::vector<std::string> LintResources(const fs::path& resources)
     table.BuildTriggerTable();
     for (const DataFile& file : files) {
         Bindings(file, problems);
+        DebugAids(file, problems);
         NamedFiles(file, names, problems);
         LevelNames(file, names, problems);
         TriggerTexts(file, table, problems);
