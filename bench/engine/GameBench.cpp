@@ -135,22 +135,27 @@ void GameFrame3D(benchmark::State& state)
 }
 BENCHMARK(GameFrame3D)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void GameFrameLevel1(benchmark::State& state)
+// The game in "Level1"; null, the benchmark skipped, when it did not begin.
+Game* InLevel1(benchmark::State& state)
 {
     Game* game = GameProgram::InLevel(state);
-    if (game && !game->EnterLevel("Level1"))
+    if (game && !game->EnterLevel("Level1")) {
         state.SkipWithError("Level1 did not begin");
-    else if (game)
+        return nullptr;
+    }
+    return game;
+}
+
+void GameFrameLevel1(benchmark::State& state)
+{
+    if (Game* game = InLevel1(state))
         RunFrames(state, *game);
 }
 BENCHMARK(GameFrameLevel1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void GameFrameLevel1Passes(benchmark::State& state)
 {
-    Game* game = GameProgram::InLevel(state);
-    if (game && !game->EnterLevel("Level1"))
-        state.SkipWithError("Level1 did not begin");
-    else if (game)
+    if (Game* game = InLevel1(state))
         RunPassFrames(state, *game);
 }
 BENCHMARK(GameFrameLevel1Passes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
@@ -170,11 +175,7 @@ void Click()
 
 void GameFrame2D(benchmark::State& state)
 {
-    Game* game = GameProgram::InLevel(state);
-    if (game && !game->EnterLevel("Level1")) {
-        state.SkipWithError("Level1 did not begin");
-        return;
-    }
+    Game* game = InLevel1(state);
     if (!game)
         return;
     const GameplaySpace* flow = GetMainGameplaySpace();
