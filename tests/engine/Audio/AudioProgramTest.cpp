@@ -54,12 +54,13 @@ protected:
     }
 
     // Runs the program until enough has been played (or for two minutes), closes its window, and gives
-    // its exit code.
+    // its exit code. The window is waited for as long as the program works towards it: a sanitizer on
+    // a loaded machine stretches the start past any fixed time.
     int Run(ChildProgram& game, const std::function<bool(const std::vector<float>&)>& enough)
     {
         Window window = 0;
-        if (!game.ReadUntil(
-                [&] { return (window = FindWindowOf(m_display, game.Pid())) != 0; }, std::chrono::seconds(60)))
+        if (!game.ReadWhileWorking(
+                [&] { return (window = FindWindowOf(m_display, game.Pid())) != 0; }, std::chrono::seconds(30)))
             return -2;
         game.ReadUntil([&] { return enough(Played()); }, std::chrono::seconds(120));
         RequestClose(m_display, window);
