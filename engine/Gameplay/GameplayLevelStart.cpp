@@ -144,7 +144,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     // the tagline again in the middle of the player's level.
     if (GameObject* hud = IsPlayersSpace() ? FindNamed("HUDBrowser") : nullptr) {
         if (RenderComponent* render = ComponentOf<RenderComponent>(hud))
-            render->m_alpha = 1.0f;
+            render->SetAlpha(1.0f);
         if (m_levelProperties.m_showCredits)
             SendToObject(hud, "DisplayHub0Credits");
         else if (Browser* browser = ComponentOf<Browser>(hud))

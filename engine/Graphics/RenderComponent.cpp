@@ -239,6 +239,15 @@ void RenderComponent::SetEmissivePower(float power)
     Rejoin();
 }
 
+void RenderComponent::SetAlpha(float alpha)
+{
+    if (alpha == m_alpha)
+        return;
+    Leave();
+    m_alpha = alpha;
+    Rejoin();
+}
+
 void RenderComponent::SetColor(const Vector& color)
 {
     if (color == m_color)

@@ -50,6 +50,9 @@ public:
     void SetScreenTexture(bool screenTexture);
     bool GetScreenTexture() const { return m_screenTexture; }
     void SetEmissivePower(float power);
+    // The object's opacity, 0 (not seen) to 1; m_alpha written straight stays out of the batch the
+    // component is drawn in until it rejoins.
+    void SetAlpha(float alpha);
     void SetColor(const Vector& color);
     const Vector& GetColor() const { return m_color; }
     void SetTexOffset(const Vector& offset);

@@ -165,7 +165,7 @@ void StartFakeGameEndLevel(StringRange name)
     scale.x = scale.y * aspect;
     transform->SetScale(scale);
     if (RenderComponent* hud = ComponentOf<RenderComponent>(FindNamed("HUDBrowser")))
-        hud->m_alpha = 0.0f;
+        hud->SetAlpha(0.0f);
     IVector2 windowSize = graphics ? graphics->GetWindowSize() : IVector2(1280, 720);
     SendToEngine(GraphicsMessages::NativeFullscreen);
     RunGraphicsOnce();

@@ -37,9 +37,10 @@ struct SavedState {
     int fillMode;
 };
 
-// The page shader samples its texture (linear, wrapping) and writes the texel's alpha with its
-// colour times 1 - dim_level, clamped: a texel of alpha 0 adds nothing to the colour behind and
-// writes alpha 0 under the over blend, one of alpha 1 writes its colour and alpha 1.
+// The page shader samples its texture (linear, wrapping) and writes the texel's alpha times the
+// object's alpha with its colour times 1 - dim_level, clamped: a texel of alpha 0 adds nothing to
+// the colour behind and writes alpha 0 under the over blend, one of alpha 1 on an object of alpha 1
+// writes its colour and alpha 1.
 const StringRange PageShader("Page.ps");
 // The dim shader writes black at the dim level's opacity (clamped): at 0 or below, nothing to the
 // colour behind and alpha 0 under the over blend.
@@ -378,8 +379,12 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
         || !std::isfinite(offset.z) || !std::isfinite(offset.w))
         return false;
     const PassViewport& v = m_passViewport;
-    // Every sample of a transparent page, filtered or not, is transparent.
-    if (coverage->Transparent())
+    // A page faded part of the way is blended texel by texel.
+    if (!(key.m_alpha <= 0.0f) && key.m_alpha != 1.0f)
+        return false;
+    // Every sample of a transparent page, filtered or not, is transparent, and every one of a page
+    // faded out.
+    if (coverage->Transparent() || key.m_alpha <= 0.0f)
         return GraphicsContext::ClearOutputAlpha(0.0f, v.left, v.top, v.width, v.height);
 
     const TextureData& texture = *page->GetTexture();

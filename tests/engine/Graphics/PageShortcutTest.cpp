@@ -199,6 +199,43 @@ TEST_F(PageShortcutTest, PagesLeaveTheSameBackBufferAsTheirDrawnQuads)
             }
 }
 
+// A page object's alpha fades the whole page (the HUD is hidden so at the fake end of the game):
+// faded out, an opaque page or a corner of one leaves the frame as no page does; half faded, it
+// lies between that frame and the page's own, drawn and taken by the shortcuts alike.
+TEST_F(PageShortcutTest, APageIsFadedByItsObjectsAlpha)
+{
+    constexpr int W = PageWidth;
+    constexpr int H = PageHeight;
+    const struct {
+        const char* name;
+        PageImage page;
+    } pages[] = {
+        {"opaque", Opaque(W, H, 30)},
+        {"corner", Inside(W, H, 31, PixelRect{W - 200, 0, W, 120})},
+    };
+    const auto frame = [&](const PageImage* page, float alpha) {
+        Begin();
+        if (page) {
+            Show("Page", *page, false);
+            Find(("Page" + std::to_string(m_textures.size())).c_str())->Get<RenderComponent>()->SetAlpha(alpha);
+        }
+        ExpectSameFrameEitherWay();
+        std::vector<unsigned char> shown = ReadBackBuffer();
+        End();
+        return shown;
+    };
+    const std::vector<unsigned char> none = frame(nullptr, 1.0f);
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        const std::vector<unsigned char> whole = frame(&p.page, 1.0f);
+        EXPECT_NE(whole, none);
+        EXPECT_EQ(frame(&p.page, 0.0f), none);
+        const std::vector<unsigned char> half = frame(&p.page, 0.5f);
+        EXPECT_NE(half, none);
+        EXPECT_NE(half, whole);
+    }
+}
+
 // A page that changes between frames is composed as it is now: its covered rectangle grows, moves,
 // shrinks to nothing and becomes the whole page again.
 TEST_F(PageShortcutTest, APageChangedBetweenFramesIsComposedAsItIsNow)
