@@ -342,6 +342,32 @@ void PixelController::Step(float dt)
     FirePixelTriggers(p);
 }
 
+bool PixelController::StandsAt(const PixelGrid& grid, const Vector& point) const
+{
+    if (grid.m_height == 0)
+        return false;
+    // A copy belongs to no object: it samples grid as this one samples its own.
+    PixelController probe(*this);
+    probe.m_grid = grid;
+    Vector p = point - GetProjectedPlayerCollisionOffset();
+    probe.m_lastSafePosition = p;
+    const float row = 2.0f / static_cast<float>(grid.m_height);
+    while (OnScreen(p) && probe.Feet(p, PhysicsID::Solid) == 0 && !probe.Body(p, m_radius, PhysicsID::Solid)) {
+        probe.m_lastSafePosition = p;
+        p.y -= row;
+    }
+    if (!OnScreen(p))
+        return false;
+    // Resting in the ground, it is moved out as a step moves it.
+    Vector headNear;
+    const bool headHit = probe.Head(p, m_headRadius, PhysicsID::Solid, &headNear);
+    if (probe.Feet(p, PhysicsID::Solid) == 0 || !probe.StepUp(p, m_maxStep) || headHit)
+        probe.PushOut(p, headHit, headNear);
+    return !probe.Body(p, m_radius * 0.5f, PhysicsID::Solid) && !probe.Head(p, m_headRadius * 0.5f, PhysicsID::Solid)
+        && !probe.Body(p, m_deathRadius, PhysicsID::Deadly, nullptr, DeathColour)
+        && !probe.Head(p, m_headRadius, PhysicsID::Deadly);
+}
+
 void PixelController::DrawCollision(const Vector& start, const Vector& bodyNear) const
 {
     if (Debug::s_hidden)

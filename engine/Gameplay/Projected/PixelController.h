@@ -53,6 +53,12 @@ public:
     // safe place and the place to respawn at.
     void PlaceAt(const Vector& point);
 
+    // Whether an avatar of this controller's shape put at point (device coordinates, x and y, less
+    // the collision offset for its body centre) on grid stands there from its first steps: it falls
+    // straight onto what is under it, steps up out of the ground it rests in with its head free,
+    // and is neither crushed nor touching anything deadly there. Changes nothing.
+    bool StandsAt(const PixelGrid& grid, const Vector& point) const;
+
     bool IsDead() const { return m_dead; }
     bool IsGrounded() const { return (m_flags & Grounded) != 0; }
     bool IsJumping() const { return (m_flags & Jumping) != 0; }

@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
+#include "GameObject/GameObjectPrototype.h"
 #include "GameObject/Name.h"
 #include "GameObject/SpaceMessages.h"
 #include "GameObject/Transform.h"
@@ -20,6 +21,7 @@
 #include "Meta/Primitives/NumberConversion.h"
 #include "Meta/Special/DerivedMetaPrimitiveSerialize.h"
 #include "Physics/Raycast.h"
+#include "Resource/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +86,20 @@ bool GroundFrom(const PixelGrid& grid, i32 column, i32 row)
             return StandsOn(bits);
     }
     return false;
+}
+
+// The controller of the 2D avatar: the live one in 2D, else the one "Player2D" is made from; null
+// in a game without either.
+const PixelController* AvatarController2D()
+{
+    GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+    if (avatar && avatar->Has<PixelController>())
+        return avatar->Get<PixelController>();
+    ResourceManager* resources = ResourceManager::Instance();
+    if (!resources || !resources->HasResource(StringRange("Player2D.trr")))
+        return nullptr;
+    const GameObjectPrototype* prototype = GameObjectPrototype::Find(StringRange("Player2D"));
+    return prototype ? prototype->GetComponent<PixelController>() : nullptr;
 }
 
 }
@@ -249,6 +265,8 @@ bool ProjectedPlayer::FindLanding(const PixelGrid& grid, i32 column, i32 row, Ve
     const i32 reach = std::max(grid.PixelRadius(widest), 1);
     // In pixels: a column farther to the side than the nearest place found holds none nearer.
     float best = std::numeric_limits<float>::infinity();
+    // The 2D avatar's body is its own: wider than the circles, and lower.
+    const PixelController* avatar2D = AvatarController2D();
     for (i32 offset = 0; offset < width && static_cast<float>(offset) < best; offset += LandingColumnStep) {
         for (i32 side : {1, -1}) {
             const i32 x = column + side * offset;
@@ -267,11 +285,17 @@ bool ProjectedPlayer::FindLanding(const PixelGrid& grid, i32 column, i32 row, Ve
                     continue;
                 }
                 const Vector point = grid.PixelToNDC(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                if (ground && GroundFrom(grid, x - reach, y) && GroundFrom(grid, x + reach, y) && FreeAt(grid, point)) {
-                    best = distance;
-                    landing = point;
-                    break;
+                if (!ground || !GroundFrom(grid, x - reach, y) || !GroundFrom(grid, x + reach, y)
+                    || !FreeAt(grid, point))
+                    continue;
+                if (avatar2D && !avatar2D->StandsAt(grid, point)) {
+                    // Higher up the column it falls onto the same ground.
+                    ground = false;
+                    continue;
                 }
+                best = distance;
+                landing = point;
+                break;
             }
         }
     }

@@ -60,10 +60,10 @@ public:
 
     // Where an avatar that cannot be projected where it stands, or stands over no ground (over a
     // pit, over something deadly, over the view's bottom), goes on grid: the nearest place above
-    // or beside where its circles touch nothing solid, deadly or triggering and solid ground lies
-    // under it and
-    // under both sides of its widest circle;
-    // without one, where the level's data put it. The checkpoint follows. Returns whether it moved.
+    // or beside where its circles touch nothing solid, deadly or triggering, solid ground lies
+    // under it and under both sides of its widest circle, and the 2D avatar ("Player2D", or the
+    // prototype it is made from) stands (PixelController::StandsAt); without one, where the
+    // level's data put it. The checkpoint follows. Returns whether it moved.
     bool Land(const PixelGrid& grid);
 
     void SaveCheckpoint() { m_checkpoint = m_current; }
@@ -98,7 +98,7 @@ private:
     // Whether the circles touch nothing solid, deadly or triggering at point (device coordinates).
     bool FreeAt(const PixelGrid& grid, const Vector& point) const;
     // The nearest place from the pixel (column, row) up or to either side where the avatar can be
-    // projected over ground, in device coordinates; false without one.
+    // projected over ground and the 2D avatar stands, in device coordinates; false without one.
     bool FindLanding(const PixelGrid& grid, i32 column, i32 row, Vector& landing) const;
 };
 

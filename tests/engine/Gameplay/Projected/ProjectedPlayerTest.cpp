@@ -447,6 +447,58 @@ TEST_F(ProjectedPlayerTest, TheAvatarLandsOnceThePlayerHasSettledOutsideTransiti
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// The 2D avatar's body is wider than the circles that say where the avatar can be projected, and
+// lower: a landing beside a step's face just far enough for the circles left the 2D body in the
+// face and in the ground at once, with no way up or out, and its first step crushed it. The shipped
+// shapes over a 1280 x 720 image, 40 pixels a character; the avatar's point, the middle, is in the
+// floor and in the step's left face. It lands on the floor beside the step and stands there in 2D,
+// alive, its feet on the floor.
+TEST_F(ProjectedPlayerTest, BesideAStepsFaceTheAvatarLandsWhereThe2DAvatarStands)
+{
+    WritePrototype("Player2D",
+        "    Transform = { },\n    ActionList = { },\n    PixelController = { gravity = ( 0, -4, 0, 0 ), "
+        "jumpVel = 1.6, maxStep = 0.06, radius = 0.03, feetRadius = 0.01, feetOffset = 0.015, feetHeight = -0.03, "
+        "headRadius = 0.02, headHeight = 0.04, deathRadius = 0.012, },");
+    WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },");
+    BeginScene();
+    m_avatar->m_collisionOffset = 0.015f;
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(0, 0.015f, 0, 0), 0.028f});
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(0, 0.05f, 0, 0), 0.02f});
+    const std::string air(32, '.');
+    const std::string step = std::string(16, '.') + std::string(16, '#');
+    const std::string floor(32, '#');
+    std::string text;
+    for (int row = 0; row < 18; ++row)
+        text += (row < 4 ? air : row < 8 ? step : floor) + "\n";
+    const TestSupport::PhysicsImage image = TestSupport::DrawPhysicsImage(text, 40);
+    PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+    GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+    SendImage(image);
+    SendImage(image);
+    const Vector seen = m_player->Get<Camera>()->Project(AvatarPosition());
+    EXPECT_LT(seen.x, 0.0f) << "beside the step";
+    EXPECT_GT(seen.x, -0.1f) << "the nearest place";
+    EXPECT_NEAR(seen.y, 0.1f, 0.05f) << "over the floor";
+    EXPECT_FALSE(m_avatar->m_blocked);
+
+    // Projected as the game projects it: "Player2D" at the avatar's point.
+    GameplaySpace& flow = *MainSpace()->Get<GameplaySpace>();
+    flow.m_space2D = Create("Space2D", MainSpace(), "");
+    GameObject* avatar2D = Create("Player2D", flow.m_space2D, "Player2D");
+    avatar2D->Get<Transform>()->SetPosition(Vector(seen.x, seen.y, 0, 1));
+    PixelController& controller = *avatar2D->Get<PixelController>();
+    controller.m_lastSafePosition = Vector(seen.x, seen.y, 0, 1) - GetProjectedPlayerCollisionOffset();
+    SendImage(image);
+    for (int i = 0; i < 120; ++i)
+        controller.Step(1.0f / 120.0f);
+    EXPECT_FALSE(controller.IsDead());
+    EXPECT_TRUE(controller.IsGrounded());
+    const Vector body = avatar2D->Get<Transform>()->GetPosition() - GetProjectedPlayerCollisionOffset();
+    EXPECT_LT(body.x + 0.03f, 0.0f) << "clear of the step's face";
+    EXPECT_NEAR(body.y, 1.0f - 2.0f * 8.0f / 18.0f + 0.03f, 0.01f) << "resting on the floor";
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 TEST_F(ProjectedPlayerTest, RestoringALevelsEntryPutsTheAvatarBackOnTheSurfaceSeenThroughItsSavedPlace)
 {
     BeginScene();
