@@ -15,6 +15,8 @@
 #include "Physics/Collider.h"
 #include "Physics/RigidBody.h"
 
+#include <cmath>
+
 
 namespace Orlavane {
 
@@ -25,6 +27,8 @@ const char* const BlockedText = "<span class='player'/> is <b>blocked</b> from t
 // The death border's height in view units, and its distance ahead of the eye.
 constexpr float BorderScale = 0.58f;
 constexpr float BorderDistance = 1.0f;
+// The inner edge of the frame's mesh (DeathBorder.obj), whose outer edge is at 1.
+constexpr float BorderInner = 0.92f;
 
 GameObjectManager* Objects()
 {
@@ -238,6 +242,18 @@ void GameplaySpace::PlaceDeathBorder(Transform& border)
         forward = -camera->GetBackward();
     }
     border.SetPosition(border.GetPosition() + offset + forward * BorderDistance);
+}
+
+Vector DeathBorderInnerEdge(const Camera& camera)
+{
+    // The frame hangs as PlaceDeathBorder and SetUpDeathBorder hang it, scaled to the view's shape.
+    const int height = camera.GetViewportHeight();
+    const float aspect =
+        height > 0 ? static_cast<float>(camera.GetViewportWidth()) / static_cast<float>(height) : 16.0f / 9.0f;
+    const Vector middle = camera.GetPosition() - camera.GetBackward() * BorderDistance;
+    const float x = camera.Project(middle + camera.GetRight() * (BorderInner * BorderScale * aspect)).x;
+    const float y = camera.Project(middle + camera.GetUp() * (BorderInner * BorderScale)).y;
+    return Vector(std::fabs(x), std::fabs(y), 0.0f, 0.0f);
 }
 
 void GameplaySpace::RemoveDeathBorder()

@@ -20,6 +20,8 @@
 
 namespace Orlavane {
 
+class Camera;
+
 class GameplaySpace : public ObjectComponent, public UnorderedIntrusiveBase {
 public:
     LF_OBJECT(GameplaySpace)
@@ -236,5 +238,8 @@ void SendDisplayHub0Credits();
 GameplaySpace* GetGameplaySpaceOf(GameObject* object);
 // The GameplaySpace of "MainSpace"; null when that object does not exist.
 GameplaySpace* GetMainGameplaySpace();
+// Where the deadly frame that the 2D mode hangs before camera's eye begins: its inner edge in
+// device units from the view's middle, along x in x and along y in y.
+Vector DeathBorderInnerEdge(const Camera& camera);
 
 }

@@ -88,6 +88,25 @@ bool GroundFrom(const PixelGrid& grid, i32 column, i32 row)
     return false;
 }
 
+// grid as the 2D mode sees it, with the deadly frame it hangs before the eye: a copy in pixels.
+PixelGrid WithDeathBorder(const PixelGrid& grid, const Camera& camera, Array<PhysicsID>& pixels)
+{
+    if (!grid.m_pixels || grid.m_width == 0 || grid.m_height == 0)
+        return grid;
+    pixels = *grid.m_pixels;
+    const Vector inner = DeathBorderInnerEdge(camera);
+    for (u32 row = 0; row < grid.m_height; ++row) {
+        const bool rowInFrame = std::fabs(grid.PixelToNDC(0.0f, static_cast<float>(row) + 0.5f).y) > inner.y;
+        PhysicsID* line = pixels.Data() + static_cast<std::size_t>(row) * grid.m_width;
+        for (u32 column = 0; column < grid.m_width; ++column)
+            if (rowInFrame || std::fabs(grid.PixelToNDC(static_cast<float>(column) + 0.5f, 0.0f).x) > inner.x)
+                line[column].m_bits |= PhysicsID::Deadly;
+    }
+    PixelGrid framed;
+    framed.Assign(&pixels, grid.m_width, grid.m_height);
+    return framed;
+}
+
 // The controller of the 2D avatar: the live one in 2D, else the one "Player2D" is made from; null
 // in a game without either.
 const PixelController* AvatarController2D()
@@ -356,8 +375,10 @@ void ProjectedPlayer::OnPhysicsData(const Array<PhysicsID>* pixels, u32 width, u
     m_landingImages = 0;
     // The way back out of a portal's screen puts the avatar where it left it.
     const GameplaySpace* flow = GetMainGameplaySpace();
-    if (!flow || !flow->m_inTransition)
-        Land(grid);
+    if (flow && flow->m_inTransition)
+        return;
+    Array<PhysicsID> framed;
+    Land(camera ? WithDeathBorder(grid, *camera, framed) : grid);
 }
 
 void ProjectedPlayer::OnLevelLoaded()

@@ -447,6 +447,49 @@ TEST_F(ProjectedPlayerTest, TheAvatarLandsOnceThePlayerHasSettledOutsideTransiti
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// The 2D mode hangs a deadly frame before the eye that the level's image, drawn in 3D, lacks: ground
+// that lies only under that frame is no place to land, and the avatar goes to the level's start;
+// ground reaching farther in takes it clear of the frame. 640 x 360 pixels, 20 a character; the
+// avatar's point is the middle, over a pit.
+TEST_F(ProjectedPlayerTest, GroundUnderThe2DModesFrameIsNoPlaceToLand)
+{
+    BeginScene();
+    m_avatar->m_collisionCircles.PushBack(ProjectedPlayer::Circle{Vector(0, 0.1f, 0, 0), 0.05f});
+    const Vector levelStart(3, 10, 2, 1);
+    m_avatar->m_levelStart = levelStart;
+    Camera& camera = *m_player->Get<Camera>();
+    const Vector inner = DeathBorderInnerEdge(camera);
+    EXPECT_NEAR(inner.x, 0.924f, 0.002f);
+    EXPECT_NEAR(inner.y, 0.924f, 0.002f);
+    const struct {
+        const char* name;
+        int groundCharacters;
+        bool atStart;
+    } cases[] = {{"ground only under the frame: the level's start", 2, true},
+        {"ground reaching in: on its end, clear of the frame", 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (int row = 0; row < 18; ++row) {
+            const std::string ground = std::string(static_cast<std::size_t>(c.groundCharacters), '#');
+            text += (row < 12 ? std::string(32, '.') : ground + std::string(32 - ground.size(), '.')) + "\n";
+        }
+        const TestSupport::PhysicsImage image = TestSupport::DrawPhysicsImage(text, 20);
+        PlaceProjectedPlayerAtScreenPoint(Vector(0, 0, 0, 1));
+        GetMessager(MainSpace())->Send(StringRange("LevelLoaded"));
+        SendImage(image);
+        SendImage(image);
+        if (c.atStart) {
+            EXPECT_TRUE(VectorNear(AvatarPosition(), levelStart, 1e-4f));
+        } else {
+            const Vector seen = camera.Project(AvatarPosition());
+            EXPECT_NEAR(seen.x, -0.805f, 0.01f);
+            EXPECT_NEAR(seen.y, 0.0f, 0.01f) << "at its own height, over the ground";
+        }
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 // The 2D avatar's body is wider than the circles that say where the avatar can be projected, and
 // lower: a landing beside a step's face just far enough for the circles left the 2D body in the
 // face and in the ground at once, with no way up or out, and its first step crushed it. The shipped
