@@ -1,6 +1,8 @@
 // The shipped levels' scenes, physics images and pages, and their runs to their exits.
 #include "ShippedLevels.h"
 
+#include "Physics/ColliderSphere.h"
+
 using namespace Orlavane;
 
 namespace {
@@ -115,6 +117,27 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
 // On Level1's picture the avatar standing on the low ledge jumps as high at every frame rate: a
 // frame shorter than the controller's fixed step once began the jump with a step too short to take
 // its feet off the ground, and the landing ended it there.
+// The first-person player comes to rest on the floor it sees, its eye (its position) as high above
+// the floor's drawn top (the floor's cube mesh is a unit cube) as the radius of its sphere.
+TEST_F(ShippedLevels, ThePlayerRestsItsEyeItsHeightAboveTheFloorItSees)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    for (const char* level : {"Hub0"}) {
+        SCOPED_TRACE(level);
+        Begin(level);
+        for (int i = 0; i < 120; ++i)
+            Frame();
+        GameObject* player = Name::FindObject(StringRange("Player"));
+        GameObject* floor = Name::FindObject(StringRange("Floor"));
+        ASSERT_TRUE(player && floor && player->Has<ColliderSphere>()) << Report();
+        const Transform* at = floor->Get<Transform>();
+        const float drawnTop = at->GetPosition().z + 0.5f * at->GetScale().z;
+        EXPECT_NEAR(
+            player->Get<Transform>()->GetPosition().z - drawnTop, player->Get<ColliderSphere>()->m_radius, 0.05f);
+    }
+}
+
 TEST_F(ShippedLevels, OnLevelOneAJumpRisesAsHighAtEveryFrameRate)
 {
     if (!Start())
