@@ -183,6 +183,48 @@ void KeepAsWav(const std::filesystem::path& raw, const std::filesystem::path& wa
     TestSupport::WriteWholeFile(wav, header + samples);
 }
 
+// Whether [at, at + length) holds the sound card's silence: both ears exactly zero for 64 samples
+// or more, which the music never is.
+bool HasCardSilence(const std::vector<float>& left, const std::vector<float>& right, std::size_t at, std::size_t length)
+{
+    std::size_t run = 0;
+    for (std::size_t i = at; i < at + length && i < left.size(); ++i) {
+        run = left[i] == 0.0f && right[i] == 0.0f ? run + 1 : 0;
+        if (run >= 64)
+            return true;
+    }
+    return false;
+}
+
+// How far the spectrum (300 Hz to 3 kHz, both ears) of the capture strays in [from, to) from the
+// hub's music a loop (its 4 s segment) before, at most, in dB of that music's energy: the music
+// repeats itself to the sample, a voice over it does not. Below -10 dB where nothing else sounds.
+// Windows where the card's silence cuts into either are passed over.
+double StrayFromTheLoop(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t Loop = 2 * Bar, Window = 4096;
+    double most = -120.0;
+    for (std::size_t at = std::max(from, Loop); at + Window <= std::min(to, left.size()); at += Window / 2) {
+        if (HasCardSilence(left, right, at, Window) || HasCardSilence(left, right, at - Loop, Window))
+            continue;
+        double stray = 0.0, music = 1e-12;
+        for (const std::vector<float>* ear : {&left, &right}) {
+            const auto spectrum = [&](std::size_t start) {
+                return TestSupport::MagnitudeSpectrum(std::vector<float>(
+                    ear->begin() + static_cast<long>(start), ear->begin() + static_cast<long>(start + Window)));
+            };
+            const std::vector<double> now = spectrum(at), before = spectrum(at - Loop);
+            for (std::size_t bin = 300 * Window / 48000; bin <= 3000 * Window / 48000; ++bin) {
+                stray += (now[bin] - before[bin]) * (now[bin] - before[bin]);
+                music += before[bin] * before[bin];
+            }
+        }
+        most = std::max(most, 10.0 * std::log10(stray / music + 1e-12));
+    }
+    return most;
+}
+
 // The energy above 2 kHz in [from, to), in dB.
 double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -248,6 +290,11 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     Play({"A half turn", "", "", HalfTurn, "At Player", 30});
     const auto turnedBack = Listen(2.0);
     Play({"Facing the wall again", "", "", QuarterTurn, "At Player", 30});
+    // O says the game's name over the hub's music, once the music has played a loop (4 s) since
+    // the turn.
+    const std::size_t unnamed = Listen(4.5).second;
+    Play({"O says the game's name", "o", "", "", "Sound Orlavane", 30});
+    const std::size_t named = Listen(2.5).second;
     // Paused for long enough for the bar the change waits for, then resumed.
     Play({"Escape pauses", "Escape", "", "", "Paused yes", 30});
     Listen(2.5);
@@ -271,6 +318,10 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
 
     KeepAsWav(m_game->AudioFile(), std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio" / "heard.wav");
     const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
+    const auto earlier = [](std::size_t at, double seconds) {
+        const auto back = static_cast<std::size_t>(seconds * Rate);
+        return at > back ? at - back : 0;
+    };
     ASSERT_GT(left.size(), goal);
 
     // The hum's louder ear swaps with the half turn, by a clear margin each way.
@@ -281,6 +332,12 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     EXPECT_GT(std::abs(before), 3.0) << "left over right " << before << " dB";
     EXPECT_GT(std::abs(after), 3.0) << "left over right " << after << " dB";
     EXPECT_LT(before * after, 0.0) << before << " dB, then " << after << " dB";
+
+    // The name is heard: the capture strays from the hub's music, which it follows to the sample
+    // elsewhere, between the press of O and 2.5 s after its line.
+    const double voiced = StrayFromTheLoop(left, right, unnamed, named);
+    EXPECT_GT(voiced, 0.0) << "the name strays " << voiced << " dB from the music's loop";
+    std::printf("The name: the capture strays %.1f dB from the music's loop\n", voiced);
 
     // Paused, the music's highs fall by 12 dB or more; resumed, they come back.
     const double playing = BrightDb(left, turnedBack.first, turnedBack.second);
@@ -297,10 +354,6 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     // periods of 512 frames, where the music, playing throughout, never is. The rising bar plays
     // only here: it is looked for from the hub on, as the level's line may reach a starved test
     // seconds after the capture has passed it.
-    const auto earlier = [](std::size_t at, double seconds) {
-        const auto back = static_cast<std::size_t>(seconds * Rate);
-        return at > back ? at - back : 0;
-    };
     const std::vector<Tick> riseBeats = Ticks(left, projected, goal, RiseBeatTick);
     ASSERT_FALSE(riseBeats.empty()) << "the rising bar is not heard";
     const long rise = riseBeats.front().at;
@@ -349,9 +402,8 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     // plays the chord's tick, soon after the goal, its tick with one of the level's beat ticks: both
     // sound at once, so that no silence of the card's can come between them. The trace's lines may
     // reach a starved test seconds after the capture has passed their sounds: the sweep is looked
-    // for from 4 s before its line, the chord from the rising bar on.
-    const std::vector<long> sweeps =
-        Onsets(left, earlier(projected, 4.0), projected + static_cast<std::size_t>(3 * Rate), 1320.0);
+    // for between the resume and the rising bar, the chord from the rising bar on.
+    const std::vector<long> sweeps = Onsets(left, resumed.second, static_cast<std::size_t>(rise), 1320.0);
     ASSERT_FALSE(sweeps.empty());
     const std::vector<Tick> chordTicks = Ticks(left, static_cast<std::size_t>(rise), left.size(), ChordTick);
     ASSERT_FALSE(chordTicks.empty()) << "the chord's start is not heard";
