@@ -214,8 +214,9 @@ TEST(ResourceLint, EveryTriggerFunctionIsInTheTableAndUsedByAShippedLevel)
         EXPECT_TRUE(table.FindTriggerFunction(Orlavane::StringRange(name))) << name;
         // A function that ignores whatever it is given has no count.
         const int counted = table.GetTriggerTextCount(Orlavane::StringRange(name));
-        if (counted >= 0)
+        if (counted >= 0) {
             EXPECT_EQ(counted, takes) << name;
+        }
     }
     EXPECT_EQ(
         Joined(ContentTest::UnusedTriggerFunctions(std::filesystem::path(LF_SOURCE_DIR) / "Resources", TriggerNames())),
