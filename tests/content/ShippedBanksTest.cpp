@@ -343,3 +343,64 @@ TEST(ShippedBanks, SeRendersScriptPlaysEveryEventOfTheBanks)
         EXPECT_GT(TestSupport::RmsDb(std::vector<float>(from, from + 48000)), -40.0) << second << " s";
     }
 }
+
+namespace {
+
+// The power at frequency over [at, at + length) of the mix (Goertzel, Hann-weighted).
+double PowerAt(const std::vector<float>& mix, long at, long length, double frequency)
+{
+    if (at < 0 || static_cast<std::size_t>(at + length) > mix.size())
+        return 0.0;
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / 48000.0);
+    double s1 = 0.0, s2 = 0.0;
+    for (long i = 0; i < length; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (length - 1));
+        const double s0 = hann * mix[static_cast<std::size_t>(at + i)] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+}
+
+// From the hub into a level the hub's music fades out over the 300 ms after the bar line the
+// rising bar starts on, whichever of the hub's two bars that line ends: the one inside its loop or
+// the loop's own end, where the hub's next loop never starts. The hub's low D (its bass on each bar
+// line, far under the rising bar) is measured against the same render without the move.
+TEST(ShippedBanks, TheHubsMusicFadesOutAfterTheBarLineIntoALevel)
+{
+    // The hub starts on the menu's first bar line after 2 s; the move is posted in its first bar or
+    // in its second, so that the next line is the one inside the loop or the loop's end.
+    const struct {
+        const char* line;
+        int framesInHub;
+        long bars; // from the hub's start to the line
+    } cases[] = {{"inside the loop", 120, 1}, {"at the loop's end", 220, 2}};
+    constexpr double LowD = 73.4;
+    constexpr long Window = 2048, Ms = 48;
+    const std::string hub = "post BeginMusic 0\nrender 1\nsleep 300\nrender 20\npost PlayLayer0 0\n";
+    TestSupport::TempDir stayed;
+    const std::vector<float> hubOnly = Render(stayed, hub + "render 320\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TestSupport::TempDir moved;
+        const std::vector<float> mix =
+            Render(moved, hub + "render " + std::to_string(c.framesInHub) + "\npost PlayLevel1Music 0\nrender 100\n",
+                "--log " + (moved / "log.txt").string());
+        const std::vector<long> syncs = MusicMoments(moved / "log.txt", "music-sync-point");
+        ASSERT_GE(syncs.size(), 3u);
+        const long line = syncs[2];
+        const auto heard = [&](long fromMs) {
+            const long at = line + fromMs * Ms;
+            return 10.0
+                * std::log10((PowerAt(mix, at, Window, LowD) + 1e-12) / (PowerAt(hubOnly, at, Window, LowD) + 1e-12));
+        };
+        EXPECT_LE(std::abs(line - syncs[1] - c.bars * 96000), 1024) << line - syncs[1];
+        const double early = heard(40), middle = heard(130), late = heard(400);
+        EXPECT_GT(early, -6.0) << "40 ms after the line";
+        EXPECT_GT(middle, -15.0) << "130 ms after the line";
+        EXPECT_LT(middle, early - 1.0);
+        EXPECT_LT(late, -20.0) << "400 ms after the line";
+    }
+}
