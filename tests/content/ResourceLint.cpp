@@ -17,7 +17,8 @@ namespace ContentTest {
 
 const std::vector<std::string> CodeSoundEvents = {"BeginLevel", "To2D", "To3D", "ProjectionFail", "RaiseMusicVolume",
     "Orlavane", "Jump", "Death", "Play_goal", "Play_selection", "FirstRotation", "Begin2D", "Play_Unlock_Mechanism",
-    "OpenDoorEnd", "PlayLayer0", "PlayArcadeMusic", "PlayLevel1Music", "BeginMusic", "LowerMusicVolume"};
+    "OpenDoorEnd", "PlayLayer0", "PlayArcadeMusic", "PlayLevel1Music", "BeginMusic", "LowerMusicVolume",
+    "Orlavane(Greeting)"};
 
 const std::vector<std::string> CodeGameParameters = {
     "MasterVolume", "VolumeSetting", "Arcade1Vol", "Arcade2Vol", "distanceToGoal", "Mode2D"};

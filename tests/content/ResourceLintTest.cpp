@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using ContentTest::LintResources;
 
 namespace {
@@ -26,8 +28,19 @@ public:
         std::string bank = "bank Game\nbus Master\n";
         for (const std::string& name : ContentTest::CodeGameParameters)
             bank += "parameter " + name + " 0\n";
+        // A name the code speaks, "Name(Value)", is a dialogue event with a line for its value; the
+        // dialogue's plain name is then that event too.
+        std::map<std::string, std::string> spoken;
         for (const std::string& name : ContentTest::CodeSoundEvents)
-            bank += "event " + name + "\n";
+            if (const std::size_t open = name.find('('); open != std::string::npos)
+                spoken[name.substr(0, open)] = name.substr(open + 1, name.size() - open - 2);
+        for (const std::string& name : ContentTest::CodeSoundEvents)
+            if (name.find('(') == std::string::npos && !spoken.count(name))
+                bank += "event " + name + "\n";
+        for (const auto& [name, value] : spoken)
+            bank += "switchgroup " + name + "_Says " + value + "\nmedia " + name
+                + "_wave pcm synth 0.1 sine 440\nsound " + name + "_Line " + name + "_wave bus Master\ndialogue " + name
+                + " by " + name + "_Says\nline " + value + " " + name + "_Line\n";
         Write("Sources/Audio/Game.bank", bank);
         Write("Default/Meshes/Box.obj", "v 0 0 0\n");
         Write("Default/Textures/Red.png", "png");

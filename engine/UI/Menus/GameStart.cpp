@@ -61,6 +61,9 @@ void BeginGame(bool newGame)
         return;
     }
     flow->StartLevel(level, false);
+    // A new game greets the player as its first level comes out of the dark.
+    if (newGame)
+        SendAudioEvent(StringRange("Orlavane(Greeting)"));
     flow->ClearUnlockedLevels();
     Unpause(main);
     if (Browser* page = ComponentOf<Browser>(FindNamed("MainMenu")))

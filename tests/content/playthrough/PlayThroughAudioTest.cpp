@@ -34,6 +34,8 @@ constexpr double HubBarTick = 2470.0;
 constexpr double RiseBeatTick = 3136.0;
 constexpr double LevelBeatTick = 3720.0;
 constexpr double ChordTick = 4210.0;
+// The hub's bass, an octave over its low D: no other music of the hub's, nor the hum, lies there.
+constexpr double HubBass = 146.8;
 // The music's beat, and the audio frame: what a hand-over may miss its line by.
 constexpr long Beat = Bar / 4;
 constexpr long AudioFrame = 1024;
@@ -315,6 +317,12 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     ASSERT_FALSE(m_failed);
     for (const std::string& line : m_game->Lines())
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+    // The new game greets the player once, as the hub begins.
+    const std::vector<std::string>& lines = m_game->Lines();
+    const auto menu = std::find(lines.begin(), lines.end(), "Page MainMenu MainMenuLoaded");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sound Orlavane(Greeting)"), 1);
+    EXPECT_NE(std::find(menu, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
+        << "the greeting is not said after the menu";
 
     KeepAsWav(m_game->AudioFile(), std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio" / "heard.wav");
     const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
@@ -373,6 +381,31 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     std::printf("The hand-over from the hub: %ld samples from the hub's bar line, %ld after its last bar tick "
                 "(%ld samples of the card's silence left out)\n",
         handOver, music, starved);
+    // The hub's music fades out over the 300 ms after the line rather than stopping at it: its bass
+    // (heard at 147 Hz, clear of the portals' hum and of the rising bar) against what it was after
+    // the hub's bar line before, each measured from its own line's tick, where the card kept up.
+    const auto previous =
+        std::find_if(hubBars.rbegin(), hubBars.rend(), [&](const Tick& t) { return t.at < rise - Bar / 2; });
+    ASSERT_NE(previous, hubBars.rend()) << "no bar line of the hub's is heard a bar before the rising bar";
+    const long lastLine = previous->at;
+    if (HasCardSilence(left, right, static_cast<std::size_t>(lastLine), Bar / 4)
+        || HasCardSilence(left, right, static_cast<std::size_t>(rise), Bar / 4)) {
+        std::printf("The hub's fade-out: not measured, the card starved around a line\n");
+    } else {
+        const auto faded = [&](long ms) {
+            const long at = ms * static_cast<long>(Rate) / 1000;
+            return 10.0
+                * std::log10((PowerAt(left, static_cast<std::size_t>(rise + at), 4096, HubBass) + 1e-12)
+                    / (PowerAt(left, static_cast<std::size_t>(lastLine + at), 4096, HubBass) + 1e-12));
+        };
+        const double early = faded(20), middle = faded(130), late = faded(400);
+        EXPECT_GT(early, -6.0) << "the hub's music stops at the line";
+        EXPECT_GT(middle, -15.0) << "the hub's music is gone 130 ms after the line";
+        EXPECT_LT(middle, early - 1.0) << "the hub's music does not fade";
+        EXPECT_LT(late, -20.0) << "the hub's music still plays 400 ms after the line";
+        std::printf("The hub's fade-out after the line: %.1f dB at 20 ms, %.1f dB at 130 ms, %.1f dB at 400 ms\n",
+            early, middle, late);
+    }
     // The level's beats follow the rising bar's.
     EXPECT_FALSE(
         Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick).empty())

@@ -70,6 +70,7 @@ protected:
                  "ShowTicket", "DisplayHub0Credits"})
             m_heard.Record(m_hud, name);
         m_heard.Record(m_engine.get(), "LockMouse");
+        m_heard.Record(m_engine.get(), "AudioEvent");
         m_heard.Record(MainSpace(), "QuitLevel");
         Step();
     }
@@ -138,6 +139,8 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     ASSERT_TRUE(SaveFile::Load(saved));
     EXPECT_TRUE(saved.m_completedLevels.Empty()) << "the new game is saved at once";
     EXPECT_EQ(TakeHeard("LockMouse").size(), 2u) << "the start's and the level's";
+    EXPECT_EQ(TakeHeard("AudioEvent Orlavane"), std::vector<std::string>{"AudioEvent Orlavane(Greeting)"})
+        << "a new game greets the player once";
     Steps(40);
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
     EXPECT_EQ(UIDim(), 0.0f);
@@ -197,6 +200,7 @@ TEST_F(MenuFlowTest, ContinuingBeginsTheSavedLevelWhereItWasEnteredOrFallsBackTo
     EXPECT_TRUE(Flow().IsLevelCompleted(StringRange("Level1")));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 5u);
     EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
+    EXPECT_TRUE(TakeHeard("AudioEvent Orlavane").empty()) << "a game taken up again has been greeted before";
 
     // A save naming no level: read again, still none: reported, back to the menu, the file kept.
     ShowMainMenu();
