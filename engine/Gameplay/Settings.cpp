@@ -133,20 +133,51 @@ bool HasKind(StringRange value, Kind kind)
     return false;
 }
 
+// The settings may stand in "resource" itself, as the game writes them, or in a "Settings" object
+// inside it, as the shipped defaults hold them: a player who copies that file edits this form.
+bool IsSettingsObject(const JSONTree& tree, const JSONTree::Node& member)
+{
+    return StringRange::Equals(tree.Text(member.m_name), StringRange("Settings"))
+        && member.m_value.m_list != JSONTree::NoList;
+}
+
+bool HoldsSettingsObject(const JSONTree& tree)
+{
+    for (const JSONTree::Node& root : tree.ChildrenOf(tree.Root())) {
+        for (const JSONTree::Node& member : tree.ChildrenOf(root.m_value)) {
+            if (IsSettingsObject(tree, member))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MembersHaveTheirKinds(const JSONTree& tree, const JSONTree::Part& part)
+{
+    for (const JSONTree::Node& member : tree.ChildrenOf(part)) {
+        if (IsSettingsObject(tree, member)) {
+            if (!MembersHaveTheirKinds(tree, member.m_value))
+                return false;
+            continue;
+        }
+        Kind kind;
+        if (!KindOf(tree.Text(member.m_name), kind))
+            continue;
+        if (member.m_value.m_list != JSONTree::NoList || !HasKind(tree.Text(member.m_value), kind)) {
+            LF_ERROR("%s: \"%.*s\" is not of its kind.", PlayerFileName,
+                static_cast<int>(tree.Text(member.m_name).Size()), tree.Text(member.m_name).first);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every member of "resource" that the settings know holds a value of its kind.
 bool MembersHaveTheirKinds(const JSONTree& tree)
 {
     for (const JSONTree::Node& root : tree.ChildrenOf(tree.Root())) {
-        for (const JSONTree::Node& member : tree.ChildrenOf(root.m_value)) {
-            Kind kind;
-            if (!KindOf(tree.Text(member.m_name), kind))
-                continue;
-            if (member.m_value.m_list != JSONTree::NoList || !HasKind(tree.Text(member.m_value), kind)) {
-                LF_ERROR("%s: \"%.*s\" is not of its kind.", PlayerFileName,
-                    static_cast<int>(tree.Text(member.m_name).Size()), tree.Text(member.m_name).first);
-                return false;
-            }
-        }
+        if (!MembersHaveTheirKinds(tree, root.m_value))
+            return false;
     }
     return true;
 }
@@ -191,9 +222,14 @@ bool ReadSettingsText(StringRange text, Settings& into)
     {
         ErrorCounter counter;
         JSONInput input(text, StringRange(PlayerFileName));
-        if (MembersHaveTheirKinds(input.Tree())
-            && !GetMetaData<Settings>()->Serialize(input, &read, StringRange("resource")))
-            LF_ERROR("%s holds no member \"resource\".", PlayerFileName);
+        if (MembersHaveTheirKinds(input.Tree())) {
+            if (!GetMetaData<Settings>()->Serialize(input, &read, StringRange("resource")))
+                LF_ERROR("%s holds no member \"resource\".", PlayerFileName);
+            else if (HoldsSettingsObject(input.Tree()) && input.BeginMember(StringRange("resource"))) {
+                GetMetaData<Settings>()->Serialize(input, &read, StringRange("Settings"));
+                input.EndMember();
+            }
+        }
         errors = counter.Errors();
     }
     if (errors > 0) {

@@ -38,8 +38,9 @@ bool IsValidHost(StringRange text);
 
 // Reads a settings file's text over a copy of into and commits it only when the whole text reads
 // without a fault, every number is finite and both hosts are valid; volume and sensitivity are
-// clamped to their ranges. Members the text leaves out keep their values. False, reported, when
-// into is left unchanged because of a fault.
+// clamped to their ranges. Members the text leaves out keep their values; they may stand in
+// "resource" itself, as written, or in a "Settings" object in it, as the shipped defaults hold
+// them. False, reported, when into is left unchanged because of a fault.
 bool ReadSettingsText(StringRange text, Settings& into);
 // The text SaveSettings writes.
 String WriteSettingsText(const Settings& settings);

@@ -125,6 +125,7 @@ TEST_F(SettingsTest, ADamagedPlayerFileIsRefusedWholeReportedAndMovedAside)
         "  host = \"a:65536\",",
         "  defaultHost = \"http://x\",",
         "  volume = 40, { [ ",
+        "  Settings = { volume = \"loud\", },",
     };
     for (const char* members : cases) {
         SCOPED_TRACE(members);
@@ -146,6 +147,18 @@ TEST_F(SettingsTest, ADamagedPlayerFileIsRefusedWholeReportedAndMovedAside)
     EXPECT_FLOAT_EQ(Run().m_volume, 80.0f);
     EXPECT_TRUE(std::filesystem::exists(PlayerFile().string() + ".corrupt"));
     EXPECT_FALSE(std::filesystem::exists(PlayerFile()));
+}
+
+TEST_F(SettingsTest, APlayerFileInTheDefaultsOwnFormIsRead)
+{
+    // A copy of the shipped defaults, edited: its values sit in a "Settings" object.
+    WritePlayerFile("  Settings = {\n    volume = 40,\n    inverseMouse = true,\n  },");
+    Settings& settings = Run();
+    EXPECT_FLOAT_EQ(settings.m_volume, 40.0f);
+    EXPECT_TRUE(settings.m_inverseMouse);
+    EXPECT_FLOAT_EQ(settings.m_mouseSensitivity, 1.5f);
+    EXPECT_EQ(m_errors.Count(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(PlayerFile()));
 }
 
 TEST_F(SettingsTest, OutOfRangeNumbersAreClampedAndGoodHostsAccepted)
