@@ -37,7 +37,11 @@ ResourceManager* s_instance = nullptr;
 
 String Join(const String& folder, const String& name)
 {
-    return String::Concat3(folder.Range(), StringRange("\\"), name.Range());
+    // A folder given with its separator (as the player's data folders are) is not given two.
+    StringRange range = folder.Range();
+    if (!range.Empty() && (range.View().back() == '/' || range.View().back() == '\\'))
+        return String::Concat(range, name.Range());
+    return String::Concat3(range, StringRange("\\"), name.Range());
 }
 
 }

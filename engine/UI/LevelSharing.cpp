@@ -3,11 +3,13 @@
 #include "Engine/Engine.h"
 #include "FileIO/CurlHandle.h"
 #include "FileIO/LibCurl.h"
+#include "FileIO/NativePath.h"
 #include "GameObject/Level.h"
 #include "Gameplay/GameplayMessages.h"
 #include "Meta/Messaging/Messager.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/RefVariant.h"
+#include "Resource/Resource.h"
 #include "Resource/ResourceManager.h"
 #include "Serialization/JSONInput.h"
 #include "Serialization/JSONTree.h"
@@ -49,6 +51,18 @@ void FetchEnded()
 // A server that sends less than a byte a second for this long has stopped.
 constexpr long StallSeconds = 15;
 constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
+
+// Whether path lies inside folder, however either is spelled.
+bool IsInFolder(const std::string& path, const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::path inside = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path outer = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    std::filesystem::path relative = inside.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+}
 
 // Runs work on a fetch thread, counted until it ends.
 template <typename Work>
@@ -243,6 +257,17 @@ std::string LevelTextFault(const std::string& level, std::string_view text)
 
 bool KeepAndStart(const std::string& level, const std::string& text, const std::string& host, std::string& failure)
 {
+    ResourceManager* resources = ResourceManager::Instance();
+    String fileName = String::FromRange(StringRange(level + ".trr"));
+    // Resources are found by file name alone: a level of the game's own name would start the
+    // game's level in its place.
+    Resource* held = nullptr;
+    if (const ResourceManager::ResourceMap::Cell* cell = resources ? resources->GetResources().Find(fileName) : nullptr)
+        held = cell->value;
+    if (held && !IsInFolder(NativePath(held->GetName().Range()), DownloadedLevels::LevelsFolder())) {
+        failure = "The level " + level + " has the name of one of the game's own levels and is not played.";
+        return false;
+    }
     std::string folder = DownloadedLevels::LevelsFolder() + level + "/";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -250,10 +275,13 @@ bool KeepAndStart(const std::string& level, const std::string& text, const std::
         failure = "The level " + level + " could not be saved.";
         return false;
     }
-    if (ResourceManager* resources = ResourceManager::Instance()) {
+    if (resources) {
         // Levels kept by an earlier game may hold faults read only now.
         ExternalDataErrors errors;
         resources->LoadDirectoryTree(String::FromRange(StringRange(DownloadedLevels::LevelsFolder())));
+        // A level fetched before in this run is held by its name; the new text replaces it.
+        if (held)
+            held->Reload();
     }
     String name = String::FromRange(StringRange(level));
     bool rate = true;

@@ -45,7 +45,8 @@ std::string AnswerFault(const HttpAnswer& answer, const std::string& level);
 std::string LevelTextFault(const std::string& level, std::string_view text);
 // Main thread: text becomes the kept file of level in the downloads, the downloaded levels are
 // loaded and level starts with a rating to follow; its preview and the download report are then
-// fetched from host. False with what the player is told when the file cannot be kept.
+// fetched from host. A level fetched again replaces the text read before; one named as a level of the
+// game's own is not kept. False with what the player is told when the level is not kept.
 bool KeepAndStart(const std::string& level, const std::string& text, const std::string& host, std::string& failure);
 
 // On a short-lived thread: the level's preview picture (a PNG of at most MaxPreviewBytes) into

@@ -8,7 +8,9 @@
 #include "RecordingServer.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LevelSharing.h"
+#include "GameObject/Level.h"
 #include "Gameplay/Settings.h"
+#include "Resource/ResourceManager.h"
 #include "UI/Menus/MenuHandlers.h"
 #include "UI/Menus/SharedLevelFetch.h"
 #include "UI/PageValues.h"
@@ -464,6 +466,54 @@ TEST_F(BrowserDownloadTest, ASharedLevelWithFaultyComponentsIsOneLineAndNoBox)
     }
     EXPECT_TRUE(LevelSharing::EndFetches(60000));
     EXPECT_TRUE(ErrorBoxWatch::Boxed().empty()) << ErrorBoxWatch::Boxed().front();
+}
+
+// A shared level fetched again after the server changed it plays its new text, not the copy read at
+// the first fetch; a level named as one of the game's own is refused, as starting it would start the
+// game's level instead, and nothing is kept.
+TEST_F(BrowserDownloadTest, ALevelFetchedAgainIsItsNewTextAndTheGamesOwnNamesAreRefused)
+{
+    ASSERT_TRUE(m_server.Running());
+    WritePrototype("Crate", "    Transform = { },");
+    Write("Levels/Own1.trr", "resource = {\n  Level = { },\n}\n");
+    Browser* browser = Open();
+    ASSERT_TRUE(browser) << Reports();
+    BindSharedLevelFetch(m_object);
+    auto& notices = Record(m_object, "ShowNotice");
+    auto& started = Record(Engine::Instance(), "StartLevel");
+    auto level = [](int crates) {
+        std::string objects;
+        for (int i = 0; i < crates; ++i)
+            objects += "{ protoBase = Crate, name = c" + std::to_string(i) + ", }, ";
+        return "resource = {\n  Level = {\n    objects = [ " + objects + "],\n  },\n}\n";
+    };
+    auto fetch = [&](const char* name) {
+        notices.clear();
+        started.clear();
+        String text = String::FromCString(name);
+        m_object->m_messager->Send(StringRange("FetchLevel"), text);
+        return Pump([&] { return notices.size() == 2 || !started.empty(); });
+    };
+    for (int crates : {1, 3}) {
+        SCOPED_TRACE(crates);
+        TestSupport::WriteWholeFile(m_served / "Level8.trr", level(crates));
+        ASSERT_TRUE(fetch("Level8")) << Reports();
+        ASSERT_EQ(started.size(), 1u) << notices.back().texts[0];
+        Level* held = ResourceManager::Instance()->GetTrr(StringRange("Level8.trr")).As<Level>();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->m_objects.Size(), std::size_t(crates));
+        EXPECT_TRUE(LevelSharing::EndFetches(60000));
+    }
+
+    TestSupport::WriteWholeFile(m_served / "Own1.trr", level(2));
+    ASSERT_TRUE(fetch("Own1")) << Reports();
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(
+        notices.back().texts[0], "The level Own1 has the name of one of the game's own levels and is not played.");
+    EXPECT_FALSE(std::filesystem::exists(Player() / "Downloads/Levels/Own1"));
+    EXPECT_TRUE(ResourceManager::Instance()->GetTrr(StringRange("Own1.trr")).As<Level>()->m_objects.Empty());
+    EXPECT_TRUE(LevelSharing::EndFetches(60000));
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
 // The level server is the one the settings choose: the player's own when they do not use the game's,
