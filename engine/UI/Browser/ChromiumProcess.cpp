@@ -42,6 +42,24 @@ LiveChildren& Live()
     return *live;
 }
 
+// Deletes a stopped child's profile. Its helpers, killed with its group, may still be writing
+// there as they die (a loaded machine lets them run a while), which leaves a folder that one pass
+// could not empty: then it waits for the group to be gone and deletes again.
+void RemoveProfile(pid_t group, const std::string& profile)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
+    if (!std::filesystem::exists(profile, ignored))
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (group > 0 && kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int pass = 0; pass < 3 && std::filesystem::exists(profile, ignored); ++pass) {
+        std::filesystem::remove_all(profile, ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Runs in the forked child: only async-signal-safe calls until exec.
 [[noreturn]] void ExecChild(int commandRead, int answerWrite, pid_t parent, char* const* argv)
 {
@@ -138,6 +156,7 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool 
         return false;
     }
     m_pid = pid;
+    m_group = pid;
     {
         std::lock_guard<std::mutex> hold(Live().lock);
         Live().children.push_back({pid, m_profile});
@@ -203,8 +222,7 @@ void ChromiumProcess::Release()
     if (!m_profile.empty()) {
         std::lock_guard<std::mutex> hold(Live().lock);
         std::erase_if(Live().children, [&](const LiveChildren::Child& child) { return child.profile == m_profile; });
-        std::error_code ignored;
-        std::filesystem::remove_all(m_profile, ignored);
+        RemoveProfile(m_group, m_profile);
         m_profile.clear();
     }
 }
@@ -218,8 +236,7 @@ void ChromiumProcess::EndAll()
         // Reaped already by its owner, it answers at once.
         int status = 0;
         while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
-        std::error_code ignored;
-        std::filesystem::remove_all(child.profile, ignored);
+        RemoveProfile(child.pid, child.profile);
     }
     Live().children.clear();
 }

@@ -52,6 +52,8 @@ public:
 
 private:
     std::atomic<pid_t> m_pid{-1};
+    // The child's process group, kept after it is reaped: its helpers may outlive it briefly.
+    pid_t m_group = -1;
     int m_commandFd = -1;
     int m_answerFd = -1;
     std::string m_profile;
