@@ -281,8 +281,10 @@ TEST_F(ShippedPages, EachMenuReportsItselfAndShowsTheButtonTheEngineAllows)
         SCOPED_TRACE(c.page);
         auto& reported = Record(m_object, c.reported);
         browser->LoadURL(String::FromCString((std::string("Resources/Default/UI/Html/") + c.page).c_str()));
+        ASSERT_TRUE(Pump([&] { return !reported.empty(); })) << Reports();
+        // A picture of the page before, painted while the new one loaded, may still arrive: on a loaded
+        // machine it once came after the report, and its buttons were counted as the new page's.
         RecordingTexture::Uploads().clear();
-        ASSERT_TRUE(Pump([&] { return !reported.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
         int buttons = 0;
         ASSERT_TRUE(
             Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
