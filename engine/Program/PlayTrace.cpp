@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Orlavane {
 
@@ -40,7 +41,11 @@ constexpr const char* PageMessages[][2] = {
     {"PauseMenu", "SetVolume"},
     {"PauseMenu", "SaveOptions"},
     {"CreditsTitles", "LevelTitleRect"},
+    {"HUDBrowser", "GetBrowserLevelData"},
 };
+
+// The messages pages send to the engine itself, printed as "Page Engine <message>".
+constexpr const char* EngineMessagesOfPages[] = {"FakeQuitGame", "EndCredits", "GoToMainMenu", "GoToCredits"};
 
 // The objects whose places are printed.
 constexpr const char* PlacedObjects[] = {"Player", "ProjectedPlayer", "Player2D"};
@@ -72,6 +77,10 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
             std::printf("AudioParam %s %g\n", String::FromRange(name).CStr(), value.ToNumber());
             std::fflush(stdout);
         }));
+    for (const char* message : EngineMessagesOfPages) {
+        std::string& label = m_pageLabels.emplace_back(std::string("Engine ") + message);
+        engine.Listen(&engine, String::FromCString(message), VariantFunction::BindPointer(&label, &PrintPageMessage));
+    }
     ListenToNewPages();
 }
 
@@ -133,9 +142,10 @@ void PlayTrace::AfterFrame()
     // program does not run on as the wall clock does.
     std::printf("Clock %u %.4f %.4f\n", m_frame, m_gameSeconds, m_runSeconds);
     std::fflush(stdout);
-    if (m_frame % PlaceInterval != 0)
-        return;
     for (const char* name : PlacedObjects) {
+        // The 2D avatar every frame, as the player sees it run up to an edge and jump.
+        if (m_frame % PlaceInterval != 0 && std::strcmp(name, "Player2D") != 0)
+            continue;
         GameObject* object = Name::FindObject(StringRange(name));
         Transform* transform = object ? Transform::Find(object) : nullptr;
         if (!transform)

@@ -167,16 +167,10 @@ bool Game::Play(const Step& step, std::string& failure)
     // counts from the program's run as it is now, not as it was when reading stopped.
     m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
     const auto began = std::chrono::steady_clock::now();
-    m_stepStart = Clock().run;
-    m_stepSeconds = step.seconds;
-    m_stepBegan = began;
+    BeginStep(step.seconds);
     const std::string mouse = step.mouse;
     m_pageStep = std::string(step.awaited).rfind("Page ", 0) == 0 || !step.shown.empty()
         || mouse.rfind("click button ", 0) == 0 || mouse.rfind(ClickSideButton, 0) == 0;
-    m_stalled.clear();
-    m_seenFrame = Clock().frame;
-    m_seenTicks = m_program.MainThreadTicks();
-    m_framedAt = m_workedAt = began;
     const std::size_t from = m_program.Lines().size();
     if (!m_window) {
         Display* display = XOpenDisplay(nullptr);
@@ -256,6 +250,57 @@ bool Game::Play(const Step& step, std::string& failure)
             text << "\n  " << line;
     failure = text.str();
     return false;
+}
+
+void Game::BeginStep(double seconds)
+{
+    m_stepStart = Clock().run;
+    m_stepSeconds = seconds;
+    m_stepBegan = std::chrono::steady_clock::now();
+    m_pageStep = false;
+    m_stalled.clear();
+    m_seenFrame = Clock().frame;
+    m_seenTicks = m_program.MainThreadTicks();
+    m_framedAt = m_workedAt = std::chrono::steady_clock::now();
+}
+
+bool Game::HoldFor(const char* key, double seconds, std::string& failure)
+{
+    // From the newest frame: what the program wrote while the driver was busy elsewhere is read
+    // first. The step's own time is a margin over the hold, which a paused game's clock would
+    // never end.
+    Drain();
+    const double end = Clock().game + seconds;
+    BeginStep(seconds + 30.0);
+    Run("xdotool windowfocus --sync " + std::to_string(m_window));
+    if (*key)
+        Run(std::string("xdotool keydown ") + key);
+    const bool held = ReadWhile([&] { return Clock().game >= end; }, [&] { return StepOver(); });
+    if (*key)
+        Run(std::string("xdotool keyup ") + key);
+    if (!held)
+        failure = !m_stalled.empty() ? m_stalled
+            : m_program.Running()    ? "the game's clock did not run " + std::to_string(seconds) + " s"
+                                     : "the program ended: " + m_program.Ending();
+    return held;
+}
+
+bool Game::HoldUntil(
+    const char* keys, const std::function<bool()>& done, double seconds, std::string& failure, bool release)
+{
+    // What the program wrote meanwhile, without waiting for more: a jump is timed by it.
+    m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
+    BeginStep(seconds);
+    if (*keys)
+        Run(std::string("xdotool keydown ") + keys);
+    const bool came = ReadWhile(done, [&] { return StepOver(); });
+    if (*keys && release)
+        Run(std::string("xdotool keyup ") + keys);
+    if (!came)
+        failure = !m_stalled.empty() ? m_stalled
+            : m_program.Running()    ? "not done within " + std::to_string(seconds) + " s of the game's run"
+                                     : "the program ended: " + m_program.Ending();
+    return came;
 }
 
 bool Game::PlayAll(const std::vector<Step>& steps, std::string& failure)
@@ -338,6 +383,16 @@ bool Game::Await(const Step& step, std::size_t from)
         if (came)
             return true;
     }
+    return false;
+}
+
+bool Game::PlaceOf(const std::string& name, double& x, double& y, double& z) const
+{
+    const std::string prefix = "At " + name + " ";
+    const std::vector<std::string>& lines = m_program.Lines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->rfind(prefix, 0) == 0)
+            return std::sscanf(line->c_str() + prefix.size(), "%lf %lf %lf", &x, &y, &z) == 3;
     return false;
 }
 

@@ -110,6 +110,19 @@ public:
     bool Play(const Step& step, std::string& failure);
     // Plays the steps in order up to the first that fails; false with its name and reason in failure.
     bool PlayAll(const std::vector<Step>& steps, std::string& failure);
+    // Holds key (xdotool's name, or empty for none) for seconds of the game's time, reading the
+    // trace meanwhile; false with the reason in failure when the program ends or stalls first.
+    // Only after a step has found the window.
+    bool HoldFor(const char* key, double seconds, std::string& failure);
+    // Holds keys (xdotool's names, "d space" for two; empty for none) until done() holds, reading the
+    // trace meanwhile, and lets them go unless release is false; false with the reason in failure
+    // when seconds of the game's run pass first or the program ends or stalls. Only after a step has
+    // found the window.
+    bool HoldUntil(
+        const char* keys, const std::function<bool()>& done, double seconds, std::string& failure, bool release = true);
+    // The newest place line of the named object ("At Player x y z") as (x, y, z); false before the
+    // first.
+    bool PlaceOf(const std::string& name, double& x, double& y, double& z) const;
     // The file of the step's screenshot, once taken.
     std::filesystem::path ShotOf(const Step& step) const;
     const std::vector<std::string>& Lines() const { return m_program.Lines(); }
@@ -146,6 +159,9 @@ private:
     bool Stalled();
     // Reads the output for a while, whatever it brings.
     void Drain();
+    // A step of seconds on the game's run clock begins now: its time and its signs of work count
+    // from here.
+    void BeginStep(double seconds);
     bool Await(const Step& step, std::size_t from);
     // The newest place line of the 2D avatar, "At Player2D x y z", from the trace: its x and its
     // number among the lines, 0 before the first.

@@ -1,12 +1,14 @@
-// The whole game played as a player plays it, on the built program: a new game from the main menu,
-// the hub, a level entered through its portal's screen and run to its exit, back to the hub; then
-// the program started again on the same data, where Continue resumes the saved game and the main
-// menu's level list starts each level. Each row waits for its trace line within its time on the
-// game's own clock; each row's picture is kept under build/playthrough-whole-game/.
-#include "PlayThrough.h"
+// The whole game played as a player plays it, on the built program, in one run: a new game from the
+// main menu, the hub, each level entered through its screen in the hub and run to its exit in 2D,
+// back to the hub each time, the Finale, then the ending's scenes one after the other back to the
+// main menu; then the program started again on the same data, where Continue resumes the saved
+// game and the main menu's level list starts each level. Each row waits for its trace line within
+// its time on the game's own clock; each row's picture is kept under build/playthrough-whole-game/.
+#include "LevelRuns.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -29,25 +31,6 @@ const std::vector<int> LevelTwoFrame{84, 168, 196};
 // The HUD's ticket symbol.
 const std::vector<int> TicketOrange{240, 160, 48};
 
-// Whether the HUD's ticket counter shows, top right, within ten seconds of the game's run once the
-// page has drawn it.
-bool TicketCounterShows(PlayThrough::Game& game, std::string& failure)
-{
-    const Step look{"The ticket counter shows", "", "", "", "", 5};
-    const double until = game.RunSeconds() + 10.0;
-    while (game.RunSeconds() < until) {
-        if (!game.Play(look, failure))
-            return false;
-        const Picture shot = PlayThrough::LoadShot(game.ShotOf(look));
-        for (int y = 0; y < shot.height * 15 / 100; ++y)
-            for (int x = shot.width * 80 / 100; x < shot.width; ++x)
-                if (PlayThrough::Near(shot.At(x, y), TicketOrange))
-                    return true;
-    }
-    failure = "the hub hides the ticket counter after the way back";
-    return false;
-}
-
 // Steps whose texts are made here: each keeps its own.
 class Steps {
 public:
@@ -60,6 +43,32 @@ private:
 void Append(std::vector<Step>& steps, const std::vector<Step>& more)
 {
     steps.insert(steps.end(), more.begin(), more.end());
+}
+
+// Whether the picture shows the HUD's ticket symbol in its top right corner.
+bool ShowsTicket(const Picture& shot)
+{
+    for (int y = 0; y < shot.height * 15 / 100; ++y)
+        for (int x = shot.width * 80 / 100; x < shot.width; ++x)
+            if (PlayThrough::Near(shot.At(x, y), TicketOrange))
+                return true;
+    return false;
+}
+
+// Whether the HUD's ticket counter shows, top right, within ten seconds of the game's run once the
+// page has drawn it.
+bool TicketCounterShows(PlayThrough::Game& game, std::string& failure)
+{
+    const Step look{"The ticket counter shows", "", "", "", "", 5};
+    const double until = game.RunSeconds() + 10.0;
+    while (game.RunSeconds() < until) {
+        if (!game.Play(look, failure))
+            return false;
+        if (ShowsTicket(PlayThrough::LoadShot(game.ShotOf(look))))
+            return true;
+    }
+    failure = "the hub hides the ticket counter after the way back";
+    return false;
 }
 
 // The save's top level, "levelName" of the last entry the game wrote under its data folder.
@@ -82,9 +91,46 @@ std::string SavedLevel(const std::filesystem::path& data)
     return "";
 }
 
+// The trace's lines from the first that is from on, up to the first after it that is to: a scene.
+std::vector<std::string> Scene(const std::vector<std::string>& lines, const std::string& from, const std::string& to)
+{
+    const auto start = std::find(lines.begin(), lines.end(), from);
+    const auto stop = start == lines.end() ? start : std::find(start + 1, lines.end(), to);
+    return {start, stop};
 }
 
-TEST(WholeGamePlayThrough, ANewGameGoesThroughTheHubIntoLevel1AndASecondRunContinuesAndStartsEachLevelFromTheList)
+bool Has(const std::vector<std::string>& lines, const std::string& wanted)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(wanted, 0) == 0; });
+}
+
+// The levels after Level1, each entered from its screen in the hub and run to its exit in 2D with
+// a jump at each of its steps and edges (the x of the view the avatar has come to).
+struct LevelRun {
+    const char* level;
+    std::vector<PlayThrough::Jump> jumps;
+};
+
+// Level2: over the tall step, across the two gaps, the second under the low ceiling.
+const LevelRun Level2Run{"Level2", {{-0.53, 0.5}, {-0.12, 0.35}, {0.33, 0.3}}};
+
+// Whether the scene of each level the trace shows begun has the HUD's page ask for the level's data,
+// and each level of levels is begun, switched into 2D and completed in that order.
+void ExpectEveryLevelBegunPlayedAndCompleted(
+    const std::vector<std::string>& lines, const std::vector<std::string>& levels)
+{
+    for (const std::string& level : levels) {
+        const std::vector<std::string> scene = Scene(lines, "Level " + level, "Completed " + level);
+        EXPECT_FALSE(scene.empty()) << level << " was not begun";
+        EXPECT_TRUE(Has(scene, "Page HUDBrowser GetBrowserLevelData")) << level;
+        EXPECT_TRUE(Has(scene, "Mode 2D")) << level << " was not played in 2D";
+        EXPECT_TRUE(Has(lines, "Completed " + level)) << level;
+    }
+}
+
+}
+
+TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinuesAndStartsEachLevel)
 {
     if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
         GTEST_SKIP() << why;
@@ -108,11 +154,36 @@ TEST(WholeGamePlayThrough, ANewGameGoesThroughTheHubIntoLevel1AndASecondRunConti
         {"The hub begins again after Level1", "", "", "", "Level Hub0", 60},
         {"The return ends in 2D before Portal1, Level2's screen open", "", "", "", "Mode 2D", 60, LevelTwoFrame},
     };
+    std::string failure;
     {
         PlayThrough::Game game(shots / "new-game", LF_SOURCE_DIR, data.Path());
-        std::string failure;
         ASSERT_TRUE(game.PlayAll(newGame, failure)) << failure;
         EXPECT_TRUE(TicketCounterShows(game, failure)) << failure;
+        const LevelRun runs[] = {Level2Run};
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const LevelRun& run = runs[i];
+            const std::string level = run.level;
+            const std::string screen = "Screen" + std::to_string(i + 2);
+            ASSERT_TRUE(game.PlayAll(
+                {
+                    {texts.Text("The avatar walks right onto " + screen), "", "d", "", texts.Text("Surface " + screen),
+                        60},
+                    {texts.Text("Holding E enters " + level), "", "e", "", texts.Text("Level " + level), 60},
+                    {texts.Text("A click projects the avatar in " + level), "", "", "click 1", "Mode 2D", 30},
+                },
+                failure))
+                << failure;
+            ASSERT_TRUE(PlayThrough::RunToTheExit(game, run.jumps, failure)) << level << ": " << failure;
+            ASSERT_TRUE(game.PlayAll(
+                {
+                    {texts.Text(level + "'s exit completes it"), "", "", "", texts.Text("Completed " + level), 30},
+                    {texts.Text("The hub begins again after " + level), "", "", "", "Level Hub0", 60},
+                    {texts.Text("The return ends in 2D before " + screen), "", "", "", "Mode 2D", 60},
+                },
+                failure))
+                << failure;
+        }
+        ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2"});
         ASSERT_TRUE(game.Play(
             {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30},
             failure))
@@ -149,6 +220,5 @@ TEST(WholeGamePlayThrough, ANewGameGoesThroughTheHubIntoLevel1AndASecondRunConti
     again.push_back(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
     PlayThrough::Game second(shots / "continue", LF_SOURCE_DIR, data.Path());
-    std::string failure;
     ASSERT_TRUE(second.PlayAll(again, failure)) << failure;
 }
