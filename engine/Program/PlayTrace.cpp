@@ -47,7 +47,8 @@ constexpr const char* PageMessages[][2] = {
 // The messages pages send to the engine itself, printed as "Page Engine <message>".
 constexpr const char* EngineMessagesOfPages[] = {"FakeQuitGame", "EndCredits", "GoToMainMenu", "GoToCredits"};
 
-// The objects whose places are printed.
+// The objects whose places are printed: the avatar on the surfaces every PlaceInterval frames, the
+// players every frame.
 constexpr const char* PlacedObjects[] = {"Player", "ProjectedPlayer", "Player2D"};
 
 constexpr unsigned PlaceInterval = 30;
@@ -143,8 +144,8 @@ void PlayTrace::AfterFrame()
     std::printf("Clock %u %.4f %.4f\n", m_frame, m_gameSeconds, m_runSeconds);
     std::fflush(stdout);
     for (const char* name : PlacedObjects) {
-        // The 2D avatar every frame, as the player sees it run up to an edge and jump.
-        if (m_frame % PlaceInterval != 0 && std::strcmp(name, "Player2D") != 0)
+        // The players every frame, as the player sees them walk up to a mark or run up to an edge.
+        if (m_frame % PlaceInterval != 0 && std::strcmp(name, "ProjectedPlayer") == 0)
             continue;
         GameObject* object = Name::FindObject(StringRange(name));
         Transform* transform = object ? Transform::Find(object) : nullptr;

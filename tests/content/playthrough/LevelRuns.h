@@ -3,14 +3,18 @@
 // an edge, watched on the play trace frame by frame, on to the level's exit.
 #include "PlayThrough.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace PlayThrough {
 
-// A jump pressed once the 2D avatar, running right, has come to x (of the view, -1 to 1): pressed
-// again until it leaves the ground (it may still be in the air), then held for hold seconds.
+// A jump that leaves the ground where the 2D avatar, running right, comes to x (of the view, -1 to
+// 1): pressed as it is about to, again until it jumps (it may still be in the air), then held for
+// hold seconds.
 struct Jump {
     double x;
     double hold;
@@ -32,12 +36,41 @@ inline bool RunToTheExit(Game& game, const std::vector<Jump>& jumps, std::string
     const std::size_t from = game.Lines().size();
     const auto died = [&] { return SeenSince(game, from, "Sound Death"); };
     const auto over = [&] { return died() || SeenSince(game, from, "Sound Play_goal"); };
+    // The avatar's newest x, how far it came in the frame before, and whether it stands (its height
+    // the same in both).
+    const auto place = [&game](double& x, double& step, bool* standing = nullptr) {
+        const std::vector<std::string>& lines = game.Lines();
+        double seen[2][2] = {{-2.0, -2.0}, {-2.0, -3.0}};
+        int found = 0;
+        for (auto line = lines.rbegin(); line != lines.rend() && found < 2; ++line)
+            if (std::sscanf(line->c_str(), "At Player2D %lf %lf", &seen[found][0], &seen[found][1]) == 2)
+                ++found;
+        x = seen[0][0];
+        step = found == 2 ? seen[0][0] - seen[1][0] : 0.0;
+        if (standing)
+            *standing = found == 2 && std::abs(seen[0][1] - seen[1][1]) < 1e-4;
+    };
     const auto x = [&] {
-        double px = -2.0;
-        double py = 0.0;
-        double pz = 0.0;
-        game.PlaceOf("Player2D", px, py, pz);
-        return px;
+        double at = 0.0;
+        double step = 0.0;
+        place(at, step);
+        return at;
+    };
+    // Where the avatar will be once a press reaches the game: two frames on at its pace, as the
+    // driver's key takes a frame or two to arrive, more of the way at a low frame rate.
+    const auto ahead = [&] {
+        double at = 0.0;
+        double step = 0.0;
+        place(at, step);
+        return at + 2.0 * std::max(step, 0.0);
+    };
+    // A press in the air is lost: it is pressed once the avatar stands.
+    const auto standing = [&] {
+        double at = 0.0;
+        double step = 0.0;
+        bool stands = false;
+        place(at, step, &stands);
+        return stands;
     };
     // done() for a hold of seconds of the game's run, counted from its first call: after the keys
     // went down, on the frames written out by then.
@@ -55,7 +88,7 @@ inline bool RunToTheExit(Game& game, const std::vector<Jump>& jumps, std::string
     for (const Jump& jump : jumps) {
         // Right stays held through the jump.
         if (!game.HoldUntil(
-                "d", [&] { return over() || x() >= jump.x; }, 30, failure, false))
+                "d", [&] { return over() || (ahead() >= jump.x && standing()); }, 30, failure, false))
             return failed("running right to " + std::to_string(jump.x));
         if (over())
             break;
@@ -64,12 +97,18 @@ inline bool RunToTheExit(Game& game, const std::vector<Jump>& jumps, std::string
         for (int tries = 0; !jumped() && !over(); ++tries) {
             if (tries == 20)
                 return failed("no jump at " + std::to_string(jump.x));
-            if (!game.HoldUntil("space", lasting(0.12, jumped), 5, failure))
+            // Held on once it jumps: a second press would jump again off its first step.
+            if (!game.HoldUntil("space", lasting(0.12, jumped), 5, failure, false))
                 return failed("pressing jump");
-            if (!jumped() && !game.HoldUntil("", lasting(0.05, jumped), 5, failure))
+            if (jumped())
+                break;
+            game.Release("space");
+            if (!game.HoldUntil("", lasting(0.05, jumped), 5, failure))
                 return failed("between presses");
         }
-        if (!game.HoldUntil("space", lasting(jump.hold, over), 5, failure))
+        const bool held = game.HoldUntil("", lasting(jump.hold, over), 5, failure);
+        game.Release("space");
+        if (!held)
             return failed("holding the jump from " + std::to_string(jump.x));
     }
     const bool reached = game.HoldUntil("d", over, 30, failure);

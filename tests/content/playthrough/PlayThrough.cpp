@@ -303,6 +303,11 @@ bool Game::HoldUntil(
     return came;
 }
 
+void Game::Release(const char* keys)
+{
+    Run(std::string("xdotool keyup ") + keys);
+}
+
 bool Game::PlayAll(const std::vector<Step>& steps, std::string& failure)
 {
     for (const Step& step : steps)

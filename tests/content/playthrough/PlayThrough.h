@@ -120,6 +120,8 @@ public:
     // found the window.
     bool HoldUntil(
         const char* keys, const std::function<bool()>& done, double seconds, std::string& failure, bool release = true);
+    // Lets go of keys held by HoldUntil without release.
+    void Release(const char* keys);
     // The newest place line of the named object ("At Player x y z") as (x, y, z); false before the
     // first.
     bool PlaceOf(const std::string& name, double& x, double& y, double& z) const;

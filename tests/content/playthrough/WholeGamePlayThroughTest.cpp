@@ -104,6 +104,16 @@ bool Has(const std::vector<std::string>& lines, const std::string& wanted)
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(wanted, 0) == 0; });
 }
 
+// Keeps the trace beside the pictures, without its clock and timing lines.
+void KeepTrace(const PlayThrough::Game& game, const std::filesystem::path& file)
+{
+    std::string text;
+    for (const std::string& line : game.Lines())
+        if (line.rfind("Clock ", 0) != 0 && line.rfind("System", 0) != 0)
+            text += line + "\n";
+    TestSupport::WriteWholeFile(file, text);
+}
+
 // The levels after Level1, each entered from its screen in the hub and run to its exit in 2D with
 // a jump at each of its steps and edges (the x of the view the avatar has come to).
 struct LevelRun {
@@ -112,7 +122,9 @@ struct LevelRun {
 };
 
 // Level2: over the tall step, across the two gaps, the second under the low ceiling.
-const LevelRun Level2Run{"Level2", {{-0.53, 0.5}, {-0.12, 0.35}, {0.33, 0.3}}};
+const LevelRun Level2Run{"Level2", {{-0.53, 0.4}, {-0.12, 0.35}, {0.33, 0.15}}};
+// Level3: over the spikes, and across the pit in a low jump under the fan.
+const LevelRun Level3Run{"Level3", {{-0.6, 0.35}, {0.0, 0.15}}};
 
 // Whether the scene of each level the trace shows begun has the HUD's page ask for the level's data,
 // and each level of levels is begun, switched into 2D and completed in that order.
@@ -157,9 +169,14 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
     std::string failure;
     {
         PlayThrough::Game game(shots / "new-game", LF_SOURCE_DIR, data.Path());
+        struct Kept {
+            const PlayThrough::Game& game;
+            std::filesystem::path file;
+            ~Kept() { KeepTrace(game, file); }
+        } kept{game, shots / "new-game" / "trace.txt"};
         ASSERT_TRUE(game.PlayAll(newGame, failure)) << failure;
         EXPECT_TRUE(TicketCounterShows(game, failure)) << failure;
-        const LevelRun runs[] = {Level2Run};
+        const LevelRun runs[] = {Level2Run, Level3Run};
         for (std::size_t i = 0; i < std::size(runs); ++i) {
             const LevelRun& run = runs[i];
             const std::string level = run.level;
@@ -183,7 +200,7 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
                 failure))
                 << failure;
         }
-        ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2"});
+        ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2", "Level3"});
         ASSERT_TRUE(game.Play(
             {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30},
             failure))
