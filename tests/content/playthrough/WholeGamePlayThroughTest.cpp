@@ -121,8 +121,9 @@ struct LevelRun {
     std::vector<PlayThrough::Jump> jumps;
 };
 
-// Level2: over the tall step, across the two gaps, the second under the low ceiling.
-const LevelRun Level2Run{"Level2", {{-0.53, 0.4}, {-0.12, 0.35}, {0.33, 0.15}}};
+// Level2: over the tall step, across the two gaps in low jumps (a held one carries past the middle
+// ledge), the second under the low ceiling.
+const LevelRun Level2Run{"Level2", {{-0.53, 0.4}, {-0.12, 0.15}, {0.33, 0.15}}};
 // Level3: over the spikes, and across the pit in a low jump under the fan.
 const LevelRun Level3Run{"Level3", {{-0.6, 0.35}, {0.0, 0.15}}};
 
