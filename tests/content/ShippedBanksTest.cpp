@@ -344,26 +344,6 @@ TEST(ShippedBanks, SeRendersScriptPlaysEveryEventOfTheBanks)
     }
 }
 
-namespace {
-
-// The power at frequency over [at, at + length) of the mix (Goertzel, Hann-weighted).
-double PowerAt(const std::vector<float>& mix, long at, long length, double frequency)
-{
-    if (at < 0 || static_cast<std::size_t>(at + length) > mix.size())
-        return 0.0;
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / 48000.0);
-    double s1 = 0.0, s2 = 0.0;
-    for (long i = 0; i < length; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (length - 1));
-        const double s0 = hann * mix[static_cast<std::size_t>(at + i)] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-}
-
-}
-
 // From the hub into a level the hub's music fades out over the 300 ms after the bar line the
 // rising bar starts on, whichever of the hub's two bars that line ends: the one inside its loop or
 // the loop's own end, where the hub's next loop never starts. The hub's low D (its bass on each bar
@@ -393,8 +373,10 @@ TEST(ShippedBanks, TheHubsMusicFadesOutAfterTheBarLineIntoALevel)
         const long line = syncs[2];
         const auto heard = [&](long fromMs) {
             const long at = line + fromMs * Ms;
-            return 10.0
-                * std::log10((PowerAt(mix, at, Window, LowD) + 1e-12) / (PowerAt(hubOnly, at, Window, LowD) + 1e-12));
+            const auto power = [&](const std::vector<float>& samples) {
+                return TestSupport::TonePower(samples, static_cast<std::size_t>(at), Window, LowD, 48000.0) + 1e-12;
+            };
+            return 10.0 * std::log10(power(mix) / power(hubOnly));
         };
         EXPECT_LE(std::abs(line - syncs[1] - c.bars * 96000), 1024) << line - syncs[1];
         const double early = heard(40), middle = heard(130), late = heard(400);

@@ -38,6 +38,22 @@ double PeakFrequency(const std::vector<float>& samples, double sampleRate)
     return (static_cast<double>(peak) + offset) * sampleRate / static_cast<double>(n);
 }
 
+double TonePower(const std::vector<float>& samples, size_t at, size_t length, double frequency, double sampleRate)
+{
+    if (length < 2 || at + length > samples.size())
+        return 0.0;
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / sampleRate);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        const double hann =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length - 1));
+        const double s0 = hann * samples[at + i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
 double RmsDb(const std::vector<float>& samples)
 {
     double sum = 0;

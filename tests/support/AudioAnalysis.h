@@ -12,6 +12,10 @@ std::vector<double> MagnitudeSpectrum(const std::vector<float>& samples);
 // Frequency of the strongest bin, refined by a parabola through the log magnitudes around it.
 double PeakFrequency(const std::vector<float>& samples, double sampleRate);
 
+// The power at frequency over [at, at + length) of samples (Goertzel, Hann-weighted); 0 where the
+// span runs past the samples' end.
+double TonePower(const std::vector<float>& samples, size_t at, size_t length, double frequency, double sampleRate);
+
 // Root mean square in dB relative to a full-scale value of 1.0.
 double RmsDb(const std::vector<float>& samples);
 

@@ -51,18 +51,7 @@ std::size_t SamplesIn(const std::filesystem::path& file)
 // The power at frequency over the window [at, at + length) (Goertzel, Hann-weighted).
 double PowerAt(const std::vector<float>& samples, std::size_t at, std::size_t length, double frequency)
 {
-    if (at + length > samples.size())
-        return 0.0;
-    const double w = 2.0 * M_PI * frequency / Rate;
-    const double coefficient = 2.0 * std::cos(w);
-    double s1 = 0.0, s2 = 0.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (length - 1));
-        const double s0 = hann * samples[at + i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return TestSupport::TonePower(samples, at, length, frequency, Rate);
 }
 
 double PowerDb(const std::vector<float>& samples, std::size_t from, std::size_t to, double frequency)
@@ -227,6 +216,30 @@ double StrayFromTheLoop(
     return most;
 }
 
+constexpr std::size_t HalfSecond = 24000;
+
+// The level of the tone at frequency over the half second from at, in dB of full scale (RMS).
+double ToneLevelDb(const std::vector<float>& samples, std::size_t at, double frequency)
+{
+    const double amplitude =
+        2.0 * std::sqrt(std::max(PowerAt(samples, at, HalfSecond, frequency), 0.0)) / (HalfSecond / 2);
+    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+}
+
+// The median level (RMS, dB of full scale) of the half seconds in [from, to) where the card kept up.
+double MedianLevelDb(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    std::vector<double> levels;
+    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
+        if (!HasCardSilence(left, right, at, HalfSecond))
+            levels.push_back(TestSupport::RmsDb(std::vector<float>(
+                left.begin() + static_cast<long>(at), left.begin() + static_cast<long>(at + HalfSecond))));
+    if (levels.empty())
+        return -120.0;
+    std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
+
 // The energy above 2 kHz in [from, to), in dB.
 double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -280,8 +293,9 @@ protected:
 
 TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
 {
-    Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
-    Play({"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
+    const std::size_t splash = Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
+    const std::size_t menu = Play(
+        {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
     Play({"New game begins the hub", "Return", "", "", "Level Hub0", 60});
     ASSERT_FALSE(m_failed);
     // Facing the portals' wall the hums balance; a quarter turn puts them on one side, a half turn
@@ -319,9 +333,9 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
     // The new game greets the player once, as the hub begins.
     const std::vector<std::string>& lines = m_game->Lines();
-    const auto menu = std::find(lines.begin(), lines.end(), "Page MainMenu MainMenuLoaded");
+    const auto menuLine = std::find(lines.begin(), lines.end(), "Page MainMenu MainMenuLoaded");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sound Orlavane(Greeting)"), 1);
-    EXPECT_NE(std::find(menu, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
+    EXPECT_NE(std::find(menuLine, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
         << "the greeting is not said after the menu";
 
     KeepAsWav(m_game->AudioFile(), std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio" / "heard.wav");
@@ -361,10 +375,15 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     // them is left out. The card's silence is told by its form: both channels exactly zero for whole
     // periods of 512 frames, where the music, playing throughout, never is. The rising bar plays
     // only here: it is looked for from the hub on, as the level's line may reach a starved test
-    // seconds after the capture has passed it.
+    // seconds after the capture has passed it. Its first tick is the first with another a beat
+    // after it: another sound's bright attack (a bell's as the level begins) comes alone.
     const std::vector<Tick> riseBeats = Ticks(left, projected, goal, RiseBeatTick);
-    ASSERT_FALSE(riseBeats.empty()) << "the rising bar is not heard";
-    const long rise = riseBeats.front().at;
+    const auto firstBeat = std::find_if(riseBeats.begin(), riseBeats.end(), [&](const Tick& tick) {
+        return std::any_of(riseBeats.begin(), riseBeats.end(),
+            [&](const Tick& next) { return std::abs(next.at - tick.at - Beat) <= AudioFrame; });
+    });
+    ASSERT_NE(firstBeat, riseBeats.end()) << "the rising bar is not heard";
+    const long rise = firstBeat->at;
     // The hub's last bar line before may have been silenced by the fade between the places, and the
     // level's loading may have starved the card for seconds: its bar ticks are looked for from 6 s
     // before.
@@ -410,6 +429,16 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     EXPECT_FALSE(
         Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick).empty())
         << "the level's music is not heard after the rising bar";
+
+    // The portals' hum, heard loudest as the player glides into Portal1's screen, stays within 3 dB
+    // of the menu's music: five portals side by side once drowned the music there, 6 dB over it.
+    const double menuMusic = MedianLevelDb(left, right, splash, menu);
+    double hum = -120.0;
+    for (std::size_t at = projected; at + HalfSecond <= level; at += HalfSecond / 2)
+        hum = std::max(hum, ToneLevelDb(left, at, Hum));
+    EXPECT_LT(hum, menuMusic + 3.0) << "the hum at the portal " << hum << " dB, the menu's music " << menuMusic
+                                    << " dB";
+    std::printf("The portals' hum at its loudest: %.1f dB, the menu's music %.1f dB\n", hum, menuMusic);
 
     // The jumps after the projection in Level1: each heard pitch differs from the one before.
     std::vector<int> jumps;
