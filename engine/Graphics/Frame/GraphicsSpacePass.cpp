@@ -422,6 +422,10 @@ bool GraphicsSpace::DrawPageShortcut(const InstanceKey& key, const GraphicsPass:
         return false;
     if (drawLeft < drawRight && drawTop < drawBottom) {
         GraphicsContext::SetScissorRect(drawLeft, drawTop, drawRight, drawBottom);
+        // The over blend writes each pixel's alpha from the page alone: the alpha clear just asked
+        // for is needed only around the quad.
+        if (!shaders.pixel->GetShader()->pixelMayDiscard)
+            GraphicsContext::KeepAlphaClearAround(drawLeft, drawTop, drawRight, drawBottom);
         DrawTexelQuad(quad, true);
         GraphicsContext::SetScissorRect(left, top, right, bottom);
     }

@@ -70,13 +70,22 @@ struct GLDevice {
     GLint scissorRect[4] = {};
 
     // An alpha clear of the back buffer not made yet: a later one over all of it, or a draw said to
-    // write every channel over all of it, makes it moot; anything else that draws, clears, copies,
-    // reads or remakes goes after it has been made.
+    // write every channel over all of it, makes it moot; a draw said to write the alpha of every
+    // pixel of a rectangle without reading it leaves it waiting around that rectangle (its hole,
+    // one at a time); anything else that draws onto the back buffer, clears, copies, reads or
+    // remakes it goes after it has been made. A window that keeps no alpha is shown with it still
+    // waiting: the next frame's clear usually makes it moot.
     struct {
         bool waiting = false;
         GLint rect[4] = {};
         GLfloat alpha = 0.0f;
+        bool holed = false;
+        GLint hole[4] = {};
+        // The next draw is the one said to write the hole.
+        bool drawingHole = false;
     } alphaClear;
+    // Whether the window's own framebuffer has alpha bits for the present to copy into.
+    bool windowKeepsAlpha = true;
     // A clear of the whole back buffer not made yet, which waits for the first draw onto the back
     // buffer (or read of it) rather than taking a pass of its own over the image: the frame's
     // composite usually covers all of it and makes it moot. An alpha clear waiting with it comes
@@ -136,8 +145,12 @@ void ForgetTextureName(GLuint texture);
 void ForgetConstantBuffer(GLuint buffer);
 // Makes the waiting alpha clear of the back buffer, if there is one (and the colour clear before it).
 void FlushAlphaClear();
+// Makes the waiting clear of the whole back buffer, if there is one.
+void FlushColorClear();
 // Makes both waiting clears of the back buffer: anything that may read or remake it goes after.
 void FlushBackBufferClears();
+// Makes them when the texture is the back buffer's: work on other textures goes on without them.
+void FlushBackBufferClearsFor(GLuint texture);
 // The framebuffer a surface draws through (the back buffer's own for back-buffer surfaces).
 GLuint FramebufferOf(const SurfaceData& surface);
 

@@ -125,6 +125,11 @@ public:
     // buffer inside it, and a waiting clear of the whole back buffer when it covers all of it, are
     // dropped, as the draw would overwrite them.
     static void ForgetClearsUnder(int left, int top, int width, int height);
+    // The caller's next draw writes the alpha of every pixel inside the rectangle (left, top, right,
+    // bottom) of the slot-0 output, and no pixel outside it, without reading the destination's: a
+    // waiting alpha clear of the back buffer need not be made before it, only around the rectangle
+    // once something needs it.
+    static void KeepAlphaClearAround(int left, int top, int right, int bottom);
     // Copies a whole texture into one of the same size and format.
     static bool CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source);
     // The same from the back buffer (R8G8B8A8, rows from the top) into a texture of its size.

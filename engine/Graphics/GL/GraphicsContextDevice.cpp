@@ -193,6 +193,9 @@ bool GraphicsContext::Initialize(Window* window)
     d.swapWidth = size.x;
     d.swapHeight = size.y;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d.maxTextureSize);
+    GLint alphaBits = 0;
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    d.windowKeepsAlpha = alphaBits > 0;
 
     // Rows from the top and depth from 0 to 1, as every target and shader of the renderer expects.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
@@ -307,9 +310,13 @@ void GraphicsContext::GetDisplayModes(Array<IVector2>& modes)
 
 void GraphicsContext::Present()
 {
-    FlushBackBufferClears();
     LF_ASSERT_MAIN_THREAD();
     GLDevice& d = Device();
+    // The alpha the window cannot show waits on for whatever reads the back buffer.
+    if (d.context.HasWindow() && !d.windowKeepsAlpha)
+        FlushColorClear();
+    else
+        FlushBackBufferClears();
     if (!d.ready)
         return;
     if (d.context.HasWindow() && d.backBufferFramebuffer) {

@@ -200,8 +200,12 @@ PendingState& GraphicsContext::Pending()
 
 void GraphicsContext::ApplyState()
 {
-    FlushAlphaClear();
     GLDevice& d = Device();
+    // The draw said to write the waiting alpha clear's hole leaves it waiting around the hole.
+    if (d.alphaClear.drawingHole)
+        d.alphaClear.drawingHole = false;
+    else if (d.alphaClear.waiting && DrawTouchesBackBuffer(d))
+        FlushAlphaClear();
     if (!d.ready)
         return;
     if (d.colorClear.waiting && DrawTouchesBackBuffer(d))

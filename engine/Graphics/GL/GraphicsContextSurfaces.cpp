@@ -128,6 +128,14 @@ void ClearAlphaNow(GLuint framebuffer, const GLint* rect, GLfloat alpha)
     glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
 }
 
+// Nothing of the back buffer's alpha clear waits any more.
+void DropAlphaClear(GLDevice& d)
+{
+    d.alphaClear.waiting = false;
+    d.alphaClear.holed = false;
+    d.alphaClear.drawingHole = false;
+}
+
 // Whether the waiting back-buffer clear, if any, lies inside the rectangle.
 bool WaitingClearInside(int left, int top, int right, int bottom)
 {
@@ -243,7 +251,6 @@ bool GraphicsContext::ResizeStagingSurface(const Handle<SurfaceData>& surface, i
 
 bool GraphicsContext::SetRenderTarget(const Handle<SurfaceData>& surface, u32 slot)
 {
-    FlushAlphaClear();
     if (!Ready() || !surface.Valid() || !ValidOutputSlot(slot))
         return false;
     GLDevice& d = Device();
@@ -273,7 +280,6 @@ bool GraphicsContext::SetRenderTarget(const Handle<SurfaceData>& surface, u32 sl
 
 void GraphicsContext::UnbindRenderTargets()
 {
-    FlushAlphaClear();
     if (!Ready())
         return;
     GLDevice& d = Device();
@@ -297,7 +303,7 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
         const TextureData* texture = output->texture.Get();
         const GLTextureFormat* format = texture ? TextureFormatOf(texture->format) : nullptr;
         if (output->backBuffer && !(format && format->integer)) {
-            d.alphaClear.waiting = false;
+            DropAlphaClear(d);
             d.colorClear.waiting = true;
             const GLfloat values[4] = {color.x, color.y, color.z, color.w};
             std::copy(values, values + 4, d.colorClear.color);
@@ -307,7 +313,10 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
     }
     if (!now)
         return;
-    FlushAlphaClear();
+    // Other targets' clears go on without the back buffer's waiting alpha clear.
+    for (const Handle<SurfaceData>& output : d.outputs)
+        if (output.Valid() && output->backBuffer)
+            FlushAlphaClear();
     ClearScope scope;
     for (const Handle<SurfaceData>& output : d.outputs) {
         if (!output.Valid())
@@ -332,7 +341,6 @@ void GraphicsContext::ClearRenderTargets(const Vector& color)
 
 void GraphicsContext::ClearDepth(float depth, u8)
 {
-    FlushAlphaClear();
     if (!Ready())
         return;
     GLDevice& d = Device();
@@ -350,7 +358,7 @@ void FlushAlphaClear()
     FlushBackBufferClears();
 }
 
-void FlushBackBufferClears()
+void FlushColorClear()
 {
     GLDevice& d = Device();
     if (d.colorClear.waiting) {
@@ -360,10 +368,35 @@ void FlushBackBufferClears()
             glClearNamedFramebufferfv(d.backBufferFramebuffer, GL_COLOR, 0, d.colorClear.color);
         }
     }
+}
+
+void FlushBackBufferClears()
+{
+    FlushColorClear();
+    GLDevice& d = Device();
     if (d.alphaClear.waiting) {
-        d.alphaClear.waiting = false;
-        ClearAlphaNow(d.backBufferFramebuffer, d.alphaClear.rect, d.alphaClear.alpha);
+        const bool holed = d.alphaClear.holed;
+        DropAlphaClear(d);
+        if (!holed) {
+            ClearAlphaNow(d.backBufferFramebuffer, d.alphaClear.rect, d.alphaClear.alpha);
+            return;
+        }
+        // The bands above and below the hole, and the pieces left and right of it between them.
+        const GLint* r = d.alphaClear.rect;
+        const GLint* h = d.alphaClear.hole;
+        const GLint pieces[4][4] = {{r[0], r[1], r[2], h[1] - r[1]},
+            {r[0], h[1] + h[3], r[2], r[1] + r[3] - (h[1] + h[3])}, {r[0], h[1], h[0] - r[0], h[3]},
+            {h[0] + h[2], h[1], r[0] + r[2] - (h[0] + h[2]), h[3]}};
+        for (const GLint* piece : pieces)
+            if (piece[2] > 0 && piece[3] > 0)
+                ClearAlphaNow(d.backBufferFramebuffer, piece, d.alphaClear.alpha);
     }
+}
+
+void FlushBackBufferClearsFor(GLuint texture)
+{
+    if (texture && texture == Device().backBufferTexture)
+        FlushBackBufferClears();
 }
 
 bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width, int height)
@@ -388,6 +421,7 @@ bool GraphicsContext::ClearOutputAlpha(float alpha, int left, int top, int width
     // clear over all of it, makes it moot. One over only part of the waiting one cannot replace it.
     if (!WaitingClearInside(left, top, right, bottom))
         FlushAlphaClear();
+    DropAlphaClear(d);
     d.alphaClear.waiting = true;
     std::copy(rect, rect + 4, d.alphaClear.rect);
     d.alphaClear.alpha = alpha;
@@ -408,9 +442,32 @@ void GraphicsContext::ForgetClearsUnder(int left, int top, int width, int height
     if (!ClipToTargetAndScissor(targetWidth, targetHeight, left, top, right, bottom))
         return;
     if (WaitingClearInside(left, top, right, bottom))
-        d.alphaClear.waiting = false;
+        DropAlphaClear(d);
     if (left == 0 && top == 0 && right == targetWidth && bottom == targetHeight)
         d.colorClear.waiting = false;
+}
+
+void GraphicsContext::KeepAlphaClearAround(int left, int top, int right, int bottom)
+{
+    GLDevice& d = Device();
+    if (!Ready() || !d.alphaClear.waiting || !d.outputs[0].Valid() || !d.outputs[0]->backBuffer)
+        return;
+    // A second hole would need a shape of its own: the first one's clear is made instead.
+    if (d.alphaClear.holed) {
+        FlushAlphaClear();
+        return;
+    }
+    const GLint* r = d.alphaClear.rect;
+    left = std::max(left, r[0]);
+    top = std::max(top, r[1]);
+    right = std::min(right, r[0] + r[2]);
+    bottom = std::min(bottom, r[1] + r[3]);
+    if (left >= right || top >= bottom)
+        return;
+    d.alphaClear.holed = true;
+    d.alphaClear.drawingHole = true;
+    const GLint hole[4] = {left, top, right - left, bottom - top};
+    std::copy(hole, hole + 4, d.alphaClear.hole);
 }
 
 }

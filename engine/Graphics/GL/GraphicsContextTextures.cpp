@@ -129,7 +129,7 @@ Handle<TextureData> GraphicsContext::CreateTextureFromMemory(const void* bytes, 
 
 bool GraphicsContext::ResizeTexture(const Handle<TextureData>& texture, int width, int height)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(texture.Valid() ? texture->texture : 0);
     if (!Ready() || !texture.Valid())
         return false;
     if (texture->flags != ResourceFlags::RenderTarget && texture->flags != ResourceFlags::Dynamic)
@@ -139,7 +139,7 @@ bool GraphicsContext::ResizeTexture(const Handle<TextureData>& texture, int widt
 
 Handle<TextureData> GraphicsContext::CreateVolumeTexture(const Handle<TextureData>& strip, int depth)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(strip.Valid() ? strip->texture : 0);
     if (!Ready() || !strip.Valid() || !strip->texture)
         return Handle<TextureData>();
     int width = strip->width;
@@ -188,7 +188,7 @@ Handle<TextureData> GraphicsContext::CreateVolumeTexture(const Handle<TextureDat
 
 bool GraphicsContext::UpdateTexture(const Handle<TextureData>& texture, const void* pixels)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(texture.Valid() ? texture->texture : 0);
     if (!Ready() || !texture.Valid() || !texture->texture || !pixels)
         return false;
     LF_FAIL_IF(DxgiFormat::BytesPerPixel(texture->format) != 4 || texture->depth != 1, false,
@@ -235,7 +235,8 @@ void GraphicsContext::SampleNearest(u32 slot, bool nearest)
 
 bool GraphicsContext::CopyResource(const Handle<TextureData>& destination, const Handle<TextureData>& source)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(destination.Valid() ? destination->texture : 0);
+    FlushBackBufferClearsFor(source.Valid() ? source->texture : 0);
     if (!Ready() || !destination.Valid() || !source.Valid() || !destination->texture || !source->texture)
         return false;
     const TextureData& d = *destination;
@@ -277,7 +278,7 @@ bool GraphicsContext::MapForRead(
 bool GraphicsContext::ReadTexture(
     const Handle<TextureData>& handle, void* destination, std::size_t size, int& width, int& height)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(handle.Valid() ? handle->texture : 0);
     if (!Ready() || !handle.Valid() || !handle->texture)
         return false;
     const TextureData& texture = *handle;
@@ -295,7 +296,7 @@ bool GraphicsContext::ReadTexture(
 
 bool GraphicsContext::WriteTexture(const Handle<TextureData>& handle, const void* pixels)
 {
-    FlushBackBufferClears();
+    FlushBackBufferClearsFor(handle.Valid() ? handle->texture : 0);
     if (!Ready() || !handle.Valid() || !handle->texture || !pixels)
         return false;
     const TextureData& texture = *handle;

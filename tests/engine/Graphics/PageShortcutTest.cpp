@@ -184,6 +184,11 @@ TEST_F(PageShortcutTest, PagesLeaveTheSameBackBufferAsTheirDrawnQuads)
             {Opaque(W / 2, H / 2, 15), Inside(W, H, 16, PixelRect{0, 0, 200, 100})}, false},
         {"corner menu under a corner HUD",
             {Inside(W, H, 11, PixelRect{0, 0, 200, 100}), Inside(W, H, 12, PixelRect{W - 30, 600, W, H})}, false},
+        // A page drawn over part of the alpha clear, then a page that clears all of it again.
+        {"blank menu, corner HUD, blank pause page",
+            {Blank(W, H), Inside(W, H, 17, PixelRect{40, 30, 400, 90}), Blank(W, H)}, false},
+        {"corner HUD over an opaque menu, under a half-size opaque page",
+            {Opaque(W, H, 18), Inside(W, H, 19, PixelRect{40, 30, 400, 90}), Opaque(W / 2, H / 2, 20)}, false},
     };
     for (const auto& c : cases)
         for (float dim : {0.0f, 0.5f})

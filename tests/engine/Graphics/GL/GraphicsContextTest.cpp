@@ -136,6 +136,52 @@ TEST_F(GraphicsContextTest, PresentShowsTheBackBufferUpright)
     GraphicsContext::Shutdown();
 }
 
+// An alpha clear of the back buffer that a window without alpha cannot show is left waiting by the
+// present, which shows the colours as drawn, and by work on other textures; whatever reads the back
+// buffer after them finds it made.
+TEST_F(GraphicsContextTest, AnAlphaClearTheWindowCannotShowIsMadeForTheBackBuffersReader)
+{
+    if (!m_window.NativeHandle())
+        GTEST_SKIP() << "no display to present to";
+    IVector2 screen = GetScreenSize();
+    const IVector2 place(screen.x - 80, screen.y - 80);
+    Window shown(IVector2(64, 64), place, "Alpha clear test");
+    GraphicsContext::Shutdown();
+    GraphicsContext::Initialize(&shown);
+    shown.Show();
+    GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
+    GraphicsContext::ClearRenderTargets(Vector(1, 0, 0, 1));
+    DrawTriangles({-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f}, Vector(0, 1, 0, 1));
+    ASSERT_TRUE(GraphicsContext::ClearOutputAlpha(0.0f, 0, 0, 64, 64));
+    Array<u8> image;
+    const std::size_t corner = (static_cast<std::size_t>(screen.y - 1 - (place.y + 10)) * screen.x + place.x + 10) * 4;
+    bool shownGreen = false;
+    for (int attempt = 0; attempt < 250 && !shownGreen; ++attempt) {
+        GraphicsContext::Present();
+        PumpMessages();
+        CaptureDesktop(image);
+        shownGreen = image[corner] == 0 && image[corner + 1] == 255 && image[corner + 2] == 0;
+        if (!shownGreen)
+            SDL_Delay(20);
+    }
+    EXPECT_TRUE(shownGreen);
+    Handle<TextureData> other = GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R8G8B8A8Unorm, false);
+    const unsigned char pixels[64] = {9, 8, 7, 6};
+    EXPECT_TRUE(GraphicsContext::UpdateTexture(other, pixels));
+    EXPECT_EQ(ReadBack(other)[3], 6);
+    Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(64, 64, DxgiFormat::R8G8B8A8Unorm);
+    ASSERT_TRUE(GraphicsContext::CopyBackBuffer(staging->texture));
+    std::vector<unsigned char> bytes(64 * 64 * 4);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height));
+    for (int y : {0, 31, 63})
+        for (int x : {0, 31, 63})
+            EXPECT_EQ(Pixel(bytes, 64, x, y), (std::vector<int>{0, 255, 0, 0})) << x << ", " << y;
+    EXPECT_EQ(m_errors.Count(), 0u);
+    GraphicsContext::Shutdown();
+}
+
 class FailedStartTest : public MetaTest {};
 
 // After a start that failed every call does nothing and reports nothing more.
