@@ -207,7 +207,9 @@ void GameplaySpace::PlaceAtPortal()
         // rather than shrinking to nothing.
         if (top.m_scale.x != 0.0f && top.m_scale.y != 0.0f)
             avatar->Get<Transform>()->SetScale(top.m_scale);
-        PlaceProjectedPlayerAtScreenPoint(top.m_projPos);
+        // Where it stood on the screen, clear of the frame: a level may begin in 2D at once, before
+        // the avatar has landed.
+        PlaceProjectedPlayerAtScreenPoint(InsideDeathBorder(top.m_projPos));
     }
     SaveEntryTransforms();
 }

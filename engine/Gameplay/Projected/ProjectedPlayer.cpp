@@ -401,4 +401,26 @@ void PlaceProjectedPlayerAtScreenPoint(const Vector& point)
         avatar->CastThroughScreenPoint(point);
 }
 
+Vector InsideDeathBorder(const Vector& point)
+{
+    const Camera* camera = FindPlayerCamera();
+    if (!camera)
+        return point;
+    const Vector inner = DeathBorderInnerEdge(*camera);
+    // Radii are in half widths of the view: taller by its aspect along y.
+    const int height = camera->GetViewportHeight();
+    const float aspect =
+        height > 0 ? static_cast<float>(camera->GetViewportWidth()) / static_cast<float>(height) : 16.0f / 9.0f;
+    const PixelController* avatar2D = AvatarController2D();
+    const float reach =
+        avatar2D ? 2.0f * std::max({avatar2D->m_radius, avatar2D->m_headRadius, avatar2D->m_deathRadius}) : 0.0f;
+    const float head = avatar2D ? std::fabs(avatar2D->m_headHeight) : 0.0f;
+    const float x = std::max(inner.x - reach, 0.0f);
+    const float y = std::max(inner.y - reach * aspect - head, 0.0f);
+    Vector inside = point;
+    inside.x = std::clamp(point.x, -x, x);
+    inside.y = std::clamp(point.y, -y, y);
+    return inside;
+}
+
 }

@@ -112,6 +112,10 @@ Vector GetProjectedPlayerCollisionOffset();
 // y) meets the level, casting from the eye. Does nothing without "ProjectedPlayer" or the camera of
 // "Player".
 void PlaceProjectedPlayerAtScreenPoint(const Vector& point);
+// point (device coordinates) moved inside the deadly frame of the 2D mode by the reach of the 2D
+// avatar's body and head, which the frame kills: an avatar put there and projected at once does not
+// die before it has landed. point itself without the camera of "Player".
+Vector InsideDeathBorder(const Vector& point);
 // The Camera of "Player", or null (not reported).
 Camera* FindPlayerCamera();
 
