@@ -1,0 +1,241 @@
+// A newcomer's walk through the built game, its four levels done (a save that says so): the player
+// walks the hub on W alone, then D alone; enters every portal from its screen's middle and its right
+// edge, and Level1's from its left edge too, and each time the avatar lands where it can be projected
+// and stands; and opens the credits from the pause page, which roll over an avatar that stays alive.
+#include "PlayThrough.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PlayThrough::MenuButton;
+using PlayThrough::Step;
+
+// Level1 to Level4 done and the tutorial too, the game last left in the hub.
+const char* const LevelsDone = R"(resource = {
+  completedLevels = [
+    "Level1",
+    "Level2",
+    "Level3",
+    "Level4",
+  ],
+  completedTutorial = true,
+  prevLevelData = [
+    {
+      levelName = "Hub0",
+    },
+  ],
+  openedDoors = [
+  ],
+}
+)";
+
+struct Place {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// How many lines after line from begin with text.
+int CountAfter(const std::vector<std::string>& lines, const std::string& text, std::size_t from)
+{
+    int count = 0;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        count += lines[i].rfind(text, 0) == 0;
+    return count;
+}
+
+struct Portal {
+    const char* screen;
+    const char* level;
+    // The screen's middle along the hub's walkway.
+    double x;
+    // The finale rides a rail and begins in 2D by itself; the others are projected by a click.
+    bool clicked;
+    // Entered from the screen's left edge as well as from its middle and its right edge. The left
+    // edge is where the avatar stands once it has walked onto the screen; the right edge puts the
+    // view's edge, and the deadly frame, nearest the landing.
+    bool fromLeftEdge;
+};
+
+const Portal Portals[] = {
+    {"Screen1", "Level1", -16.0, true, true},
+    {"Screen2", "Level2", -8.0, true, false},
+    {"Screen3", "Level3", 0.0, true, false},
+    {"Screen4", "Level4", 8.0, true, false},
+    {"Screen5", "Finale", 16.0, false, false},
+};
+
+// Plays step, or says which and why not.
+testing::AssertionResult Played(PlayThrough::Game& game, const Step& step)
+{
+    std::string failure;
+    if (game.Play(step, failure))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << step.name << ": " << failure;
+}
+
+testing::AssertionResult Held(PlayThrough::Game& game, const char* key, double seconds)
+{
+    std::string failure;
+    if (game.HoldFor(key, seconds, failure))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "holding '" << key << "': " << failure;
+}
+
+// The place of name once half a second of frames has gone by since the last key was let go, from
+// the trace's newest line placing it.
+std::optional<Place> PlaceNow(PlayThrough::Game& game, const std::string& name)
+{
+    Place at;
+    if (!Held(game, "", 0.5) || !game.PlaceOf(name, at.x, at.y, at.z))
+        return std::nullopt;
+    return at;
+}
+
+// Walks the player along x (D and A) or along y (W and S) until it stands within half a unit of
+// target. Held for a span of the game's clock, a walk goes less far on a loaded machine's long
+// frames: each span is measured and the rest walked again.
+testing::AssertionResult WalkedTo(PlayThrough::Game& game, bool alongX, double target)
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        const std::optional<Place> at = PlaceNow(game, "Player");
+        if (!at)
+            return testing::AssertionFailure() << "no place of the player";
+        const double rest = target - (alongX ? at->x : at->y);
+        if (std::fabs(rest) < 0.5)
+            return testing::AssertionSuccess();
+        const char* key = alongX ? (rest > 0 ? "d" : "a") : (rest > 0 ? "w" : "s");
+        if (testing::AssertionResult held = Held(game, key, std::fabs(rest) / 4.0); !held)
+            return held;
+    }
+    return testing::AssertionFailure() << "the player did not come within half a unit of " << target;
+}
+
+// Pauses with Escape and waits for the pause page to show its buttons: eight in a level, whose
+// way back to the hub shows once the engine's answer has reached the page, seven in the hub.
+testing::AssertionResult Paused(PlayThrough::Game& game, std::size_t buttons)
+{
+    for (const Step& step : {Step{"Escape pauses", "Escape", "", "", "Paused yes", 30},
+             Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}})
+        if (testing::AssertionResult played = Played(game, step); !played)
+            return played;
+    const Step look{"The pause page's buttons show", "", "", "", "", 5, MenuButton};
+    std::size_t shown = 0;
+    for (int tries = 0; tries < 20 && shown < buttons; ++tries) {
+        if (testing::AssertionResult played = Played(game, look); !played)
+            return played;
+        const Picture picture = PlayThrough::LoadShot(game.ShotOf(look));
+        shown = 0;
+        for (const auto& [first, last] : PlayThrough::Bands(picture, picture.width / 2 - 120, MenuButton))
+            shown += last - first >= 20;
+    }
+    if (shown != buttons)
+        return testing::AssertionFailure() << "the pause page shows " << shown << " buttons, not " << buttons;
+    return testing::AssertionSuccess();
+}
+
+}
+
+TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatchesTheCredits)
+{
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestSupport::TempDir data;
+    TestSupport::WriteWholeFile(data / "Sennacor/Lanternfold/Save.trr", LevelsDone);
+    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-walk", LF_SOURCE_DIR, data.Path());
+    ASSERT_TRUE(Played(game, {"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
+    ASSERT_TRUE(
+        Played(game, {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));
+    ASSERT_TRUE(Played(game, {"Continue goes back to the hub", "", "", "click button 0", "Level Hub0", 60}));
+    // From the hub's start the avatar is walked to the post at Screen1's left edge, where it waits.
+    ASSERT_TRUE(Played(game, {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30}));
+    ASSERT_TRUE(Played(game, {"The avatar walks left to the post", "", "a", "", "At ProjectedPlayer -17.", 60}));
+    ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
+
+    // W alone, then D alone, for 2.5 s of the game's time each.
+    std::optional<Place> before = PlaceNow(game, "Player");
+    ASSERT_TRUE(before) << "no place of the player in the hub";
+    const struct {
+        const char* key;
+        double dx, dy;
+    } walks[] = {{"w", 0, 1}, {"d", 1, 0}};
+    for (const auto& walk : walks) {
+        ASSERT_TRUE(Held(game, walk.key, 2.5));
+        const std::optional<Place> after = PlaceNow(game, "Player");
+        ASSERT_TRUE(after) << walk.key;
+        const double along = (after->x - before->x) * walk.dx + (after->y - before->y) * walk.dy;
+        const double aside = (after->x - before->x) * walk.dy - (after->y - before->y) * walk.dx;
+        EXPECT_GE(along, 2.0) << walk.key << " alone walks at a person's pace";
+        EXPECT_LT(std::fabs(aside), 0.5) << walk.key;
+        before = after;
+    }
+    // On to 8 units before Screen1, in front of its middle: there a screen fills a third of the view,
+    // its edges well inside it, and the avatar crosses it in more than a second, slowly enough to
+    // stop it on either edge or in the middle.
+    ASSERT_TRUE(WalkedTo(game, true, Portals[0].x));
+    ASSERT_TRUE(WalkedTo(game, false, 4.0));
+    ASSERT_TRUE(Played(game, {"A click projects the avatar before Screen1", "", "", "click 1", "Mode 2D", 30}));
+
+    for (std::size_t n = 0; n < std::size(Portals); ++n) {
+        const Portal& portal = Portals[n];
+        const std::string onScreen = std::string("Surface ") + portal.screen;
+        const std::string level = std::string("Level ") + portal.level;
+        for (const char* spot : {"left edge", "middle", "right edge"}) {
+            if (!portal.fromLeftEdge && spot == std::string("left edge"))
+                continue;
+            SCOPED_TRACE(std::string(spot) + " of " + portal.screen);
+            if (spot == std::string("middle")) {
+                ASSERT_TRUE(Held(game, "d", 0.5));
+            }
+            if (spot == std::string("right edge")) {
+                ASSERT_TRUE(
+                    Played(game, {"The avatar walks right off the screen", "", "d", "", "Surface BackWall", 30}));
+                ASSERT_TRUE(Played(game, {"The avatar walks back onto it", "", "a", "", onScreen.c_str(), 30}));
+            }
+            ASSERT_TRUE(Played(game, {"Holding E glides into the level", "", "e", "", level.c_str(), 60}));
+            if (portal.clicked) {
+                ASSERT_TRUE(
+                    Played(game, {"A click projects the avatar where it landed", "", "", "click 1", "Mode 2D", 30}));
+            } else {
+                ASSERT_TRUE(Played(game, {"The level begins in 2D", "", "", "", "Mode 2D", 30}));
+            }
+            // Landed over ground: it stands there, no death follows.
+            const std::size_t landed = game.Lines().size();
+            ASSERT_TRUE(Held(game, "", 1.0));
+            EXPECT_EQ(CountAfter(game.Lines(), "Sound Death", landed), 0) << "the avatar landed over nothing";
+            ASSERT_TRUE(Paused(game, 8));
+            // A click, where a loaded machine can repeat an arrow key held for long.
+            ASSERT_TRUE(Played(
+                game, {"The third button goes back to the hub", "", "", "click side button 2", "Level Hub0", 60}));
+            // Back in 3D where the player stood, the avatar where it stood on the screen.
+            ASSERT_TRUE(
+                Played(game, {"A click projects the avatar before the portal", "", "", "click 1", "Mode 2D", 30}));
+        }
+        if (n + 1 == std::size(Portals))
+            break;
+        // The next screen's left edge, then the player steps right to stand before its middle.
+        const std::string next = std::string("Surface ") + Portals[n + 1].screen;
+        ASSERT_TRUE(Played(game, {"The avatar walks onto the next screen", "", "d", "", next.c_str(), 30}));
+        ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
+        ASSERT_TRUE(WalkedTo(game, true, Portals[n + 1].x));
+        ASSERT_TRUE(
+            Played(game, {"A click projects the avatar before the next screen", "", "", "click 1", "Mode 2D", 30}));
+    }
+
+    // The credits from the pause page: resume, restart, options, controls, credits.
+    ASSERT_TRUE(Paused(game, 7));
+    ASSERT_TRUE(Played(game, {"Credits roll", "", "", "click side button 4", "Level Credits", 60}));
+    const std::size_t rolled = game.Lines().size();
+    ASSERT_TRUE(Held(game, "", 20.0));
+    EXPECT_LE(CountAfter(game.Lines(), "Sound Death", rolled), 1) << "the avatar dies under the credits";
+    ASSERT_TRUE(Played(
+        game, {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
+}
