@@ -1,9 +1,10 @@
 // The whole game played as a player plays it, on the built program, in one run: a new game from the
-// main menu, the hub, each level entered through its screen in the hub and run to its exit in 2D,
+// main menu, the hub, each level entered through its screen in the hub and played to its exit,
 // back to the hub each time, the Finale, then the ending's scenes one after the other back to the
 // main menu; then the program started again on the same data, where Continue resumes the saved
 // game and the main menu's level list starts each level. Each row waits for its trace line within
-// its time on the game's own clock; each row's picture is kept under build/playthrough-whole-game/.
+// its time on the game's own clock; each row's picture is kept under build/playthrough-whole-game/,
+// the trace beside them.
 #include "LevelRuns.h"
 
 #include <gtest/gtest.h>
@@ -71,24 +72,28 @@ bool TicketCounterShows(PlayThrough::Game& game, std::string& failure)
     return false;
 }
 
+// The save the game wrote under its data folder, empty when there is none.
+std::string SavedText(const std::filesystem::path& data)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.path().filename() == "Save.trr")
+            return TestSupport::ReadWholeFile(entry.path());
+    return "";
+}
+
 // The save's top level, "levelName" of the last entry the game wrote under its data folder.
 std::string SavedLevel(const std::filesystem::path& data)
 {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
-        if (entry.path().filename() != "Save.trr")
-            continue;
-        const std::string text = TestSupport::ReadWholeFile(entry.path());
-        const std::string key = "levelName = ";
-        const std::size_t at = text.rfind(key);
-        if (at == std::string::npos)
-            return "";
-        std::size_t first = at + key.size();
-        if (text[first] == '"')
-            ++first;
-        const std::size_t last = text.find_first_of("\",\n ", first);
-        return text.substr(first, last - first);
-    }
-    return "";
+    const std::string text = SavedText(data);
+    const std::string key = "levelName = ";
+    const std::size_t at = text.rfind(key);
+    if (at == std::string::npos)
+        return "";
+    std::size_t first = at + key.size();
+    if (text[first] == '"')
+        ++first;
+    const std::size_t last = text.find_first_of("\",\n ", first);
+    return text.substr(first, last - first);
 }
 
 // The trace's lines from the first that is from on, up to the first after it that is to: a scene.
@@ -114,18 +119,141 @@ void KeepTrace(const PlayThrough::Game& game, const std::filesystem::path& file)
     TestSupport::WriteWholeFile(file, text);
 }
 
-// The levels after Level1, each entered from its screen in the hub and run to its exit in 2D with
-// a jump at each of its steps and edges (the x of the view the avatar has come to).
-struct LevelRun {
-    const char* level;
-    std::vector<PlayThrough::Jump> jumps;
-};
+// A click projects the avatar, which runs right to the exit in 2D with a jump at each of the
+// level's steps and edges (the x of the view the avatar has come to).
+bool ProjectAndRun(PlayThrough::Game& game, const std::vector<PlayThrough::Jump>& jumps, std::string& failure)
+{
+    return game.Play({"A click projects the avatar", "", "", "click 1", "Mode 2D", 30}, failure)
+        && PlayThrough::RunToTheExit(game, jumps, failure);
+}
 
 // Level2: over the tall step, across the two gaps in low jumps (a held one carries past the middle
 // ledge), the second under the low ceiling.
-const LevelRun Level2Run{"Level2", {{-0.53, 0.4}, {-0.12, 0.15}, {0.33, 0.15}}};
+bool PlayLevelTwo(PlayThrough::Game& game, std::string& failure)
+{
+    return ProjectAndRun(game, {{-0.53, 0.4}, {-0.12, 0.15}, {0.33, 0.15}}, failure);
+}
+
 // Level3: over the spikes, and across the pit in a low jump under the fan.
-const LevelRun Level3Run{"Level3", {{-0.6, 0.35}, {0.0, 0.15}}};
+bool PlayLevelThree(PlayThrough::Game& game, std::string& failure)
+{
+    return ProjectAndRun(game, {{-0.6, 0.35}, {0.0, 0.15}}, failure);
+}
+
+// Level4: projected from its start the avatar runs into the switch, which opens the gate and
+// brings the player back into 3D; projected again it jumps the gap where the gate stood and stops
+// on the middle ledge. The player walks to the green mark, from where the beam before the wall
+// bridges the gap beyond the ledge, and projects the avatar again, which runs on to the exit.
+bool PlayLevelFour(PlayThrough::Game& game, std::string& failure)
+{
+    if (!game.PlayAll(
+            {
+                {"A click projects the avatar in Level4", "", "", "click 1", "Mode 2D", 30},
+                {"Running right into the switch opens the gate", "", "d", "", "Mode 3D", 30},
+            },
+            failure))
+        return false;
+    // The gate rises for a second.
+    if (!game.HoldFor("", 1.5, failure))
+        return false;
+    if (!game.Play({"A click projects the avatar before the open gate", "", "", "click 1", "Mode 2D", 30}, failure))
+        return false;
+    PlayThrough::AvatarRun run(game);
+    if (!run.Jumps({{-0.45, 0.3}}, failure) || !run.StopAt(0.0, failure)) {
+        failure = "jumping where the gate stood: " + failure;
+        return false;
+    }
+    if (!game.Play({"A click brings the player back", "", "", "click 1", "Mode 3D", 30}, failure))
+        return false;
+    if (!PlayThrough::WalkTo(game, 8.0, -2.0, 0.45, failure)) {
+        failure = "walking to the green mark: " + failure;
+        return false;
+    }
+    if (!game.Play({"A click from the mark projects the avatar", "", "", "click 1", "Mode 2D", 30}, failure))
+        return false;
+    return PlayThrough::RunToTheExit(game, {}, failure);
+}
+
+// The Finale begins in 2D: the avatar runs into the turn panel, which rides the player on to the
+// rail's next point and back into 2D; from there it jumps onto the bridge and runs over it, its
+// step riding the rail on, to the goal, which rides the player out of the level.
+bool PlayFinale(PlayThrough::Game& game, std::string& failure)
+{
+    if (!game.PlayAll(
+            {
+                {"The Finale begins in 2D", "", "", "", "Mode 2D", 30},
+                {"Running right into the turn panel rides the rail", "", "d", "", "Sound FirstRotation", 30},
+                {"The ride ends in 2D", "", "", "", "Mode 2D", 30},
+            },
+            failure))
+        return false;
+    return PlayThrough::RunToTheExit(game, {{-0.4, 0.4}}, failure);
+}
+
+// The levels after Level1, each entered from the next screen to the right in the hub, and how
+// each is played to its exit.
+struct LevelPlay {
+    const char* level;
+    bool (*play)(PlayThrough::Game&, std::string&);
+};
+
+const LevelPlay LevelPlays[] = {
+    {"Level2", PlayLevelTwo},
+    {"Level3", PlayLevelThree},
+    {"Level4", PlayLevelFour},
+    {"Finale", PlayFinale},
+};
+
+// The ending's scenes after the Finale: the menu board that waits for a key, the negative hub, the
+// endless hub left by its pause page's Quit, the ending with its credit titles, the fake end of the
+// game and the final goal that brings the main menu back.
+const std::vector<Step> EndingSteps = {
+    {"The menu board waits for a key", "", "", "", "Level MainMenuEnd", 60},
+    {"A key selects it", "Return", "", "", "Sound Play_selection", 30},
+    {"The negative hub follows", "", "", "", "Level HubNeg", 30},
+    {"Its desktop plays at the first glance", "", "", "", "Sound Play_Unlock_Mechanism", 30},
+    {"Walking on opens the door and reaches the goal", "", "w", "", "Sound Play_goal", 60},
+    {"The endless hub follows", "", "", "", "Level HubInfinity", 30},
+    {"Escape pauses it", "Escape", "", "", "Paused yes", 30},
+    {"Its pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton},
+    {"Its Quit leads into the ending", "", "", PlayThrough::ClickLowestButton, "Level Ending1", 60},
+    {"Standing, the ending's cue is 3D", "", "", "", "Sound To3D", 30},
+    {"Looked at, its desktop plays", "", "", "", "Sound Play_Unlock_Mechanism", 30},
+    {"Walking, the ending's cue is 2D", "", "w", "", "Sound To2D", 30},
+    {"Walking on reaches the fake end of the game", "", "w", "", "Level FakeGameEndLevel", 60},
+    {"The fake end places the player", "", "w", "", "At Player ", 30},
+    {"The desktop fills the view", "", "w", "", "At Player ", 30},
+    {"Walking into the desktop reaches the final goal and the main menu", "", "w", "", "Level MainMenuLevel", 60},
+    {"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 60},
+    {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
+};
+
+// What each scene of the ending shows on the trace, between its level's line and the next scene's:
+// the lines that begin with each of wanted.
+struct SceneLines {
+    const char* from;
+    const char* to;
+    std::vector<std::string> wanted;
+};
+
+const SceneLines EndingScenes[] = {
+    {"Level Finale", "Level MainMenuEnd",
+        {"Page HUDBrowser GetBrowserLevelData", "Mode 2D", "Sound FirstRotation", "Sound Play_goal"}},
+    {"Level MainMenuEnd", "Level HubNeg", {"Page HUDBrowser GetBrowserLevelData", "Sound Play_selection"}},
+    // The negative hub sounds its goal's distance.
+    {"Level HubNeg", "Level HubInfinity",
+        {"Page HUDBrowser GetBrowserLevelData", "AudioParam distanceToGoal ", "Sound Play_goal"}},
+    // The pause page's Quit is the fake one.
+    {"Level HubInfinity", "Level Ending1",
+        {"Page HUDBrowser GetBrowserLevelData", "Page PauseMenu InitPauseMenu", "Page Engine FakeQuitGame"}},
+    // The ending cuts its titles from their page.
+    {"Level Ending1", "Level FakeGameEndLevel",
+        {"Page HUDBrowser GetBrowserLevelData", "Page CreditsTitles LevelTitleRect"}},
+    // The fake end of the game leads to the main menu's pages.
+    {"Level FakeGameEndLevel", "(the end)",
+        {"Page HUDBrowser GetBrowserLevelData", "Level MainMenuLevel", "Page MainMenu SplashLoaded",
+            "Page MainMenu MainMenuLoaded"}},
+};
 
 // Whether the scene of each level the trace shows begun has the HUD's page ask for the level's data,
 // and each level of levels is begun, switched into 2D and completed in that order.
@@ -177,21 +305,21 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
         } kept{game, shots / "new-game" / "trace.txt"};
         ASSERT_TRUE(game.PlayAll(newGame, failure)) << failure;
         EXPECT_TRUE(TicketCounterShows(game, failure)) << failure;
-        const LevelRun runs[] = {Level2Run, Level3Run};
-        for (std::size_t i = 0; i < std::size(runs); ++i) {
-            const LevelRun& run = runs[i];
-            const std::string level = run.level;
+        for (std::size_t i = 0; i < std::size(LevelPlays); ++i) {
+            const std::string level = LevelPlays[i].level;
             const std::string screen = "Screen" + std::to_string(i + 2);
             ASSERT_TRUE(game.PlayAll(
                 {
                     {texts.Text("The avatar walks right onto " + screen), "", "d", "", texts.Text("Surface " + screen),
                         60},
                     {texts.Text("Holding E enters " + level), "", "e", "", texts.Text("Level " + level), 60},
-                    {texts.Text("A click projects the avatar in " + level), "", "", "click 1", "Mode 2D", 30},
                 },
                 failure))
                 << failure;
-            ASSERT_TRUE(PlayThrough::RunToTheExit(game, run.jumps, failure)) << level << ": " << failure;
+            ASSERT_TRUE(LevelPlays[i].play(game, failure)) << level << ": " << failure;
+            // The Finale's goal leads on into the ending.
+            if (level == "Finale")
+                break;
             ASSERT_TRUE(game.PlayAll(
                 {
                     {texts.Text(level + "'s exit completes it"), "", "", "", texts.Text("Completed " + level), 30},
@@ -201,10 +329,21 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
                 failure))
                 << failure;
         }
-        ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2", "Level3"});
+        ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2", "Level3", "Level4"});
+        ASSERT_TRUE(game.PlayAll(EndingSteps, failure)) << failure;
+        for (const SceneLines& scene : EndingScenes) {
+            const std::vector<std::string> lines = Scene(game.Lines(), scene.from, scene.to);
+            EXPECT_FALSE(lines.empty()) << scene.from << " was not begun";
+            for (const std::string& wanted : scene.wanted)
+                EXPECT_TRUE(Has(lines, wanted)) << scene.from << " shows no " << wanted;
+        }
+        // The final goal saved the way back into the first hub.
+        EXPECT_EQ(SavedLevel(data.Path()), "Hub0");
+        EXPECT_NE(SavedText(data.Path()).find("Portal1Hub0"), std::string::npos) << SavedText(data.Path());
+        // The endless hub's fake quit left the window's first close to be swallowed: the menu's Quit
+        // ends the game.
         ASSERT_TRUE(game.Play(
-            {"Ctrl+C in the terminal ends the game", "", "", PlayThrough::Interrupt, PlayThrough::ProgramExit, 30},
-            failure))
+            {"Quit ends the game", "", "", PlayThrough::ClickLowestButton, PlayThrough::ProgramExit, 30}, failure))
             << failure;
     }
 
