@@ -54,9 +54,11 @@ public:
             };
         };
         for (const Jump& jump : jumps) {
-            // Right stays held through the jump.
+            // Right stays held through the jump. An avatar already there, as one that enters a level
+            // near its first edge, jumps from where it stands, right pressed with the jump.
+            const char* run = ahead() >= jump.x ? "" : "d";
             if (!m_game.HoldUntil(
-                    "d", [&] { return Over() || (ahead() >= jump.x && Standing()); }, 30, failure, false))
+                    run, [&] { return Over() || (ahead() >= jump.x && Standing()); }, 30, failure, false))
                 return Failed("running right to " + std::to_string(jump.x), failure);
             if (Over())
                 break;
@@ -66,7 +68,7 @@ public:
                 if (tries == 20)
                     return Failed("no jump at " + std::to_string(jump.x), failure);
                 // Held on once it jumps: a second press would jump again off its first step.
-                if (!m_game.HoldUntil("space", lasting(0.12, jumped), 5, failure, false))
+                if (!m_game.HoldUntil("d space", lasting(0.12, jumped), 5, failure, false))
                     return Failed("pressing jump", failure);
                 if (jumped())
                     break;
