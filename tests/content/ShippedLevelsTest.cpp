@@ -59,7 +59,7 @@ TEST_F(ShippedLevels, TheirPhysicsImagesMarkSpikesAndTurningPlatforms)
         Frame();
     // A spike (the middle of the third tooth) is deadly (2); the fan's hub is a platform (1) that turns (4); between them, wall.
     EXPECT_EQ(BitsAt(Vector(-6.5f, 11.4f, 0.2f, 1.0f)), 2);
-    EXPECT_EQ(BitsAt(Vector(1.5f, 11.3f, 5.0f, 1.0f)), 5);
+    EXPECT_EQ(BitsAt(Vector(3.0f, 11.3f, 10.0f, 1.0f)), 5);
     EXPECT_EQ(BitsAt(Vector(-3.0f, 12.0f, 6.0f, 1.0f)), 0);
 }
 
