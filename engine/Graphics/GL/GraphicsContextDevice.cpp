@@ -193,9 +193,13 @@ bool GraphicsContext::Initialize(Window* window)
     d.swapWidth = size.x;
     d.swapHeight = size.y;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d.maxTextureSize);
-    GLint alphaBits = 0;
-    glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-    d.windowKeepsAlpha = alphaBits > 0;
+    // Only a window has a framebuffer of its own to ask.
+    d.windowKeepsAlpha = true;
+    if (d.context.HasWindow()) {
+        GLint alphaBits = 0;
+        glGetNamedFramebufferAttachmentParameteriv(0, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        d.windowKeepsAlpha = alphaBits > 0;
+    }
 
     // Rows from the top and depth from 0 to 1, as every target and shader of the renderer expects.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
