@@ -7,6 +7,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace Orlavane;
 
 namespace {
@@ -99,87 +102,93 @@ TEST_F(GraphicsContextTest, RecordsOfAnEarlierStartLeaveTheNewDeviceAlone)
     EXPECT_EQ(ReadBack(fresh)[3], 4);
 }
 
-// The back buffer's top rows are the window's top rows once presented: read back from the screen,
-// from a window shown in a corner the other tests that read the screen leave alone.
-TEST_F(GraphicsContextTest, PresentShowsTheBackBufferUpright)
+// A window shown in a corner of the screen that the other tests that read the screen leave alone,
+// the device started on it, and the screen read back as it presents.
+class PresentedWindowTest : public GraphicsContextTest {
+protected:
+    static constexpr int Side = 64;
+
+    // False when there is no display to present to.
+    bool Show(const char* title)
+    {
+        if (!m_window.NativeHandle())
+            return false;
+        m_screen = GetScreenSize();
+        m_place = IVector2(m_screen.x - 80, m_screen.y - 80);
+        m_shown = std::make_unique<Window>(IVector2(Side, Side), m_place, title);
+        GraphicsContext::Shutdown();
+        GraphicsContext::Initialize(m_shown.get());
+        m_shown->Show();
+        GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
+        return true;
+    }
+    ~PresentedWindowTest() override { GraphicsContext::Shutdown(); }
+
+    // The window's pixel (x, y) from its top in the screen's picture, as blue, green, red.
+    std::vector<int> At(int x, int y) const
+    {
+        const u8* p =
+            &m_image[(static_cast<std::size_t>(m_screen.y - 1 - (m_place.y + y)) * m_screen.x + m_place.x + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Presents until the screen shows the colour at the window's pixel (x, y), for five seconds at most.
+    bool PresentUntilShown(int x, int y, const std::vector<int>& blueGreenRed)
+    {
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            GraphicsContext::Present();
+            PumpMessages();
+            CaptureDesktop(m_image);
+            if (At(x, y) == blueGreenRed)
+                return true;
+            SDL_Delay(20);
+        }
+        return false;
+    }
+
+    IVector2 m_screen;
+    IVector2 m_place;
+    std::unique_ptr<Window> m_shown;
+    Array<u8> m_image;
+};
+
+// The back buffer's top rows are the window's top rows once presented.
+TEST_F(PresentedWindowTest, PresentShowsTheBackBufferUpright)
 {
-    if (!m_window.NativeHandle())
+    if (!Show("Present test"))
         GTEST_SKIP() << "no display to present to";
-    IVector2 screen = GetScreenSize();
-    const IVector2 place(screen.x - 80, screen.y - 80);
-    Window shown(IVector2(64, 64), place, "Present test");
-    GraphicsContext::Shutdown();
-    GraphicsContext::Initialize(&shown);
-    shown.Show();
-    GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
     GraphicsContext::ClearRenderTargets(Vector(1, 0, 0, 1));
     DrawTriangles({-1, 1, 0.5f, 1, 0, 0.5f, -1, 0, 0.5f, -1, 1, 0.5f, 1, 1, 0.5f, 1, 0, 0.5f}, Vector(0, 1, 0, 1));
-    // Window pixel (x, y) from its top, as blue, green, red.
-    auto at = [&](const Array<u8>& image, int x, int y) {
-        const u8* p = &image[(static_cast<std::size_t>(screen.y - 1 - (place.y + y)) * screen.x + place.x + x) * 4];
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    Array<u8> image;
-    bool shownRed = false;
-    for (int attempt = 0; attempt < 250 && !shownRed; ++attempt) {
-        GraphicsContext::Present();
-        PumpMessages();
-        CaptureDesktop(image);
-        shownRed = at(image, 10, 60) == std::vector<int>{0, 0, 255};
-        if (!shownRed)
-            SDL_Delay(20);
-    }
-    EXPECT_TRUE(shownRed);
-    EXPECT_EQ(at(image, 10, 5), (std::vector<int>{0, 255, 0}));
-    EXPECT_EQ(at(image, 63, 0), (std::vector<int>{0, 255, 0}));
-    EXPECT_EQ(at(image, 63, 63), (std::vector<int>{0, 0, 255}));
-    GraphicsContext::Shutdown();
+    EXPECT_TRUE(PresentUntilShown(10, 60, {0, 0, 255}));
+    EXPECT_EQ(At(10, 5), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(At(63, 0), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(At(63, 63), (std::vector<int>{0, 0, 255}));
 }
 
 // An alpha clear of the back buffer that a window without alpha cannot show is left waiting by the
 // present, which shows the colours as drawn, and by work on other textures; whatever reads the back
 // buffer after them finds it made.
-TEST_F(GraphicsContextTest, AnAlphaClearTheWindowCannotShowIsMadeForTheBackBuffersReader)
+TEST_F(PresentedWindowTest, AnAlphaClearTheWindowCannotShowIsMadeForTheBackBuffersReader)
 {
-    if (!m_window.NativeHandle())
+    if (!Show("Alpha clear test"))
         GTEST_SKIP() << "no display to present to";
-    IVector2 screen = GetScreenSize();
-    const IVector2 place(screen.x - 80, screen.y - 80);
-    Window shown(IVector2(64, 64), place, "Alpha clear test");
-    GraphicsContext::Shutdown();
-    GraphicsContext::Initialize(&shown);
-    shown.Show();
-    GraphicsContext::SetRenderTarget(GraphicsContext::GetBackBufferSurface(), 0);
     GraphicsContext::ClearRenderTargets(Vector(1, 0, 0, 1));
     DrawTriangles({-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f, 1, -1, 0.5f, -1, -1, 0.5f}, Vector(0, 1, 0, 1));
-    ASSERT_TRUE(GraphicsContext::ClearOutputAlpha(0.0f, 0, 0, 64, 64));
-    Array<u8> image;
-    const std::size_t corner = (static_cast<std::size_t>(screen.y - 1 - (place.y + 10)) * screen.x + place.x + 10) * 4;
-    bool shownGreen = false;
-    for (int attempt = 0; attempt < 250 && !shownGreen; ++attempt) {
-        GraphicsContext::Present();
-        PumpMessages();
-        CaptureDesktop(image);
-        shownGreen = image[corner] == 0 && image[corner + 1] == 255 && image[corner + 2] == 0;
-        if (!shownGreen)
-            SDL_Delay(20);
-    }
-    EXPECT_TRUE(shownGreen);
+    ASSERT_TRUE(GraphicsContext::ClearOutputAlpha(0.0f, 0, 0, Side, Side));
+    EXPECT_TRUE(PresentUntilShown(10, 10, {0, 255, 0}));
     Handle<TextureData> other = GraphicsContext::CreateTexture(4, 4, 0, DxgiFormat::R8G8B8A8Unorm, false);
     const unsigned char pixels[64] = {9, 8, 7, 6};
     EXPECT_TRUE(GraphicsContext::UpdateTexture(other, pixels));
     EXPECT_EQ(ReadBack(other)[3], 6);
-    Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(64, 64, DxgiFormat::R8G8B8A8Unorm);
+    Handle<SurfaceData> staging = GraphicsContext::CreateStagingSurface(Side, Side, DxgiFormat::R8G8B8A8Unorm);
     ASSERT_TRUE(GraphicsContext::CopyBackBuffer(staging->texture));
-    std::vector<unsigned char> bytes(64 * 64 * 4);
+    std::vector<unsigned char> bytes(Side * Side * 4);
     int width = 0;
     int height = 0;
     ASSERT_TRUE(GraphicsContext::MapForRead(staging, bytes.data(), bytes.size(), width, height));
     for (int y : {0, 31, 63})
         for (int x : {0, 31, 63})
-            EXPECT_EQ(Pixel(bytes, 64, x, y), (std::vector<int>{0, 255, 0, 0})) << x << ", " << y;
+            EXPECT_EQ(Pixel(bytes, Side, x, y), (std::vector<int>{0, 255, 0, 0})) << x << ", " << y;
     EXPECT_EQ(m_errors.Count(), 0u);
-    GraphicsContext::Shutdown();
 }
 
 class FailedStartTest : public MetaTest {};
