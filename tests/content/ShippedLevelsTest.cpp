@@ -114,9 +114,6 @@ TEST_F(ShippedLevels, TheHubShowsItsScreensOverTheWalkwayLitByItsLamps)
     EXPECT_EQ(BitsAt(unlit), 0);
 }
 
-// On Level1's picture the avatar standing on the low ledge jumps as high at every frame rate: a
-// frame shorter than the controller's fixed step once began the jump with a step too short to take
-// its feet off the ground, and the landing ended it there.
 // The first-person player comes to rest on the floor it sees, its eye (its position) as high above
 // the floor's drawn top (the floor's cube mesh is a unit cube) as the radius of its sphere.
 TEST_F(ShippedLevels, ThePlayerRestsItsEyeItsHeightAboveTheFloorItSees)
@@ -138,6 +135,9 @@ TEST_F(ShippedLevels, ThePlayerRestsItsEyeItsHeightAboveTheFloorItSees)
     }
 }
 
+// On Level1's picture the avatar standing on the low ledge jumps as high at every frame rate: a
+// frame shorter than the controller's fixed step once began the jump with a step too short to take
+// its feet off the ground, and the landing ended it there.
 TEST_F(ShippedLevels, OnLevelOneAJumpRisesAsHighAtEveryFrameRate)
 {
     if (!Start())
