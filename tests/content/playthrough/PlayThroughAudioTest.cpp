@@ -304,7 +304,9 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     Play({"A quarter turn", "", "", QuarterTurn, "At Player", 30});
     const auto turned = Listen(2.0);
     Play({"A half turn", "", "", HalfTurn, "At Player", 30});
-    const auto turnedBack = Listen(2.0);
+    // A whole loop of the hub's music (4 s): the highs of its halves differ by a few dB, and the
+    // playing and resumed music are compared over the whole of it.
+    const auto turnedBack = Listen(4.0);
     Play({"Facing the wall again", "", "", QuarterTurn, "At Player", 30});
     // O says the game's name over the hub's music, once the music has played a loop (4 s) since
     // the turn.
@@ -317,7 +319,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     const auto paused = Listen(2.0);
     Play({"Escape resumes", "Escape", "", "", "Paused no", 30});
     Listen(2.5);
-    const auto resumed = Listen(2.0);
+    const auto resumed = Listen(4.0);
     const std::size_t projected =
         Play({"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30});
     Play({"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60});
