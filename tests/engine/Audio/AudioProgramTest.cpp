@@ -32,8 +32,8 @@ protected:
         const char* displayName = std::getenv("DISPLAY");
         if (!displayName || !*displayName || !(m_display = XOpenDisplay(nullptr)))
             GTEST_SKIP() << "no display";
-        std::filesystem::copy(
-            std::string(LF_SOURCE_DIR) + "/Resources", m_dir / "Resources", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::filesystem::path(LF_SOURCE_DIR) / "Resources", m_dir / "Resources",
+            std::filesystem::copy_options::recursive);
         // The music of the start is short, so that the timeline's sound is heard alone. The game's
         // package would be read before the loose tone banks: it goes.
         std::filesystem::remove(m_dir / "Resources/Audio/Audio.pck");

@@ -229,8 +229,9 @@ TEST_F(ObjectTest, EveryComponentOfAPrototypeIsCopiedIntoItsOwnSlotHoweverManyIt
             EXPECT_EQ(component->GetMeta(), from->GetMeta()) << i;
             EXPECT_EQ(component->GetOwner(), object) << i;
         }
-        if (c.prototype->GetComponent<ProbeComponent>())
+        if (c.prototype->GetComponent<ProbeComponent>()) {
             EXPECT_EQ(object->Get<ProbeComponent>()->m_value, 7);
+        }
         Objects().Destroy(object->GetHandle());
         Objects().Update();
     }

@@ -264,7 +264,9 @@ protected:
             bool ok = false;
             const SeUInt16 pick = info->Next(playlist, mode, ok, walk.loops ? &loop : nullptr);
             if (cycles && walk.loops > 0)
+            {
                 ASSERT_EQ(ok, !runsOut) << "step " << step;
+            }
             if (!ok)
             {
                 ++ranOut;
@@ -276,12 +278,16 @@ protected:
             ASSERT_FALSE(model.Avoided(pick))
                 << "step " << step << " picked " << pick << ", one of the last " << model.window;
             if (cycles && mode == CSePlaylistRandomInfo::Mode_Shuffle)
+            {
                 ASSERT_FALSE(model.played.count(pick)) << "step " << step << ": " << pick << " twice in a cycle";
+            }
             model.played.insert(pick);
             model.Remember(pick);
         }
         if (walk.loops > 0)
+        {
             EXPECT_GT(ranOut, 0u) << "the loop record never ran out";
+        }
         playlist.Term();
     }
 };
