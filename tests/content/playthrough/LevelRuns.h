@@ -126,14 +126,15 @@ public:
 
 private:
     // The avatar's newest x, how far it came in the frame before, and whether it stands (its height
-    // the same in both).
+    // the same in both), from the lines since the run began: a place from before, as the Finale's
+    // ride moves the avatar between two 2D spells, would give it a pace it does not have.
     void Place(double& x, double& step, bool* standing = nullptr) const
     {
         const std::vector<std::string>& lines = m_game.Lines();
         double seen[2][2] = {{-2.0, -2.0}, {-2.0, -3.0}};
         int found = 0;
-        for (auto line = lines.rbegin(); line != lines.rend() && found < 2; ++line)
-            if (std::sscanf(line->c_str(), "At Player2D %lf %lf", &seen[found][0], &seen[found][1]) == 2)
+        for (std::size_t i = lines.size(); i > m_from && found < 2; --i)
+            if (std::sscanf(lines[i - 1].c_str(), "At Player2D %lf %lf", &seen[found][0], &seen[found][1]) == 2)
                 ++found;
         x = seen[0][0];
         step = found == 2 ? seen[0][0] - seen[1][0] : 0.0;
