@@ -1,7 +1,6 @@
 // A newcomer's walk through the built game, its four levels done (a save that says so): the player
-// walks the hub on W alone, then D alone; enters every portal from its screen's middle and its right
-// edge, and Level1's from its left edge too, and each time the avatar lands where it can be projected
-// and stands; and opens the credits from the pause page, which roll over an avatar that stays alive.
+// walks the hub on W alone, then D alone; enters every portal from its screen's left edge, middle
+// and right edge, and each time the avatar lands where it can be projected and stands; and opens the credits from the pause page, which roll over an avatar that stays alive.
 #include "PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -59,18 +58,14 @@ struct Portal {
     double x;
     // The finale rides a rail and begins in 2D by itself; the others are projected by a click.
     bool clicked;
-    // Entered from the screen's left edge as well as from its middle and its right edge. The left
-    // edge is where the avatar stands once it has walked onto the screen; the right edge puts the
-    // view's edge, and the deadly frame, nearest the landing.
-    bool fromLeftEdge;
 };
 
 const Portal Portals[] = {
-    {"Screen1", "Level1", -16.0, true, true},
-    {"Screen2", "Level2", -8.0, true, false},
-    {"Screen3", "Level3", 0.0, true, false},
-    {"Screen4", "Level4", 8.0, true, false},
-    {"Screen5", "Finale", 16.0, false, false},
+    {"Screen1", "Level1", -16.0, true},
+    {"Screen2", "Level2", -8.0, true},
+    {"Screen3", "Level3", 0.0, true},
+    {"Screen4", "Level4", 8.0, true},
+    {"Screen5", "Finale", 16.0, false},
 };
 
 // Plays step, or says which and why not.
@@ -188,9 +183,9 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
         const Portal& portal = Portals[n];
         const std::string onScreen = std::string("Surface ") + portal.screen;
         const std::string level = std::string("Level ") + portal.level;
+        // The left edge is where the avatar stands once it has walked onto the screen; the right edge
+        // puts the view's edge, and the deadly frame, nearest the landing.
         for (const char* spot : {"left edge", "middle", "right edge"}) {
-            if (!portal.fromLeftEdge && spot == std::string("left edge"))
-                continue;
             SCOPED_TRACE(std::string(spot) + " of " + portal.screen);
             if (spot == std::string("middle")) {
                 ASSERT_TRUE(Held(game, "d", 0.5));
