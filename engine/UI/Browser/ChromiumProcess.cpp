@@ -34,6 +34,8 @@ struct LiveChildren {
     };
     std::mutex lock;
     std::vector<Child> children;
+    // Set by EndAll: the program is ending, and no child may start behind it.
+    bool ended = false;
 };
 
 LiveChildren& Live()
@@ -101,6 +103,14 @@ std::string ChromiumProcess::BinaryFromEnvironment()
 
 bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool beginFrameControl)
 {
+    // Held from the profile's making to the child's listing, so that an EndAll on another thread
+    // finds the child and its profile listed or never made (a loaded machine can keep this thread
+    // off the processor between the fork and the listing while the child starts).
+    std::lock_guard<std::mutex> hold(Live().lock);
+    if (Live().ended) {
+        error = "the program is ending";
+        return false;
+    }
     std::string folder = TempFolder();
     if (!mkdtemp(folder.data())) {
         error = std::string("no profile folder: ") + std::strerror(errno);
@@ -157,10 +167,7 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool 
     }
     m_pid = pid;
     m_group = pid;
-    {
-        std::lock_guard<std::mutex> hold(Live().lock);
-        Live().children.push_back({pid, m_profile});
-    }
+    Live().children.push_back({pid, m_profile});
     m_commandFd = commands[1];
     m_answerFd = answers[0];
     return true;
@@ -239,6 +246,7 @@ void ChromiumProcess::EndAll()
         RemoveProfile(child.pid, child.profile);
     }
     Live().children.clear();
+    Live().ended = true;
 }
 
 }

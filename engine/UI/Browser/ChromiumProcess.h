@@ -22,7 +22,7 @@ public:
     ChromiumProcess& operator=(const ChromiumProcess&) = delete;
 
     // Forks and starts binary (a path, or a name looked up on PATH). False, with the reason, when
-    // no pipe, profile or child could be made; a binary that cannot be run shows up later as a
+    // no pipe, profile or child could be made, or once EndAll has run; a binary that cannot be run shows up later as a
     // pipe that closes at once.
     // beginFrameControl false starts a browser that paints on its own clock (no begin-frame
     // requests), as a plain headless browser does.
@@ -47,7 +47,7 @@ public:
     static std::string BinaryFromEnvironment();
     // Kills every child still running, with its helpers, and deletes its profile, whoever owns it:
     // for an end of the program that cannot wait for the owners (Ctrl+C while the game starts).
-    // Any thread.
+    // A Start on another thread either has its child ended here or starts none. Any thread.
     static void EndAll();
 
 private:
