@@ -141,34 +141,59 @@ int DevToolsConnection::Send(const std::string& method, Json params, const std::
 bool DevToolsConnection::Call(
     const std::string& method, Json params, const std::string& session, Json& result, int timeoutMs, std::string* error)
 {
+    std::vector<Request> requests;
+    requests.push_back(Request{method, std::move(params), session});
+    std::vector<Json> results;
+    std::size_t failed = 0;
+    if (!CallAll(std::move(requests), results, timeoutMs, failed, error))
+        return false;
+    result = std::move(results[0]);
+    return true;
+}
+
+bool DevToolsConnection::CallAll(
+    std::vector<Request> requests, std::vector<Json>& results, int timeoutMs, std::size_t& failed, std::string* error)
+{
     struct Waiter {
         std::mutex lock;
         std::condition_variable done;
-        bool answered = false;
-        Json answer;
+        std::size_t unanswered = 0;
+        std::vector<Json> answers;
+        std::vector<bool> answered;
     };
     auto waiter = std::make_shared<Waiter>();
-    Send(method, std::move(params), session, [waiter](const Json& answer) {
-        std::lock_guard<std::mutex> hold(waiter->lock);
-        waiter->answer = answer;
-        waiter->answered = true;
-        waiter->done.notify_all();
-    });
+    waiter->unanswered = requests.size();
+    waiter->answers.resize(requests.size());
+    waiter->answered.resize(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        Send(requests[i].method, std::move(requests[i].params), requests[i].session, [waiter, i](const Json& answer) {
+            std::lock_guard<std::mutex> hold(waiter->lock);
+            waiter->answers[i] = answer;
+            waiter->answered[i] = true;
+            if (--waiter->unanswered == 0)
+                waiter->done.notify_all();
+        });
+    }
     std::unique_lock<std::mutex> hold(waiter->lock);
-    if (!waiter->done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return waiter->answered; })) {
-        if (error)
-            *error = method + " timed out";
-        return false;
-    }
-    const Json& answer = waiter->answer;
-    if (answer.contains("error") || !answer.contains("result")) {
-        if (error) {
-            const Json& problem = answer.contains("error") ? answer["error"] : answer;
-            *error = problem.is_object() ? problem.value("message", std::string("error")) : std::string("error");
+    waiter->done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return waiter->unanswered == 0; });
+    results.clear();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        failed = i;
+        if (!waiter->answered[i]) {
+            if (error)
+                *error = requests[i].method + " timed out";
+            return false;
         }
-        return false;
+        const Json& answer = waiter->answers[i];
+        if (answer.contains("error") || !answer.contains("result")) {
+            if (error) {
+                const Json& problem = answer.contains("error") ? answer["error"] : answer;
+                *error = problem.is_object() ? problem.value("message", std::string("error")) : std::string("error");
+            }
+            return false;
+        }
+        results.push_back(answer["result"]);
     }
-    result = answer["result"];
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Orlavane {
 
@@ -52,6 +53,17 @@ public:
     int Send(const std::string& method, Json params, const std::string& session = {}, Reply reply = {});
     // Sends and waits up to timeoutMs. True with the result; false with the error text.
     bool Call(const std::string& method, Json params, const std::string& session, Json& result, int timeoutMs,
+        std::string* error = nullptr);
+    struct Request {
+        std::string method;
+        Json params;
+        std::string session;
+    };
+    // Sends every request at once and waits up to timeoutMs for all their answers: the browser runs
+    // a session's commands in the order they came, so the requests take effect as if each had waited
+    // for the one before, for one round trip instead of one each. True with the results in order;
+    // false with the index of the first request that failed or went unanswered, and its error text.
+    bool CallAll(std::vector<Request> requests, std::vector<Json>& results, int timeoutMs, std::size_t& failed,
         std::string* error = nullptr);
 
     // Events of session ("" for the browser's own) go to sink until it is removed. A sink being

@@ -149,46 +149,41 @@ bool PageSession::Open(const Options& options, int timeoutMs, std::string& error
     });
     m_session = session;
 
-    struct Step {
-        const char* method;
-        Json params;
-        bool browserLevel;
-    };
+    // The page's preparation in one round trip instead of one each: the browser takes a
+    // session's commands in the order they came.
     Json patterns = Json::array();
     if (!options.interceptPrefix.empty())
         patterns.push_back(Json{{"urlPattern", options.interceptPrefix + "*"}, {"requestStage", "Request"}});
-    std::vector<Step> steps = {
-        {"Page.enable", Json::object(), false},
-        {"Runtime.addBinding", Json{{"name", options.bindingName}}, false},
-        {"Runtime.enable", Json::object(), false},
-        {"Fetch.enable", Json{{"patterns", patterns}}, false},
-        {"Emulation.setDefaultBackgroundColorOverride", Json{{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
-            false},
-        {"Emulation.setFocusEmulationEnabled", Json{{"enabled", true}}, false},
-    };
-    if (options.bindingName.empty())
-        steps.erase(steps.begin() + 1);
+    std::vector<DevToolsConnection::Request> steps;
+    steps.push_back({"Page.enable", Json::object(), m_session});
+    if (!options.bindingName.empty())
+        steps.push_back({"Runtime.addBinding", Json{{"name", options.bindingName}}, m_session});
+    steps.push_back({"Runtime.enable", Json::object(), m_session});
+    steps.push_back({"Fetch.enable", Json{{"patterns", patterns}}, m_session});
+    steps.push_back({"Emulation.setDefaultBackgroundColorOverride",
+        Json{{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}}, m_session});
+    steps.push_back({"Emulation.setFocusEmulationEnabled", Json{{"enabled", true}}, m_session});
     if (!options.downloadFolder.empty())
         steps.push_back({"Browser.setDownloadBehavior",
             Json{{"behavior", "allowAndName"}, {"downloadPath", options.downloadFolder}, {"eventsEnabled", true}},
-            true});
-    for (Step& step : steps) {
-        if (!m_connection->Call(step.method, std::move(step.params), step.browserLevel ? std::string() : m_session,
-                result, left(), &error)) {
-            error = std::string(step.method) + ": " + error;
-            Close();
-            return false;
-        }
+            std::string()});
+    const std::size_t bootstrapStep = steps.size();
+    if (!options.bootstrap.empty())
+        steps.push_back({"Page.addScriptToEvaluateOnNewDocument", Json{{"source", options.bootstrap}}, m_session});
+    std::vector<std::string> methods;
+    for (const DevToolsConnection::Request& step : steps)
+        methods.push_back(step.method);
+    std::vector<Json> results;
+    std::size_t failed = 0;
+    if (!m_connection->CallAll(std::move(steps), results, left(), failed, &error)) {
+        error =
+            failed == bootstrapStep ? std::string("the bootstrap script was refused") : methods[failed] + ": " + error;
+        Close();
+        return false;
     }
     if (!options.bootstrap.empty()) {
-        if (!m_connection->Call("Page.addScriptToEvaluateOnNewDocument", Json{{"source", options.bootstrap}}, m_session,
-                result, left(), nullptr)) {
-            error = "the bootstrap script was refused";
-            Close();
-            return false;
-        }
         std::lock_guard<std::mutex> hold(m_bootstrap->lock);
-        m_bootstrap->id = Text(result, "identifier");
+        m_bootstrap->id = Text(results[bootstrapStep], "identifier");
     }
     return true;
 }

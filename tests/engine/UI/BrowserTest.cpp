@@ -1068,6 +1068,37 @@ TEST_F(BrowserTest, APageWithOneSideAtZeroOpensAtTheSizeItIsShownAt)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// Commands sent together come back as if each had been awaited in turn: every result in its place,
+// and a refused one named by its place with the browser's reason.
+TEST_F(BrowserTest, CommandsSentTogetherAnswerInTheirPlacesAndNameTheFirstRefused)
+{
+    StartSystems();
+    std::shared_ptr<DevToolsConnection> connection = UI::Connection();
+    ASSERT_TRUE(connection) << Reports();
+    std::vector<Json> results;
+    std::size_t failed = 99;
+    std::string error;
+    ASSERT_TRUE(
+        connection->CallAll({{"Browser.getVersion", Json::object(), {}}, {"Target.getTargets", Json::object(), {}}},
+            results, 60000, failed, &error))
+        << error;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].value("product", std::string()), connection->Product());
+    EXPECT_TRUE(results[1].contains("targetInfos"));
+
+    EXPECT_FALSE(connection->CallAll({{"Browser.getVersion", Json::object(), {}}, {"No.suchMethod", Json::object(), {}},
+                                         {"Target.getTargets", Json::object(), {}}},
+        results, 60000, failed, &error));
+    EXPECT_EQ(failed, 1u);
+    EXPECT_NE(error.find("No.suchMethod"), std::string::npos) << error;
+    // A session that does not exist refuses its command as the browser-wide ones go through.
+    EXPECT_FALSE(connection->CallAll(
+        {{"Browser.getVersion", Json::object(), {}}, {"Page.enable", Json::object(), "no-such-session"}}, results,
+        60000, failed, &error));
+    EXPECT_EQ(failed, 1u);
+    EXPECT_FALSE(error.empty());
+}
+
 // Holds every begin-frame answer on the browser side's thread until the test lets it through, as a
 // browser slow to answer would.
 class HeldFrameAnswers {
