@@ -120,6 +120,7 @@ void Graphics::DeleteRenderTargets()
         delete cell.value;
     m_renderTargets.Clear();
     m_drawModeTargets.Clear();
+    m_targetsViewport = IVector2(0, 0);
 }
 
 void Graphics::AddSpace(GraphicsSpace* space)

@@ -159,6 +159,8 @@ private:
     Array<RenderTarget*> m_drawModeTargets;
     int m_drawMode = -1;
     ReadbackSurface* m_readback = nullptr;
+    // The viewport the targets were last built for; none after they are deleted.
+    IVector2 m_targetsViewport{0, 0};
     Array<PhysicsID> m_physicsPixels;
     // The target was read without its copy into the staging texture: the copy it was owed is the
     // physics pixels as they were read.

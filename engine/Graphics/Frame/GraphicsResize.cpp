@@ -72,6 +72,15 @@ void Graphics::ResizeBackBuffer()
 {
     const IVector2 old = GraphicsContext::GetSwapChainSize();
     const IVector2 wanted = m_display.WindowSize();
+    // A change that leaves the buffers and the viewport as they are (the full-screen switch asked
+    // for before the window's own size message comes) makes nothing again: a build of every target
+    // fills tens of megabytes at the screen's size.
+    if (old == wanted && m_targetsViewport == GetViewportSize() && GraphicsContext::IsDeviceReady()) {
+        GraphicsContext::SetViewport(0.0f, 0.0f, static_cast<float>(old.x), static_cast<float>(old.y), 0.0f, 1.0f);
+        if (Messager* messager = GetMessager(Engine::Instance()))
+            messager->Send(StringRange(GraphicsMessages::ResolutionChanged), wanted);
+        return;
+    }
     bool resized = false;
     for (int attempt = 0; attempt < ResizeAttempts && !resized; ++attempt) {
         resized = GraphicsContext::ResizeBuffers(wanted.x, wanted.y);
@@ -118,6 +127,7 @@ void Graphics::RebuildRenderTargets()
             m_readback->Resize(size.x, size.y);
         }
     }
+    m_targetsViewport = viewport;
 }
 
 void Graphics::BuildTarget(const String& name, const GraphicsTargets::RenderTargetData& description, IVector2 viewport)

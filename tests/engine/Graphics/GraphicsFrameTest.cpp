@@ -140,6 +140,37 @@ TEST_F(GraphicsFrameTest, AResolutionChangeResizesAtOnceAndSwitchesTheWindowNext
     EXPECT_EQ(m_graphics->FindRenderTarget(StringRange("Scene"))->m_width, 1600);
 }
 
+// A switch that lands on the size the buffers and targets have (the full-screen switch before the
+// window's own size message) keeps them as they are and still says so; a new viewport at the same
+// window size builds the targets again.
+TEST_F(GraphicsFrameTest, AResizeToTheSizeItHasKeepsTheTargetsAndANewAspectRebuildsThem)
+{
+    StartGraphics();
+    RunFrame();
+    std::vector<IVector2>& changed = Record("ResolutionChanged");
+    RenderTarget* scene = m_graphics->FindRenderTarget(StringRange("Scene"));
+    ASSERT_NE(scene, nullptr);
+    // A colour only the kept texture holds.
+    GraphicsContext::SetRenderTarget(scene->m_surface, 0);
+    GraphicsContext::ClearRenderTargets(Vector(0.0f, 1.0f, 0.0f, 1.0f));
+    const IVector2 size = m_graphics->GetWindowSize();
+    m_graphics->SetResolution(size.x, size.y);
+    EXPECT_EQ(changed, (std::vector<IVector2>{size}));
+    EXPECT_EQ(m_graphics->FindRenderTarget(StringRange("Scene")), scene);
+    EXPECT_EQ(Pixel(ReadTarget("Scene"), scene->m_width, 0, 0), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(GraphicsContext::GetSwapChainSize(), size);
+    RunFrame();
+
+    m_graphics->m_aspectRatio = IVector2(4, 3);
+    m_graphics->RestoreAspect();
+    m_graphics->SetResolution(size.x, size.y);
+    const IVector2 viewport = m_graphics->GetViewportSize();
+    EXPECT_EQ(IVector2(scene->m_width, scene->m_height), viewport);
+    EXPECT_EQ(changed.size(), 2u);
+    RunFrame();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 // "SetFullscreen" false only redirects a switch already asked for.
 TEST_F(GraphicsFrameTest, SetFullscreenFalseRedirectsAPendingToggle)
 {
