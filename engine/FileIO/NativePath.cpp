@@ -83,11 +83,19 @@ bool IsPlayerFile(const std::string& nativePath)
     std::string base;
     if (!AppDataFolderName(base))
         return false;
-    std::string playerFolder = Resolved(base + "/" + Path::PlayerFolder);
+    // Resolving a path asks the system about each of its folders: the player's folder, asked about
+    // at every level begun and every file written, is resolved once for each data folder named.
+    thread_local std::string resolvedBase;
+    thread_local std::string playerFolder;
+    if (playerFolder.empty() || base != resolvedBase) {
+        playerFolder = Resolved(base + "/" + Path::PlayerFolder);
+        resolvedBase = base;
+        if (!playerFolder.empty())
+            playerFolder += '/';
+    }
     std::string file = Resolved(nativePath);
     if (playerFolder.empty() || file.empty())
         return false;
-    playerFolder += '/';
     return file.size() > playerFolder.size() && file.compare(0, playerFolder.size(), playerFolder) == 0;
 }
 

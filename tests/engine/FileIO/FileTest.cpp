@@ -1,6 +1,7 @@
 #include "FileIO/File.h"
 
 #include "Containers/StringBuilder.h"
+#include "FileIO/NativePath.h"
 #include "FileIO/Path.h"
 
 #include "ErrorCapture.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -120,6 +122,39 @@ TEST(File, CopiesOwnTheirOwnHandle)
     }
     EXPECT_EQ(TestSupport::ReadWholeFile(temp / "shared.txt"), "abcd");
     EXPECT_EQ(errors.Count(), 0u);
+}
+
+// The player's folder is found wherever the data folder is named at the time of asking, through
+// links too, and a folder made after a first question is found at the next.
+TEST(File, PlayerFilesFollowTheDataFolderNamedAtTheTime)
+{
+    TestSupport::TempDir temp;
+    const std::filesystem::path first = temp / "first";
+    const std::filesystem::path second = temp / "second";
+    std::string firstName = first.string();
+    std::string secondName = second.string();
+    const std::filesystem::path firstSave = first / "Sennacor/Lanternfold/Save.trr";
+    const std::filesystem::path secondSave = second / "Sennacor/Lanternfold/Save.trr";
+    TestSupport::WriteWholeFile(firstSave, "{}");
+    std::filesystem::create_directories(second);
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", secondName.c_str());
+        EXPECT_FALSE(IsPlayerFile(firstSave.string()));
+    }
+    TestSupport::WriteWholeFile(secondSave, "{}");
+    std::filesystem::create_directory_symlink(first / "Sennacor", temp / "link");
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", secondName.c_str());
+        EXPECT_TRUE(IsPlayerFile(secondSave.string()));
+        EXPECT_FALSE(IsPlayerFile(firstSave.string()));
+    }
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", firstName.c_str());
+        EXPECT_TRUE(IsPlayerFile(firstSave.string()));
+        EXPECT_TRUE(IsPlayerFile((temp / "link/Lanternfold/Save.trr").string()));
+        EXPECT_FALSE(IsPlayerFile(secondSave.string()));
+        EXPECT_FALSE(IsPlayerFile((first / "Sennacor/Other.trr").string()));
+    }
 }
 
 TEST(File, OnlyPlayerFilesWrittenGrantGroupWrite)
