@@ -1,9 +1,10 @@
 // Reading a file through a standard stream of the game's blocking device (16 KB transfers, the
-// client waiting on each request) against plain pread calls of the same size; and through an
-// automatic stream that reads ahead in buffers of the granularity, the client taking and giving
-// back each buffer, against a pread loop with that buffer size over a 64 MB file. A second peer of
-// the standard stream reads each request in pieces of the device's largest transfer, as ours must;
-// one of the automatic stream reads into a ring of buffers as large as the device's I/O memory.
+// client waiting on each request) against plain pread calls of the same size (16 KB requests
+// only); and through an automatic stream that reads ahead in buffers of the granularity, the client
+// taking and giving back each buffer, against a pread loop with that buffer size over a 64 MB file.
+// A second peer of the standard stream reads each request in pieces of the device's largest
+// transfer, as ours must; one of the automatic stream reads into a ring of buffers as large as the
+// device's I/O memory.
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Platform/SeTextConv.h"
@@ -225,7 +226,9 @@ void AutoStreamRead_PreadRing(benchmark::State& state)
 }
 
 BENCHMARK(StreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
-BENCHMARK(StreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
+// Not at 262144: one call for a request four times past the device's largest transfer compares a
+// read the device never makes (the pair at that size is PreadInTransfers).
+BENCHMARK(StreamRead_Pread)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamRead_PreadInTransfers)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Ours)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutoStreamRead_Pread)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond);
