@@ -169,6 +169,15 @@ VertexDeclaration* Graphics::GetInstancedVertexDeclaration()
     return &Mesh::GetInstancedVertexDeclaration();
 }
 
+DynamicTexture& Graphics::GetDesktopImage()
+{
+    if (m_desktopUploadPending && GraphicsContext::IsDeviceReady()) {
+        m_desktopUploadPending = false;
+        m_desktopImage.Upload();
+    }
+    return m_desktopImage;
+}
+
 void Graphics::SetDesktopImage(const Array<u8>& image, IVector2 size)
 {
     m_desktopImage.SetWithMipmaps(true);
@@ -192,7 +201,7 @@ void Graphics::SetDesktopImage(const Array<u8>& image, IVector2 size)
             target[x + 3] = 255;
         }
     }
-    m_desktopImage.Upload();
+    m_desktopUploadPending = true;
 }
 
 }

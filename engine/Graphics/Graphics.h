@@ -85,7 +85,9 @@ public:
     // The screen captured at start: size.x × size.y pixels of 4 bytes, bottom row first. Only as
     // many bytes as image holds are read.
     void SetDesktopImage(const Array<u8>& image, IVector2 size);
-    DynamicTexture& GetDesktopImage() { return m_desktopImage; }
+    // The captured screen, its texture made from the picture set last: only a level that shows the
+    // screen asks for it, so the start, which sets the picture, does not wait for its upload.
+    DynamicTexture& GetDesktopImage();
 
     // The pixel-trigger registry: slot i owns the bit 64 << i. Register writes the bit into the
     // object's Projected m_id and returns that component; an eleventh trigger is refused (null).
@@ -151,6 +153,8 @@ private:
     void FreeResources();
 
     DynamicTexture m_desktopImage;
+    // A picture was set since the texture was last made from it.
+    bool m_desktopUploadPending = false;
     Array<GraphicsSpace*> m_spaces;
     DisplayState m_display;
     SDL_Window* m_handle = nullptr;
