@@ -386,3 +386,19 @@ TEST(ShippedBanks, TheHubsMusicFadesOutAfterTheBarLineIntoALevel)
         EXPECT_LT(late, -20.0) << "400 ms after the line";
     }
 }
+
+// The menu's pad is streamed: each play of the menu's segment makes its voice early enough for the
+// stream to be read before the segment's entry, where the voice made at the entry waited for its
+// first read with the rest of the segment, a frame or more of silence at every loop.
+TEST(ShippedBanks, TheMenusStreamedPadLoadsAheadOfEachLoop)
+{
+    TestSupport::TempDir dir;
+    Render(dir, "post BeginMusic 0\nrender 600\n", "--log " + (dir / "log.txt").string());
+    const std::vector<long> entries = MusicMoments(dir / "log.txt", "music-entry");
+    const std::vector<long> made = MusicMoments(dir / "log.txt", "voice-waiting");
+    ASSERT_GE(entries.size(), 3u);
+    for (long entry : entries)
+        EXPECT_TRUE(std::any_of(made.begin(), made.end(),
+            [&](long frame) { return frame <= entry - 200 * 48 && frame >= entry - 500 * 48; }))
+            << "no streamed voice is made between 500 and 200 ms before the entry at " << entry;
+}
