@@ -6,6 +6,8 @@
 #include "MediaMaker.h"
 #include "TestSupport.h"
 
+#include "../soundengine/Api/EngineStart.h"
+
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
@@ -40,14 +42,10 @@ protected:
 
     void SetUp() override
     {
-        SE::SePoolTableSettings pools{20};
-        ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
-        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
-        SE::SeInitSettings settings;
-        SE::SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = 4 * 1024 * 1024;
-        ASSERT_EQ(SE::SoundEngine::Init(&settings, nullptr), SE::SE_Success);
-        ASSERT_EQ(SE::MusicEngine::Init(nullptr), SE::SE_Success);
+        m_engine.music = true;
+        m_engine.Start();
+        if (HasFatalFailure())
+            return;
         // The effects the game registers, so that effect items get their plug-ins' settings.
         ASSERT_EQ(SE::SoundEngine::RegisterPlugin(SE::SePluginTypeEffect, 0, SE::CSePitchShiftEffect::PluginId,
                       &SE::CSePitchShiftEffect::Create, &SE::CSePitchShiftParams::Create),
@@ -65,11 +63,7 @@ protected:
             for (SE::CSeIndexedObject* object : m_held)
                 object->Release();
         }
-        SE::MusicEngine::Term();
-        SE::SoundEngine::Term();
-        if (SE::ISeStreamMgr::Get())
-            SE::ISeStreamMgr::Get()->Destroy();
-        SE::MemoryMgr::Term();
+        m_engine.Stop();
     }
 
     static uint32_t Id(const std::string& name) { return SE::SoundEngine::GetIDFromString(name.c_str()); }
@@ -121,6 +115,7 @@ protected:
         return Object<T>(SE::SeIndexType_Node, name);
     }
 
+    EngineStart m_engine;
     TestSupport::TempDir m_dir;
     Content::KnownNames m_known;
     std::vector<Content::CompiledFile> m_files; // the streamed files of the last bank

@@ -1,6 +1,8 @@
 #pragma once
 // The memory manager and the streaming manager around each test, the names of the process's threads, and a way to wait for
 // the audio thread's frames.
+#include "EngineStart.h"
+
 #include "Api/SoundEngine.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
@@ -19,19 +21,9 @@
 class EngineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SE::SePoolTableSettings settings{20};
-        ASSERT_EQ(SE::MemoryMgr::Init(&settings), SE::SE_Success);
-        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
-    }
-    void TearDown() override
-    {
-        SE::SoundEngine::Term();
-        if (SE::ISeStreamMgr::Get())
-            SE::ISeStreamMgr::Get()->Destroy();
-        SE::MemoryMgr::Term();
-    }
+    // The managers only: each test starts the engine with the settings it tries.
+    void SetUp() override { m_engine.StartManagers(); }
+    void TearDown() override { m_engine.Stop(); }
 
     // The settings of a test engine; smallCommandQueue keeps the ring at its two first chunks.
     static SE::SeInitSettings Settings(SE::SeUInt32 commandQueueSize = 256 * 1024)
@@ -42,6 +34,8 @@ protected:
         settings.commandQueueSize = commandQueueSize;
         return settings;
     }
+
+    EngineStart m_engine;
 };
 
 // Names of the threads of this process, as the kernel keeps them (15 characters at most).

@@ -1,6 +1,7 @@
 #pragma once
 // A started sound engine around each bank test, banks held in aligned memory, and a record of
 // what banks hand to the game-sync and environment managers.
+#include "../Api/EngineStart.h"
 #include "Api/SoundEngine.h"
 #include "Api/SoundEngineBanks.h"
 #include "BankWriter.h"
@@ -8,7 +9,6 @@
 #include "Banks/CSeBankSettingsSink.h"
 #include "Base/CSeObjectIndex.h"
 #include "Memory/SeMemoryMgr.h"
-#include "Streaming/CSeStreamMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -97,25 +97,15 @@ class BankEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SE::SePoolTableSettings pools{20};
-        ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
-        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
-        SE::SeInitSettings settings;
-        SE::SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = 4 * 1024 * 1024;
-        ASSERT_EQ(SE::SoundEngine::Init(&settings, nullptr), SE::SE_Success);
+        m_engine.Start();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(SE::g_pBankMgr, nullptr);
         SE::g_pBankMgr->SetSettingsSink(&m_sink);
         m_baselineUsed = DefaultPoolUsed();
         m_baselinePools = SE::MemoryMgr::GetNumPools();
     }
-    void TearDown() override
-    {
-        SE::SoundEngine::Term();
-        if (SE::ISeStreamMgr::Get())
-            SE::ISeStreamMgr::Get()->Destroy();
-        SE::MemoryMgr::Term();
-    }
+    void TearDown() override { m_engine.Stop(); }
 
     static uint32_t DefaultPoolUsed()
     {
@@ -138,6 +128,7 @@ protected:
         EXPECT_EQ(DefaultPoolUsed(), m_baselineUsed);
     }
 
+    EngineStart m_engine;
     RecordingSink m_sink;
     uint32_t m_baselineUsed = 0;
     int32_t m_baselinePools = 0;

@@ -20,12 +20,6 @@ namespace
 {
 constexpr SeBankID InitBankId = 0x50C63A23;
 
-std::u16string Wide(const std::string& text)
-{
-    std::u16string out(text.begin(), text.end());
-    return out;
-}
-
 SeStreamingDeviceSettings DeviceSettings()
 {
     SeStreamingDeviceSettings settings = SE::GameStreamingDeviceSettings();
@@ -45,25 +39,10 @@ class BankFiles : public BankEngineTest
 protected:
     void SetUp() override
     {
-        SePoolTableSettings pools{20};
-        ASSERT_EQ(MemoryMgr::Init(&pools), SE_Success);
-        SeStreamingSettings streaming{65536};
-        ASSERT_NE(StreamMgr::CSeStreamMgr::Create(streaming), nullptr);
-        ASSERT_EQ(m_io.Init(DeviceSettings()), SE_Success);
-        ASSERT_EQ(m_io.SetBasePath(Wide(m_dir.Path().string() + "/").c_str()), SE_Success);
-        SeInitSettings settings;
-        SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = 4 * 1024 * 1024;
-        ASSERT_EQ(SoundEngine::Init(&settings, nullptr), SE_Success);
-        g_pBankMgr->SetSettingsSink(&m_sink);
-        m_baselinePools = MemoryMgr::GetNumPools();
-    }
-    void TearDown() override
-    {
-        SoundEngine::Term();
-        m_io.Term();
-        ISeStreamMgr::Get()->Destroy();
-        MemoryMgr::Term();
+        m_engine.io = &m_io;
+        m_engine.ioSettings = DeviceSettings();
+        m_engine.folder = m_dir.Path().string() + "/";
+        BankEngineTest::SetUp();
     }
 
     void Write(const std::string& name, const BankDescription& bank) { BankWriter::WriteFile(bank, m_dir / name); }

@@ -3,6 +3,7 @@
 // audio thread renders exactly the frames a test grants (the file output in step mode), and whose
 // voices are the recording ones: every command, bus call and voice frame is logged, and a script
 // makes voices report.
+#include "../Api/EngineStart.h"
 #include "../Api/EngineTestSupport.h"
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 
@@ -228,21 +229,17 @@ protected:
     // Starts the engine; the platform setting picks 48000 Hz (0) or 24000 Hz (1).
     void Start(SE::SeUInt32 sampleRateSelector = 0, SE::SeUInt32 defaultPoolSize = 4 * 1024 * 1024)
     {
-        SE::SePoolTableSettings pools{20};
-        ASSERT_EQ(SE::MemoryMgr::Init(&pools), SE::SE_Success);
-        ASSERT_NE(SE::StreamMgr::CSeStreamMgr::Create(SE::SeStreamingSettings{65536}), nullptr);
-        ASSERT_EQ(m_io.Init(SE::GameStreamingDeviceSettings()), SE::SE_Success);
-        const std::string base = m_dir.Path().string() + "/";
-        ASSERT_EQ(m_io.SetBasePath(std::u16string(base.begin(), base.end()).c_str()), SE::SE_Success);
         s_wavPath = (m_dir / "mix.wav").string();
         SE::LEngine::SetOutputFactory(&MakeOutput);
-        SE::SeInitSettings settings;
-        SE::SoundEngine::GetDefaultInitSettings(settings);
-        settings.defaultPoolSize = defaultPoolSize;
         SE::SePlatformInitSettings platform;
         SE::SoundEngine::GetDefaultPlatformInitSettings(platform);
         platform.sampleRateSelector = sampleRateSelector;
-        ASSERT_EQ(SE::SoundEngine::Init(&settings, &platform), SE::SE_Success);
+        m_engine.io = &m_io;
+        m_engine.folder = m_dir.Path().string() + "/";
+        m_engine.defaultPoolSize = defaultPoolSize;
+        m_engine.Start(&platform);
+        if (HasFatalFailure())
+            return;
         SE::LEngine::SetRecorder(&m_log);
         ASSERT_EQ(SE::SoundEngine::RegisterGlobalCallback(&SeedOnce), SE::SE_Success);
         s_seeded = false;
@@ -255,12 +252,9 @@ protected:
         if (!m_started)
             return;
         m_started = false;
-        SE::SoundEngine::Term();
+        m_engine.Stop();
         SE::LEngine::SetRecorder(nullptr);
         SE::LEngine::SetOutputFactory(nullptr);
-        m_io.Term();
-        SE::ISeStreamMgr::Get()->Destroy();
-        SE::MemoryMgr::Term();
     }
 
     // Writes the bank as "<name>.bnk" and loads it by name: the load's result.
@@ -342,6 +336,7 @@ protected:
     static inline std::string s_wavPath;
     TestSupport::TempDir m_dir;
     RecordingLowLevelIO m_io;
+    EngineStart m_engine;
     LEngineLog m_log;
     bool m_started = false;
 };
