@@ -402,3 +402,33 @@ TEST(ShippedBanks, TheMenusStreamedPadLoadsAheadOfEachLoop)
             [&](long frame) { return frame <= entry - 200 * 48 && frame >= entry - 500 * 48; }))
             << "no streamed voice is made between 500 and 200 ms before the entry at " << entry;
 }
+
+// From the hub into a level the music never drops out: the hub's music fades under the rising bar,
+// and the rising bar rings on past its exit, fading over the level's first beat, where it once
+// faded to silence before the level's music began. Every 10 ms from the rising bar's start to a
+// beat after the level's stays within 12 dB of the music's level there.
+TEST(ShippedBanks, TheRisingBarLeadsIntoTheLevelWithoutAGap)
+{
+    TestSupport::TempDir dir;
+    const std::vector<float> mix = Render(dir,
+        "post BeginMusic 0\nrender 1\nsleep 300\nrender 20\npost PlayLayer0 0\nrender 120\n"
+        "post PlayLevel1Music 0\nrender 200\n",
+        "--log " + (dir / "log.txt").string());
+    const std::vector<long> syncs = MusicMoments(dir / "log.txt", "music-sync-point");
+    ASSERT_GE(syncs.size(), 4u);
+    const long rise = syncs[2], level = syncs[3];
+    EXPECT_LE(std::abs(level - rise - 96000), 1024) << "the rising bar lasts " << level - rise << " frames";
+    ASSERT_GT(static_cast<long>(mix.size()), level + 24000);
+    const double music = LevelDb(mix, static_cast<double>(level) / 48000 + 0.5, 1.0);
+    double quietest = 0.0;
+    long at = rise;
+    for (long window = rise; window + 480 <= level + 24000; window += 480) {
+        const double heard = LevelDb(mix, static_cast<double>(window) / 48000, 0.01);
+        if (heard < quietest) {
+            quietest = heard;
+            at = window;
+        }
+    }
+    EXPECT_GT(quietest, music - 12.0) << "the music falls to " << quietest << " dB, " << (at - level) * 1000 / 48000
+                                      << " ms from the level's entry, where it plays at " << music << " dB";
+}
