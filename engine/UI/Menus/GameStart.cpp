@@ -61,9 +61,12 @@ void BeginGame(bool newGame)
         return;
     }
     flow->StartLevel(level, false);
-    // A new game greets the player as its first level comes out of the dark.
+    // A new game greets the player as its first level comes out of the dark: once the level has
+    // begun and given the sound its volume back, not now, while the volume is down for the level's
+    // loading, which took the greeting's first words with it.
     if (newGame)
-        SendAudioEvent(StringRange("Orlavane(Greeting)"));
+        flow->m_levelStartActions.PushBack(
+            VariantFunction::BindLambda([] { SendAudioEvent(StringRange("Orlavane(Greeting)")); }));
     flow->ClearUnlockedLevels();
     Unpause(main);
     if (Browser* page = ComponentOf<Browser>(FindNamed("MainMenu")))

@@ -1,12 +1,15 @@
-// The built game played from a new game through the hub into Level1's exit and checked by ear, from
-// the sound card's stand-in (SDL's disk driver): the portals' hum moves between the ears as the
-// player turns, the pause dulls the music until the resume, the music hands over from the hub to
-// the level on a bar line of the hub's, two jumps in a row differ, the sweep into 2D comes before
-// the goal's chord, and the chord starts on a beat of the level's music; the program's output holds
+// The built game played from a new game through the hub into Level1's exit and back into the hub,
+// and checked by ear, from the sound card's stand-in (SDL's disk driver): the greeting is heard
+// from its first word as the hub comes out of the dark, the portals' hum moves between the ears as
+// the player turns, the pause dulls the music until the resume, the music hands over from the hub
+// to the level on a bar line of the hub's without dropping out, two jumps in a row differ, the
+// sweep into 2D comes before the goal's chord, the chord starts on a beat of the level's music, and
+// the music goes on from the level back into the hub; the program's output holds
 // no warning (every event the run posts is in the game's banks). The capture is kept as
 // "heard.wav" beside the pictures, to be listened to.
 #include "AudioAnalysis.h"
 #include "PlayThrough.h"
+#include "RenderedWav.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -240,6 +244,24 @@ double MedianLevelDb(const std::vector<float>& left, const std::vector<float>& r
     return levels[levels.size() / 2];
 }
 
+// The quietest 10 ms (RMS, dB of full scale, left ear) in [from, to) where the card kept up, and
+// where it starts.
+std::pair<double, std::size_t> QuietestWindow(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t Window = 480;
+    std::pair<double, std::size_t> quietest{0.0, from};
+    for (std::size_t at = from; at + Window <= std::min(to, left.size()); at += Window) {
+        if (HasCardSilence(left, right, at, Window))
+            continue;
+        const double heard = TestSupport::RmsDb(
+            std::vector<float>(left.begin() + static_cast<long>(at), left.begin() + static_cast<long>(at + Window)));
+        if (heard < quietest.first)
+            quietest = {heard, at};
+    }
+    return quietest;
+}
+
 // The energy above 2 kHz in [from, to), in dB.
 double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t to)
 {
@@ -251,6 +273,47 @@ double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t
             bright += spectrum[bin] * spectrum[bin];
     }
     return 10.0 * std::log10(bright);
+}
+
+// The greeting as the banks say it, rendered alone by SeRender: the left channel from its first
+// sound on; empty when it cannot be rendered.
+std::vector<float> RenderedGreeting(const std::filesystem::path& folder)
+{
+    const std::filesystem::path audio = std::filesystem::path(LF_SOURCE_DIR) / "Resources/Audio";
+    const std::filesystem::path script = folder / "greeting.txt", out = folder / "greeting.wav";
+    TestSupport::WriteWholeFile(script,
+        "bank " + (audio / "Init.bnk").string() + "\nbank " + (audio / "TestBank.bnk").string()
+            + "\nsay Orlavane Greeting 0\nrender 80\n");
+    const std::string command = std::string(LF_SERENDER) + " --media " + audio.string() + " --out " + out.string() + " "
+        + script.string() + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    const std::vector<float> greeting = RenderedWav::Read(out.string()).Channel(0);
+    const auto first = std::find_if(greeting.begin(), greeting.end(), [](float s) { return std::abs(s) > 0.01f; });
+    return std::vector<float>(first, greeting.end());
+}
+
+// The best likeness of the capture's [at, at + pattern's length) to the pattern over at in
+// [from, to): the normalised correlation (1 the same up to a gain) and where it was found.
+std::pair<double, long> BestLikeness(
+    const std::vector<float>& samples, const std::vector<float>& pattern, long from, long to)
+{
+    const long length = static_cast<long>(pattern.size());
+    double patternEnergy = 1e-12;
+    for (float s : pattern)
+        patternEnergy += static_cast<double>(s) * s;
+    std::pair<double, long> best{0.0, from};
+    for (long at = std::max(0L, from); at < to && at + length <= static_cast<long>(samples.size()); ++at) {
+        double product = 0.0, energy = 1e-12;
+        for (long i = 0; i < length; ++i) {
+            product += static_cast<double>(samples[at + i]) * pattern[i];
+            energy += static_cast<double>(samples[at + i]) * samples[at + i];
+        }
+        const double likeness = product / std::sqrt(energy * patternEnergy);
+        if (likeness > best.first)
+            best = {likeness, at};
+    }
+    return best;
 }
 
 // A quarter turn of the player: the mouse's x in pixels over the 1920-pixel window turns it by as
@@ -296,7 +359,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     const std::size_t splash = Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
     const std::size_t menu = Play(
         {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
-    Play({"New game begins the hub", "Return", "", "", "Level Hub0", 60});
+    const std::size_t hub = Play({"New game begins the hub", "Return", "", "", "Level Hub0", 60});
     ASSERT_FALSE(m_failed);
     // Facing the portals' wall the hums balance; a quarter turn puts them on one side, a half turn
     // more on the other, and a last quarter faces the wall again.
@@ -328,7 +391,9 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
     const std::size_t goal =
         Play({"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"});
-    Listen(2.0);
+    const std::size_t completed = Play({"Level1 is completed", "", "", "", "Completed Level1", 30});
+    const std::size_t returned = Play({"The hub begins again after Level1", "", "", "", "Level Hub0", 60});
+    Listen(3.0);
     Play({"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
     ASSERT_FALSE(m_failed);
     for (const std::string& line : m_game->Lines())
@@ -347,6 +412,24 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         return at > back ? at - back : 0;
     };
     ASSERT_GT(left.size(), goal);
+
+    // The greeting is heard from its first word: the sound comes back from the dark of the hub's
+    // loading with the greeting's start, found in the capture as it was rendered alone (a likeness
+    // near 0.6 with the ducked music under it), looked for from 3 s before the hub's line, as a
+    // loaded test may read the line late. Said into the dark, its first words were lost there and
+    // the best likeness was near 0.16.
+    const std::vector<float> greeting = RenderedGreeting(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
+    ASSERT_GT(greeting.size(), 12000u) << "the greeting does not render";
+    const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
+    const auto [likeness, greeted] = BestLikeness(
+        left, words, static_cast<long>(earlier(hub, 3.0)), static_cast<long>(hub + static_cast<std::size_t>(Rate)));
+    if (HasCardSilence(left, right, static_cast<std::size_t>(greeted) + 1024, words.size() - 1024)) {
+        std::printf("The greeting's first words: not measured, the card starved under them\n");
+    } else {
+        EXPECT_GT(likeness, 0.4) << "the greeting's first words are not heard (likeness " << likeness << ")";
+        std::printf("The greeting's first words: likeness %.2f, %.2f s before the hub's line\n", likeness,
+            (static_cast<double>(hub) - greeted) / Rate);
+    }
 
     // The hum's louder ear swaps with the half turn, by a clear margin each way.
     const double before =
@@ -431,6 +514,19 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     EXPECT_FALSE(
         Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick).empty())
         << "the level's music is not heard after the rising bar";
+    // Nor does the music drop out between them: the rising bar rings on over the level's first beat.
+    // Every 10 ms from the rising bar's first tick to a beat into the level's music stays within
+    // 12 dB of that music, where the card kept up.
+    const long levelEntry = rise + Bar;
+    const double levelMusic = MedianLevelDb(
+        left, right, static_cast<std::size_t>(levelEntry + Beat), static_cast<std::size_t>(levelEntry + 3 * Beat));
+    const auto [dip, dipAt] =
+        QuietestWindow(left, right, static_cast<std::size_t>(rise), static_cast<std::size_t>(levelEntry + Beat));
+    EXPECT_GT(dip, levelMusic - 12.0) << "the music falls to " << dip << " dB "
+                                      << (static_cast<long>(dipAt) - levelEntry) * 1000 / 48000
+                                      << " ms from the level's entry, where it plays at " << levelMusic << " dB";
+    std::printf(
+        "From the hub into the level: the music at its quietest %.1f dB, the level's %.1f dB\n", dip, levelMusic);
 
     // The portals' hum, heard loudest as the player glides into Portal1's screen, stays within 3 dB
     // of the menu's music: five portals side by side once drowned the music there, 6 dB over it.
@@ -480,4 +576,15 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     ASSERT_TRUE(sting) << "the level's beats are not heard at the goal";
     EXPECT_LE(std::abs(*sting), AudioFrame) << "the chord starts " << *sting << " samples from the level's beat";
     std::printf("The goal's chord: %ld samples from the level's beat\n", *sting);
+
+    // Back from Level1 into the hub the music goes on: every 10 ms from the level's completion to
+    // 3 s after the hub has begun stays within 15 dB of the hub's music then, where the card kept up.
+    const double hubMusic = MedianLevelDb(left, right, returned, returned + static_cast<std::size_t>(3 * Rate));
+    const auto [backQuietest, backQuietAt] =
+        QuietestWindow(left, right, completed, returned + static_cast<std::size_t>(3 * Rate));
+    EXPECT_GT(backQuietest, hubMusic - 15.0)
+        << "the music falls to " << backQuietest << " dB " << (static_cast<double>(backQuietAt) - returned) / Rate
+        << " s from the hub's line, where it plays at " << hubMusic << " dB";
+    std::printf("Back from Level1 into the hub: the music at its quietest %.1f dB, the hub's %.1f dB\n", backQuietest,
+        hubMusic);
 }
