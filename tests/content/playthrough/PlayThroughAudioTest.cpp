@@ -294,7 +294,9 @@ std::vector<float> RenderedGreeting(const std::filesystem::path& folder)
 }
 
 // The best likeness of the capture's [at, at + pattern's length) to the pattern over at in
-// [from, to): the normalised correlation (1 the same up to a gain) and where it was found.
+// [from, to): the normalised correlation (1 the same up to a gain) and where it was found. Looked
+// for every fourth sample, then about the best of those: a voice's energy lies low enough for the
+// coarse steps to come near its peak.
 std::pair<double, long> BestLikeness(
     const std::vector<float>& samples, const std::vector<float>& pattern, long from, long to)
 {
@@ -302,18 +304,23 @@ std::pair<double, long> BestLikeness(
     double patternEnergy = 1e-12;
     for (float s : pattern)
         patternEnergy += static_cast<double>(s) * s;
-    std::pair<double, long> best{0.0, from};
-    for (long at = std::max(0L, from); at < to && at + length <= static_cast<long>(samples.size()); ++at) {
+    const auto likeness = [&](long at) {
         double product = 0.0, energy = 1e-12;
         for (long i = 0; i < length; ++i) {
             product += static_cast<double>(samples[at + i]) * pattern[i];
             energy += static_cast<double>(samples[at + i]) * samples[at + i];
         }
-        const double likeness = product / std::sqrt(energy * patternEnergy);
-        if (likeness > best.first)
-            best = {likeness, at};
-    }
-    return best;
+        return product / std::sqrt(energy * patternEnergy);
+    };
+    const auto search = [&](long first, long last, long step, std::pair<double, long> best) {
+        for (long at = std::max(0L, first); at < last && at + length <= static_cast<long>(samples.size()); at += step)
+            if (const double here = likeness(at); here > best.first)
+                best = {here, at};
+        return best;
+    };
+    constexpr long Coarse = 4;
+    const std::pair<double, long> near = search(from, to, Coarse, {0.0, from});
+    return search(near.second - Coarse + 1, near.second + Coarse, 1, near);
 }
 
 // A quarter turn of the player: the mouse's x in pixels over the 1920-pixel window turns it by as
@@ -423,7 +430,10 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
     const auto [likeness, greeted] = BestLikeness(
         left, words, static_cast<long>(earlier(hub, 3.0)), static_cast<long>(hub + static_cast<std::size_t>(Rate)));
-    if (HasCardSilence(left, right, static_cast<std::size_t>(greeted) + 1024, words.size() - 1024)) {
+    // Whole periods of the card's silence under the words (seen as the loaded machine comes back
+    // from the hub's loading) leave them unmeasured; the dark's own zeros are no such period.
+    if (CardSilence(left, right, static_cast<std::size_t>(greeted), static_cast<std::size_t>(greeted) + words.size())
+        > 0) {
         std::printf("The greeting's first words: not measured, the card starved under them\n");
     } else {
         EXPECT_GT(likeness, 0.4) << "the greeting's first words are not heard (likeness " << likeness << ")";
