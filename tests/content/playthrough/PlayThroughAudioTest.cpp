@@ -395,7 +395,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     Play({"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60});
     Play({"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30});
     const std::size_t level = Play({"Holding E enters Level1", "", "e", "", "Level Level1", 60});
-    Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
+    const std::size_t levelIn2D = Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
     const std::size_t goal =
         Play({"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"});
     const std::size_t completed = Play({"Level1 is completed", "", "", "", "Completed Level1", 30});
@@ -548,10 +548,12 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
                                     << " dB";
     std::printf("The portals' hum at its loudest: %.1f dB, the menu's music %.1f dB\n", hum, menuMusic);
 
-    // The jumps after the projection in Level1: each heard pitch differs from the one before.
+    // The jumps after the projection in Level1: each heard pitch differs from the one before. They
+    // are listened for once the rising bar, whose sweeps pass their pitches, has rung out too.
+    const std::size_t jumpsFrom = std::max(levelIn2D, static_cast<std::size_t>(levelEntry + 300 * 48));
     std::vector<int> jumps;
     std::size_t quietUntil = 0;
-    for (std::size_t at = level; at + 4096 < goal; at += 1024) {
+    for (std::size_t at = jumpsFrom; at + 4096 < goal; at += 1024) {
         if (at < quietUntil)
             continue;
         double total = 1e-12;
