@@ -15,6 +15,7 @@
 #include "Physics/Collider.h"
 #include "Physics/RigidBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -24,11 +25,29 @@ namespace {
 
 const char* const LookAtText = "Look at<div class='player'/> to switch modes.";
 const char* const BlockedText = "<span class='player'/> is <b>blocked</b> from this Lanternfold.";
+// A refusal's reason stays up long enough to be read: the page shows it a moment after the click,
+// and in a second's glimpse a newcomer heard the refusal but never read why.
+constexpr float ProjectionFailSeconds = 3.0f;
+const char* const BorderDeathText = "The <b>red border</b> is deadly: keep <span class='player'/> inside it.";
+constexpr float BorderDeathSeconds = 4.0f;
 // The death border's height in view units, and its distance ahead of the eye.
 constexpr float BorderScale = 0.58f;
 constexpr float BorderDistance = 1.0f;
 // The inner edge of the frame's mesh (DeathBorder.obj), whose outer edge is at 1.
 constexpr float BorderInner = 0.92f;
+
+// Whether the 2D avatar, its body centre at p, reaches into the deadly frame as far as its death
+// checks reach: by its death circle below and beside it, by its head above. Radii are in half
+// widths of the view, taller along y by its aspect; slack covers the frame's edge in pixels.
+bool ReachesDeathBorder(const PixelController& avatar, const Vector& p, const Camera& camera)
+{
+    constexpr float Slack = 0.01f;
+    const Vector inner = DeathBorderInnerEdge(camera) - Vector(Slack, Slack, 0.0f, 0.0f);
+    const float aspect = ViewAspect(camera);
+    return std::fabs(p.x) + std::max(avatar.m_deathRadius, avatar.m_headRadius) >= inner.x
+        || p.y - avatar.m_deathRadius * aspect <= -inner.y
+        || p.y + avatar.m_headHeight + avatar.m_headRadius * aspect >= inner.y;
+}
 
 GameObjectManager* Objects()
 {
@@ -197,9 +216,25 @@ void GameplaySpace::ActivatePlayerController()
 
 void GameplaySpace::ProjectionFail(const String& text)
 {
-    ShowHUDMessage(text, 1.0f);
+    ShowHUDMessage(text, ProjectionFailSeconds);
     SendAudioEvent(StringRange("ProjectionFail"));
     SendToObject(m_owner, "ProjectionFail");
+}
+
+void GameplaySpace::OnKillPlayer2D()
+{
+    if (m_borderDeathExplained || !m_space2D)
+        return;
+    GameObject* avatar = FindNamed("Player2D");
+    const PixelController* pixels = ComponentOf<PixelController>(avatar);
+    const Transform* transform = ComponentOf<Transform>(avatar);
+    const Camera* camera = ComponentOf<Camera>(FindNamed("Player"));
+    if (!pixels || !transform || !camera
+        || !ReachesDeathBorder(*pixels, transform->GetPosition() - GetProjectedPlayerCollisionOffset(), *camera))
+        return;
+    // Once a run: a player who has read it knows the frame.
+    m_borderDeathExplained = true;
+    ShowHUDMessage(String::FromCString(BorderDeathText), BorderDeathSeconds);
 }
 
 void GameplaySpace::SetUpDeathBorder()
@@ -214,8 +249,7 @@ void GameplaySpace::SetUpDeathBorder()
         // A viewport without height keeps the last shape the border had.
         if (Camera* camera = ComponentOf<Camera>(FindNamed("Player")))
             if (camera->GetViewportHeight() > 0)
-                m_borderAspect =
-                    static_cast<float>(camera->GetViewportWidth()) / static_cast<float>(camera->GetViewportHeight());
+                m_borderAspect = ViewAspect(*camera);
         transform->SetScale(Vector(BorderScale * m_borderAspect, BorderScale, BorderScale, 0.0f));
         if (ActionList* list = ComponentOf<ActionList>(border)) {
             Action* follow = new Action;
@@ -244,12 +278,16 @@ void GameplaySpace::PlaceDeathBorder(Transform& border)
     border.SetPosition(border.GetPosition() + offset + forward * BorderDistance);
 }
 
+float ViewAspect(const Camera& camera)
+{
+    const int height = camera.GetViewportHeight();
+    return height > 0 ? static_cast<float>(camera.GetViewportWidth()) / static_cast<float>(height) : 16.0f / 9.0f;
+}
+
 Vector DeathBorderInnerEdge(const Camera& camera)
 {
     // The frame hangs as PlaceDeathBorder and SetUpDeathBorder hang it, scaled to the view's shape.
-    const int height = camera.GetViewportHeight();
-    const float aspect =
-        height > 0 ? static_cast<float>(camera.GetViewportWidth()) / static_cast<float>(height) : 16.0f / 9.0f;
+    const float aspect = ViewAspect(camera);
     const Vector middle = camera.GetPosition() - camera.GetBackward() * BorderDistance;
     const float x = camera.Project(middle + camera.GetRight() * (BorderInner * BorderScale * aspect)).x;
     const float y = camera.Project(middle + camera.GetUp() * (BorderInner * BorderScale)).y;

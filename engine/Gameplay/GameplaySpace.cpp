@@ -92,6 +92,7 @@ void GameplaySpace::Initialize(GameObject*, Engine* engine)
     GameObject* space = m_owner;
     RegisterInputActions(space);
     ListenOn(space, GraphicsMessages::ViewportResized, [this](Object*) { OnViewportResized(); });
+    ListenOn(space, "KillPlayer2D", [this](Object*) { OnKillPlayer2D(); });
     ListenOn(space, GameplayMessages::DisplayHUDMessage, [](Object*, RefVariant* text, RefVariant* seconds) {
         if (text && seconds)
             ShowHUDMessage(String::FromRange(text->ToStringRange()), static_cast<float>(seconds->ToNumber()));

@@ -210,6 +210,8 @@ private:
     void OnProject();
     void OnRestartLevel();
     void OnViewportResized();
+    // The 2D avatar died: the first death in the deadly frame of the run says on the HUD why.
+    void OnKillPlayer2D();
     // "StartLevel" on the engine: behind a fade, or at once while the space is paused.
     void OnStartLevel(const String& level, bool rateAfterCredits);
     void DestroySpace2D();
@@ -222,6 +224,8 @@ private:
     float m_borderAspect = 16.0f / 9.0f;
     // A missing "HUDBrowser" was reported since the level began.
     bool m_hudMissingReported = false;
+    // The HUD has said, this run, that the frame of the 2D mode kills.
+    bool m_borderDeathExplained = false;
 };
 
 LF_META_DECLARE(GameplaySpace)
@@ -238,6 +242,8 @@ void SendDisplayHub0Credits();
 GameplaySpace* GetGameplaySpaceOf(GameObject* object);
 // The GameplaySpace of "MainSpace"; null when that object does not exist.
 GameplaySpace* GetMainGameplaySpace();
+// The width of camera's viewport over its height; 16:9 for a viewport without height.
+float ViewAspect(const Camera& camera);
 // Where the deadly frame that the 2D mode hangs before camera's eye begins: its inner edge in
 // device units from the view's middle, along x in x and along y in y.
 Vector DeathBorderInnerEdge(const Camera& camera);

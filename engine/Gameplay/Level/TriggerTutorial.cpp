@@ -12,6 +12,8 @@
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Level/TriggerMessages.h"
 
+#include <memory>
+
 namespace Orlavane {
 
 namespace {
@@ -19,7 +21,8 @@ namespace {
 using Flag = bool GameplaySpace::TutorialState::*;
 
 // The hint step: real time (pause and time scale left out) counts while the player hesitates.
-void HintStep(GameplaySpace::TutorialState& state, const char* tag)
+// Returns whether it showed the hint.
+bool HintStep(GameplaySpace::TutorialState& state, const char* tag)
 {
     GameObject* player = FindNamed("Player");
     if (TimeSpace* clock = ComponentOf<TimeSpace>(SpaceObjectOf(player)))
@@ -27,7 +30,9 @@ void HintStep(GameplaySpace::TutorialState& state, const char* tag)
     if (state.m_timer > TutorialHesitationSeconds && !state.m_done && player) {
         DisplayMessageTimed(GetHintText(StringRange(tag)), MessageForeverSeconds, player->GetHandle());
         state.m_done = true;
+        return true;
     }
+    return false;
 }
 
 void HidePlayersHint()
@@ -36,13 +41,27 @@ void HidePlayersHint()
         HideMessage(player->GetHandle());
 }
 
+// The chain teaches the 3D mode: in 2D its hint waits, and one it showed goes, as "Left Click" would
+// take a projected avatar out of 2D again. The wait leaves the hesitation to the screen's hint.
 Action* MakeChainHint(GameplaySpace* flow, const char* tag, Flag until)
 {
     auto* hint = new Action;
     hint->m_autoDelete = true;
     hint->m_condition = VariantFunction::BindLambda([flow, until]() { return !(flow->m_tutorialState.*until); });
-    hint->m_update =
-        VariantFunction::BindLambda([flow, tag](float, ActionList*) { HintStep(flow->m_tutorialState, tag); });
+    auto shown = std::make_shared<bool>(false);
+    hint->m_update = VariantFunction::BindLambda([flow, tag, shown](float, ActionList*) {
+        GameplaySpace::TutorialState& state = flow->m_tutorialState;
+        if (!flow->m_space2D) {
+            *shown = HintStep(state, tag) || *shown;
+            return;
+        }
+        if (*shown) {
+            HidePlayersHint();
+            *shown = false;
+            state.m_done = false;
+            state.m_timer = 0.0f;
+        }
+    });
     hint->m_end = VariantFunction::BindLambda([flow](ActionList*) {
         GameplaySpace::TutorialState& state = flow->m_tutorialState;
         if (state.m_done) {

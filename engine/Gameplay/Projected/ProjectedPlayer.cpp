@@ -408,9 +408,7 @@ Vector InsideDeathBorder(const Vector& point)
         return point;
     const Vector inner = DeathBorderInnerEdge(*camera);
     // Radii are in half widths of the view: taller by its aspect along y.
-    const int height = camera->GetViewportHeight();
-    const float aspect =
-        height > 0 ? static_cast<float>(camera->GetViewportWidth()) / static_cast<float>(height) : 16.0f / 9.0f;
+    const float aspect = ViewAspect(*camera);
     const PixelController* avatar2D = AvatarController2D();
     const float reach =
         avatar2D ? 2.0f * std::max({avatar2D->m_radius, avatar2D->m_headRadius, avatar2D->m_deathRadius}) : 0.0f;

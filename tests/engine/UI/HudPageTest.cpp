@@ -12,7 +12,8 @@ namespace {
 class HudPageTest : public BrowserTest {
 protected:
     // The shipped page with a probe that reports, every 50 ms once loaded, the tagline shown (or
-    // "-"), whether the read-out shows, whether its graph has a bar, its systems and the output.
+    // "-"), whether the read-out shows, whether its graph has a bar, its systems and the output;
+    // and as "HintProbe" the hint's text shown (or "-").
     void WriteProbedHud()
     {
         std::string page =
@@ -28,6 +29,7 @@ protected:
             "  SendMessage('Probe', shown('tagline') ? document.getElementById('tagline').textContent : '-',\n"
             "    shown('debug'), drawn, document.getElementById('systems').textContent + '|'\n"
             "    + document.getElementById('output').innerHTML);\n"
+            "  SendMessage('HintProbe', shown('hint') ? document.getElementById('hint').textContent : '-');\n"
             "}, 50); });</script>\n");
         WritePage("hud.htm", page);
     }
@@ -76,4 +78,43 @@ TEST_F(HudPageTest, TheTaglineAndTheDebugReadOutReachThePlayer)
     EXPECT_EQ(probes.back().texts[3], "Gameplay 1.50 ms\nUI 0.25 ms|<br>shader <b>broken</b>");
     messager->Send(StringRange("ToggleGraph"));
     ASSERT_TRUE(PumpUntilProbe(probes, [](const Received& r) { return r.texts[1] == "false"; })) << Reports();
+}
+
+// A refusal's reason or a death's shown over a tutorial's standing hint hands back to it when its
+// time is up; hidden, both go; one shown over a shorter one does not bring the shorter back.
+TEST_F(HudPageTest, AShortHintOverAStandingOneHandsBackToItWhenItsTimeIsUp)
+{
+    WriteProbedHud();
+    Browser* browser = StartWithPage("hud.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& hints = Record(m_object, "HintProbe");
+    ASSERT_TRUE(Pump([&] { return !hints.empty(); })) << Reports();
+    const auto showing = [&](const char* text) {
+        return Pump([&] { return !hints.empty() && hints.back().texts[0] == text; });
+    };
+    Messager* messager = m_object->m_messager;
+    const auto display = [&](const char* text, float seconds) {
+        String html = String::FromCString(text);
+        messager->Send(StringRange("DisplayMessage"), html, seconds);
+    };
+    display("Standing", 9999999.0f);
+    ASSERT_TRUE(showing("Standing")) << Reports();
+    display("Passing", 0.3f);
+    ASSERT_TRUE(showing("Passing")) << Reports();
+    ASSERT_TRUE(showing("Standing")) << "the standing hint comes back";
+
+    display("Passing", 0.3f);
+    ASSERT_TRUE(showing("Passing")) << Reports();
+    messager->Send(StringRange("HideMessage"));
+    ASSERT_TRUE(showing("-")) << Reports();
+    PumpFor(500);
+    EXPECT_EQ(hints.back().texts[0], "-") << "hidden, the standing hint stays hidden";
+
+    display("Short", 0.2f);
+    display("Longer", 0.4f);
+    ASSERT_TRUE(showing("Longer")) << Reports();
+    const std::size_t from = hints.size();
+    ASSERT_TRUE(showing("-")) << Reports();
+    for (std::size_t i = from; i < hints.size(); ++i)
+        EXPECT_NE(hints[i].texts[0], "Short") << "the shorter hint came back";
 }

@@ -19,6 +19,27 @@
       return Void.test(name) ? tag : "<" + name + rest + "></" + name + ">";
     });
   }
+  // The hint shown ({ html, until: its end in Date.now() time, Infinity for none }), and the one a
+  // shorter hint was shown over; null for none.
+  var hint = null;
+  var under = null;
+  // Longer waits than setTimeout takes (2^31 - 1 ms) stand until replaced or hidden.
+  var LongestWait = 2147483647;
+  function showHint(next) {
+    hint = next;
+    if (hintTimer) clearTimeout(hintTimer);
+    hintTimer = null;
+    show("hint", hint != null);
+    if (!hint) return;
+    el("hint").innerHTML = Closed(hint.html);
+    var wait = hint.until - Date.now();
+    if (wait < LongestWait) hintTimer = setTimeout(hintEnded, Math.max(wait, 0));
+  }
+  function hintEnded() {
+    var back = under && under.until > Date.now() ? under : null;
+    under = null;
+    showHint(back);
+  }
   function drawGraph() {
     var canvas = el("graph");
     var context = canvas.getContext("2d");
@@ -51,12 +72,18 @@
   }
   window.addEventListener("load", function () {
     Listen("DisplayMessage", function (html, seconds) {
-      el("hint").innerHTML = Closed(html);
-      show("hint", true);
-      if (hintTimer) clearTimeout(hintTimer);
-      hintTimer = seconds > 0 ? setTimeout(function () { show("hint", false); }, seconds * 1000) : null;
+      var now = Date.now();
+      var until = seconds > 0 ? now + seconds * 1000 : Infinity;
+      // A short hint over one that outlasts it (a tutorial's, up until the player acts) hands
+      // back to it when its time is up, rather than taking it away for good.
+      if (hint && hint.until > until) under = hint;
+      else if (under && under.until <= until) under = null;
+      showHint({ html: html, until: until });
     });
-    Listen("HideMessage", function () { show("hint", false); });
+    Listen("HideMessage", function () {
+      under = null;
+      showHint(null);
+    });
     Listen("UpdateTicketCount", function (count, visible) {
       el("ticket-count").textContent = String(count);
       show("tickets", visible);

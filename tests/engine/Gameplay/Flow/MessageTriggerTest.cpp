@@ -192,3 +192,31 @@ TEST_F(MessageTriggerTest, TheScreenHintEndsWithTheTransitionAndRestartsTheShare
     EXPECT_FALSE(Flow().m_tutorialState.m_done);
     EXPECT_EQ(Flow().m_tutorialState.m_timer, 0.0f);
 }
+
+// The hub begins in 3D: its first hint, "Left Click", teaches projecting, and once the avatar is in
+// 2D, where a click would take it out again, the hint goes and the screen's hint has the wait.
+TEST_F(MessageTriggerTest, TheChainsHintGoesIn2DAndTheScreensHintTakesTheWait)
+{
+    Start();
+    Spawn("Walker", "Player");
+    Trigger("StartTutorial3D()", Spawn("Sign", "TutorialTrigger"));
+    Steps(26);
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Left Click"), std::string::npos) << shown[0];
+    Trigger("StartTutorialScreen()", Spawn("Sign", "ScreenTrigger"));
+
+    // The switch's own object stands in for the 2D space.
+    Flow().m_space2D = Spawn("Walker", "Space2DStandIn");
+    Step();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"HideHUDMessage"});
+    EXPECT_FALSE(Flow().m_tutorialState.m_done);
+    // The chain's wait no longer counts: the screen's hint comes after 2.5 s of its own.
+    Steps(20);
+    EXPECT_TRUE(Messages().empty());
+    Steps(6);
+    const std::vector<std::string> screen = Messages();
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_NE(screen[0].find("onto the next <b>Screen</b>"), std::string::npos) << screen[0];
+    Flow().m_space2D = nullptr;
+}

@@ -129,7 +129,7 @@ TEST_F(ModeSwitchTest, TheViewsEdgeProjectsAndJustBeyondItTheLookAtHintIsGiven)
     for (const std::string& line : m_heard.Take())
         heard.push_back(line);
     EXPECT_EQ(heard,
-        (std::vector<std::string>{"DisplayMessage Look at<div class='player'/> to switch modes. 1",
+        (std::vector<std::string>{"DisplayMessage Look at<div class='player'/> to switch modes. 3",
             "AudioEvent ProjectionFail", "ProjectionFail"}));
     EXPECT_FALSE(Flow().m_tutorialState.m_projected);
 
@@ -204,6 +204,39 @@ TEST_F(ModeSwitchTest, ProjectMakesThe2DModeAtTheAvatarsPointAndProjectAgainLeav
     EXPECT_EQ(Find("Player2D"), nullptr);
     EXPECT_FALSE(Flow().SwitchTo3D()) << "already off";
     EXPECT_TRUE(TakeHeard("To3D").empty());
+}
+
+// A newcomer who walks the avatar into the frame learns why it died, once: a death elsewhere says
+// nothing, nor a later death in the frame.
+TEST_F(ModeSwitchTest, TheFirstDeathInTheFrameSaysOnTheHudThatTheBorderIsDeadly)
+{
+    Play(Vector(0.0f, 0.0f, 0.5f, 0.0f));
+    Eye().SetViewportSize(1280, 720);
+    const Vector inner = DeathBorderInnerEdge(Eye());
+    const std::string said = "DisplayMessage The <b>red border</b> is deadly: keep <span class='player'/> inside it. 4";
+    const struct {
+        const char* where;
+        Vector at;
+        std::vector<std::string> heard;
+    } deaths[] = {
+        {"in the middle", Vector(0.0f, 0.0f, 0.0f, 1.0f), {}},
+        {"at the left edge", Vector(-(inner.x - 0.005f), 0.0f, 0.0f, 1.0f), {said}},
+        {"at the bottom edge, once more", Vector(0.0f, -(inner.y - 0.005f), 0.0f, 1.0f), {}},
+    };
+    for (const auto& death : deaths) {
+        SCOPED_TRACE(death.where);
+        SendToMain("Project");
+        ASSERT_NE(Flow().m_space2D, nullptr);
+        GameObject* avatar2D = Find("Player2D");
+        // The body centre is where the controller kills it, below the place by the collision offset.
+        avatar2D->Get<Transform>()->SetPosition(death.at + GetProjectedPlayerCollisionOffset());
+        m_heard.Take();
+        avatar2D->Get<PixelController>()->Kill();
+        EXPECT_EQ(TakeHeard("DisplayMessage"), death.heard);
+        // The respawn puts the game back in 3D.
+        Steps(6);
+        ASSERT_EQ(Flow().m_space2D, nullptr);
+    }
 }
 
 TEST_F(ModeSwitchTest, ProjectIsIgnoredWhileTheAvatarIsDeadOrALevelChanges)
