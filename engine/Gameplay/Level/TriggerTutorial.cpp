@@ -111,8 +111,12 @@ void StartTutorialScreen(GameObjectHandle handle)
     auto* hint = new Action;
     hint->m_autoDelete = true;
     hint->m_condition = VariantFunction::BindLambda([flow]() { return !flow->m_inTransition; });
-    hint->m_update =
-        VariantFunction::BindLambda([flow](float, ActionList*) { HintStep(flow->m_tutorialState, "EnterScreen"); });
+    // The avatar is steered onto a screen in 2D: the hint waits for it there, and in 3D the
+    // hesitation is the chain's, whose first hint tells how to get into 2D.
+    hint->m_update = VariantFunction::BindLambda([flow](float, ActionList*) {
+        if (flow->m_space2D)
+            HintStep(flow->m_tutorialState, "EnterScreen");
+    });
     // The screen hint's end also starts the next hint's wait afresh.
     hint->m_end = VariantFunction::BindLambda([flow](ActionList*) {
         HidePlayersHint();

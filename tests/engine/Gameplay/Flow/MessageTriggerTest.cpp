@@ -184,6 +184,11 @@ TEST_F(MessageTriggerTest, TheScreenHintEndsWithTheTransitionAndRestartsTheShare
     Start();
     Spawn("Walker", "Player");
     Trigger("StartTutorialScreen()", Spawn("Sign", "ScreenTrigger"));
+    // The hint is for the 2D mode, where the avatar is steered onto a screen; an object stands in
+    // for its space.
+    Steps(30);
+    EXPECT_TRUE(Messages().empty()) << "in 3D";
+    Flow().m_space2D = Spawn("Walker", "Space2DStandIn");
     Steps(26);
     EXPECT_EQ(Messages().size(), 1u);
     Flow().m_inTransition = true;
@@ -191,20 +196,24 @@ TEST_F(MessageTriggerTest, TheScreenHintEndsWithTheTransitionAndRestartsTheShare
     EXPECT_EQ(Messages(), std::vector<std::string>{"HideHUDMessage"});
     EXPECT_FALSE(Flow().m_tutorialState.m_done);
     EXPECT_EQ(Flow().m_tutorialState.m_timer, 0.0f);
+    Flow().m_space2D = nullptr;
 }
 
-// The hub begins in 3D: its first hint, "Left Click", teaches projecting, and once the avatar is in
-// 2D, where a click would take it out again, the hint goes and the screen's hint has the wait.
+// The hub begins in 3D, both hints started as it loads: its first hint, "Left Click", teaches
+// projecting after 2.5 s of hesitation, and once the avatar is in 2D, where a click would take it
+// out again, the hint goes and the screen's hint has the wait.
 TEST_F(MessageTriggerTest, TheChainsHintGoesIn2DAndTheScreensHintTakesTheWait)
 {
     Start();
     Spawn("Walker", "Player");
     Trigger("StartTutorial3D()", Spawn("Sign", "TutorialTrigger"));
-    Steps(26);
+    Trigger("StartTutorialScreen()", Spawn("Sign", "ScreenTrigger"));
+    Steps(20);
+    EXPECT_TRUE(Messages().empty()) << "the wait is counted once";
+    Steps(6);
     const std::vector<std::string> shown = Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Left Click"), std::string::npos) << shown[0];
-    Trigger("StartTutorialScreen()", Spawn("Sign", "ScreenTrigger"));
 
     // The switch's own object stands in for the 2D space.
     Flow().m_space2D = Spawn("Walker", "Space2DStandIn");
