@@ -89,6 +89,14 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
 // one made again is a new object with a new id.
 void PlayTrace::ListenToNewPages()
 {
+    // The hints the engine gives the HUD, as its page is told to show them.
+    GameObject* hud = Name::FindObject(StringRange("HUDBrowser"));
+    if (hud && !m_heardPages.contains(hud->GetHandle().m_id))
+        m_engine.Listen(hud, String::FromLiteral("DisplayMessage"),
+            VariantFunction::BindLambda([](Object*, const String& text, float seconds) {
+                std::printf("Hud %g %s\n", static_cast<double>(seconds), text.CStr());
+                std::fflush(stdout);
+            }));
     std::set<u32> found;
     for (const auto& [object, message] : PageMessages) {
         GameObject* page = Name::FindObject(StringRange(object));
