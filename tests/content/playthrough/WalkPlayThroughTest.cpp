@@ -1,6 +1,9 @@
-// A newcomer's walk through the built game, its four levels done (a save that says so): the player
-// walks the hub on W alone, then D alone; enters every portal from its screen's left edge, middle
-// and right edge, and each time the avatar lands where it can be projected and stands; and opens the credits from the pause page, which roll over an avatar that stays alive.
+// A newcomer's walk through the built game, its four levels done (a save that says so): the avatar
+// runs into the deadly frame and the HUD says why it died; the player walks the hub on W alone,
+// then D alone; enters every portal from its screen's left edge, middle and right edge, and each
+// time the avatar lands where it can be projected and stands; clicks from beside the last screen,
+// out of the avatar's sight, and reads why nothing happens; and opens the credits from the pause
+// page, which roll over an avatar that stays alive.
 #include "PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +155,13 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
     ASSERT_TRUE(Played(game, {"Continue goes back to the hub", "", "", "click button 0", "Level Hub0", 60}));
     // From the hub's start the avatar is walked to the post at Screen1's left edge, where it waits.
     ASSERT_TRUE(Played(game, {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30}));
+    // Run right along the walkway, the avatar comes to the view's edge and dies in the red frame:
+    // the first such death says on the HUD, for a few seconds, why it died.
+    ASSERT_TRUE(Played(
+        game, {"The avatar runs right into the red border", "", "d", "", "Hud 4 The <b>red border</b> is deadly", 60}));
+    ASSERT_TRUE(Played(game, {"It dies there", "", "", "", "Sound Death", 10}));
+    ASSERT_TRUE(Played(game, {"It is back at its checkpoint in 3D", "", "", "", "Mode 3D", 10}));
+    ASSERT_TRUE(Played(game, {"A click projects the avatar again", "", "", "click 1", "Mode 2D", 30}));
     ASSERT_TRUE(Played(game, {"The avatar walks left to the post", "", "a", "", "At ProjectedPlayer -17.", 60}));
     ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
 
@@ -224,6 +234,16 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
         ASSERT_TRUE(
             Played(game, {"A click projects the avatar before the next screen", "", "", "click 1", "Mode 2D", 30}));
     }
+
+    // Off to the side of the last screen, by the hub's right edge, the avatar is out of view: a
+    // click is refused, and the HUD says why for long enough to read.
+    ASSERT_TRUE(Played(game, {"A click goes back to 3D beside the last screen", "", "", "click 1", "Mode 3D", 30}));
+    ASSERT_TRUE(WalkedTo(game, true, 23.0));
+    ASSERT_TRUE(WalkedTo(game, false, 9.0));
+    ASSERT_TRUE(Played(game,
+        {"A click from the side is refused with its reason", "", "", "click 1",
+            "Hud 3 Look at<div class='player'/> to switch modes.", 30}));
+    ASSERT_TRUE(Played(game, {"The refusal sounds", "", "", "", "Sound ProjectionFail", 10}));
 
     // The credits from the pause page: resume, restart, options, controls, credits.
     ASSERT_TRUE(Paused(game, 7));
