@@ -279,9 +279,7 @@ bool Game::HoldFor(const char* key, double seconds, std::string& failure)
     if (*key)
         Run(std::string("xdotool keyup ") + key);
     if (!held)
-        failure = !m_stalled.empty() ? m_stalled
-            : m_program.Running()    ? "the game's clock did not run " + std::to_string(seconds) + " s"
-                                     : "the program ended: " + m_program.Ending();
+        failure = WhyNot("the game's clock did not run " + std::to_string(seconds) + " s");
     return held;
 }
 
@@ -297,10 +295,15 @@ bool Game::HoldUntil(
     if (*keys && release)
         Run(std::string("xdotool keyup ") + keys);
     if (!came)
-        failure = !m_stalled.empty() ? m_stalled
-            : m_program.Running()    ? "not done within " + std::to_string(seconds) + " s of the game's run"
-                                     : "the program ended: " + m_program.Ending();
+        failure = WhyNot("not done within " + std::to_string(seconds) + " s of the game's run");
     return came;
+}
+
+std::string Game::WhyNot(const std::string& timedOut)
+{
+    if (!m_stalled.empty())
+        return m_stalled;
+    return m_program.Running() ? timedOut : "the program ended: " + m_program.Ending();
 }
 
 void Game::Release(const char* keys)

@@ -161,6 +161,8 @@ private:
     bool Stalled();
     // Reads the output for a while, whatever it brings.
     void Drain();
+    // Why a hold came to no end: the stall, else timedOut while the program runs, else its end.
+    std::string WhyNot(const std::string& timedOut);
     // A step of seconds on the game's run clock begins now: its time and its signs of work count
     // from here.
     void BeginStep(double seconds);
