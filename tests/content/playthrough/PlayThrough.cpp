@@ -165,7 +165,7 @@ bool Game::Play(const Step& step, std::string& failure)
     }
     // Output left unread while the last step took its pictures is read first: the step's time
     // counts from the program's run as it is now, not as it was when reading stopped.
-    m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
+    m_program.ReadWritten();
     const auto began = std::chrono::steady_clock::now();
     BeginStep(step.seconds);
     const std::string mouse = step.mouse;
@@ -287,7 +287,7 @@ bool Game::HoldUntil(
     const char* keys, const std::function<bool()>& done, double seconds, std::string& failure, bool release)
 {
     // What the program wrote meanwhile, without waiting for more: a jump is timed by it.
-    m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
+    m_program.ReadWritten();
     BeginStep(seconds);
     if (*keys)
         Run(std::string("xdotool keydown ") + keys);
@@ -365,7 +365,7 @@ bool Game::Await(const Step& step, std::size_t from)
     // Each press is held, then released, on the game's clock while the trace is read for the line.
     const auto forGameSeconds = [&](double seconds) {
         // From the newest frame the program has written out.
-        m_program.ReadUntil([] { return false; }, std::chrono::milliseconds(1));
+        m_program.ReadWritten();
         const double end = Clock().game + seconds;
         return [this, end] { return StepOver() || Clock().game >= end; };
     };

@@ -84,6 +84,14 @@ public:
         return count;
     }
 
+    // Reads all the output the child has written so far, without waiting for more. Unlike a short
+    // bounded read it cannot end before its first read when this process is kept off the
+    // processor, which would leave what is queued to be read as if it were new.
+    void ReadWritten()
+    {
+        // A child that writes as fast as it is read is still left after a bounded amount.
+        for (int reads = 0; reads < 1024 && Pump(0); ++reads) {}
+    }
     // Reads output until done() holds or the child ends; false when neither happened in time.
     template <typename Done>
     bool ReadUntil(Done done, std::chrono::milliseconds bound)
@@ -160,14 +168,16 @@ public:
     }
 
 private:
-    void Pump(int timeoutMs)
+    // Reads what has come within timeoutMs (at most 200); whether any output was read.
+    bool Pump(int timeoutMs)
     {
         pollfd fds[2] = {{m_out, POLLIN, 0}, {m_pidfd, POLLIN, 0}};
         if (poll(fds, 2, std::min(timeoutMs, 200)) <= 0)
-            return;
+            return false;
+        ssize_t got = 0;
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char buffer[65536];
-            ssize_t got = read(m_out, buffer, sizeof buffer);
+            got = read(m_out, buffer, sizeof buffer);
             for (ssize_t i = 0; i < got; ++i) {
                 if (buffer[i] == '\n') {
                     m_lines.push_back(m_partial);
@@ -179,6 +189,7 @@ private:
         }
         if (fds[1].revents & POLLIN)
             Reap();
+        return got > 0;
     }
     static long TicksIn(const char* path)
     {
