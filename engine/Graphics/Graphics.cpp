@@ -202,6 +202,9 @@ void Graphics::SetDesktopImage(const Array<u8>& image, IVector2 size)
         }
     }
     m_desktopUploadPending = true;
+    // A texture already asked for is in use by what shows the screen: it takes the new picture now.
+    if (m_desktopImage.GetGpuWidth() > 0)
+        GetDesktopImage();
 }
 
 }

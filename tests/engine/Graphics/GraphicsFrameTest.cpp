@@ -320,9 +320,10 @@ TEST_F(GraphicsFrameTest, TheDesktopPictureTakesOnlyTheRowsItsBytesHold)
     EXPECT_EQ((std::vector<int>{data[2 * 16], data[2 * 16 + 3]}), (std::vector<int>{14, 255}));
     EXPECT_EQ(data[0], 0);
     EXPECT_EQ(m_graphics->GetDesktopImage().GetGpuWidth(), 4);
-    // A picture set again is the texture the next ask finds.
+    // A picture set again once the texture is in use is its texture at once.
+    DynamicTexture& shown = m_graphics->GetDesktopImage();
     m_graphics->SetDesktopImage(image, IVector2(2, 2));
-    EXPECT_EQ(m_graphics->GetDesktopImage().GetGpuWidth(), 2);
+    EXPECT_EQ(shown.GetGpuWidth(), 2);
     m_graphics->SetDesktopImage(image, IVector2(4, 4));
 
     // "NativeFullscreen" takes the picture's size as the aspect and the window size.
