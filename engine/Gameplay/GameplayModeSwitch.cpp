@@ -223,7 +223,8 @@ void GameplaySpace::ProjectionFail(const String& text)
 
 void GameplaySpace::OnKillPlayer2D()
 {
-    if (m_borderDeathExplained || !m_space2D)
+    // Under the credits the player does not walk the avatar, and the hint would stand over them.
+    if (m_borderDeathExplained || !m_space2D || m_currentLevel == StringRange("Credits"))
         return;
     GameObject* avatar = FindNamed("Player2D");
     const PixelController* pixels = ComponentOf<PixelController>(avatar);

@@ -207,24 +207,29 @@ TEST_F(ModeSwitchTest, ProjectMakesThe2DModeAtTheAvatarsPointAndProjectAgainLeav
 }
 
 // A newcomer who walks the avatar into the frame learns why it died, once: a death elsewhere says
-// nothing, nor a later death in the frame.
+// nothing, nor one under the credits, where the player does not walk, nor a later death in the
+// frame.
 TEST_F(ModeSwitchTest, TheFirstDeathInTheFrameSaysOnTheHudThatTheBorderIsDeadly)
 {
     Play(Vector(0.0f, 0.0f, 0.5f, 0.0f));
     Eye().SetViewportSize(1280, 720);
     const Vector inner = DeathBorderInnerEdge(Eye());
     const std::string said = "DisplayMessage The <b>red border</b> is deadly: keep <span class='player'/> inside it. 4";
+    const Vector left(-(inner.x - 0.005f), 0.0f, 0.0f, 1.0f);
     const struct {
         const char* where;
+        const char* level;
         Vector at;
         std::vector<std::string> heard;
     } deaths[] = {
-        {"in the middle", Vector(0.0f, 0.0f, 0.0f, 1.0f), {}},
-        {"at the left edge", Vector(-(inner.x - 0.005f), 0.0f, 0.0f, 1.0f), {said}},
-        {"at the bottom edge, once more", Vector(0.0f, -(inner.y - 0.005f), 0.0f, 1.0f), {}},
+        {"in the middle", "Level1", Vector(0.0f, 0.0f, 0.0f, 1.0f), {}},
+        {"at the left edge under the credits", "Credits", left, {}},
+        {"at the left edge", "Level1", left, {said}},
+        {"at the bottom edge, once more", "Level1", Vector(0.0f, -(inner.y - 0.005f), 0.0f, 1.0f), {}},
     };
     for (const auto& death : deaths) {
         SCOPED_TRACE(death.where);
+        Flow().m_currentLevel = String::FromCString(death.level);
         SendToMain("Project");
         ASSERT_NE(Flow().m_space2D, nullptr);
         GameObject* avatar2D = Find("Player2D");
