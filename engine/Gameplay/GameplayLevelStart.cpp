@@ -94,13 +94,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
             ShowMainMenu();
         return;
     }
-    std::size_t starting = m_levelStartActions.Size();
-    for (std::size_t i = 0; i < starting && i < m_levelStartActions.Size(); ++i) {
-        VariantFunction function = m_levelStartActions[i];
-        Variant result;
-        function.Call0(result);
-    }
-    m_levelStartActions.Clear();
+    RunOnce(m_levelStartActions);
     m_portalLevels.Clear();
     if (!m_currentLevel.Empty())
         SwitchTo3D();
@@ -157,6 +151,7 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     if (GameObject* titles = FindNamed("ArcadeCabinetTitles"))
         titles->Listen(titles, String::FromLiteral(PageMessages::Loaded),
             VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, PageMessages::InitCabinets); }));
+    RunOnce(m_levelBegunActions);
 }
 
 void GameplaySpace::GoToNextLevel()

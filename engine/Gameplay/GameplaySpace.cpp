@@ -79,6 +79,7 @@ GameplaySpace& GameplaySpace::operator=(const GameplaySpace& other)
     m_tutorialState = other.m_tutorialState;
     m_endOfFrameActions = other.m_endOfFrameActions;
     m_levelStartActions = other.m_levelStartActions;
+    m_levelBegunActions = other.m_levelBegunActions;
     m_levelProperties = other.m_levelProperties;
     return *this;
 }
@@ -155,7 +156,7 @@ void GameplaySpace::Update()
         m_owner->Get<AnalyticsSpace>()->AddFrameTime();
     if (!m_space2D && IsPlayersSpace())
         UpdateIndicator();
-    RunEndOfFrameActions();
+    RunOnce(m_endOfFrameActions);
 }
 
 bool GameplaySpace::IsPlayersSpace() const
@@ -232,16 +233,15 @@ void GameplaySpace::AddEndOfFrameAction(const VariantFunction& function)
     m_endOfFrameActions.PushBack(function);
 }
 
-void GameplaySpace::RunEndOfFrameActions()
+void GameplaySpace::RunOnce(Array<VariantFunction>& actions)
 {
-    // Actions added while these run are dropped with them, uncalled.
-    std::size_t count = m_endOfFrameActions.Size();
-    for (std::size_t i = 0; i < count; ++i) {
-        VariantFunction function = m_endOfFrameActions[i];
+    std::size_t count = actions.Size();
+    for (std::size_t i = 0; i < count && i < actions.Size(); ++i) {
+        VariantFunction function = actions[i];
         Variant result;
         function.Call0(result);
     }
-    m_endOfFrameActions.Clear();
+    actions.Clear();
 }
 
 bool GameplaySpace::ProjectedPlayerCannotProject() const

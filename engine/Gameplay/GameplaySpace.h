@@ -194,13 +194,17 @@ public:
     Array<VariantFunction> m_endOfFrameActions;
     // Called once at the start of the next level begin.
     Array<VariantFunction> m_levelStartActions;
+    // Called once at the end of the next level begin, the level made and the sound's volume back.
+    Array<VariantFunction> m_levelBegunActions;
     // The current level's properties.
     LevelProperties m_levelProperties;
 
 private:
     // The input actions the space's InputSpace sends to the space object.
     void RegisterInputActions(GameObject* space);
-    void RunEndOfFrameActions();
+    // Calls the actions listed when it starts, and empties the list: actions added while these
+    // run are dropped with them, uncalled.
+    static void RunOnce(Array<VariantFunction>& actions);
     // The off-screen indicator, the avatar's cannot-project flag and its animation, in 3D.
     void UpdateIndicator();
     // Whether this is "MainSpace", where the player plays: the backdrop's space of the 2D mode runs

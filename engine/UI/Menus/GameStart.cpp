@@ -62,10 +62,11 @@ void BeginGame(bool newGame)
     }
     flow->StartLevel(level, false);
     // A new game greets the player as its first level comes out of the dark: once the level has
-    // begun and given the sound its volume back, not now, while the volume is down for the level's
-    // loading, which took the greeting's first words with it.
+    // been made and given the sound its volume back, not before, while the volume is still down
+    // from the fade, which took the greeting's first words with it (all of them where the level's
+    // making is slow).
     if (newGame)
-        flow->m_levelStartActions.PushBack(
+        flow->m_levelBegunActions.PushBack(
             VariantFunction::BindLambda([] { SendAudioEvent(StringRange("Orlavane(Greeting)")); }));
     flow->ClearUnlockedLevels();
     Unpause(main);

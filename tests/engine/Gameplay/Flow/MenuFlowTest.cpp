@@ -71,6 +71,7 @@ protected:
             m_heard.Record(m_hud, name);
         m_heard.Record(m_engine.get(), "LockMouse");
         m_heard.Record(m_engine.get(), "AudioEvent");
+        m_heard.Record(m_engine.get(), "AudioParam");
         m_heard.Record(MainSpace(), "QuitLevel");
         Step();
     }
@@ -139,8 +140,22 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
     ASSERT_TRUE(SaveFile::Load(saved));
     EXPECT_TRUE(saved.m_completedLevels.Empty()) << "the new game is saved at once";
     EXPECT_EQ(TakeHeard("LockMouse").size(), 2u) << "the start's and the level's";
-    EXPECT_EQ(TakeHeard("AudioEvent Orlavane"), std::vector<std::string>{"AudioEvent Orlavane(Greeting)"})
-        << "a new game greets the player once";
+    // Greeted before the fade's volume is given back, the player would miss its first words.
+    std::vector<std::string> sound = TakeHeard("Audio");
+    std::vector<std::string> greetings;
+    std::vector<std::string> afterVolume;
+    bool volumeBack = false;
+    for (const std::string& line : sound) {
+        if (line.rfind("AudioParam MasterVolume", 0) == 0)
+            volumeBack = line == "AudioParam MasterVolume 100";
+        if (line.rfind("AudioEvent Orlavane", 0) == 0) {
+            greetings.push_back(line);
+            if (volumeBack)
+                afterVolume.push_back(line);
+        }
+    }
+    EXPECT_EQ(greetings, std::vector<std::string>{"AudioEvent Orlavane(Greeting)"}) << "a new game greets the player once";
+    EXPECT_EQ(afterVolume, greetings) << "with the sound's volume back";
     Steps(40);
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
     EXPECT_EQ(UIDim(), 0.0f);
