@@ -75,13 +75,6 @@ SERESULT SePropertyBundle::SetRaw(uint8_t id, uint32_t value)
     return SE_Success;
 }
 
-uint32_t SePropertyBundle::RawValueAt(uint32_t index) const
-{
-    uint32_t value;
-    std::memcpy(&value, m_pProps + ValuesOffset(m_pProps[0]) + 4 * index, sizeof(value));
-    return value;
-}
-
 bool SePropertyBundle::FindRaw(uint8_t id, uint32_t& value) const
 {
     for (uint32_t i = 0; i < Count(); ++i)

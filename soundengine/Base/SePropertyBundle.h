@@ -2,6 +2,8 @@
 
 #include "Base/SeTypes.h"
 
+#include <cstring>
+
 namespace SE
 {
 class CSeBankView;
@@ -24,7 +26,12 @@ public:
 
     uint32_t Count() const { return m_pProps ? m_pProps[0] : 0; }
     uint8_t IdAt(uint32_t index) const { return m_pProps[1 + index]; }
-    uint32_t RawValueAt(uint32_t index) const;
+    uint32_t RawValueAt(uint32_t index) const
+    {
+        uint32_t value;
+        std::memcpy(&value, m_pProps + ValuesOffset(m_pProps[0]) + 4 * index, sizeof(value));
+        return value;
+    }
 
     // The 4-byte value of a property id, as stored (f32, or i32 for integer properties).
     bool FindRaw(uint8_t id, uint32_t& value) const;

@@ -772,6 +772,26 @@ SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(
     return subscription ? GetCurveSetValue(*subscription, gameObj, 0) : 0.0f;
 }
 
+SeReal32 CSeRTPCMgr::GetRTPCConvertedValue(
+    CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj, SeRTPCValueMemo& values) const
+{
+    const SeRTPCSubscription* subscription = FindSubscription(subscriber, propertyId);
+    if (!subscription)
+        return 0.0f;
+    SeReal32 sum = 0.0f;
+    for (const SeRTPCSubscription::Curve& curve : subscription->curves)
+    {
+        SeReal32 value;
+        if (!values.Find(curve.parameterId, gameObj, value))
+        {
+            value = GetValue(curve.parameterId, gameObj);
+            values.Keep(curve.parameterId, gameObj, value);
+        }
+        sum += curve.curve.Evaluate(value);
+    }
+    return sum;
+}
+
 void CSeRTPCMgr::RemoveGameObject(CSeRegisteredObj* gameObj)
 {
     if (!gameObj)

@@ -9,6 +9,7 @@
 #include "Sync/CSeTransitionUser.h"
 #include "Sync/SeRTPCSubscription.h"
 #include "Sync/SeRTPCSlotIndex.h"
+#include "Sync/SeRTPCValueMemo.h"
 #include "Sync/SeRTPCValueSlot.h"
 #include "Sync/SeValueMeaning.h"
 #include "Sync/TransParams.h"
@@ -66,6 +67,9 @@ public:
     // Sum of the subscription's curves, each at its parameter's value for the object.
     SeReal32 GetRTPCConvertedValue(
         CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj) const;
+    // The same, each parameter's value taken from values, or read and kept there.
+    SeReal32 GetRTPCConvertedValue(CSeRTPCSubscriber* subscriber, SeUInt32 propertyId, const CSeRegisteredObj* gameObj,
+        SeRTPCValueMemo& values) const;
     // The same over the curves of one parameter (0: all).
     SeReal32 GetCurveSetValue(
         const SeRTPCSubscription& subscription, const CSeRegisteredObj* gameObj, SeRtpcID parameter) const;

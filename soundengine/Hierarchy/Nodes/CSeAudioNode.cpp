@@ -276,11 +276,11 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     AddStateValues(params, request);
     AddGatheredProperties(params, request);
     if (request & SeGather_Volume)
-        params.volume += RtpcValue(0, gameObj);
+        params.volume += RtpcValue(0, gameObj, params.parameterValues);
     if (request & SeGather_Pitch)
-        params.pitch += RtpcValue(2, gameObj);
+        params.pitch += RtpcValue(2, gameObj, params.parameterValues);
     if (request & SeGather_LowPass)
-        params.lowPass += RtpcValue(3, gameObj);
+        params.lowPass += RtpcValue(3, gameObj, params.parameterValues);
 
     auto addModifiers = [&](const SeNodeModifiers* record, SeUInt32 flags)
     {
@@ -315,8 +315,8 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
         {
             for (SeUInt32 i = 0; i < 4; ++i)
             {
-                params.userSendVolume[i] +=
-                    GetPropertyFloat(static_cast<SeUInt8>(SeProp_UserAuxSend0 + i)) + RtpcValue(15 + i, gameObj);
+                params.userSendVolume[i] += GetPropertyFloat(static_cast<SeUInt8>(SeProp_UserAuxSend0 + i))
+                    + RtpcValue(15 + i, gameObj, params.parameterValues);
                 params.userSendBus[i] = m_pAuxBusIds[i];
             }
         }
@@ -324,14 +324,16 @@ SERESULT CSeAudioNode::GatherVoiceParameters(SeGatheredParams& params, SeUInt32 
     if (!params.gameSendsResolved && (m_overridesGameAux || !m_pParentNode))
     {
         params.gameSendsResolved = true;
-        params.gameSendVolume += GetPropertyFloat(SeProp_GameAuxSend) + RtpcValue(19, gameObj);
+        params.gameSendVolume += GetPropertyFloat(SeProp_GameAuxSend) + RtpcValue(19, gameObj, params.parameterValues);
         params.usesGameDefinedSends = m_usesGameAux;
     }
 
     if (includeOutputBus && m_pParentBus)
     {
-        params.outputBusVolume += GetPropertyFloat(SeProp_OutputBusVolume) + RtpcValue(22, gameObj);
-        params.outputBusLowPass += GetPropertyFloat(SeProp_OutputBusLowPass) + RtpcValue(23, gameObj);
+        params.outputBusVolume +=
+            GetPropertyFloat(SeProp_OutputBusVolume) + RtpcValue(22, gameObj, params.parameterValues);
+        params.outputBusLowPass +=
+            GetPropertyFloat(SeProp_OutputBusLowPass) + RtpcValue(23, gameObj, params.parameterValues);
         if (m_pParentNode)
             m_pParentNode->GatherVoiceParameters(params, request, mutes, gameObj, drawRandom, random, false);
         m_pParentBus->GatherVoiceParameters(params, request, mutes, gameObj, drawRandom, random, false);

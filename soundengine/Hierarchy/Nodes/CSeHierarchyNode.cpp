@@ -278,6 +278,14 @@ SeReal32 CSeHierarchyNode::BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj
     return g_pRTPCMgr->GetRTPCConvertedValue(const_cast<CSeHierarchyNode*>(this), parameterId, gameObj);
 }
 
+SeReal32 CSeHierarchyNode::BoundRtpcValue(
+    SeUInt32 parameterId, CSeRegisteredObj* gameObj, SeRTPCValueMemo& values) const
+{
+    if (!g_pRTPCMgr)
+        return 0.0f;
+    return g_pRTPCMgr->GetRTPCConvertedValue(const_cast<CSeHierarchyNode*>(this), parameterId, gameObj, values);
+}
+
 SeReal32 CSeHierarchyNode::GetMotionVolume(CSeRegisteredObj* gameObj) const
 {
     return IsRtpcBound(SeParam_MotionVolume) ? BoundRtpcValue(SeParam_MotionVolume, gameObj)

@@ -206,6 +206,12 @@ public:
     }
     bool IsRtpcBound(SeUInt32 parameterId) const { return parameterId < 32 && (m_rtpcMask & (1u << parameterId)) != 0; }
     SeReal32 BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj) const;
+    // The same within a gather, the parameters' values taken from values or kept there.
+    SeReal32 RtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj, SeRTPCValueMemo& values) const
+    {
+        return IsRtpcBound(parameterId) ? BoundRtpcValue(parameterId, gameObj, values) : 0.0f;
+    }
+    SeReal32 BoundRtpcValue(SeUInt32 parameterId, CSeRegisteredObj* gameObj, SeRTPCValueMemo& values) const;
     // The node's motion volume: the game parameter bound to it replaces the stored value.
     SeReal32 GetMotionVolume(CSeRegisteredObj* gameObj) const;
     // The node's motion low-pass: the game parameter bound to it adds to the stored value.

@@ -2,6 +2,7 @@
 
 #include "Base/CSeArray.h"
 #include "Base/SeTypes.h"
+#include "Sync/SeRTPCValueMemo.h"
 
 namespace SE
 {
@@ -21,6 +22,8 @@ struct SeGatheredParams
     bool usesGameDefinedSends = false;
     bool gameSendsResolved = false;
     bool userSendsResolved = false;
+    // The gather's own: the values of the object's game parameters read so far, each read once.
+    SeRTPCValueMemo parameterValues;
 };
 
 // Request bits of a gathering.

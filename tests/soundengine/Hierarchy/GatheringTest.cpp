@@ -78,10 +78,10 @@ protected:
         ASSERT_TRUE(Pump(1)); // a state change arrives through a transition of one frame
     }
 
-    // The last frame's volume of the voice on the object.
-    SeReal32 LastVolume(SeGameObjectID object)
+    // The last frame's volume of the sound's voice on the object.
+    SeReal32 LastVolume(SeGameObjectID object, SeUniqueID sound = SoundS)
     {
-        const std::vector<RecordedVoiceFrame> frames = m_log.Frames(SoundS);
+        const std::vector<RecordedVoiceFrame> frames = m_log.Frames(sound);
         for (auto it = frames.rbegin(); it != frames.rend(); ++it)
             if (it->gameObj == object)
                 return it->volume;
@@ -158,6 +158,42 @@ TEST_F(GatheringTest, AStateValueMovesInDecibelsOverItsTransition)
     const SeReal32 expected[] = {-1.41f, -3.09f, -5.18f, -7.94f, -12.0f};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(frames[i].volume - -6.0f, expected[i], 0.02f) << "frame " << i;
+}
+
+// A sound and its parent both follow one game parameter, each through its own curve, and the parent
+// follows a second one on the same property: each level's curve is evaluated at the playing
+// object's own value, else the global one, and the second parameter at its own value.
+TEST_F(GatheringTest, LevelsSharingAGameParameterEvaluateTheirCurvesAtEachObjectsValue)
+{
+    constexpr SeRtpcID Distance = 0x71;
+    constexpr SeRtpcID Speed = 0x72;
+    constexpr SeUniqueID Outer = 0x410;
+    constexpr SeUniqueID Inner = 0x210;
+    BankNodeParams outer;
+    outer.outputBusId = BusB;
+    outer.rtpcs = {{Distance, 0, 1, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(100, -10)}},
+        {Speed, 0, 2, 0, {BankGraphPoint::Value(0, 0), BankGraphPoint::Value(10, -1)}}};
+    BankNodeParams inner;
+    inner.parentId = Outer;
+    inner.rtpcs = {{Distance, 0, 3, 0, {BankGraphPoint::Value(0, -4), BankGraphPoint::Value(100, 0)}}};
+    BankAction play;
+    play.type = 0x0403;
+    play.targetId = Inner;
+    BankDescription bank;
+    bank.items = {BankItems::Sound(Inner, BankItems::InBankSource(1, 0), inner),
+        BankItems::ActorMixer(Outer, outer, {Inner}), BankItems::Action(0x306, play),
+        BankWriter::EventItem(0x360, {0x306})};
+    ASSERT_EQ(Load("Curves", bank), SE_Success);
+    ASSERT_EQ(SoundEngine::SetRTPCValue(Distance, 50.0f), SE_Success);
+    ASSERT_EQ(SoundEngine::SetRTPCValue(Distance, 20.0f, 7), SE_Success);
+    ASSERT_EQ(SoundEngine::SetRTPCValue(Speed, 5.0f), SE_Success);
+    SoundEngine::PostEvent(0x360u, 7);
+    SoundEngine::PostEvent(0x360u, 8);
+    ASSERT_TRUE(Flush());
+    ASSERT_TRUE(Pump(1));
+    // Object 7 at distance 20: -3.2 below, -2 and -0.5 above; object 8 at the global 50: -2, -5, -0.5.
+    EXPECT_NEAR(LastVolume(7, Inner), -5.7f, 1e-5f);
+    EXPECT_NEAR(LastVolume(8, Inner), -7.5f, 1e-5f);
 }
 
 } // namespace GatheringTestCases
