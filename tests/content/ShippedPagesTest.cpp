@@ -201,8 +201,9 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
-// The main menu's level list by the keys: Down from no highlight starts at the first level, Up goes
-// round past the first to "Back" at the end, and Enter starts the highlighted level as a click does.
+// The main menu's level list by the keys: the list opens on its first level, which Enter starts at
+// once; Down and Up move from there, round past "Back" at the end, and Enter starts the highlighted
+// level as a click does.
 TEST_F(ShippedPages, TheLevelListIsChosenWithTheArrowKeysAndEnter)
 {
     Browser* browser = StartWithPage("main_menu.htm");
@@ -224,16 +225,22 @@ TEST_F(ShippedPages, TheLevelListIsChosenWithTheArrowKeysAndEnter)
         int highlighted;
         const char* level;
     } cases[] = {
-        {{Down, Down}, 1, "Level2"},
-        // Up starts at the last entry, "Back"; Down goes round past it.
+        {{}, 0, "Level1"},
+        {{Down}, 1, "Level2"},
+        // Up from the first goes round to the last entry, "Back"; Down goes round past it.
         {{Up, Up}, 2, "Level3"},
-        {{Down, Down, Down, Down, Down}, 0, "Level1"},
+        {{Down, Down, Down, Down}, 0, "Level1"},
     };
+    StringArray none;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        // Each time the list is shown it is filled in afresh: three levels and "Back".
+        // Each time the list is shown it is filled in afresh: three levels and "Back". It is emptied
+        // first (keys reach the page at once, the engine's messages with its next update), so that
+        // the new list's picture is told from the last one's before a key is pressed.
+        m_object->m_messager->Send(StringRange("AllLevels"), none);
+        ASSERT_TRUE(ShowsMenu(1, -1)) << Reports();
         m_object->m_messager->Send(StringRange("AllLevels"), levels);
-        ASSERT_TRUE(ShowsMenu(4, -1)) << Reports();
+        ASSERT_TRUE(ShowsMenu(4, 0)) << Reports();
         for (u32 key : c.keys)
             Press(browser, key);
         ASSERT_TRUE(ShowsMenu(4, c.highlighted)) << Reports();

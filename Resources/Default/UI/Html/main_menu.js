@@ -69,6 +69,12 @@
         });
         list.appendChild(pick);
       });
+      // The list opens on its first level, as the menu opens on an entry, so that Enter starts it at
+      // once; an entry the pointer highlighted already keeps the highlight (a level of a list
+      // filled in afresh is gone with it).
+      var first = list.querySelector("button");
+      var current = MenuKeys.current(button("levels-view"));
+      if (first && !(current && button("levels-view").contains(current))) MenuKeys.highlight(first);
     });
     OptionsView.listen();
     SharedLevels.listen();
