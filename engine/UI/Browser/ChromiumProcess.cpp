@@ -1,12 +1,14 @@
 #include "UI/Browser/ChromiumProcess.h"
 
+#include "UI/Browser/ProfileFolder.h"
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -17,13 +19,6 @@
 namespace Orlavane {
 
 namespace {
-
-std::string TempFolder()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : "/tmp";
-    return base + "/lanternfold-browser-XXXXXX";
-}
 
 // The children started and their profiles, until released: what EndAll ends. Never destroyed, as
 // a child may be released by a static's destructor.
@@ -36,6 +31,8 @@ struct LiveChildren {
     std::vector<Child> children;
     // Set by EndAll: the program is ending, and no child may start behind it.
     bool ended = false;
+    // The process whose end ends its children, once the first started.
+    std::atomic<pid_t> owner{0};
 };
 
 LiveChildren& Live()
@@ -44,22 +41,14 @@ LiveChildren& Live()
     return *live;
 }
 
-// Deletes a stopped child's profile. Its helpers, killed with its group, may still be writing
-// there as they die (a loaded machine lets them run a while), which leaves a folder that one pass
-// could not empty: then it waits for the group to be gone and deletes again.
-void RemoveProfile(pid_t group, const std::string& profile)
+// A program that ends with a browser still running (one held for the whole run, as a benchmark's)
+// ends it on its way out. The death signal reaches only the child: a wrapper script's browser,
+// its own child, would quit by itself and leave its profile behind. A forked child of the program
+// leaves its parent's browsers alone.
+void EndAtExit()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(profile, ignored);
-    if (!std::filesystem::exists(profile, ignored))
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (group > 0 && kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (int pass = 0; pass < 3 && std::filesystem::exists(profile, ignored); ++pass) {
-        std::filesystem::remove_all(profile, ignored);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (getpid() == Live().owner)
+        ChromiumProcess::EndAll();
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
@@ -103,6 +92,8 @@ std::string ChromiumProcess::BinaryFromEnvironment()
 
 bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool beginFrameControl)
 {
+    // What killed programs could not delete goes first.
+    ProfileFolder::Sweep(ProfileFolder::Base());
     // Held from the profile's making to the child's listing, so that an EndAll on another thread
     // finds the child and its profile listed or never made (a loaded machine can keep this thread
     // off the processor between the fork and the listing while the child starts).
@@ -111,12 +102,13 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool 
         error = "the program is ending";
         return false;
     }
-    std::string folder = TempFolder();
-    if (!mkdtemp(folder.data())) {
-        error = std::string("no profile folder: ") + std::strerror(errno);
-        return false;
+    if (!Live().owner) {
+        Live().owner = getpid();
+        std::atexit(&EndAtExit);
+        std::at_quick_exit(&EndAtExit);
     }
-    m_profile = folder;
+    if (!ProfileFolder::Make(m_profile, error))
+        return false;
 
     int commands[2];
     int answers[2];
@@ -167,6 +159,7 @@ bool ChromiumProcess::Start(const std::string& binary, std::string& error, bool 
     }
     m_pid = pid;
     m_group = pid;
+    ProfileFolder::Note(m_profile, pid);
     Live().children.push_back({pid, m_profile});
     m_commandFd = commands[1];
     m_answerFd = answers[0];
@@ -229,7 +222,7 @@ void ChromiumProcess::Release()
     if (!m_profile.empty()) {
         std::lock_guard<std::mutex> hold(Live().lock);
         std::erase_if(Live().children, [&](const LiveChildren::Child& child) { return child.profile == m_profile; });
-        RemoveProfile(m_group, m_profile);
+        ProfileFolder::Remove(m_group, m_profile);
         m_profile.clear();
     }
 }
@@ -243,7 +236,7 @@ void ChromiumProcess::EndAll()
         // Reaped already by its owner, it answers at once.
         int status = 0;
         while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
-        RemoveProfile(child.pid, child.profile);
+        ProfileFolder::Remove(child.pid, child.profile);
     }
     Live().children.clear();
     Live().ended = true;

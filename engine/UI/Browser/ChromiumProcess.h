@@ -2,8 +2,9 @@
 // The headless browser as a child process speaking the debugging protocol over two inherited
 // pipes: the child reads commands on descriptor 3 and writes answers on descriptor 4. The child
 // lives in its own process group and is killed with us (the death signal follows the thread that
-// forked it, so Start is called on the main thread). Its profile is a fresh temporary folder,
-// deleted when the child is reaped.
+// forked it, so Start is called on the main thread). Its profile is a fresh temporary folder
+// (ProfileFolder), deleted once the child and its helpers are gone, or by a later start when the
+// program was killed; a program that ends without stopping its children ends them on its way out.
 #include <atomic>
 #include <string>
 #include <sys/types.h>

@@ -3,13 +3,15 @@
 // server). Either way it ends within a bound with its own code and last line, not by a signal and
 // without a crash dump; its browser child, that child's helpers and its profile folder are gone
 // with it; and (when the suite runs under a sanitizer) no report is made on the way out. Ctrl+C in
-// its terminal ends it as closing the window does, while it starts as while it runs. And a program
-// showing the error box, whose box runs in a process forked from it, leaves no such process behind
+// its terminal ends it as closing the window does, while it starts as while it runs. Killed, it can
+// delete nothing: the profile folder it leaves is deleted by the next browser's start once its browser
+// has followed it. And a program showing the error box, whose box runs in a process forked from it, leaves no such process behind
 // when its display goes or it is interrupted under the box.
 #include "../Engine/ChildProgram.h"
 #include "ChildProcesses.h"
 #include "Platform/DisplayLoss.h"
 #include "TestSupport.h"
+#include "UI/Browser/ProfileFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +108,12 @@ enum class Ending {
     interrupted,
     // SIGINT once the browser has started, while the program still starts.
     interruptedWhileStarting,
+    // SIGKILL once the frames run.
+    killed,
 };
 
 // How the session ends, and what the program then says last (nothing to check when null) and ends
-// with.
+// with (-1 for a signal).
 struct EndCase {
     const char* name;
     Ending ending;
@@ -162,6 +166,8 @@ TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
 
     if (end.ending == Ending::displayLost) {
         server.Kill();
+    } else if (end.ending == Ending::killed) {
+        kill(game.Pid(), SIGKILL);
     } else if (end.ending != Ending::windowClosed) {
         kill(game.Pid(), SIGINT);
     } else {
@@ -189,13 +195,20 @@ TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
             EXPECT_EQ(line.find(report), std::string::npos) << line;
     EXPECT_FALSE(std::filesystem::exists(folder / "crash_dump.dmp"));
 
-    // The browser's helpers, in its group, are killed with it; a moment for them to go.
+    // The browser's helpers, in its group, are killed with it, or quit once the killed program's end
+    // of their pipe has closed; a moment for them to go.
     std::vector<std::string> left = LiveInGroups(groups);
-    for (int i = 0; i < 50 && !left.empty(); ++i) {
+    for (int i = 0; i < 600 && !left.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         left = LiveInGroups(groups);
     }
     EXPECT_TRUE(left.empty()) << left.size() << " process(es) left, the first " << left.front();
+    if (end.ending == Ending::killed) {
+        const auto profiles = std::count_if(std::filesystem::directory_iterator(temporary.Path()), {},
+            [](const auto& entry) { return entry.path().filename().string().rfind("lanternfold-browser-", 0) == 0; });
+        EXPECT_EQ(profiles, 1) << "a killed program deletes nothing";
+        Orlavane::ProfileFolder::Sweep(temporary.Path().string());
+    }
     for (const auto& entry : std::filesystem::directory_iterator(temporary.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind("lanternfold-browser-", 0), std::string::npos)
             << entry.path() << " left behind";
@@ -205,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(, GameProgramEnd,
     ::testing::Values(EndCase{"WindowClosed", Ending::windowClosed, "QuitLevel", 0},
         EndCase{"DisplayLost", Ending::displayLost, Orlavane::DisplayLostMessage, 1},
         EndCase{"Interrupted", Ending::interrupted, "QuitLevel", 0},
-        EndCase{"InterruptedWhileStarting", Ending::interruptedWhileStarting, nullptr, 0}),
+        EndCase{"InterruptedWhileStarting", Ending::interruptedWhileStarting, nullptr, 0},
+        EndCase{"Killed", Ending::killed, nullptr, -1}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 namespace GameProgramEndCases {
