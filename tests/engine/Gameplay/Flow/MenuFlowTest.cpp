@@ -154,7 +154,8 @@ TEST_F(MenuFlowTest, TheMenuOffersToContinueOnlyWithASaveAndStartsANewGameInTheD
                 afterVolume.push_back(line);
         }
     }
-    EXPECT_EQ(greetings, std::vector<std::string>{"AudioEvent Orlavane(Greeting)"}) << "a new game greets the player once";
+    EXPECT_EQ(greetings, std::vector<std::string>{"AudioEvent Orlavane(Greeting)"})
+        << "a new game greets the player once";
     EXPECT_EQ(afterVolume, greetings) << "with the sound's volume back";
     Steps(40);
     EXPECT_EQ(Flow().m_currentLevel, StringRange("Level1"));
