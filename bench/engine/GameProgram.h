@@ -142,15 +142,15 @@ inline Game* InLevel(benchmark::State& state)
     return &game;
 }
 
-// Runs the benchmarks asked for, then ends the process: the game ends its process inside its own
-// quit, and nothing here takes it down piece by piece.
+// Runs the benchmarks asked for, then ends the process as the game's own quit does: what is set to
+// end with it (the browser, its profile folder) ends, and nothing is taken down piece by piece.
 [[noreturn]] inline void RunBenchmarks(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::quick_exit(0);
 }
 
 }
