@@ -422,14 +422,15 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
 
     // The greeting is heard from its first word: the sound comes back from the dark of the hub's
     // loading with the greeting's start, found in the capture as it was rendered alone (a likeness
-    // near 0.6 with the ducked music under it), looked for from 3 s before the hub's line, as a
-    // loaded test may read the line late. Said into the dark, its first words were lost there and
-    // the best likeness was near 0.16.
+    // near 0.6 with the ducked music under it), looked for within 3 s of the hub's line either way:
+    // a loaded test may read the line late, and a slow first frame of the hub (seconds under the
+    // thread sanitizer) takes the greeting and the music to the sound engine that much after it.
+    // Said into the dark, its first words were lost there and the best likeness was near 0.16.
     const std::vector<float> greeting = RenderedGreeting(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     ASSERT_GT(greeting.size(), 12000u) << "the greeting does not render";
     const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
     const auto [likeness, greeted] = BestLikeness(
-        left, words, static_cast<long>(earlier(hub, 3.0)), static_cast<long>(hub + static_cast<std::size_t>(Rate)));
+        left, words, static_cast<long>(earlier(hub, 3.0)), static_cast<long>(hub + static_cast<std::size_t>(3 * Rate)));
     // Whole periods of the card's silence under the words (seen as the loaded machine comes back
     // from the hub's loading) leave them unmeasured; the dark's own zeros are no such period.
     if (CardSilence(left, right, static_cast<std::size_t>(greeted), static_cast<std::size_t>(greeted) + words.size())
