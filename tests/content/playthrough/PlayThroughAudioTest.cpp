@@ -155,6 +155,21 @@ long CardSilence(const std::vector<float>& left, const std::vector<float>& right
     return silent;
 }
 
+// Where the longest run in [from, to) of both ears exactly zero ends: the dark of a level's loading,
+// which lasts longer than any starved stretch of the card.
+std::size_t EndOfDark(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    std::size_t longest = 0, end = from, run = 0;
+    for (std::size_t at = from; at < std::min({to, left.size(), right.size()}); ++at) {
+        run = left[at] == 0.0f && right[at] == 0.0f ? run + 1 : 0;
+        if (run > longest) {
+            longest = run;
+            end = at + 1;
+        }
+    }
+    return end;
+}
+
 // Keeps the capture (16-bit stereo at 48 kHz) as a WAV file.
 void KeepAsWav(const std::filesystem::path& raw, const std::filesystem::path& wav)
 {
@@ -422,15 +437,16 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
 
     // The greeting is heard from its first word: the sound comes back from the dark of the hub's
     // loading with the greeting's start, found in the capture as it was rendered alone (a likeness
-    // near 0.6 with the ducked music under it), looked for within 3 s of the hub's line either way:
-    // a loaded test may read the line late, and a slow first frame of the hub (seconds under the
-    // thread sanitizer) takes the greeting and the music to the sound engine that much after it.
-    // Said into the dark, its first words were lost there and the best likeness was near 0.16.
+    // near 0.6 with the ducked music under it) where the dark ends. The dark is looked for between
+    // the menu and 3 s after the hub's line, which a loaded test reads late, seconds late under the
+    // thread sanitizer. Said into the dark, its first words were lost there and the best likeness was
+    // near 0.16.
     const std::vector<float> greeting = RenderedGreeting(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     ASSERT_GT(greeting.size(), 12000u) << "the greeting does not render";
     const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
-    const auto [likeness, greeted] = BestLikeness(
-        left, words, static_cast<long>(earlier(hub, 3.0)), static_cast<long>(hub + static_cast<std::size_t>(3 * Rate)));
+    const std::size_t light = EndOfDark(left, right, menu, hub + static_cast<std::size_t>(3 * Rate));
+    const auto [likeness, greeted] = BestLikeness(left, words, static_cast<long>(earlier(light, 0.1)),
+        static_cast<long>(light + static_cast<std::size_t>(Rate / 2)));
     // Whole periods of the card's silence under the words (seen as the loaded machine comes back
     // from the hub's loading) leave them unmeasured; the dark's own zeros are no such period.
     if (CardSilence(left, right, static_cast<std::size_t>(greeted), static_cast<std::size_t>(greeted) + words.size())
@@ -438,8 +454,9 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         std::printf("The greeting's first words: not measured, the card starved under them\n");
     } else {
         EXPECT_GT(likeness, 0.4) << "the greeting's first words are not heard (likeness " << likeness << ")";
-        std::printf("The greeting's first words: likeness %.2f, %.2f s before the hub's line\n", likeness,
-            (static_cast<double>(hub) - greeted) / Rate);
+        std::printf(
+            "The greeting's first words: likeness %.2f, %.2f s from the dark's end, %.2f s before the hub's line\n",
+            likeness, (greeted - static_cast<double>(light)) / Rate, (static_cast<double>(hub) - greeted) / Rate);
     }
 
     // The hum's louder ear swaps with the half turn, by a clear margin each way.
