@@ -11,7 +11,7 @@
 #include "GameObject/TimeSpace.h"
 #include "Graphics/Graphics.h"
 #include "Meta/Messaging/Messager.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <initializer_list>
 

@@ -18,8 +18,8 @@
 #include "Gameplay/PlayerController.h"
 #include "Input/Input.h"
 #include "Physics/RigidBody.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 #include "Resource/TrrResource.h"
 
 #include <benchmark/benchmark.h>

@@ -13,8 +13,8 @@
 #include "Engine/SystemManager.h"
 #include "Input/Input.h"
 #include "Input/KeyNames.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // need it are skipped, so the game runs on silent. The sound engine reports of itself through
 // SoundReports while it runs. Stop tears down, in reverse, only what Start brought up. Main
 // thread only.
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include "Streaming/LowLevelIO/CSeFilePackageLowLevelIO.h"
 

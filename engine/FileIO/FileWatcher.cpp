@@ -2,7 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "FileIO/NativePath.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 namespace Orlavane {
 

@@ -12,7 +12,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
-#include "Platform/Cursor.h"
+#include "Platform/Window/Cursor.h"
 #include "UI/Browser.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/Menus/PauseMenu.h"

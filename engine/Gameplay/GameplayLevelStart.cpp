@@ -14,7 +14,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/RenderComponent.h"
 #include "Input/InputSpace.h"
-#include "Platform/Cursor.h"
+#include "Platform/Window/Cursor.h"
 #include "Resource/Resource.h"
 #include "Resource/ResourceManager.h"
 #include "Shared/ExternalDataErrors.h"

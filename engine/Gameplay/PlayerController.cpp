@@ -20,7 +20,7 @@
 #include "Meta/MetaClassBuilder.h"
 #include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <cmath>
 #include <cstring>

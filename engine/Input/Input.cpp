@@ -6,7 +6,7 @@
 #include "Input/InputSpace.h"
 #include "Meta/MetaClassBuilder.h"
 #include "Meta/Messaging/Messager.h"
-#include "Platform/GamePad.h"
+#include "Platform/Input/GamePad.h"
 
 #include <algorithm>
 #include <cstdlib>

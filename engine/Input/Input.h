@@ -7,10 +7,10 @@
 #include "Containers/FixedArray.h"
 #include "Engine/System.h"
 #include "Math/Vector.h"
-#include "Platform/InputKey.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Input/InputKey.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
+#include "Platform/Window/WindowMessage.h"
 
 namespace Orlavane {
 

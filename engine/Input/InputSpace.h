@@ -10,8 +10,8 @@
 #include "GameObject/UnorderedIntrusiveBase.h"
 #include "Input/Input.h"
 #include "Input/StringPair.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 
 namespace Orlavane {
 

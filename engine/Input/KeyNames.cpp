@@ -1,6 +1,6 @@
 #include "Input/KeyNames.h"
 
-#include "Platform/InputKey.h"
+#include "Platform/Input/InputKey.h"
 
 #include <string_view>
 

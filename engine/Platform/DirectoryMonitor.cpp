@@ -2,7 +2,7 @@
 
 #include "FileIO/FileChange.h"
 #include "Platform/ChangeBatch.h"
-#include "Platform/PostedMessages.h"
+#include "Platform/Window/PostedMessages.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 #include "Containers/Array.h"
 #include "Math/IVector2.h"
 #include "Meta/PrimitiveTypes.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowMessage.h"
 
 namespace Orlavane {
 

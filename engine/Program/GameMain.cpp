@@ -9,7 +9,7 @@
 #include "Program/GameLoop.h"
 #include "Program/PlayTrace.h"
 #include "Platform/Interrupt.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Shared/OutputManager.h"
 #include "Shared/PlayerBoxes.h"
 #include "UI/Browser/ChromiumProcess.h"

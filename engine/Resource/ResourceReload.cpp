@@ -2,7 +2,7 @@
 
 #include "FileIO/FileChange.h"
 #include "FileIO/Path.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/WindowEventInfo.h"
 #include "Resource/Resource.h"
 #include "Resource/ResourceManager.h"
 

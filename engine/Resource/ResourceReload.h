@@ -1,7 +1,7 @@
 #pragma once
 // Hot reload: a file modified under the pack folder "Default" of the manager's root reloads the
 // loaded resource of the same file name, wherever that resource was loaded from.
-#include "Platform/WindowEvent.h"
+#include "Platform/Window/WindowEvent.h"
 
 namespace Orlavane {
 

@@ -3,8 +3,8 @@
 
 #include "GameObject/GameObject.h"
 #include "GameObject/TimeSpace.h"
-#include "Platform/VirtualKeys.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Input/VirtualKeys.h"
+#include "Platform/Window/WindowMessage.h"
 #include "UI/Browser/PageSession.h"
 #include "UI/ViewSizes.h"
 

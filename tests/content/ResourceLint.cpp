@@ -3,7 +3,7 @@
 #include "BankScript.h"
 #include "Gameplay/Gameplay.h"
 #include "Gameplay/Level/TriggerText.h"
-#include "Platform/InputKey.h"
+#include "Platform/Input/InputKey.h"
 #include "Input/KeyNames.h"
 #include "TestSupport.h"
 

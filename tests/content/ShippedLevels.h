@@ -31,8 +31,8 @@
 #include "Meta/Messaging/Messager.h"
 #include "Meta/Variants/VariantFunction.h"
 #include "Platform/Clock.h"
-#include "Platform/InputKey.h"
-#include "Platform/Window.h"
+#include "Platform/Input/InputKey.h"
+#include "Platform/Window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "../engine/UI/BrowserTestSupport.h"
 
 #include "Engine/Engine.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowMessage.h"
 #include "UI/Menus/OptionsMenu.h"
 
 #include <gtest/gtest.h>

@@ -19,8 +19,8 @@
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Physics/RigidBody.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GL/ImageFile.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <cstdint>
 

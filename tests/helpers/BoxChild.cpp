@@ -8,8 +8,8 @@
 #include "Containers/Range.h"
 #include "Platform/Crash/ErrorBox.h"
 #include "Platform/Interrupt.h"
-#include "Platform/PumpMessages.h"
-#include "Platform/Window.h"
+#include "Platform/Window/PumpMessages.h"
+#include "Platform/Window/Window.h"
 
 #include <cstdio>
 #include <cstdlib>

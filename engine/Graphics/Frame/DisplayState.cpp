@@ -1,8 +1,8 @@
 #include "Graphics/Frame/DisplayState.h"
 
 #include "Graphics/Frame/ViewportFit.h"
-#include "Platform/Cursor.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Cursor.h"
+#include "Platform/Window/Window.h"
 
 namespace Orlavane {
 

@@ -3,7 +3,7 @@
 #include "Containers/ReportError.h"
 #include "Containers/ThreadGuard.h"
 #include "Graphics/GL/GLDevice.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Shared/OutputManager.h"
 
 #include <SDL2/SDL.h>

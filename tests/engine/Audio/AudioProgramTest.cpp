@@ -6,7 +6,7 @@
 #include "AudioAnalysis.h"
 #include "AudioTestSupport.h"
 
-#include "../Platform/X11Windows.h"
+#include "../Platform/Window/X11Windows.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The rumble device against a pad made in SDL itself (a virtual controller whose motors record
 // what they are asked for): the loudest sample of a pass drives the motors, silence stops them,
 // and without a pad that can rumble the device does not start.
-#include "../Platform/GamePadTestSupport.h"
-#include "Platform/GamePad.h"
+#include "../Platform/Input/GamePadTestSupport.h"
+#include "Platform/Input/GamePad.h"
 
 #include "Base/ISePlugin.h"
 #include "LowerEngine/Motion/CSeRumbleDevice.h"

@@ -1,6 +1,6 @@
 #include "FileIO/FileWatcher.h"
 
-#include "../Platform/WindowTestSupport.h"
+#include "../Platform/Window/WindowTestSupport.h"
 #include "ErrorCapture.h"
 #include "FileIO/FileChange.h"
 #include "TestSupport.h"

@@ -15,9 +15,9 @@
 #include "Math/Matrix.h"
 #include "Physics/CollisionPair.h"
 #include "Physics/RigidBody.h"
-#include "Platform/Window.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/Window.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "GameObject/Name.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GL/GraphicsContext.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 

@@ -7,7 +7,7 @@
 #include "Graphics/Frame/GraphicsTargets.h"
 #include "Graphics/Resources/Mesh.h"
 #include "Graphics/Resources/Texture.h"
-#include "Platform/Cursor.h"
+#include "Platform/Window/Cursor.h"
 #include "Shared/BrowserOutput.h"
 
 #include <algorithm>

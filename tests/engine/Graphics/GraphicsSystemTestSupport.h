@@ -12,8 +12,8 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/Resources/Shader.h"
-#include "Platform/PumpMessages.h"
-#include "Platform/Window.h"
+#include "Platform/Window/PumpMessages.h"
+#include "Platform/Window/Window.h"
 #include "Resource/ResourceManager.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Last: Xlib's macros would rename words of the engine's headers.
-#include "../Platform/X11Windows.h"
+#include "../Platform/Window/X11Windows.h"
 
 inline unsigned ReadBig32(const unsigned char* p)
 {

@@ -1,7 +1,7 @@
 #include "Input/Input.h"
 
-#include "../Platform/GamePadTestSupport.h"
-#include "../Platform/WindowTestSupport.h"
+#include "../Platform/Input/GamePadTestSupport.h"
+#include "../Platform/Window/WindowTestSupport.h"
 #include "../GameObject/TestComponents.h"
 #include "Containers/Allocation.h"
 #include "GameObject/GameObjectManager.h"

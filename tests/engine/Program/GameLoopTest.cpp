@@ -1,7 +1,7 @@
 #include "../Engine/EngineTestSupport.h"
 
-#include "../Platform/GamePadTestSupport.h"
-#include "../Platform/WindowTestSupport.h"
+#include "../Platform/Input/GamePadTestSupport.h"
+#include "../Platform/Window/WindowTestSupport.h"
 #include "FileIO/FileWatcher.h"
 #include "GameObject/ObjectSpace.h"
 #include "GameObject/TimeSpace.h"
@@ -9,8 +9,8 @@
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
 #include "Meta/Variants/VariantFunction.h"
-#include "Platform/Window.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/Window.h"
+#include "Platform/Window/WindowMessage.h"
 #include "Program/GameLoop.h"
 #include "UI/Menus/MainMenu.h"
 

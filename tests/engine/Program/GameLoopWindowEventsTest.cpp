@@ -5,7 +5,7 @@
 #include "../Graphics/GraphicsSystemTestSupport.h"
 
 #include "Meta/Variants/VariantFunction.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowMessage.h"
 #include "Program/GameLoop.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 // when its display goes or it is interrupted under the box.
 #include "../Engine/ChildProgram.h"
 #include "ChildProcesses.h"
-#include "Platform/DisplayLoss.h"
+#include "Platform/Window/DisplayLoss.h"
 #include "TestSupport.h"
 #include "UI/Browser/ProfileFolder.h"
 
@@ -33,7 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../Platform/X11Windows.h"
+#include "../Platform/Window/X11Windows.h"
 #include <X11/Xutil.h>
 
 namespace GameProgramEndCases {

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../Platform/X11Windows.h"
+#include "../Platform/Window/X11Windows.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "FileIO/FileChange.h"
 #include "FileIO/FileWatcher.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Resource/ResourceManager.h"
 #include "Resource/TrrResource.h"
 
-#include "../Platform/WindowTestSupport.h"
+#include "../Platform/Window/WindowTestSupport.h"
 #include "ResourceTestRecords.h"
 #include "ResourceTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GraphicsSpace.h"
 #include "Meta/Messaging/Messager.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Program/GameLoop.h"
 #include "Resource/ResourceManager.h"
 #include "UI/Browser.h"

@@ -9,7 +9,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowMessage.h"
 #include "UI/Browser/DevToolsConnection.h"
 #include "UI/Menus/MainMenu.h"
 #include "UI/UI.h"

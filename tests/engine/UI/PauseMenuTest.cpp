@@ -7,7 +7,7 @@
 #include "Gameplay/GameplaySpace.h"
 #include "Input/Input.h"
 #include "Input/InputSpace.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/SaveFile.h"
 #include "GameObject/Children.h"
-#include "Platform/Window.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
+#include "Platform/Window/Window.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
 #include "UI/BridgeValues.h"
 
 #include <gtest/gtest.h>

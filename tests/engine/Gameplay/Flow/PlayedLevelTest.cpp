@@ -5,7 +5,7 @@
 // and back. The picture is read from the back buffer, the 2D world from the physics image.
 #include "../../Engine/GameDataTest.h"
 #include "../../Graphics/BackBuffer.h"
-#include "../../Platform/WindowTestSupport.h"
+#include "../../Platform/Window/WindowTestSupport.h"
 
 #include "Engine/Engine.h"
 #include "GameObject/GameObject.h"
@@ -20,7 +20,7 @@
 #include "Graphics/GraphicsSpace.h"
 #include "Graphics/PhysicsID.h"
 #include "Meta/Variants/VariantFunction.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Debug/Debug.h"
 #include "Input/Input.h"
-#include "Platform/InputKey.h"
+#include "Platform/Input/InputKey.h"
 
 #include <gtest/gtest.h>
 

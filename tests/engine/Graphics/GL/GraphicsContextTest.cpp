@@ -1,8 +1,8 @@
 #include "GraphicsTestSupport.h"
 
 #include "Graphics/GL/GraphicsContext.h"
-#include "Platform/DesktopCapture.h"
-#include "Platform/PumpMessages.h"
+#include "Platform/Window/DesktopCapture.h"
+#include "Platform/Window/PumpMessages.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

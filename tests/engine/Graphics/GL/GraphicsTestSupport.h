@@ -7,7 +7,7 @@
 #include "Graphics/GL/DxgiFormat.h"
 #include "Graphics/GL/GraphicsContext.h"
 #include "Graphics/GL/VertexComponents.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/VirtualKeys.h"
+#include "Platform/Input/VirtualKeys.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "Containers/String.h"
 #include "Math/IVector2.h"
 #include "Meta/Object.h"
-#include "Platform/WindowEvent.h"
-#include "Platform/WindowEventInfo.h"
-#include "Platform/WindowMessage.h"
+#include "Platform/Window/WindowEvent.h"
+#include "Platform/Window/WindowEventInfo.h"
+#include "Platform/Window/WindowMessage.h"
 
 #include <bitset>
 

@@ -1,4 +1,4 @@
-#include "Platform/GamePad.h"
+#include "Platform/Input/GamePad.h"
 
 #include "GamePadTestSupport.h"
 

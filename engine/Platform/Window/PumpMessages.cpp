@@ -1,8 +1,8 @@
-#include "Platform/PumpMessages.h"
+#include "Platform/Window/PumpMessages.h"
 
-#include "Platform/PostedMessages.h"
-#include "Platform/VirtualKeys.h"
-#include "Platform/Window.h"
+#include "Platform/Window/PostedMessages.h"
+#include "Platform/Input/VirtualKeys.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL2/SDL.h>
 

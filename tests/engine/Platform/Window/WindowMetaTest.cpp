@@ -1,6 +1,6 @@
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
-#include "../Meta/MetaTestSupport.h"
+#include "../../Meta/MetaTestSupport.h"
 #include "Containers/StringBuilder.h"
 #include "Meta/MetaClass.h"
 #include "Meta/Variants/Variant.h"

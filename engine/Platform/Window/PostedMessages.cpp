@@ -1,9 +1,9 @@
-#include "Platform/PostedMessages.h"
+#include "Platform/Window/PostedMessages.h"
 
 #include "Containers/ReportError.h"
 #include "Containers/ThreadGuard.h"
 #include "FileIO/FileChange.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL2/SDL.h>
 

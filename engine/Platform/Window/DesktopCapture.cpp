@@ -1,4 +1,4 @@
-#include "Platform/DesktopCapture.h"
+#include "Platform/Window/DesktopCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

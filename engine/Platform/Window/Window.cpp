@@ -1,11 +1,11 @@
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include "Containers/ReportError.h"
 #include "FileIO/FileChange.h"
 #include "Meta/Messaging/Messager.h"
-#include "Platform/Cursor.h"
-#include "Platform/DisplayLoss.h"
-#include "Platform/PostedMessages.h"
+#include "Platform/Window/Cursor.h"
+#include "Platform/Window/DisplayLoss.h"
+#include "Platform/Window/PostedMessages.h"
 #include "Shared/OutputManager.h"
 
 #include <SDL2/SDL.h>

@@ -1,4 +1,4 @@
-#include "Platform/PostedMessages.h"
+#include "Platform/Window/PostedMessages.h"
 
 #include "ErrorCapture.h"
 #include "FileIO/FileChange.h"

@@ -1,9 +1,9 @@
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 
 #include "ErrorCapture.h"
-#include "Platform/Cursor.h"
-#include "Platform/PumpMessages.h"
-#include "Platform/VirtualKeys.h"
+#include "Platform/Window/Cursor.h"
+#include "Platform/Window/PumpMessages.h"
+#include "Platform/Input/VirtualKeys.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The registration of InputKey: one member, "id".
 #include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
-#include "Platform/InputKey.h"
+#include "Platform/Input/InputKey.h"
 
 namespace Orlavane {
 

@@ -2,8 +2,8 @@
 // Helpers of the window tests: a recorder of everything a window hands its callbacks, and
 // platform events fed to the window through the real event queue.
 #include "FileIO/FileChange.h"
-#include "Platform/PumpMessages.h"
-#include "Platform/Window.h"
+#include "Platform/Window/PumpMessages.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL2/SDL.h>
 

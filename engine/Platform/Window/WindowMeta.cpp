@@ -4,7 +4,7 @@
 #include "Meta/MetaClassBuilder.h"
 #include "Meta/MetaData.h"
 #include "Meta/Variants/VariantFunction.h"
-#include "Platform/Window.h"
+#include "Platform/Window/Window.h"
 #include "Shared/ImplementEnum.h"
 
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "Platform/DisplayLoss.h"
+#include "Platform/Window/DisplayLoss.h"
 
 #include "Shared/OutputManager.h"
 

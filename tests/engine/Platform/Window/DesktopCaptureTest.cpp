@@ -1,9 +1,9 @@
-#include "Platform/DesktopCapture.h"
+#include "Platform/Window/DesktopCapture.h"
 
-#include "../FileIO/FileTestSupport.h"
+#include "../../FileIO/FileTestSupport.h"
 #include "ErrorCapture.h"
-#include "Platform/PumpMessages.h"
-#include "Platform/Window.h"
+#include "Platform/Window/PumpMessages.h"
+#include "Platform/Window/Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Platform/Cursor.h"
+#include "Platform/Window/Cursor.h"
 
 #include <SDL2/SDL.h>
 

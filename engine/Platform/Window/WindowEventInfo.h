@@ -3,7 +3,7 @@
 // client size, the wheel, the key of the last key event and, during a fileChange event only,
 // the changed file.
 #include "Meta/MetaOf.h"
-#include "Platform/InputKey.h"
+#include "Platform/Input/InputKey.h"
 
 namespace Orlavane {
 

@@ -2,7 +2,7 @@
 // A game controller made in the platform layer itself (a virtual device), so that pad tests run
 // the real reading path without hardware. Tests skip when it cannot be made or when a real
 // controller is attached (it would be read as pad 0 in its place).
-#include "Platform/GamePad.h"
+#include "Platform/Input/GamePad.h"
 
 #include <SDL2/SDL.h>
 

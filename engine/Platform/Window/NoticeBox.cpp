@@ -1,4 +1,4 @@
-#include "Platform/NoticeBox.h"
+#include "Platform/Window/NoticeBox.h"
 #include "Shared/PlayerBoxes.h"
 
 #include <SDL2/SDL.h>
