@@ -7,7 +7,9 @@
 #include "LowerEngine/LEngine.h"
 #include "Platform/SeRandom.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace SE
 {
@@ -38,25 +40,33 @@ CSeHierarchyNode* CSeEventAction::GetTargetNode() const
     return static_cast<CSeHierarchyNode*>(g_pIndex->GetNodePtrAndAddRef(m_ulTargetID, TargetIsBus()));
 }
 
-SeInt32 CSeEventAction::RandomizedInt(SeUInt8 id) const
-{
-    SeInt32 value = static_cast<SeInt32>(PropertyDefault(id));
-    m_props.GetInt(id, value);
-    SeInt32 offset = 0;
-    m_ranges.DrawInt(id, offset);
-    return value + offset;
-}
-
 SeInt32 CSeEventAction::GetDelay() const
 {
-    const SeInt32 delay = RandomizedInt(PropDelay);
-    return delay > 0 ? delay : 0;
+    SeInt32 delay = 0;
+    m_props.GetInt(PropDelay, delay);
+    SeInt64 offset = 0;
+    m_ranges.DrawInt(PropDelay, offset);
+    const SeInt64 samples = delay + offset;
+    if (samples <= 0)
+        return 0;
+    return samples < std::numeric_limits<SeInt32>::max() ? static_cast<SeInt32>(samples)
+                                                         : std::numeric_limits<SeInt32>::max();
 }
 
 SeTimeMs CSeEventAction::GetTransitionTime() const
 {
-    const SeInt32 time = RandomizedInt(PropTransitionTime);
-    return time > 0 ? time : 0;
+    SeReal32 time = PropertyDefault(PropTransitionTime);
+    m_props.GetFloat(PropTransitionTime, time);
+    SeReal64 ms = time;
+    SeReal32 min, max;
+    if (m_ranges.GetFloat(PropTransitionTime, min, max))
+    {
+        ms += min;
+        if (max != min)
+            ms += std::trunc(static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
+    }
+    const SeInt32 rounded = RoundToInt32(ms);
+    return rounded > 0 ? rounded : 0;
 }
 
 bool CSeEventAction::PassesProbability() const
@@ -116,14 +126,14 @@ SERESULT CSeEventAction::ReadFromBank(const SeUInt8* data, SeUInt32 size)
     if (result != SE_Success)
         return result == SE_InsufficientMemory ? result : SE_Fail;
 
-    // The delay is given in milliseconds: it waits in samples.
-    const SeInt32 samplesPerMs = static_cast<SeInt32>(CSeAudioClock::SampleRate() / 1000);
-    SeInt32 delay;
-    if (m_props.GetInt(PropDelay, delay))
-        m_props.SetRaw(PropDelay, static_cast<SeUInt32>(delay * samplesPerMs));
-    if (const SeRangedPropertyBundle::Range* range = m_ranges.Find(PropDelay))
-        m_ranges.Set(PropDelay, static_cast<SeUInt32>(static_cast<SeInt32>(range->minRaw) * samplesPerMs),
-            static_cast<SeUInt32>(static_cast<SeInt32>(range->maxRaw) * samplesPerMs));
+    // The delay and its range come as f32 milliseconds and wait as whole samples.
+    const SeReal64 samplesPerMs = static_cast<SeReal64>(CSeAudioClock::SampleRate() / 1000);
+    auto samples = [samplesPerMs](SeReal32 ms) { return static_cast<SeUInt32>(RoundToInt32(ms * samplesPerMs)); };
+    SeReal32 delay, min, max;
+    if (m_props.GetFloat(PropDelay, delay))
+        m_props.SetRaw(PropDelay, samples(delay));
+    if (m_ranges.GetFloat(PropDelay, min, max))
+        m_ranges.Set(PropDelay, samples(min), samples(max));
     return SE_Success;
 }
 

@@ -62,7 +62,8 @@ public:
     }
 
     // Samples to wait before the action runs, and the transition time in milliseconds, each with
-    // its random variation; a value that comes out below 0 counts as 0.
+    // its random variation; a value that comes out below 0 counts as 0, one past an i32 as its
+    // largest value.
     SeInt32 GetDelay() const;
     SeTimeMs GetTransitionTime() const;
     // Play kinds: false when the probability draw says skip.
@@ -98,7 +99,6 @@ public:
 protected:
     // The kind's own part of the bank body; the base reads nothing.
     virtual SERESULT ReadParamsFromBank(CSeBankView& /*view*/) { return SE_Success; }
-    SeInt32 RandomizedInt(SeUInt8 id) const;
 };
 
 // The action of the factory's table for the type, with the id, in the action table (unless the id

@@ -180,12 +180,12 @@ bool ScriptReader::ActionOptions(ScriptWords& words, SE::Tools::BankAction& acti
             long ms = 0;
             if (!words.Integer(0, 3600000, ms))
                 return false;
-            SetProperty(action.properties, BankProperty::Int(SE::SeProp_Delay, static_cast<int32_t>(ms)));
+            SetProperty(action.properties, BankProperty::Float(SE::SeProp_Delay, static_cast<float>(ms)));
         } else if (words.Take("fade")) {
             long ms = 0;
             if (!words.Integer(0, 3600000, ms))
                 return false;
-            SetProperty(action.properties, BankProperty::Int(SE::SeProp_TransitionTime, static_cast<int32_t>(ms)));
+            SetProperty(action.properties, BankProperty::Float(SE::SeProp_TransitionTime, static_cast<float>(ms)));
         } else if (words.Take("curve")) {
             uint32_t curve = 0;
             if (!Curve(words, curve))

@@ -380,7 +380,7 @@ SeUInt16 CSeAudioNode::GetVirtualVoiceSettings(SeUInt16& resumeMode) const
 
 SeUInt16 CSeAudioNode::GetLoopCount() const
 {
-    SeInt32 offset = 0;
+    SeInt64 offset = 0;
     m_ranges.DrawInt(SeProp_LoopCount, offset);
     return static_cast<SeUInt16>(static_cast<SeInt32>(GetPropertyRaw(SeProp_LoopCount)) + offset);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace SE
 {
@@ -117,6 +118,18 @@ SeUInt32 PropertyToParam(SeUInt8 id)
 bool PropertyIsVolume(SeUInt8 id)
 {
     return id < SeProp_Count && g_PropertyIsVolume[id];
+}
+
+SeInt32 RoundToInt32(SeReal64 value)
+{
+    if (std::isnan(value))
+        return 0;
+    const SeReal64 rounded = std::round(value);
+    if (rounded >= static_cast<SeReal64>(std::numeric_limits<SeInt32>::max()))
+        return std::numeric_limits<SeInt32>::max();
+    if (rounded <= static_cast<SeReal64>(std::numeric_limits<SeInt32>::min()))
+        return std::numeric_limits<SeInt32>::min();
+    return static_cast<SeInt32>(rounded);
 }
 
 SeInt32 MsToSampleCount(SeReal64 ms)

@@ -83,7 +83,7 @@ bool SeRangedPropertyBundle::DrawFloat(SeUInt8 id, SeReal32& offset) const
     return true;
 }
 
-bool SeRangedPropertyBundle::DrawInt(SeUInt8 id, SeInt32& offset) const
+bool SeRangedPropertyBundle::DrawInt(SeUInt8 id, SeInt64& offset) const
 {
     const Range* range = Find(id);
     if (!range)
@@ -92,7 +92,7 @@ bool SeRangedPropertyBundle::DrawInt(SeUInt8 id, SeInt32& offset) const
     const SeInt32 max = static_cast<SeInt32>(range->maxRaw);
     offset = min;
     if (max != min)
-        offset += static_cast<SeInt32>(
+        offset += static_cast<SeInt64>(
             static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
     return true;
 }

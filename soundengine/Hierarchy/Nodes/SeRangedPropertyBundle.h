@@ -27,8 +27,8 @@ public:
     // min + rand()/32767 x (max - min), nothing drawn for equal bounds; false without a range.
     bool DrawFloat(SeUInt8 id, SeReal32& offset) const;
     // The same for integer properties, rounded to the nearest step: min + (int)(rand()/32767 x
-    // (max - min) + 0.5); false without a range.
-    bool DrawInt(SeUInt8 id, SeInt32& offset) const;
+    // (max - min) + 0.5); false without a range. Wide enough for any two bounds.
+    bool DrawInt(SeUInt8 id, SeInt64& offset) const;
     void Term() { m_ranges.Term(); }
     SeUInt32 Count() const { return m_ranges.Length(); }
 

@@ -40,7 +40,7 @@ struct ActionRun
     const SE::SeWChar* firstSourceNamePointer;
 };
 
-// An action that records its runs, with a delay in samples given as banks give it.
+// An action that records its runs, with a delay in samples as an action read from a bank holds it.
 class RecordingAction : public SE::CSeEventAction
 {
 public:

@@ -3,8 +3,13 @@
 #include "HierarchyTestSupport.h"
 
 #include "Events/CSePlayingIdMgr.h"
+#include "Hierarchy/CSeEventAction.h"
 #include "Sync/CSeRTPCMgr.h"
 #include "Sync/CSeStateGroupMgr.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
 
 namespace EventActionTestCases
 {
@@ -21,13 +26,13 @@ constexpr SeUniqueID StateGroupG = 0x41;
 constexpr SeUniqueID StateB = 0x42;
 constexpr SeRtpcID Parameter = 0x61;
 
-BankAction Play(SeUniqueID target, SeInt32 delayMs = 0)
+BankAction Play(SeUniqueID target, SeReal32 delayMs = 0.0f)
 {
     BankAction action;
     action.type = 0x0403;
     action.targetId = target;
-    if (delayMs != 0)
-        action.properties = {BankProperty::Int(14, delayMs)};
+    if (delayMs != 0.0f)
+        action.properties = {BankProperty::Float(14, delayMs)};
     return action;
 }
 
@@ -207,6 +212,86 @@ TEST_F(EventActionTest, APlayOfANodeNoBankDefinesEndsItsEventDelayedOrNotWhichev
             EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), 0u);
         }
         ASSERT_EQ(SoundEngine::UnloadBank(missingBank), SE_Success);
+    }
+}
+
+// Banks hold an action's delay, the delay's range and its transition time as f32 milliseconds; the
+// delay waits in samples at the output rate. What no count can hold waits as long as one can, never
+// wrapping round to a short or a negative wait.
+TEST_F(EventActionTest, DelaysAndTransitionTimesAreFloatMillisecondsInBanks)
+{
+    constexpr SeInt32 Longest = std::numeric_limits<SeInt32>::max();
+    const SeReal32 nan = std::numeric_limits<SeReal32>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        SeUInt32 rateSelector; // 0: 48000 Hz, 1: 24000 Hz
+        std::vector<BankProperty> properties;
+        std::vector<BankRange> ranges;
+        SeInt32 fewestSamples, mostSamples; // the bounds of GetDelay's answers
+        SeTimeMs transitionMs;
+        bool endsWithinFourFrames;
+    };
+    const Case cases[] = {
+        {"a delay of 50 ms", 0, {BankProperty::Float(14, 50.0f)}, {}, 2400, 2400, 0, true},
+        {"a delay of 10 ms", 0, {BankProperty::Float(14, 10.0f)}, {}, 480, 480, 0, true},
+        {"a delay of 10 ms at 24000 Hz", 1, {BankProperty::Float(14, 10.0f)}, {}, 240, 240, 0, true},
+        {"a delay of 10.5 ms", 0, {BankProperty::Float(14, 10.5f)}, {}, 504, 504, 0, true},
+        {"a delay of 10 ms give or take 5", 0, {BankProperty::Float(14, 10.0f)}, {BankRange::Float(14, -5.0f, 5.0f)},
+            240, 720, 0, true},
+        {"a transition of 210 ms", 0, {BankProperty::Float(15, 210.0f)}, {}, 0, 0, 210, true},
+        {"a delay and a transition that are not numbers", 0,
+            {BankProperty::Float(14, nan), BankProperty::Float(15, nan)}, {}, 0, 0, 0, true},
+        {"a delay far below zero", 0, {BankProperty::Float(14, -1e9f)}, {}, 0, 0, 0, true},
+        {"a transition past any count of milliseconds", 0, {BankProperty::Float(15, 1e12f)}, {}, 0, 0, Longest, true},
+        {"a delay past any count of samples", 0, {BankProperty::Float(14, 1e9f)}, {}, Longest, Longest, 0, false},
+        {"a delay and a range that only together pass it", 0, {BankProperty::Float(14, 4e7f)},
+            {BankRange::Float(14, 4e7f, 4e7f)}, Longest, Longest, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stop();
+        Start(c.rateSelector);
+        LoadBanks();
+        BankAction play = Play(0x999); // no bank defines the node
+        play.properties = c.properties;
+        play.ranges = c.ranges;
+        BankDescription bank;
+        bank.items = {BankItems::Action(0x331, play), BankWriter::EventItem(0x330, {0x331})};
+        ASSERT_EQ(Load("Times", bank), SE_Success);
+
+        Locked(
+            [&c]
+            {
+                auto* action = static_cast<CSeEventAction*>(g_pIndex->Table(SeIndexType_Action).GetPtrAndAddRef(0x331));
+                ASSERT_NE(action, nullptr);
+                SeInt32 fewest = Longest, most = 0;
+                for (int i = 0; i < 400; ++i)
+                {
+                    fewest = std::min(fewest, action->GetDelay());
+                    most = std::max(most, action->GetDelay());
+                }
+                EXPECT_GE(fewest, c.fewestSamples);
+                EXPECT_LE(most, c.mostSamples);
+                EXPECT_GE(most - fewest, (c.mostSamples - c.fewestSamples) * 3 / 4) << "the draws span the range";
+                EXPECT_EQ(action->GetTransitionTime(), c.transitionMs);
+                action->Release();
+            });
+
+        std::atomic<int> ended{0};
+        auto callback = [](SeUInt32, void* info)
+        { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
+        ASSERT_NE(SoundEngine::PostEvent(0x330u, 7, SeCallback_EndOfEvent, callback, &ended), SE_INVALID_PLAYING_ID);
+        ASSERT_TRUE(Flush());
+        ASSERT_TRUE(Pump(1));
+        if (c.fewestSamples >= 2 * 1024)
+        {
+            EXPECT_EQ(ended.load(), 0) << "the action waits its delay";
+        }
+        ASSERT_TRUE(Pump(3));
+        EXPECT_EQ(ended.load(), c.endsWithinFourFrames ? 1 : 0);
+        EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), c.endsWithinFourFrames ? 0u : 1u);
     }
 }
 

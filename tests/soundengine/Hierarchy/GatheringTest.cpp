@@ -56,11 +56,11 @@ protected:
         BankAction quieter = OnSound(0x0A03); // volume offset on the posting object
         quieter.base = -4.0f;
         BankAction mute = OnSound(0x0602); // mute on every object
-        mute.properties = {BankProperty::Int(15, 210)};
+        mute.properties = {BankProperty::Float(15, 210.0f)};
         BankAction quieterEverywhere = OnSound(0x0A02); // volume offset on every object
         quieterEverywhere.base = -2.0f;
         BankAction resetVolume = OnSound(0x0B02); // volume offsets of every object back to 0
-        resetVolume.properties = {BankProperty::Int(15, 210)};
+        resetVolume.properties = {BankProperty::Float(15, 210.0f)};
         BankDescription game;
         game.items = {BankWriter::StateItem(SetMinusOne, {BankStateProperty::Float(0, -1.0f)}),
             BankWriter::StateItem(SetMinusTwelve, {BankStateProperty::Float(0, -12.0f)}),

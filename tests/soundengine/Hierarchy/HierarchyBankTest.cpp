@@ -60,8 +60,8 @@ std::vector<BankBuiltItem> EveryItem()
     BankAction stop;
     stop.type = 0x0103;
     stop.targetId = 0x200;
-    stop.properties = {BankProperty::Int(14, 10), BankProperty::Int(15, 20)};
-    stop.ranges = {BankRange::Int(14, -5, 5)};
+    stop.properties = {BankProperty::Float(14, 10.0f), BankProperty::Float(15, 20.0f)};
+    stop.ranges = {BankRange::Float(14, -5.0f, 5.0f)};
     stop.exceptions = {{0x201, false}, {MasterBus, true}};
     BankAction seek;
     seek.type = 0x1E02;

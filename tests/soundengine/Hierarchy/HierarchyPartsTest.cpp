@@ -207,8 +207,8 @@ TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
 {
     BankAction stop;
     stop.type = 0x0102;
-    stop.properties = {BankProperty::Int(14, 2), BankProperty::Int(15, 10)};
-    stop.ranges = {BankRange::Int(14, -5, -5), BankRange::Int(15, -40, -40)};
+    stop.properties = {BankProperty::Float(14, 2.0f), BankProperty::Float(15, 10.0f)};
+    stop.ranges = {BankRange::Float(14, -5.0f, -5.0f), BankRange::Float(15, -40.0f, -40.0f)};
     const BankBuiltItem item = BankItems::Action(1, stop);
     CSeEventAction* action = CreateEventAction(0x0102, 1);
     ASSERT_EQ(
@@ -219,7 +219,7 @@ TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
 
     BankAction delayed;
     delayed.type = 0x0102;
-    delayed.properties = {BankProperty::Int(14, 10)};
+    delayed.properties = {BankProperty::Float(14, 10.0f)};
     const BankBuiltItem second = BankItems::Action(2, delayed);
     action = CreateEventAction(0x0102, 2);
     ASSERT_EQ(

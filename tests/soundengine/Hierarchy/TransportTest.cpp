@@ -13,13 +13,13 @@ namespace
 constexpr SeUniqueID MasterBus = 0x100;
 constexpr SeUniqueID SoundS = 0x200;
 
-BankAction On(SeUInt16 type, SeInt32 transitionMs = 0)
+BankAction On(SeUInt16 type, SeReal32 transitionMs = 0.0f)
 {
     BankAction action;
     action.type = type;
     action.targetId = SoundS;
-    if (transitionMs)
-        action.properties = {BankProperty::Int(15, transitionMs)};
+    if (transitionMs != 0.0f)
+        action.properties = {BankProperty::Float(15, transitionMs)};
     return action;
 }
 
