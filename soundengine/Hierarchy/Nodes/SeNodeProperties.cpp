@@ -134,6 +134,6 @@ SeInt32 RoundToInt32(SeReal64 value)
 
 SeInt32 MsToSampleCount(SeReal64 ms)
 {
-    return static_cast<SeInt32>(std::lround(static_cast<SeReal64>(CSeAudioClock::SampleRate()) * ms * 0.001));
+    return RoundToInt32(static_cast<SeReal64>(CSeAudioClock::SampleRate()) * ms * 0.001);
 }
 } // namespace SE

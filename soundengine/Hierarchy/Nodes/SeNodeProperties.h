@@ -57,6 +57,6 @@ bool PropertyIsVolume(SeUInt8 id);
 // A count worked out from bank values, rounded to the nearest (halves away from 0): what an i32
 // cannot hold becomes the end it passed, and a value that is not a number becomes 0.
 SeInt32 RoundToInt32(SeReal64 value);
-// Samples of a time at the engine's output rate, rounded to the nearest (halves away from 0).
+// Samples of a time at the engine's output rate, rounded and bounded as above.
 SeInt32 MsToSampleCount(SeReal64 ms);
 } // namespace SE

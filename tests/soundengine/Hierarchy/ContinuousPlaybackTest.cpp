@@ -245,6 +245,19 @@ TEST_F(ContinuousPlaybackTest, TransitionsStartTheNextItemWhenTheirModeSays)
     }
 }
 
+TEST_F(ContinuousPlaybackTest, ADelayPastAnyCountOfSamplesHoldsTheNextItemBack)
+{
+    StartSequenceChain(3, 1e30f, 2);
+    if (HasFatalFailure())
+        return;
+    m_log.Script(Base + 1, VoiceReport::Ending, Frame(), 300.0f);
+    ASSERT_TRUE(Pump(2));
+    m_log.Script(Base + 1, VoiceReport::Destroyed, Frame());
+    ASSERT_TRUE(Pump(10));
+    EXPECT_TRUE(m_log.Commands(Base + 2).empty()) << "the next item waits as long as a count of samples can hold";
+    EXPECT_FALSE(m_ended.load());
+}
+
 TEST_F(ContinuousPlaybackTest, AShuffleChainPlaysPermutationsNeverStartingWithTheLastOne)
 {
     BankRandomSequence shuffle;

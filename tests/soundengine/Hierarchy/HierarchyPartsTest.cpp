@@ -9,12 +9,14 @@
 #include "Hierarchy/Playback/CSeInstanceLimiter.h"
 #include "Hierarchy/Nodes/CSeSoundNode.h"
 #include "Hierarchy/Nodes/SeNodeActivity.h"
+#include "Hierarchy/Nodes/SeNodeProperties.h"
 #include "LowerEngine/Sources/SeLoopPosition.h"
 #include "Memory/SeMemoryMgr.h"
 #include "Memory/SeNew.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace SE;
@@ -226,6 +228,23 @@ TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
         action->ReadFromBank(second.Item().body.data(), static_cast<SeUInt32>(second.Item().body.size())), SE_Success);
     EXPECT_EQ(action->GetDelay(), 480) << "10 ms at 48000 Hz";
     action->Release();
+}
+
+TEST_F(HierarchyParts, MillisecondsBecomeSamplesRoundedAndBoundedToAnInt32)
+{
+    const struct
+    {
+        SeReal64 ms;
+        SeInt32 samples;
+    } cases[] = {
+        {10.5, 504},
+        {-0.01, 0},
+        {1e30, std::numeric_limits<SeInt32>::max()},
+        {-1e30, std::numeric_limits<SeInt32>::min()},
+        {std::numeric_limits<SeReal64>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MsToSampleCount(c.ms), c.samples) << c.ms << " ms at 48000 Hz";
 }
 
 TEST_F(HierarchyParts, ActionsWithoutAClassAreNotMade)
