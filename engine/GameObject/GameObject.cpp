@@ -142,12 +142,7 @@ bool GameObject::Has(MetaData* type) const
     LF_FAIL_IF(!ComponentTypeAt(type), false, "Tried to Has<%s>() when %s is not a component of GameObject",
         type->TypeName(), type->TypeName());
     ObjectComponent* component = Components()[type->ComponentId()];
-    if (!component)
-        return false;
-    MetaData* own = component->GetMeta();
-    if (own == type)
-        return true;
-    return InheritsFrom(own, type);
+    return component && component->IsOf(type);
 }
 
 ObjectComponent* GameObject::Get(MetaData* type) const
@@ -160,6 +155,13 @@ ObjectComponent* GameObject::Get(MetaData* type) const
     ObjectComponent* component = Components()[type->ComponentId()];
     if (!component)
         LF_ERROR("Contained no component named '%s'", registered->TypeName());
+    return component;
+}
+
+ObjectComponent* GameObject::GetOf(MetaData* type) const
+{
+    ObjectComponent* component = Get(type);
+    LF_FAIL_IF(component && !component->IsOf(type), nullptr, "Contained no component named '%s'", type->TypeName());
     return component;
 }
 

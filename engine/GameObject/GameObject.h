@@ -53,10 +53,12 @@ public:
     {
         return Has(GetMetaData<T>());
     }
+    // The component at T's index viewed as a T, when it is one: another shape sharing the index
+    // is reported as missing and answers null, never a T it is not.
     template <typename T>
     T* Get() const
     {
-        return static_cast<T*>(Get(GetMetaData<T>()));
+        return static_cast<T*>(GetOf(GetMetaData<T>()));
     }
 
     // The component when it is of exactly type T, else null, without a report: one test for code
@@ -92,6 +94,8 @@ private:
     // The component in type's own slot when it is of exactly that type, the common case of Has
     // and Get, found without the registry; null otherwise (the full lookup decides then).
     ObjectComponent* HeldExactly(MetaData* type) const;
+    // Get, then null (reported) for a component that is not of type.
+    ObjectComponent* GetOf(MetaData* type) const;
     // Uninitialises the components before index initialised, destroys every component.
     void DestroyComponents(u32 initialised);
 

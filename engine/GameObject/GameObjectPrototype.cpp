@@ -188,6 +188,13 @@ ObjectComponent*& GameObjectPrototype::GetComponentSlot(u32 index)
     return m_components[index];
 }
 
+ObjectComponent* GameObjectPrototype::ComponentOf(MetaData* type) const
+{
+    const u32 index = static_cast<u32>(type->ComponentId());
+    ObjectComponent* component = index < m_components.Size() ? m_components[index] : nullptr;
+    return component && component->IsOf(type) ? component : nullptr;
+}
+
 void GameObjectPrototype::SetComponent(MetaData* type, const ObjectComponent* source)
 {
     if (!GameObject::ComponentTypeAt(type)) {

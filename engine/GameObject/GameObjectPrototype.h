@@ -34,9 +34,15 @@ public:
     // of type without a source.
     void SetComponent(MetaData* type, const ObjectComponent* source);
     const Array<ObjectComponent*>& GetComponents() const { return m_components; }
-    // The component at T's index, or null.
+    // The component at T's index viewed as a T, when it is one: null when the slot is empty or
+    // holds another shape sharing the index.
     template <typename T>
-    T* GetComponent() const;
+    T* GetComponent() const
+    {
+        return static_cast<T*>(ComponentOf(GetMetaData<T>()));
+    }
+    // The component at type's index when it is of type or refines it, else null.
+    ObjectComponent* ComponentOf(MetaData* type) const;
 
     const String& GetName() const { return m_name; }
     // Called with the file name without its extension once the file is read.
@@ -73,14 +79,3 @@ LF_META_DECLARE(GameObjectPrototype)
 }
 
 #include "GameObject/GameObject.h"
-
-namespace Orlavane {
-
-template <typename T>
-T* GameObjectPrototype::GetComponent() const
-{
-    u32 index = static_cast<u32>(GetMetaData<T>()->ComponentId());
-    return index < m_components.Size() ? static_cast<T*>(m_components[index]) : nullptr;
-}
-
-}

@@ -2,6 +2,7 @@
 
 #include "Containers/ReportError.h"
 #include "Meta/Components/MetaHandleHolder.h"
+#include "Meta/Components/MetaInherited.h"
 #include "Meta/Components/MetaNotPOD.h"
 
 namespace Orlavane {
@@ -26,6 +27,12 @@ MetaHandleHolder* TableOf(ObjectComponent& component, void** object)
 }
 
 LF_META_DEFINE(ObjectComponent, "ObjectComponent", RegisterObjectComponentMeta)
+
+bool ObjectComponent::IsOf(MetaData* type) const
+{
+    MetaData* own = GetMeta();
+    return own == type || InheritsFrom(own, type);
+}
 
 void ObjectComponent::TakeHandle()
 {

@@ -36,6 +36,9 @@ public:
 
     // The address of the most-derived object and its type.
     MetaData* MostDerived(void** object) { return GetVirtualMeta(object); }
+    // Whether the component is of type or of a type refining it: the test a component read from a
+    // slot that several shapes share passes before it is viewed as type.
+    bool IsOf(MetaData* type) const;
 
     // Taken and released by the object and the prototype that hold the component. A full table
     // of the component's type reports and leaves it without a handle.

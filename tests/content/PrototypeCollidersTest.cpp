@@ -57,9 +57,9 @@ TEST_F(PrototypeColliders, EveryBoxColliderSpansWhatItsPrototypeDraws)
         if (held.m_type != GetMetaData<GameObjectPrototype>())
             continue;
         const GameObjectPrototype* prototype = static_cast<const GameObjectPrototype*>(held.m_data);
-        // The collider shapes share one slot.
+        // The collider shapes share one slot: a sphere or an axis-aligned box answers null here.
         const ColliderBox* box = prototype->GetComponent<ColliderBox>();
-        if (!box || box->GetType() != ColliderType::c_box)
+        if (!box)
             continue;
         SCOPED_TRACE(name);
         boxes.insert(name);

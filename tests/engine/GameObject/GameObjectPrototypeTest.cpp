@@ -94,7 +94,9 @@ TEST_F(ObjectTest, ShapesAreChosenByTheLastRegisteredNameAndKeptFromTheBase)
     // An inherited shape stays; the member both shapes have is read into it by name.
     GameObjectPrototype* madeSquare = Prototype("MadeSquare");
     ASSERT_EQ(Types(*madeSquare), std::vector<std::string>{"RoundProbe"});
-    RoundProbe* round = static_cast<RoundProbe*>(madeSquare->GetComponents()[GetMetaData<ProbeShape>()->ComponentId()]);
+    RoundProbe* round = madeSquare->GetComponent<RoundProbe>();
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(madeSquare->GetComponent<SquareProbe>(), nullptr);
     EXPECT_EQ(round->m_size, 7.0f);
     EXPECT_EQ(round->m_radius, 3.0f);
     EXPECT_EQ(m_errors.Count(), 0u) << ::testing::PrintToString(m_errors.Errors());
@@ -262,7 +264,8 @@ TEST_F(ObjectTest, AReloadedPrototypeRefreshesOnlyFlaggedValuesOfItsOwnObjects)
     EXPECT_EQ(first->Get<ProbeComponent>()->m_tag, StringRange("mine"));
     EXPECT_EQ(second->Get<ProbeComponent>()->m_label, StringRange("old"));
     EXPECT_EQ(second->Get<ProbeComponent>()->m_tag, StringRange("old"));
-    EXPECT_EQ(static_cast<RoundProbe*>(second->Get<ProbeShape>())->m_radius, 2.0f);
+    ASSERT_TRUE(second->Has<RoundProbe>());
+    EXPECT_EQ(second->Get<RoundProbe>()->m_radius, 2.0f);
     EXPECT_FALSE(withoutShape->Has<ProbeShape>());
     // An object of a prototype built on the reloaded one keeps its values.
     EXPECT_EQ(other->Get<ProbeComponent>()->m_value, 1);

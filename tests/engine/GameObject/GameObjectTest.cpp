@@ -9,6 +9,7 @@
 #include "Meta/Components/MetaComposite.h"
 #include "Meta/Components/MetaHandleHolder.h"
 #include "Physics/Collider.h"
+#include "Physics/ColliderAABB.h"
 #include "Physics/ColliderBox.h"
 #include "Physics/ColliderSphere.h"
 #include "Physics/RigidBody.h"
@@ -162,7 +163,28 @@ TEST_F(ObjectTest, HasAndGetAnswerByTypeAndRefinement)
         EXPECT_EQ(m_errors.Count(), c.gets ? 0u : 1u);
     }
     EXPECT_TRUE(m_errors.Contains("Contained no component named 'RigidBody'"));
-    EXPECT_EQ(object->Get<Collider>(), object->Get<ColliderBox>());
+
+    // Viewed as a type, the slot gives only what it holds, on the object and on its prototype: a
+    // box is never handed out as a sphere.
+    struct Viewed {
+        const char* type;
+        ObjectComponent* onObject;
+        ObjectComponent* onPrototype;
+        bool held;
+    };
+    m_errors.Clear();
+    const Viewed views[] = {
+        {"Collider", object->Get<Collider>(), prototype->GetComponent<Collider>(), true},
+        {"ColliderBox", object->Get<ColliderBox>(), prototype->GetComponent<ColliderBox>(), true},
+        {"ColliderSphere", object->Get<ColliderSphere>(), prototype->GetComponent<ColliderSphere>(), false},
+        {"ColliderAABB", object->Get<ColliderAABB>(), prototype->GetComponent<ColliderAABB>(), false},
+    };
+    for (const Viewed& v : views) {
+        SCOPED_TRACE(v.type);
+        EXPECT_EQ(v.onObject, v.held ? object->Get(GetMetaData<Collider>()) : nullptr);
+        EXPECT_EQ(v.onPrototype, v.held ? prototype->GetComponents()[GetMetaData<Collider>()->ComponentId()] : nullptr);
+        EXPECT_EQ(m_errors.Contains("Contained no component named '" + std::string(v.type) + "'"), !v.held);
+    }
 
     // Types that are no component types, including one that is a component of another composite.
     m_errors.Clear();

@@ -91,10 +91,9 @@ TEST_F(PhysicsTest, AThousandBodiesDroppedOnAFloorStayFiniteAndTheSweepFindsWhat
     for (int i = 0; i < 1000; ++i) {
         GameObject* object = Spawn(i % 2 ? "Crate" : "Ball", Point(across(random), across(random), up(random)));
         if (i % 2)
-            static_cast<ColliderAABB*>(Collider::Find(object))->m_extents =
-                Vector(size(random), size(random), size(random), 1);
+            object->Get<ColliderAABB>()->m_extents = Vector(size(random), size(random), size(random), 1);
         else
-            static_cast<ColliderSphere*>(Collider::Find(object))->m_radius = size(random);
+            object->Get<ColliderSphere>()->m_radius = size(random);
         Body(object)->SetDensity(1.0f);
         checker.Hear(object);
         bodies.push_back(object);
@@ -219,11 +218,10 @@ TEST_F(PhysicsTest, TheSweepFindsWhatTheFullSearchFindsInRandomScenesAsTheyMoveG
                 Place(object)->SetRotation(tilt);
             } else if (kind % 2) {
                 object = Spawn(body ? "Crate" : "Block", somewhere());
-                static_cast<ColliderAABB*>(Collider::Find(object))->m_extents =
-                    Vector(size(random), size(random), size(random), 1);
+                object->Get<ColliderAABB>()->m_extents = Vector(size(random), size(random), size(random), 1);
             } else {
                 object = Spawn(body ? "Ball" : "Boulder", somewhere());
-                static_cast<ColliderSphere*>(Collider::Find(object))->m_radius = size(random);
+                object->Get<ColliderSphere>()->m_radius = size(random);
             }
             objects.push_back(object);
         };
