@@ -21,5 +21,7 @@ inline constexpr const char* DisplayHUDMessage = "DisplayHUDMessage";
 inline constexpr const char* HideHUDMessage = "HideHUDMessage";
 // On a rail player: (bool active).
 inline constexpr const char* SetActive = "SetActive";
+// On the engine: (String object name, String text) a trigger volume runs its text.
+inline constexpr const char* TriggerRan = "TriggerRan";
 
 }

@@ -7,6 +7,7 @@
 #include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/FlowSupport.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Meta/Variants/RefVariant.h"
@@ -77,6 +78,10 @@ PlayTrace::PlayTrace(Engine& engine) : m_engine(engine)
         VariantFunction::BindLambda([](Object*, StringRange name, const RefVariant& value) {
             std::printf("AudioParam %s %g\n", String::FromRange(name).CStr(), value.ToNumber());
             std::fflush(stdout);
+        }));
+    engine.Listen(&engine, String::FromLiteral(GameplayMessages::TriggerRan),
+        VariantFunction::BindLambda([](Object*, const String& object, const String& text) {
+            PrintLine("Trigger %s %s\n", object.Empty() ? "-" : object.CStr(), text.CStr());
         }));
     for (const char* message : EngineMessagesOfPages) {
         std::string& label = m_pageLabels.emplace_back(std::string("Engine ") + message);

@@ -8,6 +8,7 @@
 //   AudioParam <name> <value>     a game parameter was set
 //   Page <object> <message>       a page sent the engine one of the messages a player causes
 //   Hud <seconds> <text>          the HUD was told to show a hint for that long
+//   Trigger <object> <text>       a trigger volume ran its text ("-" for an unnamed object)
 //   Surface <object>              the avatar stands on another object ("-" for none)
 //   Paused yes | Paused no        the main space's clock stopped or went on
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists

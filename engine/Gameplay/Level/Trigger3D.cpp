@@ -4,10 +4,13 @@
 #include "GameObject/ComponentRegistration.h"
 #include "GameObject/GameObject.h"
 #include "GameObject/Name.h"
+#include "GameObject/TimeSpace.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/ActionList.h"
 #include "Gameplay/Actions/SingleCallAction.h"
+#include "Gameplay/FlowSupport.h"
 #include "Gameplay/Gameplay.h"
+#include "Gameplay/GameplayMessages.h"
 #include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/Projected.h"
@@ -104,10 +107,25 @@ void Trigger3D::Run()
         m_split = TriggerText();
         m_splitNamesFunction = m_split.Parse(m_splitText.Range());
     }
-    if (!m_splitNamesFunction)
+    if (!m_splitNamesFunction || !TakeFrame())
         return;
+    SendToEngine(GameplayMessages::TriggerRan, m_owner ? m_owner->GetNameText() : String(), m_splitText);
     if (Gameplay* gameplay = GetGameplay())
         gameplay->CallTrigger(m_split, m_splitText.Range(), m_owner);
+}
+
+// The physics sends a contact in every sub-step and the 2D controller fires a touch in every step,
+// several of each in a slow frame: a hint would be sent, a goal sounded, that many times a frame.
+bool Trigger3D::TakeFrame()
+{
+    const TimeSpace* clock = m_owner ? ComponentOf<TimeSpace>(m_owner->GetSpace()) : nullptr;
+    if (!clock)
+        return true;
+    if (m_hasRun && m_runFrame == clock->m_frameCount)
+        return false;
+    m_hasRun = true;
+    m_runFrame = clock->m_frameCount;
+    return true;
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Runs a trigger text of the level data with its own object as the triggering object: when
 // "Player" collides with the object, when the 2D avatar touches the object's pixels, and once after
-// the object is built. While its text is not empty a projected object holds a pixel-trigger slot,
-// whose bit it draws into the physics image. Main thread only.
+// the object is built; at most once in a frame of the object's space clock, however many physics
+// sub-steps or 2D steps of the frame touch it. While its text is not empty a projected object
+// holds a pixel-trigger slot, whose bit it draws into the physics image. Each run is announced as
+// "TriggerRan" (object name, text) on the engine. Main thread only.
 #include "Containers/String.h"
 #include "GameObject/ObjectComponent.h"
 #include "Gameplay/Level/TriggerText.h"
@@ -38,10 +40,16 @@ public:
     bool m_onLoad = false;
 
 private:
-    // Calls the text, split again only when it changed since the last run.
+    // Calls the text, split again only when it changed since the last run, unless it ran in this
+    // frame already.
     void Run();
+    // False when the text ran in the space clock's present frame; otherwise marks the frame.
+    bool TakeFrame();
 
     bool m_holdsSlot = false;
+    // The frame of the owner's space clock the text last ran in, once it has run.
+    bool m_hasRun = false;
+    u32 m_runFrame = 0;
     // The text as last split, which holds the characters the pieces view, and its pieces.
     String m_splitText;
     TriggerText m_split;

@@ -53,6 +53,14 @@ struct GoalSnapshot {
     Vector axis;
 };
 
+// A goal whose sequence runs already (on the trigger's parent, or the trigger itself): a touch in
+// a later frame of the sequence neither sounds the goal again nor starts anything.
+bool GoalRunning(GameObject* trigger)
+{
+    const ActionList* actions = ComponentOf<ActionList>(trigger->GetParent() ? trigger->GetParent() : trigger);
+    return actions && !actions->GetActions().Empty();
+}
+
 void SetPixelControllerDead(bool dead)
 {
     if (PixelController* pixels = ComponentOf<PixelController>(FindNamed("Player2D")))
@@ -70,7 +78,7 @@ void PortalExit(StringRange level, StringRange portal, GameObjectHandle handle)
 {
     GameObject* trigger = handle.Get();
     GameplaySpace* flow = trigger ? GetGameplaySpaceOf(trigger) : nullptr;
-    if (!flow)
+    if (!flow || GoalRunning(trigger))
         return;
     SendAudioEvent(StringRange("Play_goal"));
     flow->m_inTransition = true;
@@ -281,7 +289,7 @@ void RunGoalSequence(float duration, bool fade, bool celebrate, GameObjectHandle
 void TriggerGoal(GameObjectHandle handle)
 {
     GameObject* trigger = handle.Get();
-    if (!trigger)
+    if (!trigger || GoalRunning(trigger))
         return;
     SendAudioEvent(StringRange("Play_goal"));
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));

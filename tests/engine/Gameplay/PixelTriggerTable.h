@@ -32,6 +32,7 @@ public:
     Orlavane::u32 GetPixelTriggerCount() override { return static_cast<Orlavane::u32>(m_slots.size()); }
     void FirePixelTrigger(Orlavane::PhysicsID bit) override
     {
+        ++fired;
         Fire(bit, Orlavane::Name::FindObject(Orlavane::StringRange("Player2D")));
     }
     // Calls the callback of bit's slot with object (which may be null).
@@ -76,6 +77,8 @@ public:
 
     PhysicsImage image;
     int unregistered = 0;
+    // The bits the 2D controller fired.
+    int fired = 0;
 
 private:
     std::size_t m_limit;

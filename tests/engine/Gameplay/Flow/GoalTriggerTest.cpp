@@ -61,7 +61,7 @@ TEST_F(GoalTriggerTest, AGoalSpinsIntoTheCheeringAvatarThenTheNextLevelStartsOnc
     Transform& avatar = *Find("ProjectedPlayer")->Get<Transform>();
     Trigger("TriggerGoal()", goal);
     Trigger("TriggerGoal()", goal);
-    EXPECT_EQ(TakeHeard("AudioEvent Play_goal").size(), 2u);
+    EXPECT_EQ(TakeHeard("AudioEvent Play_goal").size(), 1u) << "the goal sounds once";
     EXPECT_EQ(avatar.GetScale(), Vector(4, 4, 4, 0));
     EXPECT_EQ(goal->Get<ActionList>()->GetActions().Size(), 1u) << "the second touch starts nothing";
 
@@ -112,6 +112,8 @@ TEST_F(GoalTriggerTest, AnExitPortalReturnsToTheLevelBelowOnTheStackAtItsPortal)
     save.m_prevLevelData[0].m_restoreEntry = true;
     GameObject* exit = Spawn("ExitPortal", "Exit");
     Trigger("PortalExit(Level3, Portal2)", exit);
+    Trigger("PortalExit(Level3, Portal2)", exit);
+    EXPECT_EQ(TakeHeard("AudioEvent Play_goal").size(), 1u) << "touched again while it runs, the exit sounds nothing";
     EXPECT_TRUE(Flow().m_inTransition);
     Steps(20);
     EXPECT_TRUE(Flow().m_pendingLevel.Empty());

@@ -7,10 +7,10 @@
 #include "Gameplay/Level/Trigger3D.h"
 #include "Gameplay/Level/TriggerFunction.h"
 #include "Gameplay/Projected/Projected.h"
-#include "Physics/PhysicsSpace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,8 +69,6 @@ protected:
     {
         TriggerOf(object).SetTrigger(String::FromCString(text));
     }
-    PhysicsSpace& Physics() { return *PhysicsSpace::Find(MainSpace()); }
-    void SubStep() { Physics().Step(PhysicsSpace::FixedStep * 1.5f - Physics().GetAccumulator()); }
 
     TestSupport::PixelTriggerTable m_table;
 };
@@ -140,54 +138,68 @@ TEST_F(Trigger3DTest, PixelTouchesRunTheTextFromPlayer2DOnly)
     EXPECT_EQ(Runs(), (std::vector<TriggerRun>{{"A", plate->GetHandle()}}));
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 
-    // Others and nothing are reported, and run all the same.
+    // Others and nothing are reported, and run all the same, each in a frame of its own.
     Runs().clear();
+    Frame(0.01);
     m_table.Fire(PhysicsID(64), other);
+    Frame(0.01);
     m_table.Fire(PhysicsID(64), nullptr);
     EXPECT_EQ(Runs().size(), 2u);
     EXPECT_EQ(m_errors.Count("Message was not sent from Player2D!"), 2u) << Reports();
 
     // A text written in place (a reloaded prototype) runs as written from its next touch.
     Runs().clear();
+    Frame(0.01);
     TriggerOf(plate).m_trigger = String::FromLiteral("B()");
     m_table.Fire(PhysicsID(64), avatar);
     EXPECT_EQ(Runs(), (std::vector<TriggerRun>{{"B", plate->GetHandle()}}));
 
     // Switched off, nothing; the stored 2D flag changes nothing.
     Runs().clear();
+    Frame(0.01);
     TriggerOf(plate).m_onCollide = false;
     TriggerOf(plate).m_onCollide2D = true;
     m_table.Fire(PhysicsID(64), avatar);
     EXPECT_TRUE(Runs().empty());
 }
 
-TEST_F(Trigger3DTest, CollisionsWithPlayerRunTheTextOncePerSubStep)
+// A slow frame takes several sub-steps, each of which meets the player: the hint is sent, the goal
+// sounded, once a frame all the same.
+TEST_F(Trigger3DTest, CollisionsWithPlayerRunTheTextOnceAFrame)
 {
     Begin();
-    GameObject* volume = Spawn("Volume");
+    GameObject* volume = Spawn("Volume", "Hint");
     GameObject* walker = Spawn("Walker", "Player");
     GameObject* stranger = Spawn("Walker", "Stranger");
     stranger->Get<Transform>()->SetPosition(Vector(20, 0, 0, 1));
+    m_heard.Record(volume, "OnCollide");
+    m_heard.Record(m_engine.get(), "TriggerRan");
 
-    SubStep();
-    SubStep();
+    for (int frame = 1; frame <= 2; ++frame) {
+        walker->Get<Transform>()->SetPosition(Vector(0, 0, 0, 1));
+        Frame(0.05);
+        std::vector<std::string> heard = m_heard.Take();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "TriggerRan Hint A()"), 1) << frame;
+        EXPECT_EQ(heard.size(), 4u) << "three sub-steps met the player in frame " << frame;
+        EXPECT_EQ(Runs().size(), static_cast<std::size_t>(frame));
+    }
     EXPECT_EQ(Runs(), (std::vector<TriggerRun>{{"A", volume->GetHandle()}, {"A", volume->GetHandle()}}));
 
     // Out of the volume: no more runs.
     Runs().clear();
     walker->Get<Transform>()->SetPosition(Vector(10, 0, 0, 1));
-    SubStep();
+    Frame(0.02);
     EXPECT_TRUE(Runs().empty());
 
     // Another object in the volume runs nothing.
     stranger->Get<Transform>()->SetPosition(Vector(0, 0, 0, 1));
-    SubStep();
+    Frame(0.02);
     EXPECT_TRUE(Runs().empty());
 
     // Switched off, nothing.
     walker->Get<Transform>()->SetPosition(Vector(0, 0, 0, 1));
     TriggerOf(volume).m_onCollide = false;
-    SubStep();
+    Frame(0.02);
     EXPECT_TRUE(Runs().empty());
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
@@ -211,7 +223,8 @@ TEST_F(Trigger3DTest, OnLoadRunsOnceAfterTheClockMoves)
     EXPECT_TRUE(Runs().empty());
 }
 
-TEST_F(Trigger3DTest, TheAvatarOverItsBitRunsTheTextEveryStep)
+// A slow frame takes several 2D steps, each of which touches the bit: the text runs once a frame.
+TEST_F(Trigger3DTest, TheAvatarOverItsBitRunsTheTextOnceAFrame)
 {
     WritePrototype("Space2D", "    ObjectSpace = { },\n    TimeSpace = { },\n    InputSpace = { },");
     WritePrototype("Player2D",
@@ -229,6 +242,9 @@ TEST_F(Trigger3DTest, TheAvatarOverItsBitRunsTheTextEveryStep)
     MainSpace()->Get<GameplaySpace>()->m_space2D = space2D;
     Create("Player2D", space2D, "Player2D");
     Frame(0.02);
-    EXPECT_EQ(Runs().size(), 3u);
+    EXPECT_EQ(m_table.fired, 3) << "three steps touched the bit";
+    EXPECT_EQ(Runs().size(), 1u);
+    Frame(0.02);
+    EXPECT_EQ(Runs().size(), 2u);
     EXPECT_EQ(m_errors.Count("Player2D"), 0u) << Reports();
 }
