@@ -258,14 +258,48 @@ void Browser::Navigate(const std::string& url)
     m_pageAddress = url;
     if (!HasPage())
         return;
+    AwaitDocument();
     std::weak_ptr<ClientHandler> client = m_client;
-    m_page->Navigate(url, [client, url](const std::string& errorText) {
-        // An aborted load was replaced by a newer one, or became a download.
-        if (errorText.empty() || errorText == "net::ERR_ABORTED")
+    m_page->Navigate(url, [client, url, navigation = m_navigation](const std::string& errorText, bool newDocument) {
+        auto alive = client.lock();
+        if (!alive)
             return;
-        if (auto alive = client.lock())
+        if (!newDocument)
+            alive->OnNavigationEnded(navigation);
+        // An aborted load was replaced by a newer one, or became a download.
+        if (!errorText.empty() && errorText != "net::ERR_ABORTED")
             alive->OnLoadFailed(url, errorText, false);
     });
+}
+
+void Browser::AwaitDocument()
+{
+    m_loading = Loading::awaitingDocument;
+    ++m_navigation;
+}
+
+// The old document takes messages until the new one replaces it, and the new one listens only as
+// its scripts run; its load event has run the last of them.
+void Browser::OnLoadEvent(const BrowserEvent& event)
+{
+    switch (event.kind) {
+    case BrowserEvent::Kind::contextCreated:
+        if (m_loading == Loading::awaitingDocument)
+            m_loading = Loading::awaitingLoad;
+        break;
+    case BrowserEvent::Kind::loaded:
+        // The old document's, when the new one has not begun.
+        if (m_loading == Loading::awaitingLoad)
+            m_loading = Loading::done;
+        break;
+    case BrowserEvent::Kind::navigationEnded:
+        // Failed, or stayed in its document: only an older load's answer leaves the wait as it is.
+        if (static_cast<std::uint64_t>(event.received) == m_navigation)
+            m_loading = Loading::done;
+        break;
+    default:
+        break;
+    }
 }
 
 void Browser::Resize()
@@ -341,6 +375,7 @@ void Browser::HandleEvent(BrowserEvent& event)
         LF_ERROR("A page's bridge call was refused: %s.", event.text.c_str());
         break;
     case BrowserEvent::Kind::contextCreated:
+        OnLoadEvent(event);
         // A new document starts without listeners; it registers its own again.
         m_pageListeners.clear();
         m_contextObjects[event.contextId];
@@ -362,6 +397,10 @@ void Browser::HandleEvent(BrowserEvent& event)
         break;
     case BrowserEvent::Kind::loadFailed:
         OnLoadError(event.url, event.text, event.flag);
+        break;
+    case BrowserEvent::Kind::navigationEnded:
+    case BrowserEvent::Kind::loaded:
+        OnLoadEvent(event);
         break;
     case BrowserEvent::Kind::downloadBegin:
         OnDownloadBegin(event.id, event.url, event.text);
@@ -431,8 +470,10 @@ void Browser::OnFileChanged(WindowEvent event, const WindowEventInfo& info)
     if (!change.path.IsFile() || change.action != FileChange::modified)
         return;
     std::string_view extension = change.path.GetExtension().View();
-    if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php")
+    if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php") {
+        AwaitDocument();
         m_page->Reload(true);
+    }
 }
 
 }

@@ -116,6 +116,9 @@ private:
         std::string name;
         bool accepted;
     };
+    // Where the page's next document stands after a load the engine asked for: until it has run
+    // its load event, and so given its page functions, messages for the page wait.
+    enum class Loading : u8 { done, awaitingDocument, awaitingLoad };
 
     void HandleEvent(BrowserEvent& event);
     // A new frame when none is awaited and the frame beat has come.
@@ -131,6 +134,9 @@ private:
     void ServeRequest(const std::string& requestId, const std::string& url);
     void OnLoadError(const std::string& url, const std::string& errorText, bool alerted);
     void Navigate(const std::string& url);
+    // A load asked for: the page's messages wait from now until its document has loaded.
+    void AwaitDocument();
+    void OnLoadEvent(const BrowserEvent& event);
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name);
     void OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total);
     void ClosePage();
@@ -153,6 +159,9 @@ private:
     Array<ListenedName*> m_listenedNames;
     std::map<std::string, PageListener> m_pageListeners;
     Array<PendingJSMessage> m_pending;
+    Loading m_loading = Loading::done;
+    // The number of the last load asked for.
+    std::uint64_t m_navigation = 0;
     std::map<int, BridgeObjects> m_contextObjects;
     std::map<std::string, Download> m_downloads;
     BgraImage m_lastFrame;

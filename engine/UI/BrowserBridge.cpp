@@ -151,6 +151,10 @@ void Browser::QueueJSMessage(Variant&, RefVariant** args)
 
 void Browser::PostPendingMessages()
 {
+    // A page on its way keeps its messages until it has loaded, in order: a hint sent in a level's
+    // first frames reaches the HUD page that loads with the level.
+    if (HasPage() && m_loading != Loading::done)
+        return;
     Array<PendingJSMessage> pending;
     std::swap(pending, m_pending);
     if (!HasPage())

@@ -1,6 +1,6 @@
 #pragma once
 // What a page's browser side hands to the main thread: painted frames, bridge calls, script
-// contexts, paused requests, dialogs, load failures and downloads. The browser side pushes under
+// contexts, paused requests, dialogs, loads and their failures, and downloads. The browser side pushes under
 // the lock; the main thread swaps the whole list out under the lock and handles it unlocked, so a
 // handler may push, load a page or destroy the browser without deadlock.
 #include <cstdint>
@@ -20,6 +20,8 @@ struct BrowserEvent {
         request, // id = request id, text = address
         dialog, // text = message
         loadFailed, // text = error text, url = address, flag = its alert was answered
+        navigationEnded, // received = the number of a navigation that brought no new document
+        loaded, // the main frame's document has run its load event
         downloadBegin, // id = guid, url, text = suggested name
         downloadProgress, // id = guid, text = state, received, total
     };

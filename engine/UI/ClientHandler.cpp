@@ -129,6 +129,13 @@ void ClientHandler::OnDialog(const std::string& message)
     m_queue.Push(std::move(event));
 }
 
+void ClientHandler::OnLoaded()
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::loaded;
+    m_queue.Push(std::move(event));
+}
+
 void ClientHandler::OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName)
 {
     BrowserEvent event;
@@ -205,6 +212,14 @@ void ClientHandler::OnLoadFailed(const std::string& url, const std::string& erro
     event.kind = BrowserEvent::Kind::loadFailed;
     event.url = url;
     event.text = errorText;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnNavigationEnded(std::uint64_t navigation)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::navigationEnded;
+    event.received = static_cast<std::int64_t>(navigation);
     m_queue.Push(std::move(event));
 }
 

@@ -35,6 +35,7 @@ public:
     void OnBindingCalled(int contextId, const std::string& payload) override;
     void OnRequestPaused(const std::string& requestId, const std::string& url) override;
     void OnDialog(const std::string& message) override;
+    void OnLoaded() override;
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName) override;
     void OnDownloadProgress(
         const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total) override;
@@ -61,6 +62,8 @@ public:
     bool IsFrameAwaited() const;
     // Browser side: a navigation that failed with errorText; alerted once its alert was answered.
     void OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted);
+    // Browser side: the engine's navigation number navigation brought no new document.
+    void OnNavigationEnded(std::uint64_t navigation);
 
     BrowserEventQueue& Queue() { return m_queue; }
     PageFrame& Frame() { return m_frame; }

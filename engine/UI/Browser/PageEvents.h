@@ -20,6 +20,9 @@ public:
     virtual void OnRequestPaused(const std::string& requestId, const std::string& url) = 0;
     // The page opened a dialog (already accepted); message is its text.
     virtual void OnDialog(const std::string& message) = 0;
+    // The main frame's document has run its load event, the handlers its scripts gave it
+    // included.
+    virtual void OnLoaded() = 0;
     // A download starts with the name the server suggested, or progresses ("inProgress",
     // "completed", "canceled") with its byte counts (total 0 when unknown).
     virtual void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName) = 0;

@@ -97,6 +97,8 @@ void HandleEvent(DevToolsConnection& connection, const std::string& session, Pag
         auto request = params.find("request");
         std::string url = request != params.end() && request->is_object() ? Text(*request, "url") : std::string();
         events.OnRequestPaused(Text(params, "requestId"), url);
+    } else if (method == "Page.loadEventFired") {
+        events.OnLoaded();
     } else if (method == "Page.javascriptDialogOpening") {
         // A dialog blocks the page's scripts until it is answered; nobody is there to click.
         connection.Send("Page.handleJavaScriptDialog", Json{{"accept", true}}, session);
@@ -237,10 +239,12 @@ void PageSession::Navigate(const std::string& url, NavigateReply reply)
             return;
         auto result = answer.find("result");
         if (result == answer.end() || !result->is_object()) {
-            reply("net::ERR_FAILED");
+            reply("net::ERR_FAILED", false);
             return;
         }
-        reply(Text(*result, "errorText"));
+        // A navigation within the document, or one that became a download, has no loader.
+        const std::string errorText = Text(*result, "errorText");
+        reply(errorText, errorText.empty() && !Text(*result, "loaderId").empty());
     });
 }
 

@@ -39,8 +39,9 @@ public:
     // Whether a picture was asked for, and its PNG bytes in base64, empty when none was or the
     // browser failed to capture one.
     using FrameReply = std::function<void(bool pictureAsked, const std::string& pngBase64)>;
-    // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED").
-    using NavigateReply = std::function<void(const std::string& errorText)>;
+    // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED"); and whether
+    // a new document is on its way.
+    using NavigateReply = std::function<void(const std::string& errorText, bool newDocument)>;
 
     PageSession(std::shared_ptr<DevToolsConnection> connection, std::shared_ptr<PageEvents> events);
     ~PageSession();

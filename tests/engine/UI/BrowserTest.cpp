@@ -478,6 +478,56 @@ TEST_F(BrowserTest, PageListenersGetEngineMessagesAndEngineValuesComeBackWhole)
     EXPECT_EQ(echoed.size(), 2u);
 }
 
+// Messages sent while the page loads again wait for the new document: each reaches it once, in the
+// order sent, whether it listens as its script runs or from its load event; what it does not listen
+// for is dropped once it has loaded.
+TEST_F(BrowserTest, MessagesForAPageOnItsWayReachItOnceItHasLoadedInOrderOnce)
+{
+    WritePage("later.htm",
+        "<script>\n"
+        "var documentNumber = String(Math.random());\n"
+        "Listen('Early', function (v) { SendMessage('Heard', 'early ' + v, documentNumber); });\n"
+        "addEventListener('load', function () {\n"
+        "  Listen('Note', function (v) { SendMessage('Heard', 'note ' + v, documentNumber); });\n"
+        "  SendMessage('Ready', documentNumber);\n"
+        "});\n"
+        "</script>");
+    Browser* browser = StartWithPage("later.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& ready = Record(m_object, "Ready");
+    auto& heard = Record(m_object, "Heard");
+    ASSERT_TRUE(Pump([&] { return !ready.empty(); })) << Reports();
+    Messager* messager = m_object->m_messager;
+    i32 value = 0;
+    messager->Send(StringRange("Note"), value);
+    ASSERT_TRUE(Pump([&] { return heard.size() == 1; })) << Reports();
+    heard.clear();
+
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/later.htm"));
+    std::vector<std::string> sent;
+    const auto send = [&](const char* name, i32 number) {
+        messager->Send(StringRange(name), number);
+        sent.push_back((std::string(name) == "Note" ? "note " : "early ") + std::to_string(number));
+    };
+    send("Note", 1);
+    send("Early", 2);
+    send("Note", 3);
+    // A frame or two into the load: the old document may still be there, the new one not yet.
+    Frame();
+    send("Note", 4);
+    Frame();
+    send("Early", 5);
+    ASSERT_TRUE(Pump([&] { return ready.size() == 2 && heard.size() >= sent.size(); })) << Reports();
+    PumpFor(300);
+    std::vector<std::string> got;
+    for (const Received& r : heard) {
+        got.push_back(r.texts[0]);
+        EXPECT_EQ(r.texts[1], ready.back().texts[0]) << r.texts[0] << " reached the document that went";
+    }
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 namespace {
 
 int g_hostNumber = 0;

@@ -13,7 +13,8 @@ class HudPageTest : public BrowserTest {
 protected:
     // The shipped page with a probe that reports, every 50 ms once loaded, the tagline shown (or
     // "-"), whether the read-out shows, whether its graph has a bar, its systems and the output;
-    // and as "HintProbe" the hint's text shown (or "-").
+    // and as "HintProbe" the hint's text shown (or "-"), whether the credit title shows, and a
+    // number of its own for each document the page loads as.
     void WriteProbedHud()
     {
         std::string page =
@@ -21,7 +22,8 @@ protected:
         std::size_t end = page.find("</body>");
         ASSERT_NE(end, std::string::npos);
         page.insert(end,
-            "<script>addEventListener('load', function () { setInterval(function () {\n"
+            "<script>var documentNumber = String(Math.random());\n"
+            "addEventListener('load', function () { setInterval(function () {\n"
             "  function shown(id) { return !document.getElementById(id).classList.contains('hidden'); }\n"
             "  var graph = document.getElementById('graph');\n"
             "  var drawn = graph.getContext('2d').getImageData(0, 0, graph.width, graph.height).data\n"
@@ -29,7 +31,8 @@ protected:
             "  SendMessage('Probe', shown('tagline') ? document.getElementById('tagline').textContent : '-',\n"
             "    shown('debug'), drawn, document.getElementById('systems').textContent + '|'\n"
             "    + document.getElementById('output').innerHTML);\n"
-            "  SendMessage('HintProbe', shown('hint') ? document.getElementById('hint').textContent : '-');\n"
+            "  SendMessage('HintProbe', shown('hint') ? document.getElementById('hint').textContent : '-',\n"
+            "    shown('credits'), documentNumber);\n"
             "}, 50); });</script>\n");
         WritePage("hud.htm", page);
     }
@@ -117,4 +120,30 @@ TEST_F(HudPageTest, AShortHintOverAStandingOneHandsBackToItWhenItsTimeIsUp)
     ASSERT_TRUE(showing("-")) << Reports();
     for (std::size_t i = from; i < hints.size(); ++i)
         EXPECT_NE(hints[i].texts[0], "Short") << "the shorter hint came back";
+}
+
+// A level begins with the HUD's page loading again, and its first frames send the credit title and
+// the first hint before the page has loaded: the page that loads shows both, neither is lost.
+TEST_F(HudPageTest, TheCreditsAndAHintSentWhileThePageLoadsAgainShowOnceItHasLoaded)
+{
+    WriteProbedHud();
+    Browser* browser = StartWithPage("hud.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& hints = Record(m_object, "HintProbe");
+    ASSERT_TRUE(Pump([&] { return !hints.empty(); })) << Reports();
+    const std::string first = hints.back().texts[2];
+
+    browser->LoadURL(browser->m_homepage);
+    Messager* messager = m_object->m_messager;
+    messager->Send(StringRange("DisplayHub0Credits"));
+    String hint = String::FromLiteral("WASD to Move");
+    float seconds = 6.0f;
+    messager->Send(StringRange("DisplayMessage"), hint, seconds);
+    ASSERT_TRUE(Pump([&] {
+        const Received& last = hints.back();
+        return last.texts[2] != first && last.texts[0] == "WASD to Move" && last.texts[1] == "true";
+    })) << "the page loaded again shows "
+        << hints.back().texts[0] << ", credits " << hints.back().texts[1] << "\n"
+        << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
