@@ -201,17 +201,18 @@ void FinalGoal(GameObjectHandle handle)
         GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject);
         if (!flow)
             return;
-        // The way back into the first hub, in front of its first portal.
-        flow->m_saveData.PushLevelData(String::FromLiteral("Hub0"), String::FromLiteral("Portal1Hub0"));
+        // The way back into the first hub: standing on its floor before its first portal, looking
+        // at that portal's screen, the avatar on the screen above the walkway. No size is kept:
+        // the avatar comes back at the size it is made with.
+        flow->m_saveData.PushLevelData(String::FromLiteral("Hub0"), String::FromLiteral("Portal1"));
         GameplaySpace::PrevLevelData& top = flow->m_saveData.GetCurrentLevelData();
-        top.m_projPos = Vector(0.00271419f, 0.02f, 0.0f, 1.0f);
-        top.m_scale = Vector(0.13f, 0.09f, 1.0f, 0.0f);
-        top.m_avatarPos = Vector(8.05454f, 10.9136f, 1.37519f, 1.0f);
+        top.m_projPos = Vector(0.0f, -0.53f, 0.0f, 1.0f);
+        top.m_avatarPos = Vector(-16.0f, 11.8f, 1.7f, 1.0f);
         Matrix rotation = Matrix::s_identity;
-        rotation[0] = Vector(1.0f, 2.36311e-07f, -3.16369e-08f, 0.0f);
-        rotation[1] = Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f);
-        rotation[2] = Vector(1.93715e-07f, -0.998733f, -0.0503288f, 0.0f);
-        top.m_transform.Set(Vector(8.0f, -8.6282f, -1.36944f, 1.0f), rotation, Vector::s_oneXYZ);
+        rotation[0] = Vector(1.0f, 0.0f, 0.0f, 0.0f);
+        rotation[1] = Vector(0.0f, -0.258819f, 0.965926f, 0.0f);
+        rotation[2] = Vector(0.0f, -0.965926f, -0.258819f, 0.0f);
+        top.m_transform.Set(Vector(-16.0f, -2.0f, 1.5f, 1.0f), rotation, Vector::s_oneXYZ);
         flow->AddTicket();
         flow->SaveGame(flow->m_saveData);
         ShowMainMenu();

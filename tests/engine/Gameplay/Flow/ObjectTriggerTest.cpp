@@ -215,7 +215,7 @@ TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFir
     ASSERT_EQ(saved.m_prevLevelData.Size(), stack + 1);
     const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
-    EXPECT_EQ(top.m_portalName, StringRange("Portal1Hub0"));
+    EXPECT_EQ(top.m_portalName, StringRange("Portal1"));
     // The file's numbers keep seven significant digits.
     auto near = [](const Vector& a, const Vector& b) {
         for (int i = 0; i < 4; ++i)
@@ -223,11 +223,13 @@ TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFir
                 return false;
         return true;
     };
-    EXPECT_TRUE(near(top.m_projPos, Vector(0.00271419f, 0.02f, 0.0f, 1.0f)));
-    EXPECT_TRUE(near(top.m_scale, Vector(0.13f, 0.09f, 1.0f, 0.0f)));
-    EXPECT_TRUE(near(top.m_avatarPos, Vector(8.05454f, 10.9136f, 1.37519f, 1.0f)));
-    EXPECT_TRUE(near(top.m_transform.GetPosition(), Vector(8.0f, -8.6282f, -1.36944f, 1.0f)));
-    EXPECT_TRUE(near(top.m_transform.GetRotation()[1], Vector(-1.11759e-08f, -0.0503288f, 0.998733f, 0.0f)));
+    // Standing on the hub's floor before Portal1, facing its screen, the avatar on the screen and of
+    // no recorded size: it keeps the size it is made with.
+    EXPECT_TRUE(near(top.m_projPos, Vector(0.0f, -0.53f, 0.0f, 1.0f)));
+    EXPECT_EQ(top.m_scale, Vector(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(near(top.m_avatarPos, Vector(-16.0f, 11.8f, 1.7f, 1.0f)));
+    EXPECT_TRUE(near(top.m_transform.GetPosition(), Vector(-16.0f, -2.0f, 1.5f, 1.0f)));
+    EXPECT_TRUE(near(top.m_transform.GetRotation()[1], Vector(0.0f, -0.258819f, 0.965926f, 0.0f)));
     EXPECT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu";
 }
 

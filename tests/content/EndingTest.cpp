@@ -1,0 +1,76 @@
+// The ending's last scene as a player meets it: the desktop fills the view, walking into it reaches
+// the final goal, and the game it saves is continued standing on the hub's floor before its first
+// portal.
+#include "ShippedLevels.h"
+
+#include "Gameplay/SaveFile.h"
+
+#include <algorithm>
+
+using namespace Orlavane;
+
+namespace {
+
+class Ending : public ShippedLevels {
+protected:
+    static Vector Place(const char* name)
+    {
+        return Name::FindObject(StringRange(name))->Get<Transform>()->GetPosition();
+    }
+    // Walks forwards, into the desktop, until the final goal has brought the main menu's scene.
+    bool WalkIn()
+    {
+        const u32 forwards = static_cast<u32>(KeyNameToCode(StringRange("W")));
+        Hold(forwards, true);
+        const bool reached =
+            RunUntil([] { return Flow()->m_currentLevel == String::FromLiteral("MainMenuLevel"); }, 10 * 60);
+        Hold(forwards, false);
+        return reached;
+    }
+
+    FileTestSupport::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", (m_dir / "data").string().c_str()};
+};
+
+}
+
+TEST_F(Ending, TheFinalGoalSavesAWayBackOntoTheHubsFloorBeforeItsFirstPortal)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    // Come to by the Finale's screen, as the hub's portal leaves the save.
+    Flow()->m_saveData.Reset();
+    Flow()->m_saveData.PushLevelData(String::FromLiteral("Finale"), String::FromLiteral("Portal5"));
+    Begin("FakeGameEndLevel");
+    ASSERT_TRUE(WalkIn());
+
+    GameplaySpace::SaveData saved;
+    ASSERT_TRUE(SaveFile::Load(saved));
+    const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
+    EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
+
+    // Continue, as the main menu does it.
+    Flow()->m_saveData = saved;
+    const String level = Flow()->LevelToResume();
+    ASSERT_EQ(level, StringRange("Hub0"));
+    Begin(level.CStr());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    // Standing: a second on, the player is where it was, on the floor before Portal1.
+    const Vector standing = Place("Player");
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    const Vector later = Place("Player");
+    EXPECT_NEAR(later.z, standing.z, 0.01f) << "the player falls";
+    EXPECT_NEAR(later.z, 1.5f, 0.1f) << "the player stands on the hub's floor";
+    EXPECT_NEAR(later.x, Place("Portal1").x, 0.5f) << "before the first portal";
+    GameObject* avatar = Name::FindObject(StringRange("ProjectedPlayer"));
+    ASSERT_NE(avatar, nullptr);
+    const ProjectedPlayer* placed = avatar->Get<ProjectedPlayer>();
+    ASSERT_TRUE(placed->m_current.m_surface.IsValid());
+    EXPECT_EQ(std::string(placed->m_current.m_surface.Get()->GetNameText().CStr()), "Screen1");
+    const Vector scale = avatar->Get<Transform>()->GetScale();
+    const Vector made =
+        GameObjectPrototype::Find(StringRange("ProjectedPlayer"))->GetComponent<Transform>()->GetScale();
+    EXPECT_FLOAT_EQ(scale.x, made.x) << "the avatar at the size it is made with";
+    EXPECT_FLOAT_EQ(scale.y, made.y);
+}
