@@ -9,12 +9,14 @@
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/Level/LevelPortal.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Graphics/Camera.h"
 #include "Graphics/RenderComponent.h"
 #include "Gameplay/SaveFile.h"
 #include "Meta/Components/MetaNotPOD.h"
 #include "Meta/Components/VectorMetaArray.h"
 #include "Meta/MetaClassBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The save file's types and the progress it keeps: loading, saving, resetting and completing.
@@ -168,6 +170,19 @@ namespace {
 constexpr float ScreenFadeSeconds = 3.5f;
 constexpr float ScreenFadeExponent = 0.6f;
 
+// point (device coordinates of the player's view) kept on the near side of the level's object
+// "ChallengeStart", which a level places where its challenge begins: the avatar comes out of a
+// portal before the challenge wherever it stood on the screen. A level without one takes the point
+// as it is.
+Vector BeforeTheChallenge(Vector point)
+{
+    const Transform* mark = ComponentOf<Transform>(Name::FindObject(StringRange("ChallengeStart")));
+    const Camera* camera = FindPlayerCamera();
+    if (mark && camera)
+        point.x = std::min(point.x, camera->Project(mark->GetPosition()).x);
+    return point;
+}
+
 void FadeScreenOut(GameObject* screen)
 {
     RenderComponent* render = ComponentOf<RenderComponent>(screen);
@@ -190,6 +205,10 @@ void GameplaySpace::PlaceAtPortal()
     const PrevLevelData& top = m_saveData.GetCurrentLevelData();
     if (top.m_portalName.Range().Empty())
         return;
+    // An entry holds the places of its own level: a level begun another way (from the level list,
+    // with the hub's entry on top) starts where its data puts the player and the avatar.
+    if (!top.m_levelName.Range().Empty() && !(top.m_levelName == m_currentLevel))
+        return;
     if (top.m_restoreEntry) {
         RestoreEntryTransforms();
         return;
@@ -209,7 +228,7 @@ void GameplaySpace::PlaceAtPortal()
             avatar->Get<Transform>()->SetScale(top.m_scale);
         // Where it stood on the screen, clear of the frame: a level may begin in 2D at once, before
         // the avatar has landed.
-        PlaceProjectedPlayerAtScreenPoint(InsideDeathBorder(top.m_projPos));
+        PlaceProjectedPlayerAtScreenPoint(BeforeTheChallenge(InsideDeathBorder(top.m_projPos)));
     }
     SaveEntryTransforms();
 }
