@@ -1,6 +1,6 @@
-// The ending's last scene as a player meets it: the desktop fills the view, walking into it reaches
-// the final goal, and the game it saves is continued standing on the hub's floor before its first
-// portal.
+// The ending's last scene as a player meets it: the desktop fills the view, the scene shows the way
+// on whatever the desktop shows, walking that way reaches the final goal, and the game it saves is
+// continued standing on the hub's floor before its first portal.
 #include "ShippedLevels.h"
 
 #include "Gameplay/SaveFile.h"
@@ -31,6 +31,25 @@ protected:
     FileTestSupport::ScopedEnvironment m_dataHome{"XDG_DATA_HOME", (m_dir / "data").string().c_str()};
 };
 
+}
+
+TEST_F(Ending, TheFakeEndShowsALitDoorwayWhateverTheDesktopShows)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    Begin("FakeGameEndLevel");
+    // The desktop the test's display gives is black: the scene itself shows the way, within seconds.
+    GameObject* doorway = Name::FindObject(StringRange("LightDoor"));
+    ASSERT_NE(doorway, nullptr) << "the scene shows no way on";
+    std::vector<int> seen;
+    const bool lit = RunUntil(
+        [&] {
+            seen = ColourAt(doorway->Get<Transform>()->GetPosition());
+            return seen.size() == 3 && seen[1] > 120 && seen[1] > seen[0] + 60 && seen[1] > seen[2] + 60;
+        },
+        8 * 60);
+    EXPECT_TRUE(lit) << "the doorway shows " << Text(seen);
+    EXPECT_TRUE(WalkIn());
 }
 
 TEST_F(Ending, TheFinalGoalSavesAWayBackOntoTheHubsFloorBeforeItsFirstPortal)
