@@ -392,7 +392,6 @@ TEST_F(ShippedPages, ChoosingAnOfferedResolutionSendsThatResolutionBack)
 
     constexpr u32 Enter = 0x0D;
     constexpr u32 Down = 0x28;
-    constexpr u32 Tab = 0x09;
     auto press = [&](u32 key) {
         browser->HandleRawInput(WindowMessage::KeyDown, key, 0x00000001);
         browser->HandleRawInput(WindowMessage::Char, key, 0x00000001);
@@ -415,12 +414,31 @@ TEST_F(ShippedPages, ChoosingAnOfferedResolutionSendsThatResolutionBack)
     ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
         return CountColour(frame, 236, 196, 120) > doneButton + doneButton / 4;
     })) << Reports();
-    // The first button of the shown view is the first offered resolution.
-    press(Tab);
+    // The view opens on Done, its last entry: Down goes round to its first, the first offered
+    // resolution.
+    press(Down);
     press(Enter);
     ASSERT_TRUE(Pump([&] { return !chosen.empty(); })) << Reports();
     ASSERT_EQ(chosen[0].types, std::vector<std::string>{"IVector2"}) << Reports();
     EXPECT_EQ(chosen[0].texts, std::vector<std::string>{"1024,768"});
+}
+
+// The options view opens on "Done": Enter closes it at once, saving, before any arrow key.
+TEST_F(ShippedPages, TheOptionsViewClosesOnEnterAsItOpens)
+{
+    Browser* browser = StartWithPage("main_menu.htm");
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& loaded = Record(m_object, "MainMenuLoaded");
+    auto& opened = Record(m_object, "InitOptionsMenu");
+    auto& saved = Record(m_object, "SaveOptions");
+    ASSERT_TRUE(Pump([&] { return !loaded.empty(); })) << Reports();
+    // "New game" is highlighted at first, with "Continue" off: two steps down is "Options".
+    Press(browser, Down);
+    Press(browser, Down);
+    Press(browser, Enter);
+    ASSERT_TRUE(Pump([&] { return !opened.empty(); })) << Reports();
+    Press(browser, Enter);
+    EXPECT_TRUE(Pump([&] { return !saved.empty(); })) << Reports();
 }
 
 TEST_F(ShippedPages, TheEndlessHubsPauseMenuAsksForItsSetUpAndShowsItsTwoButtons)

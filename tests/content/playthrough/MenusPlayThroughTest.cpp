@@ -30,12 +30,12 @@ std::string Typed(const std::string& text)
     return keys;
 }
 
-// In the options view, host as the level server: Up highlights the view's last entry, Done, and the
+// In the options view, host as the level server: the view opens on its last entry, Done, and the
 // field is the one before it when the game has no server of its own (reached by the keys, its text
 // is selected, and typing replaces it).
 std::string HostKeys(const std::string& host)
 {
-    return "Up shift+Tab " + Typed(host) + " Tab Return";
+    return "shift+Tab " + Typed(host) + " Tab Return";
 }
 
 // The main menu's buttons counted from the bottom, where a Continue shown or not changes nothing.

@@ -46,7 +46,13 @@ var OptionsView = (function () {
     Listen("SetVolumeData", function (volume) { el("volume").value = volume; });
     el("volume").addEventListener("input", function () { SendMessage("SetVolume", Number(el("volume").value)); });
   }
-  function open() { SendMessage("InitOptionsMenu"); }
+  // The view opens on "Done", highlighted and focused, as the menus open on an entry: Enter closes
+  // it at once, and the keys (Tab too) go on from there.
+  function open() {
+    MenuKeys.highlight(el("options-done"));
+    el("options-done").focus({preventScroll: true});
+    SendMessage("InitOptionsMenu");
+  }
   function save() {
     SendMessage("SaveOptions", el("host").value, el("use-default-host").checked, el("inverse").checked,
       Number(el("sensitivity").value));
