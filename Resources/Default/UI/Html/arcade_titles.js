@@ -1,4 +1,4 @@
-// The titles over the hub's portals, one row each, a completed level's marked as done. Once loaded
+// The titles over the hub's portals (level_titles.js), one row each, a completed level's marked as done. Once loaded
 // the page says so; asked to set up the cabinets, it sends each level's row as [left, width, top,
 // height] in fractions of the page, and the engine cuts that portal's header out of this page's
 // picture.
@@ -6,8 +6,11 @@
   window.addEventListener("load", function () {
     var completed = GetCompletedLevelList();
     var rows = document.querySelectorAll("[data-level]");
-    for (var i = 0; i < rows.length; ++i)
-      rows[i].classList.toggle("done", completed.indexOf(rows[i].getAttribute("data-level")) >= 0);
+    for (var i = 0; i < rows.length; ++i) {
+      var level = rows[i].getAttribute("data-level");
+      rows[i].textContent = LevelTitle(level);
+      rows[i].classList.toggle("done", completed.indexOf(level) >= 0);
+    }
     Listen("InitCabinets", function () {
       var width = document.documentElement.clientWidth;
       var height = document.documentElement.clientHeight;

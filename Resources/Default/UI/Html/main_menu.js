@@ -61,7 +61,8 @@
       var picked = false;
       [].concat(levels).forEach(function (name) {
         var pick = document.createElement("button");
-        pick.textContent = name;
+        // Named as the hub's headers name it; the engine starts it by its file's name.
+        pick.textContent = LevelTitle(name);
         pick.addEventListener("click", function () {
           if (picked) return;
           picked = true;
