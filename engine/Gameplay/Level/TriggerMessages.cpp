@@ -20,18 +20,14 @@ struct Hint {
     const char* text;
 };
 
+// The icons take the page's own spacing (hud.css): a margin of their own ran them into the words.
 const Hint Hints[] = {
     {"Movement", "<img valign='center' width='55pt' height='35pt' src='img/WASD.png' /> to Move"},
     {"ChangeMode",
-        "Look at <div class='player'/> and left click <img style=' margin:-10px; padding:0; "
-        "vertical-align:0%;' width=48 height=48 src='img/left_mouse.png' />"},
-    {"NotDoingAnythingInHub",
-        "Left Click <img style=' margin:-10px; padding:0; vertical-align:0%;' width=48 "
-        "height=48 src='img/left_mouse.png' />"},
-    {"MoveCamera",
-        "<img style=' margin:-10px; padding:0; vertical-align:0%;' width=48 height=48 "
-        "src='img/mouse.png' /> to look around"},
-    {"EnterScreen", "Move <span class='player'/> onto the next <b>Screen</b> and press <b>E</b>"},
+        "Look at <div class='player'/> and left click <img src='img/left_mouse.png' /> to step into the picture"},
+    {"NotDoingAnythingInHub", "Left Click <img src='img/left_mouse.png' /> to step into the picture"},
+    {"MoveCamera", "<img src='img/mouse.png' /> to look around"},
+    {"EnterScreen", "Move <span class='player'/> onto the next <b>Screen</b> and hold <b>E</b>"},
 };
 
 void DisplayMessage(StringRange text, GameObjectHandle handle)
