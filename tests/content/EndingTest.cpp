@@ -66,6 +66,13 @@ TEST_F(Ending, TheFinalGoalSavesAWayBackOntoTheHubsFloorBeforeItsFirstPortal)
     ASSERT_TRUE(SaveFile::Load(saved));
     const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
+    // The ending completes the level whose screen led into it, not the scene it ends in.
+    auto completed = [&](const char* level) {
+        return std::any_of(saved.m_completedLevels.begin(), saved.m_completedLevels.end(),
+            [&](const String& name) { return name == StringRange(level); });
+    };
+    EXPECT_TRUE(completed("Finale"));
+    EXPECT_FALSE(completed("FakeGameEndLevel"));
 
     // Continue, as the main menu does it.
     Flow()->m_saveData = saved;

@@ -201,6 +201,16 @@ void FinalGoal(GameObjectHandle handle)
         GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject);
         if (!flow)
             return;
+        // The ending is the end of the level whose screen led into it: that level counts as
+        // completed, not the scene the final goal stands in. A game that came here by another
+        // way is credited with that scene.
+        String finished = flow->m_saveData.GetCurrentLevelData().m_levelName;
+        if (finished.Range().Empty())
+            finished = flow->m_currentLevel;
+        if (!flow->IsLevelCompleted(finished.Range())) {
+            flow->m_completedLevelSet.Insert(finished, true);
+            flow->m_saveData.m_completedLevels.PushBack(finished);
+        }
         // The way back into the first hub: standing on its floor before its first portal, looking
         // at that portal's screen, the avatar on the screen above the walkway. No size is kept:
         // the avatar comes back at the size it is made with.
@@ -213,7 +223,6 @@ void FinalGoal(GameObjectHandle handle)
         rotation[1] = Vector(0.0f, -0.258819f, 0.965926f, 0.0f);
         rotation[2] = Vector(0.0f, -0.965926f, -0.258819f, 0.0f);
         top.m_transform.Set(Vector(-16.0f, -2.0f, 1.5f, 1.0f), rotation, Vector::s_oneXYZ);
-        flow->AddTicket();
         flow->SaveGame(flow->m_saveData);
         ShowMainMenu();
     });
