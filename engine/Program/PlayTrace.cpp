@@ -148,6 +148,16 @@ void PlayTrace::AfterFrame()
     const ProjectedPlayer* placed = avatar && avatar->Has<ProjectedPlayer>() ? avatar->Get<ProjectedPlayer>() : nullptr;
     GameObject* surface = placed && placed->m_current.m_surface.IsValid() ? placed->m_current.m_surface.Get() : nullptr;
     const std::string surfaceName = surface ? surface->GetNameText().CStr() : "-";
+    const Transform* avatarTransform = avatar ? Transform::Find(avatar) : nullptr;
+    const Vector size = avatarTransform ? avatarTransform->GetScale() : Vector();
+    if (size.x != m_avatarWidth || size.y != m_avatarHeight) {
+        m_avatarWidth = size.x;
+        m_avatarHeight = size.y;
+        if (avatarTransform) {
+            std::printf("Size ProjectedPlayer %g %g\n", static_cast<double>(size.x), static_cast<double>(size.y));
+            std::fflush(stdout);
+        }
+    }
     if (surfaceName != m_surface) {
         m_surface = surfaceName;
         PrintLine("Surface %s\n", m_surface.c_str());

@@ -12,6 +12,7 @@
 //   Surface <object>              the avatar stands on another object ("-" for none)
 //   Paused yes | Paused no        the main space's clock stopped or went on
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
+//   Size <name> <x> <y>           the avatar's size on the wall, when it appears and when it changes
 //   Clock <frame> <game> <run>    after every frame: the frames so far, and the seconds the main
 //                                 space's clock has stepped (a frame's step is at most
 //                                 TimeSpace::MaxStep), without its paused frames (game) and with
@@ -50,6 +51,9 @@ private:
     bool m_in2D = false;
     std::size_t m_completed = 0;
     std::string m_surface = "-";
+    // The avatar's size last printed; zero while there is none.
+    float m_avatarWidth = 0.0f;
+    float m_avatarHeight = 0.0f;
     unsigned m_frame = 0;
     // The main space's steps so far, in seconds: game ones stand still while it is paused.
     double m_gameSeconds = 0.0;

@@ -1,8 +1,10 @@
 // The whole game played as a player plays it, on the built program, in one run: a new game from the
 // main menu, the hub, each level entered through its screen in the hub and played to its exit,
 // back to the hub each time, the Finale, then the ending's scenes one after the other back to the
-// main menu; then the program started again on the same data, where Continue resumes the saved
-// game and the main menu's level list starts each level. Each row waits for its trace line within
+// main menu, the negative hub's credit title seen in the HUD and the fake end left by walking into
+// the doorway its scene opens; then the program started again on the same data, where Continue
+// resumes the saved game with the player standing on the hub's floor and the avatar at its own
+// size, and the main menu's level list starts each level. No trigger runs twice in one frame. Each row waits for its trace line within
 // its time on the game's own clock; each row's picture is kept under build/playthrough-whole-game/,
 // the trace beside them.
 #include "LevelRuns.h"
@@ -10,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,17 @@ const std::vector<int> LevelTwoFrame{84, 168, 196};
 
 // The HUD's ticket symbol.
 const std::vector<int> TicketOrange{240, 160, 48};
+
+// The HUD's text, the first hub's credit title among it.
+const std::vector<int> HudText{244, 231, 197};
+
+// The doorway of light that opens in the fake end's desktop: the green of the levels' goals, as the
+// scene shades it.
+const std::vector<int> DoorwayGreen{33, 134, 45};
+
+// The avatar's size on the wall as it is made (ProjectedPlayer.trr).
+constexpr double AvatarWidth = 0.06;
+constexpr double AvatarHeight = 0.09;
 
 // Steps whose texts are made here: each keeps its own.
 class Steps {
@@ -69,6 +85,97 @@ bool TicketCounterShows(PlayThrough::Game& game, std::string& failure)
             return true;
     }
     failure = "the hub hides the ticket counter after the way back";
+    return false;
+}
+
+// Whether the picture shows the first hub's credit title: letters of the HUD's text, sharp against
+// what lies beside them, in the band across the top middle where the title stands, below the
+// level's tagline and above the view's middle, where no hint stands (hints stand at the bottom)
+// and a glow of the scene's own light in the HUD's colour has no such edges.
+bool ShowsCreditTitle(const Picture& shot)
+{
+    const auto differs = [](const std::vector<int>& a, const std::vector<int>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
+    };
+    int count = 0;
+    for (int y = shot.height * 10 / 100; y < shot.height * 17 / 100; ++y)
+        for (int x = shot.width * 25 / 100; x < shot.width * 75 / 100; ++x) {
+            const std::vector<int> pixel = shot.At(x, y);
+            if (!PlayThrough::Near(pixel, HudText))
+                continue;
+            for (int dx : {-3, -2, -1, 1, 2, 3})
+                if (differs(pixel, shot.At(x + dx, y))) {
+                    ++count;
+                    break;
+                }
+        }
+    // "Lanternfold" in 40-pixel letters holds far more such pixels.
+    return count > 150;
+}
+
+// Whether the HUD's picture shows the credit title within eight seconds of the game's run.
+bool CreditTitleShows(PlayThrough::Game& game, std::string& failure)
+{
+    const Step look{"The credit title shows", "", "", "", "", 5};
+    const double until = game.RunSeconds() + 8.0;
+    while (game.RunSeconds() < until) {
+        if (!game.Play(look, failure))
+            return false;
+        if (ShowsCreditTitle(PlayThrough::LoadShot(game.ShotOf(look))))
+            return true;
+    }
+    failure = "the negative hub's credit title never showed in the HUD";
+    return false;
+}
+
+// Lines from first on that name a trigger's run: no two alike within one frame, the frames parted
+// by the "Clock" lines after each; the first pair found as text, empty when there is none.
+std::string TriggerRunTwiceInAFrame(const std::vector<std::string>& lines)
+{
+    std::set<std::string> frame;
+    for (const std::string& line : lines) {
+        if (line.rfind("Clock ", 0) == 0)
+            frame.clear();
+        else if (line.rfind("Trigger ", 0) == 0 && !frame.insert(line).second)
+            return line;
+    }
+    return "";
+}
+
+// Whether the player stands for seconds of the game's run: every "At Player" line of that time at
+// the height of the first, within a hundredth, on the floor (the player's sphere on it).
+bool PlayerStands(PlayThrough::Game& game, double seconds, std::string& failure)
+{
+    const std::size_t from = game.Lines().size();
+    if (!game.HoldFor("", seconds, failure))
+        return false;
+    std::vector<double> heights;
+    for (std::size_t i = from; i < game.Lines().size(); ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+        if (std::sscanf(game.Lines()[i].c_str(), "At Player %lf %lf %lf", &x, &y, &z) == 3)
+            heights.push_back(z);
+    }
+    if (heights.size() < 10) {
+        failure = "the trace placed the player " + std::to_string(heights.size()) + " times";
+        return false;
+    }
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    if (*high - *low > 0.01 || std::fabs(heights.front() - 1.5) > 0.1) {
+        failure = "the player's height went from " + std::to_string(*low) + " to " + std::to_string(*high);
+        return false;
+    }
+    return true;
+}
+
+// The avatar's newest size on the trace, false before the first.
+bool AvatarSize(const PlayThrough::Game& game, double& width, double& height)
+{
+    const std::vector<std::string>& lines = game.Lines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (std::sscanf(line->c_str(), "Size ProjectedPlayer %lf %lf", &width, &height) == 2)
+            return true;
     return false;
 }
 
@@ -221,9 +328,9 @@ const std::vector<Step> EndingSteps = {
     {"Looked at, its desktop plays", "", "", "", "Sound Play_Unlock_Mechanism", 30},
     {"Walking, the ending's cue is 2D", "", "w", "", "Sound To2D", 30},
     {"Walking on reaches the fake end of the game", "", "w", "", "Level FakeGameEndLevel", 60},
-    {"The fake end places the player", "", "w", "", "At Player ", 30},
-    {"The desktop fills the view", "", "w", "", "At Player ", 30},
-    {"Walking into the desktop reaches the final goal and the main menu", "", "w", "", "Level MainMenuLevel", 60},
+    // Standing still, as a stranger does when the game seems to have ended, whatever the desktop shows.
+    {"A doorway of light opens in the desktop", "", "", "", "", 30, DoorwayGreen},
+    {"Walking into the doorway reaches the final goal and the main menu", "", "w", "", "Level MainMenuLevel", 60},
     {"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 60},
     {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
 };
@@ -250,8 +357,9 @@ const SceneLines EndingScenes[] = {
     {"Level Ending1", "Level FakeGameEndLevel",
         {"Page HUDBrowser GetBrowserLevelData", "Page CreditsTitles LevelTitleRect"}},
     // The fake end of the game leads to the main menu's pages.
+    // The ending completes the Finale, the level whose screen led into it.
     {"Level FakeGameEndLevel", "(the end)",
-        {"Page HUDBrowser GetBrowserLevelData", "Level MainMenuLevel", "Page MainMenu SplashLoaded",
+        {"Page HUDBrowser GetBrowserLevelData", "Completed Finale", "Level MainMenuLevel", "Page MainMenu SplashLoaded",
             "Page MainMenu MainMenuLoaded"}},
 };
 
@@ -330,16 +438,25 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
                 << failure;
         }
         ExpectEveryLevelBegunPlayedAndCompleted(game.Lines(), {"Level1", "Level2", "Level3", "Level4"});
-        ASSERT_TRUE(game.PlayAll(EndingSteps, failure)) << failure;
+        const auto hubNeg = std::find_if(EndingSteps.begin(), EndingSteps.end(),
+            [](const Step& step) { return step.awaited == std::string("Level HubNeg"); });
+        ASSERT_TRUE(game.PlayAll(std::vector<Step>(EndingSteps.begin(), hubNeg + 1), failure)) << failure;
+        EXPECT_TRUE(CreditTitleShows(game, failure)) << failure;
+        ASSERT_TRUE(game.PlayAll(std::vector<Step>(hubNeg + 1, EndingSteps.end()), failure)) << failure;
         for (const SceneLines& scene : EndingScenes) {
             const std::vector<std::string> lines = Scene(game.Lines(), scene.from, scene.to);
             EXPECT_FALSE(lines.empty()) << scene.from << " was not begun";
             for (const std::string& wanted : scene.wanted)
                 EXPECT_TRUE(Has(lines, wanted)) << scene.from << " shows no " << wanted;
         }
-        // The final goal saved the way back into the first hub.
+        // The final goal saved the way back into the first hub, before its first portal, and the
+        // Finale as completed rather than the scene the goal stands in.
         EXPECT_EQ(SavedLevel(data.Path()), "Hub0");
-        EXPECT_NE(SavedText(data.Path()).find("Portal1Hub0"), std::string::npos) << SavedText(data.Path());
+        const std::string save = SavedText(data.Path());
+        EXPECT_NE(save.find("portalName = \"Portal1\""), std::string::npos) << save;
+        EXPECT_NE(save.find("Finale"), std::string::npos) << save;
+        EXPECT_EQ(save.find("FakeGameEndLevel"), std::string::npos) << save;
+        EXPECT_EQ(TriggerRunTwiceInAFrame(game.Lines()), "") << "a trigger ran twice in one frame";
         // The endless hub's fake quit left the window's first close to be swallowed: the menu's Quit
         // ends the game.
         ASSERT_TRUE(game.Play(
@@ -353,11 +470,15 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
     ASSERT_FALSE(saved.empty()) << "no level was saved";
     // The menu highlights Continue once a save is read: Enter continues, Down Down Enter opens the
     // level list.
-    std::vector<Step> again = {
+    const std::vector<Step> resume = {
         {"splash", "", "", "", "Page MainMenu SplashLoaded", 90},
         {"Enter shows the main menu with Continue", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton},
         {"Continue resumes the saved game", "Return", "", "", texts.Text("Level " + saved), 60},
+        // The save's way back is played: the player and the avatar are made there, and the sound
+        // and the picture come back from the fade.
+        {"The hub's first frames", "", "", "", "At Player ", 30},
     };
+    std::vector<Step> again;
     const char* const listed[] = {"Level1", "Level2", "Level3", "Level4"};
     for (int i = 0; i < 4; ++i) {
         const std::string level = listed[i];
@@ -377,5 +498,19 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
     again.push_back(
         {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
     PlayThrough::Game second(shots / "continue", LF_SOURCE_DIR, data.Path());
+    struct KeptAgain {
+        const PlayThrough::Game& game;
+        std::filesystem::path file;
+        ~KeptAgain() { KeepTrace(game, file); }
+    } keptAgain{second, shots / "continue" / "trace.txt"};
+    ASSERT_TRUE(second.PlayAll(resume, failure)) << failure;
+    // Continued after the ending, the player stands on the hub's floor, the avatar at its own size.
+    EXPECT_TRUE(second.HoldFor("", 1.0, failure) && PlayerStands(second, 5.0, failure)) << failure;
+    double width = 0.0;
+    double height = 0.0;
+    EXPECT_TRUE(AvatarSize(second, width, height)) << "the trace gave no avatar's size";
+    EXPECT_NEAR(width, AvatarWidth, 1e-4);
+    EXPECT_NEAR(height, AvatarHeight, 1e-4);
     ASSERT_TRUE(second.PlayAll(again, failure)) << failure;
+    EXPECT_EQ(TriggerRunTwiceInAFrame(second.Lines()), "") << "a trigger ran twice in one frame";
 }
