@@ -248,12 +248,16 @@ TEST_F(EventActionTest, DelaysAndTransitionTimesAreFloatMillisecondsInBanks)
         {"a delay and a range that only together pass it", 0, {BankProperty::Float(14, 4e7f)},
             {BankRange::Float(14, 4e7f, 4e7f)}, Longest, Longest, 0, false},
     };
+    // Outlives the cases: an event still waiting is ended by the next Stop, whose callback counts
+    // then.
+    std::atomic<int> ended{0};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Stop();
         Start(c.rateSelector);
         LoadBanks();
+        ended = 0;
         BankAction play = Play(0x999); // no bank defines the node
         play.properties = c.properties;
         play.ranges = c.ranges;
@@ -279,7 +283,6 @@ TEST_F(EventActionTest, DelaysAndTransitionTimesAreFloatMillisecondsInBanks)
                 action->Release();
             });
 
-        std::atomic<int> ended{0};
         auto callback = [](SeUInt32, void* info)
         { ++*static_cast<std::atomic<int>*>(static_cast<SeCallbackInfo*>(info)->cookie); };
         ASSERT_NE(SoundEngine::PostEvent(0x330u, 7, SeCallback_EndOfEvent, callback, &ended), SE_INVALID_PLAYING_ID);
@@ -293,6 +296,7 @@ TEST_F(EventActionTest, DelaysAndTransitionTimesAreFloatMillisecondsInBanks)
         EXPECT_EQ(ended.load(), c.endsWithinFourFrames ? 1 : 0);
         EXPECT_EQ(Locked([] { return g_pPlayingIdMgr->Count(); }), c.endsWithinFourFrames ? 0u : 1u);
     }
+    Stop();
 }
 
 } // namespace EventActionTestCases
