@@ -133,10 +133,14 @@ std::vector<Slider> OpenOptions(
         ASSERT_TRUE((game).Play(played, failure)) << played.name << ": " << failure;                                   \
     } while (false)
 
+// Plays step until the window shows at least least menu buttons, their middles then in buttons.
 #define SHOWN_BUTTONS(buttons, game, step, least)                                                                      \
-    const std::vector<std::pair<int, int>> buttons =                                                                   \
-        PlayThrough::MenuButtons(PlayThrough::LoadShot((game).ShotOf(step)));                                          \
-    ASSERT_GE(buttons.size(), std::size_t(least)) << (step).name << ": too few buttons shown"
+    std::vector<std::pair<int, int>> buttons;                                                                          \
+    do {                                                                                                               \
+        const Step played = (step);                                                                                    \
+        std::string failure;                                                                                           \
+        ASSERT_TRUE((game).PlayUntilButtons(played, (least), buttons, failure)) << played.name << ": " << failure;     \
+    } while (false)
 
 }
 
@@ -155,7 +159,6 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         PLAY(game, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
         const Step firstMenu{
             "Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
-        PLAY(game, firstMenu);
         // On a fresh data folder Continue is disabled, drawn faded: New game, Levels, Options, Shared
         // levels, Newest version and Quit show.
         SHOWN_BUTTONS(freshMenu, game, firstMenu, 6);
@@ -163,7 +166,6 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         PLAY(game, (Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
         PLAY(game, (Step{"Escape stops the game's clock", "Escape", "", "", "Paused yes", 30}));
         const Step paused{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton};
-        PLAY(game, paused);
         // Resume, restart, options, controls, credits, main menu, quit (the way back to the hub is
         // hidden in the hub).
         SHOWN_BUTTONS(pauseButtons, game, paused, 7);
@@ -175,7 +177,6 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
         PLAY(game, (Step{"Escape pauses in 2D too", "Escape", "", "", "Paused yes", 30}));
         const Step pausedAgain{
             "The pause page shows again", "", "", "", "Page PauseMenu InitPauseMenu", 30, MenuButton};
-        PLAY(game, pausedAgain);
         SHOWN_BUTTONS(againButtons, game, pausedAgain, 7);
         const auto options = againButtons[2];
         const auto toMenu = againButtons[againButtons.size() - 2];
@@ -213,7 +214,6 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     Clicks clicks(again);
     PLAY(again, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
     const Step menu{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton};
-    PLAY(again, menu);
     // ... new game, levels, options, shared levels, newest version, quit.
     SHOWN_BUTTONS(menuButtons, again, menu, 6);
     const auto options = menuButtons[2];
@@ -259,16 +259,11 @@ TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
     PLAY(game, (Step{"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30}));
     PLAY(game, (Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
     PLAY(game, (Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
-    PLAY(game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}));
     // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the way back
     // shows once the engine's answer has reached the page.
-    const Step look{"The way back to the hub shows", "", "", "", "", 5, MenuButton};
-    std::size_t shown = 0;
-    for (int tries = 0; tries < 20 && shown < 8; ++tries) {
-        PLAY(game, look);
-        shown = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(look))).size();
-    }
-    ASSERT_EQ(shown, 8u) << "the pause page of the first level hides the way back to the hub";
+    SHOWN_BUTTONS(
+        shown, game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}), 8);
+    ASSERT_EQ(shown.size(), 8u) << "the pause page of the first level hides the way back to the hub";
     PLAY(game, (Step{"Down, Down and Enter go back to the hub", "Down Down Return", "", "", "Level Hub0", 60}));
     PLAY(game,
         (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));

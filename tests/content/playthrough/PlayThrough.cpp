@@ -321,6 +321,26 @@ bool Game::PlayAll(const std::vector<Step>& steps, std::string& failure)
     return true;
 }
 
+bool Game::PlayUntilButtons(
+    const Step& step, std::size_t count, std::vector<std::pair<int, int>>& buttons, std::string& failure)
+{
+    if (!Play(step, failure))
+        return false;
+    buttons = MenuButtons(LoadShot(ShotOf(step)));
+    BeginStep(step.seconds);
+    m_pageStep = true;
+    while (buttons.size() < count && !Halted()) {
+        // Lets the output drain while the page paints.
+        Drain();
+        buttons = MenuButtons(Screenshot(ShotOf(step), m_program.Pid()));
+    }
+    if (buttons.size() >= count)
+        return true;
+    failure = WhyNot("the window showed " + std::to_string(buttons.size()) + " of " + std::to_string(count)
+        + " buttons within " + std::to_string(step.seconds) + " s");
+    return false;
+}
+
 bool Game::Shoot(const Step& step)
 {
     do {

@@ -110,6 +110,12 @@ public:
     bool Play(const Step& step, std::string& failure);
     // Plays the steps in order up to the first that fails; false with its name and reason in failure.
     bool PlayAll(const std::vector<Step>& steps, std::string& failure);
+    // Plays step, then takes the window's picture again until it shows at least count menu buttons
+    // (MenuButtons) or another step's time has run: a page's picture comes at the browser's pace, and
+    // the step's colour alone may be the level's behind the page. The buttons' middles, from the top,
+    // in buttons; false with the reason in failure.
+    bool PlayUntilButtons(
+        const Step& step, std::size_t count, std::vector<std::pair<int, int>>& buttons, std::string& failure);
     // Holds key (xdotool's name, or empty for none) for seconds of the game's time, reading the
     // trace meanwhile; false with the reason in failure when the program ends or stalls first.
     // Only after a step has found the window.

@@ -42,14 +42,12 @@ TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
             "The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30}));
     SAVED_GAME_PLAY(game, (PlayThrough::Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
     SAVED_GAME_PLAY(game, (PlayThrough::Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
-    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the way back
-    // shows once the engine's answer has reached the page.
-    const PlayThrough::Step look{"The pause page shows all its buttons", "", "", "", "", 5, PlayThrough::MenuButton};
+    // Resume, restart, back to the hub, options, controls, credits, main menu, quit.
+    const PlayThrough::Step paused{"The pause page shows all its buttons", "", "", "", "Page PauseMenu InitPauseMenu",
+        60, PlayThrough::MenuButton};
     std::vector<std::pair<int, int>> pauseButtons;
-    for (int tries = 0; tries < 20 && pauseButtons.size() < 8; ++tries) {
-        SAVED_GAME_PLAY(game, look);
-        pauseButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(look)));
-    }
+    std::string failure;
+    ASSERT_TRUE(game.PlayUntilButtons(paused, 8, pauseButtons, failure)) << paused.name << ": " << failure;
     ASSERT_EQ(pauseButtons.size(), 8u);
     SAVED_GAME_PLAY(game, clickAt("Main menu leaves the level", pauseButtons[6], "Level MainMenuLevel"));
     SAVED_GAME_PLAY(
@@ -57,16 +55,12 @@ TEST(SavedGamePlayThrough, AGameLeftInItsFirstLevelIsContinuedFromTheMainMenu)
     // The pointer goes to the window's corner: a button under it is drawn highlighted.
     const PlayThrough::Step menu{"Enter shows the main menu again", "Return", "", "mousemove 1 1",
         "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton};
-    SAVED_GAME_PLAY(game, menu);
     // Continue, new game, levels, options, shared levels, newest version, quit: Continue is drawn
     // in the buttons' colour, not faded, though no level is completed yet.
-    std::vector<std::pair<int, int>> menuButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(menu)));
-    const PlayThrough::Step lookAgain{"The main menu shows Continue", "", "", "", "", 5, PlayThrough::MenuButton};
-    for (int tries = 0; tries < 10 && menuButtons.size() < 7; ++tries) {
-        SAVED_GAME_PLAY(game, lookAgain);
-        menuButtons = PlayThrough::MenuButtons(PlayThrough::LoadShot(game.ShotOf(lookAgain)));
-    }
-    ASSERT_EQ(menuButtons.size(), 7u) << "Continue is not offered for the game left in Level1";
+    std::vector<std::pair<int, int>> menuButtons;
+    ASSERT_TRUE(game.PlayUntilButtons(menu, 7, menuButtons, failure))
+        << "Continue is not offered for the game left in Level1: " << failure;
+    ASSERT_EQ(menuButtons.size(), 7u);
     SAVED_GAME_PLAY(game, clickAt("Continue goes on in the hub", menuButtons[0], "Level Hub0"));
     SAVED_GAME_PLAY(game,
         (PlayThrough::Step{

@@ -117,26 +117,19 @@ testing::AssertionResult WalkedTo(PlayThrough::Game& game, bool alongX, double t
     return testing::AssertionFailure() << "the player did not come within half a unit of " << target;
 }
 
-// Pauses with Escape and waits for the pause page to show its buttons: eight in a level, whose
-// way back to the hub shows once the engine's answer has reached the page, seven in the hub.
+// Pauses with Escape and waits for the pause page to show its buttons: eight in a level, with the
+// way back to the hub, seven in the hub.
 testing::AssertionResult Paused(PlayThrough::Game& game, std::size_t buttons)
 {
-    for (const Step& step : {Step{"Escape pauses", "Escape", "", "", "Paused yes", 30},
-             Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}})
-        if (testing::AssertionResult played = Played(game, step); !played)
-            return played;
-    const Step look{"The pause page's buttons show", "", "", "", "", 5, MenuButton};
-    std::size_t shown = 0;
-    for (int tries = 0; tries < 20 && shown < buttons; ++tries) {
-        if (testing::AssertionResult played = Played(game, look); !played)
-            return played;
-        const Picture picture = PlayThrough::LoadShot(game.ShotOf(look));
-        shown = 0;
-        for (const auto& [first, last] : PlayThrough::Bands(picture, picture.width / 2 - 120, MenuButton))
-            shown += last - first >= 20;
-    }
-    if (shown != buttons)
-        return testing::AssertionFailure() << "the pause page shows " << shown << " buttons, not " << buttons;
+    if (testing::AssertionResult played = Played(game, {"Escape pauses", "Escape", "", "", "Paused yes", 30}); !played)
+        return played;
+    std::vector<std::pair<int, int>> shown;
+    std::string failure;
+    const Step page{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton};
+    if (!game.PlayUntilButtons(page, buttons, shown, failure))
+        return testing::AssertionFailure() << page.name << ": " << failure;
+    if (shown.size() != buttons)
+        return testing::AssertionFailure() << "the pause page shows " << shown.size() << " buttons, not " << buttons;
     return testing::AssertionSuccess();
 }
 
