@@ -187,6 +187,8 @@ TEST_F(ShippedPages, ThePauseMenuIsChosenWithTheArrowKeysAndEnterAsWithTheMouse)
 
     browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/pause_menu.htm"));
     ASSERT_TRUE(Pump([&] { return asked.size() == loads; })) << Reports();
+    bool hidden = false;
+    m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), hidden);
     ASSERT_TRUE(ShowsMenu(7, 0)) << Reports();
     const MenuPicture menu = ReadMenu(RecordingTexture::Uploads().back());
     Click(browser, 270, menu.middles[1]);
@@ -271,16 +273,19 @@ TEST_F(ShippedPages, TheCreditsRollAndTellTheEngineTheyHaveEnded)
 
 // Each menu page reports itself once its script has run, and shows the button the engine allows
 // once told: the way back to the hub on the pause page, Continue on the main menu (faded until
-// then). The buttons' colour then covers more of the picture.
+// then). The buttons' colour then covers more of the picture. The main menu draws its other
+// buttons meanwhile; the pause page none, as they would move under the pointer when the way back
+// came in among them.
 TEST_F(ShippedPages, EachMenuReportsItselfAndShowsTheButtonTheEngineAllows)
 {
     const struct {
         const char* page;
         const char* reported;
         const char* allowing;
+        bool drawnBefore;
     } cases[] = {
-        {"pause_menu.htm", "InitPauseMenu", "SetReturnToHubVisible"},
-        {"main_menu.htm", "MainMenuLoaded", "EnableContinue"},
+        {"pause_menu.htm", "InitPauseMenu", "SetReturnToHubVisible", false},
+        {"main_menu.htm", "MainMenuLoaded", "EnableContinue", true},
     };
     Browser* browser = StartWithPage(cases[0].page);
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
@@ -293,8 +298,15 @@ TEST_F(ShippedPages, EachMenuReportsItselfAndShowsTheButtonTheEngineAllows)
         // machine it once came after the report, and its buttons were counted as the new page's.
         RecordingTexture::Uploads().clear();
         int buttons = 0;
-        ASSERT_TRUE(
-            Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
+        if (c.drawnBefore) {
+            ASSERT_TRUE(
+                Shows([&](const RecordedUpload& frame) { return (buttons = CountColour(frame, 236, 196, 120)) > 0; }));
+        } else {
+            // The page before is this one, untold too: no picture of the run shows a button.
+            PumpFor(1000);
+            for (const RecordedUpload& frame : RecordingTexture::Uploads())
+                ASSERT_EQ(CountColour(frame, 236, 196, 120), 0) << "buttons drawn before the engine's answer";
+        }
         bool allowed = true;
         m_object->m_messager->Send(StringRange(c.allowing), allowed);
         ASSERT_TRUE(Shows([&](const RecordedUpload& frame) {
@@ -310,6 +322,8 @@ TEST_F(ShippedPages, ThePointerHighlightsAnEntryAsTheKeysDo)
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& asked = Record(m_object, "InitPauseMenu");
     ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    bool hidden = false;
+    m_object->m_messager->Send(StringRange("SetReturnToHubVisible"), hidden);
     ASSERT_TRUE(ShowsMenu(7, 0)) << Reports();
     const MenuPicture menu = ReadMenu(RecordingTexture::Uploads().back());
     browser->HandleRawInput(WindowMessage::MouseMove, 0, (static_cast<u32>(menu.middles[3]) << 16) | 270u);

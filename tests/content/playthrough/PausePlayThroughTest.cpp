@@ -259,11 +259,13 @@ TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
     PLAY(game, (Step{"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30}));
     PLAY(game, (Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
     PLAY(game, (Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
-    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the way back
-    // shows once the engine's answer has reached the page.
+    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the page draws
+    // its entries once the engine has said the way back is open, so the first picture that shows
+    // them shows all eight, none of them to move when the way back comes in.
     SHOWN_BUTTONS(
-        shown, game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}), 8);
-    ASSERT_EQ(shown.size(), 8u) << "the pause page of the first level hides the way back to the hub";
+        shown, game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}), 1);
+    ASSERT_EQ(shown.size(), 8u)
+        << "the pause page of the first level showed its entries before the way back to the hub";
     PLAY(game, (Step{"Down, Down and Enter go back to the hub", "Down Down Return", "", "", "Level Hub0", 60}));
     PLAY(game,
         (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));

@@ -19,7 +19,12 @@
     el("options-done").addEventListener("click", function () { OptionsView.save(); showView("main"); });
     MenuKeys.add(el("main"), el("resume"));
     MenuKeys.add(el("options-view"));
-    Listen("SetReturnToHubVisible", function (visible) { el("hub").classList.toggle("hidden", !visible); });
+    // The entries show once the engine has said whether the way back is among them: drawn before,
+    // they would move under the pointer when it shows, and a click on one would land in a gap.
+    Listen("SetReturnToHubVisible", function (visible) {
+      el("hub").classList.toggle("hidden", !visible);
+      el("main").classList.remove("pending");
+    });
     OptionsView.listen();
     SendMessage("InitPauseMenu");
   });
