@@ -31,6 +31,16 @@ bool Run(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Whether some pixel of picture is colour within the play's tolerance.
+bool Shows(const Picture& picture, const std::vector<int>& colour)
+{
+    for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        if (std::abs(picture.rgb[i] - colour[0]) <= 12 && std::abs(picture.rgb[i + 1] - colour[1]) <= 12
+            && std::abs(picture.rgb[i + 2] - colour[2]) <= 12)
+            return true;
+    return false;
+}
+
 std::string FileName(const std::string& name)
 {
     std::string file;
@@ -223,6 +233,8 @@ bool Game::Play(const Step& step, std::string& failure)
         Run(std::string("xdotool keyup ") + step.held);
     ++m_taken;
     const bool seen = clicked && Shoot(step);
+    if (!clicked)
+        WritePng(m_shots / "button-search.png", m_searched);
     if (came && seen)
         return true;
     std::ostringstream text;
@@ -326,14 +338,17 @@ bool Game::PlayUntilButtons(
 {
     if (!Play(step, failure))
         return false;
-    buttons = MenuButtons(LoadShot(ShotOf(step)));
+    Picture picture = LoadShot(ShotOf(step));
+    buttons = MenuButtons(picture);
     BeginStep(step.seconds);
     m_pageStep = true;
     while (buttons.size() < count && !Halted()) {
         // Lets the output drain while the page paints.
         Drain();
-        buttons = MenuButtons(Screenshot(ShotOf(step), m_program.Pid()));
+        picture = WindowPicture(m_program.Pid());
+        buttons = MenuButtons(picture);
     }
+    WritePng(ShotOf(step), picture);
     if (buttons.size() >= count)
         return true;
     failure = WhyNot("the window showed " + std::to_string(buttons.size()) + " of " + std::to_string(count)
@@ -343,20 +358,22 @@ bool Game::PlayUntilButtons(
 
 bool Game::Shoot(const Step& step)
 {
+    // The pictures looked at meanwhile are not kept: the step's file is its last.
+    Picture picture;
+    bool seen = false;
     do {
-        if (!m_program.Running())
-            return step.shown.empty();
-        const Picture picture = Screenshot(ShotOf(step), m_program.Pid());
-        if (step.shown.empty())
-            return true;
-        for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-            if (std::abs(picture.rgb[i] - step.shown[0]) <= 12 && std::abs(picture.rgb[i + 1] - step.shown[1]) <= 12
-                && std::abs(picture.rgb[i + 2] - step.shown[2]) <= 12)
-                return true;
+        if (!m_program.Running()) {
+            seen = step.shown.empty();
+            break;
+        }
+        picture = WindowPicture(m_program.Pid());
+        if ((seen = step.shown.empty() || Shows(picture, step.shown)))
+            break;
         // Lets the output drain while the page paints.
         Drain();
     } while (!Halted());
-    return false;
+    WritePng(ShotOf(step), picture);
+    return seen;
 }
 
 bool Game::Await(const Step& step, std::size_t from)
@@ -480,9 +497,9 @@ Picture LoadShot(const std::filesystem::path& png)
 
 bool Game::ClickButton(int index, int offset)
 {
-    const Picture picture = Screenshot(m_shots / "button-search.png", m_program.Pid());
-    const int x = picture.width / 2 - offset;
-    const std::vector<std::pair<int, int>> bands = Bands(picture, x, MenuButton);
+    m_searched = WindowPicture(m_program.Pid());
+    const int x = m_searched.width / 2 - offset;
+    const std::vector<std::pair<int, int>> bands = Bands(m_searched, x, MenuButton);
     const int count = static_cast<int>(bands.size());
     const int chosen = index < 0 ? count + index : index;
     if (chosen < 0 || chosen >= count)

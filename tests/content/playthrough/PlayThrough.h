@@ -195,6 +195,8 @@ private:
     ChildProgram m_program;
     unsigned long m_window = 0;
     int m_taken = 0;
+    // The picture the last button was looked for in, kept as "button-search.png" when none was found.
+    Picture m_searched;
     // The first trace line after the previous step's awaited line.
     std::size_t m_cursor = 0;
     int m_exitCode = -1;

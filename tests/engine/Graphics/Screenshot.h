@@ -1,64 +1,18 @@
 #pragma once
-// Screenshots of a process's window on the X server the tests run under: xwd's dump of the
-// window, converted to a PNG file (kept for a look) and read back from it.
+// Screenshots of a process's window on the X server the tests run under: the window's pixels as the
+// server holds them, kept as a PNG file for a look.
 #include "Picture.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <string>
 #include <sys/types.h>
 #include <vector>
 
 // Last: Xlib's macros would rename words of the engine's headers.
 #include "../Platform/Window/X11Windows.h"
-
-inline unsigned ReadBig32(const unsigned char* p)
-{
-    return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
-}
-
-// A 24- or 32-bit true-colour XWD dump as RGB; empty for anything else.
-inline Picture FromXwd(const std::vector<unsigned char>& file)
-{
-    Picture picture;
-    if (file.size() < 100)
-        return picture;
-    const unsigned char* h = file.data();
-    auto field = [h](int index) { return ReadBig32(h + 4 * index); };
-    const unsigned headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
-    const unsigned bitsPerPixel = field(11), bytesPerLine = field(12), colors = field(19);
-    const unsigned redMask = field(14), greenMask = field(15), blueMask = field(16);
-    const std::size_t start = headerSize + std::size_t(colors) * 12;
-    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || file.size() < start + std::size_t(bytesPerLine) * height)
-        return picture;
-    auto shiftOf = [](unsigned mask) {
-        int shift = 0;
-        while (mask && !(mask & 1u)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return shift;
-    };
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.rgb.resize(std::size_t(width) * height * 3);
-    const unsigned bytes = bitsPerPixel / 8;
-    for (unsigned y = 0; y < height; ++y)
-        for (unsigned x = 0; x < width; ++x) {
-            const unsigned char* p = &file[start + std::size_t(y) * bytesPerLine + std::size_t(x) * bytes];
-            unsigned value = 0;
-            for (unsigned b = 0; b < bytes; ++b)
-                value |= unsigned(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytes - 1 - b));
-            unsigned char* out = &picture.rgb[(std::size_t(y) * width + x) * 3];
-            out[0] = static_cast<unsigned char>((value & redMask) >> shiftOf(redMask));
-            out[1] = static_cast<unsigned char>((value & greenMask) >> shiftOf(greenMask));
-            out[2] = static_cast<unsigned char>((value & blueMask) >> shiftOf(blueMask));
-        }
-    return picture;
-}
+#include <X11/Xutil.h>
 
 // A PNG file's pixels as r, g, b; empty when it cannot be read.
 inline Picture LoadPng(const std::filesystem::path& png)
@@ -73,29 +27,70 @@ inline Picture LoadPng(const std::filesystem::path& png)
     return picture;
 }
 
-// The window of process pid as xwd dumps it, converted to a PNG file and read back from it; empty
-// when the process shows no window.
-inline Picture Screenshot(const std::filesystem::path& png, pid_t pid)
+// The lowest set bit of a colour mask.
+inline int MaskShift(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// The window of process pid as r, g, b, read from the server in one request (as xwd reads it);
+// empty when the process shows no window or it went away meanwhile.
+inline Picture WindowPicture(pid_t pid)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return {};
+    Picture picture;
     const ::Window window = FindWindowOf(display, pid);
-    XCloseDisplay(display);
-    if (!window)
-        return {};
-    const std::string command = "xwd -silent -id " + std::to_string(window);
-    std::vector<unsigned char> dump;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        unsigned char buffer[65536];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            dump.insert(dump.end(), buffer, buffer + got);
-        pclose(pipe);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XWindowAttributes attributes;
+    XImage* image = window && XGetWindowAttributes(display, window, &attributes)
+        ? XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)
+        : nullptr;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (image && (image->bits_per_pixel == 32 || image->bits_per_pixel == 24)) {
+        picture.width = image->width;
+        picture.height = image->height;
+        picture.rgb.resize(std::size_t(image->width) * image->height * 3);
+        const int red = MaskShift(image->red_mask);
+        const int green = MaskShift(image->green_mask);
+        const int blue = MaskShift(image->blue_mask);
+        unsigned char* out = picture.rgb.data();
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long value = XGetPixel(image, x, y);
+                *out++ = static_cast<unsigned char>((value & image->red_mask) >> red);
+                *out++ = static_cast<unsigned char>((value & image->green_mask) >> green);
+                *out++ = static_cast<unsigned char>((value & image->blue_mask) >> blue);
+            }
     }
-    Picture dumped = FromXwd(dump);
-    if (dumped.rgb.empty()
-        || !stbi_write_png(png.c_str(), dumped.width, dumped.height, 3, dumped.rgb.data(), dumped.width * 3))
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
+    return picture;
+}
+
+// Keeps picture as a PNG file; false when it cannot be written. The files are for a look, written
+// as they are taken: quick compression, a little larger.
+inline bool WritePng(const std::filesystem::path& png, const Picture& picture)
+{
+    stbi_write_png_compression_level = 1;
+    return !picture.rgb.empty()
+        && stbi_write_png(png.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3);
+}
+
+// The window of process pid, kept as a PNG file too; empty when the process shows no window.
+inline Picture Screenshot(const std::filesystem::path& png, pid_t pid)
+{
+    Picture picture = WindowPicture(pid);
+    if (!WritePng(png, picture))
         return {};
-    return LoadPng(png);
+    return picture;
 }
