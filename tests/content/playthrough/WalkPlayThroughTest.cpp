@@ -117,6 +117,37 @@ testing::AssertionResult WalkedTo(PlayThrough::Game& game, bool alongX, double t
     return testing::AssertionFailure() << "the player did not come within half a unit of " << target;
 }
 
+// What the avatar stands on, from the trace's newest "Surface" line; empty before the first.
+std::string SurfaceNow(const PlayThrough::Game& game)
+{
+    const std::vector<std::string>& lines = game.Lines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->rfind("Surface ", 0) == 0)
+            return line->substr(8);
+    return {};
+}
+
+// Walks the avatar with key (a or d) until it moves onto surface and sees where it stopped: a key
+// let go late, as on a loaded machine, carries it on, and it is walked back the other way until it
+// stands there.
+testing::AssertionResult WalkedOnto(
+    PlayThrough::Game& game, const char* name, const char* key, const std::string& surface)
+{
+    const std::string line = "Surface " + surface;
+    const char* walk = key;
+    for (int tries = 0; tries < 4; ++tries) {
+        if (testing::AssertionResult played = Played(game, {name, "", walk, "", line.c_str(), 30}); !played)
+            return played;
+        // Once the key's release has reached the game and the avatar stands.
+        if (testing::AssertionResult held = Held(game, "", 0.25); !held)
+            return held;
+        if (SurfaceNow(game) == surface)
+            return testing::AssertionSuccess();
+        walk = walk == std::string("a") ? "d" : "a";
+    }
+    return testing::AssertionFailure() << name << ": the avatar stops on " << SurfaceNow(game) << ", not " << surface;
+}
+
 // Pauses with Escape and waits for the pause page to show its buttons: eight in a level, with the
 // way back to the hub, seven in the hub.
 testing::AssertionResult Paused(PlayThrough::Game& game, std::size_t buttons)
@@ -184,7 +215,6 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
 
     for (std::size_t n = 0; n < std::size(Portals); ++n) {
         const Portal& portal = Portals[n];
-        const std::string onScreen = std::string("Surface ") + portal.screen;
         const std::string level = std::string("Level ") + portal.level;
         // The left edge is where the avatar stands once it has walked onto the screen; the right edge
         // puts the view's edge, and the deadly frame, nearest the landing.
@@ -196,7 +226,7 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
             if (spot == std::string("right edge")) {
                 ASSERT_TRUE(
                     Played(game, {"The avatar walks right off the screen", "", "d", "", "Surface BackWall", 30}));
-                ASSERT_TRUE(Played(game, {"The avatar walks back onto it", "", "a", "", onScreen.c_str(), 30}));
+                ASSERT_TRUE(WalkedOnto(game, "The avatar walks back onto it", "a", portal.screen));
             }
             ASSERT_TRUE(Played(game, {"Holding E glides into the level", "", "e", "", level.c_str(), 60}));
             if (portal.clicked) {
@@ -220,8 +250,7 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
         if (n + 1 == std::size(Portals))
             break;
         // The next screen's left edge, then the player steps right to stand before its middle.
-        const std::string next = std::string("Surface ") + Portals[n + 1].screen;
-        ASSERT_TRUE(Played(game, {"The avatar walks onto the next screen", "", "d", "", next.c_str(), 30}));
+        ASSERT_TRUE(WalkedOnto(game, "The avatar walks onto the next screen", "d", Portals[n + 1].screen));
         ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
         ASSERT_TRUE(WalkedTo(game, true, Portals[n + 1].x));
         ASSERT_TRUE(
