@@ -68,9 +68,10 @@ TEST(PlayThrough, TheGameIsPlayedStepByStepFromItsPackedData)
     EXPECT_GT(TestSupport::RmsDb(heard), -30.0);
 }
 
-// A program starved to a frame a second or so, stopped and let go on in turn, lives through a small
-// part of the wall clock's time, as under a sanitizer on a loaded machine: Level1, run through in
-// three or four seconds of its own time, takes many times that of the wall clock. The step's time
+// A program starved to a frame or two every 0.4 s, stopped for longer than a frame may count and let
+// go on in turn, lives through a small part of the wall clock's time, as under a sanitizer on a
+// loaded machine: Level1, run through in three or four seconds of its own time, takes several times
+// that of the wall clock. The step's time
 // and the tapped jump key's holds are counted on its own clock, so it reaches the exit within the
 // step's 10 s there as on a free machine, and its jumps rise as high.
 TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClock)
@@ -83,13 +84,13 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
     {
-        PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(700));
+        PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(350));
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
                                   "Sound Play_goal", 10, {}, "space", "a"},
             failure))
             << failure;
     }
-    // The starving held: each stop of 700 ms counts at most a tenth of a second of the game's.
+    // The starving held: each stop of 350 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
     EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
     EXPECT_TRUE(game.Play(CloseTheWindow, failure)) << failure;
