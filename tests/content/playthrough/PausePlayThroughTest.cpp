@@ -1,8 +1,7 @@
 // The built game paused and resumed as a player does it: Escape in the hub shows the pause page,
 // Resume gives the game back, the options change the volume and the mouse speed, the way back to
 // the main menu and its Quit end the run; a second run starts with the saved settings and ends by
-// the pause page's Quit. In the first level of a new game the pause page's keys lead back to the
-// hub.
+// the pause page's Quit. (The first level's pause page and its keys: SavedGamePlayThroughTest.)
 #include "PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -241,32 +240,4 @@ TEST(PausePlayThrough, EscapePausesResumeGoesOnAndTheOptionsChangedThereOutliveA
     ASSERT_TRUE(file);
     EXPECT_EQ(file->volume, saved.volume);
     EXPECT_EQ(file->mouseSensitivity, saved.mouseSensitivity);
-}
-
-// A new game's first level, entered from the hub through its first portal: its pause page offers
-// the way back to the hub, chosen with the arrow keys and Enter, and that way leads to the hub.
-TEST(PausePlayThrough, InTheFirstLevelTheKeysOfThePausePageLeadBackToTheHub)
-{
-    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
-        GTEST_SKIP() << why;
-    PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-pause-keys");
-    PLAY(game, (Step{"splash", "", "", "", "Page MainMenu SplashLoaded", 90}));
-    PLAY(game, (Step{"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, MenuButton}));
-    PLAY(game, (Step{"New game begins the hub", "Return", "", "", "Level Hub0", 60}));
-    PLAY(game, (Step{"Looking around", "", "", "mousemove_relative -- 60 0", "", 10}));
-    PLAY(game, (Step{"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30}));
-    PLAY(game, (Step{"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60}));
-    PLAY(game, (Step{"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30}));
-    PLAY(game, (Step{"Holding E enters Level1", "", "e", "", "Level Level1", 60}));
-    PLAY(game, (Step{"Escape pauses Level1", "Escape", "", "", "Paused yes", 30}));
-    // Resume, restart, back to the hub, options, controls, credits, main menu, quit: the page draws
-    // its entries once the engine has said the way back is open, so the first picture that shows
-    // them shows all eight, none of them to move when the way back comes in.
-    SHOWN_BUTTONS(
-        shown, game, (Step{"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton}), 1);
-    ASSERT_EQ(shown.size(), 8u)
-        << "the pause page of the first level showed its entries before the way back to the hub";
-    PLAY(game, (Step{"Down, Down and Enter go back to the hub", "Down Down Return", "", "", "Level Hub0", 60}));
-    PLAY(game,
-        (Step{"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}));
 }
