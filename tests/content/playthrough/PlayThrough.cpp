@@ -86,6 +86,19 @@ Game::~Game()
 {
     // A step that failed leaves a key held down on the shared display otherwise.
     Run("xdotool keyup a d e Left Right space");
+    if (!m_program.Running())
+        return;
+    // A play that failed leaves the program running: its browser, a process group of its own, would
+    // outlive the kill and write on into its profile folder after the temporary folder is deleted.
+    std::set<pid_t> browser;
+    for (pid_t child : TestSupport::ChildrenOf(m_program.Pid()))
+        browser.insert(child);
+    kill(m_program.Pid(), SIGKILL);
+    for (pid_t group : browser)
+        kill(-group, SIGKILL);
+    const auto began = std::chrono::steady_clock::now();
+    while (!TestSupport::LiveInGroups(browser).empty() && std::chrono::steady_clock::now() - began < StepStall)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 std::filesystem::path Game::ShotOf(const Step& step) const

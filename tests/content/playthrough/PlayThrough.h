@@ -139,6 +139,8 @@ public:
     // scaled to -1..1: 0 left, 1 right.
     std::vector<float> Heard(unsigned channel) const;
     const std::filesystem::path& DataFolder() const { return m_dataFolder; }
+    // The program's TMPDIR, deleted with the play.
+    const std::filesystem::path& TemporaryFolder() const { return m_temporary.Path(); }
     // The game's window, once the first step has found it.
     unsigned long Window() const { return m_window; }
     pid_t Pid() const { return m_program.Pid(); }

@@ -3,6 +3,7 @@
 // shows for it, waited for on the play trace within the row's time limit, with the window's picture
 // kept under build/playthrough/.
 #include "AudioAnalysis.h"
+#include "ChildProcesses.h"
 #include "PlayThrough.h"
 #include "Throttle.h"
 
@@ -129,4 +130,27 @@ TEST(PlayThrough, AStepFailsWhenItsLineNeverComesAndAsSoonAsTheProgramStops)
     EXPECT_FALSE(game.Play({"A button after the end", "", "", "click side button 1", "Level Level1", 60}, failure));
     EXPECT_NE(failure.find("the window shows no such button to click; it ended with code 0"), std::string::npos)
         << failure;
+}
+
+// A play that stops with the game still running, as a failed step leaves it, ends the game and its
+// browser and deletes the game's temporary folder with the browser's profile in it: the browser, a
+// process group of its own, once wrote on into the folder after it was deleted.
+TEST(PlayThrough, APlayLeftWithTheGameRunningLeavesNoBrowserNorFolderBehind)
+{
+    if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
+        GTEST_SKIP() << why;
+    std::set<pid_t> browser;
+    std::filesystem::path temporary;
+    {
+        PlayThrough::Game game(std::filesystem::path(LF_BINARY_DIR) / "playthrough-left");
+        std::string failure;
+        ASSERT_TRUE(game.Play(Splash, failure)) << failure;
+        for (pid_t child : TestSupport::ChildrenOf(game.Pid()))
+            browser.insert(child);
+        temporary = game.TemporaryFolder();
+        ASSERT_FALSE(browser.empty());
+    }
+    const std::vector<std::string> live = TestSupport::LiveInGroups(browser);
+    EXPECT_TRUE(live.empty()) << live.size() << " browser process(es) left, the first " << live.front();
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
 }
