@@ -338,10 +338,12 @@ std::pair<double, long> BestLikeness(
     return search(near.second - Coarse + 1, near.second + Coarse, 1, near);
 }
 
-// A quarter turn of the player: the mouse's x in pixels over the 1920-pixel window turns it by as
-// many radians.
-const char* const QuarterTurn = "mousemove_relative -- 3016 0";
-const char* const HalfTurn = "mousemove_relative -- 6032 0";
+// The mouse's move that turns the player by radians in a window width pixels wide: its x in pixels
+// over the window's width turns it by as many radians.
+std::string Turn(double radians, int width)
+{
+    return "mousemove_relative -- " + std::to_string(std::lround(radians * width)) + " 0";
+}
 
 }
 
@@ -381,18 +383,22 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     const std::size_t splash = Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
     const std::size_t menu = Play(
         {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
-    const std::size_t hub = Play({"New game begins the hub", "Return", "", "", "Level Hub0", 60});
+    const Step hubBegins{"New game begins the hub", "Return", "", "", "Level Hub0", 60};
+    const std::size_t hub = Play(hubBegins);
     ASSERT_FALSE(m_failed);
+    const int width = PlayThrough::LoadShot(m_game->ShotOf(hubBegins)).width;
+    const std::string quarterTurn = Turn(std::acos(-1.0) / 2, width);
+    const std::string halfTurn = Turn(std::acos(-1.0), width);
     // Facing the portals' wall the hums balance; a quarter turn puts them on one side, a half turn
     // more on the other, and a last quarter faces the wall again.
     Listen(2.5);
-    Play({"A quarter turn", "", "", QuarterTurn, "At Player", 30});
+    Play({"A quarter turn", "", "", quarterTurn.c_str(), "At Player", 30});
     const auto turned = Listen(2.0);
-    Play({"A half turn", "", "", HalfTurn, "At Player", 30});
+    Play({"A half turn", "", "", halfTurn.c_str(), "At Player", 30});
     // A whole loop of the hub's music (4 s): the highs of its halves differ by a few dB, and the
     // playing and resumed music are compared over the whole of it.
     const auto turnedBack = Listen(4.0);
-    Play({"Facing the wall again", "", "", QuarterTurn, "At Player", 30});
+    Play({"Facing the wall again", "", "", quarterTurn.c_str(), "At Player", 30});
     // O says the game's name over the hub's music, once the music has played a loop (4 s) since
     // the turn.
     const std::size_t unnamed = Listen(4.5).second;
