@@ -222,15 +222,17 @@ bool Game::Play(const Step& step, std::string& failure)
             browser.insert(child);
     const std::string side = ClickSideButton;
     const std::string menu = ClickMenuButton;
+    const std::string any = "click button ";
     bool clicked = true;
-    if (mouse.rfind(side, 0) == 0 || mouse.rfind(menu, 0) == 0) {
+    if (mouse.rfind(side, 0) == 0 || mouse.rfind(menu, 0) == 0 || mouse.rfind(any, 0) == 0) {
         const bool sideButton = mouse.rfind(side, 0) == 0;
-        const int index = std::atoi(mouse.c_str() + (sideButton ? side : menu).size());
-        while (!(clicked = ClickButton(index, sideButton ? 140 : 110)) && !Halted())
+        const bool menuButton = mouse.rfind(menu, 0) == 0;
+        const int index = std::atoi(mouse.c_str() + (sideButton ? side : menuButton ? menu : any).size());
+        // A page still coming in, as the main menu after the splash page on a loaded machine, is
+        // waited for until the step's time is up.
+        while (!(clicked = ClickButton(index, sideButton ? 140 : menuButton ? 110 : 0)) && !Halted())
             // Lets the output drain while the view paints.
             Drain();
-    } else if (mouse.rfind("click button ", 0) == 0) {
-        clicked = ClickButton(std::atoi(mouse.c_str() + 13));
     } else if (mouse == CloseWindow) {
         RequestClose();
     } else if (mouse == Interrupt) {

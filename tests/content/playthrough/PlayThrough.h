@@ -82,8 +82,8 @@ Picture LoadShot(const std::filesystem::path& png);
 
 // Mouse commands of the play itself: "click button <n>" clicks the middle of a menu page's n-th
 // button from the top (from the bottom for a negative n: -1 is the lowest), found as a band of the
-// menus' button colour down the middle of the window's picture; CloseWindow asks the window to
-// close as a window manager does.
+// menus' button colour down the middle of the window's picture, waited for until the step's time is
+// up; CloseWindow asks the window to close as a window manager does.
 inline constexpr const char* ClickLowestButton = "click button -1";
 // "click side button <n>": as "click button <n>", among the buttons of the pause page and the main
 // menu's views (300 pixels wide), found 140 pixels left of the middle: beside the centred labels,
