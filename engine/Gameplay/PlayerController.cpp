@@ -294,9 +294,17 @@ void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
     }
     if (const Transform* goalTransform = goal ? Transform::Find(goal) : nullptr)
         SendAudioParam("distanceToGoal", Length(goalTransform->GetPosition() - parts.transform->GetPosition()));
-    if (parts.gameplay->m_currentLevel == StringRange("Ending1"))
-        SendToEngine(EngineMessages::AudioEvent,
-            String::FromLiteral(Dot(wanted, wanted) > PushThresholdSquared ? "To2D" : "To3D"));
+    if (parts.gameplay->m_currentLevel != StringRange("Ending1")) {
+        m_pushing = false;
+        return;
+    }
+    // The ending's cue follows the pushing: sent as the player starts or stops pushing, where sent
+    // every frame it started its sweep afresh over the last ones, loud enough to clip. Standing as
+    // the level begins sends none: the begin's own sounds are heard then.
+    const bool pushing = Dot(wanted, wanted) > PushThresholdSquared;
+    if (pushing != m_pushing)
+        SendToEngine(EngineMessages::AudioEvent, String::FromLiteral(pushing ? "To2D" : "To3D"));
+    m_pushing = pushing;
 }
 
 void PlayerController::OnDeactivate()

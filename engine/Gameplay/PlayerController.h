@@ -3,7 +3,8 @@
 // the right stick (yaw about the world's up, pitch about the camera's right axis, never past
 // straight up or down) and sets the horizontal velocity of its RigidBody from the move bindings
 // of its space; the physics integrates the position and applies gravity. It also tells the game
-// audio the distance to "Goal3D" and, in the ending level, whether the player is pushing a move.
+// audio the distance to "Goal3D" and, in the ending level, when the player starts or stops pushing a
+// move.
 // Main thread only.
 #include "Containers/Array.h"
 #include "GameObject/GameObjectHandle.h"
@@ -95,6 +96,8 @@ private:
     // "Goal3D", found by name only when the one found last is gone.
     GameObjectHandle m_goal;
     MoveBindings m_bindings;
+    // Whether the ending's cue last sent was the push's.
+    bool m_pushing = false;
 };
 
 LF_META_DECLARE(PlayerController)

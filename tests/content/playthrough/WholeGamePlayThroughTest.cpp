@@ -324,7 +324,6 @@ const std::vector<Step> EndingSteps = {
     {"Escape pauses it", "Escape", "", "", "Paused yes", 30},
     {"Its pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton},
     {"Its Quit leads into the ending", "", "", PlayThrough::ClickLowestButton, "Level Ending1", 60},
-    {"Standing, the ending's cue is 3D", "", "", "", "Sound To3D", 30},
     {"Looked at, its desktop plays", "", "", "", "Sound Play_Unlock_Mechanism", 30},
     {"Walking, the ending's cue is 2D", "", "w", "", "Sound To2D", 30},
     {"Walking on reaches the fake end of the game", "", "w", "", "Level FakeGameEndLevel", 60},

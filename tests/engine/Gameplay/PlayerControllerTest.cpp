@@ -305,15 +305,40 @@ TEST_F(PlayerControllerTest, GoalDistanceAndEndingCues)
     Frames(2);
     EXPECT_EQ(m_heard.Take(), (std::vector<std::string>{"AudioParam distanceToGoal 5", "AudioParam distanceToGoal 5"}));
 
+    // In the ending level the cue follows the pushing: one as the player starts pushing a move and
+    // one as the player stops, never one a frame, each of which started its sweep afresh; none for
+    // standing as the level begins, over the begin's own sounds.
     Flow().m_currentLevel = String::FromLiteral("Ending1");
     Destroy(Find("Goal3D"));
-    Frames(1);
-    GetInput()->SetKeyDown(KeyW);
-    Frames(1);
-    EXPECT_EQ(m_heard.Take(), (std::vector<std::string>{"AudioEvent To3D", "AudioEvent To2D"}));
+    const struct {
+        const char* what;
+        bool pushing;
+        int frames;
+        std::vector<std::string> heard;
+    } frames[] = {
+        {"standing from the start", false, 3, {}},
+        {"pushing", true, 5, {"AudioEvent To2D"}},
+        {"letting go", false, 4, {"AudioEvent To3D"}},
+        {"pushing again", true, 2, {"AudioEvent To2D"}},
+    };
+    for (const auto& row : frames) {
+        if (row.pushing)
+            GetInput()->SetKeyDown(KeyW);
+        else
+            GetInput()->SetKeyUp(KeyW);
+        Frames(row.frames);
+        EXPECT_EQ(m_heard.Take(), row.heard) << row.what;
+    }
+
+    // Out of the ending no cue is sent, nor when it is entered again without a push.
+    GetInput()->SetKeyUp(KeyW);
+    Flow().m_currentLevel = String();
+    Frames(2);
+    Flow().m_currentLevel = String::FromLiteral("Ending1");
+    Frames(2);
+    EXPECT_TRUE(m_heard.Take().empty());
 
     // A goal made after the last one went is the one measured.
-    GetInput()->SetKeyUp(KeyW);
     Flow().m_currentLevel = String();
     Spawn("Goal", "Goal3D")->Get<Transform>()->SetPosition(Vector(0, 2, 0, 1));
     Frames(1);
