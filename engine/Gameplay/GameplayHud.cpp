@@ -84,10 +84,13 @@ void GameplaySpace::SetPauseMenuVisible(bool show)
             return;
         }
         SendAudioEvent(StringRange("RaiseMusicVolume"));
+        m_musicLowered = false;
         page->LoadBlankPage();
     }
-    if (show)
+    if (show) {
         SendAudioEvent(StringRange("LowerMusicVolume"));
+        m_musicLowered = true;
+    }
     if (show && m_currentLevel == StringRange("HubInfinity"))
         page->LoadURL(String::FromLiteral(FakePausePage));
     SetClockPaused(m_space2D, show);

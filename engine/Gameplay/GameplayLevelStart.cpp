@@ -124,12 +124,10 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
     m_currentLevel = level;
     m_pendingLevel = String();
 
-    SendAudioEvent(StringRange("BeginLevel"));
-    PlayLevelMusic(level, m_levelProperties);
-    SetArcadeVolumes();
-    SendAudioParam("MasterVolume", 100.0f);
-    SendAudioParam("VolumeSetting", GetSettings()->m_volume);
-    SendAudioParam("Mode2D", 0.0f);
+    // The backdrop's level, begun with every switch into 2D, is no level the player hears begin:
+    // its bell rang over the switch's cue, three bells at once as the credits began.
+    if (IsPlayersSpace())
+        SoundLevelBegin(level);
     if (m_owner)
         m_owner->RefreshFromPrototype();
     SendToObject(FindNamed("MainSpace"), GraphicsMessages::SetObjectColor, Vector(0.0f, 0.0f, 0.0f, 0.0f));
@@ -152,6 +150,22 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
         titles->Listen(titles, String::FromLiteral(PageMessages::Loaded),
             VariantFunction::BindLambda([titles](Object*) { SendToObject(titles, PageMessages::InitCabinets); }));
     RunOnce(m_levelBegunActions);
+}
+
+void GameplaySpace::SoundLevelBegin(const String& level)
+{
+    // Every way out of the pause menu but the resume begins a level or the menu's scene: the music
+    // lowered for the pause comes back with it, where it stayed lowered until the next pause.
+    if (m_musicLowered) {
+        SendAudioEvent(StringRange("RaiseMusicVolume"));
+        m_musicLowered = false;
+    }
+    SendAudioEvent(StringRange("BeginLevel"));
+    PlayLevelMusic(level, m_levelProperties);
+    SetArcadeVolumes();
+    SendAudioParam("MasterVolume", 100.0f);
+    SendAudioParam("VolumeSetting", GetSettings()->m_volume);
+    SendAudioParam("Mode2D", 0.0f);
 }
 
 void GameplaySpace::GoToNextLevel()

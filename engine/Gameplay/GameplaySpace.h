@@ -207,6 +207,9 @@ private:
     static void RunOnce(Array<VariantFunction>& actions);
     // The off-screen indicator, the avatar's cannot-project flag and its animation, in 3D.
     void UpdateIndicator();
+    // The sounds of a level's begin in the player's space: the music given back from a pause, the
+    // level's bell and music, the volumes.
+    void SoundLevelBegin(const String& level);
     // Whether this is "MainSpace", where the player plays: the backdrop's space of the 2D mode runs
     // a level of its own, which is neither the HUD's nor the avatar's.
     bool IsPlayersSpace() const;
@@ -230,6 +233,8 @@ private:
     bool m_hudMissingReported = false;
     // The HUD has said, this run, that the frame of the 2D mode kills.
     bool m_borderDeathExplained = false;
+    // The pause lowered the music and nothing has raised it since.
+    bool m_musicLowered = false;
 };
 
 LF_META_DECLARE(GameplaySpace)

@@ -229,12 +229,14 @@ TEST(ShippedBanks, TheMusicFollowsThePlacesAtTheirBars)
 }
 
 // The sounds that come together in play, over the music of their place, stay below full scale:
-// a goal's chord as a jump lands it, and the credits' bell as their music starts.
+// a goal's chord as a jump lands it, the credits' bell as their music starts, and the three switches
+// between 2D and 3D their ride begins with.
 TEST(ShippedBanks, TheSoundsThatMeetInPlayDoNotClip)
 {
     const char* const meetings[] = {
         "post BeginMusic 0\npost PlayLevel1Music 0\nrender 1\nsleep 300\nrender 20\npost Play_goal 0\npost Jump 0\n",
         "post BeginMusic 0\npost BeginLevel 0\nrender 1\nsleep 300\n",
+        "post BeginMusic 0\npost BeginLevel 0\npost To2D 0\npost To3D 0\npost To2D 0\nrender 1\nsleep 300\n",
         "post BeginMusic 0\npost PlayArcadeMusic 0\nrender 1\nsleep 300\nrender 20\npost To2D 0\npost Jump 0\n"
         "post ProjectionFail 0\nsay Orlavane Greeting 0\n",
     };
@@ -431,4 +433,31 @@ TEST(ShippedBanks, TheRisingBarLeadsIntoTheLevelWithoutAGap)
     }
     EXPECT_GT(quietest, music - 12.0) << "the music falls to " << quietest << " dB, " << (at - level) * 1000 / 48000
                                       << " ms from the level's entry, where it plays at " << music << " dB";
+}
+
+namespace {
+
+// The level (RMS, dB of full scale) of the tone at frequency over seconds from from, both its
+// Hann-weighted power and the window's length counted.
+double ToneDb(const std::vector<float>& mix, double from, double seconds, double frequency)
+{
+    const auto at = static_cast<std::size_t>(from * 48000), length = static_cast<std::size_t>(seconds * 48000);
+    const double amplitude =
+        2.0 * std::sqrt(std::max(TestSupport::TonePower(mix, at, length, frequency, 48000.0), 0.0)) / (length / 2.0);
+    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+}
+
+}
+
+// Switches between 2D and 3D made together sound as one sweep, the last: the credits' ride begins
+// with three, which once sounded all at once.
+TEST(ShippedBanks, SwitchesMadeTogetherSweepOnce)
+{
+    TestSupport::TempDir one, three;
+    const std::vector<float> alone = Render(one, "post To2D 0\nrender 30\n");
+    const std::vector<float> together = Render(three, "post To2D 0\npost To3D 0\npost To2D 0\nrender 30\n");
+    const double single = LevelDb(alone, 0.0, 0.4), heard = LevelDb(together, 0.0, 0.4);
+    EXPECT_NEAR(heard, single, 1.0);
+    // The way down of the switch into 3D (to 330 Hz) is not heard under it.
+    EXPECT_LT(ToneDb(together, 0.15, 0.2, 330.0), ToneDb(together, 0.15, 0.2, 1320.0) - 30.0);
 }

@@ -251,6 +251,23 @@ TEST_F(LevelStartTest, OnlyTheMainSpaceHearsTheEnginesStartAndItStopsWhenTheSpac
     EXPECT_TRUE(back->Get<GameplaySpace>()->m_pendingLevel.Empty());
 }
 
+// The backdrop's space begins a level of its own with every switch into 2D, no level the player
+// hears begin: its bell and volumes once sounded over the switch's cue, three bells as the credits
+// began.
+TEST_F(LevelStartTest, OnlyThePlayersSpaceSoundsALevelsBegin)
+{
+    WritePrototype(
+        "BackSpace", "    ObjectSpace = { },\n    TimeSpace = { },\n    GameplaySpace = { },\n    ActionList = { },");
+    StartFlow();
+    GameObject* back = Create("BackSpace", nullptr, "BackSpace");
+    m_heard.Take();
+    back->Get<GameplaySpace>()->BeginLevel(String::FromLiteral("Level2"));
+    EXPECT_EQ(back->Get<GameplaySpace>()->m_currentLevel, StringRange("Level2"));
+    EXPECT_TRUE(TakeHeard("Audio").empty());
+    Flow().BeginLevel(String::FromLiteral("Level1"));
+    EXPECT_EQ(TakeHeard("AudioEvent BeginLevel").size(), 1u);
+}
+
 TEST_F(LevelStartTest, WithoutAUISpaceTheFadeStillSendsTheVolumeAndCallsOnce)
 {
     StartFlow();

@@ -411,6 +411,38 @@ TEST_F(MenuFlowTest, ThePauseMenusHandlersAreBoundOnceAndLeaveTheWayThePageAsks)
     EXPECT_EQ(TakeHeard("QuitLevel").size(), 3u);
 }
 
+// The pause lowers the music; every way out of the pause menu gives it back once, by the time the
+// next scene has begun: the credits, the main menu and the way back once left it lowered until the
+// next pause.
+TEST_F(MenuFlowTest, EveryWayOutOfThePauseMenuGivesTheMusicBack)
+{
+    StartAtMenu();
+    const struct {
+        const char* way;
+        std::function<void(GameObject* pause)> leave;
+    } ways[] = {
+        {"resume", [this](GameObject*) { SendToMain("ResumeGame"); }},
+        {"restart", [this](GameObject* pause) { SendToMenu(pause, "RestartLevel"); }},
+        {"the way back", [this](GameObject* pause) { SendToMenu(pause, "GoToArcade"); }},
+        {"the credits", [this](GameObject*) { SendToEngineObject("GoToCredits"); }},
+        {"the main menu", [this](GameObject*) { SendToEngineObject("GoToMainMenu"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Play("Level1");
+        Flow().m_saveData.m_prevLevelData.Clear();
+        Flow().m_saveData.PushLevelData(String::FromLiteral("Level2"), String::FromLiteral("Portal2"));
+        SendToMain("PauseMenu");
+        Step(0.06);
+        ASSERT_TRUE(Find("PauseMenu")) << Reports();
+        EXPECT_EQ(TakeHeard("AudioEvent LowerMusicVolume").size(), 1u);
+        way.leave(Find("PauseMenu"));
+        Steps(2);
+        EXPECT_EQ(TakeHeard("AudioEvent RaiseMusicVolume").size(), 1u);
+        EXPECT_EQ(TakeHeard("AudioEvent LowerMusicVolume").size(), 0u);
+    }
+}
+
 // The pause page shows its way back to the hub only when that way leads to a level: not in a level
 // begun from the level select, whose level stack holds nothing to go back to.
 TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
