@@ -164,9 +164,9 @@ double BrightDb(const std::vector<float>& mix, double from, double seconds)
 }
 
 // The menu's music, then the hub's, a pause and the way back, a level's through the rising bar and
-// the goal: each place is heard at its own root once the bar it waited for has come, as loud as
-// the others; the pause takes the highs away and the resume brings them back; the goal's chord
-// starts on a beat.
+// the goal: the menu gives way at once (the game leaves it behind a fade), each other place is
+// heard at its own root once the bar it waited for has come, as loud as the others; the pause takes
+// the highs away and the resume brings them back; the goal's chord starts on a beat.
 TEST(ShippedBanks, TheMusicFollowsThePlacesAtTheirBars)
 {
     const auto steps = [](int count) {
@@ -203,27 +203,29 @@ TEST(ShippedBanks, TheMusicFollowsThePlacesAtTheirBars)
     }
     const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
     EXPECT_LE(*loudest - *quietest, 2.0) << "from " << *quietest << " to " << *loudest << " dB";
-    // Paused at about 7.3 s, held to the bar at 8.3 s; resumed at 12.4 s, back from the bar at 14.3 s.
-    const double before = BrightDb(mix, 4.5, 1.8), paused = BrightDb(mix, 8.6, 3.0), after = BrightDb(mix, 14.5, 1.2);
+    // Paused at about 7.3 s, held to the hub's bar at 9 s; resumed at 12.4 s, back from the bar at 13 s.
+    const double before = BrightDb(mix, 4.5, 1.8), paused = BrightDb(mix, 9.4, 2.6), after = BrightDb(mix, 14.5, 1.2);
     EXPECT_LT(paused, before - 12.0) << before << " " << paused;
     EXPECT_NEAR(after, before, 3.0);
-    // Every hand-over lands on the menu's bar grid (96000 frames from its start), and what starts
-    // after the goal (the chord) on its beat grid (24000), within the one frame the log's moments
-    // are rounded to.
+    // The hub enters as it is asked for, in the frame after the menu's 141 frames; every later
+    // hand-over lands on the hub's bar grid (96000 frames from its entry), and what starts after the
+    // goal (the chord) on its beat grid (24000), within the one frame the log's moments are rounded
+    // to.
     const auto onGrid = [](long frame, long start, long grid) {
         const long offset = (frame - start) % grid;
         return std::min(offset, grid - offset) <= 1024;
     };
     const std::vector<long> handOvers = MusicMoments(dir / "log.txt", "music-sync-point");
     ASSERT_GE(handOvers.size(), 5u);
-    for (long handOver : handOvers)
-        EXPECT_TRUE(onGrid(handOver, handOvers[0], 96000)) << handOver;
+    EXPECT_LE(std::abs(handOvers[1] - 141 * 1024), 1024) << "the hub enters at " << handOvers[1];
+    for (std::size_t i = 1; i < handOvers.size(); ++i)
+        EXPECT_TRUE(onGrid(handOvers[i], handOvers[1], 96000)) << handOvers[i];
     const long goal = 26 * 48000;
     std::size_t chords = 0;
     for (long start : MusicMoments(dir / "log.txt", "voice-start"))
         if (start > goal && start < goal + 48000) {
             ++chords;
-            EXPECT_TRUE(onGrid(start, handOvers[0], 24000)) << start;
+            EXPECT_TRUE(onGrid(start, handOvers[1], 24000)) << start;
         }
     EXPECT_GE(chords, 1u);
 }
@@ -352,13 +354,13 @@ TEST(ShippedBanks, SeRendersScriptPlaysEveryEventOfTheBanks)
 // line, far under the rising bar) is measured against the same render without the move.
 TEST(ShippedBanks, TheHubsMusicFadesOutAfterTheBarLineIntoALevel)
 {
-    // The hub starts on the menu's first bar line after 2 s; the move is posted in its first bar or
-    // in its second, so that the next line is the one inside the loop or the loop's end.
+    // The hub starts as the menu is left, at 0.45 s; the move is posted in its first bar or in its
+    // second, so that the next line is the one inside the loop or the loop's end.
     const struct {
         const char* line;
         int framesInHub;
         long bars; // from the hub's start to the line
-    } cases[] = {{"inside the loop", 120, 1}, {"at the loop's end", 220, 2}};
+    } cases[] = {{"inside the loop", 60, 1}, {"at the loop's end", 150, 2}};
     constexpr double LowD = 73.4;
     constexpr long Window = 2048, Ms = 48;
     const std::string hub = "post BeginMusic 0\nrender 1\nsleep 300\nrender 20\npost PlayLayer0 0\n";
@@ -460,4 +462,27 @@ TEST(ShippedBanks, SwitchesMadeTogetherSweepOnce)
     EXPECT_NEAR(heard, single, 1.0);
     // The way down of the switch into 3D (to 330 Hz) is not heard under it.
     EXPECT_LT(ToneDb(together, 0.15, 0.2, 330.0), ToneDb(together, 0.15, 0.2, 1320.0) - 30.0);
+}
+
+// After New game's fade the menu's music is gone: the fade takes the master volume to silence, the
+// hub's begin gives it back as it moves the music to the hub, and the menu's, which once played on
+// to its next bar line, is not heard again. The menu's A (110 Hz) and its pad's C (262 Hz) belong to
+// no other place's music.
+TEST(ShippedBanks, TheMenusMusicIsNotHeardAgainAfterTheFadeOutOfIt)
+{
+    TestSupport::TempDir dir;
+    // The menu plays its first bar, the fade silences it, and the hub begins just after the bar
+    // line: the menu's next is nearly a bar away.
+    const std::vector<float> mix = Render(dir,
+        "post BeginMusic 0\nrender 1\nsleep 300\nrender 90\nrtpc MasterVolume 0\nrender 8\n"
+        "post PlayLayer0 0\nrtpc MasterVolume 100\nrender 200\n");
+    const double menuSecond = 91.0 * 1024 / 48000, begun = 99.0 * 1024 / 48000;
+    for (const double menuTone : {110.0, 261.6}) {
+        SCOPED_TRACE(menuTone);
+        const double before = ToneDb(mix, menuSecond - 1.0, 1.0, menuTone);
+        for (double at = begun; at + 0.25 <= begun + 3.0; at += 0.25)
+            EXPECT_LT(ToneDb(mix, at, 0.25, menuTone), before - 30.0) << at - begun << " s after the hub's begin";
+    }
+    // The hub's music plays from its begin: its D (147 Hz) within its first half second.
+    EXPECT_GT(ToneDb(mix, begun, 0.5, 146.8), ToneDb(mix, begun + 2.0, 1.0, 146.8) - 10.0);
 }
