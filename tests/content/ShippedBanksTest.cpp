@@ -464,6 +464,22 @@ TEST(ShippedBanks, SwitchesMadeTogetherSweepOnce)
     EXPECT_LT(ToneDb(together, 0.15, 0.2, 330.0), ToneDb(together, 0.15, 0.2, 1320.0) - 30.0);
 }
 
+// The pause sounds alike in 2D and in 3D: the 2D view's darkening and the pause's dulling once
+// added up to a low-pass near 40 Hz, which left the paused music in 2D almost silent.
+TEST(ShippedBanks, ThePausedMusicSoundsAlikeIn2DAndIn3D)
+{
+    const auto paused = [](const char* mode) {
+        TestSupport::TempDir dir;
+        const std::vector<float> mix = Render(dir,
+            std::string("post BeginMusic 0\nrender 1\nsleep 300\npost PlayLayer0 0\nrtpc Mode2D ") + mode
+                + "\nrender 100\npost LowerMusicVolume 0\nrender 500\n");
+        // Held to a bar, which may be a loop's end, the pause has come by 10 s; a bar of it.
+        return LevelDb(mix, 10.0, 2.0);
+    };
+    const double in3D = paused("0"), in2D = paused("100");
+    EXPECT_NEAR(in2D, in3D, 3.0) << "paused in 3D " << in3D << " dB, in 2D " << in2D << " dB";
+}
+
 // After New game's fade the menu's music is gone: the fade takes the master volume to silence, the
 // hub's begin gives it back as it moves the music to the hub, and the menu's, which once played on
 // to its next bar line, is not heard again. The menu's A (110 Hz) and its pad's C (262 Hz) belong to
