@@ -26,6 +26,8 @@ namespace {
 constexpr SE::SeUInt32 PoolCount = 20;
 constexpr SE::SeUInt32 StreamingPoolSize = 65536;
 constexpr SE::SeUInt32 VorbisCodecId = 4;
+// The sound engine's thread priority of a thread that must never wait: the highest.
+constexpr int32_t TimeCriticalPriority = 15;
 
 }
 
@@ -79,6 +81,10 @@ void SoundStack::StartSoundEngine()
     SE::SePlatformInitSettings platform;
     SE::SoundEngine::GetDefaultPlatformInitSettings(platform);
     platform.windowHandle = m_window.NativeHandle();
+    // The thread that fills the sound card's ring runs as high as the card's own thread that
+    // empties it: a step below, a busy machine kept it waiting past the ring's 85 ms, and the card
+    // played its gaps of silence.
+    platform.audioThread.nPriority = TimeCriticalPriority;
     settings.assertHook = &SoundReports::Keep;
     const SE::SERESULT result = SE::SoundEngine::Init(&settings, &platform);
     m_soundEngine = result == SE::SE_Success;
