@@ -1,12 +1,17 @@
-// The built game played from a new game through the hub into Level1's exit and back into the hub,
-// and checked by ear, from the sound card's stand-in (SDL's disk driver): the greeting is heard
-// from its first word as the hub comes out of the dark, the portals' hum moves between the ears as
-// the player turns, the pause dulls the music until the resume, the music hands over from the hub
-// to the level on a bar line of the hub's without dropping out, two jumps in a row differ, the
-// sweep into 2D comes before the goal's chord, the chord starts on a beat of the level's music, and
-// the music goes on from the level back into the hub; the program's output holds
-// no warning (every event the run posts is in the game's banks). The capture is kept as
-// "heard.wav" beside the pictures, to be listened to.
+// The built game played from a saved game in the ending, through a new game's hub into Level1's exit
+// and back into the hub, to the credits from the pause menu and the main menu after them, and checked
+// by ear, from the sound card's stand-in (SDL's disk driver): nothing clips; every place's music,
+// the ending's while the player pushes and lets go included, is as loud as the menu's; after New
+// game's fade the menu's music is not heard again, and the greeting is heard from its first word as
+// the hub comes out of the dark; the portals' hum moves between the ears as the player turns; the
+// pause dulls the music until the resume, alike in 2D and in 3D; the music hands over from the hub
+// to the level on a bar line of the hub's without dropping out; two jumps in a row differ; the sweep
+// into 2D comes before the goal's chord, the chord starts on a beat of the level's music, and the
+// music goes on from the level back into the hub; the credits begin with one level's begin and
+// leave the music at its level. Where the starved card cut a measured stretch up, the play listens
+// longer; a measurement it could not make fails. The program's output holds no warning (every event
+// the run posts is in the game's banks). The capture is kept as "heard.wav" beside the pictures, to
+// be listened to.
 #include "AudioAnalysis.h"
 #include "PlayThrough.h"
 #include "RenderedWav.h"
@@ -40,6 +45,8 @@ constexpr double LevelBeatTick = 3720.0;
 constexpr double ChordTick = 4210.0;
 // The hub's bass, an octave over its low D: no other music of the hub's, nor the hum, lies there.
 constexpr double HubBass = 146.8;
+// The menu's pad's C: no other place's music holds it.
+constexpr double MenuPadTone = 261.6;
 // The music's beat, and the audio frame: what a hand-over may miss its line by.
 constexpr long Beat = Bar / 4;
 constexpr long AudioFrame = 1024;
@@ -277,17 +284,22 @@ std::pair<double, std::size_t> QuietestWindow(
     return quietest;
 }
 
-// The energy above 2 kHz in [from, to), in dB.
-double BrightDb(const std::vector<float>& samples, std::size_t from, std::size_t to)
+// The energy above 2 kHz (left ear) in [from, to), in dB, a window's on average, over the windows
+// where the card kept up.
+double BrightDb(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
 {
     double bright = 1e-12;
-    for (std::size_t at = from; at + 4096 <= to; at += 4096) {
-        const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(std::vector<float>(
-            samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + 4096)));
+    std::size_t windows = 0;
+    for (std::size_t at = from; at + 4096 <= std::min(to, left.size()); at += 4096) {
+        if (HasCardSilence(left, right, at, 4096))
+            continue;
+        const std::vector<double> spectrum = TestSupport::MagnitudeSpectrum(
+            std::vector<float>(left.begin() + static_cast<long>(at), left.begin() + static_cast<long>(at + 4096)));
         for (std::size_t bin = 2000 * 4096 / 48000; bin < spectrum.size(); ++bin)
             bright += spectrum[bin] * spectrum[bin];
+        ++windows;
     }
-    return 10.0 * std::log10(bright);
+    return 10.0 * std::log10(bright / std::max<std::size_t>(windows, 1));
 }
 
 // The greeting as the banks say it, rendered alone by SeRender: the left channel from its first
@@ -345,7 +357,80 @@ std::string Turn(double radians, int width)
     return "mousemove_relative -- " + std::to_string(std::lround(radians * width)) + " 0";
 }
 
+// A saved game left in the ending level, where the player stood as it began: Continue goes on there.
+const char* const SavedInTheEnding = R"(resource = {
+  completedLevels = [
+    "Level1",
+    "Level2",
+    "Level3",
+    "Level4",
+  ],
+  completedTutorial = true,
+  prevLevelData = [
+    {
+      levelName = "Ending1",
+      transform = { position = ( 0, -6, 1.5, 1 ), rotation = ( ( 1, 0, 0, 0 ), ( 0, -0.258819, 0.965926, 0 ), ( 0, -0.965926, -0.258819, 0 ), ( 0, 0, 0, 1 ) ), },
+    },
+  ],
+  openedDoors = [
+  ],
 }
+)";
+
+// The half seconds of [from, to) where the card kept up.
+std::size_t CleanHalfSeconds(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    std::size_t clean = 0;
+    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
+        clean += !HasCardSilence(left, right, at, HalfSecond);
+    return clean;
+}
+
+// The samples of [from, to) at full scale in either ear: clipped.
+long Clipped(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    long clipped = 0;
+    for (std::size_t at = from; at < std::min({to, left.size(), right.size()}); ++at)
+        clipped += std::abs(left[at]) >= 32767.0f / 32768.0f || std::abs(right[at]) >= 32767.0f / 32768.0f;
+    return clipped;
+}
+
+// The tone's level at frequency (dB of full scale) over the half seconds of [from, to) where the
+// card kept up: their loudest, and how many there were.
+std::pair<double, std::size_t> LoudestTone(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to, double frequency)
+{
+    double loudest = -120.0;
+    std::size_t measured = 0;
+    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond / 2)
+        if (!HasCardSilence(left, right, at, HalfSecond)) {
+            loudest = std::max(loudest, ToneLevelDb(left, at, frequency));
+            ++measured;
+        }
+    return {loudest, measured};
+}
+
+// The tone's level at frequency (dB of full scale) over whole half seconds of [from, to) where the
+// card kept up, their power summed.
+double ToneOverDb(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to, double frequency)
+{
+    double power = 0.0;
+    std::size_t measured = 0;
+    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
+        if (!HasCardSilence(left, right, at, HalfSecond)) {
+            power += std::max(PowerAt(left, at, HalfSecond, frequency), 0.0);
+            ++measured;
+        }
+    if (!measured)
+        return -120.0;
+    const double amplitude = 2.0 * std::sqrt(power / measured) / (HalfSecond / 2);
+    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+}
+
+}
+
 
 class PlayThroughAudio : public ::testing::Test {
 protected:
@@ -353,7 +438,9 @@ protected:
     {
         if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
             GTEST_SKIP() << why;
-        m_game = std::make_unique<PlayThrough::Game>(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
+        TestSupport::WriteWholeFile(m_data / "Sennacor/Lanternfold/Save.trr", SavedInTheEnding);
+        m_game = std::make_unique<PlayThrough::Game>(
+            std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio", LF_SOURCE_DIR, m_data.Path());
     }
 
     // Plays the step; where the sound file stood when its line came.
@@ -365,25 +452,80 @@ protected:
         return SamplesIn(m_game->AudioFile());
     }
 
-    // Lets the game run until the sound file has grown by seconds; where it stood before and after.
+    // Lets the game run, paused or not, in a menu or a level, until the sound file has grown by
+    // seconds; where it stood before and after.
     std::pair<std::size_t, std::size_t> Listen(double seconds)
     {
         const std::size_t from = SamplesIn(m_game->AudioFile());
-        while (!m_failed && SamplesIn(m_game->AudioFile()) < from + static_cast<std::size_t>(seconds * Rate))
-            Play({"Listening", "", "", "", "At Player", 30});
+        const auto until = from + static_cast<std::size_t>(seconds * Rate);
+        std::string failure;
+        if (!m_failed
+            && !m_game->HoldUntil(
+                "", [&] { return SamplesIn(m_game->AudioFile()) >= until; }, 30.0 + seconds, failure)) {
+            ADD_FAILURE() << "listening for " << seconds << " s: " << failure;
+            m_failed = true;
+        }
         return {from, SamplesIn(m_game->AudioFile())};
     }
 
+    // Listens until the sound file holds seconds of sound the card kept up with, and at most four
+    // times as long: a level measured over a stretch the starved card cut up is measured again
+    // over more of it. Where it stood before and after.
+    std::pair<std::size_t, std::size_t> ListenClean(double seconds, const char* what)
+    {
+        const std::size_t from = SamplesIn(m_game->AudioFile());
+        const auto wanted = static_cast<std::size_t>(seconds * 2.0);
+        std::size_t to = from;
+        for (double heard = 0.0; !m_failed && heard < 4.0 * seconds; heard += 0.5) {
+            to = Listen(0.5).second;
+            const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
+            if (CleanHalfSeconds(left, right, from, to) >= wanted)
+                return {from, to};
+        }
+        ADD_FAILURE() << what << ": the card starved for most of " << (to - from) / Rate << " s; not measured";
+        return {from, to};
+    }
+
+    void HoldFor(const char* key, double seconds)
+    {
+        std::string failure;
+        EXPECT_TRUE(m_game->HoldFor(key, seconds, failure)) << "holding " << key << ": " << failure;
+        m_failed = m_failed || !failure.empty();
+    }
+
+    TestSupport::TempDir m_data;
     std::unique_ptr<PlayThrough::Game> m_game;
     bool m_failed = false;
 };
 
-TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
+TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheCredits)
 {
     const std::size_t splash = Play({"splash", "", "", "", "Page MainMenu SplashLoaded", 90});
-    const std::size_t menu = Play(
-        {"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
-    const Step hubBegins{"New game begins the hub", "Return", "", "", "Level Hub0", 60};
+    Play({"Enter shows the main menu", "Return", "", "", "Page MainMenu MainMenuLoaded", 30, PlayThrough::MenuButton});
+    ASSERT_FALSE(m_failed);
+    const auto menuBefore = ListenClean(3.0, "the menu's music");
+
+    // The ending, continued from the save: the player stands, pushes forward, lets go and pushes
+    // again, into the desktop's wall ahead.
+    Play({"Continue goes on in the ending", "", "", "click menu button 0", "Level Ending1", 60});
+    Listen(2.0);
+    const std::size_t pushed = SamplesIn(m_game->AudioFile());
+    HoldFor("w", 2.5);
+    Listen(1.5);
+    HoldFor("w", 2.0);
+    const std::size_t endingHeard = Listen(1.5).second;
+    Play({"Escape pauses the ending", "Escape", "", "", "Paused yes", 30});
+    Play({"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, PlayThrough::MenuButton});
+    // Resume, restart, options, controls, credits, main menu, quit.
+    Play({"Main menu leaves the ending", "", "", "click side button 5", "Level MainMenuLevel", 60});
+    Play({"The splash page comes back", "", "", "", "Page MainMenu SplashLoaded", 60});
+    Play({"Enter shows the main menu again", "Return", "", "", "Page MainMenu MainMenuLoaded", 30,
+        PlayThrough::MenuButton});
+    const auto menuAfterPause = ListenClean(3.0, "the menu's music after the pause");
+
+    // New game, behind the menu's Continue.
+    const std::size_t newGame = SamplesIn(m_game->AudioFile());
+    const Step hubBegins{"New game begins the hub", "", "", "click menu button 1", "Level Hub0", 60};
     const std::size_t hub = Play(hubBegins);
     ASSERT_FALSE(m_failed);
     const int width = PlayThrough::LoadShot(m_game->ShotOf(hubBegins)).width;
@@ -407,12 +549,17 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     // Paused for long enough for the bar the change waits for, then resumed.
     Play({"Escape pauses", "Escape", "", "", "Paused yes", 30});
     Listen(2.5);
-    const auto paused = Listen(2.0);
+    const auto paused = ListenClean(2.0, "the pause in 3D");
     Play({"Escape resumes", "Escape", "", "", "Paused no", 30});
     Listen(2.5);
     const auto resumed = Listen(4.0);
     const std::size_t projected =
         Play({"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30});
+    // Paused in 2D as long as in 3D.
+    Play({"Escape pauses in 2D", "Escape", "", "", "Paused yes", 30});
+    Listen(2.5);
+    const auto paused2D = ListenClean(2.0, "the pause in 2D");
+    Play({"Escape resumes in 2D", "Escape", "", "", "Paused no", 30});
     Play({"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60});
     Play({"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30});
     const std::size_t level = Play({"Holding E enters Level1", "", "e", "", "Level Level1", 60});
@@ -422,16 +569,34 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     const std::size_t completed = Play({"Level1 is completed", "", "", "", "Completed Level1", 30});
     const std::size_t returned = Play({"The hub begins again after Level1", "", "", "", "Level Hub0", 60});
     Listen(3.0);
+
+    // The credits from the pause page, at their own level; a click ends them and the menu comes back.
+    Play({"Escape pauses the hub", "Escape", "", "", "Paused yes", 30});
+    Play({"The pause page shows in the hub", "", "", "", "Page PauseMenu InitPauseMenu", 60, PlayThrough::MenuButton});
+    Play({"Credits roll", "", "", "click side button 4", "Level Credits", 60});
+    Listen(1.0);
+    const auto creditsHeard = ListenClean(3.0, "the credits' music");
+    Play({"A click ends the credits", "", "", "click 1", "Level MainMenuLevel", 60});
+    Play({"The splash page comes back after the credits", "", "", "", "Page MainMenu SplashLoaded", 60});
+    Play({"Enter shows the main menu after the credits", "Return", "", "", "Page MainMenu MainMenuLoaded", 30,
+        PlayThrough::MenuButton});
+    const auto menuAfterCredits = ListenClean(3.0, "the menu's music after the credits");
     Play({"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
     ASSERT_FALSE(m_failed);
     for (const std::string& line : m_game->Lines())
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
     // The new game greets the player once, as the hub begins.
     const std::vector<std::string>& lines = m_game->Lines();
-    const auto menuLine = std::find(lines.begin(), lines.end(), "Page MainMenu MainMenuLoaded");
+    const auto newGameLine = std::find(lines.begin(), lines.end(), "Level MainMenuLevel");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sound Orlavane(Greeting)"), 1);
-    EXPECT_NE(std::find(menuLine, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
+    EXPECT_NE(std::find(newGameLine, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
         << "the greeting is not said after the menu";
+    // The credits' begin sounds once: the 2D mode their ride begins in brings no level's begin of
+    // its own.
+    const auto creditsLine = std::find(lines.begin(), lines.end(), "Level Credits");
+    ASSERT_NE(creditsLine, lines.end());
+    EXPECT_EQ(
+        std::count(creditsLine, std::find(creditsLine, lines.end(), "Level MainMenuLevel"), "Sound BeginLevel"), 1);
 
     KeepAsWav(m_game->AudioFile(), std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio" / "heard.wav");
     const std::vector<float> left = m_game->Heard(0), right = m_game->Heard(1);
@@ -439,32 +604,45 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         const auto back = static_cast<std::size_t>(seconds * Rate);
         return at > back ? at - back : 0;
     };
-    ASSERT_GT(left.size(), goal);
+    ASSERT_GT(left.size(), menuAfterCredits.second - HalfSecond);
+
+    // Nothing clips, from the menu through the ending, the hub, the level and the credits to the
+    // menu after them.
+    EXPECT_EQ(Clipped(left, right, splash, left.size()), 0) << "samples at full scale";
+
+    const double menuMusic = MedianLevelDb(left, right, menuBefore.first, menuBefore.second);
+
+    // After New game's fade the menu's music is not heard again: its pad's C (262 Hz), which no other
+    // place's music holds and the greeting's voice passes over, stays 15 dB under the menu's from
+    // the hub's coming out of the dark for two and a half seconds. It once came back with the sound
+    // and played on to its bar line, under the greeting, at its level in the menu.
+    const std::size_t light = EndOfDark(left, right, newGame, hub + static_cast<std::size_t>(3 * Rate));
+    const double menuPad = ToneOverDb(left, right, menuBefore.first, menuBefore.second, MenuPadTone);
+    const auto [padAfter, padMeasured] =
+        LoudestTone(left, right, light, light + static_cast<std::size_t>(2.5 * Rate), MenuPadTone);
+    EXPECT_GE(padMeasured, 4u) << "the menu's music after the fade: not measured";
+    EXPECT_LT(padAfter, menuPad - 15.0) << "the menu's pad after the fade at " << padAfter << " dB, in the menu at "
+                                        << menuPad << " dB";
+    std::printf("The menu's pad after New game's fade: %.1f dB at most, %.1f dB in the menu\n", padAfter, menuPad);
 
     // The greeting is heard from its first word: the sound comes back from the dark of the hub's
     // loading with the greeting's start, found in the capture as it was rendered alone (a likeness
-    // near 0.6 with the ducked music under it) where the dark ends. The dark is looked for between
-    // the menu and 3 s after the hub's line, which a loaded test reads late, seconds late under the
-    // thread sanitizer. Said into the dark, its first words were lost there and the best likeness was
-    // near 0.16.
+    // near 0.6 with the ducked music under it) where the dark ends. Said into the dark, its first
+    // words were lost there and the best likeness was near 0.16.
     const std::vector<float> greeting = RenderedGreeting(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     ASSERT_GT(greeting.size(), 12000u) << "the greeting does not render";
     const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
-    const std::size_t light = EndOfDark(left, right, menu, hub + static_cast<std::size_t>(3 * Rate));
     const auto [likeness, greeted] = BestLikeness(left, words, static_cast<long>(earlier(light, 0.1)),
         static_cast<long>(light + static_cast<std::size_t>(Rate / 2)));
-    // Whole periods of the card's silence under the words (seen as the loaded machine comes back
-    // from the hub's loading) leave them unmeasured; the dark's own zeros are no such period.
-    if (CardSilence(left, right, static_cast<std::size_t>(greeted), static_cast<std::size_t>(greeted) + words.size())
-        > 0) {
-        std::printf("The greeting's first words: not measured, the card starved under them\n");
-    } else {
-        EXPECT_GT(likeness, 0.4) << "the greeting's first words are not heard (likeness " << likeness << ")";
-        std::printf(
-            "The greeting's first words: likeness %.2f, %.2f s from the dark's end, %.2f s before the hub's line\n",
-            likeness, (greeted - static_cast<double>(light)) / Rate, (static_cast<double>(hub) - greeted) / Rate);
-    }
-
+    // Whole periods of the card's silence under the words leave them unmeasured; the dark's own
+    // zeros are no such period.
+    EXPECT_EQ(
+        CardSilence(left, right, static_cast<std::size_t>(greeted), static_cast<std::size_t>(greeted) + words.size()),
+        0)
+        << "the greeting's first words: not measured, the card starved under them";
+    EXPECT_GT(likeness, 0.4) << "the greeting's first words are not heard (likeness " << likeness << ")";
+    std::printf("The greeting's first words: likeness %.2f, %.2f s from the dark's end, %.2f s before the hub's line\n",
+        likeness, (greeted - static_cast<double>(light)) / Rate, (static_cast<double>(hub) - greeted) / Rate);
     // The hum's louder ear swaps with the half turn, by a clear margin each way.
     const double before =
         PowerDb(left, turned.first, turned.second, Hum) - PowerDb(right, turned.first, turned.second, Hum);
@@ -480,13 +658,20 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
     EXPECT_GT(voiced, 0.0) << "the name strays " << voiced << " dB from the music's loop";
     std::printf("The name: the capture strays %.1f dB from the music's loop\n", voiced);
 
-    // Paused, the music's highs fall by 12 dB or more; resumed, they come back.
-    const double playing = BrightDb(left, turnedBack.first, turnedBack.second);
-    const double dull = BrightDb(left, paused.first, paused.second);
-    const double back = BrightDb(left, resumed.first, resumed.second);
+    // Paused, the music's highs fall by 12 dB or more and the music stays heard, 15 dB under its
+    // level playing at most; resumed, the highs come back. Paused in 2D, it sounds as paused in 3D,
+    // within 3 dB: the 2D view's darkening once added to the pause's left it 17 dB under.
+    const double playing = BrightDb(left, right, turnedBack.first, turnedBack.second);
+    const double dull = BrightDb(left, right, paused.first, paused.second);
+    const double back = BrightDb(left, right, resumed.first, resumed.second);
     EXPECT_LT(dull, playing - 12.0) << "playing " << playing << " dB, paused " << dull << " dB";
     EXPECT_NEAR(back, playing, 4.0);
-
+    const double playingLevel = MedianLevelDb(left, right, turnedBack.first, turnedBack.second);
+    const double pausedLevel = MedianLevelDb(left, right, paused.first, paused.second);
+    const double paused2DLevel = MedianLevelDb(left, right, paused2D.first, paused2D.second);
+    EXPECT_GT(pausedLevel, playingLevel - 15.0) << "the pause in 3D all but silences the music";
+    EXPECT_NEAR(paused2DLevel, pausedLevel, 3.0) << "the pause in 2D against the pause in 3D";
+    std::printf("Paused: %.1f dB in 3D, %.1f dB in 2D, %.1f dB playing\n", pausedLevel, paused2DLevel, playingLevel);
     // Once the level has begun, the hub's music hands over to the rising bar at the hub's next bar
     // line, then to the level's. The rising bar's first tick lies a whole number of bars after the
     // hub's last bar tick before it (or on it, where the hub's tick on that line still sounds),
@@ -526,10 +711,10 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         std::find_if(hubBars.rbegin(), hubBars.rend(), [&](const Tick& t) { return t.at < rise - Bar / 2; });
     ASSERT_NE(previous, hubBars.rend()) << "no bar line of the hub's is heard a bar before the rising bar";
     const long lastLine = previous->at;
-    if (HasCardSilence(left, right, static_cast<std::size_t>(lastLine), Bar / 4)
-        || HasCardSilence(left, right, static_cast<std::size_t>(rise), Bar / 4)) {
-        std::printf("The hub's fade-out: not measured, the card starved around a line\n");
-    } else {
+    const bool lineStarved = HasCardSilence(left, right, static_cast<std::size_t>(lastLine), Bar / 4)
+        || HasCardSilence(left, right, static_cast<std::size_t>(rise), Bar / 4);
+    EXPECT_FALSE(lineStarved) << "the hub's fade-out: not measured, the card starved around a line";
+    if (!lineStarved) {
         const auto faded = [&](long ms) {
             const long at = ms * static_cast<long>(Rate) / 1000;
             return 10.0
@@ -564,10 +749,8 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
 
     // The portals' hum, heard loudest as the player glides into Portal1's screen, stays within 3 dB
     // of the menu's music: five portals side by side once drowned the music there, 6 dB over it.
-    const double menuMusic = MedianLevelDb(left, right, splash, menu);
-    double hum = -120.0;
-    for (std::size_t at = projected; at + HalfSecond <= level; at += HalfSecond / 2)
-        hum = std::max(hum, ToneLevelDb(left, at, Hum));
+    const auto [hum, humMeasured] = LoudestTone(left, right, projected, level, Hum);
+    EXPECT_GE(humMeasured, 4u) << "the portals' hum: not measured";
     EXPECT_LT(hum, menuMusic + 3.0) << "the hum at the portal " << hum << " dB, the menu's music " << menuMusic
                                     << " dB";
     std::printf("The portals' hum at its loudest: %.1f dB, the menu's music %.1f dB\n", hum, menuMusic);
@@ -623,4 +806,26 @@ TEST_F(PlayThroughAudio, TheGameIsHeardThroughTheHubIntoLevel1sExit)
         << " s from the hub's line, where it plays at " << hubMusic << " dB";
     std::printf("Back from Level1 into the hub: the music at its quietest %.1f dB, the hub's %.1f dB\n", backQuietest,
         hubMusic);
+
+    // Every place's music as loud as the others', within 3 dB: the menu's before and after the
+    // pause and the credits, the hub's and Level1's, the credits', and the ending's while the
+    // player pushes and lets go, where every frame's cue once played over it, 11 dB over the rest.
+    const struct {
+        const char* place;
+        std::size_t from, to;
+    } places[] = {
+        {"the menu", menuBefore.first, menuBefore.second},
+        {"the ending", pushed, endingHeard},
+        {"the menu after the pause", menuAfterPause.first, menuAfterPause.second},
+        {"the hub", turnedBack.first, turnedBack.second},
+        {"the level", static_cast<std::size_t>(levelEntry + Beat), static_cast<std::size_t>(levelEntry + 2 * Bar)},
+        {"the credits", creditsHeard.first, creditsHeard.second},
+        {"the menu after the credits", menuAfterCredits.first, menuAfterCredits.second},
+    };
+    for (const auto& place : places) {
+        ASSERT_GE(CleanHalfSeconds(left, right, place.from, place.to), 4u) << place.place << ": not measured";
+        const double heard = MedianLevelDb(left, right, place.from, place.to);
+        EXPECT_NEAR(heard, menuMusic, 3.0) << place.place << " against the menu's music";
+        std::printf("%s: %.1f dB (the menu's music %.1f dB)\n", place.place, heard, menuMusic);
+    }
 }
