@@ -251,6 +251,9 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
             break;
         // The next screen's left edge, then the player steps right to stand before its middle.
         ASSERT_TRUE(WalkedOnto(game, "The avatar walks onto the next screen", "d", Portals[n + 1].screen));
+        // A step on, clear of the frame: seen from before the screen's middle, the frame's edge slants
+        // under an avatar standing on the screen's very edge, and the projection is refused as blocked.
+        ASSERT_TRUE(Held(game, "d", 0.2));
         ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
         ASSERT_TRUE(WalkedTo(game, true, Portals[n + 1].x));
         ASSERT_TRUE(
