@@ -7,11 +7,11 @@
 // pause dulls the music until the resume, alike in 2D and in 3D; the music hands over from the hub
 // to the level on a bar line of the hub's without dropping out; two jumps in a row differ; the sweep
 // into 2D comes before the goal's chord, the chord starts on a beat of the level's music, and the
-// music goes on from the level back into the hub; the credits begin with one level's begin and
-// leave the music at its level. Where the starved card cut a measured stretch up, the play listens
-// longer; a measurement it could not make fails. The program's output holds no warning (every event
-// the run posts is in the game's banks). The capture is kept as "heard.wav" beside the pictures, to
-// be listened to.
+// music goes on from the level back into the hub, whose music begins on a bar line of the level's;
+// the credits begin with one level's begin and leave the music at its level. Where the starved card
+// cut a measured stretch up, the play listens longer; a measurement it could not make fails. The
+// program's output holds no warning (every event the run posts is in the game's banks). The capture
+// is kept as "heard.wav" beside the pictures, to be listened to.
 #include "AudioAnalysis.h"
 #include "PlayThrough.h"
 #include "RenderedWav.h"
@@ -160,6 +160,26 @@ long CardSilence(const std::vector<float>& left, const std::vector<float>& right
         run = 0;
     }
     return silent;
+}
+
+// How far at lies from the nearest bar line of music whose bar began at line, counted in the music's
+// own samples: the starved card's silence between them is left out. And that silence. The card's
+// silence is told by its form (CardSilence), where the music, playing throughout, is never zero.
+std::pair<long, long> OffTheBar(const std::vector<float>& left, const std::vector<float>& right, long line, long at)
+{
+    const long starved = CardSilence(left, right, static_cast<std::size_t>(line), static_cast<std::size_t>(at));
+    const long music = at - line - starved;
+    return {music - (music + Bar / 2) / Bar * Bar, starved};
+}
+
+// The first of ticks with another gap after it: a place's music ticks on, where another sound's
+// bright attack comes alone.
+std::vector<Tick>::const_iterator FirstFollowed(const std::vector<Tick>& ticks, long gap)
+{
+    return std::find_if(ticks.begin(), ticks.end(), [&](const Tick& tick) {
+        return std::any_of(ticks.begin(), ticks.end(),
+            [&](const Tick& next) { return std::abs(next.at - tick.at - gap) <= AudioFrame; });
+    });
 }
 
 // Where the longest run in [from, to) of both ears exactly zero ends: the dark of a level's loading,
@@ -564,11 +584,15 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     Play({"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30});
     const std::size_t level = Play({"Holding E enters Level1", "", "e", "", "Level Level1", 60});
     const std::size_t levelIn2D = Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
+    // The rising bar, whose sweeps pass the jumps' pitches, rings out before the first jump: it begins
+    // at most a bar after the level and lasts a bar and a beat.
+    Listen(4.0);
     const std::size_t goal =
         Play({"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"});
     const std::size_t completed = Play({"Level1 is completed", "", "", "", "Completed Level1", 30});
     const std::size_t returned = Play({"The hub begins again after Level1", "", "", "", "Level Hub0", 60});
-    Listen(3.0);
+    // Two of the hub's bars, heard before the pause lowers them.
+    Listen(5.0);
 
     // The credits from the pause page, at their own level; a click ends them and the menu comes back.
     Play({"Escape pauses the hub", "Escape", "", "", "Paused yes", 30});
@@ -673,45 +697,31 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     EXPECT_NEAR(paused2DLevel, pausedLevel, 3.0) << "the pause in 2D against the pause in 3D";
     std::printf("Paused: %.1f dB in 3D, %.1f dB in 2D, %.1f dB playing\n", pausedLevel, paused2DLevel, playingLevel);
     // Once the level has begun, the hub's music hands over to the rising bar at the hub's next bar
-    // line, then to the level's. The rising bar's first tick lies a whole number of bars after the
-    // hub's last bar tick before it (or on it, where the hub's tick on that line still sounds),
-    // counted in the music's own samples: silence the starved sound card put in the capture between
-    // them is left out. The card's silence is told by its form: both channels exactly zero for whole
-    // periods of 512 frames, where the music, playing throughout, never is. The rising bar plays
-    // only here: it is looked for from the hub on, as the level's line may reach a starved test
-    // seconds after the capture has passed it. Its first tick is the first with another a beat
-    // after it: another sound's bright attack (a bell's as the level begins) comes alone.
+    // line, then to the level's. The rising bar's first tick lies a whole number of bars after a bar
+    // tick of the hub's, counted in the music's own samples (OffTheBar). The rising bar plays only
+    // here: it is looked for from the hub on, as the level's line may reach a starved test seconds
+    // after the capture has passed it. Its first tick is the first with another a beat after it:
+    // another sound's bright attack (a bell's as the level begins) comes alone.
     const std::vector<Tick> riseBeats = Ticks(left, projected, goal, RiseBeatTick);
-    const auto firstBeat = std::find_if(riseBeats.begin(), riseBeats.end(), [&](const Tick& tick) {
-        return std::any_of(riseBeats.begin(), riseBeats.end(),
-            [&](const Tick& next) { return std::abs(next.at - tick.at - Beat) <= AudioFrame; });
-    });
+    const auto firstBeat = FirstFollowed(riseBeats, Beat);
     ASSERT_NE(firstBeat, riseBeats.end()) << "the rising bar is not heard";
     const long rise = firstBeat->at;
-    // The hub's last bar line before may have been silenced by the fade between the places, and the
-    // level's loading may have starved the card for seconds: its bar ticks are looked for from 6 s
-    // before.
-    const std::vector<Tick> hubBars = Ticks(
-        left, earlier(static_cast<std::size_t>(rise), 6.0), static_cast<std::size_t>(rise + AudioFrame), HubBarTick);
-    ASSERT_FALSE(hubBars.empty()) << "no bar tick of the hub's is heard before the rising bar";
+    // The hub's bar ticks are heard in 3D: the 2D view, in which the avatar walks to the portal,
+    // darkens them under the bass's plucks. They are looked for while the resumed music played.
+    const std::vector<Tick> hubBars = Ticks(left, resumed.first, projected, HubBarTick);
+    ASSERT_FALSE(hubBars.empty()) << "no bar tick of the hub's is heard before the projection";
     const long hubBar = hubBars.back().at;
-    const long starved = CardSilence(left, right, static_cast<std::size_t>(hubBar), static_cast<std::size_t>(rise));
-    const long music = rise - hubBar - starved;
-    const long handOver = music - (music + Bar / 2) / Bar * Bar;
+    const auto [handOver, starved] = OffTheBar(left, right, hubBar, rise);
     EXPECT_LE(std::abs(handOver), AudioFrame)
         << "the rising bar starts " << handOver << " samples from the hub's bar line (" << starved
         << " samples of the card's silence left out)";
-    std::printf("The hand-over from the hub: %ld samples from the hub's bar line, %ld after its last bar tick "
-                "(%ld samples of the card's silence left out)\n",
-        handOver, music, starved);
+    std::printf("The hand-over from the hub: %ld samples from the hub's bar line, %.1f s after the last bar tick "
+                "heard (%ld samples of the card's silence left out)\n",
+        handOver, (rise - hubBar) / Rate, starved);
     // The hub's music fades out over the 300 ms after the line rather than stopping at it: its bass
     // (heard at 147 Hz, clear of the portals' hum and of the rising bar) against what it was after
-    // the hub's bar line before, each measured from its own line's tick, where the card kept up.
-    const auto previous =
-        std::find_if(hubBars.rbegin(), hubBars.rend(), [&](const Tick& t) { return t.at < rise - Bar / 2; });
-    ASSERT_NE(previous, hubBars.rend()) << "no bar line of the hub's is heard a bar before the rising bar";
-    const long lastLine = previous->at;
-    const bool lineStarved = HasCardSilence(left, right, static_cast<std::size_t>(lastLine), Bar / 4)
+    // the last bar line heard before, each measured from its own line's tick, where the card kept up.
+    const bool lineStarved = HasCardSilence(left, right, static_cast<std::size_t>(hubBar), Bar / 4)
         || HasCardSilence(left, right, static_cast<std::size_t>(rise), Bar / 4);
     EXPECT_FALSE(lineStarved) << "the hub's fade-out: not measured, the card starved around a line";
     if (!lineStarved) {
@@ -719,7 +729,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
             const long at = ms * static_cast<long>(Rate) / 1000;
             return 10.0
                 * std::log10((PowerAt(left, static_cast<std::size_t>(rise + at), 4096, HubBass) + 1e-12)
-                    / (PowerAt(left, static_cast<std::size_t>(lastLine + at), 4096, HubBass) + 1e-12));
+                    / (PowerAt(left, static_cast<std::size_t>(hubBar + at), 4096, HubBass) + 1e-12));
         };
         const double early = faded(20), middle = faded(130), late = faded(400);
         EXPECT_GT(early, -6.0) << "the hub's music stops at the line";
@@ -797,15 +807,32 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     std::printf("The goal's chord: %ld samples from the level's beat\n", *sting);
 
     // Back from Level1 into the hub the music goes on: every 10 ms from the level's completion to
-    // 3 s after the hub has begun stays within 15 dB of the hub's music then, where the card kept up.
+    // 3 s after the hub has begun stays within 20 dB of the hub's music then, where the card kept up.
+    // The level's music fades out over the 300 ms before the bar line, and where that line ends a
+    // loop its pad has faded too: for a few hundredths of a second there it falls 15 or 16 dB under,
+    // where music that dropped out would fall 40 dB or more.
     const double hubMusic = MedianLevelDb(left, right, returned, returned + static_cast<std::size_t>(3 * Rate));
     const auto [backQuietest, backQuietAt] =
         QuietestWindow(left, right, completed, returned + static_cast<std::size_t>(3 * Rate));
-    EXPECT_GT(backQuietest, hubMusic - 15.0)
+    EXPECT_GT(backQuietest, hubMusic - 20.0)
         << "the music falls to " << backQuietest << " dB " << (static_cast<double>(backQuietAt) - returned) / Rate
         << " s from the hub's line, where it plays at " << hubMusic << " dB";
     std::printf("Back from Level1 into the hub: the music at its quietest %.1f dB, the hub's %.1f dB\n", backQuietest,
         hubMusic);
+    // And the hub's music begins on a bar line of the level's, which follow the rising bar's first
+    // tick bar by bar: the hub's first bar tick (the first with another a bar after it, where the
+    // hub's begin rings a bell of its own) lies a whole number of bars after that tick, in the
+    // music's own samples. It is looked for from the goal on, where the hub's line may come late.
+    const std::vector<Tick> backBars = Ticks(left, goal, returned + static_cast<std::size_t>(5 * Rate), HubBarTick);
+    const auto hubEntry = FirstFollowed(backBars, Bar);
+    ASSERT_NE(hubEntry, backBars.end()) << "the hub's bar ticks are not heard after Level1";
+    const auto [handBack, starvedInLevel] = OffTheBar(left, right, rise, hubEntry->at);
+    EXPECT_LE(std::abs(handBack), AudioFrame)
+        << "the hub's music begins " << handBack << " samples from the level's bar line (" << starvedInLevel
+        << " samples of the card's silence left out)";
+    std::printf("The hand-over back to the hub: %ld samples from the level's bar line (%ld samples of the card's "
+                "silence left out)\n",
+        handBack, starvedInLevel);
 
     // Every place's music as loud as the others', within 3 dB: the menu's before and after the
     // pause and the credits, the hub's and Level1's, the credits', and the ending's while the
