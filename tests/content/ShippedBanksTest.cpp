@@ -37,6 +37,17 @@ std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& co
     return mix.Channel(0);
 }
 
+// count steps of four buffers, 20 ms apart. A change the music holds to a bar line (a state's) is
+// handed back by the audio thread and goes out with the script's next step: rendered in one piece,
+// a busy machine let the audio thread render on for seconds before it went out.
+std::string Steps(int count)
+{
+    std::string text;
+    for (int step = 0; step < count; ++step)
+        text += "render 4\nsleep 20\n";
+    return text;
+}
+
 size_t FirstSound(const std::vector<float>& samples)
 {
     for (size_t i = 0; i < samples.size(); ++i)
@@ -169,18 +180,12 @@ double BrightDb(const std::vector<float>& mix, double from, double seconds)
 // the highs away and the resume brings them back; the goal's chord starts on a beat.
 TEST(ShippedBanks, TheMusicFollowsThePlacesAtTheirBars)
 {
-    const auto steps = [](int count) {
-        std::string text;
-        for (int step = 0; step < count; ++step)
-            text += "render 4\nsleep 20\n";
-        return text;
-    };
     TestSupport::TempDir dir;
     const std::vector<float> mix = Render(dir,
-        "post BeginMusic 0\nrender 1\nsleep 300\n" + steps(35) + "post PlayLayer0 0\n" + steps(50)
-            + "post LowerMusicVolume 0\n" + steps(60) + "post RaiseMusicVolume 0\n" + steps(40)
-            + "post PlayLevel1Music 0\n" + steps(60) + "post PlayArcadeMusic 0\n" + steps(60) + "post Play_goal 0\n"
-            + steps(25),
+        "post BeginMusic 0\nrender 1\nsleep 300\n" + Steps(35) + "post PlayLayer0 0\n" + Steps(50)
+            + "post LowerMusicVolume 0\n" + Steps(60) + "post RaiseMusicVolume 0\n" + Steps(40)
+            + "post PlayLevel1Music 0\n" + Steps(60) + "post PlayArcadeMusic 0\n" + Steps(60) + "post Play_goal 0\n"
+            + Steps(25),
         "--log " + (dir / "log.txt").string());
     ASSERT_GT(mix.size(), 27u * 48000u);
     // Menu, hub, level and arcade at their roots: A2, D3, G3, C3 (looked for from 100 Hz, above
@@ -472,7 +477,7 @@ TEST(ShippedBanks, ThePausedMusicSoundsAlikeIn2DAndIn3D)
         TestSupport::TempDir dir;
         const std::vector<float> mix = Render(dir,
             std::string("post BeginMusic 0\nrender 1\nsleep 300\npost PlayLayer0 0\nrtpc Mode2D ") + mode
-                + "\nrender 100\npost LowerMusicVolume 0\nrender 500\n");
+                + "\nrender 100\npost LowerMusicVolume 0\n" + Steps(125));
         // Held to a bar, which may be a loop's end, the pause has come by 10 s; a bar of it.
         return LevelDb(mix, 10.0, 2.0);
     };
