@@ -32,6 +32,7 @@
 #include "UI/UI.h"
 #include "UI/ViewSizes.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Orlavane {
@@ -237,6 +238,13 @@ bool Browser::IsFrameIdle() const
 void Browser::LoadBlankPage()
 {
     LoadURL(String::FromLiteral(BlankPage));
+    // The page's picture goes at once, as the blank page draws it: kept until the blank page's first
+    // frame came, a menu left for another stayed over it for a moment, its buttons with it.
+    m_blanking = m_loading != Loading::done;
+    if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0) {
+        std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
+        m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
+    }
 }
 
 void Browser::LoadURL(const String& address)
@@ -416,6 +424,14 @@ void Browser::UploadNewestFrame()
     // Several paints in one frame upload the newest picture once.
     if (!m_client->Frame().TakeNewest(m_lastFrame))
         return;
+    // Until the blank page has loaded, a frame is the old page's, already taken off the screen.
+    if (m_blanking) {
+        if (m_loading != Loading::done) {
+            std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
+            return;
+        }
+        m_blanking = false;
+    }
     if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0)
         m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
 }

@@ -160,6 +160,9 @@ private:
     std::map<std::string, PageListener> m_pageListeners;
     Array<PendingJSMessage> m_pending;
     Loading m_loading = Loading::done;
+    // The blank page is on its way and the old page's picture already gone: its late frames are not
+    // shown.
+    bool m_blanking = false;
     // The number of the last load asked for.
     std::uint64_t m_navigation = 0;
     std::map<int, BridgeObjects> m_contextObjects;

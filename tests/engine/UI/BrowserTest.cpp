@@ -113,7 +113,7 @@ TEST_F(BrowserTest, APageOfAPausedSpaceHearsEveryFramesRealStep)
     EXPECT_EQ(clock->m_step, 0.0f);
 }
 
-TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparent)
+TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageClearsItAtOnce)
 {
     Browser* browser = StartWithPage("splash.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
@@ -126,9 +126,17 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageIsTransparen
     })) << Reports();
     EXPECT_FALSE(RecordingTexture::Uploads().back().mipmapped);
 
+    // The splash's picture goes as the blank page is asked for, not when its first frame comes, and
+    // no frame of the splash's that comes late brings it back: a menu left for another once stayed
+    // over it for a moment.
+    const std::size_t before = RecordingTexture::Uploads().size();
     browser->LoadBlankPage();
     EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
-    ASSERT_TRUE(Pump([&] { return Pixel(RecordingTexture::Uploads().back(), 400, 300)[3] == 0; })) << Reports();
+    ASSERT_EQ(RecordingTexture::Uploads().size(), before + 1);
+    EXPECT_EQ(Pixel(RecordingTexture::Uploads().back(), 400, 300)[3], 0);
+    PumpFor(1000);
+    for (std::size_t i = before; i < RecordingTexture::Uploads().size(); ++i)
+        EXPECT_EQ(Pixel(RecordingTexture::Uploads()[i], 400, 300)[3], 0) << "upload " << i - before;
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
