@@ -241,6 +241,8 @@ void Browser::LoadBlankPage()
     // The page's picture goes at once, as the blank page draws it: kept until the blank page's first
     // frame came, a menu left for another stayed over it for a moment, its buttons with it.
     m_blanking = m_loading != Loading::done;
+    if (m_client)
+        m_client->ForgetPicture();
     if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0) {
         std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
         m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
@@ -266,44 +268,71 @@ void Browser::Navigate(const std::string& url)
     m_pageAddress = url;
     if (!HasPage())
         return;
-    AwaitDocument();
+    AwaitDocument(Loading::awaitingNavigation);
     std::weak_ptr<ClientHandler> client = m_client;
-    m_page->Navigate(url, [client, url, navigation = m_navigation](const std::string& errorText, bool newDocument) {
-        auto alive = client.lock();
-        if (!alive)
-            return;
-        if (!newDocument)
-            alive->OnNavigationEnded(navigation);
-        // An aborted load was replaced by a newer one, or became a download.
-        if (!errorText.empty() && errorText != "net::ERR_ABORTED")
-            alive->OnLoadFailed(url, errorText, false);
-    });
+    m_page->Navigate(
+        url, [client, url, navigation = m_navigation](const std::string& errorText, const std::string& loaderId) {
+            auto alive = client.lock();
+            if (!alive)
+                return;
+            if (loaderId.empty())
+                alive->OnNavigationEnded(navigation);
+            else
+                alive->OnNavigationStarted(navigation, loaderId);
+            // An aborted load was replaced by a newer one, or became a download.
+            if (!errorText.empty() && errorText != "net::ERR_ABORTED")
+                alive->OnLoadFailed(url, errorText, false);
+        });
 }
 
-void Browser::AwaitDocument()
+void Browser::AwaitDocument(Loading awaited)
 {
-    m_loading = Loading::awaitingDocument;
+    m_loading = awaited;
+    m_awaitedLoader.clear();
     ++m_navigation;
 }
 
+void Browser::EndLoad()
+{
+    m_loading = Loading::done;
+    m_framesBeforeLoad = m_client ? m_client->LastFrameRequest() : 0;
+    // Asked for now, the picture is the loaded page's.
+    if (m_pictureAfterLoad && m_client)
+        m_client->AskPictureAgain();
+    m_pictureAfterLoad = false;
+}
+
 // The old document takes messages until the new one replaces it, and the new one listens only as
-// its scripts run; its load event has run the last of them.
+// its scripts run; its load event has run the last of them. A document asked for before it (the
+// blank page, a few frames before a menu) may still come and load meanwhile: a load counts by its
+// loader.
 void Browser::OnLoadEvent(const BrowserEvent& event)
 {
     switch (event.kind) {
-    case BrowserEvent::Kind::contextCreated:
-        if (m_loading == Loading::awaitingDocument)
+    case BrowserEvent::Kind::navigationStarted:
+        if (static_cast<std::uint64_t>(event.received) != m_navigation || m_loading != Loading::awaitingNavigation)
+            break;
+        if (std::find(m_loadedLoaders.begin(), m_loadedLoaders.end(), event.text) != m_loadedLoaders.end()) {
+            EndLoad();
+        } else {
             m_loading = Loading::awaitingLoad;
+            m_awaitedLoader = event.text;
+        }
         break;
     case BrowserEvent::Kind::loaded:
-        // The old document's, when the new one has not begun.
-        if (m_loading == Loading::awaitingLoad)
-            m_loading = Loading::done;
+        // A reload's document is the only one on its way.
+        if (m_loading == Loading::awaitingReload
+            || (m_loading == Loading::awaitingLoad && event.text == m_awaitedLoader))
+            EndLoad();
+        // Its navigation's answer may come after it.
+        m_loadedLoaders.push_back(event.text);
+        if (m_loadedLoaders.size() > RecentLoads)
+            m_loadedLoaders.pop_front();
         break;
     case BrowserEvent::Kind::navigationEnded:
         // Failed, or stayed in its document: only an older load's answer leaves the wait as it is.
         if (static_cast<std::uint64_t>(event.received) == m_navigation)
-            m_loading = Loading::done;
+            EndLoad();
         break;
     default:
         break;
@@ -383,7 +412,6 @@ void Browser::HandleEvent(BrowserEvent& event)
         LF_ERROR("A page's bridge call was refused: %s.", event.text.c_str());
         break;
     case BrowserEvent::Kind::contextCreated:
-        OnLoadEvent(event);
         // A new document starts without listeners; it registers its own again.
         m_pageListeners.clear();
         m_contextObjects[event.contextId];
@@ -407,6 +435,7 @@ void Browser::HandleEvent(BrowserEvent& event)
         OnLoadError(event.url, event.text, event.flag);
         break;
     case BrowserEvent::Kind::navigationEnded:
+    case BrowserEvent::Kind::navigationStarted:
     case BrowserEvent::Kind::loaded:
         OnLoadEvent(event);
         break;
@@ -424,10 +453,17 @@ void Browser::UploadNewestFrame()
     // Several paints in one frame upload the newest picture once.
     if (!m_client->Frame().TakeNewest(m_lastFrame))
         return;
-    // Until the blank page has loaded, a frame is the old page's, already taken off the screen.
+    // Until the page after the blank one has loaded, a frame may be the old page's, already taken
+    // off the screen; so may one asked for before the load ended, decoded after it.
     if (m_blanking) {
-        if (m_loading != Loading::done) {
+        if (m_loading != Loading::done || m_lastFrame.request <= m_framesBeforeLoad) {
             std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
+            // It may be the first picture of the loaded page, which paints nothing more: a frame
+            // asked for after the load brings it again.
+            if (m_loading == Loading::done)
+                m_client->AskPictureAgain();
+            else
+                m_pictureAfterLoad = true;
             return;
         }
         m_blanking = false;
@@ -487,7 +523,7 @@ void Browser::OnFileChanged(WindowEvent event, const WindowEventInfo& info)
         return;
     std::string_view extension = change.path.GetExtension().View();
     if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php") {
-        AwaitDocument();
+        AwaitDocument(Loading::awaitingReload);
         m_page->Reload(true);
     }
 }

@@ -13,6 +13,7 @@
 #include "UI/PageValues.h"
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,7 +119,11 @@ private:
     };
     // Where the page's next document stands after a load the engine asked for: until it has run
     // its load event, and so given its page functions, messages for the page wait.
-    enum class Loading : u8 { done, awaitingDocument, awaitingLoad };
+    // A load asked for waits for its navigation's answer, then for its document's load event; a
+    // reload, whose answer names no document, for the next load event.
+    enum class Loading : u8 { done, awaitingNavigation, awaitingLoad, awaitingReload };
+    // The loads remembered for a navigation whose answer comes after its document has loaded.
+    static constexpr std::size_t RecentLoads = 4;
 
     void HandleEvent(BrowserEvent& event);
     // A new frame when none is awaited and the frame beat has come.
@@ -135,7 +140,8 @@ private:
     void OnLoadError(const std::string& url, const std::string& errorText, bool alerted);
     void Navigate(const std::string& url);
     // A load asked for: the page's messages wait from now until its document has loaded.
-    void AwaitDocument();
+    void AwaitDocument(Loading awaited);
+    void EndLoad();
     void OnLoadEvent(const BrowserEvent& event);
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& name);
     void OnDownloadDone(const std::string& guid, const std::string& state, std::int64_t received, std::int64_t total);
@@ -160,9 +166,16 @@ private:
     std::map<std::string, PageListener> m_pageListeners;
     Array<PendingJSMessage> m_pending;
     Loading m_loading = Loading::done;
+    // The loader of the document awaited, and those of the last documents loaded.
+    std::string m_awaitedLoader;
+    std::deque<std::string> m_loadedLoaders;
     // The blank page is on its way and the old page's picture already gone: its late frames are not
     // shown.
     bool m_blanking = false;
+    // A picture was not shown while a page loaded.
+    bool m_pictureAfterLoad = false;
+    // The last frame request made before the last load ended.
+    std::uint64_t m_framesBeforeLoad = 0;
     // The number of the last load asked for.
     std::uint64_t m_navigation = 0;
     std::map<int, BridgeObjects> m_contextObjects;

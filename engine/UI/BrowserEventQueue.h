@@ -21,7 +21,8 @@ struct BrowserEvent {
         dialog, // text = message
         loadFailed, // text = error text, url = address, flag = its alert was answered
         navigationEnded, // received = the number of a navigation that brought no new document
-        loaded, // the main frame's document has run its load event
+        navigationStarted, // received = the number of a navigation, text = its new document's loader
+        loaded, // the main frame's document has run its load event: text = its loader
         downloadBegin, // id = guid, url, text = suggested name
         downloadProgress, // id = guid, text = state, received, total
     };

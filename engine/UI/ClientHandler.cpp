@@ -26,17 +26,19 @@ void ClientHandler::DecodeLoop()
 {
     for (;;) {
         std::string base64;
+        std::uint64_t request = 0;
         {
             std::unique_lock<std::mutex> hold(m_decodeLock);
             m_decodeReady.wait(hold, [this] { return m_stopDecoding || m_hasWaiting; });
             if (m_stopDecoding)
                 return;
             base64.swap(m_waitingPng);
+            request = m_waitingRequest;
             m_hasWaiting = false;
         }
         std::string png;
         std::string error;
-        if (!Base64Decode(base64, png) || !m_frame.SetViewPng(png, error)) {
+        if (!Base64Decode(base64, png) || !m_frame.SetViewPng(png, error, request)) {
             ++m_badFrames;
             continue;
         }
@@ -129,10 +131,16 @@ void ClientHandler::OnDialog(const std::string& message)
     m_queue.Push(std::move(event));
 }
 
+void ClientHandler::OnMainFrameNavigated(const std::string& loaderId)
+{
+    m_mainLoader = loaderId;
+}
+
 void ClientHandler::OnLoaded()
 {
     BrowserEvent event;
     event.kind = BrowserEvent::Kind::loaded;
+    event.text = m_mainLoader;
     m_queue.Push(std::move(event));
 }
 
@@ -193,6 +201,8 @@ void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std:
         return;
     }
     m_needPicture = false;
+    if (m_forgetPicture.exchange(false))
+        m_lastPicture.clear();
     // The same picture again: the last paint stays.
     if (pngBase64 == m_lastPicture)
         return;
@@ -200,6 +210,7 @@ void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std:
     {
         std::lock_guard<std::mutex> hold(m_decodeLock);
         m_waitingPng = pngBase64;
+        m_waitingRequest = request;
         m_hasWaiting = true;
     }
     m_decodeReady.notify_one();
@@ -221,6 +232,21 @@ void ClientHandler::OnNavigationEnded(std::uint64_t navigation)
     event.kind = BrowserEvent::Kind::navigationEnded;
     event.received = static_cast<std::int64_t>(navigation);
     m_queue.Push(std::move(event));
+}
+
+void ClientHandler::OnNavigationStarted(std::uint64_t navigation, const std::string& loaderId)
+{
+    BrowserEvent event;
+    event.kind = BrowserEvent::Kind::navigationStarted;
+    event.received = static_cast<std::int64_t>(navigation);
+    event.text = loaderId;
+    m_queue.Push(std::move(event));
+}
+
+void ClientHandler::AskPictureAgain()
+{
+    m_forgetPicture = true;
+    m_needPicture = true;
 }
 
 }

@@ -35,6 +35,7 @@ public:
     void OnBindingCalled(int contextId, const std::string& payload) override;
     void OnRequestPaused(const std::string& requestId, const std::string& url) override;
     void OnDialog(const std::string& message) override;
+    void OnMainFrameNavigated(const std::string& loaderId) override;
     void OnLoaded() override;
     void OnDownloadBegin(const std::string& guid, const std::string& url, const std::string& suggestedName) override;
     void OnDownloadProgress(
@@ -60,10 +61,19 @@ public:
     // answer ends the wait, so a late answer to a request given up on leaves the newer one awaited.
     void OnFrame(std::uint64_t request, bool pictureAsked, const std::string& pngBase64);
     bool IsFrameAwaited() const;
+    // Main thread: the number of the last frame request, 0 before the first.
+    std::uint64_t LastFrameRequest() const { return m_frameRequest.LastTaken(); }
     // Browser side: a navigation that failed with errorText; alerted once its alert was answered.
     void OnLoadFailed(const std::string& url, const std::string& errorText, bool alerted);
     // Browser side: the engine's navigation number navigation brought no new document.
     void OnNavigationEnded(std::uint64_t navigation);
+    // Browser side: the engine's navigation number navigation brings the document of loaderId.
+    void OnNavigationStarted(std::uint64_t navigation, const std::string& loaderId);
+    // Main thread: the next picture is shown even when it is like the last one, which is no longer
+    // on the screen.
+    void ForgetPicture() { m_forgetPicture = true; }
+    // Main thread: as ForgetPicture, and the next frame brings its picture.
+    void AskPictureAgain();
 
     BrowserEventQueue& Queue() { return m_queue; }
     PageFrame& Frame() { return m_frame; }
@@ -79,12 +89,17 @@ private:
 
     FrameClaim m_frameRequest{FrameAnswerWaitMs};
     std::atomic<bool> m_needPicture{true};
-    // The browser side's alone: the last picture received, as it came.
+    // The browser side's alone: the last picture received, as it came, and the main frame's
+    // document's loader.
     std::string m_lastPicture;
+    std::string m_mainLoader;
+    // The last picture is forgotten by the next answer.
+    std::atomic<bool> m_forgetPicture{false};
 
-    std::mutex m_decodeLock; // guards m_waitingPng, m_hasWaiting, m_stopDecoding
+    std::mutex m_decodeLock; // guards m_waitingPng, m_waitingRequest, m_hasWaiting, m_stopDecoding
     std::condition_variable m_decodeReady;
     std::string m_waitingPng;
+    std::uint64_t m_waitingRequest = 0;
     bool m_hasWaiting = false;
     bool m_stopDecoding = false;
     std::thread m_decoder;

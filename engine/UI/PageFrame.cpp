@@ -56,12 +56,13 @@ bool PageFrame::DecodePng(const std::string& png, BgraImage& image, std::string&
     return true;
 }
 
-bool PageFrame::SetViewPng(const std::string& png, std::string& error)
+bool PageFrame::SetViewPng(const std::string& png, std::string& error, std::uint64_t request)
 {
     // The spare store keeps its memory from frame to frame: a frame of the same size is decoded
     // without a new allocation or clearing the bytes it then overwrites.
     if (!DecodePng(png, m_spare, error))
         return false;
+    m_spare.request = request;
     std::lock_guard<std::mutex> hold(m_lock);
     std::swap(m_back, m_spare);
     m_fresh = true;

@@ -6,6 +6,7 @@
 // frames carry no popup widgets, and drop-down lists open inside the page (PageBootstrap).
 #include "Meta/PrimitiveTypes.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct BgraImage {
     u32 width = 0;
     u32 height = 0;
     std::vector<u8> pixels;
+    // The number of the frame request whose answer it is; 0 when it came from none.
+    std::uint64_t request = 0;
 };
 
 class PageFrame {
@@ -23,9 +26,9 @@ public:
     // Frames larger than this on either side are refused undecoded.
     static constexpr u32 MaxSide = 8192;
 
-    // Browser side: decodes a PNG frame of the view. False, with the reason, when the bytes are no
-    // PNG or too large; the last good frame stays.
-    bool SetViewPng(const std::string& png, std::string& error);
+    // Browser side: decodes a PNG frame of the view, the answer to frame request request. False,
+    // with the reason, when the bytes are no PNG or too large; the last good frame stays.
+    bool SetViewPng(const std::string& png, std::string& error, std::uint64_t request = 0);
 
     // Main thread: the newest frame, if one came since the last call.
     bool TakeNewest(BgraImage& image);

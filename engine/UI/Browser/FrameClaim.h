@@ -77,6 +77,12 @@ public:
         return std::exchange(m_lost, 0);
     }
 
+    // The number of the last take, 0 before the first.
+    std::uint64_t LastTaken() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lastHolder;
+    }
     bool IsHeld() const
     {
         std::lock_guard<std::mutex> hold(m_lock);

@@ -20,6 +20,8 @@ public:
     virtual void OnRequestPaused(const std::string& requestId, const std::string& url) = 0;
     // The page opened a dialog (already accepted); message is its text.
     virtual void OnDialog(const std::string& message) = 0;
+    // The main frame committed to a new document, of the navigation whose loader is loaderId.
+    virtual void OnMainFrameNavigated(const std::string& loaderId) = 0;
     // The main frame's document has run its load event, the handlers its scripts gave it
     // included.
     virtual void OnLoaded() = 0;

@@ -97,6 +97,10 @@ void HandleEvent(DevToolsConnection& connection, const std::string& session, Pag
         auto request = params.find("request");
         std::string url = request != params.end() && request->is_object() ? Text(*request, "url") : std::string();
         events.OnRequestPaused(Text(params, "requestId"), url);
+    } else if (method == "Page.frameNavigated") {
+        auto frame = params.find("frame");
+        if (frame != params.end() && frame->is_object() && !frame->contains("parentId"))
+            events.OnMainFrameNavigated(Text(*frame, "loaderId"));
     } else if (method == "Page.loadEventFired") {
         events.OnLoaded();
     } else if (method == "Page.javascriptDialogOpening") {
@@ -239,12 +243,12 @@ void PageSession::Navigate(const std::string& url, NavigateReply reply)
             return;
         auto result = answer.find("result");
         if (result == answer.end() || !result->is_object()) {
-            reply("net::ERR_FAILED", false);
+            reply("net::ERR_FAILED", std::string());
             return;
         }
         // A navigation within the document, or one that became a download, has no loader.
         const std::string errorText = Text(*result, "errorText");
-        reply(errorText, errorText.empty() && !Text(*result, "loaderId").empty());
+        reply(errorText, errorText.empty() ? Text(*result, "loaderId") : std::string());
     });
 }
 

@@ -39,9 +39,9 @@ public:
     // Whether a picture was asked for, and its PNG bytes in base64, empty when none was or the
     // browser failed to capture one.
     using FrameReply = std::function<void(bool pictureAsked, const std::string& pngBase64)>;
-    // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED"); and whether
-    // a new document is on its way.
-    using NavigateReply = std::function<void(const std::string& errorText, bool newDocument)>;
+    // Empty on success, else the browser's error text ("net::ERR_CONNECTION_REFUSED"); and the
+    // loader of the new document on its way, empty when none is.
+    using NavigateReply = std::function<void(const std::string& errorText, const std::string& loaderId)>;
 
     PageSession(std::shared_ptr<DevToolsConnection> connection, std::shared_ptr<PageEvents> events);
     ~PageSession();

@@ -140,6 +140,38 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageClearsItAtOn
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// A menu closed and opened again a few frames later, as a pause menu is: the blank page's document
+// may come and load after the menu's own load was asked for, and neither its load event nor its
+// frames are the menu's.
+TEST_F(BrowserTest, APageLoadedFramesAfterTheBlankPageGetsItsMessagesAndShows)
+{
+    WritePage("menu.htm",
+        "<script>Listen('Init', function () { document.body.style.background = 'rgb(40, 200, 40)';"
+        " SendMessage('Inited'); });</script><body style='margin: 0'></body>");
+    Browser* browser = StartWithPage("menu.htm", 320, 240);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& inited = Record(m_object, "Inited");
+    ASSERT_TRUE(Pump([&] { return browser->GetPageListenerCount() == 1; })) << Reports();
+    const auto green = [] {
+        const auto& uploads = RecordingTexture::Uploads();
+        return !uploads.empty() && Pixel(uploads.back(), 160, 120) == std::vector<int>{40, 200, 40, 255};
+    };
+    for (int frames : {0, 1, 2, 3, 4, 6, 8, 12, 16, 24}) {
+        SCOPED_TRACE("menu asked for " + std::to_string(frames) + " frames after the blank page");
+        const std::size_t before = inited.size();
+        browser->LoadBlankPage();
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/menu.htm"));
+        m_object->m_messager->Send(StringRange("Init"));
+        EXPECT_TRUE(Pump([&] { return inited.size() > before; }, 15000)) << Reports();
+        EXPECT_TRUE(Pump(green, 15000)) << Reports();
+    }
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 // Spoils the browser's next answers that carry a picture, as it now and then does by itself: the
 // picture left out (it failed to capture one) or the whole answer never coming. The filter shares
 // the state, since an answer on its way may still run it after the fault is gone.
