@@ -10,6 +10,7 @@
 #include "Gameplay/GameplayMessages.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
+#include "Input/Input.h"
 #include "Meta/Variants/RefVariant.h"
 #include "Meta/Variants/VariantFunction.h"
 
@@ -161,6 +162,18 @@ void PlayTrace::AfterFrame()
     if (surfaceName != m_surface) {
         m_surface = surfaceName;
         PrintLine("Surface %s\n", m_surface.c_str());
+    }
+    // A driver outside counts a key's hold from the frame that read it, which on a loaded machine
+    // comes frames after the key was sent.
+    if (const Input* input = GetInput()) {
+        std::string held;
+        for (u32 key = 0; key < InputKey::Count; ++key)
+            if (input->IsKeyDown(key))
+                held += " " + std::to_string(key);
+        if (held != m_keys) {
+            m_keys = held;
+            PrintLine("Keys%s\n", m_keys.c_str());
+        }
     }
     // A driver outside counts its waits in the game's own time by it, which a starved or stopped
     // program does not run on as the wall clock does.

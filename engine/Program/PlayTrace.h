@@ -13,6 +13,7 @@
 //   Paused yes | Paused no        the main space's clock stopped or went on
 //   At <name> <x> <y> <z>         where a named object is, every 30 frames while it exists
 //   Size <name> <x> <y>           the avatar's size on the wall, when it appears and when it changes
+//   Keys <code> ...               the codes of the keys held, when they change (none: "Keys")
 //   Clock <frame> <game> <run>    after every frame: the frames so far, and the seconds the main
 //                                 space's clock has stepped (a frame's step is at most
 //                                 TimeSpace::MaxStep), without its paused frames (game) and with
@@ -51,6 +52,8 @@ private:
     bool m_in2D = false;
     std::size_t m_completed = 0;
     std::string m_surface = "-";
+    // The held keys' codes last printed, each after a space.
+    std::string m_keys;
     // The avatar's size last printed; zero while there is none.
     float m_avatarWidth = 0.0f;
     float m_avatarHeight = 0.0f;

@@ -43,7 +43,7 @@ const std::vector<Step> LeftForTheMenu = {
 // Level1 played in 2D to its exit, then the level after it quit by closing the window.
 const std::vector<Step> Completed = {
     {"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30},
-    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space"},
+    {"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"},
     {"The level is completed", "", "", "", "Completed Level1", 30},
     {"The next level begins", "", "", "", "Level ", 60},
     {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30},

@@ -26,6 +26,17 @@ namespace {
 // taken as stuck.
 constexpr std::chrono::seconds StartStall{30};
 
+// The code the game's trace gives the key xdotool names ("space", "d"), or -1 for one it is not
+// told apart by here.
+int KeyCode(const std::string& key)
+{
+    if (key == "space")
+        return ' ';
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
+        return std::toupper(static_cast<unsigned char>(key[0]));
+    return -1;
+}
+
 bool Run(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -113,11 +124,33 @@ const Game::Reading& Game::Clock()
     const std::vector<std::string>& lines = m_program.Lines();
     for (; m_clockScanned < lines.size(); ++m_clockScanned) {
         Reading reading;
-        if (std::sscanf(lines[m_clockScanned].c_str(), "Clock %lu %lf %lf", &reading.frame, &reading.game, &reading.run)
-            == 3)
+        const std::string& line = lines[m_clockScanned];
+        if (std::sscanf(line.c_str(), "Clock %lu %lf %lf", &reading.frame, &reading.game, &reading.run) == 3) {
             m_clock = reading;
+        } else if (line.rfind("Keys", 0) == 0) {
+            // The frame that read them began where the one before ended.
+            m_keysSince = m_clock.game;
+            m_keys.clear();
+            std::istringstream codes(line.substr(4));
+            for (int code = 0; codes >> code;)
+                m_keys.insert(code);
+        }
     }
     return m_clock;
+}
+
+std::function<bool()> Game::KeySeenFor(const std::string& key, bool down, double seconds)
+{
+    // From the newest frame the program has written out.
+    m_program.ReadWritten();
+    const double from = Clock().game;
+    const int code = KeyCode(key);
+    return [this, from, code, down, seconds] {
+        const double now = Clock().game;
+        if (code < 0)
+            return now >= from + seconds;
+        return m_keys.contains(code) == down && now >= std::max(from, m_keysSince) + seconds;
+    };
 }
 
 bool Game::Stalled()
@@ -297,16 +330,16 @@ bool Game::HoldFor(const char* key, double seconds, std::string& failure)
     // first. The step's own time is a margin over the hold, which a paused game's clock would
     // never end.
     Drain();
-    const double end = Clock().game + seconds;
     BeginStep(seconds + 30.0);
     Run("xdotool windowfocus --sync " + std::to_string(m_window));
     if (*key)
         Run(std::string("xdotool keydown ") + key);
-    const bool held = ReadWhile([&] { return Clock().game >= end; }, [&] { return StepOver(); });
+    const bool held = ReadWhile(KeySeenFor(key, true, seconds), [&] { return StepOver(); });
     if (*key)
         Run(std::string("xdotool keyup ") + key);
     if (!held)
-        failure = WhyNot("the game's clock did not run " + std::to_string(seconds) + " s");
+        failure = WhyNot(std::string("the game did not hold ") + (*key ? key : "still") + " for "
+            + std::to_string(seconds) + " s of its time");
     return held;
 }
 
@@ -414,31 +447,30 @@ bool Game::Await(const Step& step, std::size_t from)
     };
     if (!*step.tapped)
         return ReadWhile(found, stepOver);
-    // Each press is held, then released, on the game's clock while the trace is read for the line.
-    const auto forGameSeconds = [&](double seconds) {
-        // From the newest frame the program has written out.
-        m_program.ReadWritten();
-        const double end = Clock().game + seconds;
-        return [this, end] { return StepOver() || Clock().game >= end; };
+    // Each press is held, then released, on the game's clock from the frame that read it while the
+    // trace is read for the line: a loaded machine's game reads a key frames after it was sent, and
+    // a jump counted from the sending was cut short.
+    const auto forGameSeconds = [&](const std::string& key, bool down, double seconds) {
+        return [this, held = KeySeenFor(key, down, seconds)] { return StepOver() || held(); };
     };
     const std::string key = step.tapped;
     std::pair<double, std::size_t> pressedFrom{0.0, 0};
     while (!Halted()) {
-        if (ReadWhile(found, forGameSeconds(TapRest)))
+        if (ReadWhile(found, forGameSeconds(key, false, TapRest)))
             return true;
         // Stopped since the last press, on a newer place line than that press saw.
         const std::pair<double, std::size_t> place = AvatarPlace();
         if (*step.backOff && pressedFrom.second && place.second > pressedFrom.second
             && std::abs(place.first - pressedFrom.first) < 0.005) {
             Run(std::string("xdotool keyup ") + step.held + " keydown " + step.backOff);
-            const bool came = ReadWhile(found, forGameSeconds(BackOffHold));
+            const bool came = ReadWhile(found, forGameSeconds(step.backOff, true, BackOffHold));
             Run(std::string("xdotool keyup ") + step.backOff + " keydown " + step.held);
             if (came)
                 return true;
         }
         pressedFrom = AvatarPlace();
         Run("xdotool keydown " + key);
-        const bool came = ReadWhile(found, forGameSeconds(TapHold));
+        const bool came = ReadWhile(found, forGameSeconds(key, true, TapHold));
         Run("xdotool keyup " + key);
         if (came)
             return true;

@@ -157,6 +157,10 @@ private:
         double run = 0.0;
     };
     const Reading& Clock();
+    // Whether the game has read key (xdotool's name) as down, or as up, for seconds of its time,
+    // counted from the frame that read it and from now at the earliest; a key the trace does not
+    // tell apart, or none, counts from now.
+    std::function<bool()> KeySeenFor(const std::string& key, bool down, double seconds);
     // Reads the output until done() holds; false when over() holds first, the program ends or it
     // stalls.
     bool ReadWhile(const std::function<bool()>& done, const std::function<bool()>& over);
@@ -204,6 +208,10 @@ private:
     int m_exitCode = -1;
     Reading m_clock;
     std::size_t m_clockScanned = 0;
+    // The codes of the keys the game holds, from the trace's newest "Keys" line, and the game's time
+    // at the start of the frame that read them.
+    std::set<int> m_keys;
+    double m_keysSince = 0.0;
     std::pair<double, std::size_t> m_avatarPlace{0.0, 0};
     std::size_t m_placeScanned = 0;
     // Where the step began on the run clock, and its limit there.
