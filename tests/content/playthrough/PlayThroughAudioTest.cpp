@@ -182,6 +182,28 @@ std::vector<Tick>::const_iterator FirstFollowed(const std::vector<Tick>& ticks, 
     });
 }
 
+// The first beat of a bar of beats ticks at frequency, given its first tick heard with another a
+// beat after it: a beat earlier, and so on, wherever a tick as strong sounds whose start another
+// sound's attack hid (a bell's, as the level begins with the rising bar). Counted in the capture's
+// samples, the starved card's silence between them included.
+long FirstBeatOfBar(
+    const std::vector<float>& left, const std::vector<float>& right, const Tick& followed, double frequency, int beats)
+{
+    constexpr long Hop = 64, TickLength = 2880;
+    long first = followed.at;
+    for (int beat = 1; beat < beats && first > Beat + AudioFrame; ++beat) {
+        const long earlier = first - Beat
+            - CardSilence(left, right, static_cast<std::size_t>(first - Beat), static_cast<std::size_t>(first));
+        double strongest = 0.0;
+        for (long start = earlier - AudioFrame; start < earlier + TickLength; start += Hop)
+            strongest = std::max(strongest, PowerAt(left, static_cast<std::size_t>(start), AudioFrame, frequency));
+        if (strongest < 0.25 * followed.power)
+            break;
+        first = earlier;
+    }
+    return first;
+}
+
 // Where the longest run in [from, to) of both ears exactly zero ends: the dark of a level's loading,
 // which lasts longer than any starved stretch of the card.
 std::size_t EndOfDark(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
@@ -700,12 +722,16 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     // line, then to the level's. The rising bar's first tick lies a whole number of bars after a bar
     // tick of the hub's, counted in the music's own samples (OffTheBar). The rising bar plays only
     // here: it is looked for from the hub on, as the level's line may reach a starved test seconds
-    // after the capture has passed it. Its first tick is the first with another a beat after it:
-    // another sound's bright attack (a bell's as the level begins) comes alone.
+    // after the capture has passed it. Its ticks are told by another a beat after them: another
+    // sound's bright attack (a bell's as the level begins) comes alone. Its first beat may sound
+    // with that bell, whose attack hides the tick's start.
     const std::vector<Tick> riseBeats = Ticks(left, projected, goal, RiseBeatTick);
     const auto firstBeat = FirstFollowed(riseBeats, Beat);
     ASSERT_NE(firstBeat, riseBeats.end()) << "the rising bar is not heard";
-    const long rise = firstBeat->at;
+    const long rise = FirstBeatOfBar(left, right, *firstBeat, RiseBeatTick, 4);
+    if (rise != firstBeat->at)
+        std::printf("The rising bar's first tick, %ld samples before the first heard begin, was hidden\n",
+            firstBeat->at - rise);
     // The hub's bar ticks are heard in 3D: the 2D view, in which the avatar walks to the portal,
     // darkens them under the bass's plucks. They are looked for while the resumed music played.
     const std::vector<Tick> hubBars = Ticks(left, resumed.first, projected, HubBarTick);
