@@ -2,6 +2,9 @@
 
 #include "AudioAnalysis.h"
 #include "ChildProcesses.h"
+#include "PrivateXServer.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +25,25 @@
 namespace PlayThrough {
 
 namespace {
+
+// Each play on an X server of its own: the keys it holds and the clicks it sends meet no other
+// test's window, so the rest of the suite runs on beside it. Where none can be started, the
+// display the test was given.
+class OwnDisplay : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_server = std::make_unique<TestSupport::PrivateXServer>("1280x720x24");
+        if (!m_server->Name().empty())
+            setenv("DISPLAY", m_server->Name().c_str(), 1);
+    }
+    void TearDown() override { m_server.reset(); }
+
+private:
+    std::unique_ptr<TestSupport::PrivateXServer> m_server;
+};
+
+testing::Environment* const ownDisplay = testing::AddGlobalTestEnvironment(new OwnDisplay);
 
 // How long a program that has not yet run its first frames may use no processor time before it is
 // taken as stuck.

@@ -9,6 +9,7 @@
 // when its display goes or it is interrupted under the box.
 #include "../Engine/ChildProgram.h"
 #include "ChildProcesses.h"
+#include "PrivateXServer.h"
 #include "Platform/Window/DisplayLoss.h"
 #include "TestSupport.h"
 #include "UI/Browser/ProfileFolder.h"
@@ -40,65 +41,6 @@ namespace GameProgramEndCases {
 
 using TestSupport::ChildrenOf;
 using TestSupport::LiveInGroups;
-
-// An Xvfb on a display number it picks itself (-displayfd), so that it meets no other test's.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-        std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> args = {
-            "Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        // The server writes its display number once it takes connections.
-        std::string number;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{ready[0], POLLIN, 0};
-            if (poll(&wait, 1, 200) <= 0)
-                continue;
-            char c = 0;
-            if (read(ready[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(ready[0]);
-        if (!number.empty())
-            m_display = ":" + number;
-    }
-    ~PrivateXServer() { Kill(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    // ":N", empty when the server did not start.
-    const std::string& Name() const { return m_display; }
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 // How the session ends.
 enum class Ending {
@@ -135,7 +77,7 @@ using namespace GameProgramEndCases;
 TEST_P(GameProgramEnd, EndsWithItsCodeLeavingNoBrowserProfileNorCrashBehind)
 {
     const EndCase& end = GetParam();
-    PrivateXServer server;
+    TestSupport::PrivateXServer server("1280x1024x24");
     if (server.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
     // A folder of its own, where a crash would leave its dump.
@@ -291,7 +233,7 @@ class BoxUnderTheEnd : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(BoxUnderTheEnd, TheBoxsProcessEndsWithoutTheProgramsEndHooks)
 {
     const BoxCase& box = GetParam();
-    PrivateXServer server;
+    TestSupport::PrivateXServer server("1280x1024x24");
     if (server.Name().empty())
         GTEST_SKIP() << "no X server of the test's own (Xvfb) could be started";
     TestSupport::TempDir folder;
