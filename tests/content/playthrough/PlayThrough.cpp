@@ -596,6 +596,18 @@ std::string Game::BrowserLeft(const std::set<pid_t>& groups)
     return {};
 }
 
+void Game::RepeatHeldKeys(bool repeat)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    if (repeat)
+        XAutoRepeatOn(display);
+    else
+        XAutoRepeatOff(display);
+    XCloseDisplay(display);
+}
+
 void Game::RequestClose()
 {
     Display* display = XOpenDisplay(nullptr);

@@ -148,6 +148,8 @@ public:
     double RunSeconds() { return Clock().run; }
     // Sets how long the program may do nothing before a step fails as stalled.
     void StallAfter(std::chrono::milliseconds stall) { m_stallLimit = stall; }
+    // Whether the display repeats a held key's press (it does unless told otherwise).
+    static void RepeatHeldKeys(bool repeat);
 
 private:
     // The trace's last "Clock" line.

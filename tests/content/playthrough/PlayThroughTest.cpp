@@ -72,9 +72,12 @@ TEST(PlayThrough, TheGameIsPlayedStepByStepFromItsPackedData)
 // A program starved to a frame or two every 0.4 s, stopped for longer than a frame may count and let
 // go on in turn, lives through a small part of the wall clock's time, as under a sanitizer on a
 // loaded machine: Level1, run through in three or four seconds of its own time, takes several times
-// that of the wall clock. The step's time
-// and the tapped jump key's holds are counted on its own clock, so it reaches the exit within the
-// step's 10 s there as on a free machine, and its jumps rise as high.
+// that of the wall clock. The step's time and the tapped jump key's holds are counted on its own
+// clock, so it reaches the exit within the step's 10 s there as on a free machine, and its jumps
+// rise as high. The display does not repeat the held keys meanwhile: it would at the wall clock's
+// pace, fifteen times the starved program's, and under a sanitizer on two cores the repeats, each
+// handed on to the game's pages, came faster than the program's slices took them, until its frames
+// stopped.
 TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClock)
 {
     if (const std::string why = PlayThrough::WhyNotPlayable(); !why.empty())
@@ -84,6 +87,7 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     ASSERT_TRUE(game.PlayAll(IntoLevel1In2D, failure)) << failure;
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
+    PlayThrough::Game::RepeatHeldKeys(false);
     {
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(350));
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
@@ -91,6 +95,7 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
             failure))
             << failure;
     }
+    PlayThrough::Game::RepeatHeldKeys(true);
     // The starving held: each stop of 350 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
     EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
