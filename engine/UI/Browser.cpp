@@ -237,7 +237,9 @@ bool Browser::IsFrameIdle() const
 
 void Browser::LoadBlankPage()
 {
-    LoadURL(String::FromLiteral(BlankPage));
+    LF_ASSERT_MAIN_THREAD();
+    m_currentPath = String::FromLiteral(BlankPage);
+    Navigate(LocalAddress::ForPage(BlankPage, WorkingFolder()));
     // The page's picture goes at once, as the blank page draws it: kept until the blank page's first
     // frame came, a menu left for another stayed over it for a moment, its buttons with it.
     m_blanking = m_loading != Loading::done;
@@ -254,11 +256,12 @@ void Browser::LoadURL(const String& address)
     LF_ASSERT_MAIN_THREAD();
     std::string_view text = address.Range().View();
     std::string_view path = LocalAddress::PathPart(text);
-    m_currentPath = String::FromRange(StringRange(path));
-    if (path.empty()) {
+    // However it is asked for, the blank page takes the old page's picture off at once.
+    if (path.empty() || path == BlankPage) {
         LoadBlankPage();
         return;
     }
+    m_currentPath = String::FromRange(StringRange(path));
     Navigate(LocalAddress::ForPage(text, WorkingFolder()));
 }
 

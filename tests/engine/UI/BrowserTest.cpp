@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -118,25 +120,38 @@ TEST_F(BrowserTest, TheSplashPagePaintsItsStyledPartsAndTheBlankPageClearsItAtOn
     Browser* browser = StartWithPage("splash.htm");
     ASSERT_TRUE(browser && browser->HasPage()) << Reports();
     auto& loaded = Record(m_object, "SplashLoaded");
-    ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
-    // The style sheet came through the request handler: the lantern's centre has its colour.
-    ASSERT_TRUE(Pump([&] {
-        const RecordedUpload& last = RecordingTexture::Uploads().back();
-        return last.width == 800 && last.height == 600 && Pixel(last, 400, 300) == std::vector<int>{40, 120, 200, 255};
-    })) << Reports();
-    EXPECT_FALSE(RecordingTexture::Uploads().back().mipmapped);
+    // The blank page asked for as such, and by its address as the main menu asks for it.
+    const std::pair<const char*, std::function<void()>> blanks[] = {
+        {"the blank page", [&] { browser->LoadBlankPage(); }},
+        {"its address", [&] { browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/blank.htm")); }},
+    };
+    for (const auto& [name, blank] : blanks) {
+        SCOPED_TRACE(name);
+        if (name != blanks[0].first) {
+            loaded.clear();
+            browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/splash.htm"));
+        }
+        ASSERT_TRUE(Pump([&] { return !loaded.empty() && !RecordingTexture::Uploads().empty(); })) << Reports();
+        // The style sheet came through the request handler: the lantern's centre has its colour.
+        ASSERT_TRUE(Pump([&] {
+            const RecordedUpload& last = RecordingTexture::Uploads().back();
+            return last.width == 800 && last.height == 600
+                && Pixel(last, 400, 300) == std::vector<int>{40, 120, 200, 255};
+        })) << Reports();
+        EXPECT_FALSE(RecordingTexture::Uploads().back().mipmapped);
 
-    // The splash's picture goes as the blank page is asked for, not when its first frame comes, and
-    // no frame of the splash's that comes late brings it back: a menu left for another once stayed
-    // over it for a moment.
-    const std::size_t before = RecordingTexture::Uploads().size();
-    browser->LoadBlankPage();
-    EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
-    ASSERT_EQ(RecordingTexture::Uploads().size(), before + 1);
-    EXPECT_EQ(Pixel(RecordingTexture::Uploads().back(), 400, 300)[3], 0);
-    PumpFor(1000);
-    for (std::size_t i = before; i < RecordingTexture::Uploads().size(); ++i)
-        EXPECT_EQ(Pixel(RecordingTexture::Uploads()[i], 400, 300)[3], 0) << "upload " << i - before;
+        // The splash's picture goes as the blank page is asked for, not when its first frame comes,
+        // and no frame of the splash's that comes late brings it back: a menu left for another once
+        // stayed over it for a moment, and the pause menu left for the main menu over the main menu.
+        const std::size_t before = RecordingTexture::Uploads().size();
+        blank();
+        EXPECT_EQ(std::string(browser->GetCurrentPath().Range().View()), "Resources/Default/UI/Html/blank.htm");
+        ASSERT_EQ(RecordingTexture::Uploads().size(), before + 1);
+        EXPECT_EQ(Pixel(RecordingTexture::Uploads().back(), 400, 300)[3], 0);
+        PumpFor(1000);
+        for (std::size_t i = before; i < RecordingTexture::Uploads().size(); ++i)
+            EXPECT_EQ(Pixel(RecordingTexture::Uploads()[i], 400, 300)[3], 0) << "upload " << i - before;
+    }
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
