@@ -9,6 +9,8 @@
 #include "Program/GameLoop.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 using namespace Orlavane;
@@ -102,6 +104,14 @@ TEST_F(GameLoopWindowEvents, ASuppressedCloseIsDeliveredWithoutQuittingAndTheNex
         VariantFunction::BindLambda([](Object*) { std::fprintf(stderr, "QuitLevel heard\n"); }));
     EXPECT_EXIT(
         {
+            // The child ends inside the close, its fixture's folder never removed: it goes as the
+            // process does.
+            static std::filesystem::path childFolder;
+            childFolder = m_dir.Path();
+            std::at_quick_exit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(childFolder, ignored);
+            });
             Engine::SetRunning(true);
             Window::SetCloseSuppressed(true);
             m_window.HandleMessage(WindowMessage::Close, 0, 0);
