@@ -113,12 +113,17 @@ std::vector<Slider> OpenOptions(
     if (!game.Play(clicks.At("Options opens", button.first, button.second, awaited, 30, SliderBlue), failure))
         return {};
     const auto asked = std::chrono::steady_clock::now();
+    // The page fills in the settings a few of the game's frames after it asks: a second of the wall
+    // clock alone was once too few of them on a loaded machine, and the sliders were read where the
+    // unfilled view had them, a row away from where they then stood.
+    const double filled = game.RunSeconds() + 1.0;
     const Step look{"The settings fill the view", "", "", "", "", 5, SliderBlue};
     do {
         if (!game.Play(look, failure))
             return {};
         std::vector<Slider> sliders = Sliders(PlayThrough::LoadShot(game.ShotOf(look)));
-        if (sliders.size() >= 2 && std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1))
+        if (sliders.size() >= 2 && std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)
+            && game.RunSeconds() >= filled)
             return sliders;
     } while (std::chrono::steady_clock::now() - asked < std::chrono::seconds(60));
     failure = "the options view showed no two sliders within a minute";
