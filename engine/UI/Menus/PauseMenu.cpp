@@ -121,12 +121,12 @@ void OnSubmitRating(Variant&, RefVariant** args)
     ShowMainMenu();
 }
 
+// The page draws its entries once it hears this: it is answered always, the way back closed where
+// there is no game flow to lead anywhere.
 void OnInitPauseMenu(Variant&, RefVariant** args)
 {
     GameplaySpace* flow = FlowFor(PageMessages::InitPauseMenu);
-    if (!flow)
-        return;
-    bool wayBack = flow->m_levelProperties.m_canReturnToHub && HasWayBack(*flow);
+    bool wayBack = flow && flow->m_levelProperties.m_canReturnToHub && HasWayBack(*flow);
     SendToObject(MenuArguments::Menu(args), PageMessages::SetReturnToHubVisible, wayBack);
 }
 

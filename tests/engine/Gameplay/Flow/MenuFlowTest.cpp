@@ -482,6 +482,24 @@ TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
     }
 }
 
+// The page draws its entries once it hears whether the way back is among them: it hears it without
+// a game flow too, the way closed.
+TEST_F(MenuFlowTest, ThePausePageIsAnsweredWithoutAGameFlow)
+{
+    StartAtMenu();
+    Play("Level1");
+    SendToMain("PauseMenu");
+    GameObject* pause = Find("PauseMenu");
+    ASSERT_TRUE(pause);
+    m_heard.Record(pause, "SetReturnToHubVisible");
+    Destroy(MainSpace());
+    ASSERT_FALSE(Find("MainSpace"));
+    m_errors.Clear();
+    SendToMenu(pause, "InitPauseMenu");
+    EXPECT_EQ(TakeHeard("SetReturnToHubVisible"), std::vector<std::string>{"SetReturnToHubVisible false"});
+    EXPECT_EQ(m_errors.Count("needs \"MainSpace\""), 1u) << Reports();
+}
+
 // A new game's first level is the bottom of the way back: the first level entered from it through
 // a portal offers the way back, and that way leads to it, to where the player stepped in.
 TEST_F(MenuFlowTest, TheFirstLevelEnteredInANewGameLeadsBackToTheGamesFirstLevel)
