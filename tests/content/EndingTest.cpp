@@ -1,6 +1,7 @@
-// The ending's last scene as a player meets it: the desktop fills the view, the scene shows the way
-// on whatever the desktop shows, walking that way reaches the final goal, and the game it saves is
-// continued standing on the hub's floor before its first portal.
+// The ending as a player meets it: the negative hub's goal sounds once; in the last scene the
+// desktop fills the view, the scene shows the way on whatever the desktop shows, walking that way
+// reaches the final goal, and the game it saves is continued standing on the hub's floor before its
+// first portal.
 #include "ShippedLevels.h"
 
 #include "Gameplay/SaveFile.h"
@@ -99,4 +100,22 @@ TEST_F(Ending, TheFinalGoalSavesAWayBackOntoTheHubsFloorBeforeItsFirstPortal)
         GameObjectPrototype::Find(StringRange("ProjectedPlayer"))->GetComponent<Transform>()->GetScale();
     EXPECT_FLOAT_EQ(scale.x, made.x) << "the avatar at the size it is made with";
     EXPECT_FLOAT_EQ(scale.y, made.y);
+}
+
+// The negative hub's goal, its player standing in it from the first touch until the next level
+// begins: one goal sound, in frames as slow as a loaded machine's.
+TEST_F(Ending, TheNegativeHubsGoalSoundsOnceForAPlayerStandingInIt)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    Begin("HubNeg");
+    Transform* player = Name::FindObject(StringRange("Player"))->Get<Transform>();
+    Vector at = player->GetPosition();
+    at.x = Place("Goal3D").x;
+    player->SetPosition(at);
+    HearSounds();
+    for (int frame = 0; frame < 5 * 15 && Flow()->m_currentLevel == String::FromLiteral("HubNeg"); ++frame)
+        FrameOf(15);
+    EXPECT_EQ(Flow()->m_currentLevel, StringRange("HubInfinity"));
+    EXPECT_EQ(std::count(m_sounds.begin(), m_sounds.end(), "Play_goal"), 1);
 }

@@ -293,8 +293,13 @@ void TriggerGoal(GameObjectHandle handle)
         return;
     SendAudioEvent(StringRange("Play_goal"));
     GameObjectHandle space = HandleOf(SpaceObjectOf(trigger));
-    RunGoalSequence(GoalSeconds, true, true, handle,
-        VariantFunction::BindLambda([space]() { SendToObject(Live(space), GameplayMessages::NextLevel); }));
+    RunGoalSequence(GoalSeconds, true, true, handle, VariantFunction::BindLambda([space, handle]() {
+        // The goal is reached once. A player still standing in it touches it again in the frame
+        // its sequence ends, before the next level begins, and would sound it and start it afresh.
+        if (Trigger3D* goal = ComponentOf<Trigger3D>(Live(handle)))
+            goal->SetTrigger(String());
+        SendToObject(Live(space), GameplayMessages::NextLevel);
+    }));
 }
 
 void AddGoalTriggers(Gameplay& gameplay)

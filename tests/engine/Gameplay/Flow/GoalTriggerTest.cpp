@@ -10,6 +10,7 @@
 #include "Gameplay/Projected/PixelController.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsSpace.h"
+#include "Physics/CollisionPair.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,33 @@ TEST_F(GoalTriggerTest, AGoalSpinsIntoTheCheeringAvatarThenTheNextLevelStartsOnc
     EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level2"));
     Steps(5);
     EXPECT_TRUE(TakeHeard("NextLevel").empty());
+}
+
+// A player standing in a goal touches it in every frame, as the physics sends its contacts after the
+// game's update: the frame its sequence ends among them. The goal sounds once, and once only is the
+// next level asked for.
+TEST_F(GoalTriggerTest, AGoalThePlayerStandsInSoundsOnce)
+{
+    WritePrototype("GoalPost",
+        "    Transform = { position = ( 0, 10, 0, 1 ), },\n    ActionList = { },\n"
+        "    Trigger3D = { trigger = \"TriggerGoal()\", },");
+    Start();
+    GameObject* goal = Spawn("GoalPost", "Goal3D");
+    GameObject* player = Spawn("Walker", "Player");
+    CollisionPair touch;
+    touch.m_first = goal->Get<Transform>();
+    touch.m_second = player->Get<Transform>();
+    std::size_t sounded = 0;
+    std::size_t asked = 0;
+    for (int frame = 0; frame < 20 && Flow().m_currentLevel == StringRange("Level1"); ++frame) {
+        GetMessager(goal)->Send(StringRange("OnCollide"), touch);
+        sounded += TakeHeard("AudioEvent Play_goal").size();
+        asked += TakeHeard("NextLevel").size();
+        Step();
+    }
+    EXPECT_EQ(sounded, 1u);
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(Flow().m_currentLevel, StringRange("Level2"));
 }
 
 TEST_F(GoalTriggerTest, TheGoalFreezesThe2DWorld)
