@@ -94,17 +94,26 @@ void GameplaySpace::ResetProgress()
 
 void GameplaySpace::MarkLevelCompleted()
 {
+    MarkLevelCompleted(m_currentLevel);
+}
+
+void GameplaySpace::MarkLevelCompleted(const String& level)
+{
     PrevLevelData& top = m_saveData.GetCurrentLevelData();
-    if (IsLevelCompleted(m_currentLevel.Range())) {
+    if (IsLevelCompleted(level.Range())) {
         top.m_newlyCompleted = false;
     } else {
-        m_completedLevelSet.Insert(m_currentLevel, true);
+        m_completedLevelSet.Insert(level, true);
         if (Messager* messager = GetMessager(m_owner))
             messager->Send(StringRange("LevelCompleted"));
         // The message's listeners may have changed the stack.
         m_saveData.GetCurrentLevelData().m_newlyCompleted = true;
-        if (m_levelProperties.m_awardsTicket)
-            AddTicket();
+        // The level played as it was begun; another one (the level an ending was entered from) as its
+        // file gives it.
+        const bool awardsTicket =
+            level == m_currentLevel ? m_levelProperties.m_awardsTicket : LoadLevelProperties(level).m_awardsTicket;
+        if (awardsTicket)
+            m_saveData.m_completedLevels.PushBack(level);
     }
     m_saveData.GetCurrentLevelData().m_restoreEntry = false;
 }

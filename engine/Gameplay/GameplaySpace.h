@@ -133,7 +133,11 @@ public:
     void SaveEntryTransforms();
     void PlaceAtPortal();
     void RestoreEntryTransforms();
+    // Completes the level being played.
     void MarkLevelCompleted();
+    // Completes level, the first time only: the message "LevelCompleted", and its ticket when its
+    // properties award one; the top entry records whether the completion was the first.
+    void MarkLevelCompleted(const String& level);
     // The top entry's level, marked to restore where it was entered, for continuing a game; when
     // it names no playable level the save file is read again for one. Empty, reported, when
     // there is still none.

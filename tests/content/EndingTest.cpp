@@ -1,7 +1,7 @@
 // The ending as a player meets it: the negative hub's goal sounds once; in the last scene the
 // desktop fills the view, the scene shows the way on whatever the desktop shows, walking that way
 // reaches the final goal, and the game it saves is continued standing on the hub's floor before its
-// first portal.
+// first portal, where the hub's data marks it.
 #include "ShippedLevels.h"
 
 #include "Gameplay/SaveFile.h"
@@ -67,6 +67,21 @@ TEST_F(Ending, TheFinalGoalSavesAWayBackOntoTheHubsFloorBeforeItsFirstPortal)
     ASSERT_TRUE(SaveFile::Load(saved));
     const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
+    // The way back is where the hub's data marks it.
+    auto marked = [](const char* name) -> const Transform* {
+        for (const GameObjectInstance& object : GetLevel(StringRange("Hub0"))->m_objects)
+            if (object.m_name == StringRange(name))
+                return object.GetPrototype().GetComponent<Transform>();
+        return nullptr;
+    };
+    const Transform* spot = marked("EndingReturn");
+    const Transform* avatarSpot = marked("EndingReturnAvatar");
+    ASSERT_TRUE(spot && avatarSpot) << "Hub0 marks no way back after the ending";
+    EXPECT_EQ(top.m_transform.GetPosition(), spot->GetPosition());
+    EXPECT_EQ(top.m_transform.GetRotation(), spot->GetRotation());
+    EXPECT_EQ(top.m_avatarPos, avatarSpot->GetPosition());
+    for (const GameplaySpace::PrevLevelData& entry : saved.m_prevLevelData)
+        EXPECT_NE(entry.m_levelName, StringRange("Finale")) << "the Finale's entry gave way to the hub's";
     // The ending completes the level whose screen led into it, not the scene it ends in.
     auto completed = [&](const char* level) {
         return std::any_of(saved.m_completedLevels.begin(), saved.m_completedLevels.end(),

@@ -2,6 +2,8 @@
 
 #include "Containers/FailIf.h"
 #include "Containers/ReportError.h"
+#include "GameObject/GameObjectPrototype.h"
+#include "GameObject/Level.h"
 #include "GameObject/NameRegistry.h"
 #include "GameObject/Transform.h"
 #include "Gameplay/Actions/Action.h"
@@ -179,6 +181,46 @@ void StartFakeGameEndLevel(StringRange name)
         }));
 }
 
+// The spot on the first hub's floor, before its first portal and looking at that portal's screen,
+// where the game goes on after the ending, and the spot on the screen where the avatar stands: both
+// marked in the hub's data.
+constexpr const char* EndingHub = "Hub0";
+constexpr const char* EndingPortal = "Portal1";
+constexpr const char* EndingSpot = "EndingReturn";
+constexpr const char* EndingAvatarSpot = "EndingReturnAvatar";
+
+// The Transform of level's object name; null when the level places none.
+const Transform* MarkedSpot(const Level& level, const char* name)
+{
+    for (const GameObjectInstance& object : level.m_objects)
+        if (object.m_name == StringRange(name))
+            return object.GetPrototype().GetComponent<Transform>();
+    return nullptr;
+}
+
+// The hub's entry the game goes on with after the ending: the player and the avatar on the spots the
+// hub marks. No size is kept: the avatar comes back at the size it is made with. A hub that marks
+// no spots is reported, and its entry names no portal: the hub then begins as its data places the
+// players.
+GameplaySpace::PrevLevelData WayBackAfterTheEnding()
+{
+    GameplaySpace::PrevLevelData entry;
+    entry.m_levelName = String::FromLiteral(EndingHub);
+    entry.m_levelProperties = GameplaySpace::LoadLevelProperties(entry.m_levelName);
+    const Level* hub = LevelExists(entry.m_levelName) ? GetLevel(StringRange(EndingHub)) : nullptr;
+    const Transform* stand = hub ? MarkedSpot(*hub, EndingSpot) : nullptr;
+    const Transform* avatar = hub ? MarkedSpot(*hub, EndingAvatarSpot) : nullptr;
+    if (!stand || !avatar) {
+        LF_ERROR("The level %s marks no %s and %s: the game goes on at its start after the ending.", EndingHub,
+            EndingSpot, EndingAvatarSpot);
+        return entry;
+    }
+    entry.m_portalName = String::FromLiteral(EndingPortal);
+    entry.m_transform = *stand;
+    entry.m_avatarPos = avatar->GetPosition();
+    return entry;
+}
+
 void FinalGoal(GameObjectHandle handle)
 {
     GameObject* trigger = handle.Get();
@@ -201,29 +243,19 @@ void FinalGoal(GameObjectHandle handle)
         GameplaySpace* flow = ComponentOf<GameplaySpace>(spaceObject);
         if (!flow)
             return;
-        // The ending is the end of the level whose screen led into it: that level counts as
-        // completed, not the scene the final goal stands in. A game that came here by another
-        // way is credited with that scene.
-        String finished = flow->m_saveData.GetCurrentLevelData().m_levelName;
-        if (finished.Range().Empty())
-            finished = flow->m_currentLevel;
-        if (!flow->IsLevelCompleted(finished.Range())) {
-            flow->m_completedLevelSet.Insert(finished, true);
-            flow->m_saveData.m_completedLevels.PushBack(finished);
-        }
-        // The way back into the first hub: standing on its floor before its first portal, looking
-        // at that portal's screen, the avatar on the screen above the walkway. No size is kept:
-        // the avatar comes back at the size it is made with.
-        flow->m_saveData.PushLevelData(String::FromLiteral("Hub0"), String::FromLiteral("Portal1"));
-        GameplaySpace::PrevLevelData& top = flow->m_saveData.GetCurrentLevelData();
-        top.m_projPos = Vector(0.0f, -0.53f, 0.0f, 1.0f);
-        top.m_avatarPos = Vector(-16.0f, 11.8f, 1.7f, 1.0f);
-        Matrix rotation = Matrix::s_identity;
-        rotation[0] = Vector(1.0f, 0.0f, 0.0f, 0.0f);
-        rotation[1] = Vector(0.0f, -0.258819f, 0.965926f, 0.0f);
-        rotation[2] = Vector(0.0f, -0.965926f, -0.258819f, 0.0f);
-        top.m_transform.Set(Vector(-16.0f, -2.0f, 1.5f, 1.0f), rotation, Vector::s_oneXYZ);
-        flow->SaveGame(flow->m_saveData);
+        GameplaySpace::SaveData& save = flow->m_saveData;
+        // The ending ends the level whose screen led into it, whose entry the portal pushed under
+        // the portal's name: that level is completed, not the scene the final goal stands in. A
+        // game continued inside the ending came through no screen and completes nothing.
+        const String entered = save.GetCurrentLevelData().m_levelName;
+        if (!save.GetCurrentLevelData().m_portalName.Empty() && LevelExists(entered))
+            flow->MarkLevelCompleted(entered);
+        // The player leaves that level for the hub as a level's exit leaves one: its entry gives
+        // way, and the hub's takes the top. Kept beneath the hub's, it was a way back into it.
+        if (save.m_prevLevelData.Size() > 1)
+            save.m_prevLevelData.PopBack();
+        save.GetCurrentLevelData() = WayBackAfterTheEnding();
+        flow->SaveGame(save);
         ShowMainMenu();
     });
     QueueAction(trigger, rise);

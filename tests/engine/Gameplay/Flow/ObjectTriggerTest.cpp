@@ -58,6 +58,19 @@ protected:
     {
         GameplaySystem().CallTrigger(StringRange(text), object);
     }
+    // The first hub, marking where the game goes on after the ending (spots no code names), the
+    // Finale, and the ending's first scene, which awards no ticket.
+    void WriteHubWithWayBack()
+    {
+        WritePrototype("Marker", "    Transform = { },");
+        WriteLevel("Hub0",
+            "{ protoBase = Marker, name = EndingReturn, Transform = { position = ( 3, -4, 1.5, 1 ), "
+            "rotation = ( ( 0, 1, 0, 0 ), ( 0, 0, 1, 0 ), ( 1, 0, 0, 0 ), ( 0, 0, 0, 1 ) ), }, }, "
+            "{ protoBase = Marker, name = EndingReturnAvatar, Transform = { position = ( 3, 9, 2, 1 ), }, },",
+            "layer = 0, awardsTicket = false, canReturnToHub = false,");
+        WriteLevel("Finale", "{ protoBase = Thing, name = finale, },");
+        WriteLevel("Ending1", "{ protoBase = Thing, name = ending, },", "awardsTicket = false,");
+    }
 };
 
 }
@@ -195,7 +208,14 @@ TEST_F(ObjectTriggerTest, TriggerMoveSendsTheRailOnAndSlidesTheAvatarOntoTheTrig
 
 TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFirstHub)
 {
+    WriteHubWithWayBack();
     Start();
+    // Come to the ending through the Finale's screen in the hub.
+    GameplaySpace::SaveData& save = Flow().m_saveData;
+    save.GetCurrentLevelData().m_levelName = String::FromLiteral("Hub0");
+    save.GetCurrentLevelData().m_portalName = String::FromLiteral("Portal5");
+    save.PushLevelData(String::FromLiteral("Finale"), String::FromLiteral("Portal5"));
+    const std::size_t stack = save.m_prevLevelData.Size();
     GameObject* goal = Spawn("FinalThing", "Final");
     Trigger("FinalGoal()", goal);
     EXPECT_TRUE(goal->Get<Trigger3D>()->m_trigger.Empty()) << "reached once";
@@ -206,31 +226,90 @@ TEST_F(ObjectTriggerTest, TheFinalGoalFadesInHoldsThenSendsThePlayerBackToTheFir
     EXPECT_EQ(Alpha(), 1.0f);
     Steps(18);
     EXPECT_EQ(Alpha(), 1.0f);
-    std::size_t stack = Flow().m_saveData.m_prevLevelData.Size();
     Steps(3);
     EXPECT_EQ(Alpha(), 0.0f);
     // The main menu forgets the progress in memory; the save holds the way back.
     GameplaySpace::SaveData saved;
     ASSERT_TRUE(SaveFile::Load(saved));
-    ASSERT_EQ(saved.m_prevLevelData.Size(), stack + 1);
+    // The Finale's entry gave way to the hub's: nothing under the hub leads back into the Finale.
+    ASSERT_EQ(saved.m_prevLevelData.Size(), stack - 1);
+    for (const GameplaySpace::PrevLevelData& entry : saved.m_prevLevelData)
+        EXPECT_NE(entry.m_levelName, StringRange("Finale"));
     const GameplaySpace::PrevLevelData& top = saved.GetCurrentLevelData();
     EXPECT_EQ(top.m_levelName, StringRange("Hub0"));
     EXPECT_EQ(top.m_portalName, StringRange("Portal1"));
-    // The file's numbers keep seven significant digits.
-    auto near = [](const Vector& a, const Vector& b) {
-        for (int i = 0; i < 4; ++i)
-            if (std::fabs(a[i] - b[i]) > 1e-6f * std::max(1.0f, std::fabs(b[i])))
-                return false;
-        return true;
-    };
-    // Standing on the hub's floor before Portal1, facing its screen, the avatar on the screen and of
-    // no recorded size: it keeps the size it is made with.
-    EXPECT_TRUE(near(top.m_projPos, Vector(0.0f, -0.53f, 0.0f, 1.0f)));
+    // Where the hub's data marks it: the player on its spot, looking as it looks, the avatar on its
+    // own; of no recorded size, the avatar keeps the size it is made with.
+    EXPECT_EQ(top.m_transform.GetPosition(), Vector(3.0f, -4.0f, 1.5f, 1.0f));
+    EXPECT_EQ(top.m_transform.GetRotation()[0], Vector(0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(top.m_transform.GetRotation()[2], Vector(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(top.m_avatarPos, Vector(3.0f, 9.0f, 2.0f, 1.0f));
     EXPECT_EQ(top.m_scale, Vector(0.0f, 0.0f, 0.0f, 0.0f));
-    EXPECT_TRUE(near(top.m_avatarPos, Vector(-16.0f, 11.8f, 1.7f, 1.0f)));
-    EXPECT_TRUE(near(top.m_transform.GetPosition(), Vector(-16.0f, -2.0f, 1.5f, 1.0f)));
-    EXPECT_TRUE(near(top.m_transform.GetRotation()[1], Vector(0.0f, -0.258819f, 0.965926f, 0.0f)));
     EXPECT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu";
+}
+
+// The ending completes the level whose screen led into it, through the completion every level's
+// end takes: its "LevelCompleted" and, as its data says, its ticket; the first time only. A game
+// continued from a save inside the ending came through no screen and is credited with nothing.
+TEST_F(ObjectTriggerTest, TheFinalGoalCompletesTheLevelWhoseScreenLedIntoTheEnding)
+{
+    WriteHubWithWayBack();
+    Start();
+    m_heard.Record(MainSpace(), "LevelCompleted");
+    const struct {
+        const char* way;
+        const char* level;
+        const char* portal;
+        bool completedBefore;
+        std::vector<std::string> tickets;
+        std::size_t completions;
+    } cases[] = {
+        {"through the Finale's screen", "Finale", "Portal5", false, {"Finale"}, 1},
+        {"continued inside the ending", "Ending1", "", false, {}, 0},
+        {"through the Finale's screen once more", "Finale", "Portal5", true, {"Finale"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        Flow().m_completedLevelSet = HashMap<String, bool>();
+        GameplaySpace::SaveData& save = Flow().m_saveData;
+        save.Reset();
+        save.m_prevLevelData.Clear();
+        save.PushLevelData(String::FromCString(c.level), String::FromCString(c.portal));
+        if (c.completedBefore) {
+            Flow().m_completedLevelSet.Insert(String::FromCString(c.level), true);
+            save.m_completedLevels.PushBack(String::FromCString(c.level));
+        }
+        m_heard.Take();
+        Trigger("FinalGoal()", Spawn("FinalThing", "Final"));
+        Steps(52);
+        ASSERT_EQ(TakeHeard("UnlockMouse").size(), 1u) << "the main menu";
+        GameplaySpace::SaveData saved;
+        ASSERT_TRUE(SaveFile::Load(saved));
+        std::vector<std::string> tickets;
+        for (const String& level : saved.m_completedLevels)
+            tickets.emplace_back(level.CStr());
+        EXPECT_EQ(tickets, c.tickets);
+        EXPECT_EQ(TakeHeard("LevelCompleted").size(), c.completions);
+        EXPECT_EQ(Flow().IsLevelCompleted(StringRange(c.level)), c.completedBefore || c.completions > 0);
+        EXPECT_FALSE(Flow().IsLevelCompleted(StringRange("Level1"))) << "nor the scene the goal stands in";
+        EXPECT_EQ(saved.GetCurrentLevelData().m_levelName, StringRange("Hub0"));
+        Flow().StartLevel(String::FromLiteral("Level1"), false);
+        Step();
+    }
+}
+
+// A hub whose data marks no way back is reported; the game goes on at the hub's own start.
+TEST_F(ObjectTriggerTest, TheFinalGoalWithoutTheHubsMarksGoesOnAtTheHubsStart)
+{
+    WriteLevel("Hub0", "{ protoBase = Thing, name = floor, },");
+    Start();
+    Trigger("FinalGoal()", Spawn("FinalThing", "Final"));
+    Steps(52);
+    EXPECT_EQ(m_errors.Count("marks no EndingReturn"), 1u) << Reports();
+    GameplaySpace::SaveData saved;
+    ASSERT_TRUE(SaveFile::Load(saved));
+    EXPECT_EQ(saved.GetCurrentLevelData().m_levelName, StringRange("Hub0"));
+    EXPECT_TRUE(saved.GetCurrentLevelData().m_portalName.Empty());
 }
 
 TEST_F(ObjectTriggerTest, TheNegativeHubPlaysTheDesktopAtTheFirstGlanceAndRipplesTheSideWalls)
