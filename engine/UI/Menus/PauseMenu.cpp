@@ -67,12 +67,15 @@ void OnGoToCredits(Variant&, RefVariant**)
     flow->m_saveData.GetCurrentLevelData() = GameplaySpace::PrevLevelData();
 }
 
-// Whether the way back leads to a level: the entry below the top of the level stack, or the only
-// one. A level begun from the level select has nothing beneath it to go back to.
+// Whether the way back leads to a level: the entry below the level's own on the level stack, or,
+// its entry alone, the level itself where it was entered. The stack's top is the level played only
+// where the game came to it (through a hub's screen, continued, restarted): a level begun from the
+// level list lies beside the stack of the game the menu read, whose entries lead elsewhere, into
+// whatever level that game had been in.
 bool HasWayBack(GameplaySpace& flow)
 {
     const Array<GameplaySpace::PrevLevelData>& stack = flow.m_saveData.m_prevLevelData;
-    if (stack.Empty())
+    if (stack.Empty() || !(stack.Back().m_levelName == flow.m_currentLevel))
         return false;
     return LevelExists(stack.Size() > 1 ? stack[stack.Size() - 2].m_levelName : stack.Back().m_levelName);
 }

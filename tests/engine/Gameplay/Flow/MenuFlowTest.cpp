@@ -391,11 +391,11 @@ TEST_F(MenuFlowTest, ThePauseMenusHandlersAreBoundOnceAndLeaveTheWayThePageAsks)
     Step();
     EXPECT_TRUE(Find("sealed") && !old.IsValid());
 
-    // To the arcade with one entry: kept, its level begun where it was entered.
+    // To the arcade with the level's entry alone: kept, its level begun where it was entered.
     Flow().m_saveData.m_prevLevelData.Clear();
-    Flow().m_saveData.PushLevelData(String::FromLiteral("Level2"), String::FromLiteral("Portal2"));
+    Flow().m_saveData.PushLevelData(String::FromLiteral("Sealed"), String::FromLiteral("Portal2"));
     SendToMenu(pause, "GoToArcade");
-    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Level2"));
+    EXPECT_EQ(Flow().m_pendingLevel, StringRange("Sealed"));
     EXPECT_EQ(Flow().m_saveData.m_prevLevelData.Size(), 1u);
     EXPECT_TRUE(Flow().m_saveData.GetCurrentLevelData().m_restoreEntry);
     Step();
@@ -432,6 +432,7 @@ TEST_F(MenuFlowTest, EveryWayOutOfThePauseMenuGivesTheMusicBack)
         Play("Level1");
         Flow().m_saveData.m_prevLevelData.Clear();
         Flow().m_saveData.PushLevelData(String::FromLiteral("Level2"), String::FromLiteral("Portal2"));
+        Flow().m_saveData.PushLevelData(String::FromLiteral("Level1"), String::FromLiteral("Portal2"));
         SendToMain("PauseMenu");
         Step(0.06);
         ASSERT_TRUE(Find("PauseMenu")) << Reports();
@@ -443,8 +444,8 @@ TEST_F(MenuFlowTest, EveryWayOutOfThePauseMenuGivesTheMusicBack)
     }
 }
 
-// The pause page shows its way back to the hub only when that way leads to a level: not in a level
-// begun from the level select, whose level stack holds nothing to go back to.
+// The pause page shows its way back to the hub only when that way leads to a level from the level
+// played: not in a level begun from the level select, whose level stack is another level's.
 TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
 {
     StartAtMenu();
@@ -461,10 +462,11 @@ TEST_F(MenuFlowTest, ThePausePageOffersTheWayBackOnlyWhenItLeadsToALevel)
         const char* shown;
     } cases[] = {
         {nullptr, nullptr, true, "SetReturnToHubVisible false"},
-        {"HubInfinity", "Sealed", true, "SetReturnToHubVisible true"},
-        {"HubInfinity", "Sealed", false, "SetReturnToHubVisible false"},
-        {"NoSuchLevel", "Sealed", true, "SetReturnToHubVisible false"},
+        {"Level1", "HubInfinity", true, "SetReturnToHubVisible true"},
+        {"Level1", "HubInfinity", false, "SetReturnToHubVisible false"},
+        {"NoSuchLevel", "HubInfinity", true, "SetReturnToHubVisible false"},
         {nullptr, "HubInfinity", true, "SetReturnToHubVisible true"},
+        {"HubInfinity", "Sealed", true, "SetReturnToHubVisible false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.below ? c.below : "-") + " " + (c.top ? c.top : "-"));
