@@ -207,6 +207,17 @@ bool PixelController::WideFeet(const Vector& p) const
     return true;
 }
 
+bool PixelController::Bridges(const Vector& p) const
+{
+    const float reach = m_radius - m_feetRadius;
+    for (float side : {-1.0f, 1.0f}) {
+        if (!Sample(p + Vector(side * reach, m_feetHeight, 0.0f, 0.0f), m_feetRadius, PhysicsID::Solid, ProbeColour,
+                nullptr))
+            return false;
+    }
+    return true;
+}
+
 bool PixelController::WallAhead(const Vector& p) const
 {
     if (m_velocity.x == 0.0f)
@@ -232,6 +243,12 @@ void PixelController::ReadInput(float dt, bool credits)
     float stick = input ? input->GetLeftStick().x : 0.0f;
     bool left = bindings->IsBindingDown(StringRange("Left")) || stick < -0.3f;
     bool right = bindings->IsBindingDown(StringRange("Right")) || stick > 0.3f;
+    // Respawned, a direction still held from before the death would walk the avatar straight back
+    // off the edge it died from.
+    if (m_waitForRelease && !left && !right)
+        m_waitForRelease = false;
+    if (m_waitForRelease)
+        left = right = false;
     if (!left && !right)
         m_moveTimer = 0.0f;
     m_moveTimer += dt;
@@ -292,16 +309,20 @@ void PixelController::Step(float dt)
     int feet = Feet(p, PhysicsID::Solid);
     if (feet > 0)
         m_airTimer = 0.0f;
+    bool checkpoint = false;
     if (!bodyHit && !headHit) {
         m_lastSafePosition = p;
     } else {
         DrawCollision(start, bodyNear);
-        bool wide = WideFeet(p);
+        // The wide feet hold the avatar over a crack narrower than its body; into an opening its
+        // body fits through it falls, and held there by the opening's sides it would hang wedged.
+        const bool wideFeet = WideFeet(p);
+        const bool wide = wideFeet && Bridges(p);
         if (feet > 0) {
-            if (!Body(p, m_respawnCheckRadius, PhysicsID::Deadly, nullptr, ProbeColour) && feet == 3
+            checkpoint = feet == 3 && !headHit
+                && !Body(p, m_respawnCheckRadius, PhysicsID::Deadly, nullptr, ProbeColour)
                 && Feet(p, PhysicsID::Moving, ProbeColour) == 0
-                && !Body(p, m_respawnCheckRadius, PhysicsID::Moving, nullptr, ProbeColour))
-                SetCheckpoint();
+                && !Body(p, m_respawnCheckRadius, PhysicsID::Moving, nullptr, ProbeColour) && wideFeet;
             m_flags |= Grounded;
             m_velocity.y = 0.0f;
         } else if (headHit && m_velocity.y > 0.0f) {
@@ -334,6 +355,10 @@ void PixelController::Step(float dt)
     PlaceProjectedPlayerAtScreenPoint(transform->GetPosition());
     if (Body(p, m_deathRadius, PhysicsID::Deadly, nullptr, DeathColour) || Head(p, m_headRadius, PhysicsID::Deadly))
         Kill();
+    // Where the avatar stands once the step has put it there: the landing step's start lies in the
+    // air above the ground it lands on.
+    if (checkpoint && !m_dead)
+        SetCheckpoint();
     if (!Debug::s_hidden) {
         Debug::AttribData& respawn = Debug::DrawPoint(m_respawnPoint - offset);
         respawn.m_color = respawn.m_endColor = RGBA(StepColour);
@@ -537,6 +562,7 @@ void PixelController::Respawn()
     }
     if (Transform* transform = GetSibling<Transform>())
         transform->SetPosition(m_respawnPoint);
+    m_waitForRelease = true;
 }
 
 void PixelController::SetCheckpoint()

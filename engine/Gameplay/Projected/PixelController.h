@@ -46,8 +46,12 @@ public:
     // the owner's ActionList (at once, reported, without one). Nothing happens while dead or
     // without "ProjectedPlayer".
     void Kill();
+    // With a 3D player, back to 3D with the avatar at its checkpoint; without one, the avatar stands
+    // at the respawn point and a direction held through the death does not walk it until let go.
     void Respawn();
-    // The current place becomes the one to respawn at.
+    // The current place becomes the one to respawn at: the step sets it where the avatar comes to
+    // stand with all its feet, the wide ones too, on ground, its head free, touching nothing deadly
+    // or moving.
     void SetCheckpoint();
     // Stands the avatar at rest at point (device coordinates, x and y), which becomes its last
     // safe place and the place to respawn at.
@@ -94,6 +98,8 @@ public:
     float m_airTimer;
     u16 m_flags = 0;
     bool m_dead = false;
+    // Respawned in 2D: "Left" and "Right" walk it once both have been let go.
+    bool m_waitForRelease = false;
     Vector m_lastSafePosition;
     Vector m_respawnPoint;
     PixelGrid m_grid;
@@ -114,6 +120,9 @@ private:
     int Feet(const Vector& p, u16 mask, u32 colour = FeetAndHeadColour) const;
     // Whether both wide feet touch solid pixels.
     bool WideFeet(const Vector& p) const;
+    // Whether solid pixels lie at the feet under both halves of the body: the opening under it, if
+    // any, is narrower than the body.
+    bool Bridges(const Vector& p) const;
     bool WallAhead(const Vector& p) const;
     // Whether both the body and the head at c are free of solid pixels.
     bool IsFree(const Vector& c) const;

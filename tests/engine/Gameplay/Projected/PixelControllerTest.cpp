@@ -80,9 +80,9 @@ protected:
     }
 
     // The 2D mode on image, with "Player2D" standing at x on the floor (in the air at y when given).
-    void Begin(const std::string& image, float x, float y = Standing)
+    void Begin(const std::string& image, float x, float y = Standing, u32 block = 8)
     {
-        m_image = TestSupport::LoadPhysicsImage(image, 8);
+        m_image = TestSupport::LoadPhysicsImage(image, block);
         StartGameplay();
         m_avatar = Spawn("ProjectedPlayer", "ProjectedPlayer");
         m_space2D = Create("Space2D", MainSpace(), "");
@@ -351,6 +351,25 @@ TEST_F(PixelControllerTest, HalfASecondAfterDeathTheAvatarIsBackAtItsLastCheckpo
     EXPECT_FALSE(m_controller->IsDead());
     EXPECT_EQ(Events(), (Log{"SetAnimationState Stand"}));
     EXPECT_EQ(Position(), checkpoint);
+}
+
+TEST_F(PixelControllerTest, TheCheckpointOfALandingIsWhereTheAvatarStandsNotWhereItFellFrom)
+{
+    Begin("floor.txt", 0.0f, -0.5f);
+    for (int i = 0; i < 240 && !m_controller->IsGrounded(); ++i)
+        Steps(1);
+    ASSERT_TRUE(m_controller->IsGrounded());
+    EXPECT_EQ(m_controller->m_respawnPoint, Position());
+    EXPECT_NEAR(Position().y, Standing, Pixel);
+}
+
+// The pit is 12 pixels wide; the body's 10 pass through it, its wide feet's 18 reach across it.
+TEST_F(PixelControllerTest, AnAvatarFallingIntoAPitItsBodyFitsFallsThroughInsteadOfHangingOnItsSides)
+{
+    // Off the pit's middle by a pixel: the body touches the right side, the feet touch nothing.
+    Begin("pit.txt", 159.3f / 160.0f - 1.0f, -0.6f, 4);
+    Steps(240);
+    EXPECT_TRUE(m_controller->IsDead()) << "hangs at " << Position().y;
 }
 
 TEST_F(PixelControllerTest, TheDeathWaitsForTheRespawnOnTheActionList)
