@@ -8,6 +8,7 @@
 #include "Gameplay/FlowSupport.h"
 #include "Gameplay/GameplaySpace.h"
 #include "Gameplay/PlayerController.h"
+#include "Gameplay/Projected/PhysicsImageHost.h"
 #include "Gameplay/Projected/PixelController.h"
 #include "Gameplay/Projected/ProjectedPlayer.h"
 #include "Graphics/Camera.h"
@@ -115,7 +116,8 @@ bool GameplaySpace::CanProject(Vector* point, bool* outOfView, Vector* projected
     GameObject* avatar = FindNamed("ProjectedPlayer");
     if (!avatar)
         return false;
-    if (ProjectedPlayer* follower = ComponentOf<ProjectedPlayer>(avatar))
+    ProjectedPlayer* follower = ComponentOf<ProjectedPlayer>(avatar);
+    if (follower)
         follower->Update(0.0f);
     Transform* transform = ComponentOf<Transform>(avatar);
     if (!transform)
@@ -125,8 +127,13 @@ bool GameplaySpace::CanProject(Vector* point, bool* outOfView, Vector* projected
         *point = Vector(p.x, p.y, 0.0f, p.w);
     if (projected)
         *projected = p;
-    if (p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f && p.z >= -1.0f && p.z <= 1.0f)
-        return !camera->IsPointOccluded(transform->GetPosition());
+    if (p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f && p.z >= -1.0f && p.z <= 1.0f) {
+        if (!camera->IsPointOccluded(transform->GetPosition()))
+            return true;
+        // Hidden only by the face of its own surface beside the edge it stands on, the avatar is
+        // still seen there in the picture: it moves onto that face, at the same point.
+        return follower && follower->StepOntoSeenFace(*camera) && !camera->IsPointOccluded(transform->GetPosition());
+    }
     if (outOfView)
         *outOfView = true;
     return false;
@@ -141,6 +148,13 @@ bool GameplaySpace::SwitchTo2D()
     Vector point;
     if (!CanProject(&point))
         return false;
+    // A death in 2D puts the avatar back at its checkpoint in 3D: one kept from where the player
+    // stood before, which the player cannot project from here, gives way to the avatar's place.
+    ProjectedPlayer* avatar = ComponentOf<ProjectedPlayer>(FindNamed("ProjectedPlayer"));
+    Camera* camera = ComponentOf<Camera>(player);
+    PhysicsImageHost* image = PhysicsImageHost::Get();
+    if (avatar && camera && image && !avatar->CheckpointSeenFrom(*camera, image->GetPhysicsGrid()))
+        avatar->SaveCheckpoint();
     GameObjectManager* objects = Objects();
     if (!objects)
         return false;

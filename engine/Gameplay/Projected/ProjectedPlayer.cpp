@@ -107,6 +107,31 @@ PixelGrid WithDeathBorder(const PixelGrid& grid, const Camera& camera, Array<Phy
     return framed;
 }
 
+// The eye's ray to a point nearer than this lies on the surface it meets.
+constexpr float OcclusionSlack = 0.01f;
+// tan(30 degrees): the view's half height at one unit from the eye, whose vertical field is 60 degrees.
+constexpr float ViewHalfHeightSlope = 0.57735027f;
+
+// The first projected object, solid or not, that the ray from eye toward point meets, other than
+// the camera's owner, the avatar, "Goal" and "DeathBorder": what hides the point from the eye.
+bool FirstHitToward(const Camera& camera, const Vector& eye, const Vector& point, RaycastHit& hit)
+{
+    Vector direction = point - eye;
+    const float distance = Length(direction);
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+        return false;
+    direction /= distance;
+    direction.w = 0.0f;
+    RaycastOptions options;
+    options.ignore.PushBack(camera.GetOwner());
+    for (const char* name : {"ProjectedPlayer", "Goal", "DeathBorder"})
+        options.ignore.PushBack(Name::FindObject(StringRange(name)));
+    options.noSphereFallback = true;
+    options.projectedOnly = true;
+    options.useProjectedMesh = true;
+    return Raycast(eye, direction, eye, hit, options) && hit.object;
+}
+
 // The controller of the 2D avatar: the live one in 2D, else the one "Player2D" is made from; null
 // in a game without either.
 const PixelController* AvatarController2D()
@@ -237,6 +262,46 @@ bool ProjectedPlayer::CastThroughScreenPoint(const Vector& point)
     if (!(length > 0.0f))
         return false;
     return CastOntoLevel(camera->GetPosition(), direction / length);
+}
+
+bool ProjectedPlayer::StepOntoSeenFace(const Camera& camera)
+{
+    GameObject* surface = m_current.m_surface.IsValid() ? m_current.m_surface.Get() : nullptr;
+    Transform* transform = GetSibling<Transform>();
+    if (!surface || !transform)
+        return false;
+    const Vector eye = camera.GetPosition();
+    const Vector point = transform->GetPosition();
+    RaycastHit hit;
+    if (!FirstHitToward(camera, eye, point, hit) || hit.object != surface)
+        return false;
+    // The figure's height in the world where it stands: the view's half height is one device unit.
+    const float height = std::fabs(transform->GetScale().y) * Length(point - eye) * ViewHalfHeightSlope;
+    if (Length(point - hit.point) > height || !PlaceOnSurface(surface, hit.point, hit.normal))
+        return false;
+    Update(0.0f);
+    return true;
+}
+
+bool ProjectedPlayer::CheckpointSeenFrom(const Camera& camera, const PixelGrid& grid) const
+{
+    GameObject* surface = m_checkpoint.m_surface.IsValid() ? m_checkpoint.m_surface.Get() : nullptr;
+    if (!surface || !surface->Has<Transform>())
+        return false;
+    const Vector point = m_checkpoint.m_localPosition * surface->Get<Transform>()->GetWorldMatrix();
+    const Vector at = camera.Project(point);
+    if (!(std::fabs(at.x) <= 1.0f && std::fabs(at.y) <= 1.0f && std::fabs(at.z) <= 1.0f))
+        return false;
+    const Vector eye = camera.GetPosition();
+    RaycastHit hit;
+    if (FirstHitToward(camera, eye, point, hit)
+        && (hit.object != surface || Length(point - eye) >= Length(hit.point - eye) + OcclusionSlack))
+        return false;
+    for (const Circle& circle : m_collisionCircles)
+        if (grid.QueryCircle(at + Vector(circle.m_offset.x, circle.m_offset.y, 0.0f, 0.0f), circle.m_radius,
+                PhysicsID(BlockingMask)))
+            return false;
+    return true;
 }
 
 bool ProjectedPlayer::TestProjection(const PixelGrid& grid)

@@ -66,6 +66,16 @@ public:
     // level's data put it. The checkpoint follows. Returns whether it moved.
     bool Land(const PixelGrid& grid);
 
+    // Seen from elsewhere, the face of the avatar's own surface beside the edge it stands on can lie
+    // before it (the front of a thin screen before the side the avatar was cast onto): the avatar
+    // moves onto that face, at the same point of camera's picture, when it lies within the figure's
+    // height of it. Returns whether it moved.
+    bool StepOntoSeenFace(const Camera& camera);
+    // Whether the avatar put back at its checkpoint could be projected from camera: it lies in the
+    // view, the eye's ray meets the checkpoint's surface first there, and its circles touch nothing
+    // solid or deadly in grid.
+    bool CheckpointSeenFrom(const Camera& camera, const PixelGrid& grid) const;
+
     void SaveCheckpoint() { m_checkpoint = m_current; }
     void RestoreCheckpoint() { m_current = m_checkpoint; }
 

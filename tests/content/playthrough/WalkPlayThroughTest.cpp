@@ -1,9 +1,11 @@
-// A newcomer's walk through the built game, its four levels done (a save that says so): the avatar
-// runs into the deadly frame and the HUD says why it died; the player walks the hub on W alone,
-// then D alone; enters every portal from its screen's left edge, middle and right edge, and each
-// time the avatar lands where it can be projected and stands; clicks from beside the last screen,
-// out of the avatar's sight, and reads why nothing happens; and opens the credits from the pause
-// page, which roll over an avatar that stays alive.
+// A newcomer's walk through the built game, its four levels done (a save that says so): the player
+// walks the hub on W alone, then D alone; before the first screen the avatar runs into the deadly
+// frame, the HUD says why it died, and it comes back in view; the player enters every portal from
+// its screen's left edge, middle and right edge, and each time the avatar lands where it can be
+// projected and stands, and projects it from before each screen's middle while it stands on the
+// screen's very edge; clicks from beside the last screen, out of the avatar's sight, and reads why
+// nothing happens; and opens the credits from the pause page, which roll over an avatar that stays
+// alive.
 #include "PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -179,13 +181,6 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
     ASSERT_TRUE(Played(game, {"Continue goes back to the hub", "", "", "click button 0", "Level Hub0", 60}));
     // From the hub's start the avatar is walked to the post at Screen1's left edge, where it waits.
     ASSERT_TRUE(Played(game, {"A click projects the avatar onto the wall", "", "", "click 1", "Mode 2D", 30}));
-    // Run right along the walkway, the avatar comes to the view's edge and dies in the red frame:
-    // the first such death says on the HUD, for a few seconds, why it died.
-    ASSERT_TRUE(Played(
-        game, {"The avatar runs right into the red border", "", "d", "", "Hud 4 The <b>red border</b> is deadly", 60}));
-    ASSERT_TRUE(Played(game, {"It dies there", "", "", "", "Sound Death", 10}));
-    ASSERT_TRUE(Played(game, {"It is back at its checkpoint in 3D", "", "", "", "Mode 3D", 10}));
-    ASSERT_TRUE(Played(game, {"A click projects the avatar again", "", "", "click 1", "Mode 2D", 30}));
     ASSERT_TRUE(Played(game, {"The avatar walks left to the post", "", "a", "", "At ProjectedPlayer -17.", 60}));
     ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
 
@@ -212,6 +207,16 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
     ASSERT_TRUE(WalkedTo(game, true, Portals[0].x));
     ASSERT_TRUE(WalkedTo(game, false, 4.0));
     ASSERT_TRUE(Played(game, {"A click projects the avatar before Screen1", "", "", "click 1", "Mode 2D", 30}));
+    // Run right along the walkway, the avatar comes to the view's edge and dies in the red frame:
+    // the first such death says on the HUD, for a few seconds, why it died. It comes back in 3D
+    // where it last stood, in the player's view.
+    ASSERT_TRUE(Played(
+        game, {"The avatar runs right into the red border", "", "d", "", "Hud 4 The <b>red border</b> is deadly", 60}));
+    ASSERT_TRUE(Played(game, {"It dies there", "", "", "", "Sound Death", 10}));
+    ASSERT_TRUE(Played(game, {"It is back at its checkpoint in 3D", "", "", "", "Mode 3D", 10}));
+    ASSERT_TRUE(Played(game, {"A click projects the avatar again", "", "", "click 1", "Mode 2D", 30}));
+    // Seen from here the avatar's body is narrower on the wall, and the post stops it further left.
+    ASSERT_TRUE(Played(game, {"The avatar walks back left to the post", "", "a", "", "At ProjectedPlayer -18.", 60}));
 
     for (std::size_t n = 0; n < std::size(Portals); ++n) {
         const Portal& portal = Portals[n];
@@ -249,11 +254,9 @@ TEST(WalkPlayThrough, ANewcomerWalksEntersEveryPortalFromAcrossItsScreenAndWatch
         }
         if (n + 1 == std::size(Portals))
             break;
-        // The next screen's left edge, then the player steps right to stand before its middle.
+        // The next screen's very edge, then the player steps right to stand before its middle, from
+        // where the avatar is still on the screen's picture and is projected there.
         ASSERT_TRUE(WalkedOnto(game, "The avatar walks onto the next screen", "d", Portals[n + 1].screen));
-        // A step on, clear of the frame: seen from before the screen's middle, the frame's edge slants
-        // under an avatar standing on the screen's very edge, and the projection is refused as blocked.
-        ASSERT_TRUE(Held(game, "d", 0.2));
         ASSERT_TRUE(Played(game, {"A click goes back to 3D", "", "", "click 1", "Mode 3D", 30}));
         ASSERT_TRUE(WalkedTo(game, true, Portals[n + 1].x));
         ASSERT_TRUE(
