@@ -192,6 +192,33 @@ Vector BeforeTheChallenge(Vector point)
     return point;
 }
 
+// How far up the view the landing spot is taken at a time, in device units, while the player's
+// view does not see the avatar there.
+constexpr float SightStep = 0.01f;
+
+// Places the avatar at point (device coordinates of the player's view) where the view sees it. The
+// ray through point passes the ledges before the wall and lands on the wall behind them: a spot
+// behind a ledge's face is, in the picture, inside the ledge, where the view does not see the
+// avatar and cannot project it, as a level that begins in 2D as it loads must. Such a spot is taken
+// up the picture, below the top of the frame, to the first place the view sees, above the ledge,
+// from where the avatar lands on it; with none, the avatar stays at point.
+void PlaceInSight(const Vector& point)
+{
+    PlaceProjectedPlayerAtScreenPoint(point);
+    const Camera* camera = FindPlayerCamera();
+    const Transform* avatar = ComponentOf<Transform>(Name::FindObject(StringRange("ProjectedPlayer")));
+    if (!camera || !avatar || !camera->IsPointOccluded(avatar->GetPosition()))
+        return;
+    const float top = InsideDeathBorder(Vector(point.x, 1.0f, 0.0f, 0.0f)).y;
+    for (Vector raised = point; raised.y + SightStep <= top;) {
+        raised.y += SightStep;
+        PlaceProjectedPlayerAtScreenPoint(raised);
+        if (!camera->IsPointOccluded(avatar->GetPosition()))
+            return;
+    }
+    PlaceProjectedPlayerAtScreenPoint(point);
+}
+
 void FadeScreenOut(GameObject* screen)
 {
     RenderComponent* render = ComponentOf<RenderComponent>(screen);
@@ -235,9 +262,9 @@ void GameplaySpace::PlaceAtPortal()
         // rather than shrinking to nothing.
         if (top.m_scale.x != 0.0f && top.m_scale.y != 0.0f)
             avatar->Get<Transform>()->SetScale(top.m_scale);
-        // Where it stood on the screen, clear of the frame: a level may begin in 2D at once, before
-        // the avatar has landed.
-        PlaceProjectedPlayerAtScreenPoint(BeforeTheChallenge(InsideDeathBorder(top.m_projPos)));
+        // Where it stood on the screen, clear of the frame and in the view's sight: a level may
+        // begin in 2D at once, before the avatar has landed.
+        PlaceInSight(BeforeTheChallenge(InsideDeathBorder(top.m_projPos)));
     }
     SaveEntryTransforms();
 }

@@ -65,6 +65,35 @@ TEST_F(LandingSpots, EverySpotAcrossAHubScreenLandsBeforeTheLevelsChallenge)
     }
 }
 
+// The Finale rides a rail and begins in 2D as it loads, its avatar not yet landed. The avatar on the
+// hub's walkway shows at the glide's end higher up the picture the farther from the wall the player
+// projected it, its size on the wall being that of its picture from there: at y -0.56 from 8 units
+// before the wall, -0.38 from 20 and -0.29 from the hub's start, 26 away. From 20 it came out on
+// the wall behind the Finale's first ledge, out of the view's sight, and the Finale began in 3D.
+TEST_F(LandingSpots, TheFinaleBeginsIn2DFromEverySpotOfItsScreen)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    for (float y : {-0.56f, -0.38f, -0.29f}) {
+        for (float x : {-1.0f, 0.0f, 1.0f}) {
+            SCOPED_TRACE("from x " + std::to_string(x) + ", y " + std::to_string(y));
+            Flow()->m_saveData.Reset();
+            Flow()->m_saveData.PushLevelData(String::FromLiteral("Finale"), String::FromLiteral("Portal5"));
+            Flow()->m_saveData.GetCurrentLevelData().m_projPos = Vector(x, y, 0.0f, 1.0f);
+            Flow()->StartLevel(String::FromLiteral("Finale"), false);
+            HearSounds();
+            Frame();
+            ASSERT_EQ(Flow()->m_currentLevel, String::FromLiteral("Finale"));
+            EXPECT_NE(Flow()->m_space2D, nullptr) << "the Finale began in 3D";
+            Settle();
+            EXPECT_NE(Flow()->m_space2D, nullptr) << "the Finale is not in 2D once the avatar has landed";
+            const GameObject* avatar = Name::FindObject(StringRange("Player2D"));
+            EXPECT_TRUE(avatar && avatar->Get<PixelController>()->IsGrounded()) << AvatarPlace();
+            EXPECT_FALSE(Heard("Death")) << AvatarPlace();
+        }
+    }
+}
+
 // The ending saves the hub's way back on top; the level list starts a level without a portal.
 TEST_F(LandingSpots, ALevelBegunFromTheListStartsAtItsOwnStart)
 {
