@@ -1,6 +1,8 @@
 // The shipped levels' scenes, physics images and pages, and their runs to their exits.
 #include "ShippedLevels.h"
 
+#include "Gameplay/Gameplay.h"
+#include "Gameplay/Level/Trigger3D.h"
 #include "Physics/ColliderSphere.h"
 
 using namespace Orlavane;
@@ -242,37 +244,106 @@ TEST_F(ShippedLevelsWithPages, OnLevelFourTheSwitchOpensTheGateAndTheGapClosesFr
     EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
-// Level4's gate is a saved door: once the level is completed it opens as the level next begins,
-// is recorded as opened (once) in the save, and is gone on every visit after that, also when the
-// save is read back into a fresh game.
-TEST_F(ShippedLevelsWithPages, LevelFoursGateOpensOnceTheLevelIsCompletedAndStaysOpen)
+// Level4's gate is the level's own puzzle: it stands shut on every visit, before the level is
+// completed and after, begun again, restarted, and begun from a save that holds the gate among its
+// opened doors (as saves once kept it), and each time the switch's touch opens it.
+TEST_F(ShippedLevelsWithPages, LevelFoursGateIsShutOnEveryVisitAndTheSwitchOpensIt)
 {
     FileTestSupport::ScopedEnvironment dataHome("XDG_DATA_HOME", (m_dir / "data").string().c_str());
     if (!Start())
         GTEST_SKIP() << "no window";
-    auto gate = [] { return Name::FindObject(StringRange("Level4Gate")); };
-    // Not completed yet: the gate stays shut for the switch to open.
-    Begin("Level4");
-    ASSERT_NE(gate(), nullptr);
-    const float closed = gate()->Get<Transform>()->GetPosition().z;
-    EXPECT_FALSE(Flow()->m_openedDoorSet.Find(StringRange("Level4Gate")));
+    Gameplay* gameplay = Engine::Instance()->GetSystemManager()->GetSystem<Gameplay>();
+    // Where the level's data puts the gate.
+    constexpr float Closed = 4.0f;
+    const auto gateHeight = [] {
+        GameObject* gate = Name::FindObject(StringRange("Level4Gate"));
+        return gate ? gate->Get<Transform>()->GetPosition().z : -100.0f;
+    };
+    const auto complete = [] {
+        Flow()->m_completedLevelSet.Insert(String::FromLiteral("Level4"), true);
+        Flow()->m_saveData.m_completedLevels.PushBack(String::FromLiteral("Level4"));
+    };
+    const auto begin = [this] { Begin("Level4"); };
+    const auto restart = [this] {
+        GetMessager(Flow()->GetOwner())->Send(StringRange("RestartLevel"));
+        for (int i = 0; i < 12; ++i)
+            Frame();
+    };
+    const auto fromOldSave = [this] {
+        TestSupport::WriteWholeFile(m_dir / "data/Sennacor/Lanternfold/Save.trr",
+            "resource = {\n  completedLevels = [ \"Level1\", \"Level2\", \"Level3\", \"Level4\", ],\n"
+            "  completedTutorial = true,\n  prevLevelData = [ { levelName = \"Hub0\", }, ],\n"
+            "  openedDoors = [ \"Level4Gate\", ],\n}\n");
+        Flow()->m_openedDoorSet = HashMap<String, bool>();
+        Flow()->m_completedLevelSet = HashMap<String, bool>();
+        Flow()->m_saveData.Reset();
+        ASSERT_TRUE(Flow()->LoadGame(Flow()->m_saveData));
+        ASSERT_TRUE(Flow()->m_openedDoorSet.Find(StringRange("Level4Gate")));
+        Begin("Level4");
+    };
+    const struct {
+        const char* visit;
+        std::function<void()> enter;
+    } visits[] = {
+        {"the first", begin},
+        {"once completed",
+            [&] {
+                complete();
+                begin();
+            }},
+        {"again", begin},
+        {"restarted", restart},
+        {"from a save holding the gate as opened", fromOldSave},
+    };
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.visit);
+        visit.enter();
+        ASSERT_EQ(Flow()->m_currentLevel, StringRange("Level4"));
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        EXPECT_EQ(gateHeight(), Closed) << "the gate is not shut";
+        GameObject* lever = Name::FindObject(StringRange("Switch"));
+        ASSERT_NE(lever, nullptr);
+        gameplay->CallTrigger(lever->Get<Trigger3D>()->m_trigger.Range(), lever);
+        EXPECT_TRUE(RunUntil([&] { return gateHeight() > Closed + 6.9f; }, 120)) << gateHeight();
+    }
+    EXPECT_TRUE(m_errors.Errors().empty()) << Report();
+}
+
+// The hub's door on the walkway before the Finale's screen keeps the avatar from it until Level4
+// is completed; then it rises as the hub next begins, is recorded as opened (once) in the save, and
+// is gone on every visit after that, also when the save is read back into a fresh game.
+TEST_F(ShippedLevelsWithPages, TheHubsDoorBeforeTheFinaleOpensOnceLevelFourIsCompletedAndStaysOpen)
+{
+    FileTestSupport::ScopedEnvironment dataHome("XDG_DATA_HOME", (m_dir / "data").string().c_str());
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    auto door = [] { return Name::FindObject(StringRange("FinaleDoor")); };
+    // Level3 completed, not Level4: the door stays shut, solid on the walkway in 2D.
+    Flow()->m_completedLevelSet.Insert(String::FromLiteral("Level3"), true);
+    Begin("Hub0");
+    ASSERT_NE(door(), nullptr);
+    const float closed = door()->Get<Transform>()->GetPosition().z;
     for (int i = 0; i < 60; ++i)
         Frame();
-    EXPECT_EQ(gate()->Get<Transform>()->GetPosition().z, closed);
+    EXPECT_EQ(door()->Get<Transform>()->GetPosition().z, closed);
+    EXPECT_EQ(BitsAt(Vector(12.0f, 11.5f, 2.0f, 1.0f)), 1);
+    EXPECT_FALSE(Flow()->m_openedDoorSet.Find(StringRange("FinaleDoor")));
 
     Flow()->m_completedLevelSet.Insert(String::FromLiteral("Level4"), true);
     Flow()->m_saveData.m_completedLevels.PushBack(String::FromLiteral("Level4"));
-    Begin("Level4");
-    ASSERT_NE(gate(), nullptr);
-    EXPECT_TRUE(Flow()->m_openedDoorSet.Find(StringRange("Level4Gate")));
+    Begin("Hub0");
+    ASSERT_NE(door(), nullptr);
+    EXPECT_TRUE(Flow()->m_openedDoorSet.Find(StringRange("FinaleDoor")));
     ASSERT_EQ(Flow()->m_saveData.m_openedDoors.Size(), 1u);
-    EXPECT_EQ(Flow()->m_saveData.m_openedDoors[0], StringRange("Level4Gate"));
-    EXPECT_TRUE(RunUntil([&] { return gate()->Get<Transform>()->GetPosition().z > closed + 6.9f; }, 120));
+    EXPECT_EQ(Flow()->m_saveData.m_openedDoors[0], StringRange("FinaleDoor"));
+    EXPECT_TRUE(RunUntil([&] { return door()->Get<Transform>()->GetPosition().z > closed + 6.9f; }, 120));
+    EXPECT_EQ(BitsAt(Vector(12.0f, 11.5f, 2.0f, 1.0f)), 0) << "the way along the walkway is open";
 
     // Leaving and coming back: the door is gone and recorded once.
-    Begin("Hub0");
     Begin("Level4");
-    EXPECT_EQ(gate(), nullptr);
+    Begin("Hub0");
+    EXPECT_EQ(door(), nullptr);
     EXPECT_EQ(Flow()->m_saveData.m_openedDoors.Size(), 1u);
 
     // The save read back into a new game's flow keeps it open.
@@ -280,8 +351,8 @@ TEST_F(ShippedLevelsWithPages, LevelFoursGateOpensOnceTheLevelIsCompletedAndStay
     Flow()->m_openedDoorSet = HashMap<String, bool>();
     Flow()->m_saveData.Reset();
     ASSERT_TRUE(Flow()->LoadGame(Flow()->m_saveData));
-    Begin("Level4");
-    EXPECT_EQ(gate(), nullptr);
+    Begin("Hub0");
+    EXPECT_EQ(door(), nullptr);
     EXPECT_TRUE(m_errors.Errors().empty()) << Report();
 }
 
