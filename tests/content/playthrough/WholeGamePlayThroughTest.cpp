@@ -4,9 +4,10 @@
 // main menu, the negative hub's credit title seen in the HUD and the fake end left by walking into
 // the doorway its scene opens; then the program started again on the same data, where Continue
 // resumes the saved game with the player standing on the hub's floor and the avatar at its own
-// size, and the main menu's level list starts each level. No trigger runs twice in one frame. Each row waits for its trace line within
-// its time on the game's own clock; each row's picture is kept under build/playthrough-whole-game/,
-// the trace beside them.
+// size, Level4 entered from the hub once more shows its gate shut for its switch to open, and the
+// main menu's level list starts each level, Level4's gate again shut. No trigger runs twice in one
+// frame. Each row waits for its trace line within its time on the game's own clock; each row's
+// picture is kept under build/playthrough-whole-game/, the trace beside them.
 #include "LevelRuns.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,75 @@ std::string SavedLevel(const std::filesystem::path& data)
     return text.substr(first, last - first);
 }
 
+// The levels a save's text lists as completed (its completedLevels), in order; the stack of level
+// entries, which names the levels the player went into, is not read.
+std::vector<std::string> SavedCompleted(const std::string& save)
+{
+    std::vector<std::string> levels;
+    const std::size_t key = save.find("completedLevels = [");
+    if (key == std::string::npos)
+        return levels;
+    const std::size_t end = save.find(']', key);
+    for (std::size_t open = save.find('"', key); open < end; open = save.find('"', open)) {
+        const std::size_t close = save.find('"', open + 1);
+        if (close >= end)
+            break;
+        levels.push_back(save.substr(open + 1, close - open - 1));
+        open = close + 1;
+    }
+    return levels;
+}
+
+// Level4's gate as the view from the level's start shows it: a white pillar across the gap beside
+// the first ledge, about x -0.22 of the view from y -0.45 up to 0 while it is shut. Raised, it
+// leaves the wall's brick there. How many of the points sampled there show the gate's white.
+constexpr int GateSamples = 10;
+int GateWhite(const Picture& shot)
+{
+    int white = 0;
+    for (int i = 0; i < GateSamples; ++i) {
+        const std::vector<int> pixel = shot.AtDevice(-0.22f, -0.45f + 0.05f * static_cast<float>(i));
+        if (pixel.size() == 3 && *std::min_element(pixel.begin(), pixel.end()) > 150
+            && *std::max_element(pixel.begin(), pixel.end()) - *std::min_element(pixel.begin(), pixel.end()) < 40)
+            ++white;
+    }
+    return white;
+}
+
+// Whether the view shows Level4's gate shut (or raised) within five seconds of the game's run. A
+// gate to be seen shut is looked at once the level has run longer than a gate takes to rise: one
+// that opened as the level began stands raised by then.
+bool GateShows(PlayThrough::Game& game, bool shut, std::string& failure)
+{
+    const Step look{shut ? "Level4's gate stands shut" : "Level4's gate is raised", "", "", "", "", 5};
+    if (shut && !game.HoldFor("", 1.5, failure))
+        return false;
+    const double until = game.RunSeconds() + 5.0;
+    while (game.RunSeconds() < until) {
+        if (!game.Play(look, failure))
+            return false;
+        const int white = GateWhite(PlayThrough::LoadShot(game.ShotOf(look)));
+        if (shut ? white == GateSamples : white == 0)
+            return true;
+    }
+    failure = shut ? "Level4's gate does not stand shut as the level begins" : "the switch did not raise Level4's gate";
+    return false;
+}
+
+// Level4 from its start: the gate stands shut; projected, the avatar runs into the switch, which
+// brings the player back into 3D and raises the gate.
+bool TheSwitchRaisesTheGate(PlayThrough::Game& game, std::string& failure)
+{
+    return GateShows(game, true, failure)
+        && game.PlayAll(
+            {
+                {"A click projects the avatar in Level4", "", "", "click 1", "Mode 2D", 30},
+                {"Running right into the switch opens the gate", "", "d", "", "Mode 3D", 30},
+            },
+            failure)
+        && GateShows(game, false, failure);
+}
+
 // The trace's lines from the first that is from on, up to the first after it that is to: a scene.
 std::vector<std::string> Scene(const std::vector<std::string>& lines, const std::string& from, const std::string& to)
 {
@@ -247,21 +317,13 @@ bool PlayLevelThree(PlayThrough::Game& game, std::string& failure)
     return ProjectAndRun(game, {{-0.6, 0.35}, {0.0, 0.15}}, failure);
 }
 
-// Level4: projected from its start the avatar runs into the switch, which opens the gate and
+// Level4: projected from its start the avatar runs into the switch, which raises the shut gate and
 // brings the player back into 3D; projected again it jumps the gap where the gate stood and stops
 // on the middle ledge. The player walks to the green mark, from where the beam before the wall
 // bridges the gap beyond the ledge, and projects the avatar again, which runs on to the exit.
 bool PlayLevelFour(PlayThrough::Game& game, std::string& failure)
 {
-    if (!game.PlayAll(
-            {
-                {"A click projects the avatar in Level4", "", "", "click 1", "Mode 2D", 30},
-                {"Running right into the switch opens the gate", "", "d", "", "Mode 3D", 30},
-            },
-            failure))
-        return false;
-    // The gate rises for a second.
-    if (!game.HoldFor("", 1.5, failure))
+    if (!TheSwitchRaisesTheGate(game, failure))
         return false;
     if (!game.Play({"A click projects the avatar before the open gate", "", "", "click 1", "Mode 2D", 30}, failure))
         return false;
@@ -453,7 +515,8 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
         EXPECT_EQ(SavedLevel(data.Path()), "Hub0");
         const std::string save = SavedText(data.Path());
         EXPECT_NE(save.find("portalName = \"Portal1\""), std::string::npos) << save;
-        EXPECT_NE(save.find("Finale"), std::string::npos) << save;
+        const std::vector<std::string> completed = SavedCompleted(save);
+        EXPECT_NE(std::find(completed.begin(), completed.end(), "Finale"), completed.end()) << save;
         EXPECT_EQ(save.find("FakeGameEndLevel"), std::string::npos) << save;
         EXPECT_EQ(TriggerRunTwiceInAFrame(game.Lines()), "") << "a trigger ran twice in one frame";
         // The endless hub's fake quit left the window's first close to be swallowed: the menu's Quit
@@ -463,8 +526,9 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
             << failure;
     }
 
-    // The second run: Continue begins the level the save holds on top of its stack, and the level
-    // list starts each level, the pause page's Main menu leading back to the list each time.
+    // The second run: Continue begins the level the save holds on top of its stack, Level4 is
+    // entered from the hub once more, and the level list starts each level, the pause page's Main
+    // menu leading back to the list each time.
     const std::string saved = SavedLevel(data.Path());
     ASSERT_FALSE(saved.empty()) << "no level was saved";
     // The menu highlights Continue once a save is read: Enter continues, Down Down Enter opens the
@@ -477,13 +541,18 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
         // and the picture come back from the fade.
         {"The hub's first frames", "", "", "", "At Player ", 30},
     };
+    const std::vector<Step> toLevelFour = {
+        {"A click projects the avatar before Screen1", "", "", "click 1", "Mode 2D", 30},
+        {"The avatar walks right onto Screen4", "", "d", "", "Surface Screen4", 60},
+        {"Holding E enters Level4 once more", "", "e", "", "Level Level4", 60},
+    };
     std::vector<Step> again;
     const char* const listed[] = {"Level1", "Level2", "Level3", "Level4"};
     for (int i = 0; i < 4; ++i) {
         const std::string level = listed[i];
         Append(again,
             {
-                {texts.Text("Escape pauses " + std::string(i == 0 ? saved : listed[i - 1])), "Escape", "", "",
+                {texts.Text("Escape pauses " + std::string(i == 0 ? "Level4" : listed[i - 1])), "Escape", "", "",
                     "Paused yes", 30},
                 {"The pause page shows", "", "", "", "Page PauseMenu InitPauseMenu", 60, MenuButton},
                 {"Main menu leaves the level", "", "", "click side button -2", "Level MainMenuLevel", 30},
@@ -494,8 +563,6 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
                     texts.Text("click side button " + std::to_string(i - 5)), texts.Text("Level " + level), 60},
             });
     }
-    again.push_back(
-        {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30});
     PlayThrough::Game second(shots / "continue", LF_SOURCE_DIR, data.Path());
     struct KeptAgain {
         const PlayThrough::Game& game;
@@ -510,6 +577,44 @@ TEST(WholeGamePlayThrough, ANewGameIsPlayedThroughTheLevelsAndASecondRunContinue
     EXPECT_TRUE(AvatarSize(second, width, height)) << "the trace gave no avatar's size";
     EXPECT_NEAR(width, AvatarWidth, 1e-4);
     EXPECT_NEAR(height, AvatarHeight, 1e-4);
+    // Level4 is played again as it was the first time: its gate shut, for its switch to raise.
+    // Before Portal1's screen, where the final goal left the player, Screen4 is out of sight: the
+    // player steps right, as far from the wall as the avatar was put on Portal1's screen from (a
+    // step back would show its feet in the walkway), to where that screen and Screen4 are both in
+    // view.
+    ASSERT_TRUE(PlayThrough::WalkTo(second, -5.5, -2.0, 0.45, failure)) << "walking from Screen1: " << failure;
+    ASSERT_TRUE(second.PlayAll(toLevelFour, failure)) << failure;
+    ASSERT_TRUE(TheSwitchRaisesTheGate(second, failure)) << "Level4 from the hub: " << failure;
     ASSERT_TRUE(second.PlayAll(again, failure)) << failure;
+    // Begun from the list, in a program that read the save, the same.
+    ASSERT_TRUE(TheSwitchRaisesTheGate(second, failure)) << "Level4 from the list: " << failure;
+    ASSERT_TRUE(second.Play(
+        {"Closing the window ends the game", "", "", PlayThrough::CloseWindow, PlayThrough::ProgramExit, 30}, failure))
+        << failure;
     EXPECT_EQ(TriggerRunTwiceInAFrame(second.Lines()), "") << "a trigger ran twice in one frame";
+}
+
+// The completed list is read apart from the stack: a save whose stack holds the Finale, as it does
+// from the Finale's portal on, has not completed it unless its completed list says so.
+TEST(WholeGamePlayThrough, TheSavesCompletedLevelsAreReadFromItsCompletedListAlone)
+{
+    const std::string save = R"(resource = {
+  completedLevels = [
+    "Level1",
+    "Level4",
+  ],
+  completedTutorial = true,
+  prevLevelData = [
+    {
+      portalName = "Portal5",
+      levelName = "Finale",
+    },
+  ],
+  openedDoors = [
+    "FinaleDoor",
+  ],
+}
+)";
+    EXPECT_EQ(SavedCompleted(save), (std::vector<std::string>{"Level1", "Level4"}));
+    EXPECT_EQ(SavedCompleted("resource = { completedLevels = [ ], }"), std::vector<std::string>{});
 }
