@@ -1,10 +1,11 @@
 // The hub's walkway in 2D: walked to either end, the avatar stops at the end's post, short of the
-// deadly frame; an avatar left on a screen's very edge is projected from before the screen's
+// deadly frame, or, until Level4 is completed, at the door before the Finale's screen; an avatar left on a screen's very edge is projected from before the screen's
 // middle; and an avatar that dies at once after a projection comes back where the player stands.
 #include "ShippedLevels.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace Orlavane;
 
@@ -24,6 +25,13 @@ protected:
         for (int i = 0; i < 6; ++i)
             Frame();
         return player;
+    }
+    // The hub as it is once Level4 is completed and its door has risen on an earlier visit: the
+    // walkway clear from post to post.
+    static void BeginOpened()
+    {
+        Flow()->m_completedLevelSet.Insert(String::FromLiteral("Level4"), true);
+        Flow()->m_openedDoorSet.Insert(String::FromLiteral("FinaleDoor"), true);
     }
     static GameObject* Avatar() { return Name::FindObject(StringRange("ProjectedPlayer")); }
     static Vector AvatarPlace() { return Avatar()->Get<Transform>()->GetPosition(); }
@@ -70,6 +78,7 @@ TEST_F(HubWalkway, StopsTheAvatarAtEitherEndFromEveryScreen)
             walks.push_back({Vector(0.0f, -14.0f, 1.5f, 1.0f), screen, key});
     walks.push_back({Vector(-16.0f, 4.0f, 1.5f, 1.0f), -16.0f, "A"});
     walks.push_back({Vector(16.0f, 4.0f, 1.5f, 1.0f), 16.0f, "D"});
+    BeginOpened();
     Begin("Hub0");
     for (const Walk& walk : walks) {
         SCOPED_TRACE("from (" + std::to_string(walk.standpoint.x) + ", " + std::to_string(walk.standpoint.y)
@@ -88,6 +97,29 @@ TEST_F(HubWalkway, StopsTheAvatarAtEitherEndFromEveryScreen)
     }
 }
 
+// Until Level4 is completed the door before the Finale's screen stands on the walkway: walked to
+// from either side of it, the avatar stops there, alive.
+TEST_F(HubWalkway, StopsTheAvatarAtTheDoorBeforeTheFinaleUntilLevel4IsCompleted)
+{
+    if (!Start())
+        GTEST_SKIP() << "no window";
+    Begin("Hub0");
+    ASSERT_NE(Name::FindObject(StringRange("FinaleDoor")), nullptr);
+    for (const auto& [screen, key] : {std::pair(8.0f, "D"), std::pair(16.0f, "A")}) {
+        SCOPED_TRACE(std::string("from the screen at ") + std::to_string(screen) + " walking " + key);
+        StandAt(Vector(0.0f, -14.0f, 1.5f, 1.0f));
+        HearSounds();
+        ASSERT_TRUE(ProjectAt(Vector(screen, 12.0f, 2.0f, 1.0f))) << Report();
+        EXPECT_TRUE(WalkUntilStopped(key)) << AvatarPlace().x;
+        // The door stands at x 12, 0.6 wide.
+        const float x = AvatarPlace().x;
+        if (key == std::string("D"))
+            EXPECT_TRUE(x > 10.0f && x < 11.7f) << x;
+        else
+            EXPECT_TRUE(x > 12.3f && x < 14.0f) << x;
+    }
+}
+
 // Walked onto the next screen from before the screen it was on, the avatar stands on that screen's
 // very edge, where the ray from the eye met the screen's side. From before the next screen's middle
 // that side lies behind the screen's front, and the avatar, on the screen's picture there, moves
@@ -96,6 +128,7 @@ TEST_F(HubWalkway, AnAvatarOnAScreensVeryEdgeIsProjectedFromBeforeTheScreensMidd
 {
     if (!Start())
         GTEST_SKIP() << "no window";
+    BeginOpened();
     Begin("Hub0");
     for (std::size_t n = 1; n < std::size(ScreenMiddles); ++n) {
         const std::string next = "Screen" + std::to_string(n + 1);
