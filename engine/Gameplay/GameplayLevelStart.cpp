@@ -58,10 +58,13 @@ void GameplaySpace::OnStartLevel(const String& level, bool rateAfterCredits)
     TimeSpace* clock = ComponentOf<TimeSpace>(m_owner);
     if (clock && clock->m_paused) {
         StartLevel(level, rateAfterCredits);
+        m_levelOnItsOwn = level;
         return;
     }
-    FadeTransition(m_owner,
-        VariantFunction::BindLambda([this, level, rateAfterCredits]() { StartLevel(level, rateAfterCredits); }));
+    FadeTransition(m_owner, VariantFunction::BindLambda([this, level, rateAfterCredits]() {
+        StartLevel(level, rateAfterCredits);
+        m_levelOnItsOwn = level;
+    }));
 }
 
 void GameplaySpace::StartLevel(const String& level, bool rateAfterCredits)
@@ -123,6 +126,8 @@ void GameplaySpace::BeginLevel(const String& level, bool fromUpdate)
                 graphics->m_activeCamera = camera;
     m_currentLevel = level;
     m_pendingLevel = String();
+    if (!(level == m_levelOnItsOwn))
+        m_levelOnItsOwn = String();
 
     // The backdrop's level, begun with every switch into 2D, is no level the player hears begin:
     // its bell rang over the switch's cue, three bells at once as the credits began.

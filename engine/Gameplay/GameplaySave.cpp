@@ -242,8 +242,9 @@ void GameplaySpace::PlaceAtPortal()
     if (top.m_portalName.Range().Empty())
         return;
     // An entry holds the places of its own level: a level begun another way (from the level list,
-    // with the hub's entry on top) starts where its data puts the player and the avatar.
-    if (!top.m_levelName.Range().Empty() && !(top.m_levelName == m_currentLevel))
+    // with the saved game's entry on top, whichever level that is for) starts where its data puts
+    // the player and the avatar.
+    if (PlaysLevelOnItsOwn() || (!top.m_levelName.Range().Empty() && !(top.m_levelName == m_currentLevel)))
         return;
     if (top.m_restoreEntry) {
         RestoreEntryTransforms();

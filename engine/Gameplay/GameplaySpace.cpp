@@ -72,6 +72,7 @@ GameplaySpace& GameplaySpace::operator=(const GameplaySpace& other)
     m_hudFrameCount = other.m_hudFrameCount;
     m_projectHandled = other.m_projectHandled;
     m_rateAfterCredits = other.m_rateAfterCredits;
+    m_levelOnItsOwn = other.m_levelOnItsOwn;
     m_avatarOutOfView = other.m_avatarOutOfView;
     m_musicLevel = other.m_musicLevel;
     m_completedLevelSet = other.m_completedLevelSet;

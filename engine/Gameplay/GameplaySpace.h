@@ -164,6 +164,8 @@ public:
     bool ProjectedPlayerCannotProject() const;
     // Whether level has been completed.
     bool IsLevelCompleted(StringRange level) const { return m_completedLevelSet.Find(level) != nullptr; }
+    // Whether the level being played was begun on its own, outside the saved game's level stack.
+    bool PlaysLevelOnItsOwn() const { return !m_levelOnItsOwn.Empty() && m_levelOnItsOwn == m_currentLevel; }
 
     // Reflected, copied again from the prototype at every level begin.
     StringArray m_levelList;
@@ -186,6 +188,10 @@ public:
     bool m_projectHandled = false;
     // When the credits end, show the rating page instead of moving on.
     bool m_rateAfterCredits = false;
+    // The level the engine's "StartLevel" began (the main menu's level list, a shared level) while
+    // it is played, restarts included: it lies beside the saved game's level stack, whose top entry
+    // is for whatever level that game was in.
+    String m_levelOnItsOwn;
     // The avatar lay outside the player's view at the last test.
     bool m_avatarOutOfView = false;
     // The level whose music was started last.

@@ -71,11 +71,11 @@ void OnGoToCredits(Variant&, RefVariant**)
 // its entry alone, the level itself where it was entered. The stack's top is the level played only
 // where the game came to it (through a hub's screen, continued, restarted): a level begun from the
 // level list lies beside the stack of the game the menu read, whose entries lead elsewhere, into
-// whatever level that game had been in.
+// whatever level that game had been in, its own included.
 bool HasWayBack(GameplaySpace& flow)
 {
     const Array<GameplaySpace::PrevLevelData>& stack = flow.m_saveData.m_prevLevelData;
-    if (stack.Empty() || !(stack.Back().m_levelName == flow.m_currentLevel))
+    if (flow.PlaysLevelOnItsOwn() || stack.Empty() || !(stack.Back().m_levelName == flow.m_currentLevel))
         return false;
     return LevelExists(stack.Size() > 1 ? stack[stack.Size() - 2].m_levelName : stack.Back().m_levelName);
 }

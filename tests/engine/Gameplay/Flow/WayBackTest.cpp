@@ -211,12 +211,28 @@ TEST_F(WayBackTest, ThePausePageOffersTheWayBackWhereItLeadsToTheHubAndItNeverLe
                 FromTheList("Level2");
             },
             "Level2", "SetReturnToHubVisible false", ""},
-        // The level stack cannot tell this start from the game's own way into the level: the way
-        // back is the game's, to the hub.
         {"from the level list, the game left in that level",
             [&] {
                 AtTheMenuWith(InLevel("Level2"));
                 FromTheList("Level2");
+            },
+            "Level2", "SetReturnToHubVisible false", ""},
+        {"from the level list, the game left in that level, restarted from the pause",
+            [&] {
+                AtTheMenuWith(InLevel("Level2"));
+                FromTheList("Level2");
+                RestartedFromThePause();
+            },
+            "Level2", "SetReturnToHubVisible false", ""},
+        {"continued after a level of the list",
+            [&] {
+                AtTheMenuWith(InLevel("Level2"));
+                FromTheList("Level2");
+                Paused();
+                SendToEngineObject("GoToMainMenu");
+                Step();
+                SendTo(m_menu, "MainMenuLoaded");
+                Continue("Level2");
             },
             "Level2", "SetReturnToHubVisible true", "Hub0"},
         {"continued in the hub after the ending",
