@@ -2,6 +2,7 @@
 
 #include "Audio/SoundReports.h"
 #include "Containers/ReportError.h"
+#include "Shared/OutputManager.h"
 
 #include "Api/MusicEngine.h"
 #include "Api/SoundEngine.h"
@@ -14,6 +15,7 @@
 #include "LowerEngine/Motion/CSeRumbleDevice.h"
 #include "LowerEngine/Voice/SeVoiceSourceFactory.h"
 #include "Memory/SeMemoryMgr.h"
+#include "Platform/CSeThread.h"
 #include "Streaming/CSeStreamMgr.h"
 #include "Streaming/Devices/SeGameDeviceSettings.h"
 
@@ -47,6 +49,7 @@ void SoundStack::Start()
     }
     StartStreaming();
     StartSoundEngine();
+    SayRefusedPriority();
     if (!m_soundEngine)
         return;
     StartMusicEngine();
@@ -81,15 +84,26 @@ void SoundStack::StartSoundEngine()
     SE::SePlatformInitSettings platform;
     SE::SoundEngine::GetDefaultPlatformInitSettings(platform);
     platform.windowHandle = m_window.NativeHandle();
-    // The thread that fills the sound card's ring runs as high as the card's own thread that
-    // empties it: a step below, a busy machine kept it waiting past the ring's 85 ms, and the card
-    // played its gaps of silence.
+    // The thread that fills the sound card's ring asks to run as high as the card's own thread that
+    // empties it, so that a busy machine does not keep it waiting past the ring's 85 ms. A process
+    // that may not raise it that far runs it as high as it may, and the log says so.
     platform.audioThread.nPriority = TimeCriticalPriority;
     settings.assertHook = &SoundReports::Keep;
     const SE::SERESULT result = SE::SoundEngine::Init(&settings, &platform);
     m_soundEngine = result == SE::SE_Success;
     if (!m_soundEngine)
         LF_ERROR("Could not initialize the Sound Engine. (sound engine result %d)", result);
+}
+
+void SoundStack::SayRefusedPriority()
+{
+    SE::SeRefusedPriority refused;
+    if (!SE::CSeThread::TakeRefusedPriority(refused))
+        return;
+    if (OutputManager* output = OutputManager::Instance())
+        output->Print("The sound engine's thread %s runs at nice %d, not the %d it asked for: this process may "
+                      "raise it no further (RLIMIT_NICE).",
+            refused.threadName, refused.nice, refused.askedNice);
 }
 
 void SoundStack::StartMusicEngine()

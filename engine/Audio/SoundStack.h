@@ -37,6 +37,8 @@ public:
 private:
     void StartStreaming();
     void StartSoundEngine();
+    // Says once in the log when a sound-engine thread runs below the priority it asked for.
+    void SayRefusedPriority();
     void StartMusicEngine();
     void RegisterPlugins();
     void LoadBanks();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -31,6 +32,49 @@ struct StartGate
     SeThreadFunction function = nullptr;
     void* arg = nullptr;
 };
+
+// The refusal not yet taken of the thread that asked for the most.
+std::mutex g_refusedLock;
+bool g_refused = false;
+SeRefusedPriority g_refusal;
+
+void KeepRefusal(const char* name, int askedNice, int nice)
+{
+    std::lock_guard<std::mutex> guard(g_refusedLock);
+    if (g_refused && g_refusal.askedNice <= askedNice)
+        return;
+    g_refused = true;
+    g_refusal = SeRefusedPriority{};
+    if (name)
+        std::strncpy(g_refusal.threadName, name, SE_MAX_THREAD_NAME);
+    g_refusal.askedNice = askedNice;
+    g_refusal.nice = nice;
+}
+
+// Gives the thread the nice value the priority maps to, or the nearest the process may give it;
+// what it runs at.
+int ApplyPriority(id_t thread, int wanted)
+{
+    errno = 0;
+    int current = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0)
+        current = 0;
+    // A process with CAP_SYS_NICE may set any value, which its RLIMIT_NICE does not tell: the wanted
+    // value is asked for first.
+    if (setpriority(PRIO_PROCESS, thread, wanted) != 0)
+    {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NICE, &limit) == 0)
+        {
+            const int allowed = CSeThread::NiceWithinLimit(wanted, current, limit.rlim_cur);
+            if (allowed != current)
+                setpriority(PRIO_PROCESS, thread, allowed);
+        }
+    }
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    return errno == 0 ? nice : current;
+}
 
 void* ThreadEntry(void* param)
 {
@@ -73,6 +117,25 @@ int CSeThread::PriorityToNice(int32_t priority)
     return std::clamp(-priority * 5, -20, 19);
 }
 
+int CSeThread::NiceWithinLimit(int wanted, int current, uint64_t niceLimit)
+{
+    if (wanted >= current)
+        return wanted; // lowering a thread's priority needs no right
+    // A soft limit of n lets the process go down to a nice value of 20 - n.
+    const int lowest = niceLimit >= 40 ? -20 : 20 - static_cast<int>(niceLimit);
+    return std::clamp(lowest, wanted, current);
+}
+
+bool CSeThread::TakeRefusedPriority(SeRefusedPriority& refused)
+{
+    std::lock_guard<std::mutex> guard(g_refusedLock);
+    if (!g_refused)
+        return false;
+    refused = g_refusal;
+    g_refused = false;
+    return true;
+}
+
 uint32_t CSeThread::CurrentThreadId()
 {
     // Asked for around every callback: the system call is made once per thread.
@@ -111,8 +174,13 @@ SERESULT CSeThread::Start(SeThreadFunction function, void* arg, const char* name
         pthread_setname_np(thread, shortName);
     }
 
-    // Raising the priority needs a right an ordinary user lacks; the thread then runs at normal priority.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gate.threadId), PriorityToNice(properties.nPriority));
+    // Without the right to any priority the process may raise a thread only as far as its
+    // RLIMIT_NICE lets it: the thread then runs as high as that, and the shortfall is kept for the
+    // game to tell.
+    const int askedNice = PriorityToNice(properties.nPriority);
+    const int nice = ApplyPriority(static_cast<id_t>(gate.threadId), askedNice);
+    if (nice > askedNice)
+        KeepRefusal(name, askedNice, nice);
 
     bool ok = true;
     if (properties.dwAffinityMask != 0)

@@ -21,7 +21,16 @@ inline constexpr uint32_t SE_MAX_THREAD_NAME = 15;
 
 using SeThreadFunction = void (*)(void* arg);
 
-// A named thread. Start applies stack size, name, priority (best effort: a refused raise is ignored)
+// A thread that could not have the priority it asked for: its name, the nice value it asked for and
+// the one it runs at.
+struct SeRefusedPriority
+{
+    char threadName[SE_MAX_THREAD_NAME + 1] = {};
+    int askedNice = 0;
+    int nice = 0;
+};
+
+// A named thread. Start applies stack size, name, priority (as near as the process may raise it)
 // and affinity (a mask naming no usable processor fails the start) before the function runs.
 class CSeThread
 {
@@ -43,6 +52,15 @@ public:
 
     // Nice value that a Windows-style priority maps to.
     static int PriorityToNice(int32_t priority);
+    // The nice value to ask for in place of wanted for a thread at current, for a process without
+    // the right to any priority whose RLIMIT_NICE soft limit is niceLimit (RLIM_INFINITY or 40 and
+    // up allow every value): wanted where the limit allows it (a lower priority it always does),
+    // else the lowest value the limit allows, or current where that is no raise.
+    static int NiceWithinLimit(int wanted, int current, uint64_t niceLimit);
+    // Of the threads started since the last call that run at a higher nice value than they asked
+    // for, the one that asked for the lowest (the first of equals); false when every thread got its
+    // own. Any thread.
+    static bool TakeRefusedPriority(SeRefusedPriority& refused);
 
 private:
     // The thread library's handle, kept as a number so that includers do not see the library.

@@ -13,7 +13,10 @@
 #include "Memory/SeMemoryMgr.h"
 #include "Streaming/CSeStreamMgr.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 using namespace Orlavane;
 
@@ -104,6 +107,49 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
         EXPECT_EQ(Reports(), "");
         m_engine.reset();
     }
+}
+
+class AudioWithoutPriority : public AudioTest {
+protected:
+    // Gives up the right to any priority (root's user id kept as the saved one only, so that the
+    // effective capabilities go and RLIMIT_NICE holds), starts the audio system, prints how many
+    // lines of its log tell of a thread's priority and the first, and ends the process.
+    [[noreturn]] void StartWithoutTheRightToAnyPriority()
+    {
+        // The fixture's folder stays readable and writable by the user given up to.
+        std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::all);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+        if (setresuid(65534, 65534, 0) != 0)
+            std::_Exit(2);
+        StartAudio();
+        std::vector<std::string> told;
+        for (const std::string& line : m_errors.Lines())
+            if (line.find("runs at nice") != std::string::npos)
+                told.push_back(line);
+        Systems().ShutdownAll();
+        std::fprintf(stderr, "%zu line: %s\n", told.size(), told.empty() ? "" : told.front().c_str());
+        // Back to root, to take the folder away.
+        if (setresuid(0, 0, 0) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_dir.Path(), ignored);
+        }
+        std::_Exit(0);
+    }
+};
+
+// A process that may not raise the sound engine's threads as far as they ask (here none at all:
+// without the right to any priority, under its RLIMIT_NICE) runs them as high as it may, and the
+// start-up says so once in the log, of the thread that asked for the most: the audio thread, which
+// fills the sound card's ring, asking for nice -20.
+TEST_F(AudioWithoutPriority, AThreadRunningBelowItsPriorityIsSaidOnceInTheLog)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give up the right to any priority";
+    SE::Tools::GameToneBanks::Write(AudioDir(), DefaultToneEvents());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartWithoutTheRightToAnyPriority(), testing::ExitedWithCode(0),
+        "1 line: The sound engine's thread SE::EventManage runs at nice [0-9-]+, not the -20 it asked for");
 }
 
 TEST_F(AudioTest, AMissingTestBankIsReportedOnceAndTheInitBanksEventsPlay)

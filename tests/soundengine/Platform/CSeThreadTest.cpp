@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <unistd.h>
 
@@ -72,7 +75,7 @@ TEST(CSeThread, StartsNamedThreadWithMinimumStack)
 
 TEST(CSeThread, PriorityIsBestEffort)
 {
-    // Raising needs a right an ordinary user lacks; the thread must start either way.
+    // A raise the process may not give leaves the thread lower; it must start either way.
     for (int32_t priority : {15, 2, 1, 0, -1, -15})
     {
         Observed observed;
@@ -87,6 +90,94 @@ TEST(CSeThread, PriorityIsBestEffort)
     EXPECT_LT(CSeThread::PriorityToNice(2), CSeThread::PriorityToNice(1));
     EXPECT_EQ(CSeThread::PriorityToNice(15), -20);
     EXPECT_EQ(CSeThread::PriorityToNice(-15), 19);
+}
+
+TEST(CSeThread, AsksForTheHighestPriorityTheNiceLimitAllows)
+{
+    constexpr uint64_t Unlimited = RLIM_INFINITY;
+    const struct
+    {
+        int wanted, current;
+        uint64_t limit;
+        int asked;
+    } cases[] = {
+        {-20, 0, 30, -10}, // part of the way: as far as the limit goes
+        {-20, 0, 25, -5}, // likewise
+        {-20, 0, 40, -20}, // the whole way
+        {-20, 0, Unlimited, -20}, // no limit
+        {-5, 0, 30, -5}, // within the limit
+        {-20, 0, 20, 0}, // the limit's floor is where the thread is: no raise
+        {-20, 0, 0, 0}, // no raise allowed: never lowered to the floor of 20
+        {0, 10, 15, 5}, // a process started at nice 10, raised part of the way
+        {0, 10, 0, 10}, // a process started at nice 10, not raised
+        {19, 0, 0, 19}, // lowering needs no right
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CSeThread::NiceWithinLimit(c.wanted, c.current, c.limit), c.asked)
+            << c.wanted << " from " << c.current << " under a limit of " << c.limit;
+}
+
+namespace
+{
+void NiceOfThread(void* arg)
+{
+    *static_cast<int*>(arg) = getpriority(PRIO_PROCESS, 0);
+}
+
+// Under RLIMIT_NICE at soft without the right to any priority: starts a highest thread, a
+// time-critical one and another, prints the nice values they ran at, the refusal kept and whether a
+// second was, and ends the process.
+[[noreturn]] void StartThreadsUnderTheNiceLimit(rlim_t soft)
+{
+    SeRefusedPriority stale;
+    CSeThread::TakeRefusedPriority(stale);
+    rlimit limit{};
+    getrlimit(RLIMIT_NICE, &limit);
+    limit.rlim_cur = soft;
+    // Root's user id kept as the saved one only: the effective capabilities go, so that the limit
+    // holds.
+    if (setrlimit(RLIMIT_NICE, &limit) != 0 || setresuid(65534, 65534, 0) != 0)
+        std::_Exit(2);
+    const int32_t priorities[] = {2, 15, 15};
+    const char* const names[] = {"SE::IOThread", "SE::EventManager", "SE::Second"};
+    int nice[3] = {99, 99, 99};
+    for (int i = 0; i < 3; ++i)
+    {
+        CSeThread thread;
+        SeThreadProperties properties;
+        properties.nPriority = priorities[i];
+        thread.Start(&NiceOfThread, &nice[i], names[i], properties);
+        thread.Join();
+    }
+    SeRefusedPriority refused, second;
+    const bool taken = CSeThread::TakeRefusedPriority(refused);
+    const bool takenTwice = CSeThread::TakeRefusedPriority(second);
+    std::fprintf(stderr, "nice %d, %d, %d; kept %s asked %d runs %d; twice %d\n", nice[0], nice[1], nice[2],
+        taken ? refused.threadName : "none", refused.askedNice, refused.nice, takenTwice);
+    std::_Exit(0);
+}
+} // namespace
+
+// A process that may raise its threads part of the way (RLIMIT_NICE 30: down to nice -10) and has
+// no right beyond it: the time-critical thread runs at -10, where asking for -20 alone was refused
+// and left it at 0. One that may not raise them at all (a hard limit of 20 or less) runs them at
+// 0. Either way the refusal of the thread that asked for the most, the first of two, is kept until
+// taken, once.
+TEST(CSeThread, RunsAsHighAsTheNiceLimitAllowsAndKeepsTheShortfallOfTheThreadAskingMost)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give up the right to any priority";
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &limit), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (limit.rlim_max >= 30)
+        EXPECT_EXIT(StartThreadsUnderTheNiceLimit(30), testing::ExitedWithCode(0),
+            "nice -10, -10, -10; kept SE::EventManage asked -20 runs -10; twice 0");
+    else if (limit.rlim_max <= 20)
+        EXPECT_EXIT(StartThreadsUnderTheNiceLimit(limit.rlim_max), testing::ExitedWithCode(0),
+            "nice 0, 0, 0; kept SE::EventManage asked -20 runs 0; twice 0");
+    else
+        GTEST_SKIP() << "a hard limit of " << limit.rlim_max << " allows neither case";
 }
 
 TEST(CSeThread, AffinityPinsOrFailsWithoutRunning)
