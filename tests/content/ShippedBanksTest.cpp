@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <regex>
@@ -444,14 +445,11 @@ TEST(ShippedBanks, TheRisingBarLeadsIntoTheLevelWithoutAGap)
 
 namespace {
 
-// The level (RMS, dB of full scale) of the tone at frequency over seconds from from, both its
-// Hann-weighted power and the window's length counted.
+// The level (RMS, dB of full scale) of the tone at frequency over seconds from from.
 double ToneDb(const std::vector<float>& mix, double from, double seconds, double frequency)
 {
     const auto at = static_cast<std::size_t>(from * 48000), length = static_cast<std::size_t>(seconds * 48000);
-    const double amplitude =
-        2.0 * std::sqrt(std::max(TestSupport::TonePower(mix, at, length, frequency, 48000.0), 0.0)) / (length / 2.0);
-    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+    return TestSupport::ToneLevelDb(TestSupport::TonePower(mix, at, length, frequency, 48000.0), length);
 }
 
 }
@@ -469,20 +467,75 @@ TEST(ShippedBanks, SwitchesMadeTogetherSweepOnce)
     EXPECT_LT(ToneDb(together, 0.15, 0.2, 330.0), ToneDb(together, 0.15, 0.2, 1320.0) - 30.0);
 }
 
-// The pause sounds alike in 2D and in 3D: the 2D view's darkening and the pause's dulling once
-// added up to a low-pass near 40 Hz, which left the paused music in 2D almost silent.
-TEST(ShippedBanks, ThePausedMusicSoundsAlikeIn2DAndIn3D)
+// Unpaused, the 2D view darkens the music: over a whole loop of the hub's music its highs fall by
+// 3 dB or more, its level by less than 2 dB. Paused, it sounds as it does paused in 3D, within 3 dB:
+// the 2D view's filter comes after the pause's, where one filter of both would cut near 40 Hz.
+TEST(ShippedBanks, The2DViewDarkensTheMusicAndItsPauseSoundsAsIn3D)
 {
-    const auto paused = [](const char* mode) {
+    struct Heard {
+        double bright, level, paused;
+    };
+    const auto heard = [](const char* mode) {
         TestSupport::TempDir dir;
+        // The hub from 0.45 s; paused at 6.5 s, held to a bar, which may be a loop's end: the pause
+        // has come by 9 s.
         const std::vector<float> mix = Render(dir,
             std::string("post BeginMusic 0\nrender 1\nsleep 300\npost PlayLayer0 0\nrtpc Mode2D ") + mode
-                + "\nrender 100\npost LowerMusicVolume 0\n" + Steps(125));
-        // Held to a bar, which may be a loop's end, the pause has come by 10 s; a bar of it.
-        return LevelDb(mix, 10.0, 2.0);
+                + "\nrender 290\npost LowerMusicVolume 0\n" + Steps(100));
+        return Heard{BrightDb(mix, 1.0, 4.0), LevelDb(mix, 1.0, 4.0), LevelDb(mix, 9.5, 2.0)};
     };
-    const double in3D = paused("0"), in2D = paused("100");
-    EXPECT_NEAR(in2D, in3D, 3.0) << "paused in 3D " << in3D << " dB, in 2D " << in2D << " dB";
+    const Heard in3D = heard("0"), in2D = heard("100");
+    EXPECT_LT(in2D.bright, in3D.bright - 3.0) << "the highs in 3D " << in3D.bright << " dB, in 2D " << in2D.bright;
+    EXPECT_NEAR(in2D.level, in3D.level, 2.0);
+    EXPECT_NEAR(in2D.paused, in3D.paused, 3.0) << "paused in 3D " << in3D.paused << " dB, in 2D " << in2D.paused;
+}
+
+// The pause lowers every place's sound alike, within 3 dB: the hub's music with two portals humming
+// near the player, as loud as the music, and a level's and the arcade's music alone. The sound
+// playing over its first loop, paused over a bar once the bar the pause waits for has come.
+TEST(ShippedBanks, ThePauseLowersEveryPlaceAlike)
+{
+    const struct {
+        const char* place;
+        const char* begun;
+    } places[] = {
+        {"the hub", "post PlayLayer0 0\npost Play_Portal_Hum 2\npost Play_Portal_Hum 3\n"},
+        {"a level", "post PlayLevel1Music 0\n"},
+        {"the arcade", "post PlayArcadeMusic 0\n"},
+    };
+    std::vector<double> lowered;
+    for (const auto& place : places) {
+        TestSupport::TempDir dir;
+        const std::vector<float> mix = Render(dir,
+            std::string("post BeginMusic 0\nrender 1\nsleep 300\n") + place.begun
+                + "render 240\npost LowerMusicVolume 0\n" + Steps(80));
+        lowered.push_back(LevelDb(mix, 1.0, 4.0) - LevelDb(mix, 8.5, 2.0));
+        std::printf("The pause lowers %s by %.1f dB\n", place.place, lowered.back());
+    }
+    const auto [least, most] = std::minmax_element(lowered.begin(), lowered.end());
+    EXPECT_LE(*most - *least, 3.0) << "from " << *least << " to " << *most << " dB";
+}
+
+// A level restarted from its pause in 2D begins in 3D: the switch's sweep and the level's bell come
+// together as the music, still paused until its bar, comes back. No half second of it is more than
+// 3 dB over the level's music, as none is for a restart in 3D.
+TEST(ShippedBanks, ALevelRestartedFromThePauseIn2DStaysAtTheMusicsLevel)
+{
+    TestSupport::TempDir dir;
+    const std::vector<float> mix = Render(dir,
+        "post BeginMusic 0\nrender 1\nsleep 300\npost PlayLevel1Music 0\nrender 200\nrtpc Mode2D 100\npost To2D 0\n"
+        "render 50\npost LowerMusicVolume 0\n"
+            + Steps(40) + "post RaiseMusicVolume 0\npost To3D 0\nrtpc Mode2D 0\npost BeginLevel 0\n" + Steps(60));
+    const double music = LevelDb(mix, 1.0, 3.0);
+    const double restart = (200.0 + 50.0 + 160.0) * 1024 / 48000;
+    double loudest = -120.0, at = 0.0;
+    for (double from = restart - 0.5; from + 0.5 <= restart + 4.0; from += 0.0625)
+        if (const double heard = LevelDb(mix, from, 0.5); heard > loudest) {
+            loudest = heard;
+            at = from;
+        }
+    EXPECT_LT(loudest, music + 3.0) << "the half second " << at - restart << " s from the restart at " << loudest
+                                    << " dB, the music at " << music << " dB";
 }
 
 // After New game's fade the menu's music is gone: the fade takes the master volume to silence, the

@@ -2,6 +2,7 @@
 
 #include <kissfft/kiss_fftr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -52,6 +53,13 @@ double TonePower(const std::vector<float>& samples, size_t at, size_t length, do
         s1 = s0;
     }
     return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+double ToneLevelDb(double power, size_t length)
+{
+    // The Hann window halves the amplitude the sum gathers over length samples.
+    const double amplitude = 2.0 * std::sqrt(std::max(power, 0.0)) / (static_cast<double>(length) / 2.0);
+    return 20.0 * std::log10(amplitude / std::numbers::sqrt2 + 1e-9);
 }
 
 double RmsDb(const std::vector<float>& samples)

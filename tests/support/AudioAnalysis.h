@@ -16,6 +16,10 @@ double PeakFrequency(const std::vector<float>& samples, double sampleRate);
 // span runs past the samples' end.
 double TonePower(const std::vector<float>& samples, size_t at, size_t length, double frequency, double sampleRate);
 
+// The level (RMS, dB of full scale) of a sine whose TonePower over length samples is power (or the
+// mean of such powers over windows of that length).
+double ToneLevelDb(double power, size_t length);
+
 // Root mean square in dB relative to a full-scale value of 1.0.
 double RmsDb(const std::vector<float>& samples);
 
