@@ -7,7 +7,6 @@
 #include "LowerEngine/LEngine.h"
 #include "Platform/SeRandom.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -58,13 +57,9 @@ SeTimeMs CSeEventAction::GetTransitionTime() const
     SeReal32 time = PropertyDefault(PropTransitionTime);
     m_props.GetFloat(PropTransitionTime, time);
     SeReal64 ms = time;
-    SeReal32 min, max;
-    if (m_ranges.GetFloat(PropTransitionTime, min, max))
-    {
-        ms += min;
-        if (max != min)
-            ms += std::trunc(static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
-    }
+    SeReal64 offset;
+    if (m_ranges.DrawRounded(PropTransitionTime, offset))
+        ms += offset;
     const SeInt32 rounded = RoundToInt32(ms);
     return rounded > 0 ? rounded : 0;
 }

@@ -3,6 +3,7 @@
 #include "Base/CSeBankView.h"
 #include "Platform/SeRandom.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace SE
@@ -14,6 +15,14 @@ SeReal32 AsFloat(SeUInt32 raw)
     SeReal32 value;
     std::memcpy(&value, &raw, sizeof(value));
     return value;
+}
+
+// min + the integer part of (rand()/32767 x (max - min) + 0.5); nothing drawn for equal bounds.
+SeReal64 RoundedDraw(SeReal64 min, SeReal64 max)
+{
+    if (max == min)
+        return min;
+    return min + std::trunc(static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (max - min) + 0.5);
 }
 } // namespace
 
@@ -88,12 +97,17 @@ bool SeRangedPropertyBundle::DrawInt(SeUInt8 id, SeInt64& offset) const
     const Range* range = Find(id);
     if (!range)
         return false;
-    const SeInt32 min = static_cast<SeInt32>(range->minRaw);
-    const SeInt32 max = static_cast<SeInt32>(range->maxRaw);
-    offset = min;
-    if (max != min)
-        offset += static_cast<SeInt64>(
-            static_cast<SeReal64>(Rand()) / SE_RAND_MAX * (static_cast<SeReal64>(max) - min) + 0.5);
+    offset =
+        static_cast<SeInt64>(RoundedDraw(static_cast<SeInt32>(range->minRaw), static_cast<SeInt32>(range->maxRaw)));
+    return true;
+}
+
+bool SeRangedPropertyBundle::DrawRounded(SeUInt8 id, SeReal64& offset) const
+{
+    SeReal32 min, max;
+    if (!GetFloat(id, min, max))
+        return false;
+    offset = RoundedDraw(min, max);
     return true;
 }
 } // namespace SE

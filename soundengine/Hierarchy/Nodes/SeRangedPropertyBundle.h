@@ -29,6 +29,9 @@ public:
     // The same for integer properties, rounded to the nearest step: min + (int)(rand()/32767 x
     // (max - min) + 0.5); false without a range. Wide enough for any two bounds.
     bool DrawInt(SeUInt8 id, SeInt64& offset) const;
+    // The same rounded draw for a float property drawn in whole steps (a transition's
+    // milliseconds); false without a range.
+    bool DrawRounded(SeUInt8 id, SeReal64& offset) const;
     void Term() { m_ranges.Term(); }
     SeUInt32 Count() const { return m_ranges.Length(); }
 

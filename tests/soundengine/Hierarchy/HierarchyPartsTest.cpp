@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <vector>
 
 using namespace SE;
@@ -203,6 +204,27 @@ TEST_F(HierarchyParts, SourceRecordsGiveTheirStorageKindOrFail)
         EXPECT_EQ(info.paramsSize, c.plugin == 2 ? 2u : 0u);
         EXPECT_EQ(view.Remaining(), 0u);
     }
+}
+
+// A transition's range is drawn as a delay's is, in whole steps from its low end to its high end:
+// 100 ms and 0 to 10 more take each of 100 to 110 ms.
+TEST_F(HierarchyParts, ATransitionsRangeIsDrawnInWholeStepsAcrossIt)
+{
+    BankAction stop;
+    stop.type = 0x0102;
+    stop.properties = {BankProperty::Float(15, 100.0f)};
+    stop.ranges = {BankRange::Float(15, 0.0f, 10.0f)};
+    const BankBuiltItem item = BankItems::Action(1, stop);
+    CSeEventAction* action = CreateEventAction(0x0102, 1);
+    ASSERT_EQ(
+        action->ReadFromBank(item.Item().body.data(), static_cast<SeUInt32>(item.Item().body.size())), SE_Success);
+    std::set<SeTimeMs> drawn;
+    for (int i = 0; i < 1000; ++i)
+        drawn.insert(action->GetTransitionTime());
+    EXPECT_EQ(drawn.size(), 11u);
+    EXPECT_EQ(*drawn.begin(), 100);
+    EXPECT_EQ(*drawn.rbegin(), 110);
+    action->Release();
 }
 
 TEST_F(HierarchyParts, RandomisedDelaysAndTransitionsBelowZeroCountAsZero)
