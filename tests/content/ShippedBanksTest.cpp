@@ -40,7 +40,7 @@ std::vector<float> Render(const TestSupport::TempDir& dir, const std::string& co
 
 // count steps of four buffers, 20 ms apart. A change the music holds to a bar line (a state's) is
 // handed back by the audio thread and goes out with the script's next step: rendered in one piece,
-// a busy machine let the audio thread render on for seconds before it went out.
+// a busy machine could let the audio thread render on for seconds before it goes out.
 std::string Steps(int count)
 {
     std::string text;
@@ -398,8 +398,8 @@ TEST(ShippedBanks, TheHubsMusicFadesOutAfterTheBarLineIntoALevel)
 }
 
 // The menu's pad is streamed: each play of the menu's segment makes its voice early enough for the
-// stream to be read before the segment's entry, where the voice made at the entry waited for its
-// first read with the rest of the segment, a frame or more of silence at every loop.
+// stream to be read before the segment's entry: a voice made at the entry would wait for its first
+// read with the rest of the segment, a frame or more of silence at every loop.
 TEST(ShippedBanks, TheMenusStreamedPadLoadsAheadOfEachLoop)
 {
     TestSupport::TempDir dir;
@@ -414,9 +414,9 @@ TEST(ShippedBanks, TheMenusStreamedPadLoadsAheadOfEachLoop)
 }
 
 // From the hub into a level the music never drops out: the hub's music fades under the rising bar,
-// and the rising bar rings on past its exit, fading over the level's first beat, where it once
-// faded to silence before the level's music began. Every 10 ms from the rising bar's start to a
-// beat after the level's stays within 12 dB of the music's level there.
+// and the rising bar rings on past its exit, fading over the level's first beat rather than to
+// silence before the level's music begins. Every 10 ms from the rising bar's start to a beat after
+// the level's stays within 12 dB of the music's level there.
 TEST(ShippedBanks, TheRisingBarLeadsIntoTheLevelWithoutAGap)
 {
     TestSupport::TempDir dir;
@@ -455,7 +455,7 @@ double ToneDb(const std::vector<float>& mix, double from, double seconds, double
 }
 
 // Switches between 2D and 3D made together sound as one sweep, the last: the credits' ride begins
-// with three, which once sounded all at once.
+// with three, which together would clip.
 TEST(ShippedBanks, SwitchesMadeTogetherSweepOnce)
 {
     TestSupport::TempDir one, three;
@@ -539,7 +539,7 @@ TEST(ShippedBanks, ALevelRestartedFromThePauseIn2DStaysAtTheMusicsLevel)
 }
 
 // After New game's fade the menu's music is gone: the fade takes the master volume to silence, the
-// hub's begin gives it back as it moves the music to the hub, and the menu's, which once played on
+// hub's begin gives it back as it moves the music to the hub, and the menu's, which would play on
 // to its next bar line, is not heard again. The menu's A (110 Hz) and its pad's C (262 Hz) belong to
 // no other place's music.
 TEST(ShippedBanks, TheMenusMusicIsNotHeardAgainAfterTheFadeOutOfIt)

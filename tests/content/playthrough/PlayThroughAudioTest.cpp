@@ -4,11 +4,13 @@
 // the ending's while the player pushes and lets go included, is as loud as the menu's; after New
 // game's fade the menu's music is not heard again, and the greeting is heard from its first word as
 // the hub comes out of the dark; the portals' hum moves between the ears as the player turns; the
-// pause dulls the music until the resume, alike in 2D and in 3D; the music hands over from the hub
-// to the level on a bar line of the hub's without dropping out; two jumps in a row differ; the sweep
-// into 2D comes before the goal's chord, the chord starts on a beat of the level's music, and the
-// music goes on from the level back into the hub, whose music begins on a bar line of the level's;
-// the credits begin with one level's begin and leave the music at its level. Where the starved card
+// 2D view darkens the music; the pause dulls the music until the resume, alike in 2D and in 3D, and
+// lowers the hub's sound as it lowers Level1's; the music hands over from the hub to the level on a
+// bar line of the hub's without dropping out; Restart level from the pause in 2D keeps the music at
+// its level; two jumps in a row differ; the sweep into 2D comes before the goal's chord, the chord
+// starts on a beat of the level's music, and the music goes on from the level back into the hub,
+// whose music begins on a bar line of the level's; the credits begin with one level's begin and
+// leave the music at its level. Where the starved card
 // cut a measured stretch up, the play listens longer; a measurement it could not make fails. The
 // program's output holds no warning (every event the run posts is in the game's banks). The capture
 // is kept as "heard.wav" beside the pictures, to be listened to.
@@ -23,7 +25,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,17 +134,6 @@ std::vector<Tick> Ticks(const std::vector<float>& samples, std::size_t from, std
     return ticks;
 }
 
-// How far at lies after the nearest of ticks, in samples (before it: negative); none when there
-// is no tick.
-std::optional<long> FromNearest(long at, const std::vector<Tick>& ticks)
-{
-    std::optional<long> nearest;
-    for (const Tick& tick : ticks)
-        if (!nearest || std::abs(at - tick.at) < std::abs(*nearest))
-            nearest = at - tick.at;
-    return nearest;
-}
-
 // The samples in [from, to) of the sound card's own silence: both channels exactly zero for whole
 // periods of the card's 512 frames, which a starved card plays when the game's ring runs dry.
 long CardSilence(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
@@ -162,14 +152,21 @@ long CardSilence(const std::vector<float>& left, const std::vector<float>& right
     return silent;
 }
 
-// How far at lies from the nearest bar line of music whose bar began at line, counted in the music's
-// own samples: the starved card's silence between them is left out. And that silence. The card's
-// silence is told by its form (CardSilence), where the music, playing throughout, is never zero.
-std::pair<long, long> OffTheBar(const std::vector<float>& left, const std::vector<float>& right, long line, long at)
+// How far at lies from the nearest line of music whose lines fall a period apart from line (a bar
+// or a beat), counted in the music's own samples: the starved card's silence between them is left
+// out. And that silence. The card's silence is told by its form (CardSilence), where the music,
+// playing throughout, is never zero.
+std::pair<long, long> OffTheGrid(
+    const std::vector<float>& left, const std::vector<float>& right, long line, long at, long period)
 {
     const long starved = CardSilence(left, right, static_cast<std::size_t>(line), static_cast<std::size_t>(at));
     const long music = at - line - starved;
-    return {music - (music + Bar / 2) / Bar * Bar, starved};
+    return {music - (music + period / 2) / period * period, starved};
+}
+
+std::pair<long, long> OffTheBar(const std::vector<float>& left, const std::vector<float>& right, long line, long at)
+{
+    return OffTheGrid(left, right, line, at, Bar);
 }
 
 // The first of ticks with another gap after it: a place's music ticks on, where another sound's
@@ -286,22 +283,30 @@ double StrayFromTheLoop(
 
 constexpr std::size_t HalfSecond = 24000;
 
-// The level of the tone at frequency over the half second from at, in dB of full scale (RMS).
-double ToneLevelDb(const std::vector<float>& samples, std::size_t at, double frequency)
+// The starts of the half seconds in [from, to), a step apart, where the card kept up.
+std::vector<std::size_t> CleanHalfSecondsFrom(const std::vector<float>& left, const std::vector<float>& right,
+    std::size_t from, std::size_t to, std::size_t step = HalfSecond)
 {
-    const double amplitude =
-        2.0 * std::sqrt(std::max(PowerAt(samples, at, HalfSecond, frequency), 0.0)) / (HalfSecond / 2);
-    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += step)
+        if (!HasCardSilence(left, right, at, HalfSecond))
+            starts.push_back(at);
+    return starts;
+}
+
+// The level (RMS, dB of full scale, left ear) of the half second from at.
+double HalfSecondDb(const std::vector<float>& left, std::size_t at)
+{
+    return TestSupport::RmsDb(
+        std::vector<float>(left.begin() + static_cast<long>(at), left.begin() + static_cast<long>(at + HalfSecond)));
 }
 
 // The median level (RMS, dB of full scale) of the half seconds in [from, to) where the card kept up.
 double MedianLevelDb(const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
 {
     std::vector<double> levels;
-    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
-        if (!HasCardSilence(left, right, at, HalfSecond))
-            levels.push_back(TestSupport::RmsDb(std::vector<float>(
-                left.begin() + static_cast<long>(at), left.begin() + static_cast<long>(at + HalfSecond))));
+    for (std::size_t at : CleanHalfSecondsFrom(left, right, from, to))
+        levels.push_back(HalfSecondDb(left, at));
     if (levels.empty())
         return -120.0;
     std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
@@ -423,10 +428,7 @@ const char* const SavedInTheEnding = R"(resource = {
 std::size_t CleanHalfSeconds(
     const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
 {
-    std::size_t clean = 0;
-    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
-        clean += !HasCardSilence(left, right, at, HalfSecond);
-    return clean;
+    return CleanHalfSecondsFrom(left, right, from, to).size();
 }
 
 // The samples of [from, to) at full scale in either ear: clipped.
@@ -439,18 +441,15 @@ long Clipped(const std::vector<float>& left, const std::vector<float>& right, st
 }
 
 // The tone's level at frequency (dB of full scale) over the half seconds of [from, to) where the
-// card kept up: their loudest, and how many there were.
+// card kept up, a quarter second apart: their loudest, and how many there were.
 std::pair<double, std::size_t> LoudestTone(
     const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to, double frequency)
 {
     double loudest = -120.0;
-    std::size_t measured = 0;
-    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond / 2)
-        if (!HasCardSilence(left, right, at, HalfSecond)) {
-            loudest = std::max(loudest, ToneLevelDb(left, at, frequency));
-            ++measured;
-        }
-    return {loudest, measured};
+    const std::vector<std::size_t> starts = CleanHalfSecondsFrom(left, right, from, to, HalfSecond / 2);
+    for (std::size_t at : starts)
+        loudest = std::max(loudest, TestSupport::ToneLevelDb(PowerAt(left, at, HalfSecond, frequency), HalfSecond));
+    return {loudest, starts.size()};
 }
 
 // The tone's level at frequency (dB of full scale) over whole half seconds of [from, to) where the
@@ -458,17 +457,25 @@ std::pair<double, std::size_t> LoudestTone(
 double ToneOverDb(
     const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to, double frequency)
 {
-    double power = 0.0;
-    std::size_t measured = 0;
-    for (std::size_t at = from; at + HalfSecond <= std::min(to, left.size()); at += HalfSecond)
-        if (!HasCardSilence(left, right, at, HalfSecond)) {
-            power += std::max(PowerAt(left, at, HalfSecond, frequency), 0.0);
-            ++measured;
-        }
-    if (!measured)
+    const std::vector<std::size_t> starts = CleanHalfSecondsFrom(left, right, from, to);
+    if (starts.empty())
         return -120.0;
-    const double amplitude = 2.0 * std::sqrt(power / measured) / (HalfSecond / 2);
-    return 20.0 * std::log10(amplitude / std::sqrt(2.0) + 1e-9);
+    double power = 0.0;
+    for (std::size_t at : starts)
+        power += std::max(PowerAt(left, at, HalfSecond, frequency), 0.0);
+    return TestSupport::ToneLevelDb(power / static_cast<double>(starts.size()), HalfSecond);
+}
+
+// The loudest level (RMS, dB of full scale, left ear) of the half seconds of [from, to) where the
+// card kept up, a sixteenth of a second apart, and where it starts.
+std::pair<double, std::size_t> LoudestHalfSecond(
+    const std::vector<float>& left, const std::vector<float>& right, std::size_t from, std::size_t to)
+{
+    std::pair<double, std::size_t> loudest{-120.0, from};
+    for (std::size_t at : CleanHalfSecondsFrom(left, right, from, to, HalfSecond / 8))
+        if (const double heard = HalfSecondDb(left, at); heard > loudest.first)
+            loudest = {heard, at};
+    return loudest;
 }
 
 }
@@ -597,6 +604,8 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     const auto resumed = Listen(4.0);
     const std::size_t projected =
         Play({"A click projects the avatar onto the wall", "", "", "click 1", "Sound To2D", 30});
+    // A whole loop of the hub's music in 2D, after the sweep into it.
+    const auto in2D = Listen(4.5);
     // Paused in 2D as long as in 3D.
     Play({"Escape pauses in 2D", "Escape", "", "", "Paused yes", 30});
     Listen(2.5);
@@ -605,10 +614,22 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     Play({"The avatar walks left onto Portal1's screen", "", "a", "", "Surface Screen1", 60});
     Play({"The avatar walks on to the post beyond the screen", "", "a", "", "At ProjectedPlayer -17.", 30});
     const std::size_t level = Play({"Holding E enters Level1", "", "e", "", "Level Level1", 60});
-    const std::size_t levelIn2D = Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
-    // The rising bar, whose sweeps pass the jumps' pitches, rings out before the first jump: it begins
-    // at most a bar after the level and lasts a bar and a beat.
-    Listen(4.0);
+    // The rising bar, then two bars of the level's music, heard in 3D, where the 2D view does not
+    // darken their ticks: the rising bar begins at most a bar after the level and lasts a bar.
+    Listen(8.0);
+    Play({"A click projects the avatar in Level1", "", "", "click 1", "Mode 2D", 30});
+    // Paused in 2D, then restarted from the pause page: the level begins again, in 3D, its music
+    // still held by the pause to its bar.
+    Play({"Escape pauses Level1 in 2D", "Escape", "", "", "Paused yes", 30});
+    Play({"The pause page shows in Level1", "", "", "", "Page PauseMenu InitPauseMenu", 60, PlayThrough::MenuButton});
+    Listen(2.5);
+    const auto levelPaused = ListenClean(2.0, "the pause in Level1");
+    Play({"Restart level begins Level1 again", "", "", "click side button 1", "Sound BeginLevel", 60});
+    const std::size_t restartHeard = Listen(4.0).second;
+    const std::size_t levelIn2D =
+        Play({"A click projects the avatar in Level1 again", "", "", "click 1", "Mode 2D", 30});
+    // The sweep into 2D, which passes the jumps' pitches, rings out before the first jump.
+    Listen(1.0);
     const std::size_t goal =
         Play({"Running right and jumping reaches the exit", "", "d", "", "Sound Play_goal", 90, {}, "space", "a"});
     const std::size_t completed = Play({"Level1 is completed", "", "", "", "Completed Level1", 30});
@@ -637,6 +658,8 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sound Orlavane(Greeting)"), 1);
     EXPECT_NE(std::find(newGameLine, lines.end(), "Sound Orlavane(Greeting)"), lines.end())
         << "the greeting is not said after the menu";
+    // Level1's goal sounds once.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sound Play_goal"), 1);
     // The credits' begin sounds once: the 2D mode their ride begins in brings no level's begin of
     // its own.
     const auto creditsLine = std::find(lines.begin(), lines.end(), "Level Credits");
@@ -660,8 +683,8 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
 
     // After New game's fade the menu's music is not heard again: its pad's C (262 Hz), which no other
     // place's music holds and the greeting's voice passes over, stays 15 dB under the menu's from
-    // the hub's coming out of the dark for two and a half seconds. It once came back with the sound
-    // and played on to its bar line, under the greeting, at its level in the menu.
+    // the hub's coming out of the dark for two and a half seconds: played on to its bar line, it
+    // would come back with the sound under the greeting, at its level in the menu.
     const std::size_t light = EndOfDark(left, right, newGame, hub + static_cast<std::size_t>(3 * Rate));
     const double menuPad = ToneOverDb(left, right, menuBefore.first, menuBefore.second, MenuPadTone);
     const auto [padAfter, padMeasured] =
@@ -674,7 +697,7 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     // The greeting is heard from its first word: the sound comes back from the dark of the hub's
     // loading with the greeting's start, found in the capture as it was rendered alone (a likeness
     // near 0.6 with the ducked music under it) where the dark ends. Said into the dark, its first
-    // words were lost there and the best likeness was near 0.16.
+    // words would be lost there, the best likeness near 0.16.
     const std::vector<float> greeting = RenderedGreeting(std::filesystem::path(LF_BINARY_DIR) / "playthrough-audio");
     ASSERT_GT(greeting.size(), 12000u) << "the greeting does not render";
     const std::vector<float> words(greeting.begin(), greeting.begin() + 12000);
@@ -705,13 +728,18 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     std::printf("The name: the capture strays %.1f dB from the music's loop\n", voiced);
 
     // Paused, the music's highs fall by 12 dB or more and the music stays heard, 15 dB under its
-    // level playing at most; resumed, the highs come back. Paused in 2D, it sounds as paused in 3D,
-    // within 3 dB: the 2D view's darkening once added to the pause's left it 17 dB under.
+    // level playing at most; resumed, the highs come back. Unpaused in 2D, the highs fall by 3 dB
+    // or more, a whole loop against a whole loop in 3D. Paused in 2D, it sounds as paused in 3D,
+    // within 3 dB, the 2D view's filter coming after the pause's.
     const double playing = BrightDb(left, right, turnedBack.first, turnedBack.second);
     const double dull = BrightDb(left, right, paused.first, paused.second);
     const double back = BrightDb(left, right, resumed.first, resumed.second);
+    const double dark = BrightDb(left, right, in2D.first + HalfSecond, in2D.second);
     EXPECT_LT(dull, playing - 12.0) << "playing " << playing << " dB, paused " << dull << " dB";
     EXPECT_NEAR(back, playing, 4.0);
+    EXPECT_LT(dark, playing - 3.0) << "the 2D view does not darken the music: its highs at " << dark << " dB, in 3D at "
+                                   << playing << " dB";
+    std::printf("The music's highs: %.1f dB in 3D, %.1f dB in 2D, %.1f dB paused\n", playing, dark, dull);
     const double playingLevel = MedianLevelDb(left, right, turnedBack.first, turnedBack.second);
     const double pausedLevel = MedianLevelDb(left, right, paused.first, paused.second);
     const double paused2DLevel = MedianLevelDb(left, right, paused2D.first, paused2D.second);
@@ -729,9 +757,23 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     const auto firstBeat = FirstFollowed(riseBeats, Beat);
     ASSERT_NE(firstBeat, riseBeats.end()) << "the rising bar is not heard";
     const long rise = FirstBeatOfBar(left, right, *firstBeat, RiseBeatTick, 4);
-    if (rise != firstBeat->at)
-        std::printf("The rising bar's first tick, %ld samples before the first heard begin, was hidden\n",
-            firstBeat->at - rise);
+    // The walk back to the first beat is checked against a mark of its own: the level's music
+    // enters a bar after the rising bar's first beat, its first beat the first of its ticks with
+    // another a beat after it, in the music's own samples. A hand-over a beat late whose walk went
+    // back onto another sound's attack would find the level a bar and a beat later.
+    const std::vector<Tick> levelBeats =
+        Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick);
+    const auto levelBeat = FirstFollowed(levelBeats, Beat);
+    ASSERT_NE(levelBeat, levelBeats.end()) << "the level's music is not heard after the rising bar";
+    const long riseStarved =
+        CardSilence(left, right, static_cast<std::size_t>(rise), static_cast<std::size_t>(levelBeat->at));
+    const long riseLength = levelBeat->at - rise - riseStarved;
+    EXPECT_LE(std::abs(riseLength - Bar), AudioFrame)
+        << "the level's first beat comes " << riseLength << " samples after the rising bar's, found "
+        << (firstBeat->at - rise) / Beat << " beats before its first tick heard";
+    std::printf("The rising bar: its first beat %ld beats before its first tick heard, %ld samples before the "
+                "level's first beat\n",
+        (firstBeat->at - rise) / Beat, riseLength);
     // The hub's bar ticks are heard in 3D: the 2D view, in which the avatar walks to the portal,
     // darkens them under the bass's plucks. They are looked for while the resumed music played.
     const std::vector<Tick> hubBars = Ticks(left, resumed.first, projected, HubBarTick);
@@ -765,10 +807,6 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
         std::printf("The hub's fade-out after the line: %.1f dB at 20 ms, %.1f dB at 130 ms, %.1f dB at 400 ms\n",
             early, middle, late);
     }
-    // The level's beats follow the rising bar's.
-    EXPECT_FALSE(
-        Ticks(left, static_cast<std::size_t>(rise), static_cast<std::size_t>(rise + 3 * Bar), LevelBeatTick).empty())
-        << "the level's music is not heard after the rising bar";
     // Nor does the music drop out between them: the rising bar rings on over the level's first beat.
     // Every 10 ms from the rising bar's first tick to a beat into the level's music stays within
     // 12 dB of that music, where the card kept up.
@@ -783,8 +821,30 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     std::printf(
         "From the hub into the level: the music at its quietest %.1f dB, the level's %.1f dB\n", dip, levelMusic);
 
+    // The pause lowers the hub's sound as it lowers a level's, within 3 dB, each against its own
+    // playing in 3D (Level1 paused in 2D, which sounds as paused in 3D).
+    const double levelPlace = MedianLevelDb(
+        left, right, static_cast<std::size_t>(levelEntry + Beat), static_cast<std::size_t>(levelEntry + 2 * Bar));
+    const double levelPausedLevel = MedianLevelDb(left, right, levelPaused.first, levelPaused.second);
+    EXPECT_NEAR(playingLevel - pausedLevel, levelPlace - levelPausedLevel, 3.0)
+        << "the pause lowers the hub by " << playingLevel - pausedLevel << " dB, Level1 by "
+        << levelPlace - levelPausedLevel << " dB";
+    std::printf("The pause lowers the hub by %.1f dB, Level1 by %.1f dB\n", playingLevel - pausedLevel,
+        levelPlace - levelPausedLevel);
+    // Restart level from the pause in 2D keeps the music at its level: from the pause to 4 s after the
+    // level's begin, no half second where the card kept up is more than 3 dB over the level's music
+    // (the level's begin in 2D rings its bell with the sweep into 3D; the music comes back from the
+    // pause at its bar).
+    const auto [restartLoudest, restartLoudestAt] = LoudestHalfSecond(left, right, levelPaused.second, restartHeard);
+    EXPECT_LT(restartLoudest, levelPlace + 3.0)
+        << "after Restart level the sound rises to " << restartLoudest << " dB for half a second, "
+        << (static_cast<double>(restartLoudestAt) - levelPaused.second) / Rate
+        << " s after the pause was heard, where the level's music plays at " << levelPlace << " dB";
+    std::printf("Restart level: at its loudest %.1f dB for half a second, the level's music %.1f dB\n", restartLoudest,
+        levelPlace);
+
     // The portals' hum, heard loudest as the player glides into Portal1's screen, stays within 3 dB
-    // of the menu's music: five portals side by side once drowned the music there, 6 dB over it.
+    // of the menu's music: five portals side by side, humming at full, would drown the music there.
     const auto [hum, humMeasured] = LoudestTone(left, right, projected, level, Hum);
     EXPECT_GE(humMeasured, 4u) << "the portals' hum: not measured";
     EXPECT_LT(hum, menuMusic + 3.0) << "the hum at the portal " << hum << " dB, the menu's music " << menuMusic
@@ -792,8 +852,9 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     std::printf("The portals' hum at its loudest: %.1f dB, the menu's music %.1f dB\n", hum, menuMusic);
 
     // The jumps after the projection in Level1: each heard pitch differs from the one before. They
-    // are listened for once the rising bar, whose sweeps pass their pitches, has rung out too.
-    const std::size_t jumpsFrom = std::max(levelIn2D, static_cast<std::size_t>(levelEntry + 300 * 48));
+    // are listened for once the sweep into 2D and the rising bar, whose sweeps pass their pitches,
+    // have rung out.
+    const std::size_t jumpsFrom = std::max(levelIn2D + HalfSecond, static_cast<std::size_t>(levelEntry + 300 * 48));
     std::vector<int> jumps;
     std::size_t quietUntil = 0;
     for (std::size_t at = jumpsFrom; at + 4096 < goal; at += 1024) {
@@ -814,10 +875,11 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
         EXPECT_NE(jumps[i], jumps[i - 1]) << "jumps " << i - 1 << " and " << i;
 
     // The sweep into 2D comes after the click; the goal's chord over the level's music, which alone
-    // plays the chord's tick, soon after the goal, its tick with one of the level's beat ticks: both
-    // sound at once, so that no silence of the card's can come between them. The trace's lines may
-    // reach a starved test seconds after the capture has passed their sounds: the sweep is looked
-    // for between the resume and the rising bar, the chord from the rising bar on.
+    // plays the chord's tick, soon after the goal, on a beat of the level's music: the beats follow
+    // the rising bar's first tick beat by beat, in the music's own samples (the level's own ticks
+    // are darkened in 2D under the sounds over them). The trace's lines may reach a starved test
+    // seconds after the capture has passed their sounds: the sweep is looked for between the resume
+    // and the rising bar, the chord from the rising bar on.
     const std::vector<long> sweeps = Onsets(left, resumed.second, static_cast<std::size_t>(rise), 1320.0);
     ASSERT_FALSE(sweeps.empty());
     const std::vector<Tick> chordTicks = Ticks(left, static_cast<std::size_t>(rise), left.size(), ChordTick);
@@ -825,30 +887,17 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     const long chord = chordTicks.front().at;
     EXPECT_LT(sweeps.front(), chord);
     EXPECT_LE(chord, static_cast<long>(goal) + Beat + static_cast<long>(Rate));
-    const std::optional<long> sting = FromNearest(chord,
-        Ticks(
-            left, earlier(static_cast<std::size_t>(chord), 1.0), static_cast<std::size_t>(chord + Bar), LevelBeatTick));
-    ASSERT_TRUE(sting) << "the level's beats are not heard at the goal";
-    EXPECT_LE(std::abs(*sting), AudioFrame) << "the chord starts " << *sting << " samples from the level's beat";
-    std::printf("The goal's chord: %ld samples from the level's beat\n", *sting);
+    const auto [sting, starvedToChord] = OffTheGrid(left, right, rise, chord, Beat);
+    EXPECT_LE(std::abs(sting), AudioFrame) << "the chord starts " << sting << " samples from the level's beat ("
+                                           << starvedToChord << " samples of the card's silence left out)";
+    std::printf("The goal's chord: %ld samples from the level's beat (%ld samples of the card's silence left out)\n",
+        sting, starvedToChord);
 
-    // Back from Level1 into the hub the music goes on: every 10 ms from the level's completion to
-    // 3 s after the hub has begun stays within 20 dB of the hub's music then, where the card kept up.
-    // The level's music fades out over the 300 ms before the bar line, and where that line ends a
-    // loop its pad has faded too: for a few hundredths of a second there it falls 15 or 16 dB under,
-    // where music that dropped out would fall 40 dB or more.
-    const double hubMusic = MedianLevelDb(left, right, returned, returned + static_cast<std::size_t>(3 * Rate));
-    const auto [backQuietest, backQuietAt] =
-        QuietestWindow(left, right, completed, returned + static_cast<std::size_t>(3 * Rate));
-    EXPECT_GT(backQuietest, hubMusic - 20.0)
-        << "the music falls to " << backQuietest << " dB " << (static_cast<double>(backQuietAt) - returned) / Rate
-        << " s from the hub's line, where it plays at " << hubMusic << " dB";
-    std::printf("Back from Level1 into the hub: the music at its quietest %.1f dB, the hub's %.1f dB\n", backQuietest,
-        hubMusic);
-    // And the hub's music begins on a bar line of the level's, which follow the rising bar's first
-    // tick bar by bar: the hub's first bar tick (the first with another a bar after it, where the
-    // hub's begin rings a bell of its own) lies a whole number of bars after that tick, in the
-    // music's own samples. It is looked for from the goal on, where the hub's line may come late.
+    // Back from Level1 into the hub the hub's music begins on a bar line of the level's, which
+    // follow the rising bar's first tick bar by bar: the hub's first bar tick (the first with another
+    // a bar after it, where the hub's begin rings a bell of its own) lies a whole number of bars after
+    // that tick, in the music's own samples. It is looked for from the goal on, where the hub's line
+    // may come late.
     const std::vector<Tick> backBars = Ticks(left, goal, returned + static_cast<std::size_t>(5 * Rate), HubBarTick);
     const auto hubEntry = FirstFollowed(backBars, Bar);
     ASSERT_NE(hubEntry, backBars.end()) << "the hub's bar ticks are not heard after Level1";
@@ -859,10 +908,36 @@ TEST_F(PlayThroughAudio, TheGameIsHeardFromTheEndingThroughTheHubAndLevel1ToTheC
     std::printf("The hand-over back to the hub: %ld samples from the level's bar line (%ld samples of the card's "
                 "silence left out)\n",
         handBack, starvedInLevel);
+    // And the music goes on: every 10 ms from the level's completion to 3 s after the hub has begun
+    // stays within 15 dB of the hub's music then, where the card kept up. The level's music fades out
+    // over the 300 ms before that line, and where the line ends a loop its pad has faded too: in the
+    // tenth of a second before it the music may fall 15 or 16 dB under, within 20 dB, where music
+    // that dropped out would fall 40 dB or more.
+    const double hubMusic = MedianLevelDb(left, right, returned, returned + static_cast<std::size_t>(3 * Rate));
+    const std::size_t lineFrom = static_cast<std::size_t>(hubEntry->at - static_cast<long>(0.1 * Rate));
+    const std::size_t lineTo = static_cast<std::size_t>(hubEntry->at + static_cast<long>(0.03 * Rate));
+    const struct {
+        const char* when;
+        std::size_t from, to;
+        double tolerance;
+    } stretches[] = {
+        {"before the hub's line", completed, lineFrom, 15.0},
+        {"at the hub's line", lineFrom, lineTo, 20.0},
+        {"after the hub's line", lineTo, returned + static_cast<std::size_t>(3 * Rate), 15.0},
+    };
+    for (const auto& stretch : stretches) {
+        const auto [quietest, quietAt] = QuietestWindow(left, right, stretch.from, stretch.to);
+        EXPECT_GT(quietest, hubMusic - stretch.tolerance)
+            << stretch.when << " the music falls to " << quietest << " dB "
+            << (static_cast<double>(quietAt) - hubEntry->at) / Rate << " s from the hub's line, where it plays at "
+            << hubMusic << " dB";
+        std::printf("Back from Level1 into the hub, %s: the music at its quietest %.1f dB, the hub's %.1f dB\n",
+            stretch.when, quietest, hubMusic);
+    }
 
     // Every place's music as loud as the others', within 3 dB: the menu's before and after the
     // pause and the credits, the hub's and Level1's, the credits', and the ending's while the
-    // player pushes and lets go, where every frame's cue once played over it, 11 dB over the rest.
+    // player pushes and lets go, where a cue played every frame would sound over it.
     const struct {
         const char* place;
         std::size_t from, to;
