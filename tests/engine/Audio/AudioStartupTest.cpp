@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Orlavane;
@@ -111,16 +112,20 @@ TEST_F(AudioTest, StartsTheStackInOrderAndShutsItDownWholeTwice)
 
 class AudioWithoutPriority : public AudioTest {
 protected:
-    // Gives up the right to any priority (root's user id kept as the saved one only, so that the
-    // effective capabilities go and RLIMIT_NICE holds), starts the audio system, prints how many
-    // lines of its log tell of a thread's priority and the first, and ends the process.
+    // Gives up the right to any priority (RLIMIT_NICE 0, and root's user id kept as the saved one
+    // only, so that the effective capabilities go and the limit holds), starts the audio system,
+    // prints how many lines of its log tell of a thread's priority and the first, and ends the
+    // process.
     [[noreturn]] void StartWithoutTheRightToAnyPriority()
     {
         // The fixture's folder stays readable and writable by the user given up to.
         std::filesystem::permissions(m_dir.Path(), std::filesystem::perms::all);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
-        if (setresuid(65534, 65534, 0) != 0)
+        rlimit limit{};
+        getrlimit(RLIMIT_NICE, &limit);
+        limit.rlim_cur = 0;
+        if (setrlimit(RLIMIT_NICE, &limit) != 0 || setresuid(65534, 65534, 0) != 0)
             std::_Exit(2);
         StartAudio();
         std::vector<std::string> told;
@@ -138,8 +143,8 @@ protected:
     }
 };
 
-// A process that may not raise the sound engine's threads as far as they ask (here none at all:
-// without the right to any priority, under its RLIMIT_NICE) runs them as high as it may, and the
+// A process that may not raise the sound engine's threads as far as they ask (here not at all:
+// without the right to any priority, under RLIMIT_NICE 0) runs them as high as it may, and the
 // start-up says so once in the log, of the thread that asked for the most: the audio thread, which
 // fills the sound card's ring, asking for nice -20.
 TEST_F(AudioWithoutPriority, AThreadRunningBelowItsPriorityIsSaidOnceInTheLog)

@@ -160,9 +160,8 @@ void NiceOfThread(void* arg)
 
 // A process that may raise its threads part of the way (RLIMIT_NICE 30: down to nice -10) and has
 // no right beyond it: the time-critical thread runs at -10, where asking for -20 alone was refused
-// and left it at 0. One that may not raise them at all (a hard limit of 20 or less) runs them at
-// 0. Either way the refusal of the thread that asked for the most, the first of two, is kept until
-// taken, once.
+// and left it at 0. One that may not raise them at all (RLIMIT_NICE 0) runs them at 0. Either way
+// the refusal of the thread that asked for the most, the first of two, is kept until taken, once.
 TEST(CSeThread, RunsAsHighAsTheNiceLimitAllowsAndKeepsTheShortfallOfTheThreadAskingMost)
 {
     if (geteuid() != 0)
@@ -170,14 +169,12 @@ TEST(CSeThread, RunsAsHighAsTheNiceLimitAllowsAndKeepsTheShortfallOfTheThreadAsk
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NICE, &limit), 0);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartThreadsUnderTheNiceLimit(0), testing::ExitedWithCode(0),
+        "nice 0, 0, 0; kept SE::EventManage asked -20 runs 0; twice 0");
+    // A hard limit under 30 (a container's may be 0) cannot be raised to let a thread part of the way.
     if (limit.rlim_max >= 30)
         EXPECT_EXIT(StartThreadsUnderTheNiceLimit(30), testing::ExitedWithCode(0),
             "nice -10, -10, -10; kept SE::EventManage asked -20 runs -10; twice 0");
-    else if (limit.rlim_max <= 20)
-        EXPECT_EXIT(StartThreadsUnderTheNiceLimit(limit.rlim_max), testing::ExitedWithCode(0),
-            "nice 0, 0, 0; kept SE::EventManage asked -20 runs 0; twice 0");
-    else
-        GTEST_SKIP() << "a hard limit of " << limit.rlim_max << " allows neither case";
 }
 
 TEST(CSeThread, AffinityPinsOrFailsWithoutRunning)
