@@ -298,9 +298,9 @@ void PlayerController::TellAudio(const Parts& parts, const Vector& wanted)
         m_pushing = false;
         return;
     }
-    // The ending's cue follows the pushing: sent as the player starts or stops pushing, where sent
-    // every frame it started its sweep afresh over the last ones, loud enough to clip. Standing as
-    // the level begins sends none: the begin's own sounds are heard then.
+    // The ending's cue follows the pushing: it is sent only as the player starts or stops pushing,
+    // not every frame the push lasts, since each sending starts its sweep afresh over the last
+    // ones. Standing as the level begins sends none: the begin's own sounds are heard then.
     const bool pushing = Dot(wanted, wanted) > PushThresholdSquared;
     if (pushing != m_pushing)
         SendToEngine(EngineMessages::AudioEvent, String::FromLiteral(pushing ? "To2D" : "To3D"));

@@ -114,8 +114,9 @@ void Trigger3D::Run()
         gameplay->CallTrigger(m_split, m_splitText.Range(), m_owner);
 }
 
-// The physics sends a contact in every sub-step and the 2D controller fires a touch in every step,
-// several of each in a slow frame: a hint would be sent, a goal sounded, that many times a frame.
+// A trigger runs its text at most once in a frame of its space's clock, not once per touch: the
+// physics sends a contact in every sub-step and the 2D controller a touch in every step, several of
+// each in a slow frame, and a hint or a goal's sound would go out that many times a frame.
 bool Trigger3D::TakeFrame()
 {
     const TimeSpace* clock = m_owner ? ComponentOf<TimeSpace>(m_owner->GetSpace()) : nullptr;

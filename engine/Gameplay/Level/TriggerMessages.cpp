@@ -20,7 +20,7 @@ struct Hint {
     const char* text;
 };
 
-// The icons take the page's own spacing (hud.css): a margin of their own ran them into the words.
+// The icons carry no margin of their own: the page's spacing (hud.css) sets them apart from the words.
 const Hint Hints[] = {
     {"Movement", "<img valign='center' width='55pt' height='35pt' src='img/WASD.png' /> to Move"},
     {"ChangeMode",
