@@ -1,7 +1,8 @@
 // Starts the headless browser (LF_CHROMIUM names it, else the default) and prints "browser <pid>"
 // once it answers, its profile folder made under TMPDIR. Then, as LF_BROWSER_CHILD_END says:
-// "return" ends by returning from main with the browser still running, as a program that holds its
-// browser for the whole run ends; "wait" waits to be killed.
+// "return" waits for SIGUSR1, which lets the test look at the profile folder first, and ends by
+// returning from main with the browser still running, as a program that holds its browser for the
+// whole run ends; "wait" waits to be killed.
 #include "UI/Browser/ChromiumProcess.h"
 
 #include <csignal>
@@ -33,10 +34,19 @@ int main()
         std::printf("no answer from the browser\n");
         return 3;
     }
+    // Blocked before the line, so that a SIGUSR1 sent as soon as it is read waits for the sigwait
+    // below rather than ending the program at once; after the browser's start, which would inherit
+    // the mask.
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &go, nullptr);
     std::printf("browser %d\n", static_cast<int>(browser->Pid()));
     std::fflush(stdout);
     if (end && std::strcmp(end, "wait") == 0)
         for (;;)
             pause();
+    int signal = 0;
+    sigwait(&go, &signal);
     return 0;
 }

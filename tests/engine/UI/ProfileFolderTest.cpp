@@ -195,7 +195,8 @@ TEST(ProfileFolderTest, AGroupLivesUntilItsLastProcessHasEndedReapedOrNot)
 }
 
 // A real browser's program: ended with its browser running it leaves no folder; killed it leaves
-// its folder, which the next start sweeps once the browser has gone too.
+// its folder, which the next start sweeps once the browser has gone too. The program ends when the
+// test tells it to, after the test has seen the folder.
 TEST(ProfileFolderTest, AProgramsBrowserFolderGoesWhenTheProgramEndsOrAfterItIsKilled)
 {
     const struct {
@@ -217,9 +218,9 @@ TEST(ProfileFolderTest, AProgramsBrowserFolderGoesWhenTheProgramEndsOrAfterItIsK
             lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("browser ", 0) == 0; });
         ASSERT_NE(started, lines.end());
         const pid_t group = std::stoi(started->substr(8));
+        // The program ends only once told: its folder is looked at while it still may be there.
         ASSERT_EQ(ProfilesIn(temporary.Path()).size(), 1u);
-        if (c.killed)
-            kill(program.Pid(), SIGKILL);
+        kill(program.Pid(), c.killed ? SIGKILL : SIGUSR1);
         program.WaitForExit(std::chrono::seconds(60));
         ASSERT_FALSE(program.Running());
         // The browser's processes follow the program: killed with its own end, or quitting once the
