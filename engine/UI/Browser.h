@@ -91,6 +91,8 @@ public:
     std::size_t GetPageListenerCount() const { return m_pageListeners.size(); }
     // Whether no frame is awaited from the browser.
     bool IsFrameIdle() const;
+    // Downloads the browser has begun and not yet ended.
+    std::size_t GetDownloadCount() const { return m_downloads.size(); }
 
     static void RegisterMeta(MetaData* meta);
 

@@ -99,6 +99,14 @@ void RemoveQuietly(const std::string& path)
     fs::remove(path, ignored);
 }
 
+// A download's file and the partial file the browser writes it into: the browser deletes the
+// partial file of a stopped download only after it has said that the download ended, if at all.
+void RemoveStaged(const std::string& staged)
+{
+    RemoveQuietly(staged);
+    RemoveQuietly(staged + DownloadedLevels::PartialSuffix);
+}
+
 }
 
 void Browser::ServeRequest(const std::string& requestId, const std::string& url)
@@ -193,7 +201,7 @@ void Browser::OnDownloadDone(
     std::string staged = DownloadedLevels::StagedPath(guid);
     if (found == m_downloads.end()) {
         if (!staged.empty())
-            RemoveQuietly(staged);
+            RemoveStaged(staged);
         return;
     }
     Download download = found->second;
@@ -203,7 +211,7 @@ void Browser::OnDownloadDone(
         return;
     }
     if (!download.accepted) {
-        RemoveQuietly(staged);
+        RemoveStaged(staged);
         return;
     }
     std::error_code error;
@@ -211,13 +219,13 @@ void Browser::OnDownloadDone(
     if (state != "completed" || error || (total > 0 && received != total)
         || size != static_cast<std::uintmax_t>(received)) {
         LF_ERROR("Incomplete File");
-        RemoveQuietly(staged);
+        RemoveStaged(staged);
         return;
     }
     if (received > MaxDownloadBytes) {
         LF_ERROR("The level %s is %lld bytes, more than %lld; it is not kept.", download.name.c_str(),
             static_cast<long long>(received), static_cast<long long>(MaxDownloadBytes));
-        RemoveQuietly(staged);
+        RemoveStaged(staged);
         return;
     }
     std::string text;
@@ -227,7 +235,7 @@ void Browser::OnDownloadDone(
         content << in.rdbuf();
         text = content.str();
     }
-    RemoveQuietly(staged);
+    RemoveStaged(staged);
     std::string failure = LevelSharing::LevelTextFault(download.name, text);
     if (failure.empty())
         LevelSharing::KeepAndStart(download.name, text, std::string(GatherPageValues().host.Range().View()), failure);

@@ -27,6 +27,8 @@ std::string LevelsFolder();
 std::string StagingFolder();
 // Whether a level of that name was downloaded and kept before (its file is in LevelsFolder()).
 bool IsKept(std::string_view level);
+// What the browser adds to a staged file's name while it writes it.
+constexpr const char* PartialSuffix = ".crdownload";
 // Where the browser stages the download of this id: StagingFolder() + id for an id of 1 to 64
 // letters, digits and '-' (the browser's ids); empty for any other id, which names no file of ours.
 std::string StagedPath(std::string_view id);

@@ -189,25 +189,19 @@ TEST_F(BrowserDownloadTest, HostileDownloadsLeaveNothingBehind)
             [&] { return m_errors.Count() > reports || m_errors.Lines().size() > lines || started.size() > starts; },
             20000))
             << Reports();
-        // A refused download is deleted once the browser has finished it.
-        EXPECT_TRUE(Pump([&] { return FilesUnder(Player() / "Downloads/.staging").empty(); }, 20000));
+        // A refused download is deleted, the partial file the browser may leave included, as the
+        // game hears that the browser has ended it.
+        ASSERT_TRUE(Pump([&] { return browser->GetDownloadCount() == 0; })) << Reports();
+        EXPECT_EQ(FilesUnder(Player() / "Downloads/.staging"), std::vector<std::string>{});
     }
     // Names the browser itself made harmless ("a_b") may start; none of the refused ones does.
     for (const auto& start : started)
         for (const char* refused : {"MainSpace", "ab", "Other", "Early", "Big", "Endless", "Far", "evil", "..", "a/b"})
             EXPECT_NE(start.texts[0], refused);
-    // A name the browser made harmless may land as a level; nothing lands anywhere else, once the
-    // browser has deleted the partial file of a download refused before it made that file.
-    const auto strays = [&] {
-        std::vector<std::string> outside;
-        for (const std::string& file : FilesUnder(Player()))
-            if (file.rfind("Downloads/Levels/", 0) != 0)
-                outside.push_back(file);
-        return outside;
-    };
-    Pump([&] { return strays().empty(); }, 20000);
-    for (const std::string& file : strays())
-        ADD_FAILURE() << file;
+    // A name the browser made harmless may land as a level; nothing lands anywhere else.
+    for (const std::string& file : FilesUnder(Player()))
+        if (file.rfind("Downloads/Levels/", 0) != 0)
+            ADD_FAILURE() << file;
     EXPECT_FALSE(std::filesystem::exists(m_home / "evil.trr"));
 }
 
