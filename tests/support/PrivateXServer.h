@@ -3,6 +3,7 @@
 // keys down or clicks where another's window could take them.
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -35,8 +36,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        if (spawned != 0) {
             m_pid = -1;
+            m_failure = std::string("Xvfb could not be started: ") + std::strerror(spawned);
+        }
         posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
         // The server writes its display number once it takes connections.
@@ -54,6 +58,10 @@ public:
         close(ready[0]);
         if (!number.empty())
             m_display = ":" + number;
+        else if (m_pid > 0) {
+            m_failure = "Xvfb named no display within 30 s";
+            Kill();
+        }
     }
     ~PrivateXServer() { Kill(); }
     PrivateXServer(const PrivateXServer&) = delete;
@@ -61,6 +69,8 @@ public:
 
     // ":N", empty when the server did not start.
     const std::string& Name() const { return m_display; }
+    // Why the server did not start; empty when it did.
+    const std::string& Failure() const { return m_failure; }
     void Kill()
     {
         if (m_pid <= 0)
@@ -73,6 +83,7 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_display;
+    std::string m_failure;
 };
 
 }

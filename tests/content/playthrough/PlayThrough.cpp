@@ -26,16 +26,24 @@ namespace PlayThrough {
 
 namespace {
 
+// Why the play has no X server of its own; empty when it has one.
+std::string g_noOwnDisplay;
+
 // Each play on an X server of its own: the keys it holds and the clicks it sends meet no other
-// test's window, so the rest of the suite runs on beside it. Where none can be started, the
-// display the test was given.
+// test's window, so the rest of the suite runs on beside it. Where none can be started, the plays
+// fail (WhyNotPlayable) and the display the test was given is forgotten, so that nothing of theirs
+// reaches a display other tests share.
 class OwnDisplay : public testing::Environment {
 public:
     void SetUp() override
     {
         m_server = std::make_unique<TestSupport::PrivateXServer>("1280x720x24");
-        if (!m_server->Name().empty())
-            setenv("DISPLAY", m_server->Name().c_str(), 1);
+        if (m_server->Name().empty()) {
+            g_noOwnDisplay = "the play has no X server of its own: " + m_server->Failure();
+            unsetenv("DISPLAY");
+            return;
+        }
+        setenv("DISPLAY", m_server->Name().c_str(), 1);
     }
     void TearDown() override { m_server.reset(); }
 
@@ -87,6 +95,10 @@ std::string FileName(const std::string& name)
 
 std::string WhyNotPlayable()
 {
+    if (!g_noOwnDisplay.empty()) {
+        ADD_FAILURE() << g_noOwnDisplay;
+        return g_noOwnDisplay;
+    }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return "no display";
@@ -596,7 +608,9 @@ std::string Game::BrowserLeft(const std::set<pid_t>& groups)
     return {};
 }
 
-void Game::RepeatHeldKeys(bool repeat)
+namespace {
+
+void RepeatHeldKeys(bool repeat)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -606,6 +620,18 @@ void Game::RepeatHeldKeys(bool repeat)
     else
         XAutoRepeatOff(display);
     XCloseDisplay(display);
+}
+
+}
+
+HeldKeysNotRepeated::HeldKeysNotRepeated()
+{
+    RepeatHeldKeys(false);
+}
+
+HeldKeysNotRepeated::~HeldKeysNotRepeated()
+{
+    RepeatHeldKeys(true);
 }
 
 void Game::RequestClose()

@@ -148,8 +148,6 @@ public:
     double RunSeconds() { return Clock().run; }
     // Sets how long the program may do nothing before a step fails as stalled.
     void StallAfter(std::chrono::milliseconds stall) { m_stallLimit = stall; }
-    // Whether the display repeats a held key's press (it does unless told otherwise).
-    static void RepeatHeldKeys(bool repeat);
 
 private:
     // The trace's last "Clock" line.
@@ -232,8 +230,18 @@ private:
     std::string m_stalled;
 };
 
+// While it lives, the display repeats no held key's press (it does otherwise); it repeats them again
+// however the scope that holds it is left, a failed assertion's return included.
+class HeldKeysNotRepeated {
+public:
+    HeldKeysNotRepeated();
+    ~HeldKeysNotRepeated();
+    HeldKeysNotRepeated(const HeldKeysNotRepeated&) = delete;
+    HeldKeysNotRepeated& operator=(const HeldKeysNotRepeated&) = delete;
+};
+
 // Why the game cannot be played here (no display, or xdotool or xwd missing to drive and see it);
-// empty when it can.
+// empty when it can. A play that could not have an X server of its own fails here, with the reason.
 std::string WhyNotPlayable();
 
 }
