@@ -87,15 +87,14 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     ASSERT_TRUE(game.PlayAll(IntoLevel1In2D, failure)) << failure;
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
-    PlayThrough::Game::RepeatHeldKeys(false);
     {
+        PlayThrough::HeldKeysNotRepeated notRepeated;
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(350));
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
                                   "Sound Play_goal", 10, {}, "space", "a"},
             failure))
             << failure;
     }
-    PlayThrough::Game::RepeatHeldKeys(true);
     // The starving held: each stop of 350 ms counts at most a tenth of a second of the game's.
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
     EXPECT_LT(game.RunSeconds() - before, wall.count() / 2) << "over " << wall.count() << " s";
