@@ -1,6 +1,7 @@
-# Precompiled headers for the two large test suites: GoogleTest and the headers most of their files
-# include are parsed once per suite instead of once per file. The libraries go without: their
-# files are small, and loading a precompiled header costs most of them more than it saves.
+# Precompiled headers for the two large test suites and the benchmarks' compile check: GoogleTest
+# (Google Benchmark) and the headers most of their files include are parsed once per target instead
+# of once per file. The libraries go without: their files are small, and loading a precompiled
+# header costs most of them more than it saves.
 # A compiler cache (CMAKE_CXX_COMPILER_LAUNCHER=ccache) shares objects between build trees only
 # without them, so with a launcher they are off unless asked for.
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
@@ -21,4 +22,8 @@ endif()
 if(TARGET soundengine_tests)
   target_precompile_headers(soundengine_tests PRIVATE
     <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstring> <mutex> <string> <thread> <vector>)
+endif()
+if(TARGET bench_sources)
+  target_precompile_headers(bench_sources PRIVATE <benchmark/benchmark.h> <algorithm> <chrono> <cmath>
+    <filesystem> <functional> <memory> <mutex> <random> <string> <thread> <unordered_map> <vector>)
 endif()
