@@ -22,6 +22,7 @@
 #include "UI/Browser/JsonDepth.h"
 #include "UI/Browser/NetErrors.h"
 #include "UI/Browser/PageSession.h"
+#include "UI/Browser/PageTrail.h"
 #include "UI/ClientHandler.h"
 #include "UI/DownloadedLevels.h"
 #include "UI/LocalAddress.h"
@@ -135,7 +136,10 @@ Browser::~Browser()
 
 void Browser::Initialize(GameObject*, Engine* engine)
 {
-    m_client = std::make_shared<ClientHandler>();
+    m_trailName = GetOwner() ? GetOwner()->GetNameText().CStr() : "";
+    if (m_trailName.empty())
+        m_trailName = "-";
+    m_client = std::make_shared<ClientHandler>(m_trailName);
     m_texture = MakePageTexture();
     const Array<Window*>& windows = Window::LiveWindows();
     if (!windows.Empty()) {
@@ -246,6 +250,7 @@ void Browser::LoadBlankPage()
     if (m_client)
         m_client->ForgetPicture();
     if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0) {
+        PageTrail::Line(m_trailName, "picture cleared for the blank page");
         std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
         m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
     }
@@ -272,6 +277,7 @@ void Browser::Navigate(const std::string& url)
     if (!HasPage())
         return;
     AwaitDocument(Loading::awaitingNavigation);
+    PageTrail::Line(m_trailName, "load %llu asked: %s", static_cast<unsigned long long>(m_navigation), url.c_str());
     std::weak_ptr<ClientHandler> client = m_client;
     m_page->Navigate(
         url, [client, url, navigation = m_navigation](const std::string& errorText, const std::string& loaderId) {
@@ -297,6 +303,7 @@ void Browser::AwaitDocument(Loading awaited)
 
 void Browser::EndLoad()
 {
+    PageTrail::Line(m_trailName, "load %llu ended", static_cast<unsigned long long>(m_navigation));
     m_loading = Loading::done;
     m_framesBeforeLoad = m_client ? m_client->LastFrameRequest() : 0;
     // Asked for now, the picture is the loaded page's.
@@ -311,8 +318,14 @@ void Browser::EndLoad()
 // loader.
 void Browser::OnLoadEvent(const BrowserEvent& event)
 {
+    static const char* const states[] = {
+        "done", "awaiting its navigation", "awaiting its document", "awaiting a reload"};
+    const char* state = states[static_cast<int>(m_loading)];
     switch (event.kind) {
     case BrowserEvent::Kind::navigationStarted:
+        PageTrail::Line(m_trailName, "load %lld brings loader %s (load %llu %s)",
+            static_cast<long long>(event.received), event.text.c_str(), static_cast<unsigned long long>(m_navigation),
+            state);
         if (static_cast<std::uint64_t>(event.received) != m_navigation || m_loading != Loading::awaitingNavigation)
             break;
         if (std::find(m_loadedLoaders.begin(), m_loadedLoaders.end(), event.text) != m_loadedLoaders.end()) {
@@ -323,6 +336,8 @@ void Browser::OnLoadEvent(const BrowserEvent& event)
         }
         break;
     case BrowserEvent::Kind::loaded:
+        PageTrail::Line(m_trailName, "loader %s loaded (load %llu %s %s)", event.text.c_str(),
+            static_cast<unsigned long long>(m_navigation), state, m_awaitedLoader.c_str());
         // A reload's document is the only one on its way.
         if (m_loading == Loading::awaitingReload
             || (m_loading == Loading::awaitingLoad && event.text == m_awaitedLoader))
@@ -333,6 +348,8 @@ void Browser::OnLoadEvent(const BrowserEvent& event)
             m_loadedLoaders.pop_front();
         break;
     case BrowserEvent::Kind::navigationEnded:
+        PageTrail::Line(m_trailName, "load %lld brings no document (load %llu %s)",
+            static_cast<long long>(event.received), static_cast<unsigned long long>(m_navigation), state);
         // Failed, or stayed in its document: only an older load's answer leaves the wait as it is.
         if (static_cast<std::uint64_t>(event.received) == m_navigation)
             EndLoad();
@@ -397,6 +414,8 @@ void Browser::AskForFrame()
         m_client->CancelFrameRequest(request); // another page's frame is on its way: next time
         return;
     }
+    if (picture == PageSession::FramePicture::always)
+        PageTrail::Line(m_trailName, "frame %llu asked with its picture", static_cast<unsigned long long>(request));
     // The asks keep to one beat while the loop keeps up; one that fell more than a beat behind
     // starts a new beat rather than catching up in a burst.
     m_nextFrame = now - m_nextFrame < FrameInterval ? m_nextFrame + FrameInterval : now + FrameInterval;
@@ -460,6 +479,9 @@ void Browser::UploadNewestFrame()
     // off the screen; so may one asked for before the load ended, decoded after it.
     if (m_blanking) {
         if (m_loading != Loading::done || m_lastFrame.request <= m_framesBeforeLoad) {
+            PageTrail::Line(m_trailName, "picture %llu not shown: %s",
+                static_cast<unsigned long long>(m_lastFrame.request),
+                m_loading != Loading::done ? "a load is under way" : "asked for before the load ended");
             std::fill(m_lastFrame.pixels.begin(), m_lastFrame.pixels.end(), u8{0});
             // It may be the first picture of the loaded page, which paints nothing more: a frame
             // asked for after the load brings it again.
@@ -471,8 +493,10 @@ void Browser::UploadNewestFrame()
         }
         m_blanking = false;
     }
-    if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0)
+    if (m_texture && m_lastFrame.width > 0 && m_lastFrame.height > 0) {
+        PageTrail::Line(m_trailName, "picture %llu shown", static_cast<unsigned long long>(m_lastFrame.request));
         m_texture->Upload(m_lastFrame.pixels.data(), m_lastFrame.width, m_lastFrame.height, m_mipmapped);
+    }
 }
 
 void Browser::PushMirrorIfChanged()
@@ -527,6 +551,7 @@ void Browser::OnFileChanged(WindowEvent event, const WindowEventInfo& info)
     std::string_view extension = change.path.GetExtension().View();
     if (extension == "js" || extension == "htm" || extension == "css" || extension == "html" || extension == "php") {
         AwaitDocument(Loading::awaitingReload);
+        PageTrail::Line(m_trailName, "load %llu asked: a reload", static_cast<unsigned long long>(m_navigation));
         m_page->Reload(true);
     }
 }

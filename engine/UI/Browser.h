@@ -180,6 +180,10 @@ private:
     std::uint64_t m_framesBeforeLoad = 0;
     // The number of the last load asked for.
     std::uint64_t m_navigation = 0;
+    // The page's name in the page trail: its object's.
+    std::string m_trailName;
+    // The pending messages the trail last said were held.
+    std::size_t m_heldInTrail = 0;
     std::map<int, BridgeObjects> m_contextObjects;
     std::map<std::string, Download> m_downloads;
     BgraImage m_lastFrame;

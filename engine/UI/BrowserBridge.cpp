@@ -9,7 +9,9 @@
 #include "Meta/Variants/VariantFunction.h"
 #include "UI/Browser/JsonDepth.h"
 #include "UI/Browser/PageSession.h"
+#include "UI/Browser/PageTrail.h"
 #include "UI/PageBootstrap.h"
+#include "UI/PageMessages.h"
 
 namespace Orlavane {
 
@@ -153,14 +155,23 @@ void Browser::PostPendingMessages()
 {
     // A page on its way keeps its messages until it has loaded, in order: a hint sent in a level's
     // first frames reaches the HUD page that loads with the level.
-    if (HasPage() && m_loading != Loading::done)
+    if (HasPage() && m_loading != Loading::done) {
+        if (m_pending.Size() != m_heldInTrail)
+            PageTrail::Line(m_trailName, "%zu message(s) held for the page on its way", m_pending.Size());
+        m_heldInTrail = m_pending.Size();
         return;
+    }
+    m_heldInTrail = 0;
     Array<PendingJSMessage> pending;
     std::swap(pending, m_pending);
     if (!HasPage())
         return;
     for (PendingJSMessage& message : pending) {
         auto listener = m_pageListeners.find(std::string(message.name.Range().View()));
+        // The frame's own message comes every frame: only the others go in the trail.
+        if (!(message.name == StringRange(PageMessages::Update)))
+            PageTrail::Line(m_trailName, "message %s %s", message.name.CStr(),
+                listener == m_pageListeners.end() ? "dropped: no page function" : "posted");
         if (listener == m_pageListeners.end())
             continue; // no page function for it any more
         const PageListener& target = listener->second;

@@ -2,13 +2,15 @@
 
 #include "UI/Browser.h"
 #include "UI/Browser/Base64.h"
+#include "UI/Browser/PageTrail.h"
 #include "UI/LocalAddress.h"
 
 #include <utility>
 
 namespace Orlavane {
 
-ClientHandler::ClientHandler() : m_decoder([this] { DecodeLoop(); })
+ClientHandler::ClientHandler(std::string trailName)
+    : m_trailName(std::move(trailName)), m_decoder([this] { DecodeLoop(); })
 {
 }
 
@@ -40,8 +42,11 @@ void ClientHandler::DecodeLoop()
         std::string error;
         if (!Base64Decode(base64, png) || !m_frame.SetViewPng(png, error, request)) {
             ++m_badFrames;
+            PageTrail::Line(
+                m_trailName, "picture %llu undecodable: %s", static_cast<unsigned long long>(request), error.c_str());
             continue;
         }
+        PageTrail::Line(m_trailName, "picture %llu decoded", static_cast<unsigned long long>(request));
         BrowserEvent event;
         event.kind = BrowserEvent::Kind::paint;
         m_queue.Push(std::move(event));
@@ -133,11 +138,13 @@ void ClientHandler::OnDialog(const std::string& message)
 
 void ClientHandler::OnMainFrameNavigated(const std::string& loaderId)
 {
+    PageTrail::Line(m_trailName, "document of loader %s committed", loaderId.c_str());
     m_mainLoader = loaderId;
 }
 
 void ClientHandler::OnLoaded()
 {
+    PageTrail::Line(m_trailName, "load event of loader %s", m_mainLoader.c_str());
     BrowserEvent event;
     event.kind = BrowserEvent::Kind::loaded;
     event.text = m_mainLoader;
@@ -174,8 +181,10 @@ bool ClientHandler::StartFrameRequest(std::uint64_t& request)
 {
     request = m_frameRequest.Take();
     // A frame given up on may have drawn a change whose picture never came.
-    if (m_frameRequest.TakeLost() > 0)
+    if (int lost = m_frameRequest.TakeLost(); lost > 0) {
+        PageTrail::Line(m_trailName, "%d frame(s) given up on", lost);
         m_needPicture = true;
+    }
     return request != 0;
 }
 
@@ -192,11 +201,16 @@ bool ClientHandler::IsFrameAwaited() const
 void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std::string& pngBase64)
 {
     CancelFrameRequest(request);
-    if (!pictureAsked)
+    if (!pictureAsked) {
+        ++m_stillAnswers;
         return;
+    }
+    const int still = std::exchange(m_stillAnswers, 0);
+    const auto number = static_cast<unsigned long long>(request);
     // The browser may fail to capture a picture; it captures one whenever asked once the page has
     // drawn, so the next frame asks again.
     if (pngBase64.empty()) {
+        PageTrail::Line(m_trailName, "frame %llu came without its picture (%d still before)", number, still);
         m_needPicture = true;
         return;
     }
@@ -204,8 +218,11 @@ void ClientHandler::OnFrame(std::uint64_t request, bool pictureAsked, const std:
     if (m_forgetPicture.exchange(false))
         m_lastPicture.clear();
     // The same picture again: the last paint stays.
-    if (pngBase64 == m_lastPicture)
+    if (pngBase64 == m_lastPicture) {
+        PageTrail::Line(m_trailName, "frame %llu brought the last picture again (%d still before)", number, still);
         return;
+    }
+    PageTrail::Line(m_trailName, "frame %llu brought a picture (%d still before)", number, still);
     m_lastPicture = pngBase64;
     {
         std::lock_guard<std::mutex> hold(m_decodeLock);

@@ -20,8 +20,9 @@ namespace Orlavane {
 
 class ClientHandler : public PageEvents {
 public:
-    // Starts the frame decoder; it ends with the handler.
-    ClientHandler();
+    // Starts the frame decoder; it ends with the handler. trailName names the page in the page
+    // trail (PageTrail).
+    explicit ClientHandler(std::string trailName = {});
     ~ClientHandler() override;
     ClientHandler(const ClientHandler&) = delete;
     ClientHandler& operator=(const ClientHandler&) = delete;
@@ -95,6 +96,9 @@ private:
     std::string m_mainLoader;
     // The last picture is forgotten by the next answer.
     std::atomic<bool> m_forgetPicture{false};
+    const std::string m_trailName;
+    // The browser side's alone: frames answered without a picture since the trail's last answer.
+    int m_stillAnswers = 0;
 
     std::mutex m_decodeLock; // guards m_waitingPng, m_waitingRequest, m_hasWaiting, m_stopDecoding
     std::condition_variable m_decodeReady;

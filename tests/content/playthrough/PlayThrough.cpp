@@ -115,6 +115,20 @@ std::vector<std::string> With(std::vector<std::string> variables, const std::vec
     return variables;
 }
 
+// The file of the pages' trail among a play's pictures, begun afresh by the first play of the test
+// program that keeps its pictures there: the plays of one test that share a folder add theirs.
+std::filesystem::path PageTrailIn(const std::filesystem::path& shots)
+{
+    static std::set<std::filesystem::path> begun;
+    std::filesystem::create_directories(shots);
+    const std::filesystem::path trail = shots / "page-trail.txt";
+    if (begun.insert(shots).second) {
+        std::error_code ignored;
+        std::filesystem::remove(trail, ignored);
+    }
+    return trail;
+}
+
 }
 
 Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root, const std::filesystem::path& data,
@@ -122,10 +136,10 @@ Game::Game(const std::filesystem::path& shots, const std::filesystem::path& root
     : m_dataFolder(data.empty() ? m_data.Path() : data), m_shots(shots), m_audio(m_dataFolder / "audio.raw"),
       m_program(LF_GAME_PROGRAM, root.string(),
           With({"LF_PLAY_TRACE=1", "XDG_DATA_HOME=" + m_dataFolder.string(), "SDL_AUDIODRIVER=disk",
-                   "SDL_DISKAUDIOFILE=" + m_audio.string(), "TMPDIR=" + m_temporary.Path().string()},
+                   "SDL_DISKAUDIOFILE=" + m_audio.string(), "TMPDIR=" + m_temporary.Path().string(),
+                   "LF_PAGE_TRAIL=" + PageTrailIn(shots).string()},
               environment))
 {
-    std::filesystem::create_directories(m_shots);
 }
 
 Game::~Game()

@@ -99,9 +99,10 @@ inline constexpr const char* Interrupt = "interrupt the program";
 
 class Game {
 public:
-    // The program started in root (the repository's root unless given); pictures go to shots. Its
-    // data folder is its own, or data when given, so a second run finds what the first one saved.
-    // environment adds variables of the program's own ("LF_ANALYTICS_HOST=...").
+    // The program started in root (the repository's root unless given); pictures go to shots, with
+    // the trail of its pages' loads and frames (page-trail.txt, PageTrail). Its data folder is its
+    // own, or data when given, so a second run finds what the first one saved. environment adds
+    // variables of the program's own ("LF_ANALYTICS_HOST=...").
     explicit Game(const std::filesystem::path& shots, const std::filesystem::path& root = LF_SOURCE_DIR,
         const std::filesystem::path& data = {}, const std::vector<std::string>& environment = {});
     ~Game();
