@@ -297,6 +297,7 @@ void Browser::Navigate(const std::string& url)
 void Browser::AwaitDocument(Loading awaited)
 {
     m_loading = awaited;
+    m_loadWaited = 0.0f;
     m_awaitedLoader.clear();
     ++m_navigation;
 }
@@ -377,9 +378,10 @@ void Browser::Update()
     if (m_page && !UI::Connection())
         ClosePage(); // the browser died: the last picture stays in the texture
     m_mouseMoves = 0;
+    float step = 0.0f;
     if (GameObject* owner = GetOwner()) {
         TimeSpace* clock = SpaceClock(owner);
-        float step = clock ? clock->m_realStep : 0.0f;
+        step = clock ? clock->m_realStep : 0.0f;
         if (Messager* messager = owner->m_messager)
             messager->Send(StringRange(PageMessages::Update), step);
     }
@@ -389,6 +391,13 @@ void Browser::Update()
     m_client->Queue().TakeAll(events);
     for (BrowserEvent& event : events)
         HandleEvent(event);
+    if (m_loading != Loading::done && (m_loadWaited += step) >= LoadWaitSeconds) {
+        if (OutputManager* output = OutputManager::Instance())
+            output->Print("The page %s has not loaded within %g s of the game's clock; it gets its messages and "
+                          "shows as it is.",
+                m_currentPath.CStr(), static_cast<double>(LoadWaitSeconds));
+        EndLoad();
+    }
     // Values first: a listener called now must read what the engine holds now.
     PushMirrorIfChanged();
     PostPendingMessages();

@@ -43,6 +43,10 @@ public:
     static constexpr u32 MaxMessageValues = 4;
     // Largest downloaded level.
     static constexpr std::int64_t MaxDownloadBytes = 16 << 20;
+    // The longest a load asked for holds the page's messages and keeps a blanked picture off, in
+    // seconds of the page's clock (its space's steps, paused or not): a document whose load event
+    // never comes (a part of it that never arrives) then gets its messages and shows as it is.
+    static constexpr float LoadWaitSeconds = 10.0f;
     // A page is asked for a new frame at most once per this wall-clock beat (60 a second): the
     // browser paints at a display's pace, not at the game loop's, which has no limit of its own.
     static constexpr std::chrono::microseconds FrameInterval{16667};
@@ -70,8 +74,9 @@ public:
     // Sizes the page: m_width × m_height, each 0 taking the game view's.
     void Resize();
     // Once per pass of the object's action list (Initialize appends the action): "Update" to the
-    // object, the queue handled, page messages posted, a new frame asked for when none is awaited
-    // and FrameInterval has passed since the last was asked for.
+    // object, the queue handled, a load that has waited LoadWaitSeconds ended, page messages posted,
+    // a new frame asked for when none is awaited and FrameInterval has passed since the last was
+    // asked for.
     void Update();
 
     // "RawInput" and "XBOXInput" of the engine.
@@ -168,6 +173,8 @@ private:
     std::map<std::string, PageListener> m_pageListeners;
     Array<PendingJSMessage> m_pending;
     Loading m_loading = Loading::done;
+    // The page's clock's seconds since the load under way was asked for.
+    float m_loadWaited = 0.0f;
     // The loader of the document awaited, and those of the last documents loaded.
     std::string m_awaitedLoader;
     std::deque<std::string> m_loadedLoaders;

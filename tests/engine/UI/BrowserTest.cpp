@@ -187,6 +187,73 @@ TEST_F(BrowserTest, APageLoadedFramesAfterTheBlankPageGetsItsMessagesAndShows)
     EXPECT_EQ(m_errors.Count(), 0u) << Reports();
 }
 
+// A page whose load event never comes (a frame of it whose document is never closed), asked for
+// over the blank page: its messages wait for Browser::LoadWaitSeconds of the page's clock, then
+// reach the function it listens with, the log says so in one line, and its picture shows; both
+// waited for good. The page's clock is stepped a tenth of a second a frame, whatever the wall clock
+// does; what the browser does with the messages then takes the wall clock's time.
+TEST_F(BrowserTest, APageThatNeverLoadsGetsItsMessagesAndShowsAfterTheLoadWait)
+{
+    WritePage("stalled.htm",
+        "<body style='margin: 0; background: rgb(40, 200, 40)'><iframe id='never'></iframe>"
+        "<script>var inner = document.getElementById('never').contentDocument; inner.open(); inner.write('.');\n"
+        "addEventListener('load', function () { SendMessage('Loaded'); });\n"
+        // After the frame's script context, whose making empties the page's listeners.
+        "Listen('Note', function (v) { SendMessage('Heard', v); });</script></body>");
+    Browser* browser = StartWithPage("blank.htm", 320, 240);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& heard = Record(m_object, "Heard");
+    auto& loaded = Record(m_object, "Loaded");
+    TimeSpace* clock = m_space->Get<TimeSpace>();
+    u64 counter = Orlavane::Clock::Counter();
+    double waited = 0.0;
+    const auto tenthOfASecond = [&] {
+        counter += Orlavane::Clock::Frequency() / 10;
+        for (TimeSpace* space : m_engine->GetTimeSpaces())
+            space->Update(counter, Orlavane::Clock::Frequency());
+        waited += clock->m_realStep;
+        Systems().Update();
+        m_engine->GetObjectManager()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    const auto told = [&] {
+        std::size_t lines = 0;
+        for (const std::string& line : m_errors.Lines())
+            lines += line.find("stalled.htm has not loaded within 10 s of the game's clock") != std::string::npos;
+        return lines;
+    };
+    const auto green = [](const RecordedUpload& upload) {
+        return Pixel(upload, 160, 120) == std::vector<int>{40, 200, 40, 255};
+    };
+    tenthOfASecond();
+    browser->LoadURL(String::FromLiteral("Resources/Default/UI/Html/stalled.htm"));
+    waited = 0.0;
+    // The page's script has run; its load event waits for the frame.
+    while (browser->GetPageListenerCount() == 0 && waited < Browser::LoadWaitSeconds - 1.0)
+        tenthOfASecond();
+    ASSERT_EQ(browser->GetPageListenerCount(), 1u) << Reports();
+    i32 value = 7;
+    m_object->m_messager->Send(StringRange("Note"), value);
+    // Up to the last frame before the wait is over.
+    while (waited < Browser::LoadWaitSeconds - 0.15) {
+        tenthOfASecond();
+        ASSERT_EQ(told(), 0u) << "after " << waited << " s";
+    }
+    EXPECT_TRUE(heard.empty());
+    for (const RecordedUpload& upload : RecordingTexture::Uploads())
+        EXPECT_FALSE(green(upload)) << "the page showed while it loaded";
+    tenthOfASecond();
+    EXPECT_EQ(told(), 1u) << Reports();
+    ASSERT_TRUE(Pump([&] {
+        return !heard.empty() && !RecordingTexture::Uploads().empty() && green(RecordingTexture::Uploads().back());
+    })) << Reports();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].texts, std::vector<std::string>{"7"});
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(told(), 1u) << Reports();
+    EXPECT_EQ(m_errors.Count(), 0u) << Reports();
+}
+
 // Spoils the browser's next answers that carry a picture, as it now and then does by itself: the
 // picture left out (it failed to capture one) or the whole answer never coming. The filter shares
 // the state, since an answer on its way may still run it after the fault is gone.
