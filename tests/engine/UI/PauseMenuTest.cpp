@@ -59,6 +59,33 @@ TEST_F(PauseMenuTest, ThePageIsMadeOnTheFirstPauseHearsItsSetUpAndResumesTheGame
     EXPECT_EQ(m_object->Get<Browser>()->GetCurrentPath(), StringRange("Resources/Default/UI/Html/blank.htm"));
 }
 
+// The shipped pause page whose set-up request nobody answers: it still shows its entries once it has
+// been drawn for a while, the way back among them hidden, seven buttons down its middle.
+TEST_F(PauseMenuTest, ThePausePageUnansweredShowsItsEntriesWithoutTheWayBack)
+{
+    Browser* browser = StartWithPage("pause_menu.htm", 800, 600);
+    ASSERT_TRUE(browser && browser->HasPage()) << Reports();
+    auto& asked = Record(m_object, "InitPauseMenu");
+    // The buttons' colour, rgb(236, 196, 120), in bands down the column left of the labels.
+    const auto buttons = [] {
+        const auto& uploads = RecordingTexture::Uploads();
+        if (uploads.empty())
+            return 0;
+        const RecordedUpload& last = uploads.back();
+        int bands = 0;
+        int run = 0;
+        for (u32 y = 0; y < last.height; ++y) {
+            const u8* p = last.pixels.data() + (std::size_t(y) * last.width + 280) * 4;
+            const bool button = std::abs(p[0] - 120) <= 12 && std::abs(p[1] - 196) <= 12 && std::abs(p[2] - 236) <= 12;
+            run = button ? run + 1 : 0;
+            bands += run == 20;
+        }
+        return bands;
+    };
+    ASSERT_TRUE(Pump([&] { return !asked.empty(); })) << Reports();
+    ASSERT_TRUE(Pump([&] { return buttons() == 7; })) << buttons() << " buttons; " << Reports();
+}
+
 TEST_F(PauseMenuTest, OneEscapeOverTheShippedPauseMenuResumesTheGameOnce)
 {
     // The game's keys as it ships them: Escape toggles the pause menu from either space.

@@ -21,7 +21,22 @@
     MenuKeys.add(el("options-view"));
     // The entries show once the engine has said whether the way back is among them: drawn before,
     // they would move under the pointer when it shows, and a click on one would land in a gap.
+    // Without an answer they show anyway, the way back hidden, once the page has been drawn for two
+    // seconds of the game's frames (each counting at most a tenth of a second, as the game's clock
+    // counts them): a menu without its entries would leave the player only Escape.
+    var answered = false;
+    var drawn = 0;
+    var lastFrame = null;
+    function awaitAnswer(now) {
+      if (answered) return;
+      if (lastFrame !== null) drawn += Math.min(now - lastFrame, 100);
+      lastFrame = now;
+      if (drawn >= 2000) el("main").classList.remove("pending");
+      else requestAnimationFrame(awaitAnswer);
+    }
+    requestAnimationFrame(awaitAnswer);
     Listen("SetReturnToHubVisible", function (visible) {
+      answered = true;
       el("hub").classList.toggle("hidden", !visible);
       el("main").classList.remove("pending");
     });
