@@ -32,7 +32,10 @@ std::string g_noOwnDisplay;
 // Each play on an X server of its own: the keys it holds and the clicks it sends meet no other
 // test's window, so the rest of the suite runs on beside it. Where none can be started, the plays
 // fail (WhyNotPlayable) and the display the test was given is forgotten, so that nothing of theirs
-// reaches a display other tests share.
+// reaches a display other tests share. The server repeats no held key: the game itself takes a key
+// as held until it is let go, and the repeats went on to its pages at the wall clock's pace, where
+// a starved program's pages were flooded with them, a page's held arrow key moved on, and a key
+// sent by a starved driver typed twice.
 class OwnDisplay : public testing::Environment {
 public:
     void SetUp() override
@@ -44,6 +47,11 @@ public:
             return;
         }
         setenv("DISPLAY", m_server->Name().c_str(), 1);
+        // The server keeps the setting: it does not reset when its last client goes.
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XAutoRepeatOff(display);
+            XCloseDisplay(display);
+        }
     }
     void TearDown() override { m_server.reset(); }
 
@@ -622,31 +630,6 @@ std::string Game::BrowserLeft(const std::set<pid_t>& groups)
     return {};
 }
 
-namespace {
-
-void RepeatHeldKeys(bool repeat)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    if (repeat)
-        XAutoRepeatOn(display);
-    else
-        XAutoRepeatOff(display);
-    XCloseDisplay(display);
-}
-
-}
-
-HeldKeysNotRepeated::HeldKeysNotRepeated()
-{
-    RepeatHeldKeys(false);
-}
-
-HeldKeysNotRepeated::~HeldKeysNotRepeated()
-{
-    RepeatHeldKeys(true);
-}
 
 void Game::RequestClose()
 {

@@ -231,16 +231,6 @@ private:
     std::string m_stalled;
 };
 
-// While it lives, the display repeats no held key's press (it does otherwise); it repeats them again
-// however the scope that holds it is left, a failed assertion's return included.
-class HeldKeysNotRepeated {
-public:
-    HeldKeysNotRepeated();
-    ~HeldKeysNotRepeated();
-    HeldKeysNotRepeated(const HeldKeysNotRepeated&) = delete;
-    HeldKeysNotRepeated& operator=(const HeldKeysNotRepeated&) = delete;
-};
-
 // Why the game cannot be played here (no display, or xdotool or xwd missing to drive and see it);
 // empty when it can. A play that could not have an X server of its own fails here, with the reason.
 std::string WhyNotPlayable();

@@ -88,7 +88,6 @@ TEST(PlayThrough, AStarvedProgramReachesLevel1sExitWithinTheStepsTimeOnItsOwnClo
     const double before = game.RunSeconds();
     const auto began = std::chrono::steady_clock::now();
     {
-        PlayThrough::HeldKeysNotRepeated notRepeated;
         PlayThrough::Throttle throttle(game.Pid(), std::chrono::milliseconds(25), std::chrono::milliseconds(350));
         ASSERT_TRUE(game.Play({"Running right and jumping reaches the exit while starved", "", "d", "",
                                   "Sound Play_goal", 10, {}, "space", "a"},
