@@ -244,8 +244,8 @@ void Browser::LoadBlankPage()
     LF_ASSERT_MAIN_THREAD();
     m_currentPath = String::FromLiteral(BlankPage);
     Navigate(LocalAddress::ForPage(BlankPage, WorkingFolder()));
-    // The page's picture goes at once, as the blank page draws it: kept until the blank page's first
-    // frame came, a menu left for another stayed over it for a moment, its buttons with it.
+    // The page's picture goes at once, as the blank page draws it, not with the blank page's first
+    // frame: a menu left for another would stay over it until then, its buttons with it.
     m_blanking = m_loading != Loading::done;
     if (m_client)
         m_client->ForgetPicture();
